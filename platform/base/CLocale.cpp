@@ -1,0 +1,55 @@
+#include "platform/base/CLocale.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace tav {
+namespace {
+locale_t CLocaleHandle()
+{
+    static locale_t handle = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return handle;
+}
+
+class ScopedCLocale {
+public:
+    ScopedCLocale() : m_old(uselocale(CLocaleHandle())) {}
+    ~ScopedCLocale() { uselocale(m_old); }
+    ScopedCLocale(const ScopedCLocale&) = delete;
+    ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+private:
+    locale_t m_old;
+};
+}  // namespace
+
+std::string FormatV(const char* format, va_list args)
+{
+    ScopedCLocale cLocale;
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0)
+        return std::string();
+    if (static_cast<size_t>(n) < sizeof small)
+        return std::string(small, static_cast<size_t>(n));
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+double StrToD(const char* text, char** end)
+{
+    return strtod_l(text, end, CLocaleHandle());
+}
+
+void UseCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+}  // namespace tav
