@@ -1,0 +1,705 @@
+#include "sim/AmbrixSimulator.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+namespace {
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Format(const char* format, int a, int b = 0)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+}  // namespace
+
+AmbrixSimulator::AmbrixSimulator(SimOptions options)
+    : m_options(std::move(options)), m_ambient(m_options.ambient), m_random(m_options.seed)
+{
+    std::fill(std::begin(m_maskSample), std::end(m_maskSample), 40);
+    std::fill(std::begin(m_passLevel), std::end(m_passLevel), 100);
+    m_accessory = m_options.model == 6415 || m_options.model == 6425;
+}
+
+AmbrixSimulator::~AmbrixSimulator() { Stop(); }
+
+bool AmbrixSimulator::Start()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_running)
+        return true;
+    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_error = "pipe failed";
+        return false;
+    }
+    if (!(IsSerial() ? OpenPty() : OpenListener()))
+        return false;
+    m_running = true;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void AmbrixSimulator::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_running)
+            return;
+        m_running = false;
+        const char wake = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakePipe[1], &wake, 1);
+    }
+    m_thread.join();
+    std::lock_guard lock(m_mutex);
+    if (!m_published.empty())
+        ::unlink(m_published.c_str());
+    CloseFd(m_client);
+    CloseFd(m_listener);
+    CloseFd(m_master);
+    CloseFd(m_slave);
+    CloseFd(m_wakePipe[0]);
+    CloseFd(m_wakePipe[1]);
+}
+
+std::string AmbrixSimulator::Error() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+std::string AmbrixSimulator::PublishedPath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_published;
+}
+
+std::uint16_t AmbrixSimulator::TcpPort() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_port;
+}
+
+bool AmbrixSimulator::OpenPty()
+{
+    std::string dir = m_options.comDir;
+    if (dir.empty() && std::getenv("TAVOLEN_COM_DIR") != nullptr)
+        dir = std::getenv("TAVOLEN_COM_DIR");
+    if (dir.empty()) {
+        m_error = "no folder to publish the port in (set TAVOLEN_COM_DIR or --com-dir)";
+        return false;
+    }
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        m_error = std::string("openpty failed: ") + std::strerror(errno);
+        return false;
+    }
+    // The line is raw from the start: no echo, no translation of CR.
+    termios tio{};
+    ::tcgetattr(m_slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave, TCSANOW, &tio);
+    ::fcntl(m_master, F_SETFL, O_NONBLOCK);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    m_published = dir + "/COM" + std::to_string(m_options.comPort);
+    ::unlink(m_published.c_str());
+    if (::symlink(name, m_published.c_str()) != 0) {
+        m_error = "cannot publish " + m_published + ": " + std::strerror(errno);
+        m_published.clear();
+        return false;
+    }
+    return true;
+}
+
+bool AmbrixSimulator::OpenListener()
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(m_port != 0 ? m_port : m_options.tcpPort);
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 4) != 0) {
+        m_error = std::string("cannot listen: ") + std::strerror(errno);
+        CloseFd(m_listener);
+        return false;
+    }
+    socklen_t size = sizeof address;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+    m_port = ntohs(address.sin_port);
+    return true;
+}
+
+void AmbrixSimulator::Run()
+{
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_running)
+                return;
+        }
+        ServeOnce();
+    }
+}
+
+void AmbrixSimulator::ServeOnce()
+{
+    pollfd fds[3];
+    int count = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        fds[count++] = {m_wakePipe[0], POLLIN, 0};
+        if (m_master >= 0)
+            fds[count++] = {m_master, POLLIN, 0};
+        if (m_listener >= 0)
+            fds[count++] = {m_listener, POLLIN, 0};
+        if (m_client >= 0)
+            fds[count++] = {m_client, POLLIN, 0};
+    }
+    ::poll(fds, static_cast<nfds_t>(count), 5);
+    std::lock_guard lock(m_mutex);
+    for (int i = 1; i < count; ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        if (fds[i].fd == m_listener)
+            AcceptClient();
+        else if (fds[i].fd == m_client || fds[i].fd == m_master)
+            ReadInput(fds[i].fd);
+    }
+    if (m_streaming && IsSerial() && NowMs() >= m_nextStream) {
+        m_nextStream = NowMs() + m_options.streamIntervalMs;
+        char line[32];
+        std::snprintf(line, sizeof line, "%.2f", NextReading());
+        m_pending.push_back({NowMs(), line + LineEnd()});
+    }
+    FlushDue();
+}
+
+void AmbrixSimulator::AcceptClient()
+{
+    const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (client < 0)
+        return;
+    // One controller at a time: a new connection replaces the old one.
+    CloseFd(m_client);
+    m_client = client;
+    m_input.clear();
+    m_pending.clear();
+}
+
+void AmbrixSimulator::ReadInput(int fd)
+{
+    char buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        if (fd == m_client && (n == 0 || errno != EAGAIN)) {
+            CloseFd(m_client);
+            m_input.clear();
+        }
+        return;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] == '\r') {
+            const std::string line = m_input;
+            m_input.clear();
+            HandleLine(line);
+        } else if (buffer[i] != '\n') {
+            m_input += buffer[i];
+        }
+    }
+}
+
+void AmbrixSimulator::HandleLine(const std::string& line)
+{
+    m_log.push_back(line);
+    if (!m_options.logPath.empty())
+        std::ofstream(m_options.logPath, std::ios::app) << line << '\n';
+    if (TakeFault(Fault::Close)) {
+        HangUp();
+        return;
+    }
+    const std::string reply = IsSerial() ? OlderReply(line) : NewerReply(line);
+    if (FaultActive(Fault::Silence) || TakeFault(Fault::Missing))
+        return;
+    QueueReply(reply);
+}
+
+void AmbrixSimulator::HangUp()
+{
+    if (IsSerial()) {
+        CloseFd(m_master);
+        m_streaming = false;
+    } else {
+        CloseFd(m_client);
+    }
+    m_pending.clear();
+}
+
+void AmbrixSimulator::QueueReply(const std::string& text)
+{
+    const long long now = NowMs();
+    int delay = 0;
+    if (TakeFault(Fault::Junk))
+        m_pending.push_back({now, "#%JUNK&*" + LineEnd()});
+    const long long due = TakeFault(Fault::Late, &delay) ? now + delay : now;
+    const std::string bytes = text + LineEnd();
+    if (TakeFault(Fault::Split, &delay)) {
+        const size_t half = bytes.size() / 2;
+        m_pending.push_back({due, bytes.substr(0, half)});
+        m_pending.push_back({due + delay, bytes.substr(half)});
+    } else {
+        m_pending.push_back({due, bytes});
+    }
+}
+
+void AmbrixSimulator::FlushDue()
+{
+    const int fd = OutputFd();
+    const long long now = NowMs();
+    // Pieces go out in order; a piece that is not due holds back the ones behind it.
+    size_t sent = 0;
+    while (sent < m_pending.size() && m_pending[sent].due <= now) {
+        const std::string& bytes = m_pending[sent++].bytes;
+        if (fd < 0)
+            continue;
+        if (IsSerial())
+            [[maybe_unused]] ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        else
+            [[maybe_unused]] ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(sent));
+}
+
+int AmbrixSimulator::OutputFd() const { return IsSerial() ? m_master : m_client; }
+
+bool AmbrixSimulator::FaultActive(Fault fault) const
+{
+    const auto found = m_faults.find(fault);
+    return found != m_faults.end() && found->second.count >= 0;
+}
+
+bool AmbrixSimulator::TakeFault(Fault fault, int* delayMs)
+{
+    const auto found = m_faults.find(fault);
+    if (found == m_faults.end() || found->second.count < 0)
+        return false;
+    if (delayMs != nullptr)
+        *delayMs = found->second.delayMs;
+    if (found->second.count > 0 && --found->second.count == 0)
+        found->second.count = -1;
+    return true;
+}
+
+double AmbrixSimulator::NextReading()
+{
+    if (!m_script.empty()) {
+        const double value = m_script.front();
+        m_script.erase(m_script.begin());
+        return value;
+    }
+    std::uniform_real_distribution<double> noise(-m_options.noisePercent / 100.0, m_options.noisePercent / 100.0);
+    double level = m_ambient;
+    if (m_valve == 'M') {
+        if (m_attached == Attached::Filter)
+            level = 0.0;
+        else if (m_attached == Attached::Respirator)
+            level = m_ambient / m_fitFactor;
+    }
+    return std::max(0.0, level * (1.0 + noise(m_random)));
+}
+
+std::string AmbrixSimulator::SettingsBlock() const
+{
+    std::vector<std::string> records;
+    records.push_back(Format("STPA 000%02d", m_ambientPurge));
+    records.push_back(Format("STA  000%02d", m_ambientSample));
+    records.push_back(Format("STPM 000%02d", m_maskPurge));
+    for (int i = 0; i < 13; ++i)
+        records.push_back(Format("STM%02d000%02d", i + 1, m_maskSample[i]));
+    for (int i = 0; i < 12; ++i)
+        records.push_back(Format("SP %02d%05d", i + 1, m_passLevel[i]));
+    records.push_back("SS" + m_options.serialNumber.substr(0, 8));
+    records.push_back(Format("SR   %05d", m_runTime));
+    records.push_back(Format("SD   0%02d%02d", m_serviceMonth, m_serviceYear));
+    std::string block;
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::string record = records[i];
+        if (static_cast<int>(i) == m_corruptRecord)
+            record = "XX" + record.substr(2);
+        record.resize(10, ' ');
+        block += record + LineEnd();
+    }
+    return block.substr(0, block.size() - LineEnd().size());
+}
+
+std::string AmbrixSimulator::OlderSetter(const std::string& command)
+{
+    auto number = [&](size_t from, size_t count, int low, int high, int* target) {
+        const std::string digits = command.substr(from, count);
+        if (!AllDigits(digits))
+            return false;
+        const int value = std::atoi(digits.c_str());
+        if (value < low || value > high)
+            return false;
+        *target = value;
+        return true;
+    };
+    int index = 0;
+    int value = 0;
+    bool ok = false;
+    if (StartsWith(command, "PTPA0") && command.size() == 7)
+        ok = number(5, 2, 0, 99, &m_ambientPurge);
+    else if (StartsWith(command, "PTPM0") && command.size() == 7)
+        ok = number(5, 2, 0, 99, &m_maskPurge);
+    else if (StartsWith(command, "PTA00") && command.size() == 7)
+        ok = number(5, 2, 0, 99, &m_ambientSample);
+    else if (StartsWith(command, "PTM") && command.size() == 7 && number(3, 2, 1, 13, &index))
+        ok = number(5, 2, 0, 99, &value) && ((m_maskSample[index - 1] = value), true);
+    else if (StartsWith(command, "PP") && command.size() == 9 && number(2, 2, 1, 12, &index))
+        ok = number(4, 5, 0, 99999, &value) && ((m_passLevel[index - 1] = value), true);
+    return ok ? command : "ERR";
+}
+
+std::string AmbrixSimulator::OlderReply(const std::string& command)
+{
+    if (command == "J") {
+        if (m_local)
+            return "NO";
+        m_remote = true;
+        return "OK";
+    }
+    if (command == "G") {
+        m_remote = false;
+        return "G";
+    }
+    if (command == "ZD") {
+        m_streaming = false;
+        return "ZD";
+    }
+    if (command == "ZE") {
+        m_streaming = true;
+        m_nextStream = NowMs() + m_options.streamIntervalMs;
+        return "ZE";
+    }
+    if (command == "VN" || command == "VF") {
+        m_valve = command == "VN" ? 'A' : 'M';
+        return command;
+    }
+    if (command == "Q")
+        return m_accessory ? "QY" : "QN";
+    if (command == "S")
+        return SettingsBlock();
+    if (command == "OS")
+        return m_serialReply.empty() ? "SS" + m_options.serialNumber.substr(0, 8) : m_serialReply;
+    if (command.size() == 3 && command[0] == 'B' && AllDigits(command.substr(1))) {
+        ++m_beeps;
+        return command;
+    }
+    if (StartsWith(command, "PT") || StartsWith(command, "PP"))
+        return OlderSetter(command);
+    return "E" + command.substr(0, 1);
+}
+
+std::string AmbrixSimulator::NewerReply(const std::string& command)
+{
+    if (command == "RSLOCK")
+        return m_local ? "LOCAL" : m_lock;
+    if (command == "WSLOCK REMOTE" || command == "WSLOCK UNLOCK") {
+        if (m_local)
+            return "LOCAL";
+        m_lock = command.substr(7);
+        m_remote = m_lock == "REMOTE";
+        return "OK";
+    }
+    if (command == "RDMN")
+        return m_accessory ? "6425" : "6420";
+    if (command == "RDSN")
+        return m_options.serialNumber;
+    if (command == "RDBS")
+        return "2.13.0";
+    if (command == "RSLSDATE")
+        return Format("%02d/%02d", m_serviceMonth, m_serviceYear);
+    if (command == "RSRTLSVC")
+        return std::to_string(m_runTime);
+    if (command == "RMCONC") {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", NextReading());
+        return text;
+    }
+    if (command == "WSVALVE A" || command == "WSVALVE M") {
+        m_valve = command.back();
+        return std::string(1, m_valve);
+    }
+    if (command == "WSDPEN 1" || command == "WSDPEN 0") {
+        m_dp = command.back() == '1';
+        return "OK";
+    }
+    if (command == "WSHVEN 1" || command == "WSHVEN 0") {
+        m_hv = command.back() == '1';
+        return "OK";
+    }
+    if (StartsWith(command, "WSBEEP")) {
+        std::string digits = command.substr(6);
+        if (!digits.empty() && digits[0] == ' ')
+            digits.erase(0, 1);
+        if (AllDigits(digits)) {
+            ++m_beeps;
+            return "OK";
+        }
+    }
+    return "ERROR";
+}
+
+void AmbrixSimulator::SetAmbient(double level)
+{
+    std::lock_guard lock(m_mutex);
+    m_ambient = level;
+}
+
+void AmbrixSimulator::AttachRespirator(double fitFactor)
+{
+    std::lock_guard lock(m_mutex);
+    m_attached = Attached::Respirator;
+    m_fitFactor = fitFactor > 0.0 ? fitFactor : 1.0;
+}
+
+void AmbrixSimulator::AttachFilter()
+{
+    std::lock_guard lock(m_mutex);
+    m_attached = Attached::Filter;
+}
+
+void AmbrixSimulator::Detach()
+{
+    std::lock_guard lock(m_mutex);
+    m_attached = Attached::Nothing;
+}
+
+void AmbrixSimulator::SetScript(const std::vector<double>& readings)
+{
+    std::lock_guard lock(m_mutex);
+    m_script = readings;
+}
+
+void AmbrixSimulator::SetAccessory(bool attached)
+{
+    std::lock_guard lock(m_mutex);
+    m_accessory = attached;
+}
+
+void AmbrixSimulator::SetLocal(bool local)
+{
+    std::lock_guard lock(m_mutex);
+    m_local = local;
+}
+
+void AmbrixSimulator::SetSerialReply(const std::string& reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_serialReply = reply;
+}
+
+void AmbrixSimulator::CorruptSettingsRecord(int record)
+{
+    std::lock_guard lock(m_mutex);
+    m_corruptRecord = record;
+}
+
+void AmbrixSimulator::InjectFault(Fault fault, int count, int delayMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults[fault] = FaultState{std::max(0, count), delayMs};
+}
+
+void AmbrixSimulator::ClearFaults()
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.clear();
+}
+
+void AmbrixSimulator::SetRefuseConnections(bool refuse)
+{
+    std::lock_guard lock(m_mutex);
+    if (IsSerial() || refuse == m_refuse)
+        return;
+    m_refuse = refuse;
+    if (refuse) {
+        CloseFd(m_listener);
+        CloseFd(m_client);
+    } else {
+        OpenListener();
+    }
+}
+
+std::vector<std::string> AmbrixSimulator::Log() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_log;
+}
+
+void AmbrixSimulator::ClearLog()
+{
+    std::lock_guard lock(m_mutex);
+    m_log.clear();
+}
+
+int AmbrixSimulator::Beeps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_beeps;
+}
+
+bool AmbrixSimulator::Remote() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_remote;
+}
+
+bool AmbrixSimulator::Streaming() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_streaming;
+}
+
+char AmbrixSimulator::Valve() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_valve;
+}
+
+bool AmbrixSimulator::DpEnabled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_dp;
+}
+
+bool AmbrixSimulator::HvEnabled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hv;
+}
+
+int AmbrixSimulator::Setting(const std::string& name, int index) const
+{
+    std::lock_guard lock(m_mutex);
+    if (name == "STPA")
+        return m_ambientPurge;
+    if (name == "STA")
+        return m_ambientSample;
+    if (name == "STPM")
+        return m_maskPurge;
+    if (name == "STM")
+        return m_maskSample[std::clamp(index, 0, 12)];
+    if (name == "SP")
+        return m_passLevel[std::clamp(index, 0, 11)];
+    return -1;
+}
+
+std::string AmbrixSimulator::Steer(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string verb, what;
+    words >> verb;
+    static const std::map<std::string, Fault> faults = {
+        {"silence", Fault::Silence}, {"missing", Fault::Missing}, {"junk", Fault::Junk},
+        {"late", Fault::Late},       {"split", Fault::Split},     {"close", Fault::Close}};
+    if (verb == "ambient") {
+        double level = 0;
+        if (!(words >> level))
+            return "usage: ambient LEVEL";
+        SetAmbient(level);
+    } else if (verb == "attach") {
+        words >> what;
+        double fitFactor = 0;
+        if (what == "filter")
+            AttachFilter();
+        else if (what == "respirator" && words >> fitFactor)
+            AttachRespirator(fitFactor);
+        else
+            return "usage: attach respirator FITFACTOR | attach filter";
+    } else if (verb == "detach") {
+        Detach();
+    } else if (verb == "script") {
+        std::vector<double> readings;
+        for (double value; words >> value;)
+            readings.push_back(value);
+        SetScript(readings);
+    } else if (verb == "accessory" || verb == "local") {
+        words >> what;
+        if (what != "on" && what != "off")
+            return "usage: " + verb + " on|off";
+        (verb == "local") ? SetLocal(what == "on") : SetAccessory(what == "on");
+    } else if (verb == "serial-reply") {
+        std::getline(words >> std::ws, what);
+        SetSerialReply(what);
+    } else if (verb == "fault") {
+        words >> what;
+        int count = 1, delay = 0;
+        if (what == "clear") {
+            ClearFaults();
+            return "ok";
+        }
+        if (what == "refuse" || what == "accept") {
+            SetRefuseConnections(what == "refuse");
+            return "ok";
+        }
+        const auto found = faults.find(what);
+        if (found == faults.end())
+            return "usage: fault silence|missing|junk|late|split|close [COUNT [DELAY_MS]] | fault clear|refuse|accept";
+        words >> count >> delay;
+        InjectFault(found->second, count, delay);
+    } else if (verb == "log") {
+        std::string text;
+        for (const std::string& command : Log())
+            text += command + "\n";
+        return text;
+    } else if (verb == "state") {
+        std::lock_guard lock(m_mutex);
+        std::ostringstream text;
+        text << "model " << m_options.model << " remote " << m_remote << " stream " << m_streaming << " valve "
+             << m_valve << " accessory " << m_accessory << " local " << m_local << " dp " << m_dp << " hv " << m_hv
+             << " beeps " << m_beeps << " ambient " << m_ambient;
+        return text.str();
+    } else {
+        return "unknown command: " + line;
+    }
+    return "ok";
+}
+
+}  // namespace sim

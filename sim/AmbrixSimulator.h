@@ -1,0 +1,158 @@
+#pragma once
+// A stand-in for the Ambrix instrument, for tests and demonstrations. It serves the older models
+// (6410, 6415) on a pseudo-terminal published as $TAVOLEN_COM_DIR/COMn, or the newer models (6420,
+// 6425) over TCP on loopback, keeps the instrument's state, produces concentrations, logs every
+// command it receives, injects faults on request and can be steered while it runs. It runs on its
+// own thread; every public member may be called from any thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+struct SimOptions {
+    int model = 6410;              // 6410 or 6415: serial; 6420 or 6425: TCP
+    int comPort = 3;               // serial: published as <comDir>/COM<comPort>
+    std::string comDir;            // serial: default $TAVOLEN_COM_DIR
+    std::uint16_t tcpPort = 0;     // TCP: 0 picks a free port
+    double ambient = 8000.0;       // particles per cc in the room
+    double noisePercent = 2.0;     // uniform noise on every reading
+    unsigned seed = 1;
+    int streamIntervalMs = 1000;   // older models: one streamed concentration per interval
+    std::string serialNumber = "64112345";  // older: digits after "SS" (starts 641); newer: "RDSN" reply
+    std::string logPath;           // received commands are also appended here when set
+};
+
+enum class Fault {
+    Silence,  // no reply to anything until cleared
+    Missing,  // the next replies are dropped
+    Junk,     // a junk line before each of the next replies
+    Late,     // the next replies come after a delay
+    Split,    // the next replies come in two pieces, the second after a delay
+    Close,    // the next command closes the connection (TCP) or hangs up the line (serial)
+};
+
+class AmbrixSimulator {
+public:
+    explicit AmbrixSimulator(SimOptions options);
+    ~AmbrixSimulator();
+    AmbrixSimulator(const AmbrixSimulator&) = delete;
+    AmbrixSimulator& operator=(const AmbrixSimulator&) = delete;
+
+    // Opens the pseudo-terminal or the listening socket and starts serving. False with a reason in
+    // Error() when that fails.
+    bool Start();
+    void Stop();
+    std::string Error() const;
+    bool IsSerial() const { return m_options.model == 6410 || m_options.model == 6415; }
+    std::string PublishedPath() const;   // serial: <comDir>/COMn
+    std::uint16_t TcpPort() const;
+
+    // What is on the sample line.
+    void SetAmbient(double particlesPerCc);
+    void AttachRespirator(double fitFactor);
+    void AttachFilter();
+    void Detach();
+    // Readings to give, in order, before the model takes over again.
+    void SetScript(const std::vector<double>& readings);
+    // Instrument switches.
+    void SetAccessory(bool attached);       // older: the N95 accessory (6415); newer: a 6425
+    void SetLocal(bool local);              // newer: front panel set to LOCAL; older: "J" refused
+    void SetSerialReply(const std::string& reply);  // older: replaces the "OS" reply text
+    void CorruptSettingsRecord(int record);         // older: record (0-based) of "S" loses its key
+    // Faults: count replies affected (0: until cleared), delayMs for Late and Split.
+    void InjectFault(Fault fault, int count = 1, int delayMs = 0);
+    void ClearFaults();
+    void SetRefuseConnections(bool refuse);  // TCP: no one listens while set
+
+    std::vector<std::string> Log() const;
+    void ClearLog();
+    int Beeps() const;
+    bool Remote() const;
+    bool Streaming() const;
+    char Valve() const;           // 'A' ambient, 'M' mask
+    bool DpEnabled() const;
+    bool HvEnabled() const;
+    int Setting(const std::string& name, int index = 0) const;  // "STPA","STA","STPM","STM","SP"
+
+    // One steering line (see the README); returns the answer to show.
+    std::string Steer(const std::string& line);
+
+private:
+    struct Pending {
+        long long due;
+        std::string bytes;
+    };
+    struct FaultState {
+        int count = -1;  // -1 off, 0 until cleared, else replies left
+        int delayMs = 0;
+    };
+
+    void Run();
+    void ServeOnce();
+    void AcceptClient();
+    void ReadInput(int fd);
+    void HandleLine(const std::string& line);
+    std::string OlderReply(const std::string& command);
+    std::string NewerReply(const std::string& command);
+    std::string SettingsBlock() const;
+    std::string OlderSetter(const std::string& command);
+    double NextReading();
+    void QueueReply(const std::string& text);
+    void FlushDue();
+    void HangUp();
+    bool TakeFault(Fault fault, int* delayMs = nullptr);
+    bool FaultActive(Fault fault) const;
+    bool OpenListener();
+    bool OpenPty();
+    int OutputFd() const;
+    std::string LineEnd() const { return "\r\n"; }
+
+    SimOptions m_options;
+    mutable std::mutex m_mutex;
+    std::thread m_thread;
+    bool m_running = false;
+    int m_wakePipe[2] = {-1, -1};
+    int m_master = -1;
+    int m_slave = -1;
+    int m_listener = -1;
+    int m_client = -1;
+    std::string m_published;
+    std::uint16_t m_port = 0;
+    std::string m_error;
+    std::string m_input;
+    std::vector<Pending> m_pending;
+    long long m_nextStream = 0;
+
+    // Instrument state.
+    bool m_remote = false;
+    bool m_streaming = false;
+    char m_valve = 'A';
+    bool m_accessory = false;
+    bool m_local = false;
+    bool m_dp = false;
+    bool m_hv = false;
+    std::string m_lock = "UNLOCK";
+    int m_ambientPurge = 4, m_ambientSample = 5, m_maskPurge = 11;
+    int m_maskSample[13] = {};
+    int m_passLevel[12] = {};
+    int m_runTime = 1234, m_serviceMonth = 3, m_serviceYear = 24;
+    std::string m_serialReply;
+    int m_corruptRecord = -1;
+    double m_ambient;
+    double m_fitFactor = 1.0;
+    enum class Attached { Nothing, Respirator, Filter } m_attached = Attached::Nothing;
+    std::vector<double> m_script;
+    std::mt19937 m_random;
+    std::map<Fault, FaultState> m_faults;
+    bool m_refuse = false;
+    std::vector<std::string> m_log;
+    int m_beeps = 0;
+};
+
+}  // namespace sim
