@@ -18,10 +18,6 @@ constexpr int SE_ERR_DDEFAIL = 29;
 constexpr int SE_ERR_DDEBUSY = 30;
 constexpr int SE_ERR_NOASSOC = 31;
 constexpr int SE_ERR_DLLNOTFOUND = 32;
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOW = 5;
 
 // Opens a file (verb "open" or none): an executable program is started with the parameters (split
 // at blanks, double quotes group) in the folder given, or in the current directory when none is given;

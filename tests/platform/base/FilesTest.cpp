@@ -137,17 +137,17 @@ TEST_F(FilesTest, ShellExecuteStartsProgramsInTheirFolderAndGivesWindowsCodes)
     fs::create_directories(m_dir / "work");
 
     const auto code = [](HINSTANCE h) { return static_cast<int>(reinterpret_cast<std::intptr_t>(h)); };
-    EXPECT_GT(code(ShellExecute(nullptr, "open", script.c_str(), "-p \"two words\"", Path("work").c_str(), SW_SHOW)), 32);
+    EXPECT_GT(code(ShellExecute(nullptr, "open", script.c_str(), "-p \"two words\"", Path("work").c_str(), 1)), 32);
     const DWORD pid = GetLastShellProcessId();
     while (IsShellProcessRunning(pid))
         Sleep(10);
     EXPECT_EQ(Read(Path("work/out.txt")), "-p|two words\n");
 
-    EXPECT_EQ(code(ShellExecute(nullptr, "open", Path("missing").c_str(), nullptr, nullptr, SW_SHOW)), SE_ERR_FNF);
-    EXPECT_EQ(code(ShellExecute(nullptr, "open", script.c_str(), nullptr, Path("nodir").c_str(), SW_SHOW)), SE_ERR_PNF);
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", Path("missing").c_str(), nullptr, nullptr, 1)), SE_ERR_FNF);
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", script.c_str(), nullptr, Path("nodir").c_str(), 1)), SE_ERR_PNF);
 
     SetShellFunction([](LPCTSTR, LPCTSTR file, LPCTSTR, LPCTSTR) { return std::string(file) == "guide.pdf" ? 42 : 31; });
-    EXPECT_EQ(code(ShellExecute(nullptr, "open", "guide.pdf", nullptr, nullptr, SW_SHOW)), 42);
-    EXPECT_EQ(code(ShellExecute(nullptr, "open", "other", nullptr, nullptr, SW_SHOW)), 31);
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", "guide.pdf", nullptr, nullptr, 1)), 42);
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", "other", nullptr, nullptr, 1)), 31);
     SetShellFunction(nullptr);
 }
