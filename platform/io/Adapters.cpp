@@ -70,7 +70,7 @@ void Copy(char* target, size_t size, const std::string& text)
 DWORD GetAdaptersInfo(IP_ADAPTER_INFO* adapterInfo, ULONG* size)
 {
     if (size == nullptr)
-        return ERROR_INVALID_PARAMETER;
+        return 87;  // ERROR_INVALID_PARAMETER
     const std::vector<Adapter> adapters = ReadAdapters();
     if (adapters.empty())
         return ERROR_NO_DATA;
@@ -89,7 +89,7 @@ DWORD GetAdaptersInfo(IP_ADAPTER_INFO* adapterInfo, ULONG* size)
         Copy(info.GatewayList.IpAddress.String, sizeof info.GatewayList.IpAddress.String, adapters[i].gateway);
         Copy(info.GatewayList.IpMask.String, sizeof info.GatewayList.IpMask.String, "255.255.255.255");
     }
-    return ERROR_SUCCESS;
+    return 0;
 }
 
 namespace tav::io {

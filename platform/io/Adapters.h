@@ -3,7 +3,6 @@
 // adapter list gives them; and the instrument address and port that the environment may impose.
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
-#include "platform/io/LastError.h"
 
 struct IP_ADDRESS_STRING {
     char String[16];
@@ -24,6 +23,9 @@ struct IP_ADAPTER_INFO {
     DWORD Index;
     IP_ADDR_STRING GatewayList;
 };
+
+constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+constexpr DWORD ERROR_NO_DATA = 232;
 
 // Fills the caller's buffer with the adapter list. ERROR_BUFFER_OVERFLOW with the size needed in
 // *size when the buffer is too small; ERROR_NO_DATA when there is no adapter.

@@ -34,7 +34,6 @@ int WsaCode(int error)
 int SetError(int error)
 {
     t_wsaError = WsaCode(error);
-    SetLastError(static_cast<DWORD>(t_wsaError));
     return SOCKET_ERROR;
 }
 
@@ -56,6 +55,41 @@ bool ResolveIpv4(LPCTSTR host, UINT port, sockaddr_in* address)
     return true;
 }
 }  // namespace
+
+namespace tav::io {
+CString SocketErrorText(int code)
+{
+    static const std::map<int, const char*> texts = {
+        {10004, "A blocking operation was interrupted by a call to WSACancelBlockingCall."},
+        {10009, "The file handle supplied is not valid."},
+        {10013, "An attempt was made to access a socket in a way forbidden by its access permissions."},
+        {10022, "An invalid argument was supplied."},
+        {10024, "Too many open sockets."},
+        {10035, "A non-blocking socket operation could not be completed immediately."},
+        {10036, "A blocking operation is currently executing."},
+        {10037, "An operation was attempted on a non-blocking socket that already had an operation in progress."},
+        {10038, "An operation was attempted on something that is not a socket."},
+        {10048, "Only one usage of each socket address (protocol/network address/port) is normally permitted."},
+        {10049, "The requested address is not valid in its context."},
+        {10050, "A socket operation encountered a dead network."},
+        {10051, "A socket operation was attempted to an unreachable network."},
+        {10053, "An established connection was aborted by the software in your host machine."},
+        {10054, "An existing connection was forcibly closed by the remote host."},
+        {10055, "An operation on a socket could not be performed because the system lacked sufficient buffer space or because a queue was full."},
+        {10056, "A connect request was made on an already connected socket."},
+        {10057, "A request to send or receive data was disallowed because the socket is not connected and (when sending on a datagram socket using a sendto call) no address was supplied."},
+        {10058, "A request to send or receive data was disallowed because the socket had already been shut down in that direction with a previous shutdown call."},
+        {10060, "A connection attempt failed because the connected party did not properly respond after a period of time, or established connection failed because connected host has failed to respond."},
+        {10061, "No connection could be made because the target machine actively refused it."},
+        {10064, "A socket operation failed because the destination host was down."},
+        {10065, "A socket operation was attempted to an unreachable host."},
+        {10093, "Either the application has not called WSAStartup, or WSAStartup failed."},
+        {11001, "No such host is known."},
+    };
+    const auto found = texts.find(code);
+    return found == texts.end() ? CString() : CString(found->second) + "\r\n";
+}
+}  // namespace tav::io
 
 BOOL AfxSocketInit() { return TRUE; }
 int WSAGetLastError() { return t_wsaError; }
@@ -99,7 +133,6 @@ BOOL CAsyncSocket::Connect(LPCTSTR hostAddress, UINT hostPort)
     }
     if (hostAddress == nullptr || !ResolveIpv4(hostAddress, hostPort, &address)) {
         t_wsaError = WSAHOST_NOT_FOUND;
-        SetLastError(WSAHOST_NOT_FOUND);
         return FALSE;
     }
     if (::connect(static_cast<int>(m_hSocket), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)

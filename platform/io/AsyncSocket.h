@@ -6,7 +6,6 @@
 // window messages that carry them on Windows. Sending never raises SIGPIPE.
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
-#include "platform/io/LastError.h"
 
 using SOCKET = std::intptr_t;
 constexpr SOCKET INVALID_SOCKET = -1;
@@ -44,6 +43,11 @@ constexpr int WSAECONNREFUSED = 10061;
 constexpr int WSAEHOSTDOWN = 10064;
 constexpr int WSAEHOSTUNREACH = 10065;
 constexpr int WSAHOST_NOT_FOUND = 11001;
+
+namespace tav::io {
+// The system's message text for a Windows Sockets error code, ending in "\r\n".
+CString SocketErrorText(int code);
+}  // namespace tav::io
 
 // Starts Windows Sockets; always succeeds here.
 BOOL AfxSocketInit();

@@ -5,8 +5,20 @@
 // A port is used exclusively: a port that another process holds fails with ERROR_ACCESS_DENIED, a
 // port that does not exist with ERROR_FILE_NOT_FOUND. Reads and writes block within the port's
 // time-outs (scaled by tav::io::SetTimeScale), with the Windows meaning of the five values.
+#include <cerrno>
+
+#include "platform/base/String.h"
+#include "platform/base/SysError.h"
 #include "platform/base/WinTypes.h"
-#include "platform/io/LastError.h"
+
+// Failures leave an errno value for GetLastError; the Windows names stand for the matching values.
+constexpr DWORD ERROR_FILE_NOT_FOUND = ENOENT;
+constexpr DWORD ERROR_PATH_NOT_FOUND = ENOTDIR;
+constexpr DWORD ERROR_ACCESS_DENIED = EACCES;
+constexpr DWORD ERROR_INVALID_HANDLE = EBADF;
+constexpr DWORD ERROR_GEN_FAILURE = EIO;
+constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
+constexpr DWORD ERROR_SEM_TIMEOUT = ETIMEDOUT;
 
 using HANDLE = void*;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));

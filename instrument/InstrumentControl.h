@@ -1,0 +1,74 @@
+#pragma once
+// The one object through which the system commands the instrument: the older family over the
+// serial link, the newer family over TCP, behind one interface. What the instrument reports goes
+// into the instrument state.
+#include "instrument/AmbrixSerialLink.h"
+#include "instrument/AmbrixState.h"
+#include "instrument/NetLink.h"
+#include "platform/base/String.h"
+
+class CInstrumentControl {
+public:
+    // Reply classes of ClassifyReply.
+    enum { kReplyOk = 0, kReplyError = 1, kReplyWarning = 2, kReplyTooLong = 3, kReplyUnknown = 4, kReplyTooShort = 5 };
+    // Rows of the reply-template table that the operations use.
+    enum { kRowAmbientValve = 2, kRowMaskValve = 3, kRowMaskSample = 17, kRowAmbientSample = 18,
+           kRowMaskPurge = 19, kRowAmbientPurge = 20, kRowPassLevel = 21, kRowModel = 30 };
+    static constexpr int kSettingsBlockSize = 372;
+    static constexpr int kSettingsRecordSize = 12;
+    static constexpr int kSerialReplySize = 11;
+
+    struct ReplyTemplate {
+        int id;
+        char command[21];
+        char reply[21];
+    };
+    static const ReplyTemplate kReplyTemplates[32];
+
+    // The main frame's serial link, instrument state and TCP link.
+    CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* mainFrame);
+    virtual ~CInstrumentControl() = default;
+
+    void IdentifyModel();
+    BOOL EnterRemoteMode();
+    BOOL ReleaseRemoteMode();
+    BOOL StopDataStream();
+    BOOL StartDataStream();
+    BOOL EndRemoteSession();
+    BOOL SelectAmbientSample();
+    BOOL SelectMaskSample();
+    void EnableDpHv();
+    void DisableDpHv();
+    void ReadInstrumentInfo();
+    BOOL ReadSerialNumber();
+    BOOL ParseSettingsBlock(CString block);
+    BOOL ReadConcentration(CString* value);
+    void Beep(UINT count);
+    BOOL IsConnected();
+    BOOL SetMaskSampleTime(UINT exercise, UINT seconds);
+    BOOL SetAmbientSampleTime(UINT seconds);
+    BOOL SetAmbientPurgeTime(UINT seconds);
+    BOOL SetMaskPurgeTime(UINT seconds);
+    BOOL SetPassLevel(UINT location, UINT level);
+    int ClassifyReply(int id, CString reply);
+
+    CAmbrixSerialLink* m_pSerialLink;
+    CNetLink* m_pMainFrame;
+    BOOL m_bNet = FALSE;
+    BOOL m_bNetLink = FALSE;
+    int m_nLastClass = kReplyUnknown;
+    CString m_strReply;
+    CAmbrixState* m_pState;
+    BOOL m_bWasStreaming = FALSE;
+
+private:
+    template <class Work> auto Wrapped(Work work);
+    int SendOlder(LPCTSTR command, int readMode = CAmbrixSerialLink::kReadLine, int byteCount = 0);
+    CString SendNewer(LPCTSTR command);
+    BOOL SelectValve(LPCTSTR newerCommand, LPCTSTR olderCommand, int row);
+    BOOL SendOlderSetter(int row, int prefixLength, const CString& digits);
+    void SwitchDpHv(LPCTSTR dp, LPCTSTR hv);
+    BOOL NewerReportsLocal(const CString& reply);
+    static CString WithoutLineEnds(CString text);
+    static BOOL IsTransportFailure(const CString& reply);
+};

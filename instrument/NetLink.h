@@ -1,0 +1,47 @@
+#pragma once
+// The TCP link of the newer models: the main frame's members and methods that find the
+// instrument's address, connect to it, send one command and take its reply, and close. The main
+// frame derives from it; the command layer sends through it.
+#include <memory>
+
+#include "instrument/InstrumentSocket.h"
+#include "platform/base/String.h"
+
+// The link-local ("169.254.") gateway of the first adapter that has one; empty when none has.
+CString FindInstrumentGateway();
+
+class CNetLink {
+public:
+    static constexpr UINT kInstrumentPort = 3602;
+    // What 30 ms plus 50 polls of a 1 ms wait at the usual 15.6 ms timer resolution amount to.
+    static constexpr DWORD kReplyBudgetMs = 800;
+    static constexpr DWORD kFirstWaitMs = 30;
+    static constexpr DWORD kConnectWaitMs = 500;
+
+    CNetLink() = default;
+    CNetLink(const CNetLink&) = delete;
+    CNetLink& operator=(const CNetLink&) = delete;
+    virtual ~CNetLink();
+
+    BOOL FindInstrumentAddress(CString* address);
+    BOOL ConnectNet(BOOL detect, CString* address, CString* status);
+    CString SendNetCommand(LPCTSTR command);
+    void CloseNet();
+
+    std::unique_ptr<CInstrumentSocket> m_pSocket;
+    BOOL m_bNetConnected = FALSE;
+    CString m_strNetAddress;
+
+protected:
+    // Runs while a command waits for its reply: the main frame dispatches the waiting window messages.
+    virtual void OnWaitForReply() {}
+
+private:
+    CString ReceiveReply();
+    BOOL DrainStaleInput(CString* failure);
+    static CString ReceiveFailure(int received);
+
+    BOOL m_bCommandWaiting = FALSE;
+    // A command went unanswered; its reply may still come and must not pass for a later one's.
+    BOOL m_bReplyOwed = FALSE;
+};

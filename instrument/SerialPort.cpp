@@ -1,0 +1,170 @@
+#include "instrument/SerialPort.h"
+
+#include <algorithm>
+
+#include "core/IniFunctions.h"
+#include "instrument/InstrumentMessage.h"
+
+namespace {
+constexpr DWORD kAllQueues = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+constexpr int kReadAttempts = 3;
+}  // namespace
+
+void CSerialPort::ShowSystemError()
+{
+    CString text;
+    FormatLastError(text);
+    InstrumentMessageBox(text);
+}
+
+BOOL CSerialPort::PurgeAll()
+{
+    if (PurgeComm(m_hComm, kAllQueues))
+        return TRUE;
+    ShowSystemError();
+    return FALSE;
+}
+
+void CSerialPort::PurgeReceive()
+{
+    if (!PurgeComm(m_hComm, PURGE_RXABORT | PURGE_RXCLEAR))
+        ShowSystemError();
+}
+
+int CSerialPort::Open(LPCTSTR portName)
+{
+    m_bOpen = FALSE;
+    m_pszPortName = portName;
+    m_hComm = CreateFile(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_hComm == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_PATH_NOT_FOUND || error == ERROR_ACCESS_DENIED)
+            InstrumentMessageBox("The port is being used by some other application.");
+        return m_nLastError = kCannotOpen;
+    }
+    PurgeAll();
+
+    COMMTIMEOUTS timeouts;
+    timeouts.ReadIntervalTimeout = 1000;
+    timeouts.ReadTotalTimeoutMultiplier = 1000;
+    timeouts.ReadTotalTimeoutConstant = 1000;
+    timeouts.WriteTotalTimeoutMultiplier = 1000;
+    timeouts.WriteTotalTimeoutConstant = 1000;
+    SetCommTimeouts(m_hComm, &timeouts);
+
+    DCB dcb;
+    GetCommState(m_hComm, &dcb);
+    dcb.BaudRate = static_cast<DWORD>(m_nBaudRate);
+    dcb.ByteSize = m_nByteSize;
+    dcb.Parity = m_nParity;
+    dcb.StopBits = m_nStopBits;
+    dcb.fBinary = 1;
+    dcb.fParity = 1;
+    dcb.fOutxCtsFlow = (m_nFlowControl & 4) ? 1 : 0;
+    dcb.fOutxDsrFlow = (m_nFlowControl & 2) ? 1 : 0;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fOutX = dcb.fInX = (m_nFlowControl & 1) ? 1 : 0;
+    dcb.XonChar = 17;
+    dcb.XoffChar = 19;
+    dcb.XonLim = 100;
+    dcb.XoffLim = 100;
+    dcb.EvtChar = 10;
+    if (!SetCommState(m_hComm, &dcb)) {
+        InstrumentMessageBox("Unable to configure communications port.");
+        return m_nLastError = kCannotConfigure;
+    }
+    SetupComm(m_hComm, 8192, 4096);
+    m_bOpen = TRUE;
+    return m_nLastError = kOk;
+}
+
+void CSerialPort::Close()
+{
+    if (m_hComm == INVALID_HANDLE_VALUE)
+        return;
+    m_bOpen = FALSE;
+    SetCommMask(m_hComm, 0);
+    EscapeCommFunction(m_hComm, CLRDTR);
+    PurgeAll();
+    CloseHandle(m_hComm);
+    m_hComm = INVALID_HANDLE_VALUE;
+}
+
+// The command must reach the instrument: the transmit queue is drained, never purged, after a write.
+int CSerialPort::Write(const char* buffer, int length)
+{
+    DWORD written = 0;
+    const BOOL ok = WriteFile(m_hComm, buffer, static_cast<DWORD>(length), &written, &m_ov) &&
+                    written == static_cast<DWORD>(length);
+    m_nLastError = ok ? kOk : kWriteError;
+    if (!FlushFileBuffers(m_hComm))
+        ShowSystemError();
+    return m_nLastError;
+}
+
+int CSerialPort::ReadOneByte(char* byte, DWORD* got)
+{
+    if (ReadFile(m_hComm, byte, 1, got, &m_ov))
+        return kOk;
+    DWORD errors = 0;
+    ClearCommError(m_hComm, &errors, nullptr);
+    return kReadError;
+}
+
+// A line holds at most kBufferSize - 1 bytes; a longer line is cut there and its rest stays queued.
+int CSerialPort::ReadLine(CString* line)
+{
+    line->Empty();
+    char buffer[kBufferSize];
+    int kept = 0;
+    int code = kOk;
+    while (kept < kBufferSize - 1) {
+        char byte = 0;
+        DWORD got = 0;
+        code = ReadOneByte(&byte, &got);
+        if (code != kOk || got == 0 || byte == m_chLineEnd)
+            break;
+        buffer[kept++] = byte;
+    }
+    if (kept == 0)
+        code = kNothingReceived;
+    if (code == kOk)
+        *line = CString(buffer, kept);
+    return m_nLastError = code;
+}
+
+int CSerialPort::Read(char* buffer, int count, int* bytesRead)
+{
+    *bytesRead = 0;
+    int received = 0;
+    int code = kOk;
+    int failures = 0;
+    for (;;) {
+        const DWORD wanted = static_cast<DWORD>(std::min(count - received, kBufferSize));
+        DWORD got = 0;
+        if (!ReadFile(m_hComm, buffer + received, wanted, &got, &m_ov)) {
+            code = kReadError;
+            DWORD errors = 0;
+            ClearCommError(m_hComm, &errors, nullptr);
+            if (++failures == kReadAttempts) {
+                PurgeReceive();
+                break;
+            }
+            continue;
+        }
+        failures = 0;
+        received += static_cast<int>(got);
+        if (count - received <= 1 || got == 0)
+            break;
+    }
+    if (received != 0)
+        *bytesRead = received;
+    return m_nLastError = code;
+}
+
+void CSerialPort::Purge()
+{
+    if (m_bOpen)
+        PurgeAll();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// One COM port of the older instrument models: open, write a command, read a reply line or a
+// fixed number of bytes, purge, close. Every call blocks within the port's time-outs.
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+#include "platform/io/Comm.h"
+
+class CSerialPort {
+public:
+    // Result codes shared by all operations.
+    enum { kOk = 0, kCannotOpen = 1, kCannotConfigure = 3, kNothingReceived = 4, kReadError = 6, kWriteError = 7 };
+    static constexpr int kBufferSize = 1024;
+
+    CSerialPort() = default;
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+    virtual ~CSerialPort() = default;
+
+    int Open(LPCTSTR portName);
+    void Close();
+    int Write(const char* buffer, int length);
+    int ReadLine(CString* line);
+    int Read(char* buffer, int count, int* bytesRead);
+    void Purge();
+
+    BOOL m_bOpen = FALSE;
+    const char* m_pszPortName = nullptr;
+    int m_nPort = -1;
+    int m_nBaudRate = 1200;
+    BYTE m_nParity = 0;
+    BYTE m_nByteSize = 8;
+    BYTE m_nFlowControl = 0;
+    BYTE m_nStopBits = 0;
+    char m_chLineEnd = 13;
+    HANDLE m_hComm = INVALID_HANDLE_VALUE;
+    OVERLAPPED m_ov;
+    int m_nLastError = kOk;
+
+private:
+    BOOL PurgeAll();
+    void PurgeReceive();
+    int ReadOneByte(char* byte, DWORD* got);
+    static void ShowSystemError();
+};
