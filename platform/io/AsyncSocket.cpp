@@ -121,6 +121,7 @@ BOOL CAsyncSocket::Create(UINT socketPort, int socketType, long events, LPCTSTR 
     m_events = events;
     m_bConnecting = false;
     m_bClosedNotified = false;
+    m_nConnectError = 0;
     return TRUE;
 }
 
@@ -144,12 +145,16 @@ BOOL CAsyncSocket::Connect(LPCTSTR hostAddress, UINT hostPort)
 
 int CAsyncSocket::Send(const void* buffer, int length, int flags)
 {
+    if (m_nConnectError != 0)
+        return t_wsaError = m_nConnectError, SOCKET_ERROR;
     const ssize_t n = ::send(static_cast<int>(m_hSocket), buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
     return n < 0 ? SetError(errno) : static_cast<int>(n);
 }
 
 int CAsyncSocket::Receive(void* buffer, int length, int flags)
 {
+    if (m_nConnectError != 0)
+        return t_wsaError = m_nConnectError, SOCKET_ERROR;
     const ssize_t n = ::recv(static_cast<int>(m_hSocket), buffer, static_cast<size_t>(length), flags);
     return n < 0 ? SetError(errno) : static_cast<int>(n);
 }
@@ -191,8 +196,9 @@ BOOL CAsyncSocket::WaitForNotification(DWORD ms)
         int error = 0;
         socklen_t size = sizeof error;
         ::getsockopt(static_cast<int>(m_hSocket), SOL_SOCKET, SO_ERROR, &error, &size);
+        m_nConnectError = error == 0 ? 0 : WsaCode(error);
         if (m_events & FD_CONNECT)
-            OnConnect(error == 0 ? 0 : WsaCode(error));
+            OnConnect(m_nConnectError);
         return TRUE;
     }
     if (!(p.revents & (POLLIN | POLLERR | POLLHUP)))

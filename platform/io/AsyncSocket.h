@@ -91,4 +91,5 @@ private:
     long m_events = 0;
     bool m_bConnecting = false;
     bool m_bClosedNotified = false;
+    int m_nConnectError = 0;  // a failed connection, reported by every later call
 };
