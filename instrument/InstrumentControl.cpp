@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "instrument/InstrumentMessage.h"
+#include "platform/base/CLocale.h"
 #include "platform/io/IoTiming.h"
 
 namespace {
@@ -327,12 +328,20 @@ BOOL CInstrumentControl::ParseSettingsBlock(CString block)
     return TRUE;
 }
 
-// A reply the TCP link made itself is a failed reading, never a concentration of 0.
+BOOL CInstrumentControl::IsReading(const CString& text)
+{
+    char* end = nullptr;
+    tav::StrToD(text, &end);
+    return end != text.c_str();
+}
+
+// A reply the TCP link made itself, or any text that is no number, is a failed reading, never a
+// concentration of 0.
 BOOL CInstrumentControl::ReadConcentration(CString* value)
 {
     if (m_bNet) {
         const CString reply = SendNewer("RMCONC");
-        if (IsTransportFailure(reply))
+        if (IsTransportFailure(reply) || !IsReading(reply))
             return FALSE;
         *value = reply;
         return TRUE;
@@ -340,7 +349,10 @@ BOOL CInstrumentControl::ReadConcentration(CString* value)
     CString line;
     if (m_pSerialLink->ReadResponse(&line) != CSerialPort::kOk)
         return FALSE;
-    *value = WithoutLineEnds(line);
+    line = WithoutLineEnds(line);
+    if (!IsReading(line))
+        return FALSE;
+    *value = line;
     return TRUE;
 }
 

@@ -71,4 +71,5 @@ private:
     BOOL NewerReportsLocal(const CString& reply);
     static CString WithoutLineEnds(CString text);
     static BOOL IsTransportFailure(const CString& reply);
+    static BOOL IsReading(const CString& text);
 };

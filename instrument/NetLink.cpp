@@ -82,7 +82,7 @@ BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
     if (m_pSocket->Connect(*address, tav::io::AmbrixPort(kInstrumentPort)) ||
         CAsyncSocket::GetLastError() == WSAEWOULDBLOCK) {
         m_bNetConnected = TRUE;
-        m_bReplyOwed = FALSE;
+        m_nRepliesOwed = 0;
         *status = "Connected...";
         tav::io::CommSleep(kConnectWaitMs);
         return TRUE;
@@ -102,14 +102,17 @@ CString CNetLink::ReceiveFailure(int received)
     return text;
 }
 
-// Whatever came after the last reply is not the answer to the next command.
+// Whatever came after the last reply is not the answer to the next command; each complete line
+// drained settles one unanswered command.
 BOOL CNetLink::DrainStaleInput(CString* failure)
 {
     char buffer[1000];
     for (;;) {
         const int received = m_pSocket->Receive(buffer, sizeof buffer);
         if (received > 0) {
-            m_bReplyOwed = FALSE;
+            for (int i = 1; i < received; ++i)
+                if (buffer[i - 1] == '\r' && buffer[i] == '\n' && m_nRepliesOwed > 0)
+                    --m_nRepliesOwed;
             continue;
         }
         if (received == SOCKET_ERROR && CAsyncSocket::GetLastError() == WSAEWOULDBLOCK)
@@ -139,40 +142,41 @@ CString CNetLink::SendNetCommand(LPCTSTR command)
     return ReceiveReply();
 }
 
-// The reply is the last complete line (ended by CR LF) that arrives within the time budget; a
-// line that is the late reply of an unanswered command is passed over once.
+// The reply is the last complete line (ended by CR LF) that arrives within the time budget, after
+// the late replies of unanswered commands have been passed over. No complete line in time is a
+// missing reply ("********"), and its own reply may still come.
 CString CNetLink::ReceiveReply()
 {
     const long long deadline = tav::io::SteadyMs() + tav::io::ScaledMs(kReplyBudgetMs - kFirstWaitMs);
-    std::string received;
-    BOOL passedOver = FALSE;
+    std::string pending;
+    int passedOver = 0;
     std::vector<char> buffer(kReceiveBufferSize);
     for (;;) {
-        const int room = kReceiveBufferSize - 1 - static_cast<int>(received.size());
+        const int room = kReceiveBufferSize - 1 - static_cast<int>(pending.size());
         const int count = m_pSocket->Receive(buffer.data(), room);
         if (count == 0 || (count == SOCKET_ERROR && CAsyncSocket::GetLastError() != WSAEWOULDBLOCK))
             return ReceiveFailure(count);
         if (count > 0)
-            received.append(buffer.data(), static_cast<size_t>(count));
-        const size_t lastEnd = received.rfind("\r\n");
-        if (lastEnd != std::string::npos) {
-            const size_t lineStart = received.rfind("\r\n", lastEnd == 0 ? 0 : lastEnd - 1);
-            const bool oneLine = lineStart == std::string::npos || lastEnd == 0;
-            if (m_bReplyOwed && oneLine && !passedOver) {
-                m_bReplyOwed = FALSE;
-                passedOver = TRUE;
-                received.erase(0, lastEnd + 2);
+            pending.append(buffer.data(), static_cast<size_t>(count));
+        BOOL complete = FALSE;
+        std::string reply;
+        for (size_t end; (end = pending.find("\r\n")) != std::string::npos; pending.erase(0, end + 2)) {
+            if (m_nRepliesOwed > 0) {
+                --m_nRepliesOwed;
+                ++passedOver;
                 continue;
             }
-            m_bReplyOwed = FALSE;
-            const size_t start = oneLine ? 0 : lineStart + 2;
-            return CString(received.substr(start, lastEnd - start));
+            reply = pending.substr(0, end);
+            complete = TRUE;
         }
-        if (static_cast<int>(received.size()) >= kReceiveBufferSize - 1)
-            return CString(received.substr(0, received.size() - 2));
+        if (complete)
+            return CString(reply);
+        if (static_cast<int>(pending.size()) >= kReceiveBufferSize - 1)
+            return CString(pending.substr(0, pending.size() - 2));
         const long long left = deadline - tav::io::SteadyMs();
         if (left <= 0) {
-            m_bReplyOwed = !passedOver;
+            if (passedOver == 0)
+                m_nRepliesOwed = std::min(m_nRepliesOwed + 1, kMaxRepliesOwed);
             return kNoReply;
         }
         m_pSocket->WaitForNotification(static_cast<DWORD>(std::min(left, 10LL)));

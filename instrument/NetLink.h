@@ -41,7 +41,9 @@ private:
     BOOL DrainStaleInput(CString* failure);
     static CString ReceiveFailure(int received);
 
+    static constexpr int kMaxRepliesOwed = 3;
+
     BOOL m_bCommandWaiting = FALSE;
-    // A command went unanswered; its reply may still come and must not pass for a later one's.
-    BOOL m_bReplyOwed = FALSE;
+    // Commands that went unanswered: their replies may still come and must not pass for later ones'.
+    int m_nRepliesOwed = 0;
 };

@@ -275,10 +275,9 @@ void AmbrixSimulator::QueueReply(const std::string& text)
 {
     const long long now = NowMs();
     int delay = 0;
-    if (TakeFault(Fault::Junk))
-        m_pending.push_back({now, "#%JUNK&*" + LineEnd()});
     const long long due = TakeFault(Fault::Late, &delay) ? now + delay : now;
-    const std::string bytes = text + LineEnd();
+    // A junk line comes in the same burst as the reply behind it.
+    const std::string bytes = (TakeFault(Fault::Junk) ? "#%JUNK&*" + LineEnd() : std::string()) + text + LineEnd();
     if (TakeFault(Fault::Split, &delay)) {
         const size_t half = bytes.size() / 2;
         m_pending.push_back({due, bytes.substr(0, half)});

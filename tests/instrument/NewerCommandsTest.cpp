@@ -1,0 +1,238 @@
+// The TCP link and every command of the newer models, against the simulator on loopback.
+#include <chrono>
+#include <functional>
+#include <fstream>
+#include <thread>
+
+#include "instrument/InstrumentControl.h"
+#include "platform/io/Adapters.h"
+#include "tests/instrument/SimFixture.h"
+
+namespace {
+class NewerCommandsTest : public SimFixture {
+protected:
+    void Connect(int model = 6425)
+    {
+        m_sim = &StartSim(model);
+        CString address, status;
+        ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
+        EXPECT_EQ(status, "Connected...");
+        EXPECT_EQ(address, "127.0.0.1");
+        m_control = std::make_unique<CInstrumentControl>(nullptr, &m_state, &m_link);
+        m_control->m_bNet = m_control->m_bNetLink = TRUE;
+    }
+
+    sim::AmbrixSimulator* m_sim = nullptr;
+    CNetLink m_link;
+    CAmbrixState m_state;
+    std::unique_ptr<CInstrumentControl> m_control;
+};
+
+struct NewerCase {
+    const char* name;
+    std::function<BOOL(CInstrumentControl&)> operation;
+    Commands sent;
+    BOOL result;
+};
+
+TEST_F(NewerCommandsTest, EachOperationSendsItsCommandText)
+{
+    Connect();
+    const std::vector<NewerCase> cases = {
+        {"enter remote", [](auto& c) { return c.EnterRemoteMode(); }, {"RSLOCK", "WSLOCK REMOTE"}, TRUE},
+        {"enter again", [](auto& c) { return c.EnterRemoteMode(); }, {"RSLOCK"}, TRUE},
+        {"identify", [](auto& c) { c.IdentifyModel(); return TRUE; }, {"RDMN"}, TRUE},
+        {"ambient valve", [](auto& c) { return c.SelectAmbientSample(); }, {"WSVALVE A"}, TRUE},
+        {"mask valve", [](auto& c) { return c.SelectMaskSample(); }, {"WSVALVE M"}, TRUE},
+        {"dp hv on", [](auto& c) { c.EnableDpHv(); return TRUE; }, {"RDMN", "WSDPEN 1", "WSHVEN 1"}, TRUE},
+        {"dp hv off", [](auto& c) { c.DisableDpHv(); return TRUE; }, {"RDMN", "WSDPEN 0", "WSHVEN 0"}, TRUE},
+        {"beep 10", [](auto& c) { c.Beep(10); return TRUE; }, {"WSBEEP10"}, TRUE},
+        {"beep 0", [](auto& c) { c.Beep(0); return TRUE; }, {}, TRUE},
+        {"beep 100", [](auto& c) { c.Beep(100); return TRUE; }, {}, TRUE},
+        {"start stream", [](auto& c) { return c.StartDataStream(); }, {}, TRUE},
+        {"info", [](auto& c) { c.ReadInstrumentInfo(); return TRUE; }, {"RDSN", "RSLSDATE", "RSRTLSVC"}, TRUE},
+        {"mask sample", [](auto& c) { return c.SetMaskSampleTime(3, 40); }, {}, TRUE},
+        {"ambient sample", [](auto& c) { return c.SetAmbientSampleTime(5); }, {}, TRUE},
+        {"ambient purge", [](auto& c) { return c.SetAmbientPurgeTime(4); }, {}, TRUE},
+        {"mask purge", [](auto& c) { return c.SetMaskPurgeTime(11); }, {}, FALSE},
+        {"pass level", [](auto& c) { return c.SetPassLevel(1, 100); }, {}, TRUE},
+        {"connected", [](auto& c) { return c.IsConnected(); }, {}, TRUE},
+        {"end session", [](auto& c) { return c.EndRemoteSession(); }, {"RSLOCK", "WSLOCK UNLOCK", "WSBEEP 1"}, TRUE},
+    };
+    for (const NewerCase& test : cases) {
+        m_sim->ClearLog();
+        EXPECT_EQ(test.operation(*m_control), test.result) << test.name;
+        EXPECT_EQ(m_sim->Log(), test.sent) << test.name;
+    }
+    EXPECT_EQ(m_state.m_nModel, 6425);
+    EXPECT_TRUE(m_state.m_bAccessoryAttached);
+    EXPECT_FALSE(m_state.m_bRemoteControl);
+    EXPECT_FALSE(m_state.m_bDataStream);
+    EXPECT_EQ(m_state.GetSerialNumber(), "64251234");
+    EXPECT_EQ(m_state.m_nServiceMonth, 3);
+    EXPECT_EQ(m_state.m_nServiceYear, 24);
+    EXPECT_EQ(m_state.m_nServiceRunTime, 1234);
+    EXPECT_FALSE(m_sim->DpEnabled());
+    EXPECT_EQ(m_sim->Beeps(), 2);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(NewerCommandsTest, A6420HasNoAccessoryAndNoDpHv)
+{
+    Connect(6420);
+    m_control->IdentifyModel();
+    EXPECT_EQ(m_state.m_nModel, 6420);
+    EXPECT_FALSE(m_state.m_bAccessoryAttached);
+    m_sim->ClearLog();
+    m_control->EnableDpHv();
+    EXPECT_EQ(m_sim->Log(), (Commands{"RDMN"}));
+}
+
+TEST_F(NewerCommandsTest, LocalBlocksRemoteControl)
+{
+    Connect();
+    m_sim->SetLocal(true);
+    EXPECT_FALSE(m_control->EnterRemoteMode());
+    EXPECT_FALSE(m_state.m_bRemoteControl);
+    EXPECT_FALSE(m_control->ReleaseRemoteMode());
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[0].text, "Ambrix is set to 'LOCAL'. Remote program control blocked");
+    EXPECT_EQ(m_sim->Log(), (Commands{"RSLOCK", "RSLOCK"}));
+}
+
+TEST_F(NewerCommandsTest, ConcentrationsAndTransportFailures)
+{
+    Connect();
+    m_sim->SetAmbient(5000);
+    m_sim->AttachRespirator(250);
+    CString value;
+    EXPECT_TRUE(m_control->SelectMaskSample());
+    EXPECT_TRUE(m_control->ReadConcentration(&value));
+    EXPECT_EQ(value, "20.00");
+    m_sim->AttachFilter();
+    EXPECT_TRUE(m_control->ReadConcentration(&value));
+    EXPECT_EQ(value, "0.00");
+    EXPECT_TRUE(m_control->SelectAmbientSample());
+    EXPECT_TRUE(m_control->ReadConcentration(&value));
+    EXPECT_EQ(value, "5000.00");
+
+    // No reply in time, and then a closed connection: failed readings, never 0.
+    value = "kept";
+    m_sim->InjectFault(sim::Fault::Silence, 0);
+    EXPECT_EQ(m_link.SendNetCommand("RMCONC"), "********");
+    EXPECT_FALSE(m_control->ReadConcentration(&value));
+    m_sim->ClearFaults();
+    m_sim->InjectFault(sim::Fault::Close, 1);
+    EXPECT_FALSE(m_control->ReadConcentration(&value));
+    EXPECT_EQ(m_link.SendNetCommand("RMCONC"), "*Receive() indicates that socket is closed");
+    EXPECT_EQ(value, "kept");
+
+    m_link.CloseNet();
+    EXPECT_FALSE(m_control->IsConnected());
+    EXPECT_EQ(m_link.SendNetCommand("RDMN"), "*Socket is not connected !");
+    EXPECT_FALSE(m_control->ReadConcentration(&value));
+    m_control->ReadInstrumentInfo();
+    EXPECT_EQ(m_state.GetSerialNumber(), "");
+}
+
+TEST_F(NewerCommandsTest, ALaterCommandNeverTakesAnEarlierOnesReply)
+{
+    // A budget that a loaded test machine keeps to; the faults are measured in it.
+    tav::io::SetTimeScale(0.25);
+    Connect();
+    struct Case {
+        sim::Fault fault;
+        int delayMs;
+    };
+    const int budgetMs = static_cast<int>(CNetLink::kReplyBudgetMs * 0.25);
+    for (const Case& test : {Case{sim::Fault::Late, 3 * budgetMs}, Case{sim::Fault::Split, 3 * budgetMs},
+                             Case{sim::Fault::Silence, 0}, Case{sim::Fault::Missing, 0}, Case{sim::Fault::Junk, 0},
+                             Case{sim::Fault::Split, budgetMs / 4}}) {
+        std::vector<double> script;
+        for (int i = 1; i <= 12; ++i)
+            script.push_back(i);
+        m_sim->SetScript(script);
+        m_sim->InjectFault(test.fault, 1, test.delayMs);
+        int own = 0;
+        for (int i = 1; i <= 12; ++i) {
+            if (i == 2)
+                m_sim->ClearFaults();
+            CString value;
+            if (!m_control->ReadConcentration(&value))
+                continue;
+            // Each reading is the one the simulator gave for this command.
+            EXPECT_EQ(std::atof(value), i) << static_cast<int>(test.fault) << " command " << i;
+            ++own;
+            if (test.fault == sim::Fault::Silence || test.fault == sim::Fault::Missing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(own, 8) << static_cast<int>(test.fault);
+    }
+}
+
+TEST_F(NewerCommandsTest, NoLinkLocalGatewayMeansNoInstrument)
+{
+    const std::string routes = (m_dir / "route").string();
+    std::ofstream(routes) << "Iface\tDestination\tGateway\tFlags\n"
+                             "eth0\t00000000\t0101A8C0\t0003\n"
+                             "usb0\t00000000\t0100FEA9\t0003\n";
+    tav::io::SetRouteTablePath(routes.c_str());
+    EXPECT_EQ(FindInstrumentGateway(), "169.254.0.1");
+    std::ofstream(routes) << "Iface\tDestination\tGateway\tFlags\neth0\t00000000\t0101A8C0\t0003\n";
+    CString address = "10.0.0.1", status;
+    EXPECT_FALSE(m_link.FindInstrumentAddress(&address));
+    EXPECT_FALSE(m_link.ConnectNet(TRUE, &address, &status));
+    EXPECT_EQ(status, "No Halvex NDIS instrument found !");
+    EXPECT_FALSE(m_link.m_pSocket);
+    EXPECT_FALSE(m_link.m_bNetConnected);
+    tav::io::SetRouteTablePath(nullptr);
+}
+
+TEST_F(NewerCommandsTest, RefusedConnectionFailsConnectOrEveryCommand)
+{
+    auto& simulator = StartSim(6420);
+    simulator.SetRefuseConnections(true);
+    CString address = "127.0.0.1", status;
+    CAmbrixState state;
+    if (m_link.ConnectNet(FALSE, &address, &status)) {
+        CInstrumentControl control(nullptr, &state, &m_link);
+        control.m_bNet = TRUE;
+        CString value;
+        EXPECT_FALSE(control.ReadConcentration(&value));
+        EXPECT_EQ(m_link.SendNetCommand("RDMN").Left(1), "*");
+    } else {
+        EXPECT_EQ(status.Left(18), "Connect() Failed: ");
+        EXPECT_FALSE(m_link.m_pSocket);
+    }
+    simulator.SetRefuseConnections(false);
+    ASSERT_TRUE(m_link.ConnectNet(FALSE, &address, &status));
+    EXPECT_EQ(m_link.SendNetCommand("RDMN"), "6420");
+}
+
+// A command sent from a message dispatched while another waits for its reply is refused.
+class PumpingLink : public CNetLink {
+public:
+    CString m_nested;
+    int m_waits = 0;
+
+protected:
+    void OnWaitForReply() override
+    {
+        if (m_waits++ == 0)
+            m_nested = SendNetCommand("RDMN");
+    }
+};
+
+TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)
+{
+    auto& simulator = StartSim(6425);
+    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    PumpingLink link;
+    CString address, status;
+    ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
+    EXPECT_EQ(link.SendNetCommand("RDSN"), "64251234");
+    EXPECT_EQ(link.m_nested.Left(1), "*");
+    EXPECT_EQ(simulator.Log(), (Commands{"RDSN"}));
+    EXPECT_EQ(link.SendNetCommand("RDMN"), "6425");
+}
+}  // namespace
