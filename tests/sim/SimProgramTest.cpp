@@ -1,0 +1,90 @@
+// The simulator as its own program, steered through its control FIFO, and its steering lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "instrument/NetLink.h"
+#include "sim/AmbrixSimulator.h"
+
+extern char** environ;
+
+namespace {
+TEST(SimSteeringTest, LinesChangeTheStateOrAnswerWithUsage)
+{
+    sim::AmbrixSimulator simulator(sim::SimOptions{});
+    struct Case {
+        const char* line;
+        const char* answerStart;
+    };
+    for (const Case& test : {Case{"ambient 900", "ok"}, Case{"attach respirator 50", "ok"}, Case{"attach filter", "ok"},
+                             Case{"detach", "ok"}, Case{"script 1 2.5", "ok"}, Case{"accessory on", "ok"},
+                             Case{"local maybe", "usage: local"}, Case{"attach helmet", "usage: attach"},
+                             Case{"fault late 2 300", "ok"}, Case{"fault gremlins", "usage: fault"},
+                             Case{"fault clear", "ok"}, Case{"ambient", "usage: ambient"}, Case{"dance", "unknown"}}) {
+        EXPECT_EQ(simulator.Steer(test.line).rfind(test.answerStart, 0), 0u) << test.line;
+    }
+    EXPECT_NE(simulator.Steer("state").find("accessory 1"), std::string::npos);
+    EXPECT_NE(simulator.Steer("state").find("ambient 900"), std::string::npos);
+}
+
+TEST(SimProgramTest, ServesTcpAndFollowsTheControlFifo)
+{
+    const std::string dir = "/tmp/tav_simprog_" + std::to_string(::getpid());
+    ::mkdir(dir.c_str(), 0700);
+    const std::string fifo = dir + "/ctl", log = dir + "/log", out = dir + "/out";
+    const std::string program = std::string(TAVOLEN_BINARY_DIR) + "/sim/ambrix-sim";
+    const char* argv[] = {program.c_str(), "--model", "6420", "--control", fifo.c_str(), "--log", log.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::string ready;
+    for (int i = 0; i < 200 && ready.empty(); ++i) {
+        ::usleep(10000);
+        std::getline(std::ifstream(out), ready);
+    }
+    const auto colon = ready.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << ready;
+    ::setenv("TAVOLEN_AMBRIX_ADDRESS", "127.0.0.1", 1);
+    ::setenv("TAVOLEN_AMBRIX_PORT", ready.substr(colon + 1).c_str(), 1);
+
+    CNetLink link;
+    CString address, status;
+    ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
+    EXPECT_EQ(link.SendNetCommand("RSLOCK"), "UNLOCK");
+    std::ofstream(fifo) << "local on\n";
+    CString reply;
+    for (int i = 0; i < 100 && reply != "LOCAL"; ++i)
+        reply = link.SendNetCommand("RSLOCK");
+    EXPECT_EQ(reply, "LOCAL");
+    link.CloseNet();
+
+    std::ofstream(fifo) << "quit\n";
+    int status_ = 0;
+    ASSERT_EQ(::waitpid(pid, &status_, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0);
+    std::ifstream commands(log);
+    std::string first;
+    std::getline(commands, first);
+    EXPECT_EQ(first, "RSLOCK");
+    ::unsetenv("TAVOLEN_AMBRIX_ADDRESS");
+    ::unsetenv("TAVOLEN_AMBRIX_PORT");
+    std::remove(fifo.c_str());
+    std::remove(log.c_str());
+    std::remove(out.c_str());
+    ::rmdir(dir.c_str());
+}
+}  // namespace
