@@ -33,6 +33,9 @@ void CSerialPort::PurgeReceive()
 
 int CSerialPort::Open(LPCTSTR portName)
 {
+    // A port that could not be configured keeps its handle until Close; a new Open must not lose it.
+    if (m_hComm != INVALID_HANDLE_VALUE)
+        Close();
     m_bOpen = FALSE;
     m_pszPortName = portName;
     m_hComm = CreateFile(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -110,3 +110,22 @@ TEST_F(SerialLinkTest, LongLinesAreCutAtTheBuffer)
     EXPECT_EQ(reply.GetLength(), 1500 - 1023);
 }
 }  // namespace
+
+namespace {
+TEST_F(SerialLinkTest, APortThatCannotBeConfiguredIsNotLost)
+{
+    StartSim(6410, 3);
+    CSerialPort port;
+    port.m_nBaudRate = 12345;
+    EXPECT_EQ(port.Open("COM3"), CSerialPort::kCannotConfigure);
+    EXPECT_FALSE(port.m_bOpen);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, "Unable to configure communications port.");
+    port.m_nBaudRate = 1200;
+    EXPECT_EQ(port.Open("COM3"), CSerialPort::kOk);
+    EXPECT_EQ(port.Open("COM3"), CSerialPort::kOk);
+    port.Close();
+    EXPECT_EQ(port.Open("COM9"), CSerialPort::kCannotOpen);
+    EXPECT_EQ(m_messages.size(), 1u);
+}
+}  // namespace
