@@ -13,11 +13,6 @@ constexpr DWORD kPauseBeforeWriteMs = 100;
 
 const char* const CAmbrixSerialLink::kPortNames[8] = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"};
 
-const char* CAmbrixSerialLink::PortName(int number)
-{
-    return number >= 1 && number <= 8 ? kPortNames[number - 1] : nullptr;
-}
-
 CAmbrixSerialLink::CAmbrixSerialLink(const CString& iniPath) : m_strIniPath(iniPath) { AutoConnect(); }
 
 CAmbrixSerialLink::~CAmbrixSerialLink()

@@ -29,7 +29,6 @@ public:
 
     // The eight port names; a name's number is the digit after "COM".
     static const char* const kPortNames[8];
-    static const char* PortName(int number);
 
     std::vector<const char*> m_arrCandidates;
     int m_nLastResult = CSerialPort::kOk;

@@ -25,7 +25,6 @@ std::atomic<double>& Scale()
 }  // namespace
 
 void SetTimeScale(double scale) { Scale() = scale > 0.0 ? scale : 1.0; }
-double GetTimeScale() { return Scale(); }
 
 DWORD ScaledMs(DWORD ms)
 {

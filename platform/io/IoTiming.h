@@ -6,7 +6,6 @@
 
 namespace tav::io {
 void SetTimeScale(double scale);
-double GetTimeScale();
 // The given milliseconds under the current scale (at least 1 when ms is not 0).
 DWORD ScaledMs(DWORD ms);
 // Sleeps for the scaled milliseconds.
