@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "instrument/InstrumentMessage.h"
 #include "platform/base/Profile.h"
 #include "platform/io/IoTiming.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 constexpr int kExtraLines = 5;
@@ -57,7 +57,7 @@ BOOL CAmbrixSerialLink::AutoConnect()
     if (m_port.m_bOpen) {
         CString text;
         text.Format("Already connected on %s", m_port.m_pszPortName);
-        InstrumentMessageBox(text);
+        AfxMessageBox(text);
         return TRUE;
     }
     FindPorts();

@@ -4,11 +4,13 @@
 // reads it.
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/Wnd.h"
 
-class CAmbrixState {
+// A window object that never makes a window and handles no messages.
+class CAmbrixState : public CWnd {
 public:
     CAmbrixState() = default;
-    virtual ~CAmbrixState() = default;
+    ~CAmbrixState() override = default;
 
     BOOL SetDataStream(BOOL on) { m_bDataStream = on; return TRUE; }
     BOOL SetAccessoryAttached(BOOL attached) { m_bAccessoryAttached = attached; return TRUE; }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "instrument/InstrumentMessage.h"
 #include "platform/base/CLocale.h"
 #include "platform/io/IoTiming.h"
 
@@ -149,7 +148,7 @@ BOOL CInstrumentControl::NewerReportsLocal(const CString& reply)
 {
     if (reply.Find("LOCAL") < 0)
         return FALSE;
-    InstrumentMessageBox(kLocalMessage);
+    MessageBox(kLocalMessage);
     return TRUE;
 }
 
@@ -281,14 +280,13 @@ BOOL CInstrumentControl::ReadSerialNumber()
         if (reply.Find("EOS") >= 0)
             return FALSE;
         if (reply.Find("SS") < 0) {
-            InstrumentMessageBox(reply, "Ambrix Serial Number Error", InstrumentMessageIcon::Warning);
+            MessageBox(reply, "Ambrix Serial Number Error", MB_OK | MB_ICONWARNING);
             return FALSE;
         }
         reply.Replace("SS", "");
         reply.Trim();
         if (reply.Find("641") < 0) {
-            InstrumentMessageBox(m_strReply.Left(kSerialReplySize), "Ambrix Serial Number Error",
-                                 InstrumentMessageIcon::Warning);
+            MessageBox(m_strReply.Left(kSerialReplySize), "Ambrix Serial Number Error", MB_OK | MB_ICONWARNING);
             return FALSE;
         }
         m_pState->SetSerialNumber(reply);
@@ -302,7 +300,7 @@ BOOL CInstrumentControl::ParseSettingsBlock(CString block)
         CString current = block.Left(kSettingsRecordSize);
         const int at = current.Find(record.key);
         if (at < 0) {
-            InstrumentMessageBox(current, "Ambrix Settings", InstrumentMessageIcon::Warning);
+            MessageBox(current, "Ambrix Settings", MB_OK | MB_ICONWARNING);
             return FALSE;
         }
         current.Delete(at, record.key.GetLength());

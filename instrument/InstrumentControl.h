@@ -6,8 +6,10 @@
 #include "instrument/AmbrixState.h"
 #include "instrument/NetLink.h"
 #include "platform/base/String.h"
+#include "platform/ui/Wnd.h"
 
-class CInstrumentControl {
+// A window object that never makes a window: the base only shows its message boxes, without owner.
+class CInstrumentControl : public CWnd {
 public:
     // Reply classes of ClassifyReply.
     enum { kReplyOk = 0, kReplyError = 1, kReplyWarning = 2, kReplyTooLong = 3, kReplyUnknown = 4, kReplyTooShort = 5 };
@@ -27,7 +29,7 @@ public:
 
     // The main frame's serial link, instrument state and TCP link.
     CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* mainFrame);
-    virtual ~CInstrumentControl() = default;
+    ~CInstrumentControl() override = default;
 
     void IdentifyModel();
     BOOL EnterRemoteMode();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/IniFunctions.h"
-#include "instrument/InstrumentMessage.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 constexpr DWORD kAllQueues = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
@@ -14,7 +14,7 @@ void CSerialPort::ShowSystemError()
 {
     CString text;
     FormatLastError(text);
-    InstrumentMessageBox(text);
+    AfxMessageBox(text);
 }
 
 BOOL CSerialPort::PurgeAll()
@@ -42,7 +42,7 @@ int CSerialPort::Open(LPCTSTR portName)
     if (m_hComm == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_PATH_NOT_FOUND || error == ERROR_ACCESS_DENIED)
-            InstrumentMessageBox("The port is being used by some other application.");
+            AfxMessageBox("The port is being used by some other application.");
         return m_nLastError = kCannotOpen;
     }
     PurgeAll();
@@ -74,7 +74,7 @@ int CSerialPort::Open(LPCTSTR portName)
     dcb.XoffLim = 100;
     dcb.EvtChar = 10;
     if (!SetCommState(m_hComm, &dcb)) {
-        InstrumentMessageBox("Unable to configure communications port.");
+        AfxMessageBox("Unable to configure communications port.");
         return m_nLastError = kCannotConfigure;
     }
     SetupComm(m_hComm, 8192, 4096);

@@ -164,7 +164,7 @@ TEST_F(OlderCommandsTest, SettingsRecordWithoutItsKeyStopsTheParse)
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].text, "XXM0200040\r\n");
     EXPECT_EQ(m_messages[0].caption, "Ambrix Settings");
-    EXPECT_EQ(m_messages[0].icon, InstrumentMessageIcon::Warning);
+    EXPECT_EQ(m_messages[0].type, MB_OK | MB_ICONWARNING);
     EXPECT_EQ(m_state.m_nAmbientPurge, 4);
     EXPECT_EQ(m_state.m_nMaskPurge, 11);
     EXPECT_EQ(m_state.m_nMaskSample[0], 40);

@@ -12,15 +12,16 @@
 
 #include <unistd.h>
 
-#include "instrument/InstrumentMessage.h"
 #include "platform/base/Profile.h"
 #include "platform/io/IoTiming.h"
+#include "platform/ui/AfxConst.h"
+#include "platform/ui/UiHooks.h"
 #include "sim/AmbrixSimulator.h"
 
 struct ShownMessage {
     std::string text;
     std::string caption;
-    InstrumentMessageIcon icon;
+    UINT type;
 };
 
 class SimFixture : public ::testing::Test {
@@ -36,15 +37,16 @@ protected:
         ::setenv("TAVOLEN_COM_DIR", m_dir.c_str(), 1);
         m_ini = (m_dir / "Tavolen.ini").c_str();
         tav::io::SetTimeScale(kTimeScale);
-        SetInstrumentMessageHandler([this](LPCTSTR text, LPCTSTR caption, InstrumentMessageIcon icon) {
-            m_messages.push_back({text, caption, icon});
+        tav::ui::SetMessageBoxHook([this](const tav::ui::MessageBoxRequest& request) {
+            m_messages.push_back({request.text.str(), request.caption.str(), request.type});
+            return IDOK;
         });
     }
 
     void TearDown() override
     {
         m_sims.clear();
-        SetInstrumentMessageHandler(nullptr);
+        tav::ui::SetMessageBoxHook(nullptr);
         tav::io::SetTimeScale(1.0);
         ::unsetenv("TAVOLEN_COM_DIR");
         ::unsetenv("TAVOLEN_AMBRIX_ADDRESS");
