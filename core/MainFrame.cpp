@@ -242,7 +242,7 @@ CString CMainFrame::GetLanguageFileName()
 
 void CMainFrame::OnClose()
 {
-    if (AfxMessageBox("Exit Tavolen Application?", MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (MessageBox("Exit Tavolen Application?", "Tavolen Application", MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     if (!m_strActiveDbPath.IsEmpty())
         ShowNotAvailable("The automatic backup");

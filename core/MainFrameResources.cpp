@@ -93,6 +93,10 @@ bool RegisterStrings()
     return AfxRegisterStrings({
         {IDR_MAINFRAME, "Tavolen459"},
         {AFX_IDS_APP_TITLE, "Tavolen"},
+        {AFX_IDS_IDLEMESSAGE, "Ready"},
+        {ID_INDICATOR_CAPS, "CAP"},
+        {ID_INDICATOR_NUM, "NUM"},
+        {ID_INDICATOR_SCRL, "SCRL"},
         {ID_DATABASE_COPY, "Make a copy of Tavolen database\nCopy Database"},
         {ID_EXPORT_EXCEL, "Export data to a Microsoft Excel format file (*.xls).\nDatabase Export Excel"},
         {ID_EXPORT_CSV, "Export data to a text file with values separated by commas (*.csv).\nDatabase Export CSV"},
