@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "../ui/TestDialogs.h"
 #include "platform/testing/UiScript.h"
 
@@ -72,4 +80,60 @@ TEST(UiScript, FileChoosersAndCommandsAreAccepted)
     EXPECT_EQ(open.GetPathName(), "/tmp/a.mdb");
     EXPECT_EQ(open.GetFileTitle(), "a");
     EXPECT_EQ(CFileDialog(TRUE).DoModal(), IDCANCEL);
+}
+
+namespace {
+struct ProgramRun {
+    int status;
+    std::string output;
+};
+
+// Runs the scripted test program under a script and collects its exit status and stderr.
+ProgramRun RunScripted(const std::string& script)
+{
+    const std::string dir = TAVOLEN_BINARY_DIR "/tests/platform/testing";
+    const std::string scriptPath = dir + "/script-" + std::to_string(::getpid()) + ".txt";
+    const std::string outputPath = scriptPath + ".out";
+    FILE* f = std::fopen(scriptPath.c_str(), "w");
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    const std::string command = "TAVOLEN_UI_SCRIPT='" + scriptPath + "' QT_QPA_PLATFORM=offscreen '" + dir +
+                                "/scripted_program' 2>'" + outputPath + "' >/dev/null";
+    const int raw = std::system(command.c_str());
+    std::ifstream in(outputPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(scriptPath.c_str());
+    std::remove(outputPath.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+}  // namespace
+
+TEST(UiScriptProgram, RunsToTheEndUnderAScriptThatExpectsEverything)
+{
+    const ProgramRun run = RunScripted(R"(dialog 9001
+  set 1001 ANN
+  click 1
+message "Hello ANN" answer IDOK
+command 57665
+message "Exit Tavolen Application?" answer IDNO
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[ui] message \"Hello ANN\" answer IDOK"), std::string::npos) << run.output;
+}
+
+TEST(UiScriptProgram, UnexpectedBoxEndsTheProgramWithAFailureStatus)
+{
+    const ProgramRun run = RunScripted("dialog 9001\n  set 1001 ANN\n  click 1\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.output.find("TAVOLEN_UI_SCRIPT: unexpected message box \"Hello ANN\""), std::string::npos) << run.output;
+}
+
+TEST(UiScriptProgram, MalformedScriptEndsTheProgramBeforeAnythingIsShown)
+{
+    const ProgramRun run = RunScripted("dialog nine\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("line 1: dialog <template id>"), std::string::npos) << run.output;
 }
