@@ -405,7 +405,6 @@ void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options")
 void CMainFrame::OnBack() { ShowNotAvailable("The report view"); }
 void CMainFrame::OnForward() { ShowNotAvailable("The report view"); }
 void CMainFrame::OnGlobalOptions() { ShowNotAvailable("The Global Fit Test Options dialog"); }
-void CMainFrame::OnCommPorts() { ShowNotAvailable("The Communication Ports dialog"); }
 void CMainFrame::OnAmbrixDailyCheckSettings() { RunWithInstrument(); }
 void CMainFrame::OnVantorDailyCheckSettings() { RunWithInstrument(); }
 void CMainFrame::OnStandAloneSettings() { ShowNotAvailable("The stand-alone settings dialog"); }

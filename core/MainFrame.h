@@ -1,12 +1,20 @@
 #pragma once
 // CMainFrame: the main window of Tavolen3 and the router of every menu and toolbar command. It owns
 // the objects that live as long as the program and runs the start-up and exit sequences.
+#include <memory>
+#include <vector>
+
+#include "instrument/AmbrixSerialLink.h"
+#include "instrument/AmbrixState.h"
+#include "instrument/InstrumentControl.h"
+#include "instrument/NetLink.h"
 #include "platform/ui/Afxwin.h"
 
 class CFitTestOptions;
 struct TY_FTCARD;
 
-class CMainFrame : public CMDIFrameWnd {
+// The TCP link to the newer instrument models is part of the frame (CNetLink).
+class CMainFrame : public CMDIFrameWnd, public CNetLink {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -38,9 +46,7 @@ public:
     CString GetLanguageFileName();
 
     int m_nMode = 1;
-    CString m_strNetAddress;
     int m_nLinkType = 0;
-    BOOL m_bNetConnected = FALSE;
     CFitTestOptions* m_pFitTestOptions = nullptr;
     BOOL m_bPersonChosen = FALSE;
     BOOL m_bBackEnabled = TRUE;
@@ -54,6 +60,12 @@ public:
     TY_FTCARD* m_pCard = nullptr;
     CString m_strTitle;
     BOOL m_bStatusMsgShown = FALSE;
+
+    // The instrument (connection in instrument/MainFrameInstrument.cpp)
+    CInstrumentControl* GetInstrument();
+    std::unique_ptr<CAmbrixSerialLink> m_pSerialLink;
+    std::unique_ptr<CAmbrixState> m_pAmbrixState;
+    std::unique_ptr<CInstrumentControl> m_pInstrument;
 
     // Message handlers
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -104,6 +116,9 @@ public:
     void OnUpdateForward(CCmdUI* pCmdUI);
 
 protected:
+    // A command to the instrument dispatches the waiting messages while it waits for its reply.
+    void OnWaitForReply() override;
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -115,6 +130,20 @@ private:
     void RunInNormalMode(const CString& component);
     // The commands that need an instrument connection, which is not built yet.
     void RunWithInstrument();
+    // Instrument connection: the main INI's text of a key; the command layer made anew (and true)
+    // or the one kept; forgetting the command layer; the settings read under the wait box.
+    CString InstrumentIniText(LPCTSTR section, LPCTSTR key, int characters) const;
+    BOOL MakeInstrument();
+    void ForgetInstrument();
+    void ReadInstrumentSettings();
+    CInstrumentControl* ConnectNetInstrument();
+    CInstrumentControl* ConnectSerialInstrument();
+    CInstrumentControl* TakeInstrument(BOOL bNew);
+
+    // Command layers forgotten after a failed connection live on until the frame goes: a dialog
+    // that asked for one earlier may still hold it.
+    std::vector<std::unique_ptr<CInstrumentControl>> m_retiredInstruments;
+    BOOL m_bGettingInstrument = FALSE;
 };
 
 // Dispatches every message waiting in the queue.

@@ -1,0 +1,21 @@
+#pragma once
+// The wait box: a modeless window with one centred text, shown while the program does something
+// slow without processing messages (searching for the instrument, reading its settings).
+#include "platform/ui/Afxwin.h"
+
+class CWaitDlg : public CDialog {
+public:
+    enum { IDD = 11 };
+    static constexpr UINT IDC_WAIT_TEXT = 81;
+
+    explicit CWaitDlg(CWnd* pParent = nullptr);
+
+    // Creates the window without owner, shows the text and paints it at once.
+    void Show(LPCTSTR text);
+    void Close();
+
+    CString m_strText;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
