@@ -17,7 +17,6 @@ public:
     ~CCommPortDlg() override;
 
     CString m_strAddress;
-    CString m_strNetPort = "3602";
     int m_nPort = -1;
     int m_nLinkRadio = -1;
     int m_nSavedPort = -1;

@@ -35,9 +35,6 @@ void CMainFrame::OnCommPorts()
 {
     CCommPortDlg dialog(this);
     dialog.m_nLinkRadio = m_nLinkType;
-    dialog.m_strNetPort.Format("%d", std::atoi(InstrumentIniText(kTcpSection, "Port", 4).IsEmpty()
-                                                    ? "3602"
-                                                    : InstrumentIniText(kTcpSection, "Port", 4)));
     const CString address = InstrumentIniText(kTcpSection, "Port Octet", 15);
     dialog.m_strAddress = address.IsEmpty() ? CString("169.254.0.0") : address;
     dialog.DoModal();

@@ -146,6 +146,24 @@ TEST_F(ConnectionTest, DialogShowsTheTcpInstrumentOrItsLocalSwitch)
     m_frame->OnCommPorts();
 }
 
+TEST_F(ConnectionTest, AutoSearchFindsTheInstrumentOrExplainsWhyNot)
+{
+    m_driver->OnDialog(kCommPortDialog).Click(401).Click(kSave);
+    m_driver->OnDialog(238).Expect(1179, "Ambrix is not responding or could not be found.\r\n\nMake sure Ambrix is ON.\r\n"
+                                         "Make sure communication cable is connected properly\r\n"
+                                         "Make sure Ambrix 60-second warm-up is complete\r\n\n"
+                                         "Click Auto Search button to look for Ambrix on a different port")
+        .Click(1123);
+    m_frame->OnCommPorts();
+    EXPECT_EQ(IniValue("CommPort", "valid port"), "");
+
+    StartSim(6410, 6);
+    m_driver->OnDialog(kCommPortDialog).Click(401).Expect(kComStatus, "COM6 is currently selected").Click(kSave);
+    m_driver->OnMessage(" Ambrix found on COM6", IDOK);
+    m_frame->OnCommPorts();
+    EXPECT_EQ(IniValue("CommPort", "valid port"), "COM6");
+}
+
 // Saves a picture of the dialog for a look at its layout (build/comm_ports.png).
 TEST_F(ConnectionTest, DialogPicture)
 {
@@ -155,7 +173,9 @@ TEST_F(ConnectionTest, DialogPicture)
         dialog.m_hWnd->grab().save(TAVOLEN_BINARY_DIR "/comm_ports.png");
         dialog.EndDialog(IDCANCEL);
     });
+    std::filesystem::remove(TAVOLEN_BINARY_DIR "/comm_ports.png");
     m_frame->OnCommPorts();
     tav::ui::SetModalDialogHook(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(TAVOLEN_BINARY_DIR "/comm_ports.png"));
 }
 }  // namespace
