@@ -47,7 +47,7 @@ TEST_F(SmallDialogsTest, OneStatusWindowAtATime)
     {
         CStatusMessageDlg first;
         first.Show("");
-        first.SetCaption("Suspect Fit Factor Warning");
+        first.SetCaption("Fit Factor Warning");
         first.SetMessage("first warning");
         EXPECT_TRUE(frame->m_bStatusMsgShown);
         CStatusMessageDlg second;
