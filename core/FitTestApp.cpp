@@ -8,6 +8,12 @@
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 
+BEGIN_MESSAGE_MAP(CFitTestApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnReportWindow)
+    ON_COMMAND(ID_FILE_OPEN, OnReportWindow)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+
 CFitTestApp::CFitTestApp() : m_strLastOperator(EMPTY_TEXT) {}
 
 CFitTestApp::~CFitTestApp()
@@ -74,6 +80,11 @@ void CFitTestApp::RunUnattendedDeleteDuplicates()
                               "The unattended duplicate removal is not available yet.", m_strIniPath);
     WriteProfileInt(DBUTILS_SECTION, DB_DELDUPS_DONE_KEY, 1, m_strIniPath);
     SetExitCode(1);
+}
+
+void CFitTestApp::OnReportWindow()
+{
+    ShowNotAvailable("The report window");
 }
 
 int CFitTestApp::ExitInstance()
