@@ -664,6 +664,16 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
+{
+    if (!m_hWnd)
+        return;
+    const auto options = bDeep ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly;
+    for (QWidget* child : m_hWnd->findChildren<QWidget*>(QString(), options))
+        if (CWnd* wnd = FromHandle(child))
+            wnd->SendMessage(message, wParam, lParam);
+}
+
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     return ShowMessageBox(this, lpszText, lpszCaption, nType);
