@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -91,6 +93,7 @@ TEST(Dialog, EnterEscAndCloseBoxDoNothingWhenOnOkAndOnCancelAreOverridden)
     CStubbornDlg dlg;
     ASSERT_TRUE(dlg.Create(kStubbornTemplate));
     dlg.ShowWindow(SW_SHOW);
+    dlg.m_hWnd->close();  // the close box
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
     dlg.SendMessage(WM_CLOSE);
@@ -101,6 +104,40 @@ TEST(Dialog, EnterEscAndCloseBoxDoNothingWhenOnOkAndOnCancelAreOverridden)
     driver.OnDialog(kStubbornTemplate).Click(IDC_CLOSE);
     CStubbornDlg modal;
     EXPECT_EQ(modal.DoModal(), IDC_CLOSE);
+}
+
+namespace {
+void PressKey(CWnd& control, int key)
+{
+    control.SetFocus();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(control.m_hWnd, &press);
+}
+}  // namespace
+
+TEST(Dialog, EnterPressesTheDefaultButtonAndEscCancels)
+{
+    CFormDlg ok;
+    ASSERT_TRUE(ok.Create(kFormTemplate));
+    ok.ShowWindow(SW_SHOW);
+    ok.SetDlgItemText(IDC_NAME, "ENTER");
+    PressKey(*ok.GetDlgItem(IDC_NAME), Qt::Key_Return);
+    EXPECT_FALSE(ok.IsWindowVisible()) << "OnOK ended the dialog";
+    EXPECT_EQ(ok.m_strName, "ENTER");
+
+    CFormDlg cancel;
+    ASSERT_TRUE(cancel.Create(kFormTemplate));
+    cancel.ShowWindow(SW_SHOW);
+    cancel.SetDlgItemText(IDC_NAME, "ESC");
+    PressKey(*cancel.GetDlgItem(IDC_NAME), Qt::Key_Escape);
+    EXPECT_FALSE(cancel.IsWindowVisible());
+    EXPECT_EQ(cancel.m_strName, "") << "Esc exchanges no data";
+
+    CStubbornDlg stubborn;
+    ASSERT_TRUE(stubborn.Create(kStubbornTemplate));
+    stubborn.ShowWindow(SW_SHOW);
+    PressKey(*stubborn.GetDlgItem(IDC_CLOSE), Qt::Key_Escape);
+    EXPECT_TRUE(stubborn.IsWindowVisible());
 }
 
 TEST(Dialog, UnexpectedDialogAndMessageBoxFailAtOnceInsteadOfWaiting)
