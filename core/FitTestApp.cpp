@@ -86,8 +86,3 @@ void CFitTestApp::OnReportWindow()
 {
     ShowNotAvailable("The report window");
 }
-
-int CFitTestApp::ExitInstance()
-{
-    return CWinApp::ExitInstance();
-}

@@ -12,7 +12,6 @@ public:
     ~CFitTestApp() override;
 
     BOOL InitInstance() override;
-    int ExitInstance() override;
 
     CMultiDocTemplate* m_pReportTemplate = nullptr;
     TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;
