@@ -122,3 +122,12 @@ TEST_F(ProgramTest, AnUnexpectedWindowEndsTheRunInsteadOfWaiting)
     const ProgramRun run = Start("", "message \"default protocol dialog is not available\" answer IDOK\n");
     EXPECT_EQ(run.status, 3);
 }
+
+TEST_F(ProgramTest, DefaultProtocolStepIsSkippedOnceSetUp)
+{
+    WritePrivateProfileString("SETUP_CONFIG", "DEFAULT_PROTOCOL", "1", (m_dir / "Tavolen.ini").c_str());
+    const std::string script = std::string(kStartUpAndExit).substr(std::string(kStartUpAndExit).find('\n') + 1);
+    const ProgramRun run = Start("", script);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.trace, std::string(kStartUpTrace).substr(std::string(kStartUpTrace).find('\n') + 1));
+}
