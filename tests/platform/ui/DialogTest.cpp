@@ -224,6 +224,33 @@ TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)
     dlg.DestroyWindow();
 }
 
+TEST(ListCtrl, ColumnsItemsSelectionAndSearch)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "Fit Factor", LVCFMT_RIGHT, 60);
+    EXPECT_EQ(list.InsertItem(0, "SMITH"), 0);
+    EXPECT_EQ(list.InsertItem(0, "JONES"), 0);
+    list.SetItemText(1, 1, "200+");
+    EXPECT_EQ(list.GetItemText(1, 1), "200+");
+    EXPECT_EQ(list.GetItemCount(), 2);
+    LVFINDINFO find;
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = "smi";
+    EXPECT_EQ(list.FindItem(&find), 1);
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    list.InsertColumn(0, "No.", LVCFMT_LEFT, 30);
+    EXPECT_EQ(list.GetItemText(1, 1), "SMITH") << "texts move right of a column inserted before them";
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemText(0, 2), "200+");
+    parent.DestroyWindow();
+}
+
 TEST(Render, DialogLooksLikeADesktopDialog)
 {
     CFormDlg dlg;
