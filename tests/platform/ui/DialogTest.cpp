@@ -51,6 +51,29 @@ TEST(Dialog, ScriptDrivesControlsByIdAndDataExchangeReadsThemBack)
     EXPECT_TRUE(driver.Unused().empty());
 }
 
+namespace {
+class CClosesAtOnceDlg : public CFormDlg {
+public:
+    bool m_bWasShown = false;
+    BOOL OnInitDialog() override
+    {
+        CFormDlg::OnInitDialog();
+        m_bWasShown = IsWindowVisible();
+        EndDialog(IDOK);
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(Dialog, DialogEndedInOnInitDialogIsNeverShown)
+{
+    UiDriver driver;  // expects nothing: the dialog must not go modal
+    CClosesAtOnceDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_FALSE(dlg.m_bWasShown);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
 TEST(Dialog, ChangeNotificationFiresOnProgrammaticTextOnlyWhenItDiffers)
 {
     CFormDlg dlg;
