@@ -5,6 +5,7 @@
 #include "core/MainFrame.h"
 #include "core/N95LimitNoticeDlg.h"
 #include "core/NotAvailable.h"
+#include "core/Resource.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 
@@ -56,7 +57,7 @@ BOOL CFitTestApp::InitInstance()
     m_pReportPrinter = new TY_PRINTER_CONFIG;
 
     m_pMainFrame = new CMainFrame;
-    if (!m_pMainFrame->LoadFrame(1, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+    if (!m_pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
         SetExitCode(1);
         return FALSE;
     }
