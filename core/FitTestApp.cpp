@@ -5,8 +5,15 @@
 #include "core/MainFrame.h"
 #include "core/N95LimitNoticeDlg.h"
 #include "core/NotAvailable.h"
+#include "core/Resource.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+
+BEGIN_MESSAGE_MAP(CFitTestApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnReportWindow)
+    ON_COMMAND(ID_FILE_OPEN, OnReportWindow)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
 
 CFitTestApp::CFitTestApp() : m_strLastOperator(EMPTY_TEXT) {}
 
@@ -50,7 +57,7 @@ BOOL CFitTestApp::InitInstance()
     m_pReportPrinter = new TY_PRINTER_CONFIG;
 
     m_pMainFrame = new CMainFrame;
-    if (!m_pMainFrame->LoadFrame(1, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+    if (!m_pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
         SetExitCode(1);
         return FALSE;
     }
@@ -76,7 +83,7 @@ void CFitTestApp::RunUnattendedDeleteDuplicates()
     SetExitCode(1);
 }
 
-int CFitTestApp::ExitInstance()
+void CFitTestApp::OnReportWindow()
 {
-    return CWinApp::ExitInstance();
+    ShowNotAvailable("The report window");
 }

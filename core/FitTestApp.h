@@ -12,7 +12,6 @@ public:
     ~CFitTestApp() override;
 
     BOOL InitInstance() override;
-    int ExitInstance() override;
 
     CMultiDocTemplate* m_pReportTemplate = nullptr;
     TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;
@@ -24,8 +23,13 @@ public:
     CString m_strLastOperator;
     float m_fMaxN95FitFactor = 200.0f;
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     void RunUnattendedDeleteDuplicates();
+    // New (Ctrl+N) and Open (Ctrl+O) open report windows, which are not part of this build yet.
+    void OnReportWindow();
 };
 
 // The application object, as the components reach it.

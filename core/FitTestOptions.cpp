@@ -71,8 +71,8 @@ void CFitTestOptions::ReadIniOptions()
     };
     m_options.nSignatureLines = readInt("FTO_SIGN_LINES", 1);
     m_options.nEndOnFailedOverall = readInt("FTO_ATERM_FAILOVRL", 0);
-    m_options.nSuspectWarning = readInt("FTO_SUSPECT_FF", 0);
-    m_options.nSuspectLevel = readInt("FTO_SUSPECT_FFLVL", 100000);
+    m_options.nFitFactorWarning = readInt("FTO_SUSPECT_FF", 0);
+    m_options.nFitFactorWarningLevel = readInt("FTO_SUSPECT_FFLVL", 100000);
     m_options.nSaveOption = readInt("TY_SAVE_OPTIONS", 1);
     m_options.nPrintOption = readInt("TY_PRINT_OPTIONS", 2);
     m_options.nReportCopies = readInt("FTO_APRINT_COPIES", 1);

@@ -9,8 +9,8 @@
 struct TY_FTOPTIONS {
     int nSignatureLines = 1;
     int nEndOnFailedOverall = 0;
-    int nSuspectWarning = 0;
-    int nSuspectLevel = 100000;
+    int nFitFactorWarning = 0;
+    int nFitFactorWarningLevel = 100000;
     int nSaveOption = 1;
     int nPrintOption = 2;
     int nReportCopies = 1;

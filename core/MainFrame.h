@@ -58,7 +58,6 @@ public:
     CToolBar m_wndToolBar;
     UINT m_nReportCommand = 0;
     TY_FTCARD* m_pCard = nullptr;
-    CString m_strTitle;
     BOOL m_bStatusMsgShown = FALSE;
 
     // The instrument (connection in instrument/MainFrameInstrument.cpp)

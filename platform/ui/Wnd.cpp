@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTimer>
 #include <cstring>
 #include <map>
@@ -662,6 +661,16 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     QMetaObject::invokeMethod(&m_pImpl->guard, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); },
                               Qt::QueuedConnection);
     return TRUE;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
+{
+    if (!m_hWnd)
+        return;
+    const auto options = bDeep ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly;
+    for (QWidget* child : m_hWnd->findChildren<QWidget*>(QString(), options))
+        if (CWnd* wnd = FromHandle(child))
+            wnd->SendMessage(message, wParam, lParam);
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)

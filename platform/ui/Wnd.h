@@ -107,6 +107,9 @@ public:
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sends the message to the window objects of the child windows (and theirs when bDeep).
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
+                                  BOOL bOnlyPerm = FALSE);
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     CMenu* GetMenu() const;
@@ -139,6 +142,7 @@ public:
     void OnRButtonDown(UINT nFlags, CPoint point) {}
     void OnRButtonUp(UINT nFlags, CPoint point) {}
     void OnMouseMove(UINT nFlags, CPoint point) {}
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) { return FALSE; }
     UINT OnGetDlgCode() { return 0; }
 
     // Layer internals: binds a widget this object created and owns.

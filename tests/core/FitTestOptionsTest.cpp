@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
+
+#include "platform/base/Profile.h"
 
 #include "core/FitTestApp.h"
 #include "core/FitTestOptions.h"
@@ -143,4 +147,32 @@ TEST_F(FitTestOptionsTest, RemovesCommasWarningOnlyWhenAsked)
     name = "NONE";
     m_options.RemoveCommas(name, 1);
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(FitTestOptionsTest, ReadsTheOptionsFromTheMainIniWithDefaults)
+{
+    const std::string ini = testing::TempDir() + "/tav_options_" + std::to_string(::getpid()) + ".ini";
+    m_app.m_strIniPath = ini.c_str();
+    m_options.ReadIniOptions();
+    const TY_FTOPTIONS& o = m_options.m_options;
+    EXPECT_EQ(o.nSignatureLines, 1);
+    EXPECT_EQ(o.nEndOnFailedOverall, 0);
+    EXPECT_EQ(o.nFitFactorWarning, 0);
+    EXPECT_EQ(o.nFitFactorWarningLevel, 100000);
+    EXPECT_EQ(o.nSaveOption, 1);
+    EXPECT_EQ(o.nPrintOption, 2);
+    EXPECT_EQ(o.nReportCopies, 1);
+    EXPECT_EQ(o.nDateFormat, 0);
+    EXPECT_EQ(o.nCardPrinting, 1);
+    EXPECT_EQ(m_options.GetCustom1Name(), "CUSTOM1");
+    EXPECT_EQ(m_options.GetCustom4Name(), "CUSTOM4");
+
+    WritePrivateProfileString("FitTestOptions", "TY_DATE_FORMAT", "2", ini.c_str());
+    WritePrivateProfileString("FitTestOptions", "CUSTOM2LABEL", "BADGE_NO_1", ini.c_str());
+    WritePrivateProfileString("FitTestOptions", "CUSTOM3LABEL", "DEPARTMENT_X", ini.c_str());
+    m_options.ReadIniOptions();
+    EXPECT_EQ(m_options.FormatDate(CTime(2010, 3, 5, 0, 0, 0)), "2010-03-05");
+    EXPECT_EQ(m_options.GetCustom2Name(), "BADGE_NO_1");
+    EXPECT_EQ(m_options.GetCustom3Name(), "DEPARTMENT");
+    std::remove(ini.c_str());
 }

@@ -204,3 +204,13 @@ TEST_F(MainFrameTest, RenderMainFrame)
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(QString::fromUtf8(TAVOLEN_BINARY_DIR) + "/tavolen3-main-frame.png"));
 }
+
+TEST_F(MainFrameTest, AcceleratorCommandsReachTheApplication)
+{
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The report window is not available yet.", IDOK);
+    driver.OnMessage("The report window is not available yet.", IDOK);
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    EXPECT_EQ(driver.Messages().size(), 2u);
+}
