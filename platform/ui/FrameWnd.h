@@ -3,7 +3,6 @@
 // Commands route to the active view, then the frame, then the application; before a command runs,
 // its update handler is asked, and a command it disables is not executed (also when sent).
 #include <memory>
-#include <vector>
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
@@ -12,7 +11,6 @@ class QObject;
 class CControlBar;
 class CDocument;
 class CView;
-class CMenu;
 struct CCreateContext;
 
 class CFrameWnd : public CWnd {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QWindow>
 #include <QWidget>
 
 #include "TestDialogs.h"
@@ -161,6 +162,19 @@ TEST(Dialog, EnterPressesTheDefaultButtonAndEscCancels)
     stubborn.ShowWindow(SW_SHOW);
     PressKey(*stubborn.GetDlgItem(IDC_CLOSE), Qt::Key_Escape);
     EXPECT_TRUE(stubborn.IsWindowVisible());
+}
+
+TEST(Dialog, ModelessWindowShownAndUpdatedIsOnScreenWithoutALoop)
+{
+    CStubbornDlg wait;
+    ASSERT_TRUE(wait.Create(kStubbornTemplate));
+    wait.SetDlgItemText(IDC_CLOSE, "Searching...");
+    wait.ShowWindow(SW_SHOWNORMAL);
+    wait.UpdateWindow();
+    ASSERT_NE(wait.m_hWnd->windowHandle(), nullptr);
+    EXPECT_TRUE(wait.m_hWnd->windowHandle()->isExposed());
+    wait.DestroyWindow();
+    EXPECT_EQ(wait.m_hWnd, nullptr);
 }
 
 TEST(Dialog, UnexpectedDialogAndMessageBoxFailAtOnceInsteadOfWaiting)
