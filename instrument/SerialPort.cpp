@@ -101,7 +101,7 @@ int CSerialPort::Write(const char* buffer, int length)
     const BOOL ok = WriteFile(m_hComm, buffer, static_cast<DWORD>(length), &written, &m_ov) &&
                     written == static_cast<DWORD>(length);
     m_nLastError = ok ? kOk : kWriteError;
-    if (!FlushFileBuffers(m_hComm))
+    if (ok && !FlushFileBuffers(m_hComm))
         ShowSystemError();
     return m_nLastError;
 }
