@@ -186,8 +186,9 @@ TEST_F(OlderCommandsTest, SerialNumberReplies)
         m_sim->SetSerialReply(test.reply);
         EXPECT_EQ(m_control->ReadSerialNumber(), test.result) << test.reply;
         EXPECT_EQ(!m_messages.empty(), test.message) << test.reply;
-        if (test.message)
+        if (test.message) {
             EXPECT_EQ(m_messages[0].caption, "Ambrix Serial Number Error");
+        }
     }
     EXPECT_EQ(m_state.GetSerialNumber(), "64154321");
 }
