@@ -68,10 +68,12 @@ BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
         *address = FindInstrumentGateway();
     if (address->IsEmpty()) {
         *status = "No Halvex NDIS instrument found !";
+        ++m_nSocketGeneration;
         m_pSocket.reset();
         m_bNetConnected = FALSE;
         return FALSE;
     }
+    ++m_nSocketGeneration;
     m_pSocket = std::make_unique<CInstrumentSocket>();
     if (!m_pSocket->Create(0, SOCK_STREAM, FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE)) {
         *status = "Socket creation failed";
@@ -180,7 +182,10 @@ CString CNetLink::ReceiveReply()
             return kNoReply;
         }
         m_pSocket->WaitForNotification(static_cast<DWORD>(std::min(left, 10LL)));
+        const unsigned generation = m_nSocketGeneration;
         OnWaitForReply();
+        if (generation != m_nSocketGeneration || !m_pSocket)
+            return kNotConnected;
     }
 }
 
@@ -194,6 +199,7 @@ void CNetLink::CloseNet()
     }
     m_pSocket->ShutDown(CAsyncSocket::both);
     m_pSocket->Close();
+    ++m_nSocketGeneration;
     m_pSocket.reset();
     m_bNetConnected = FALSE;
 }

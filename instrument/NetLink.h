@@ -44,6 +44,9 @@ private:
     static constexpr int kMaxRepliesOwed = 3;
 
     BOOL m_bCommandWaiting = FALSE;
+    // Counts the sockets made and closed: a wait whose socket was replaced or closed by a message
+    // dispatched meanwhile ends.
+    unsigned m_nSocketGeneration = 0;
     // Commands that went unanswered: their replies may still come and must not pass for later ones'.
     int m_nRepliesOwed = 0;
 };

@@ -223,6 +223,23 @@ protected:
     }
 };
 
+// The link closed by a message dispatched during the wait: the waiting command ends.
+class ClosingLink : public CNetLink {
+protected:
+    void OnWaitForReply() override { CloseNet(); }
+};
+
+TEST_F(NewerCommandsTest, ALinkClosedDuringTheWaitEndsTheCommand)
+{
+    auto& simulator = StartSim(6420);
+    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    ClosingLink link;
+    CString address, status;
+    ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
+    EXPECT_EQ(link.SendNetCommand("RDMN"), "*Socket is not connected !");
+    EXPECT_FALSE(link.m_bNetConnected);
+}
+
 TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)
 {
     auto& simulator = StartSim(6425);
