@@ -49,6 +49,9 @@ public:
     // With pHandlerInfo the handler is only looked up, not run.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr);
 
+    // TRUE when the map chain binds a handler to a window message (not a command).
+    BOOL HandlesMessage(UINT nMessage) const { return FindMessageEntry(nMessage, 0, 0) != nullptr; }
+
     void BeginWaitCursor();
     void EndWaitCursor();
     void RestoreWaitCursor();

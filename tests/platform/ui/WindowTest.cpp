@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
 
@@ -72,4 +76,71 @@ TEST(Timers, StepDirectlyAndRunForReal)
     const size_t after = wnd.m_ticks.size();
     tav::ui::PumpEventsFor(30);
     EXPECT_EQ(wnd.m_ticks.size(), after) << "timers end with their window";
+}
+
+namespace {
+// A bar that keeps its own position and label and paints itself, as subclassing controls do.
+class CCountingBar : public CProgressCtrl {
+public:
+    int m_nPos = 0;
+    int m_nPaints = 0;
+    CString m_strLabel;
+    LRESULT OnSetPos(WPARAM w, LPARAM)
+    {
+        const int old = m_nPos;
+        m_nPos = static_cast<int>(w);
+        return old;
+    }
+    LRESULT OnSetText(WPARAM w, LPARAM l)
+    {
+        m_strLabel = reinterpret_cast<LPCTSTR>(l);
+        return Default();
+    }
+    void OnPaint() { ++m_nPaints; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCountingBar, CProgressCtrl)
+    ON_MESSAGE(PBM_SETPOS, OnSetPos)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class CClickLabel : public CStatic {
+public:
+    int m_nClicks = 0;
+    void OnLButtonDown(UINT, CPoint) { ++m_nClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CClickLabel, CStatic)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Subclassing, ControlMessagesAndEventsReachTheSubclassingObject)
+{
+    CModeWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "p", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CCountingBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 30), &parent, 3000));
+    bar.SetRange32(0, 100);
+    EXPECT_EQ(bar.SetPos(40), 0);
+    EXPECT_EQ(bar.SetPos(50), 40);
+    EXPECT_EQ(bar.m_nPos, 50);
+    bar.SetWindowText("Exercise 1");
+    EXPECT_EQ(bar.m_strLabel, "Exercise 1");
+    CString text;
+    bar.GetWindowText(text);
+    EXPECT_EQ(text, "") << "a progress bar shows no text of its own";
+    bar.RedrawWindow();
+    EXPECT_GE(bar.m_nPaints, 1);
+
+    CStatic plain;
+    ASSERT_TRUE(plain.Create("Link", WS_CHILD | WS_VISIBLE, CRect(10, 40, 110, 60), &parent, 3001));
+    CClickLabel link;
+    ASSERT_TRUE(link.SubclassDlgItem(3001, &parent));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(link.m_hWnd, &press);
+    EXPECT_EQ(link.m_nClicks, 1);
+    link.Detach();
+    parent.DestroyWindow();
 }
