@@ -43,6 +43,10 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;  // wParam: disable commands without a handler
 constexpr UINT WM_USER = 0x0400;
+// A control's own notifications handed back to it before its parent sees them.
+constexpr UINT WM_REFLECT_BASE = 0xBC00;
+constexpr UINT WM_REFLECT_COMMAND = WM_REFLECT_BASE + 0x0111;
+constexpr UINT WM_REFLECT_NOTIFY = WM_REFLECT_BASE + 0x004E;
 constexpr UINT WM_APP = 0x8000;
 
 // Framework command ids.

@@ -87,8 +87,23 @@ CWnd* OwnerOf(QWidget* control)
 }
 }  // namespace
 
+// A notification that the control's own window object reflects does not reach the parent.
+bool Reflect(QWidget* control, UINT message, UINT code, LPARAM lParam, LRESULT* result = nullptr)
+{
+    CWnd* self = CWnd::FromHandle(control);
+    const AFX_MSGMAP_ENTRY* entry = self ? self->FindReflectEntry(message, code) : nullptr;
+    if (!entry)
+        return false;
+    const LRESULT r = entry->pfn(self, 0, lParam);
+    if (result)
+        *result = r;
+    return true;
+}
+
 void NotifyParent(QWidget* control, UINT code)
 {
+    if (Reflect(control, WM_REFLECT_COMMAND, code, 0))
+        return;
     if (CWnd* owner = OwnerOf(control))
         owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(ControlId(control)), code),
                            reinterpret_cast<LPARAM>(control));
@@ -98,6 +113,9 @@ LRESULT NotifyParentEx(QWidget* control, NMHDR& header)
 {
     header.hwndFrom = control;
     header.idFrom = static_cast<UINT_PTR>(ControlId(control));
+    LRESULT reflected = 0;
+    if (Reflect(control, WM_REFLECT_NOTIFY, header.code, reinterpret_cast<LPARAM>(&header), &reflected))
+        return reflected;
     if (CWnd* owner = OwnerOf(control))
         return owner->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
     return 0;

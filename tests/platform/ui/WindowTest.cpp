@@ -108,17 +108,34 @@ END_MESSAGE_MAP()
 class CClickLabel : public CStatic {
 public:
     int m_nClicks = 0;
-    void OnLButtonDown(UINT, CPoint) { ++m_nClicks; }
+    int m_nReflected = 0;
+    void OnLButtonDown(UINT, CPoint)
+    {
+        ++m_nClicks;
+        Default();
+    }
+    void OnClicked() { ++m_nReflected; }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CClickLabel, CStatic)
     ON_WM_LBUTTONDOWN()
+    ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+END_MESSAGE_MAP()
+
+class CLinkParent : public CModeWnd {
+public:
+    int m_nParentSaw = 0;
+    void OnLinkClicked() { ++m_nParentSaw; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CLinkParent, CModeWnd)
+    ON_STN_CLICKED(3001, OnLinkClicked)
 END_MESSAGE_MAP()
 }  // namespace
 
 TEST(Subclassing, ControlMessagesAndEventsReachTheSubclassingObject)
 {
-    CModeWnd parent;
+    CLinkParent parent;
     ASSERT_TRUE(parent.Create(nullptr, "p", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
     CCountingBar bar;
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 30), &parent, 3000));
@@ -135,12 +152,18 @@ TEST(Subclassing, ControlMessagesAndEventsReachTheSubclassingObject)
     EXPECT_GE(bar.m_nPaints, 1);
 
     CStatic plain;
-    ASSERT_TRUE(plain.Create("Link", WS_CHILD | WS_VISIBLE, CRect(10, 40, 110, 60), &parent, 3001));
+    ASSERT_TRUE(plain.Create("Link", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(10, 40, 110, 60), &parent, 3001));
     CClickLabel link;
     ASSERT_TRUE(link.SubclassDlgItem(3001, &parent));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(link.m_hWnd, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(link.m_hWnd, &release);
     EXPECT_EQ(link.m_nClicks, 1);
+    EXPECT_EQ(link.m_nReflected, 1) << "the click notification is reflected to the control";
+    EXPECT_EQ(parent.m_nParentSaw, 0) << "a reflected notification does not reach the parent";
     link.Detach();
+    QApplication::sendEvent(plain.m_hWnd, &release);
+    EXPECT_EQ(parent.m_nParentSaw, 1);
     parent.DestroyWindow();
 }
