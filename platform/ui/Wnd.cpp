@@ -226,6 +226,22 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
+namespace {
+// Window objects bound to the controls of a window let go of them when the window goes, so that
+// they can be bound again when the window is made anew (a dialog run a second time).
+void DetachDescendants(QWidget* root)
+{
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        auto it = HandleMap().find(child);
+        if (it == HandleMap().end())
+            continue;
+        const std::vector<CWnd*> bound = it->second;
+        for (CWnd* wnd : bound)
+            wnd->Detach();
+    }
+}
+}  // namespace
+
 void CWnd::DestroyHandle()
 {
     SendMessage(WM_DESTROY);
@@ -236,6 +252,7 @@ void CWnd::DestroyHandle()
     const bool owned = m_pImpl->ownsWidget;
     Detach();
     if (owned && widget) {
+        DetachDescendants(widget);
         widget->hide();
         widget->deleteLater();
         widget->setParent(nullptr);
