@@ -16,6 +16,7 @@ constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
@@ -42,6 +43,10 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;  // wParam: disable commands without a handler
 constexpr UINT WM_USER = 0x0400;
+// A control's own notifications handed back to it before its parent sees them.
+constexpr UINT WM_REFLECT_BASE = 0xBC00;
+constexpr UINT WM_REFLECT_COMMAND = WM_REFLECT_BASE + 0x0111;
+constexpr UINT WM_REFLECT_NOTIFY = WM_REFLECT_BASE + 0x004E;
 constexpr UINT WM_APP = 0x8000;
 
 // Framework command ids.
@@ -256,6 +261,16 @@ constexpr UINT LVNI_SELECTED = 0x2;
 constexpr int LVCFMT_LEFT = 0;
 constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;
+constexpr UINT PBM_SETRANGE = WM_USER + 1;
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+constexpr UINT PBM_DELTAPOS = WM_USER + 3;
+constexpr UINT PBM_SETSTEP = WM_USER + 4;
+constexpr UINT PBM_STEPIT = WM_USER + 5;
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
+constexpr UINT PBM_GETRANGE = WM_USER + 7;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+constexpr UINT PBM_SETBARCOLOR = WM_USER + 9;
+constexpr UINT PBM_SETBKCOLOR = 0x2001;
 constexpr DWORD PBS_SMOOTH = 0x1;
 constexpr DWORD PBS_VERTICAL = 0x4;
 constexpr DWORD UDS_SETBUDDYINT = 0x2;

@@ -49,6 +49,11 @@ public:
     // With pHandlerInfo the handler is only looked up, not run.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr);
 
+    // TRUE when the map chain binds a handler to a window message (not a command).
+    BOOL HandlesMessage(UINT nMessage) const { return FindMessageEntry(nMessage, 0, 0) != nullptr; }
+    // The entry of a reflected notification (WM_REFLECT_COMMAND / WM_REFLECT_NOTIFY), or null.
+    const AFX_MSGMAP_ENTRY* FindReflectEntry(UINT nMessage, UINT nCode) const { return FindMessageEntry(nMessage, nCode, 0); }
+
     void BeginWaitCursor();
     void EndWaitCursor();
     void RestoreWaitCursor();
@@ -131,7 +136,17 @@ protected:                                                                      
          AFX_THIS_(t)->memberFxn(reinterpret_cast<NMHDR*>(l), &result);                            \
          return result;                                                                            \
      }},
-#define ON_NOTIFY_REFLECT(code, memberFxn) ON_NOTIFY(code, 0, memberFxn)
+// Reflected notifications: the control handles its own notification; the parent does not see it.
+#define ON_NOTIFY_REFLECT(code, memberFxn)                                                         \
+    {WM_REFLECT_NOTIFY, static_cast<UINT>(code), 0, 0,                                             \
+     [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                                           \
+         LRESULT result = 0;                                                                       \
+         AFX_THIS_(t)->memberFxn(reinterpret_cast<NMHDR*>(l), &result);                            \
+         return result;                                                                            \
+     }},
+#define ON_CONTROL_REFLECT(code, memberFxn)                                                        \
+    {WM_REFLECT_COMMAND, static_cast<UINT>(code), 0, 0,                                            \
+     [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { AFX_THIS_(t)->memberFxn(); return 0; }},
 
 // User and registered messages: LRESULT memberFxn(WPARAM, LPARAM).
 #define ON_MESSAGE(message, memberFxn)                                                             \

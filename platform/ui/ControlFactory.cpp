@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/EventMessages.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
@@ -300,6 +301,7 @@ QWidget* CreateControlWidget(DlgCtl kind, UINT id, const char* text, DWORD style
     widget->setProperty(kStyleProperty, static_cast<uint>(style));
     widget->setProperty(kGroupProperty, group);
     widget->setGeometry(rect);
+    widget->installEventFilter(new MessageBridge(widget));
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         combo->setGeometry(rect.x(), rect.y(), rect.width(), ClosedComboHeight(combo, rect.height()));
     if (text && *text) {

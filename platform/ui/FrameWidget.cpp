@@ -7,7 +7,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/QtBridge.h"
-#include "platform/ui/WindowWidget.h"
+#include "platform/ui/EventMessages.h"
 
 namespace tav::ui {
 

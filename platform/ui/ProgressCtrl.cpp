@@ -8,6 +8,21 @@ IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 
 namespace {
 QProgressBar* Bar(HWND hWnd) { return qobject_cast<QProgressBar*>(hWnd); }
+constexpr const char* kStepProperty = "tavStep";
+
+int StepOf(const QProgressBar* bar)
+{
+    const QVariant step = bar->property(kStepProperty);
+    return step.isValid() ? step.toInt() : 10;
+}
+
+// Moves the bar; returns the position before.
+LRESULT MoveTo(QProgressBar* bar, int pos)
+{
+    const int old = std::max(bar->value(), bar->minimum());
+    bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+    return old;
+}
 }  // namespace
 
 BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -15,47 +30,58 @@ BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
     return tav::ui::CreateControl(*this, DlgCtl::Progress, "", dwStyle, rect, pParentWnd, nID);
 }
 
-void CProgressCtrl::SetRange32(int nLower, int nUpper)
+void CProgressCtrl::SetRange32(int nLower, int nUpper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper); }
+
+void CProgressCtrl::GetRange(int& nLower, int& nUpper)
 {
-    if (QProgressBar* bar = Bar(m_hWnd))
-        bar->setRange(nLower, nUpper);
+    PBRANGE range;
+    SendMessage(PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
+    nLower = range.iLow;
+    nUpper = range.iHigh;
 }
 
-void CProgressCtrl::GetRange(int& nLower, int& nUpper) const
+int CProgressCtrl::GetPos() { return static_cast<int>(SendMessage(PBM_GETPOS)); }
+int CProgressCtrl::SetPos(int nPos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos))); }
+int CProgressCtrl::OffsetPos(int nPos) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos))); }
+int CProgressCtrl::SetStep(int nStep) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep))); }
+int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
+
+LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     QProgressBar* bar = Bar(m_hWnd);
-    nLower = bar ? bar->minimum() : 0;
-    nUpper = bar ? bar->maximum() : 100;
-}
-
-int CProgressCtrl::GetPos() const
-{
-    QProgressBar* bar = Bar(m_hWnd);
-    return bar ? std::max(bar->value(), bar->minimum()) : 0;
-}
-
-int CProgressCtrl::SetPos(int nPos)
-{
-    const int old = GetPos();
-    if (QProgressBar* bar = Bar(m_hWnd))
-        bar->setValue(std::clamp(nPos, bar->minimum(), bar->maximum()));
-    return old;
-}
-
-int CProgressCtrl::OffsetPos(int nPos) { return SetPos(GetPos() + nPos); }
-
-int CProgressCtrl::SetStep(int nStep)
-{
-    const int old = m_nStep;
-    m_nStep = nStep;
-    return old;
-}
-
-// Stepping past the upper bound starts again at the lower bound, as the common control does.
-int CProgressCtrl::StepIt()
-{
-    int lower = 0, upper = 0;
-    GetRange(lower, upper);
-    const int next = GetPos() + m_nStep;
-    return SetPos(next > upper ? lower + (next - upper) : next);
+    if (!bar)
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    const int value = static_cast<int>(wParam);
+    switch (message) {
+    case PBM_SETRANGE:
+        bar->setRange(LOWORD(static_cast<UINT_PTR>(lParam)), HIWORD(static_cast<UINT_PTR>(lParam)));
+        return bar->maximum();
+    case PBM_SETRANGE32:
+        bar->setRange(value, static_cast<int>(lParam));
+        return bar->maximum();
+    case PBM_GETRANGE:
+        if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) {
+            range->iLow = bar->minimum();
+            range->iHigh = bar->maximum();
+        }
+        return wParam ? bar->minimum() : bar->maximum();
+    case PBM_GETPOS:
+        return std::max(bar->value(), bar->minimum());
+    case PBM_SETPOS:
+        return MoveTo(bar, value);
+    case PBM_DELTAPOS:
+        return MoveTo(bar, std::max(bar->value(), bar->minimum()) + value);
+    case PBM_SETSTEP: {
+        const int old = StepOf(bar);
+        bar->setProperty(kStepProperty, value);
+        return old;
+    }
+    case PBM_STEPIT: {
+        // Stepping past the upper bound starts again from the lower bound, as the common control does.
+        const int next = std::max(bar->value(), bar->minimum()) + StepOf(bar);
+        return MoveTo(bar, next > bar->maximum() ? bar->minimum() + (next - bar->maximum()) : next);
+    }
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/EventMessages.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtBridge.h"
@@ -86,8 +87,23 @@ CWnd* OwnerOf(QWidget* control)
 }
 }  // namespace
 
+// A notification that the control's own window object reflects does not reach the parent.
+bool Reflect(QWidget* control, UINT message, UINT code, LPARAM lParam, LRESULT* result = nullptr)
+{
+    CWnd* self = CWnd::FromHandle(control);
+    const AFX_MSGMAP_ENTRY* entry = self ? self->FindReflectEntry(message, code) : nullptr;
+    if (!entry)
+        return false;
+    const LRESULT r = entry->pfn(self, 0, lParam);
+    if (result)
+        *result = r;
+    return true;
+}
+
 void NotifyParent(QWidget* control, UINT code)
 {
+    if (Reflect(control, WM_REFLECT_COMMAND, code, 0))
+        return;
     if (CWnd* owner = OwnerOf(control))
         owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(ControlId(control)), code),
                            reinterpret_cast<LPARAM>(control));
@@ -97,6 +113,9 @@ LRESULT NotifyParentEx(QWidget* control, NMHDR& header)
 {
     header.hwndFrom = control;
     header.idFrom = static_cast<UINT_PTR>(ControlId(control));
+    LRESULT reflected = 0;
+    if (Reflect(control, WM_REFLECT_NOTIFY, header.code, reinterpret_cast<LPARAM>(&header), &reflected))
+        return reflected;
     if (CWnd* owner = OwnerOf(control))
         return owner->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
     return 0;
@@ -207,6 +226,22 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
+namespace {
+// Window objects bound to the controls of a window let go of them when the window goes, so that
+// they can be bound again when the window is made anew (a dialog run a second time).
+void DetachDescendants(QWidget* root)
+{
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        auto it = HandleMap().find(child);
+        if (it == HandleMap().end())
+            continue;
+        const std::vector<CWnd*> bound = it->second;
+        for (CWnd* wnd : bound)
+            wnd->Detach();
+    }
+}
+}  // namespace
+
 void CWnd::DestroyHandle()
 {
     SendMessage(WM_DESTROY);
@@ -217,6 +252,7 @@ void CWnd::DestroyHandle()
     const bool owned = m_pImpl->ownsWidget;
     Detach();
     if (owned && widget) {
+        DetachDescendants(widget);
         widget->hide();
         widget->deleteLater();
         widget->setParent(nullptr);
@@ -319,30 +355,43 @@ void SetWidgetText(QWidget* w, LPCTSTR text)
 
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
-    if (m_hWnd)
-        SetWidgetText(m_hWnd, lpszString);
+    SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : ""));
 }
 
-void CWnd::GetWindowText(CString& rString) const { rString = m_hWnd ? FromQ(WidgetText(m_hWnd)) : CString(); }
+void CWnd::GetWindowText(CString& rString) const
+{
+    const int length = GetWindowTextLength();
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    const int n = GetWindowText(buffer.data(), length + 1);
+    buffer.resize(static_cast<size_t>(std::max(n, 0)));
+    rString = CString(std::move(buffer));
+}
 
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const
 {
     if (!lpszStringBuf || nMaxCount <= 0)
         return 0;
-    CString text;
-    GetWindowText(text);
-    const int n = std::min(text.GetLength(), nMaxCount - 1);
-    std::memcpy(lpszStringBuf, text.c_str(), static_cast<size_t>(n));
-    lpszStringBuf[n] = '\0';
-    return n;
+    return static_cast<int>(const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
+                                                                 reinterpret_cast<LPARAM>(lpszStringBuf)));
 }
 
 int CWnd::GetWindowTextLength() const
 {
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
+    return static_cast<int>(const_cast<CWnd*>(this)->SendMessage(WM_GETTEXTLENGTH));
 }
+
+// The toolkit's handling of the text messages: the widget's own text.
+namespace {
+LRESULT CopyText(const QString& text, WPARAM nMaxCount, LPARAM buffer)
+{
+    const std::string utf8 = text.toStdString();
+    auto* out = reinterpret_cast<char*>(buffer);
+    const size_t n = std::min(utf8.size(), static_cast<size_t>(nMaxCount) - 1);
+    std::memcpy(out, utf8.data(), n);
+    out[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+}  // namespace
 
 void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
 {
@@ -720,8 +769,26 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE)
+    switch (message) {
+    case WM_CLOSE:
         DestroyWindow();
+        return 0;
+    case WM_SETTEXT:
+        if (m_hWnd)
+            SetWidgetText(m_hWnd, reinterpret_cast<LPCTSTR>(lParam));
+        return TRUE;
+    case WM_GETTEXT:
+        return m_hWnd && wParam > 0 ? CopyText(WidgetText(m_hWnd), wParam, lParam) : 0;
+    case WM_GETTEXTLENGTH:
+        return m_hWnd ? static_cast<LRESULT>(WidgetText(m_hWnd).toStdString().size()) : 0;
+    default:
+        return 0;
+    }
+}
+
+LRESULT CWnd::Default()
+{
+    RequestDefaultHandling();
     return 0;
 }
 

@@ -53,6 +53,7 @@ public:
     CWnd* GetTopLevelParent() const;
 
     void SetWindowText(LPCTSTR lpszString);
+    // The text travels as WM_SETTEXT / WM_GETTEXT, so a subclassing window object can answer.
     int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const;
@@ -118,6 +119,8 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // In a handler of a control's own input or painting: the control handles the event as well.
+    LRESULT Default();
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual void DoDataExchange(CDataExchange* pDX) {}

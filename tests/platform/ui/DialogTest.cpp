@@ -75,6 +75,19 @@ TEST(Dialog, DialogEndedInOnInitDialogIsNeverShown)
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+TEST(Dialog, RunsAgainWithItsBoundControlsAfterClosing)
+{
+    UiDriver driver;
+    driver.OnDialog(kFormTemplate).Select(IDC_SIZE, "small").Click(IDOK);
+    driver.OnDialog(kFormTemplate).Expect(IDC_SIZE, "Small").Select(IDC_SIZE, "large").Click(IDOK);
+    CFormDlg dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_comboSize.m_hWnd, nullptr) << "the bound control let go of the closed window";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strSize, "Large");
+    EXPECT_TRUE(driver.Unused().empty());
+}
+
 TEST(Dialog, ChangeNotificationFiresOnProgrammaticTextOnlyWhenItDiffers)
 {
     CFormDlg dlg;

@@ -19,6 +19,7 @@ BOOL CFormDlg::OnInitDialog()
 
 void CFormDlg::DoDataExchange(CDataExchange* pDX)
 {
+    DDX_Control(pDX, IDC_SIZE, m_comboSize);
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDV_MaxChars(pDX, m_strName, 20);
     DDX_Text(pDX, IDC_COUNT, m_nCount);

@@ -34,6 +34,7 @@ public:
     int m_nNameKillFocus = 0;
     int m_nSizeChanges = 0;
     CString m_strNested;  // what the nested dialog returned
+    CComboBox m_comboSize;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

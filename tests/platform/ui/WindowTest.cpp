@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
 
@@ -72,4 +76,94 @@ TEST(Timers, StepDirectlyAndRunForReal)
     const size_t after = wnd.m_ticks.size();
     tav::ui::PumpEventsFor(30);
     EXPECT_EQ(wnd.m_ticks.size(), after) << "timers end with their window";
+}
+
+namespace {
+// A bar that keeps its own position and label and paints itself, as subclassing controls do.
+class CCountingBar : public CProgressCtrl {
+public:
+    int m_nPos = 0;
+    int m_nPaints = 0;
+    CString m_strLabel;
+    LRESULT OnSetPos(WPARAM w, LPARAM)
+    {
+        const int old = m_nPos;
+        m_nPos = static_cast<int>(w);
+        return old;
+    }
+    LRESULT OnSetText(WPARAM w, LPARAM l)
+    {
+        m_strLabel = reinterpret_cast<LPCTSTR>(l);
+        return Default();
+    }
+    void OnPaint() { ++m_nPaints; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCountingBar, CProgressCtrl)
+    ON_MESSAGE(PBM_SETPOS, OnSetPos)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class CClickLabel : public CStatic {
+public:
+    int m_nClicks = 0;
+    int m_nReflected = 0;
+    void OnLButtonDown(UINT, CPoint)
+    {
+        ++m_nClicks;
+        Default();
+    }
+    void OnClicked() { ++m_nReflected; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CClickLabel, CStatic)
+    ON_WM_LBUTTONDOWN()
+    ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+END_MESSAGE_MAP()
+
+class CLinkParent : public CModeWnd {
+public:
+    int m_nParentSaw = 0;
+    void OnLinkClicked() { ++m_nParentSaw; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CLinkParent, CModeWnd)
+    ON_STN_CLICKED(3001, OnLinkClicked)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Subclassing, ControlMessagesAndEventsReachTheSubclassingObject)
+{
+    CLinkParent parent;
+    ASSERT_TRUE(parent.Create(nullptr, "p", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CCountingBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 30), &parent, 3000));
+    bar.SetRange32(0, 100);
+    EXPECT_EQ(bar.SetPos(40), 0);
+    EXPECT_EQ(bar.SetPos(50), 40);
+    EXPECT_EQ(bar.m_nPos, 50);
+    bar.SetWindowText("Exercise 1");
+    EXPECT_EQ(bar.m_strLabel, "Exercise 1");
+    CString text;
+    bar.GetWindowText(text);
+    EXPECT_EQ(text, "") << "a progress bar shows no text of its own";
+    bar.RedrawWindow();
+    EXPECT_GE(bar.m_nPaints, 1);
+
+    CStatic plain;
+    ASSERT_TRUE(plain.Create("Link", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(10, 40, 110, 60), &parent, 3001));
+    CClickLabel link;
+    ASSERT_TRUE(link.SubclassDlgItem(3001, &parent));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(link.m_hWnd, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(link.m_hWnd, &release);
+    EXPECT_EQ(link.m_nClicks, 1);
+    EXPECT_EQ(link.m_nReflected, 1) << "the click notification is reflected to the control";
+    EXPECT_EQ(parent.m_nParentSaw, 0) << "a reflected notification does not reach the parent";
+    link.Detach();
+    QApplication::sendEvent(plain.m_hWnd, &release);
+    EXPECT_EQ(parent.m_nParentSaw, 1);
+    parent.DestroyWindow();
 }
