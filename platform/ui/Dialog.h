@@ -43,7 +43,6 @@ public:
 protected:
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
-    UINT m_nIDHelp = 0;
 
     DECLARE_MESSAGE_MAP()
 
@@ -60,5 +59,4 @@ private:
     std::map<int, std::unique_ptr<CWnd>> m_controls;
     struct ModalState;
     ModalState* m_pModalState = nullptr;
-    friend struct DialogAccess;
 };

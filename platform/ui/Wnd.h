@@ -162,7 +162,6 @@ protected:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
-    friend struct WndAccess;
 };
 
 // Ends the mouse capture of SetCapture.
