@@ -88,7 +88,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd)
             m_nDefID = c.id;
         std::unique_ptr<CWnd> object = MakeControlObject(c.kind);
         object->Attach(control);
-        m_controls.emplace(static_cast<int>(m_controls.size()), std::move(object));
+        m_controls.push_back(std::move(object));
     }
     widget->defaultId = m_nDefID;
     AttachOwned(widget);
