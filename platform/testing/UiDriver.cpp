@@ -62,18 +62,8 @@ UiDriver::UiDriver()
 {
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) { return AnswerMessage(r.text, r.caption, r.type); });
     ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
-    ui::SetFileDialogHook([this](const CFileDialog&) -> std::optional<CString> {
-        for (FileExpectation& f : m_files)
-            if (!f.used) {
-                f.used = true;
-                Trace("file " + f.path.str());
-                if (f.path.IsEmpty())
-                    return std::nullopt;
-                return f.path;
-            }
-        Fail("unexpected file chooser");
-        return std::nullopt;
-    });
+    ui::SetFileDialogHook([this](const CFileDialog&) { return AnswerChooser(ChooserExpectation::File); });
+    ui::SetFolderDialogHook([this](const CString&) { return AnswerChooser(ChooserExpectation::Folder); });
     ui::SetMainLoopHook([this](CWinApp& app) {
         for (UINT command : m_commands) {
             Trace("command " + std::to_string(command));
@@ -88,6 +78,7 @@ UiDriver::~UiDriver()
     ui::SetMessageBoxHook({});
     ui::SetModalDialogHook({});
     ui::SetFileDialogHook({});
+    ui::SetFolderDialogHook({});
     ui::SetMainLoopHook({});
 }
 
@@ -98,7 +89,24 @@ DialogExpectation& UiDriver::OnDialog(UINT templateId)
 }
 
 void UiDriver::OnMessage(const CString& textPart, int answer) { m_messageAnswers.push_back({textPart, answer}); }
-void UiDriver::OnFileDialog(const CString& path) { m_files.push_back({path}); }
+void UiDriver::OnFileDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::File, path}); }
+void UiDriver::OnFolderDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::Folder, path}); }
+
+std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
+{
+    const std::string name = kind == ChooserExpectation::File ? "file" : "folder";
+    for (ChooserExpectation& c : m_choosers) {
+        if (c.used || c.kind != kind)
+            continue;
+        c.used = true;
+        Trace(name + " " + (c.path.IsEmpty() ? std::string("(cancel)") : c.path.str()));
+        if (c.path.IsEmpty())
+            return std::nullopt;
+        return c.path;
+    }
+    Fail("unexpected " + name + " chooser");
+    return std::nullopt;
+}
 void UiDriver::PostCommandWhenRunning(UINT commandId) { m_commands.push_back(commandId); }
 
 std::vector<std::string> UiDriver::Unused() const
@@ -110,9 +118,9 @@ std::vector<std::string> UiDriver::Unused() const
     for (const MessageExpectation& m : m_messageAnswers)
         if (!m.used)
             unused.push_back("message " + Quote(m.textPart));
-    for (const FileExpectation& f : m_files)
-        if (!f.used)
-            unused.push_back("file " + f.path.str());
+    for (const ChooserExpectation& c : m_choosers)
+        if (!c.used)
+            unused.push_back((c.kind == ChooserExpectation::File ? "file " : "folder ") + c.path.str());
     return unused;
 }
 

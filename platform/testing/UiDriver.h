@@ -5,6 +5,7 @@
 // nothing expects is a failure at once: it is closed and reported instead of waiting for a user.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
     void OnMessage(const CString& textPart, int answer);
     // The next file chooser returns the path; an empty path cancels it.
     void OnFileDialog(const CString& path);
+    // The next folder chooser returns the folder; an empty path cancels it.
+    void OnFolderDialog(const CString& path);
     // Posts a command to the main window once the main loop runs (in the order given).
     void PostCommandWhenRunning(UINT commandId);
 
@@ -90,7 +93,8 @@ private:
         int answer;
         bool used = false;
     };
-    struct FileExpectation {
+    struct ChooserExpectation {
+        enum Kind { File, Folder } kind;
         CString path;
         bool used = false;
     };
@@ -102,12 +106,14 @@ private:
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
     void RunDialog(CDialog& dialog);
     void RunStep(CDialog& dialog, const DialogStep& step);
+    // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
+    std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);
     void Fail(const std::string& message);
     void Trace(const std::string& line) const;
 
     std::vector<std::unique_ptr<UsedDialog>> m_dialogs;
     std::vector<MessageExpectation> m_messageAnswers;
-    std::vector<FileExpectation> m_files;
+    std::vector<ChooserExpectation> m_choosers;
     std::vector<UINT> m_commands;
     std::vector<RecordedBox> m_messages;
     std::vector<std::string> m_failures;

@@ -74,12 +74,25 @@ TEST(UiScript, FileChoosersAndCommandsAreAccepted)
 {
     UiDriver driver;
     std::string error;
-    ASSERT_TRUE(LoadUiScript("file /tmp/a.mdb\nfile-cancel\ncommand 57665\n", driver, error)) << error;
+    ASSERT_TRUE(LoadUiScript("folder /tmp/backups\nfile /tmp/a.mdb\nfile-cancel\nfolder-cancel\ncommand 57665\n", driver, error))
+        << error;
     CFileDialog open(TRUE, "mdb");
     EXPECT_EQ(open.DoModal(), IDOK);
     EXPECT_EQ(open.GetPathName(), "/tmp/a.mdb");
     EXPECT_EQ(open.GetFileTitle(), "a");
     EXPECT_EQ(CFileDialog(TRUE).DoModal(), IDCANCEL);
+
+    BROWSEINFO browse;
+    browse.lpszTitle = "Select the Backup Directory";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    LPITEMIDLIST folder = SHBrowseForFolder(&browse);
+    ASSERT_NE(folder, nullptr);
+    char path[MAX_PATH];
+    EXPECT_TRUE(SHGetPathFromIDList(folder, path));
+    EXPECT_STREQ(path, "/tmp/backups");
+    CoTaskMemFree(folder);
+    EXPECT_EQ(SHBrowseForFolder(&browse), nullptr);
+    EXPECT_TRUE(driver.Unused().empty());
 }
 
 namespace {
