@@ -58,7 +58,15 @@ const char* AnswerName(int answer)
 }
 }  // namespace
 
-UiDriver::UiDriver()
+struct UiDriver::SavedHooks {
+    ui::MessageBoxHook message = ui::GetMessageBoxHook();
+    ui::ModalDialogHook dialog = ui::GetModalDialogHook();
+    ui::FileDialogHook file = ui::GetFileDialogHook();
+    ui::FolderDialogHook folder = ui::GetFolderDialogHook();
+    ui::MainLoopHook mainLoop = ui::GetMainLoopHook();
+};
+
+UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
 {
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) { return AnswerMessage(r.text, r.caption, r.type); });
     ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
@@ -75,11 +83,11 @@ UiDriver::UiDriver()
 
 UiDriver::~UiDriver()
 {
-    ui::SetMessageBoxHook({});
-    ui::SetModalDialogHook({});
-    ui::SetFileDialogHook({});
-    ui::SetFolderDialogHook({});
-    ui::SetMainLoopHook({});
+    ui::SetMessageBoxHook(m_saved->message);
+    ui::SetModalDialogHook(m_saved->dialog);
+    ui::SetFileDialogHook(m_saved->file);
+    ui::SetFolderDialogHook(m_saved->folder);
+    ui::SetMainLoopHook(m_saved->mainLoop);
 }
 
 DialogExpectation& UiDriver::OnDialog(UINT templateId)

@@ -60,7 +60,7 @@ class UiDriver {
 public:
     using FailureHandler = std::function<void(const std::string& message)>;
 
-    // Installs the driver's hooks in the window layer; the destructor removes them.
+    // Installs the driver's hooks in the window layer; the destructor puts back those it replaced.
     UiDriver();
     ~UiDriver();
     UiDriver(const UiDriver&) = delete;
@@ -111,6 +111,8 @@ private:
     void Fail(const std::string& message);
     void Trace(const std::string& line) const;
 
+    struct SavedHooks;
+    std::unique_ptr<SavedHooks> m_saved;
     std::vector<std::unique_ptr<UsedDialog>> m_dialogs;
     std::vector<MessageExpectation> m_messageAnswers;
     std::vector<ChooserExpectation> m_choosers;
