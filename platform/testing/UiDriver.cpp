@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -72,13 +73,7 @@ UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
     ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
     ui::SetFileDialogHook([this](const CFileDialog&) { return AnswerChooser(ChooserExpectation::File); });
     ui::SetFolderDialogHook([this](const CString&) { return AnswerChooser(ChooserExpectation::Folder); });
-    ui::SetMainLoopHook([this](CWinApp& app) {
-        for (UINT command : m_commands) {
-            Trace("command " + std::to_string(command));
-            if (app.m_pMainWnd)
-                app.m_pMainWnd->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
-        }
-    });
+    ui::SetMainLoopHook([this](CWinApp& app) { RunCommand(app, 0); });
 }
 
 UiDriver::~UiDriver()
@@ -97,6 +92,21 @@ DialogExpectation& UiDriver::OnDialog(UINT templateId)
 }
 
 void UiDriver::OnMessage(const CString& textPart, int answer) { m_messageAnswers.push_back({textPart, answer}); }
+// Each command runs from the main loop as a menu choice does, and the next one only after it has
+// returned (with every dialog it opened closed).
+void UiDriver::RunCommand(CWinApp& app, size_t index)
+{
+    if (index >= m_commands.size())
+        return;
+    QTimer::singleShot(0, qApp, [this, &app, index] {
+        if (!app.m_pMainWnd)
+            return;
+        Trace("command " + std::to_string(m_commands[index]));
+        app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(m_commands[index], 0), 0);
+        RunCommand(app, index + 1);
+    });
+}
+
 void UiDriver::OnFileDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::File, path}); }
 void UiDriver::OnFolderDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::Folder, path}); }
 

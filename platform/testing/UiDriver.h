@@ -74,7 +74,8 @@ public:
     void OnFileDialog(const CString& path);
     // The next folder chooser returns the folder; an empty path cancels it.
     void OnFolderDialog(const CString& path);
-    // Posts a command to the main window once the main loop runs (in the order given).
+    // Gives a command to the main window once the main loop runs, as a menu choice does; each
+    // command after the one before has returned (in the order given).
     void PostCommandWhenRunning(UINT commandId);
 
     const std::vector<RecordedBox>& Messages() const { return m_messages; }
@@ -105,6 +106,7 @@ private:
 
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
     void RunDialog(CDialog& dialog);
+    void RunCommand(CWinApp& app, size_t index);
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
     std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);

@@ -150,3 +150,21 @@ TEST(UiScriptProgram, MalformedScriptEndsTheProgramBeforeAnythingIsShown)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("line 1: dialog <template id>"), std::string::npos) << run.output;
 }
+
+TEST(UiScriptProgram, EachCommandRunsAfterTheDialogsOfTheOneBefore)
+{
+    const ProgramRun run = RunScripted(R"(dialog 9001
+  set 1001 ANN
+  click 1
+message "Hello ANN" answer IDOK
+command 57600
+dialog 9001
+  set 1001 BOB
+  click 1
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t secondForm = run.output.find("dialog 9001", run.output.find("command 57600"));
+    EXPECT_LT(secondForm, run.output.find("command 57665")) << run.output;
+}
