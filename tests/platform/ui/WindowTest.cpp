@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -209,4 +211,10 @@ TEST(Spin, StepsNotifyTheParentAndShowThePositionInTheBuddy)
     spin->SetPos(99);
     EXPECT_EQ(spin->GetPos(), 60) << "the position stays in the range";
     dlg.DestroyWindow();
+}
+
+TEST(Toolkit, WindowsFontFacesAreDrawnWithLiberationSans)
+{
+    for (const char* face : {"Arial", "MS Sans Serif"})
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(face), 10)).family(), QStringLiteral("Liberation Sans")) << face;
 }
