@@ -166,3 +166,5 @@ private:
 
 // Ends the mouse capture of SetCapture.
 BOOL ReleaseCapture();
+// TRUE while the handle names a live window of the layer.
+BOOL IsWindow(HWND hWnd);
