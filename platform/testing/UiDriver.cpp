@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -58,37 +59,30 @@ const char* AnswerName(int answer)
 }
 }  // namespace
 
-UiDriver::UiDriver()
+struct UiDriver::SavedHooks {
+    ui::MessageBoxHook message = ui::GetMessageBoxHook();
+    ui::ModalDialogHook dialog = ui::GetModalDialogHook();
+    ui::FileDialogHook file = ui::GetFileDialogHook();
+    ui::FolderDialogHook folder = ui::GetFolderDialogHook();
+    ui::MainLoopHook mainLoop = ui::GetMainLoopHook();
+};
+
+UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
 {
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) { return AnswerMessage(r.text, r.caption, r.type); });
     ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
-    ui::SetFileDialogHook([this](const CFileDialog&) -> std::optional<CString> {
-        for (FileExpectation& f : m_files)
-            if (!f.used) {
-                f.used = true;
-                Trace("file " + f.path.str());
-                if (f.path.IsEmpty())
-                    return std::nullopt;
-                return f.path;
-            }
-        Fail("unexpected file chooser");
-        return std::nullopt;
-    });
-    ui::SetMainLoopHook([this](CWinApp& app) {
-        for (UINT command : m_commands) {
-            Trace("command " + std::to_string(command));
-            if (app.m_pMainWnd)
-                app.m_pMainWnd->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
-        }
-    });
+    ui::SetFileDialogHook([this](const CFileDialog&) { return AnswerChooser(ChooserExpectation::File); });
+    ui::SetFolderDialogHook([this](const CString&) { return AnswerChooser(ChooserExpectation::Folder); });
+    ui::SetMainLoopHook([this](CWinApp& app) { RunCommand(app, 0); });
 }
 
 UiDriver::~UiDriver()
 {
-    ui::SetMessageBoxHook({});
-    ui::SetModalDialogHook({});
-    ui::SetFileDialogHook({});
-    ui::SetMainLoopHook({});
+    ui::SetMessageBoxHook(m_saved->message);
+    ui::SetModalDialogHook(m_saved->dialog);
+    ui::SetFileDialogHook(m_saved->file);
+    ui::SetFolderDialogHook(m_saved->folder);
+    ui::SetMainLoopHook(m_saved->mainLoop);
 }
 
 DialogExpectation& UiDriver::OnDialog(UINT templateId)
@@ -98,7 +92,39 @@ DialogExpectation& UiDriver::OnDialog(UINT templateId)
 }
 
 void UiDriver::OnMessage(const CString& textPart, int answer) { m_messageAnswers.push_back({textPart, answer}); }
-void UiDriver::OnFileDialog(const CString& path) { m_files.push_back({path}); }
+// Each command runs from the main loop as a menu choice does, and the next one only after it has
+// returned (with every dialog it opened closed).
+void UiDriver::RunCommand(CWinApp& app, size_t index)
+{
+    if (index >= m_commands.size())
+        return;
+    QTimer::singleShot(0, qApp, [this, &app, index] {
+        if (!app.m_pMainWnd)
+            return;
+        Trace("command " + std::to_string(m_commands[index]));
+        app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(m_commands[index], 0), 0);
+        RunCommand(app, index + 1);
+    });
+}
+
+void UiDriver::OnFileDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::File, path}); }
+void UiDriver::OnFolderDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::Folder, path}); }
+
+std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
+{
+    const std::string name = kind == ChooserExpectation::File ? "file" : "folder";
+    for (ChooserExpectation& c : m_choosers) {
+        if (c.used || c.kind != kind)
+            continue;
+        c.used = true;
+        Trace(name + " " + (c.path.IsEmpty() ? std::string("(cancel)") : c.path.str()));
+        if (c.path.IsEmpty())
+            return std::nullopt;
+        return c.path;
+    }
+    Fail("unexpected " + name + " chooser");
+    return std::nullopt;
+}
 void UiDriver::PostCommandWhenRunning(UINT commandId) { m_commands.push_back(commandId); }
 
 std::vector<std::string> UiDriver::Unused() const
@@ -110,9 +136,9 @@ std::vector<std::string> UiDriver::Unused() const
     for (const MessageExpectation& m : m_messageAnswers)
         if (!m.used)
             unused.push_back("message " + Quote(m.textPart));
-    for (const FileExpectation& f : m_files)
-        if (!f.used)
-            unused.push_back("file " + f.path.str());
+    for (const ChooserExpectation& c : m_choosers)
+        if (!c.used)
+            unused.push_back((c.kind == ChooserExpectation::File ? "file " : "folder ") + c.path.str());
     return unused;
 }
 

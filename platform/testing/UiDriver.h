@@ -5,6 +5,7 @@
 // nothing expects is a failure at once: it is closed and reported instead of waiting for a user.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ class UiDriver {
 public:
     using FailureHandler = std::function<void(const std::string& message)>;
 
-    // Installs the driver's hooks in the window layer; the destructor removes them.
+    // Installs the driver's hooks in the window layer; the destructor puts back those it replaced.
     UiDriver();
     ~UiDriver();
     UiDriver(const UiDriver&) = delete;
@@ -71,7 +72,10 @@ public:
     void OnMessage(const CString& textPart, int answer);
     // The next file chooser returns the path; an empty path cancels it.
     void OnFileDialog(const CString& path);
-    // Posts a command to the main window once the main loop runs (in the order given).
+    // The next folder chooser returns the folder; an empty path cancels it.
+    void OnFolderDialog(const CString& path);
+    // Gives a command to the main window once the main loop runs, as a menu choice does; each
+    // command after the one before has returned (in the order given).
     void PostCommandWhenRunning(UINT commandId);
 
     const std::vector<RecordedBox>& Messages() const { return m_messages; }
@@ -90,7 +94,8 @@ private:
         int answer;
         bool used = false;
     };
-    struct FileExpectation {
+    struct ChooserExpectation {
+        enum Kind { File, Folder } kind;
         CString path;
         bool used = false;
     };
@@ -101,13 +106,18 @@ private:
 
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
     void RunDialog(CDialog& dialog);
+    void RunCommand(CWinApp& app, size_t index);
     void RunStep(CDialog& dialog, const DialogStep& step);
+    // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
+    std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);
     void Fail(const std::string& message);
     void Trace(const std::string& line) const;
 
+    struct SavedHooks;
+    std::unique_ptr<SavedHooks> m_saved;
     std::vector<std::unique_ptr<UsedDialog>> m_dialogs;
     std::vector<MessageExpectation> m_messageAnswers;
-    std::vector<FileExpectation> m_files;
+    std::vector<ChooserExpectation> m_choosers;
     std::vector<UINT> m_commands;
     std::vector<RecordedBox> m_messages;
     std::vector<std::string> m_failures;

@@ -109,6 +109,16 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
             if (driver)
                 driver->OnFileDialog("");
             current = nullptr;
+        } else if (verb == "folder") {
+            if (!Check(w.size() == 2, line, "folder <path>", error))
+                return false;
+            if (driver)
+                driver->OnFolderDialog(w[1].c_str());
+            current = nullptr;
+        } else if (verb == "folder-cancel") {
+            if (driver)
+                driver->OnFolderDialog("");
+            current = nullptr;
         } else if (verb == "command") {
             if (!Check(w.size() == 2 && n(1), line, "command <id>", error))
                 return false;

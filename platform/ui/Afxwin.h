@@ -18,6 +18,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FolderBrowser.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"

@@ -10,6 +10,7 @@
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/SpinArrows.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 
@@ -75,6 +76,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd)
 
     int group = 0;
     m_nDefID = 0;
+    QWidget* previous = nullptr;
     for (const DialogControl& c : t->controls) {
         if (c.style & WS_GROUP)
             ++group;
@@ -84,11 +86,15 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd)
             control->lower();
         if (c.hidden)
             control->hide();
+        // An up-down control with UDS_AUTOBUDDY pairs with the control before it.
+        if (auto* arrows = dynamic_cast<SpinArrows*>(control); arrows && (c.style & UDS_AUTOBUDDY))
+            arrows->buddy = previous;
+        previous = control;
         if (c.kind == DlgCtl::DefPushButton || (c.kind == DlgCtl::PushButton && (c.style & 0xF) == BS_DEFPUSHBUTTON))
             m_nDefID = c.id;
         std::unique_ptr<CWnd> object = MakeControlObject(c.kind);
         object->Attach(control);
-        m_controls.emplace(static_cast<int>(m_controls.size()), std::move(object));
+        m_controls.push_back(std::move(object));
     }
     widget->defaultId = m_nDefID;
     AttachOwned(widget);

@@ -2,7 +2,7 @@
 // CDialog: a dialog built from its template. DoModal runs a nested event loop (to any depth, also
 // before the application's main loop runs); Create makes a modeless dialog. Enter presses the
 // default button (OnOK for IDOK), Esc and the close box reach OnCancel through IDCANCEL.
-#include <map>
+#include <vector>
 #include <memory>
 
 #include "platform/ui/DataExchange.h"
@@ -43,7 +43,6 @@ public:
 protected:
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
-    UINT m_nIDHelp = 0;
 
     DECLARE_MESSAGE_MAP()
 
@@ -57,8 +56,7 @@ private:
     int m_nModalResult = -1;
     UINT m_nDefID = 0;
     // The window objects the layer made for the controls (GetDlgItem returns these).
-    std::map<int, std::unique_ptr<CWnd>> m_controls;
+    std::vector<std::unique_ptr<CWnd>> m_controls;
     struct ModalState;
     ModalState* m_pModalState = nullptr;
-    friend struct DialogAccess;
 };

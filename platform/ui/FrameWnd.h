@@ -56,13 +56,9 @@ protected:
     void OnNcDestroy() override;
     void PostNcDestroy() override;
 
-    UINT m_nIDHelp = 0;
     CView* m_pActiveView = nullptr;
     std::unique_ptr<CMenu> m_pMenu;
     QObject* m_pIdleTimer = nullptr;  // keeps the toolbar's command states current
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    friend struct FrameAccess;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
 
 namespace tav::ui {
 namespace {
@@ -88,6 +89,11 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
 }
 
 }  // namespace tav::ui
+
+int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
+{
+    return tav::ui::ShowMessageBox(hWnd ? CWnd::FromHandle(hWnd) : nullptr, lpText, lpCaption, uType);
+}
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {

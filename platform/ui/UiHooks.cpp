@@ -27,8 +27,15 @@ FileDialogHook& FileHook()
     static FileDialogHook hook;
     return hook;
 }
+FolderDialogHook& FolderHook()
+{
+    static FolderDialogHook hook;
+    return hook;
+}
 }  // namespace
 
+void SetFolderDialogHook(FolderDialogHook hook) { FolderHook() = std::move(hook); }
+const FolderDialogHook& GetFolderDialogHook() { return FolderHook(); }
 void SetFileDialogHook(FileDialogHook hook) { FileHook() = std::move(hook); }
 const FileDialogHook& GetFileDialogHook() { return FileHook(); }
 void SetMessageBoxHook(MessageBoxHook hook) { BoxHook() = std::move(hook); }

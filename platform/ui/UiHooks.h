@@ -25,6 +25,8 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 using ModalDialogHook = std::function<void(CDialog&)>;
 // Chooses a file instead of the chooser: the path, or nothing for Cancel.
 using FileDialogHook = std::function<std::optional<CString>(const CFileDialog&)>;
+// Chooses a folder instead of the folder chooser (given its title): the path, or nothing for Cancel.
+using FolderDialogHook = std::function<std::optional<CString>(const CString& title)>;
 // Runs once when the application's main loop starts.
 using MainLoopHook = std::function<void(CWinApp&)>;
 
@@ -33,6 +35,8 @@ void SetModalDialogHook(ModalDialogHook hook);
 void SetMainLoopHook(MainLoopHook hook);
 void SetFileDialogHook(FileDialogHook hook);
 const FileDialogHook& GetFileDialogHook();
+void SetFolderDialogHook(FolderDialogHook hook);
+const FolderDialogHook& GetFolderDialogHook();
 const MessageBoxHook& GetMessageBoxHook();
 const ModalDialogHook& GetModalDialogHook();
 const MainLoopHook& GetMainLoopHook();

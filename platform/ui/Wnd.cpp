@@ -530,6 +530,8 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
+BOOL IsWindow(HWND hWnd) { return hWnd && HandleMap().count(hWnd) != 0; }
+
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
     const DWORD old = m_dwStyle;

@@ -162,8 +162,9 @@ protected:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
-    friend struct WndAccess;
 };
 
 // Ends the mouse capture of SetCapture.
 BOOL ReleaseCapture();
+// TRUE while the handle names a live window of the layer.
+BOOL IsWindow(HWND hWnd);

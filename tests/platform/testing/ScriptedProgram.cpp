@@ -10,6 +10,12 @@ const bool registered = RegisterTestTemplates();
 
 class CAskFrame : public CFrameWnd {
 public:
+    // New opens the form again, modally.
+    void OnFileNew()
+    {
+        CFormDlg dlg;
+        dlg.DoModal();
+    }
     void OnClose()
     {
         if (AfxMessageBox("Exit Tavolen Application?", MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -18,6 +24,7 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CAskFrame, CFrameWnd)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 

@@ -74,12 +74,25 @@ TEST(UiScript, FileChoosersAndCommandsAreAccepted)
 {
     UiDriver driver;
     std::string error;
-    ASSERT_TRUE(LoadUiScript("file /tmp/a.mdb\nfile-cancel\ncommand 57665\n", driver, error)) << error;
+    ASSERT_TRUE(LoadUiScript("folder /tmp/backups\nfile /tmp/a.mdb\nfile-cancel\nfolder-cancel\ncommand 57665\n", driver, error))
+        << error;
     CFileDialog open(TRUE, "mdb");
     EXPECT_EQ(open.DoModal(), IDOK);
     EXPECT_EQ(open.GetPathName(), "/tmp/a.mdb");
     EXPECT_EQ(open.GetFileTitle(), "a");
     EXPECT_EQ(CFileDialog(TRUE).DoModal(), IDCANCEL);
+
+    BROWSEINFO browse;
+    browse.lpszTitle = "Select the Backup Directory";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    LPITEMIDLIST folder = SHBrowseForFolder(&browse);
+    ASSERT_NE(folder, nullptr);
+    char path[MAX_PATH];
+    EXPECT_TRUE(SHGetPathFromIDList(folder, path));
+    EXPECT_STREQ(path, "/tmp/backups");
+    CoTaskMemFree(folder);
+    EXPECT_EQ(SHBrowseForFolder(&browse), nullptr);
+    EXPECT_TRUE(driver.Unused().empty());
 }
 
 namespace {
@@ -136,4 +149,22 @@ TEST(UiScriptProgram, MalformedScriptEndsTheProgramBeforeAnythingIsShown)
     const ProgramRun run = RunScripted("dialog nine\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("line 1: dialog <template id>"), std::string::npos) << run.output;
+}
+
+TEST(UiScriptProgram, EachCommandRunsAfterTheDialogsOfTheOneBefore)
+{
+    const ProgramRun run = RunScripted(R"(dialog 9001
+  set 1001 ANN
+  click 1
+message "Hello ANN" answer IDOK
+command 57600
+dialog 9001
+  set 1001 BOB
+  click 1
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t secondForm = run.output.find("dialog 9001", run.output.find("command 57600"));
+    EXPECT_LT(secondForm, run.output.find("command 57665")) << run.output;
 }

@@ -186,8 +186,11 @@ TEST(Dialog, ModelessWindowShownAndUpdatedIsOnScreenWithoutALoop)
     wait.UpdateWindow();
     ASSERT_NE(wait.m_hWnd->windowHandle(), nullptr);
     EXPECT_TRUE(wait.m_hWnd->windowHandle()->isExposed());
+    HWND handle = wait.m_hWnd;
+    EXPECT_TRUE(IsWindow(handle));
     wait.DestroyWindow();
     EXPECT_EQ(wait.m_hWnd, nullptr);
+    EXPECT_FALSE(IsWindow(handle));
 }
 
 TEST(Dialog, UnexpectedDialogAndMessageBoxFailAtOnceInsteadOfWaiting)
@@ -229,10 +232,13 @@ TEST(MessageBox, EveryBoxIsRecordedWithTextCaptionAndType)
     UiDriver driver;
     driver.OnMessage("Perform Daily Checks?", IDYES);
     driver.OnMessage("Backup operation failed.", IDOK);
+    driver.OnMessage("owner-less", IDOK);
     EXPECT_EQ(AfxMessageBox("Perform Daily Checks?", MB_YESNO | MB_ICONQUESTION), IDYES);
     CWnd wnd;
     EXPECT_EQ(wnd.MessageBox("Backup operation failed.\r\nSelect Valid Settings", "Tavolen Application", MB_OK), IDOK);
-    ASSERT_EQ(driver.Messages().size(), 2u);
+    EXPECT_EQ(::MessageBox(nullptr, "An owner-less box", nullptr, MB_OK | MB_ICONSTOP), IDOK);
+    ASSERT_EQ(driver.Messages().size(), 3u);
+    EXPECT_EQ(driver.Messages()[2].caption, "Tavolen");
     EXPECT_EQ(driver.Messages()[0].caption, "Tavolen");
     EXPECT_EQ(driver.Messages()[0].type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(driver.Messages()[1].caption, "Tavolen Application");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -166,4 +169,52 @@ TEST(Subclassing, ControlMessagesAndEventsReachTheSubclassingObject)
     QApplication::sendEvent(plain.m_hWnd, &release);
     EXPECT_EQ(parent.m_nParentSaw, 1);
     parent.DestroyWindow();
+}
+
+namespace {
+constexpr UINT kSpinTemplate = 9010;
+class CSpinDlg : public CDialog {
+public:
+    CSpinDlg() : CDialog(kSpinTemplate) {}
+    std::vector<int> m_deltas;
+    void OnDeltaPos(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        m_deltas.push_back(reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
+        *pResult = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSpinDlg, CDialog)
+    ON_NOTIFY(UDN_DELTAPOS, 1101, OnDeltaPos)
+END_MESSAGE_MAP()
+const bool spinRegistered = AfxRegisterDialogTemplate({kSpinTemplate, "Sample Timing", 120, 40, {},
+    {
+        {DlgCtl::EditText, 1100, "", {7, 7, 40, 12}, ES_NUMBER},
+        {DlgCtl::UpDown, 1101, "", {47, 7, 10, 12}, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT},
+    }});
+}  // namespace
+
+TEST(Spin, StepsNotifyTheParentAndShowThePositionInTheBuddy)
+{
+    CSpinDlg dlg;
+    ASSERT_TRUE(dlg.Create(kSpinTemplate));
+    auto* spin = static_cast<CSpinButtonCtrl*>(dlg.GetDlgItem(1101));
+    spin->SetRange32(0, 60);
+    spin->SetPos(5);
+    CString text;
+    dlg.GetDlgItemText(1100, text);
+    EXPECT_EQ(text, "5");
+    for (QAbstractButton* arrow : spin->m_hWnd->findChildren<QAbstractButton*>())
+        arrow->click();  // up, then down
+    EXPECT_EQ(dlg.m_deltas, (std::vector<int>{1, -1}));
+    EXPECT_EQ(spin->GetPos(), 5);
+    spin->SetPos(99);
+    EXPECT_EQ(spin->GetPos(), 60) << "the position stays in the range";
+    dlg.DestroyWindow();
+}
+
+TEST(Toolkit, WindowsFontFacesAreDrawnWithLiberationSans)
+{
+    for (const char* face : {"Arial", "MS Sans Serif"})
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(face), 10)).family(), QStringLiteral("Liberation Sans")) << face;
 }
