@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWindow>
 #include <QGroupBox>
 #include <QLabel>
@@ -648,16 +649,24 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
 
 // A window shown just now is first put on the screen (window-system events only, no input), so
 // that it is visible and painted at once although the caller runs no message loop.
+// While UpdateWindow waits for a new window to be exposed, it only paints: posted messages wait
+// for the next message loop and timer ticks are dropped (Windows coalesces them anyway).
+static int s_paintOnlyDepth = 0;
+
 void CWnd::UpdateWindow()
 {
     if (!m_hWnd || !m_hWnd->isVisible())
         return;
-    QWindow* window = m_hWnd->window()->windowHandle();
+    QPointer<QWidget> widget = m_hWnd;
+    QWindow* window = widget->window()->windowHandle();
     QElapsedTimer clock;
     clock.start();
-    while (window && !window->isExposed() && clock.elapsed() < 500)
+    ++s_paintOnlyDepth;
+    while (widget && window && !window->isExposed() && clock.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    m_hWnd->repaint();
+    --s_paintOnlyDepth;
+    if (widget)
+        widget->repaint();
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags)
@@ -683,7 +692,10 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer)
     QTimer*& timer = m_pImpl->timers[nIDEvent];
     if (!timer) {
         timer = new QTimer(&m_pImpl->guard);
-        QObject::connect(timer, &QTimer::timeout, &m_pImpl->guard, [this, nIDEvent] { SendMessage(WM_TIMER, nIDEvent); });
+        QObject::connect(timer, &QTimer::timeout, &m_pImpl->guard, [this, nIDEvent] {
+            if (s_paintOnlyDepth == 0)
+                SendMessage(WM_TIMER, nIDEvent);
+        });
     }
     timer->start(static_cast<int>(nElapse));
     return nIDEvent;
@@ -709,8 +721,12 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return W
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QMetaObject::invokeMethod(&m_pImpl->guard, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_pImpl->guard, [this, message, wParam, lParam] {
+        if (s_paintOnlyDepth > 0)
+            PostMessage(message, wParam, lParam);  // back into the queue, behind what came before
+        else
+            SendMessage(message, wParam, lParam);
+    }, Qt::QueuedConnection);
     return TRUE;
 }
 

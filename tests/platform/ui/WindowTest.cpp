@@ -52,6 +52,18 @@ TEST(Commands, DisabledCommandIsNotExecutedAlsoWhenSent)
     EXPECT_EQ(wnd.m_nDone, 2);
 }
 
+TEST(Commands, UpdateWindowPaintsButRunsNoPostedCommand)
+{
+    CModeWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "w", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    wnd.PostMessage(WM_COMMAND, ID_DO_IT);
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.m_nDone, 0) << "posted commands wait for the message loop";
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(wnd.m_nDone, 1);
+}
+
 TEST(Commands, UserMessagesReachTheirHandlerWithTheirResult)
 {
     CModeWnd wnd;
