@@ -77,6 +77,6 @@ CString CDataSourceRegistry::ResolveFile(const CString& connect, CString& dsn)
     dsn = attributes.count("DSN") ? attributes["DSN"] : CString();
     Attributes source;
     if (dsn.IsEmpty() || !Find(dsn, source) || source["DBQ"].IsEmpty())
-        throw CEngineError("Data source name not found and no default driver specified", "IM002");
+        throw CEngineError("Data source name not found and no default driver given", "IM002");
     return source["DBQ"];
 }
