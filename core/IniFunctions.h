@@ -1,0 +1,17 @@
+#pragma once
+// INI number writing and reading, system error texts and message pumping, shared by the programs.
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+// Writes the value as "%d".
+BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR iniPath);
+// Writes the value as "%f" (six decimals).
+BOOL WriteProfileDouble(LPCTSTR section, LPCTSTR key, double value, LPCTSTR iniPath);
+// The leading real of the value; the default when the value is missing, empty or out of range.
+float GetProfileDouble(LPCTSTR section, LPCTSTR key, double def, LPCTSTR iniPath);
+// The system's text for the last error, as the system gives it; empty when it has none.
+void FormatLastError(CString& text);
+// The message of a file exception's cause code.
+CString GetFileErrorText(int cause);
+// Dispatches the window messages that are waiting, then returns.
+void PumpPendingMessages();

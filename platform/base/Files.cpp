@@ -1,0 +1,162 @@
+#include "platform/base/Files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool CopyContent(int from, int to)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, chunk + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+// Keeps the first errno while the clean-up calls run.
+class ErrnoKeeper {
+public:
+    ErrnoKeeper() : m_errno(errno) {}
+    ~ErrnoKeeper() { errno = m_errno; }
+    ErrnoKeeper(const ErrnoKeeper&) = delete;
+    ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+private:
+    int m_errno;
+};
+
+std::string TempBeside(const std::string& path)
+{
+    return path + ".copy.XXXXXX";
+}
+
+DWORD CopyOut(const std::string& text, LPTSTR buffer, DWORD size)
+{
+    if (text.size() + 1 > size)
+        return static_cast<DWORD>(text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
+}
+}  // namespace
+
+BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
+{
+    if (!existingFile || !newFile) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    const int from = ::open(existingFile, O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return FALSE;
+    struct stat st {};
+    if (::fstat(from, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ErrnoKeeper keep;
+        if (S_ISDIR(st.st_mode))
+            errno = EISDIR;
+        ::close(from);
+        return FALSE;
+    }
+    if (failIfExists && ::access(newFile, F_OK) == 0) {
+        ::close(from);
+        errno = EEXIST;
+        return FALSE;
+    }
+    std::string temp = TempBeside(newFile);
+    const int to = ::mkstemp(temp.data());
+    if (to < 0) {
+        ErrnoKeeper keep;
+        ::close(from);
+        return FALSE;
+    }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    bool ok = CopyContent(from, to) && ::fchmod(to, st.st_mode & 0777) == 0 && ::futimens(to, times) == 0 &&
+              ::fsync(to) == 0;
+    {
+        ErrnoKeeper keep;
+        ::close(from);
+        ::close(to);
+    }
+    if (ok) {
+        // link refuses an existing destination, so a file that appeared meanwhile is not replaced.
+        ok = failIfExists ? ::link(temp.c_str(), newFile) == 0 : ::rename(temp.c_str(), newFile) == 0;
+    }
+    ErrnoKeeper keep;
+    ::unlink(temp.c_str());
+    return ok;
+}
+
+BOOL DeleteFile(LPCTSTR fileName)
+{
+    return fileName && ::unlink(fileName) == 0;
+}
+
+BOOL MoveFile(LPCTSTR existingFile, LPCTSTR newFile)
+{
+    if (!existingFile || !newFile) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    if (::access(newFile, F_OK) == 0) {
+        errno = EEXIST;
+        return FALSE;
+    }
+    if (::rename(existingFile, newFile) == 0)
+        return TRUE;
+    if (errno != EXDEV)
+        return FALSE;
+    return CopyFile(existingFile, newFile, TRUE) && DeleteFile(existingFile);
+}
+
+BOOL PathFileExists(LPCTSTR path)
+{
+    struct stat st {};
+    return path && ::stat(path, &st) == 0;
+}
+
+DWORD GetModuleFileName(HMODULE, LPTSTR fileName, DWORD size)
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n < 0 || !fileName || size == 0)
+        return 0;
+    const DWORD length = static_cast<DWORD>(n);
+    if (length + 1 > size) {
+        std::memcpy(fileName, path, size - 1);
+        fileName[size - 1] = '\0';
+        errno = ENAMETOOLONG;
+        return size;
+    }
+    std::memcpy(fileName, path, length);
+    fileName[length] = '\0';
+    return length;
+}
+
+DWORD GetCurrentDirectory(DWORD size, LPTSTR buffer)
+{
+    char path[PATH_MAX];
+    if (!::getcwd(path, sizeof path))
+        return 0;
+    return CopyOut(path, buffer, buffer ? size : 0);
+}
+
+BOOL SetCurrentDirectory(LPCTSTR path)
+{
+    return path && ::chdir(path) == 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// File operations, the program's own path and the current directory, with the Windows results.
+// A failing call leaves its reason for GetLastError.
+#include "platform/base/WinTypes.h"
+
+// Copies the file with its modification time; the copy appears whole or not at all. With
+// failIfExists set an existing destination is left alone and the call fails.
+BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists);
+BOOL DeleteFile(LPCTSTR fileName);
+// Moves a file or folder; fails when the destination exists. Works across file systems for files.
+BOOL MoveFile(LPCTSTR existingFile, LPCTSTR newFile);
+// Non-zero when a file or folder of that name exists.
+BOOL PathFileExists(LPCTSTR path);
+// The executable's full path. Returns its length; when the buffer is too small the path is cut at
+// size-1 and size is returned.
+DWORD GetModuleFileName(HMODULE module, LPTSTR fileName, DWORD size);
+// Returns the length of the path; when the buffer is too small, the size needed including the NUL.
+DWORD GetCurrentDirectory(DWORD size, LPTSTR buffer);
+BOOL SetCurrentDirectory(LPCTSTR path);

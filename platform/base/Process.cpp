@@ -1,0 +1,156 @@
+#include "platform/base/Process.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+ShellFunction& Shell()
+{
+    static ShellFunction shell;
+    return shell;
+}
+
+pid_t g_lastProcess = 0;
+
+std::vector<std::string> SplitParameters(const char* text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((*p == ' ' || *p == '\t') && !quoted) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += *p;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+int SpawnErrorCode(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return SE_ERR_FNF;
+    case ENOTDIR:
+        return SE_ERR_PNF;
+    case EACCES:
+    case EPERM:
+        return SE_ERR_ACCESSDENIED;
+    case ENOMEM:
+        return SE_ERR_NOMEM;
+    case ENOEXEC:
+        return SE_ERR_BADFORMAT;
+    default:
+        return SE_ERR_OOM;
+    }
+}
+
+int Spawn(const std::vector<std::string>& args, const char* directory)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (directory && *directory)
+        posix_spawn_file_actions_addchdir_np(&actions, directory);
+    pid_t pid = 0;
+    const bool searchPath = args[0].find('/') == std::string::npos;
+    const int rc = searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                              : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return SpawnErrorCode(rc);
+    g_lastProcess = pid;
+    return 42;
+}
+
+bool IsWebAddress(const std::string& file)
+{
+    return file.rfind("http://", 0) == 0 || file.rfind("https://", 0) == 0 || file.rfind("mailto:", 0) == 0;
+}
+
+// A document or web address goes to the desktop's opener; without one nothing is associated.
+int OpenWithDesktop(const std::string& name, LPCTSTR directory)
+{
+    const int rc = Spawn({"xdg-open", name}, directory);
+    return rc == SE_ERR_FNF ? SE_ERR_NOASSOC : rc;
+}
+
+int Open(LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory)
+{
+    if (operation && *operation && std::strcmp(operation, "open") != 0)
+        return SE_ERR_NOASSOC;
+    if (!file || !*file)
+        return SE_ERR_FNF;
+    const std::string name = file;
+    if (directory && *directory) {
+        struct stat dir {};
+        if (::stat(directory, &dir) != 0 || !S_ISDIR(dir.st_mode))
+            return SE_ERR_PNF;
+    }
+    if (IsWebAddress(name))
+        return OpenWithDesktop(name, directory);
+    struct stat st {};
+    if (::stat(file, &st) != 0)
+        return SpawnErrorCode(errno);
+    if (S_ISREG(st.st_mode) && ::access(file, X_OK) == 0) {
+        std::vector<std::string> args{name};
+        for (std::string& word : SplitParameters(parameters))
+            args.push_back(std::move(word));
+        return Spawn(args, directory);
+    }
+    return OpenWithDesktop(name, directory);
+}
+}  // namespace
+
+HINSTANCE ShellExecute(void*, LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, int)
+{
+    const int code = Shell() ? Shell()(operation, file, parameters, directory) : Open(operation, file, parameters, directory);
+    return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(code));
+}
+
+DWORD GetLastShellProcessId()
+{
+    return static_cast<DWORD>(g_lastProcess);
+}
+
+BOOL IsShellProcessRunning(DWORD processId)
+{
+    if (processId == 0)
+        return FALSE;
+    int status = 0;
+    const pid_t rc = ::waitpid(static_cast<pid_t>(processId), &status, WNOHANG);
+    if (rc == 0)
+        return TRUE;
+    if (rc < 0 && errno == ECHILD)
+        return ::kill(static_cast<pid_t>(processId), 0) == 0;
+    return FALSE;
+}
+
+void SetShellFunction(ShellFunction shell)
+{
+    Shell() = std::move(shell);
+}

@@ -1,0 +1,403 @@
+#include "platform/base/Profile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/base/String.h"
+
+namespace {
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
+std::string Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(kBlanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool SameName(const std::string& a, const char* b)
+{
+    return CString(a).CompareNoCase(Trimmed(b).c_str()) == 0;
+}
+
+// One line of the file, kept as read so that untouched lines are written back unchanged.
+struct Line {
+    std::string raw;
+    std::string key;  // trimmed name before "=", empty for comments, blank lines and lines without "="
+    bool hasValue = false;
+
+    std::string Value() const
+    {
+        std::string value = Trimmed(std::string_view(raw).substr(raw.find('=') + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+};
+
+struct Section {
+    std::string header;  // the "[name]" line as read
+    std::string name;    // trimmed name
+    std::vector<Line> lines;
+};
+
+struct IniText {
+    std::vector<Line> preamble;  // lines before the first section
+    std::vector<Section> sections;
+
+    Section* Find(const char* name)
+    {
+        for (Section& s : sections)
+            if (SameName(s.name, name))
+                return &s;
+        return nullptr;
+    }
+};
+
+Line ParseLine(const std::string& raw)
+{
+    Line line{raw, std::string(), false};
+    const std::string trimmed = Trimmed(raw);
+    const size_t eq = raw.find('=');
+    if (!trimmed.empty() && trimmed[0] != ';' && eq != std::string::npos) {
+        line.key = Trimmed(std::string_view(raw).substr(0, eq));
+        line.hasValue = true;
+    }
+    return line;
+}
+
+IniText Parse(const std::string& content)
+{
+    IniText ini;
+    size_t pos = 0;
+    while (pos < content.size()) {
+        size_t end = content.find('\n', pos);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string raw = content.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        pos = end + 1;
+        const std::string trimmed = Trimmed(raw);
+        if (!trimmed.empty() && trimmed[0] == '[') {
+            const size_t close = trimmed.find(']');
+            const std::string name = Trimmed(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            ini.sections.push_back(Section{raw, name, {}});
+        } else if (ini.sections.empty()) {
+            ini.preamble.push_back(ParseLine(raw));
+        } else {
+            ini.sections.back().lines.push_back(ParseLine(raw));
+        }
+    }
+    return ini;
+}
+
+std::string Serialise(const IniText& ini)
+{
+    std::string out;
+    for (const Line& line : ini.preamble)
+        out += line.raw + "\r\n";
+    for (const Section& s : ini.sections) {
+        out += s.header + "\r\n";
+        for (const Line& line : s.lines)
+            out += line.raw + "\r\n";
+    }
+    return out;
+}
+
+// The file's content, or nothing when it cannot be read (errno tells why).
+std::optional<std::string> ReadWhole(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string content;
+    char chunk[8192];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+        content.append(chunk, static_cast<size_t>(n));
+    const int readErrno = errno;
+    ::close(fd);
+    if (n < 0) {
+        errno = readErrno;
+        return std::nullopt;
+    }
+    return content;
+}
+
+IniText Load(const char* path)
+{
+    const std::optional<std::string> content = ReadWhole(path);
+    return content ? Parse(*content) : IniText();
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Holds an exclusive lock on the folder of an INI file while one writer changes it. The file itself
+// cannot carry the lock, because the writer replaces it with a new file.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes the content to a new file beside the old one and renames it over it, so that a reader
+// sees either the old or the new file whole.
+bool ReplaceFile(const std::string& path, const std::string& content)
+{
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    struct stat old {};
+    mode_t mode;
+    if (::stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int failErrno = ok ? errno : savedErrno;
+        ::unlink(temp.c_str());
+        errno = failErrno;
+        return false;
+    }
+    return true;
+}
+
+void SetValue(IniText& ini, const char* app, const char* key, const char* value)
+{
+    Section* section = ini.Find(app);
+    if (!section) {
+        if (!ini.sections.empty() || !ini.preamble.empty()) {
+            std::vector<Line>& last = ini.sections.empty() ? ini.preamble : ini.sections.back().lines;
+            if (last.empty() || !Trimmed(last.back().raw).empty())
+                last.push_back(Line{});
+        }
+        ini.sections.push_back(Section{"[" + Trimmed(app) + "]", Trimmed(app), {}});
+        section = &ini.sections.back();
+    }
+    for (Line& line : section->lines) {
+        if (line.hasValue && SameName(line.key, key)) {
+            line.raw = line.key + "=" + value;
+            return;
+        }
+    }
+    // A new key goes after the last non-blank line of its section.
+    auto at = section->lines.end();
+    while (at != section->lines.begin() && Trimmed((at - 1)->raw).empty())
+        --at;
+    section->lines.insert(at, ParseLine(Trimmed(key) + "=" + value));
+}
+
+void DeleteKey(IniText& ini, const char* app, const char* key)
+{
+    if (Section* section = ini.Find(app))
+        std::erase_if(section->lines, [key](const Line& line) { return line.hasValue && SameName(line.key, key); });
+}
+
+void DeleteSection(IniText& ini, const char* app)
+{
+    std::erase_if(ini.sections, [app](const Section& s) { return SameName(s.name, app); });
+}
+
+// Copies a single value: at most size-1 characters and a NUL.
+DWORD CopyValue(const std::string& value, LPTSTR buf, DWORD size)
+{
+    if (!buf || size == 0)
+        return 0;
+    const size_t n = std::min<size_t>(value.size(), size - 1);
+    std::memcpy(buf, value.data(), n);
+    buf[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
+// Copies a list of texts, each ended by a NUL, the list ended by a further NUL. A list that does not
+// fit is cut so that it still ends in two NULs; the result is then size-2.
+DWORD CopyList(const std::vector<std::string>& items, LPTSTR buf, DWORD size)
+{
+    if (!buf || size == 0)
+        return 0;
+    if (size == 1) {
+        buf[0] = '\0';
+        return 0;
+    }
+    std::string joined;
+    for (const std::string& item : items) {
+        joined += item;
+        joined += '\0';
+    }
+    if (joined.size() + 1 <= size) {
+        std::memcpy(buf, joined.data(), joined.size());
+        buf[joined.size()] = '\0';
+        if (joined.empty() && size > 1)
+            buf[1] = '\0';
+        return static_cast<DWORD>(joined.size());
+    }
+    std::memcpy(buf, joined.data(), size - 2);
+    buf[size - 2] = '\0';
+    buf[size - 1] = '\0';
+    return size - 2;
+}
+
+std::vector<std::string> KeyNames(const Section& section)
+{
+    std::vector<std::string> names;
+    for (const Line& line : section.lines)
+        if (line.hasValue)
+            names.push_back(line.key);
+    return names;
+}
+
+std::vector<std::string> SectionNames(const IniText& ini)
+{
+    std::vector<std::string> names;
+    for (const Section& s : ini.sections)
+        names.push_back(s.name);
+    return names;
+}
+
+std::string DefaultText(LPCTSTR def)
+{
+    // Windows drops trailing blanks of the default.
+    std::string text = def ? def : "";
+    const size_t last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    return text;
+}
+}  // namespace
+
+DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file)
+{
+    if (!file)
+        return CopyValue(DefaultText(def), buf, size);
+    IniText ini = Load(file);
+    if (!app)
+        return CopyList(SectionNames(ini), buf, size);
+    Section* section = ini.Find(app);
+    if (!key)
+        return CopyList(section ? KeyNames(*section) : std::vector<std::string>(), buf, size);
+    if (section)
+        for (const Line& line : section->lines)
+            if (line.hasValue && SameName(line.key, key))
+                return CopyValue(line.Value(), buf, size);
+    return CopyValue(DefaultText(def), buf, size);
+}
+
+UINT GetPrivateProfileInt(LPCTSTR app, LPCTSTR key, int def, LPCTSTR file)
+{
+    char text[1024];
+    if (GetPrivateProfileString(app, key, "", text, sizeof text, file) == 0)
+        return static_cast<UINT>(def);
+    const char* p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    long long value = 0;
+    while (*p >= '0' && *p <= '9' && value <= 0xFFFFFFFFLL)
+        value = value * 10 + (*p++ - '0');
+    return static_cast<UINT>(negative ? -value : value);
+}
+
+BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR file)
+{
+    if (!file || !*file) {
+        errno = ENOENT;
+        return FALSE;
+    }
+    if (!app)
+        return key == nullptr && value == nullptr;  // all NULL only flushes: nothing is cached
+    const std::string path = file;
+    FolderLock lock(FolderOf(path));
+    if (!lock.Held())
+        return FALSE;
+    const std::optional<std::string> content = ReadWhole(file);
+    if (!content && errno != ENOENT)
+        return FALSE;
+    if (!content && (!key || !value))
+        return TRUE;  // nothing to delete in a file that does not exist
+    IniText ini = content ? Parse(*content) : IniText();
+    if (!key)
+        DeleteSection(ini, app);
+    else if (!value)
+        DeleteKey(ini, app, key);
+    else
+        SetValue(ini, app, key, value);
+    const std::string changed = Serialise(ini);
+    if (content && changed == *content)
+        return TRUE;
+    return ReplaceFile(path, changed);
+}
+
+DWORD GetPrivateProfileSectionNames(LPTSTR buf, DWORD size, LPCTSTR file)
+{
+    return CopyList(file ? SectionNames(Load(file)) : std::vector<std::string>(), buf, size);
+}
+
+DWORD GetPrivateProfileSection(LPCTSTR app, LPTSTR buf, DWORD size, LPCTSTR file)
+{
+    std::vector<std::string> lines;
+    if (file && app) {
+        IniText ini = Load(file);
+        if (Section* section = ini.Find(app)) {
+            for (const Line& line : section->lines) {
+                if (line.hasValue)
+                    lines.push_back(line.key + "=" + line.Value());
+                else if (const std::string text = Trimmed(line.raw); !text.empty() && text[0] != ';')
+                    lines.push_back(text);
+            }
+        }
+    }
+    return CopyList(lines, buf, size);
+}

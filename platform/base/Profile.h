@@ -1,0 +1,16 @@
+#pragma once
+// The private-profile (INI file) functions with the Windows semantics.
+//
+// Section and key names match ignoring case and surrounding blanks; values lose their surrounding
+// blanks and one pair of surrounding quotes. Reads are cut at the buffer size (single values at
+// size-1, NUL-separated lists at size-2 followed by two NULs). A file is created by its first write;
+// a NULL value deletes a key and a NULL key deletes a section. Lines are written as "key=value" CRLF.
+// Several processes may write one file at once: every write takes an exclusive lock, re-reads the
+// file, changes it and atomically replaces it, so no writer loses another's key.
+#include "platform/base/WinTypes.h"
+
+DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file);
+UINT GetPrivateProfileInt(LPCTSTR app, LPCTSTR key, int def, LPCTSTR file);
+BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR file);
+DWORD GetPrivateProfileSectionNames(LPTSTR buf, DWORD size, LPCTSTR file);
+DWORD GetPrivateProfileSection(LPCTSTR app, LPTSTR buf, DWORD size, LPCTSTR file);

@@ -1,0 +1,30 @@
+#pragma once
+// CComboBox: drop-down (with an edit field) and drop-list combo boxes. A sorted box inserts in
+// the order of text compared without regard to case. Programmatic selection sends no CBN_SELCHANGE.
+#include "platform/ui/Wnd.h"
+
+class CComboBox : public CWnd {
+    DECLARE_DYNAMIC(CComboBox)
+public:
+    using CWnd::Create;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int AddString(LPCTSTR lpszString);
+    int InsertString(int nIndex, LPCTSTR lpszString);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    void GetLBText(int nIndex, CString& rString) const;
+    int GetLBTextLen(int nIndex) const;
+    // First entry starting with the text (ignoring case) after nStartAfter; CB_ERR when none.
+    int FindString(int nStartAfter, LPCTSTR lpszString) const;
+    // First entry equal to the text (ignoring case) after nStartAfter; CB_ERR when none.
+    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+    int SelectString(int nStartAfter, LPCTSTR lpszString);
+    DWORD_PTR GetItemData(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    BOOL LimitText(int nMaxChars);
+    void ShowDropDown(BOOL bShowIt = TRUE);
+    BOOL GetDroppedState() const;
+};

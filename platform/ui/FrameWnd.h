@@ -1,0 +1,63 @@
+#pragma once
+// CFrameWnd: a frame window with menu, accelerators, title, control bars and a client area.
+// Commands route to the active view, then the frame, then the application; before a command runs,
+// its update handler is asked, and a command it disables is not executed (also when sent).
+#include "platform/ui/Wnd.h"
+
+class CControlBar;
+class CDocument;
+class CView;
+class CMenu;
+struct CCreateContext;
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Builds the window with menu nIDResource, accelerator table nIDResource, icon nIDResource
+    // and the title string nIDResource (text before the first line feed), then sends WM_CREATE.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+
+    virtual CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    virtual CFrameWnd* GetActiveFrame() { return this; }
+    CFrameWnd* GetParentFrame() const;
+
+    void EnableDocking(DWORD dwDockStyle) {}
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0) {}
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    void RecalcLayout(BOOL bNotify = TRUE);
+    void SetMessageText(LPCTSTR lpszText);
+    void SetMessageText(UINT nID);
+    // Asks the update handlers of every toolbar button at once (as at idle time).
+    void OnIdleUpdateCmdUI();
+    virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    void ActivateFrame(int nCmdShow = -1);
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    CString m_strTitle;
+
+    void OnClose();
+
+protected:
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    // Builds the toolkit window of the frame; the MDI frame and child make their own kinds.
+    virtual BOOL CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pParentWnd);
+    void OnNcDestroy() override;
+    void PostNcDestroy() override;
+
+    UINT m_nIDHelp = 0;
+    CView* m_pActiveView = nullptr;
+    std::unique_ptr<CMenu> m_pMenu;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend struct FrameAccess;
+};

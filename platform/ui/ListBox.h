@@ -1,0 +1,28 @@
+#pragma once
+// CListBox: sorted or unsorted list boxes with the same operations as the combo box's list.
+#include "platform/ui/Wnd.h"
+
+class CListBox : public CWnd {
+    DECLARE_DYNAMIC(CListBox)
+public:
+    using CWnd::Create;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int AddString(LPCTSTR lpszItem);
+    int InsertString(int nIndex, LPCTSTR lpszItem);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    void GetText(int nIndex, CString& rString) const;
+    int GetTextLen(int nIndex) const;
+    int FindString(int nStartAfter, LPCTSTR lpszItem) const;
+    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+    int SelectString(int nStartAfter, LPCTSTR lpszItem);
+    DWORD_PTR GetItemData(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    int GetSel(int nIndex) const;
+    int SetSel(int nIndex, BOOL bSelect = TRUE);
+    int GetSelCount() const;
+    int SetTopIndex(int nIndex);
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Points where the scripted UI driver takes over: message boxes, modal dialogs and the start of
+// the main loop. Without hooks the layer shows real windows.
+#include <functional>
+#include <optional>
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+class CDialog;
+class CWinApp;
+
+namespace tav::ui {
+
+struct MessageBoxRequest {
+    CString text;     // as the program gave it ("\r\n" kept)
+    CString caption;  // the caption shown (the default caption when none was given)
+    UINT type = 0;    // MB_ flags
+};
+
+// Answers a message box instead of showing it: the result (IDOK, IDYES ...).
+using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
+// Runs inside the modal loop of a dialog, after it is shown and initialised.
+using ModalDialogHook = std::function<void(CDialog&)>;
+// Runs once when the application's main loop starts.
+using MainLoopHook = std::function<void(CWinApp&)>;
+
+void SetMessageBoxHook(MessageBoxHook hook);
+void SetModalDialogHook(ModalDialogHook hook);
+void SetMainLoopHook(MainLoopHook hook);
+const MessageBoxHook& GetMessageBoxHook();
+const ModalDialogHook& GetModalDialogHook();
+const MainLoopHook& GetMainLoopHook();
+
+// Processes every pending event (input, timers, posted messages, painting) and returns.
+void PumpPendingEvents();
+// Processes events for up to the given time or until done() holds (for tests and scripts).
+void PumpEventsFor(int milliseconds, const std::function<bool()>& done = {});
+
+}  // namespace tav::ui

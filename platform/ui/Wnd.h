@@ -1,0 +1,162 @@
+#pragma once
+// CWnd: a window of the layer. It wraps one toolkit widget (m_hWnd) and dispatches the messages of
+// that widget through the message map. Messages sent are direct calls; messages posted are queued.
+#include <memory>
+
+#include "platform/base/Geometry.h"
+#include "platform/base/String.h"
+#include "platform/ui/CmdTarget.h"
+
+class QWidget;
+using HWND = QWidget*;
+
+class CDC;
+class CFont;
+class CMenu;
+class CDataExchange;
+class CScrollBar;
+
+struct CREATESTRUCT {
+    LPCTSTR lpszName = nullptr;
+    DWORD style = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
+
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+public:
+    CWnd();
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return m_hWnd; }
+    // The window object that owns or subclassed the widget, null when there is none.
+    static CWnd* FromHandle(HWND hWnd);
+    // Binds this object to an existing widget without taking it over (controls of a dialog).
+    BOOL Attach(HWND hWnd);
+    HWND Detach();
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+
+    // A plain child window that forwards painting, sizes, keys, mouse and focus as messages.
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID);
+    virtual BOOL DestroyWindow();
+
+    int GetDlgCtrlID() const;
+    int SetDlgCtrlID(int nID);
+    CWnd* GetDlgItem(int nID) const;
+    CWnd* GetParent() const;
+    CWnd* GetTopLevelParent() const;
+
+    void SetWindowText(LPCTSTR lpszString);
+    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
+    void GetWindowText(CString& rString) const;
+    int GetWindowTextLength() const;
+    void SetDlgItemText(int nID, LPCTSTR lpszString);
+    int GetDlgItemText(int nID, CString& rString) const;
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    // Checks nIDCheckButton and clears the other buttons of the range; an id outside it clears all.
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL ShowWindow(int nCmdShow);
+    BOOL IsWindowVisible() const;
+    BOOL IsZoomed() const;
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    CWnd* SetCapture();
+    DWORD GetStyle() const { return m_dwStyle; }
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    void GetClientRect(LPRECT lpRect) const;
+    void GetWindowRect(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ClientToScreen(LPRECT lpRect) const;
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void ValidateRect(LPCRECT lpRect) {}
+    // Paints the pending update area at once, outside the event loop.
+    void UpdateWindow();
+    BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const { return m_pFont; }
+
+    // Starts (or restarts) timer nIDEvent; WM_TIMER reaches OnTimer every nElapse milliseconds.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+    // The interval of a running timer, -1 when it is not running (for tests).
+    int GetTimerInterval(UINT_PTR nIDEvent) const;
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+
+    CMenu* GetMenu() const;
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual void DoDataExchange(CDataExchange* pDX) {}
+    virtual void PostNcDestroy() {}
+
+    // Default handlers; a class binds its own with ON_WM_... and may call these.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) { return 0; }
+    void OnDestroy() {}
+    void OnClose();
+    void OnTimer(UINT_PTR nIDEvent) {}
+    void OnPaint() {}
+    BOOL OnEraseBkgnd(CDC* pDC) { return TRUE; }
+    void OnSize(UINT nType, int cx, int cy) {}
+    void OnSetFocus(CWnd* pOldWnd) {}
+    void OnKillFocus(CWnd* pNewWnd) {}
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {}
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {}
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {}
+    void OnLButtonDown(UINT nFlags, CPoint point) {}
+    void OnLButtonUp(UINT nFlags, CPoint point) {}
+    void OnLButtonDblClk(UINT nFlags, CPoint point) {}
+    void OnRButtonDown(UINT nFlags, CPoint point) {}
+    void OnRButtonUp(UINT nFlags, CPoint point) {}
+    void OnMouseMove(UINT nFlags, CPoint point) {}
+    UINT OnGetDlgCode() { return 0; }
+
+    // Layer internals: binds a widget this object created and owns.
+    void AttachOwned(HWND hWnd);
+
+protected:
+    // Runs WM_DESTROY, deletes the widget when owned, then PostNcDestroy.
+    void DestroyHandle();
+    virtual void OnNcDestroy();
+
+    DWORD m_dwStyle = 0;
+    CFont* m_pFont = nullptr;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+    friend struct WndAccess;
+};
+
+// Ends the mouse capture of SetCapture.
+BOOL ReleaseCapture();

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/base/File.h"
+#include "platform/base/Files.h"
+#include "platform/base/Process.h"
+#include "platform/base/SysError.h"
+#include "platform/base/Tick.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("tav_files_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path m_dir;
+};
+}  // namespace
+
+TEST_F(FilesTest, CopyMoveAndDelete)
+{
+    const std::string a = Path("a.mdb"), b = Path("b.bak"), c = Path("c.omd");
+    Write(a, "data");
+    const auto stamp = fs::last_write_time(a) - std::chrono::hours(48);
+    fs::last_write_time(a, stamp);
+
+    EXPECT_TRUE(CopyFile(a.c_str(), b.c_str(), TRUE));
+    EXPECT_EQ(Read(b), "data");
+    EXPECT_EQ(fs::last_write_time(b), stamp);
+    Write(a, "new");
+    EXPECT_FALSE(CopyFile(a.c_str(), b.c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EEXIST));
+    EXPECT_EQ(Read(b), "data");
+    EXPECT_TRUE(CopyFile(a.c_str(), b.c_str(), FALSE));
+    EXPECT_EQ(Read(b), "new");
+    EXPECT_FALSE(CopyFile(Path("none").c_str(), c.c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
+
+    EXPECT_FALSE(MoveFile(a.c_str(), b.c_str()));
+    EXPECT_TRUE(MoveFile(a.c_str(), c.c_str()));
+    EXPECT_FALSE(PathFileExists(a.c_str()));
+    EXPECT_TRUE(PathFileExists(c.c_str()));
+    EXPECT_TRUE(DeleteFile(c.c_str()));
+    EXPECT_FALSE(DeleteFile(c.c_str()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);  // only b.bak
+}
+
+TEST_F(FilesTest, CurrentDirectoryAndModulePath)
+{
+    const fs::path before = fs::current_path();
+    ASSERT_TRUE(SetCurrentDirectory(m_dir.c_str()));
+    char buf[MAX_PATH];
+    const DWORD n = GetCurrentDirectory(MAX_PATH, buf);
+    EXPECT_EQ(std::string(buf, n), fs::canonical(m_dir).string());
+    char tiny[4];
+    EXPECT_EQ(GetCurrentDirectory(sizeof tiny, tiny), n + 1);
+    fs::current_path(before);
+    EXPECT_FALSE(SetCurrentDirectory(Path("missing").c_str()));
+
+    const DWORD m = GetModuleFileName(nullptr, buf, MAX_PATH);
+    EXPECT_EQ(fs::path(std::string(buf, m)).filename(), "test_platform_base");
+    EXPECT_EQ(GetModuleFileName(nullptr, tiny, sizeof tiny), 4u);
+    EXPECT_EQ(tiny[3], '\0');
+}
+
+TEST_F(FilesTest, CFileReadsWritesAndReportsCauses)
+{
+    const std::string p = Path("f.txt");
+    {
+        CFile f(p.c_str(), CFile::modeCreate | CFile::modeWrite);
+        f.Write("hello", 5);
+    }
+    CFile f;
+    ASSERT_TRUE(f.Open(p.c_str(), CFile::modeRead | CFile::shareExclusive));
+    EXPECT_EQ(f.GetLength(), 5);
+    char buf[8] = {};
+    EXPECT_EQ(f.Read(buf, sizeof buf), 5u);
+    EXPECT_STREQ(buf, "hello");
+
+    CFile second;
+    CFileException busy;
+    EXPECT_FALSE(second.Open(p.c_str(), CFile::modeRead | CFile::shareDenyWrite, &busy));
+    EXPECT_EQ(busy.m_cause, CFileException::sharingViolation);
+
+    CFileStatus status;
+    EXPECT_TRUE(CFile::GetStatus(p.c_str(), status));
+    EXPECT_EQ(status.m_size, 5);
+
+    try {
+        CFile missing(Path("none/x").c_str(), CFile::modeRead);
+        FAIL() << "opened a missing file";
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
+        char text[256];
+        EXPECT_TRUE(e->GetErrorMessage(text, sizeof text));
+        EXPECT_NE(std::string(text).find("none/x"), std::string::npos);
+        e->Delete();
+    }
+}
+
+TEST(SysError, TextsEndWithALineBreakOrAreEmpty)
+{
+    EXPECT_EQ(GetSystemErrorText(ENOENT), "No such file or directory.\r\n");
+    EXPECT_EQ(GetSystemErrorText(0), "The operation completed successfully.\r\n");
+    EXPECT_EQ(GetSystemErrorText(99999), "");
+    SetLastError(EACCES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EACCES));
+}
+
+TEST_F(FilesTest, ShellExecuteStartsProgramsInTheirFolderAndGivesWindowsCodes)
+{
+    const std::string script = Path("prog");
+    Write(script, "#!/bin/sh\necho \"$1|$2\" > out.txt\n");
+    fs::permissions(script, fs::perms::owner_all);
+    fs::create_directories(m_dir / "work");
+
+    const auto code = [](HINSTANCE h) { return static_cast<int>(reinterpret_cast<std::intptr_t>(h)); };
+    EXPECT_GT(code(ShellExecute(nullptr, "open", script.c_str(), "-p \"two words\"", Path("work").c_str(), 1)), 32);
+    const DWORD pid = GetLastShellProcessId();
+    while (IsShellProcessRunning(pid))
+        Sleep(10);
+    EXPECT_EQ(Read(Path("work/out.txt")), "-p|two words\n");
+
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", Path("missing").c_str(), nullptr, nullptr, 1)), SE_ERR_FNF);
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", script.c_str(), nullptr, Path("nodir").c_str(), 1)), SE_ERR_PNF);
+
+    SetShellFunction([](LPCTSTR, LPCTSTR file, LPCTSTR, LPCTSTR) { return std::string(file) == "guide.pdf" ? 42 : 31; });
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", "guide.pdf", nullptr, nullptr, 1)), 42);
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", "other", nullptr, nullptr, 1)), 31);
+    SetShellFunction(nullptr);
+}

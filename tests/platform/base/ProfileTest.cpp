@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/base/Profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("tav_profile_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_path = (m_dir / "Test.ini").string();
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    void WriteFile(const std::string& content)
+    {
+        std::ofstream(m_path, std::ios::binary) << content;
+    }
+    std::string ReadFile() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string Get(const char* app, const char* key, const char* def = "dflt", DWORD size = 256)
+    {
+        std::string buf(size, 'Z');
+        const DWORD n = GetPrivateProfileString(app, key, def, buf.data(), size, m_path.c_str());
+        EXPECT_EQ(buf[n], '\0');
+        return buf.substr(0, n);
+    }
+
+    fs::path m_dir;
+    std::string m_path;
+};
+
+constexpr const char* kSample =
+    "; comment\r\n"
+    "[Setup_Config]\r\n"
+    "  Default_Protocol  =  1  \r\n"
+    "Quoted=\"  spaced  \"\r\n"
+    "Single='x'\r\n"
+    "Half=\"open\r\n"
+    "Empty=\r\n"
+    "Expr=a=b\r\n"
+    "\r\n"
+    "[  DbUtils ]\r\n"
+    "Number=-42xyz\r\n"
+    "Plus=+17\r\n"
+    "Text=abc\r\n"
+    "Big=4294967295\r\n";
+}  // namespace
+
+TEST_F(ProfileTest, ReadsValuesMatchingNamesIgnoringCaseAndBlanks)
+{
+    WriteFile(kSample);
+    struct Case {
+        const char* app;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"SETUP_CONFIG", "default_protocol", "1"},
+        {" setup_config ", " DEFAULT_PROTOCOL ", "1"},
+        {"Setup_Config", "Quoted", "  spaced  "},
+        {"Setup_Config", "Single", "x"},
+        {"Setup_Config", "Half", "\"open"},
+        {"Setup_Config", "Empty", ""},
+        {"Setup_Config", "Expr", "a=b"},
+        {"dbutils", "TEXT", "abc"},
+        {"Setup_Config", "Missing", "dflt"},
+        {"NoSection", "Text", "dflt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Get(c.app, c.key), c.expected) << c.app << "/" << c.key;
+    EXPECT_EQ(Get("x", "y", "def  "), "def");
+    EXPECT_EQ(Get("x", "y", nullptr), "");
+}
+
+TEST_F(ProfileTest, MissingFileGivesDefaults)
+{
+    EXPECT_EQ(Get("A", "B"), "dflt");
+    EXPECT_EQ(GetPrivateProfileInt("A", "B", 7, m_path.c_str()), 7u);
+    EXPECT_FALSE(fs::exists(m_path));
+}
+
+TEST_F(ProfileTest, ReadsAreCutAtTheBufferSize)
+{
+    WriteFile("[S]\r\nK=abcdef\r\n[T]\r\n[U]\r\n");
+    EXPECT_EQ(Get("S", "K", "", 4), "abc");
+    EXPECT_EQ(Get("S", "K", "", 7), "abcdef");
+    EXPECT_EQ(Get("S", "K", "", 1), "");
+
+    char list[8];
+    std::fill(std::begin(list), std::end(list), 'Z');
+    EXPECT_EQ(GetPrivateProfileSectionNames(list, 8, m_path.c_str()), 6u);
+    EXPECT_EQ(std::string(list, 7), std::string("S\0T\0U\0\0", 7));
+    std::fill(std::begin(list), std::end(list), 'Z');
+    EXPECT_EQ(GetPrivateProfileSectionNames(list, 5, m_path.c_str()), 3u);
+    EXPECT_EQ(std::string(list, 5), std::string("S\0T\0\0", 5));
+    std::fill(std::begin(list), std::end(list), 'Z');
+    EXPECT_EQ(GetPrivateProfileSectionNames(list, 4, m_path.c_str()), 2u);
+    EXPECT_EQ(std::string(list, 4), std::string("S\0\0\0", 4));
+}
+
+TEST_F(ProfileTest, ListsSectionsKeysAndSectionLines)
+{
+    WriteFile(kSample);
+    char buf[512];
+    const DWORD n = GetPrivateProfileSection("setup_config", buf, sizeof buf, m_path.c_str());
+    EXPECT_EQ(std::string(buf, n + 1),
+              std::string("Default_Protocol=1\0Quoted=  spaced  \0Single=x\0Half=\"open\0Empty=\0Expr=a=b\0\0", 74));
+    const DWORD k = GetPrivateProfileString("DbUtils", nullptr, "", buf, sizeof buf, m_path.c_str());
+    EXPECT_EQ(std::string(buf, k + 1), std::string("Number\0Plus\0Text\0Big\0\0", 22));
+    const DWORD s = GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, m_path.c_str());
+    EXPECT_EQ(std::string(buf, s + 1), std::string("Setup_Config\0DbUtils\0\0", 22));
+}
+
+TEST_F(ProfileTest, ReadsIntegersLikeWindows)
+{
+    WriteFile(kSample);
+    struct Case {
+        const char* key;
+        UINT expected;
+    } cases[] = {
+        {"Number", static_cast<UINT>(-42)}, {"Plus", 17u}, {"Text", 0u}, {"Big", 4294967295u}, {"Missing", 99u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPrivateProfileInt("DbUtils", c.key, 99, m_path.c_str()), c.expected) << c.key;
+    EXPECT_EQ(GetPrivateProfileInt("Setup_Config", "Empty", 99, m_path.c_str()), 99u);
+}
+
+TEST_F(ProfileTest, FirstWriteCreatesTheFileWithCrLfLines)
+{
+    EXPECT_TRUE(WritePrivateProfileString("SETUP_CONFIG", "DEFAULT_PROTOCOL", "0", m_path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("SETUP_CONFIG", "Other", "x y", m_path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("DbUtils", "K", "v", m_path.c_str()));
+    EXPECT_EQ(ReadFile(), "[SETUP_CONFIG]\r\nDEFAULT_PROTOCOL=0\r\nOther=x y\r\n\r\n[DbUtils]\r\nK=v\r\n");
+}
+
+TEST_F(ProfileTest, WritesChangeDeleteKeysAndSections)
+{
+    WriteFile(kSample);
+    EXPECT_TRUE(WritePrivateProfileString(" setup_config", "DEFAULT_PROTOCOL ", "5", m_path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Setup_Config", "New", "n", m_path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Setup_Config", "single", nullptr, m_path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("DBUTILS", nullptr, nullptr, m_path.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Gone", "Key", nullptr, m_path.c_str()));
+    EXPECT_EQ(ReadFile(),
+              "; comment\r\n[Setup_Config]\r\nDefault_Protocol=5\r\nQuoted=\"  spaced  \"\r\nHalf=\"open\r\n"
+              "Empty=\r\nExpr=a=b\r\nNew=n\r\n\r\n");
+    EXPECT_EQ(Get("setup_config", "new"), "n");
+    EXPECT_EQ(Get("DbUtils", "Text"), "dflt");
+}
+
+TEST_F(ProfileTest, WriteIntoMissingFolderFails)
+{
+    const std::string path = (m_dir / "no" / "Test.ini").string();
+    EXPECT_FALSE(WritePrivateProfileString("A", "B", "C", path.c_str()));
+}
+
+// Several processes write one file at once (the three programs share the main INI): no key is lost.
+TEST_F(ProfileTest, ConcurrentWritersLoseNoKey)
+{
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+                ok = WritePrivateProfileString(k % 2 ? "Odd" : "Even", key.c_str(), key.c_str(), m_path.c_str()) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+            EXPECT_EQ(Get(k % 2 ? "Odd" : "Even", key.c_str()), key);
+        }
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename(), "Test.ini");  // no temporary file left behind
+}
