@@ -72,13 +72,15 @@ void CFieldExchange::Assign(const Field& field, const CEngineValue& value)
 void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLength)
 {
     if (m_nFieldType != outputColumn) return;
-    CString bare = name;
-    bare.Trim();
-    if (bare.Left(1) == "[" && bare.Right(1) == "]") bare = bare.Mid(1, bare.GetLength() - 2);
-    Field field{bare, kind, member, maxLength};
+    Field field{CString(), kind, member, maxLength};
     size_t index = m_nField++;
     switch (m_nOperation) {
-    case Name: m_fields.push_back(field); break;
+    case Name:
+        field.name = name;
+        field.name.Trim();
+        if (field.name.Left(1) == "[" && field.name.Right(1) == "]") field.name = field.name.Mid(1, field.name.GetLength() - 2);
+        m_fields.push_back(field);
+        break;
     case Fetch: Assign(field, (*m_pRow)[static_cast<size_t>((*m_pColumns)[index])]); break;
     case Collect: m_values.push_back(ValueOf(field)); break;
     case SetFieldNull: Assign(field, CEngineValue()); break;
