@@ -76,6 +76,50 @@ void SyncPath(const std::string& path, int flags)
 
 }  // namespace
 
+CEngineRow::CEngineRow(std::initializer_list<CEngineValue> values)
+{
+    for (const CEngineValue& value : values) {
+        if (value)
+            Append(value->data(), value->size());
+        else
+            AppendNull();
+    }
+}
+
+void CEngineRow::Append(const char* text, size_t length)
+{
+    m_data.append(text, length);
+    m_ends.push_back(static_cast<std::uint32_t>(m_data.size()));
+}
+
+void CEngineRow::Reserve(size_t fields) { m_ends.reserve(fields); }
+
+void CEngineRow::AppendNull() { m_ends.push_back(static_cast<std::uint32_t>(m_data.size()) | kNull); }
+
+std::string_view CEngineRow::View(size_t i) const
+{
+    size_t begin = Begin(i);
+    return std::string_view(m_data).substr(begin, (m_ends[i] & ~kNull) - begin);
+}
+
+CEngineValue CEngineRow::operator[](size_t i) const
+{
+    return IsNull(i) ? CEngineValue() : CEngineValue(std::string(View(i)));
+}
+
+void CEngineRow::Set(size_t i, const CEngineValue& value)
+{
+    CEngineRow row;
+    for (size_t k = 0; k < size(); ++k) {
+        const CEngineValue& field = k == i ? value : (*this)[k];
+        if (field)
+            row.Append(field->data(), field->size());
+        else
+            row.AppendNull();
+    }
+    *this = std::move(row);
+}
+
 struct CEngineDatabase::Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
@@ -164,11 +208,15 @@ CEngineResult CEngineDatabase::Collect(sqlite3_stmt* stmt)
     }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        CEngineRow& row = result.rows.emplace_back(static_cast<size_t>(count));
+        CEngineRow& row = result.rows.emplace_back();
+        row.Reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) continue;
+            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+                row.AppendNull();
+                continue;
+            }
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row[static_cast<size_t>(i)].emplace(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
         }
     }
     if (rc != SQLITE_DONE) Fail();
@@ -260,8 +308,8 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
             if (!targetColumns.empty()) throw CEngineError("Table '" + into.table + "' already exists.", "42S01");
             CEngineResult ddl = QueryNative("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?",
                                             {into.source});
-            if (!into.source.empty() && !ddl.rows.empty() && ddl.rows[0][0]) {
-                const std::string& sql = *ddl.rows[0][0];
+            if (!into.source.empty() && !ddl.rows.empty() && !ddl.rows[0].IsNull(0)) {
+                std::string sql(ddl.rows[0].View(0));
                 ExecuteNative("CREATE TABLE " + target + " " + sql.substr(sql.find('(')));
                 changed = ExecuteNative("INSERT INTO " + target + " " + into.select);
             } else {

@@ -1,6 +1,8 @@
 #pragma once
 // One database file of the engine: an SQLite 3 file spoken to in the Jet dialect.
 // Every face of platform/data (ODBC, CDatabase/CRecordset, DAO) stands on this class.
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +16,28 @@ struct sqlite3_stmt;
 
 // A field: no value is NULL.
 using CEngineValue = std::optional<std::string>;
-using CEngineRow = std::vector<CEngineValue>;
+
+// A row of a result: its fields in one buffer, so that a snapshot of many rows stays compact.
+class CEngineRow {
+public:
+    CEngineRow() = default;
+    CEngineRow(std::initializer_list<CEngineValue> values);
+
+    void Append(const char* text, size_t length);
+    void AppendNull();
+    void Reserve(size_t fields);
+    size_t size() const { return m_ends.size(); }
+    bool IsNull(size_t i) const { return (m_ends[i] & kNull) != 0; }
+    std::string_view View(size_t i) const;
+    CEngineValue operator[](size_t i) const;
+    void Set(size_t i, const CEngineValue& value);
+
+private:
+    static constexpr std::uint32_t kNull = 0x80000000u;
+    size_t Begin(size_t i) const { return i == 0 ? 0 : m_ends[i - 1] & ~kNull; }
+    std::string m_data;
+    std::vector<std::uint32_t> m_ends;  // end of each field in m_data; the high bit marks NULL
+};
 
 struct CEngineResult {
     std::vector<CString> columns;    // result column names

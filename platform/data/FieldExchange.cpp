@@ -52,28 +52,39 @@ CEngineValue CFieldExchange::ValueOf(const Field& field)
 
 void CFieldExchange::Assign(const Field& field, const CEngineValue& value)
 {
-    const char* text = value ? value->c_str() : "";
-    switch (field.kind) {
-    case Kind::Text: {
-        CString& member = As<CString>(field.member);
-        member = value ? CString(value->substr(0, static_cast<size_t>(field.maxLength))) : CString();
-        break;
+    Assign(field, !value, value ? std::string_view(*value) : std::string_view());
+}
+
+void CFieldExchange::Assign(const Field& field, bool null, std::string_view view)
+{
+    if (field.kind == Kind::Text) {
+        As<CString>(field.member).str().assign(view.data(), std::min(view.size(), static_cast<size_t>(field.maxLength)));
+        return;
     }
+    std::string value(view);
+    const char* text = value.c_str();
+    switch (field.kind) {
+    case Kind::Text: break;
     case Kind::Long: As<long>(field.member) = std::atol(text); break;
     case Kind::Int: As<int>(field.member) = std::atoi(text); break;
     case Kind::Byte: As<BYTE>(field.member) = static_cast<BYTE>(std::atoi(text)); break;
     case Kind::Bool: As<BOOL>(field.member) = std::atoi(text) != 0; break;
     case Kind::Single: As<float>(field.member) = static_cast<float>(tav::StrToD(text)); break;
     case Kind::Double: As<double>(field.member) = tav::StrToD(text); break;
-    case Kind::Date: As<CTime>(field.member) = value ? AfxParseDbDate(text) : CTime(); break;
+    case Kind::Date: As<CTime>(field.member) = null ? CTime() : AfxParseDbDate(text); break;
     }
 }
 
 void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLength)
 {
     if (m_nFieldType != outputColumn) return;
-    Field field{CString(), kind, member, maxLength};
     size_t index = m_nField++;
+    if (m_nOperation == Fetch) {  // the common case, kept lean: one call per field of every row read
+        size_t column = static_cast<size_t>((*m_pColumns)[index]);
+        Assign(Field{CString(), kind, member, maxLength}, m_pRow->IsNull(column), m_pRow->View(column));
+        return;
+    }
+    Field field{CString(), kind, member, maxLength};
     switch (m_nOperation) {
     case Name:
         field.name = name;
@@ -81,7 +92,7 @@ void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLeng
         if (field.name.Left(1) == "[" && field.name.Right(1) == "]") field.name = field.name.Mid(1, field.name.GetLength() - 2);
         m_fields.push_back(field);
         break;
-    case Fetch: Assign(field, (*m_pRow)[static_cast<size_t>((*m_pColumns)[index])]); break;
+    case Fetch: break;
     case Collect: m_values.push_back(ValueOf(field)); break;
     case SetFieldNull: Assign(field, CEngineValue()); break;
     case MarkForUpdate: break;

@@ -32,6 +32,7 @@ public:
 
     static CEngineValue ValueOf(const Field& field);
     static void Assign(const Field& field, const CEngineValue& value);
+    static void Assign(const Field& field, bool null, std::string_view text);
 
     Operation m_nOperation;
     UINT m_nFieldType = outputColumn;

@@ -383,7 +383,7 @@ BOOL CRecordset::Update()
     std::string where = WhereFetched(params);
     int rows = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
     CEngineRow& row = m_result.rows[static_cast<size_t>(m_nCurrent)];
-    for (size_t i : changed) row[static_cast<size_t>(m_fieldColumns[i])] = values[i];
+    for (size_t i : changed) row.Set(static_cast<size_t>(m_fieldColumns[i]), values[i]);
     CheckAffected(rows);
     return TRUE;
 }

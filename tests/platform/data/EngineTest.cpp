@@ -237,8 +237,8 @@ TEST(Engine, CopiesRowsIntoAnotherFileMatchingColumnsByName)
     CEngineDatabase check(target.c_str(), CEngineDatabase::Mode::Open);
     CEngineResult people = check.QueryNative("SELECT FIRST, LAST FROM People");
     ASSERT_EQ(people.rows.size(), 1u);
-    EXPECT_EQ(*people.rows[0][0], "ANN");
-    EXPECT_EQ(*people.rows[0][1], "SMITH");
+    EXPECT_EQ(people.rows[0][0], "ANN");
+    EXPECT_EQ(people.rows[0][1], "SMITH");
     std::vector<CEngineColumn> copy = check.Columns("Copy");
     ASSERT_EQ(copy.size(), 2u);
     EXPECT_EQ(copy[0].typeName, "VARCHAR");
