@@ -1,12 +1,16 @@
 #include "platform/data/Database.h"
 
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/Recordset.h"
 #include "platform/data/SqlHandles.h"
 
 CDatabase::~CDatabase() { Free(); }
 
 void CDatabase::Free()
 {
+    std::set<CRecordset*> recordsets;
+    recordsets.swap(m_recordsets);
+    for (CRecordset* recordset : recordsets) recordset->Close();
     if (m_hdbc) {
         SQLDisconnect(m_hdbc);
         SQLFreeConnect(m_hdbc);

@@ -47,8 +47,10 @@ void CRecordset::DoFieldExchange(CFieldExchange*) {}
 
 void CRecordset::FreeStatement()
 {
-    if (m_hstmt) SQLFreeStmt(m_hstmt, SQL_DROP);
+    if (!m_hstmt) return;
+    SQLFreeStmt(m_hstmt, SQL_DROP);
     m_hstmt = nullptr;
+    m_pDatabase->RemoveRecordset(this);
 }
 
 void CRecordset::AllocHstmt()
@@ -60,6 +62,7 @@ void CRecordset::AllocHstmt()
     }
     if (!m_pDatabase->IsOpen()) m_pDatabase->OpenEx(GetDefaultConnect());
     AfxCheckSql(SQLAllocStmt(m_pDatabase->m_hdbc, &m_hstmt), m_pDatabase->m_henv, m_pDatabase->m_hdbc, nullptr);
+    m_pDatabase->AddRecordset(this);
     OnSetOptions(m_hstmt);
 }
 
@@ -87,6 +90,29 @@ BOOL CRecordset::Requery()
         throw error;
     }
     OpenFromStatement();
+    return TRUE;
+}
+
+BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::function<RETCODE(HSTMT)>& call)
+{
+    Close();
+    SQLUSMALLINT supported = 0;
+    if (!m_pDatabase || !SQL_SUCCEEDED(SQLGetFunctions(m_pDatabase->m_hdbc, function, &supported)) || !supported)
+        return FALSE;
+    m_nOpenType = openType == AFX_DB_USE_DEFAULT_TYPE ? m_nDefaultType : openType;
+    m_dwOptions = readOnly;
+    try {
+        AllocHstmt();
+        RETCODE rc;
+        while ((rc = call(m_hstmt)) == SQL_STILL_EXECUTING) {
+        }
+        AfxCheckSql(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
+        m_fields = Fields();
+        OpenFromStatement();
+    } catch (...) {
+        Close();
+        throw;
+    }
     return TRUE;
 }
 

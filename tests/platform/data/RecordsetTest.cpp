@@ -251,3 +251,16 @@ TEST_F(RecordsetTest, QueriesOverSeveralTablesAreNotUpdatable)
     notes.Open(CRecordset::snapshot, "SELECT * FROM [Notes] WHERE N > 0");
     EXPECT_TRUE(notes.CanUpdate());
 }
+
+TEST_F(RecordsetTest, ClosingTheConnectionClosesItsRecordSets)
+{
+    Add("a", 1);
+    auto set = std::make_unique<CNoteSet>(&db);
+    set->Open();
+    db.Close();
+    EXPECT_FALSE(set->IsOpen());
+    EXPECT_THROW(set->MoveNext(), CDBException);
+    set.reset();  // after its connection closed: no crash
+    db.OpenEx(("DBQ=" + path).c_str());
+    EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
