@@ -33,8 +33,10 @@ void CCustomDataManager::OpenDatabase()
         for (int i = 0; i < 4; ++i) m_labels[i] = labels[i];
         for (int i = 0; i < 4; ++i) WritePrivateProfileString(kSection, kKeys[i], m_labels[i], host.GetIniPath());
         host.CloseDatabase();
-    } catch (const CDBException& e) {
-        AfxMessageBox("Could not open Custom database: " + e.m_strError.Left(1024));
+    } catch (CDBException* e) {
+        CString text = "Could not open Custom database: " + e->m_strError.Left(1024);
+        e->Delete();
+        AfxMessageBox(text);
     }
 }
 
@@ -66,7 +68,7 @@ BOOL CCustomDataManager::UpdateCurrentEntry(const CString* pLabels)
         BOOL written = m_pDbSet->Update();
         closeBoth();
         return written;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         closeBoth();
         ShowDbErrorBox("Could not UpdateCurrentEntry of Custom.\r\n%s", e);
         return FALSE;

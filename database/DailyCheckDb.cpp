@@ -15,7 +15,7 @@ BOOL CDailyCheckDb::OpenDatabase()
         m_bRowsPresent = m_pDbSet->GetRecordCount() != 0;
         if (m_bRowsPresent) m_pDbSet->MoveFirst();
         return TRUE;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         m_pDbSet->Close();
         host.CloseDatabase();
         ShowDbErrorBox("void CDailyCheckDb::OpenDatabase() failed.\r\n%s", e);
@@ -52,7 +52,8 @@ BOOL CDailyCheckDb::AddNewEntry(TY_DAILYCHECK* p)
         BOOL written = m_pDbSet->Update();
         CloseDatabase();
         return written;
-    } catch (const CDBException&) {
+    } catch (CDBException* e) {
+        e->Delete();
         CloseDatabase();  // the caller reports the failure
         return FALSE;
     }
@@ -83,7 +84,7 @@ std::vector<CString> CDailyCheckDb::GetDataForColumn(CString colStr)
         m_pDbSet->MoveFirst();
         CloseDatabase();
         return m_values;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
         ShowDbErrorBox("vector<CString> CDailyCheckDb::GetDataForColumn(CString colStr) failed\r\n%s", e);
         return {};

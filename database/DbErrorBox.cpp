@@ -2,9 +2,10 @@
 
 #include "platform/ui/Afxwin.h"
 
-void ShowDbErrorBox(LPCTSTR format, const CDBException& e)
+void ShowDbErrorBox(LPCTSTR format, CDBException* e)
 {
     CString text;
-    text.Format(format, e.m_strError.Left(1024).c_str());
+    text.Format(format, e->m_strError.Left(1024).c_str());
+    e->Delete();
     AfxMessageBox(text);
 }

@@ -28,6 +28,14 @@ bool IsHiddenColumn(const CString& name)
 
 void ShowError(const CString& text) { AfxMessageBox(text); }
 
+// The operation's text followed directly by the driver's; the exception is then deleted.
+void ShowError(const char* text, CDBException* e)
+{
+    CString message = text + e->m_strError;
+    e->Delete();
+    ShowError(message);
+}
+
 bool Contains(const std::vector<CString>& names, const CString& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -73,8 +81,8 @@ BOOL CODBCtableManager::FetchTableList()
             if (m_pTableSet->m_strTableName != CUSTOM_TABLE) m_tableNames.push_back(m_pTableSet->m_strTableName);
         CDatabaseHost::Get().CloseDatabase();
         return TRUE;
-    } catch (const CDBException& e) {
-        ShowError(kFetchFailed + e.m_strError);
+    } catch (CDBException* e) {
+        ShowError(kFetchFailed, e);
         CDatabaseHost::Get().CloseDatabase();
         return FALSE;
     }
@@ -105,8 +113,8 @@ void CODBCtableManager::FetchColumnInfo(LPCSTR lpszName)
                 m_columnNames.push_back(custom >= 1 && custom <= 4 ? host.GetCustomName(custom) : name);
             }
         }
-    } catch (const CDBException& e) {
-        ShowError(kFetchFailed + e.m_strError);
+    } catch (CDBException* e) {
+        ShowError(kFetchFailed, e);
     }
     host.CloseDatabase();
 }
@@ -118,8 +126,8 @@ BOOL CODBCtableManager::CheckTables()
         if (!OpenTableSet()) return FALSE;
         m_tableNames.clear();
         for (; !m_pTableSet->IsEOF(); m_pTableSet->MoveNext()) m_tableNames.push_back(m_pTableSet->m_strTableName);
-    } catch (const CDBException& e) {
-        ShowError("CODBCtableManager::creating table list failed." + e.m_strError);
+    } catch (CDBException* e) {
+        ShowError("CODBCtableManager::creating table list failed.", e);
         CDatabaseHost::Get().CloseDatabase();
         return FALSE;
     }
@@ -149,14 +157,7 @@ BOOL CODBCtableManager::CheckTables()
         return FALSE;
     }
 
-    try {
-        m_pColumnSet = std::make_unique<CColumnInfoSet>(m_pDatabase);
-    } catch (const CDBException& e) {
-        CString text;
-        text.Format("CODBCtableManager:: creating column set failed.\r\n%s", e.m_strError.Left(1023).c_str());
-        ShowError(text);
-        return FALSE;
-    }
+    m_pColumnSet = std::make_unique<CColumnInfoSet>(m_pDatabase);
     static const TY_TABLE_CHECK checks[] = {
         {CUSTOM_TABLE, "Custom", "CODBCtableManager::CustomTable processing failed."},
         {DAILY_TABLE, "Daily", "CODBCtableManager::DailyTable processing failed."},
@@ -168,8 +169,8 @@ BOOL CODBCtableManager::CheckTables()
     for (const TY_TABLE_CHECK& check : checks) {
         try {
             if (!CheckTable(check)) return FALSE;
-        } catch (const CDBException& e) {
-            ShowError(check.failedText + e.m_strError);
+        } catch (CDBException* e) {
+            ShowError(check.failedText, e);
             CDatabaseHost::Get().CloseDatabase();
             return FALSE;
         }

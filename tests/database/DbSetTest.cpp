@@ -10,6 +10,7 @@
 #include "database/RespDbSet.h"
 #include "tests/database/SchemaFile.h"
 #include "tests/platform/data/TempFolder.h"
+#include "tests/platform/data/Throws.h"
 
 namespace {
 
@@ -115,5 +116,5 @@ TEST(DbSets, ATextWiderThanItsColumnIsRefused)
     set.Open();
     set.AddNew();
     set.m_IDNUMBER = "123456789012";  // 12 characters into 11
-    EXPECT_THROW(set.Update(), CDBException);
+    EXPECT_DB_ERROR(set.Update());
 }
