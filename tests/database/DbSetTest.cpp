@@ -105,6 +105,16 @@ TEST(DbSets, RoundTripEveryColumnUpperCasedThroughARealFile)
     }
 }
 
+TEST(TableDefs, OnlyDefinedColumnsPassTheColumnCheck)
+{
+    EXPECT_TRUE(IsColumnOfTable("Fittest", "TESTDATE"));
+    EXPECT_TRUE(IsColumnOfTable("Daily", "DATE"));
+    EXPECT_FALSE(IsColumnOfTable("People", "TESTDATE"));
+    EXPECT_FALSE(IsColumnOfTable("People", "lastname"));
+    EXPECT_FALSE(IsColumnOfTable("People", "LASTNAME; DROP TABLE People"));
+    EXPECT_FALSE(IsColumnOfTable("Nowhere", "LASTNAME"));
+}
+
 TEST(DbSets, ATextWiderThanItsColumnIsRefused)
 {
     TempFolder folder;
