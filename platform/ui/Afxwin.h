@@ -31,6 +31,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/View.h"

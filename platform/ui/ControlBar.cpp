@@ -6,8 +6,13 @@
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
-CControlBar::~CControlBar()
+
+LRESULT CControlBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(m_hWnd ? m_hWnd->window() : nullptr)))
-        frame->RemoveControlBar(this);
+    if (message == WM_IDLEUPDATECMDUI) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(m_hWnd ? m_hWnd->window() : nullptr)))
+            OnUpdateCmdUI(frame, static_cast<BOOL>(wParam));
+        return 0;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }

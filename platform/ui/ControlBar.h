@@ -7,12 +7,13 @@ class CFrameWnd;
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 public:
-    ~CControlBar() override;
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }
     // Asks the update handlers of the target (the frame) for every item of the bar.
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {}
+    // WM_IDLEUPDATECMDUI asks the bar's frame.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     DWORD m_dwBarStyle = 0;

@@ -174,21 +174,14 @@ void CFrameWnd::RecalcLayout(BOOL bNotify)
 
 void CFrameWnd::SetMessageText(LPCTSTR lpszText)
 {
-    for (CControlBar* bar : m_controlBars)
-        if (auto* status = dynamic_cast<CStatusBar*>(bar))
-            status->SetPaneText(0, lpszText);
+    if (auto* status = dynamic_cast<CStatusBar*>(GetDlgItem(AFX_IDW_STATUS_BAR)))
+        status->SetPaneText(0, lpszText);
 }
 
 void CFrameWnd::SetMessageText(UINT nID) { SetMessageText(AfxLoadString(nID)); }
 
-void CFrameWnd::OnIdleUpdateCmdUI()
-{
-    for (CControlBar* bar : m_controlBars)
-        bar->OnUpdateCmdUI(this, TRUE);
-}
+void CFrameWnd::OnIdleUpdateCmdUI() { SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE); }
 
-void CFrameWnd::AddControlBar(CControlBar* pBar) { m_controlBars.push_back(pBar); }
-void CFrameWnd::RemoveControlBar(CControlBar* pBar) { std::erase(m_controlBars, pBar); }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {

@@ -43,9 +43,6 @@ public:
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     virtual void ActivateFrame(int nCmdShow = -1);
     BOOL DestroyWindow() override;
-    // Layer internals: the bars that the idle update keeps current.
-    void AddControlBar(CControlBar* pBar);
-    void RemoveControlBar(CControlBar* pBar);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
 
@@ -64,7 +61,6 @@ protected:
     UINT m_nIDHelp = 0;
     CView* m_pActiveView = nullptr;
     std::unique_ptr<CMenu> m_pMenu;
-    std::vector<CControlBar*> m_controlBars;
     QObject* m_pIdleTimer = nullptr;  // keeps the toolbar's command states current
 
     DECLARE_MESSAGE_MAP()

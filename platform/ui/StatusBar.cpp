@@ -36,7 +36,6 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     Attach(bar);
     m_dwStyle = dwStyle;
     m_dwBarStyle = dwStyle;
-    frame->AddControlBar(this);
     return TRUE;
 }
 

@@ -63,7 +63,6 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
     Attach(bar);
     m_dwStyle = dwStyle;
     m_dwBarStyle = dwStyle;
-    frame->AddControlBar(this);
     return TRUE;
 }
 

@@ -121,7 +121,7 @@ int AfxWinMain(int argc, char** argv)
     }
     app->SetCommandLine(commandLine);
 
-    static int toolkitArgc = argc;
+    int toolkitArgc = argc;  // the toolkit keeps a reference while it lives
     QApplication toolkit(toolkitArgc, argv);
     tav::ui::InitToolkit();
 

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -594,10 +596,18 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
         m_hWnd->update();
 }
 
+// A window shown just now is first put on the screen (window-system events only, no input), so
+// that it is visible and painted at once although the caller runs no message loop.
 void CWnd::UpdateWindow()
 {
-    if (m_hWnd && m_hWnd->isVisible())
-        m_hWnd->repaint();
+    if (!m_hWnd || !m_hWnd->isVisible())
+        return;
+    QWindow* window = m_hWnd->window()->windowHandle();
+    QElapsedTimer clock;
+    clock.start();
+    while (window && !window->isExposed() && clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    m_hWnd->repaint();
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags)
@@ -652,6 +662,16 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     QMetaObject::invokeMethod(&m_pImpl->guard, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); },
                               Qt::QueuedConnection);
     return TRUE;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
+{
+    if (!m_hWnd)
+        return;
+    const auto options = bDeep ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly;
+    for (QWidget* child : m_hWnd->findChildren<QWidget*>(QString(), options))
+        if (CWnd* wnd = FromHandle(child))
+            wnd->SendMessage(message, wParam, lParam);
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../ui/TestDialogs.h"
+#include "platform/testing/UiScript.h"
+
+using namespace uitest;
+using tav::testing::LoadUiScript;
+using tav::testing::UiDriver;
+
+namespace {
+const bool registered = RegisterTestTemplates();
+}
+
+TEST(UiScript, DrivesADialogAndAnswersMessagesAsWritten)
+{
+    UiDriver driver;
+    std::string error;
+    ASSERT_TRUE(LoadUiScript(R"(# start-up
+dialog 9001                       # the form
+  set 1001 "JANE DOE"
+  set 1002 12
+  check 1003 1
+  select 1004 large
+  check 1012 1
+  expect 1002 12
+  click 1
+message "Perform Daily Checks?" answer IDNO
+message "two\nlines" answer 6
+)", driver, error)) << error;
+    CFormDlg dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "JANE DOE");
+    EXPECT_EQ(dlg.m_nCount, 12);
+    EXPECT_EQ(dlg.m_strSize, "Large");
+    EXPECT_EQ(dlg.m_nPort, 2);
+    EXPECT_EQ(AfxMessageBox("Perform Daily Checks?", MB_YESNO), IDNO);
+    EXPECT_EQ(AfxMessageBox("two\r\nlines", MB_YESNO), IDYES);
+    EXPECT_TRUE(driver.Unused().empty());
+}
+
+TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
+{
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"click 1", "line 1: 'click' outside a dialog"},
+        {"dialog x", "line 1: dialog <template id>"},
+        {"dialog 1\n  set 1001", "line 2: set <control id> <text>"},
+        {"dialog 1\n  check 1003 5", "line 2: check <control id> <0|1|2>"},
+        {"message \"open", "line 1: missing closing quote"},
+        {"message \"x\" answer MAYBE", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
+        {"dialog 1\n  frobnicate 3", "line 2: unknown word 'frobnicate'"},
+        {"command", "line 1: command <id>"},
+    };
+    for (const auto& c : cases) {
+        UiDriver driver;
+        std::string error;
+        EXPECT_FALSE(LoadUiScript(c.script, driver, error)) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+        EXPECT_TRUE(driver.Unused().empty()) << c.script;
+    }
+}
+
+TEST(UiScript, FileChoosersAndCommandsAreAccepted)
+{
+    UiDriver driver;
+    std::string error;
+    ASSERT_TRUE(LoadUiScript("file /tmp/a.mdb\nfile-cancel\ncommand 57665\n", driver, error)) << error;
+    CFileDialog open(TRUE, "mdb");
+    EXPECT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(open.GetPathName(), "/tmp/a.mdb");
+    EXPECT_EQ(open.GetFileTitle(), "a");
+    EXPECT_EQ(CFileDialog(TRUE).DoModal(), IDCANCEL);
+}
+
+namespace {
+struct ProgramRun {
+    int status;
+    std::string output;
+};
+
+// Runs the scripted test program under a script and collects its exit status and stderr.
+ProgramRun RunScripted(const std::string& script)
+{
+    const std::string dir = TAVOLEN_BINARY_DIR "/tests/platform/testing";
+    const std::string scriptPath = dir + "/script-" + std::to_string(::getpid()) + ".txt";
+    const std::string outputPath = scriptPath + ".out";
+    FILE* f = std::fopen(scriptPath.c_str(), "w");
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    const std::string command = "TAVOLEN_UI_SCRIPT='" + scriptPath + "' QT_QPA_PLATFORM=offscreen '" + dir +
+                                "/scripted_program' 2>'" + outputPath + "' >/dev/null";
+    const int raw = std::system(command.c_str());
+    std::ifstream in(outputPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(scriptPath.c_str());
+    std::remove(outputPath.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+}  // namespace
+
+TEST(UiScriptProgram, RunsToTheEndUnderAScriptThatExpectsEverything)
+{
+    const ProgramRun run = RunScripted(R"(dialog 9001
+  set 1001 ANN
+  click 1
+message "Hello ANN" answer IDOK
+command 57665
+message "Exit Tavolen Application?" answer IDNO
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[ui] message \"Hello ANN\" answer IDOK"), std::string::npos) << run.output;
+}
+
+TEST(UiScriptProgram, UnexpectedBoxEndsTheProgramWithAFailureStatus)
+{
+    const ProgramRun run = RunScripted("dialog 9001\n  set 1001 ANN\n  click 1\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.output.find("TAVOLEN_UI_SCRIPT: unexpected message box \"Hello ANN\""), std::string::npos) << run.output;
+}
+
+TEST(UiScriptProgram, MalformedScriptEndsTheProgramBeforeAnythingIsShown)
+{
+    const ProgramRun run = RunScripted("dialog nine\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("line 1: dialog <template id>"), std::string::npos) << run.output;
+}
