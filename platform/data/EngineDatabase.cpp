@@ -65,6 +65,15 @@ void RequireDatabaseFile(const CString& path)
         throw CEngineError("Unrecognized database format '" + path.str() + "'.", "HY000");
 }
 
+// A file that nobody may write is write-protected for every user, as a read-only file is on the
+// other platform, whatever rights the process has.
+bool IsWriteProtected(const CString& path)
+{
+    std::error_code ec;
+    fs::perms perms = fs::status(fs::path(path.str()), ec).permissions();
+    return !ec && (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none;
+}
+
 void SyncPath(const std::string& path, int flags)
 {
     int fd = ::open(path.c_str(), flags);
@@ -135,7 +144,7 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     } else {
         RequireDatabaseFile(path);
-        flags |= mode == Mode::OpenReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        flags |= mode == Mode::OpenReadOnly || IsWriteProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     }
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";

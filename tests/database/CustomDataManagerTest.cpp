@@ -57,7 +57,7 @@ TEST_F(CustomDataManagerTest, ATableWithoutItsRowGivesTheDefaultsAndGetsTheRowOn
 
 TEST_F(CustomDataManagerTest, AWriteProtectedTableIsReported)
 {
-    host->readOnly = TRUE;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     const CString labels[4] = {"A", "B", "C", "D"};
     EXPECT_FALSE(CCustomDataManager().UpdateCurrentEntry(labels));
     EXPECT_EQ(host->messages, std::vector<std::string>{"Custom Table is write protected."});

@@ -68,7 +68,7 @@ TEST_F(DailyCheckDbTest, AnEmptyTableGivesAnEmptyListWithoutABox)
 
 TEST_F(DailyCheckDbTest, AWriteProtectedTableStoresNothingAndLeavesTheMessageToTheCaller)
 {
-    host->readOnly = TRUE;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     EXPECT_FALSE(Store("A100", 1));
     EXPECT_TRUE(host->messages.empty());
     EXPECT_FALSE(host->db.IsOpen());

@@ -20,7 +20,7 @@ public:
         CDatabaseHost::Set(this);
         tav::ui::SetMessageBoxHook([this](const tav::ui::MessageBoxRequest& box) {
             messages.push_back(box.text.str());
-            return answer;
+            return IDOK;
         });
     }
     ~DatabaseTestHost() override
@@ -31,8 +31,7 @@ public:
 
     CDatabase* GetDatabase() override
     {
-        ++opens;
-        if (!db.IsOpen()) db.Open(ACTIVE_DSN_NAME, FALSE, readOnly, "ODBC;", TRUE);
+        if (!db.IsOpen()) db.Open(ACTIVE_DSN_NAME, FALSE, FALSE, "ODBC;", TRUE);
         return &db;
     }
     int CloseDatabase() override
@@ -45,9 +44,6 @@ public:
     CString GetIniPath() override { return m_iniPath; }
 
     CDatabase db;
-    BOOL readOnly = FALSE;
-    int opens = 0;
-    int answer = IDOK;
     CString labels[4] = {"BADGE", "SHIFT", "DEPT", "TRADE"};
     std::vector<std::string> messages;
 

@@ -226,8 +226,7 @@ TEST_F(RecordsetTest, ReadOnlyFileCannotBeWritten)
     Add("kept", 1);
     db.Close();
     chmod(path.c_str(), 0444);
-    // With rights that ignore file modes, a read-only connection stands in for the protected file.
-    db.OpenEx(("DBQ=" + path).c_str(), access(path.c_str(), W_OK) == 0 ? CDatabase::openReadOnly : 0);
+    db.OpenEx(("DBQ=" + path).c_str());
     CNoteSet set(&db);
     set.Open();
     EXPECT_FALSE(set.CanUpdate());
