@@ -217,6 +217,14 @@ CEngineResult CEngineDatabase::Collect(sqlite3_stmt* stmt)
     }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (result.rows.empty()) {
+            // An expression (COUNT(*), a sum) has no declared type: it takes the type of its first value.
+            for (int i = 0; i < count; ++i) {
+                CString& decl = result.declTypes[static_cast<size_t>(i)];
+                int type = sqlite3_column_type(stmt, i);
+                if (decl.IsEmpty()) decl = type == SQLITE_INTEGER ? "INTEGER" : type == SQLITE_FLOAT ? "DOUBLE" : "VARCHAR(255)";
+            }
+        }
         CEngineRow& row = result.rows.emplace_back();
         row.Reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {

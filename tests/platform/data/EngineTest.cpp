@@ -210,6 +210,9 @@ TEST(Engine, DaoExecuteIsAllOrNothingAndListsTables)
     CString n;
     count.GetFieldValue("N", n);
     EXPECT_EQ(n, "0");
+    CDBVariant number;
+    count.GetFieldValue("N", number);
+    EXPECT_EQ(number.m_dwType, static_cast<DWORD>(DBVT_LONG));
 }
 
 TEST(Engine, CopiesRowsIntoAnotherFileMatchingColumnsByName)
