@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "platform/data/Afxdao.h"
@@ -269,4 +270,56 @@ TEST(Engine, CompactionWritesANewFileAndIsRefusedWhileOpen)
 
     std::ofstream(other) << "SQLite format 3" << std::string(1, '\0') << std::string(4096, 'x');
     EXPECT_DAO_ERROR(CDaoWorkspace::RepairDatabase(other.c_str()));
+}
+
+TEST(Engine, StatementsDescribeBindAndCountTheirRows)
+{
+    TempFolder folder;
+    std::string path = folder.File("s.mdb");
+    CreateFile(path, {kNotes, "INSERT INTO Notes (NAME, N) VALUES ('A', 1)", "INSERT INTO Notes (NAME, N) VALUES ('B', 2)"});
+    OdbcConnection odbc("DBQ=" + path);
+    ASSERT_EQ(SQLExecDirect(odbc.stmt, (SQLCHAR*)"SELECT NAME, N, [DATE] FROM Notes ORDER BY N", SQL_NTS), SQL_SUCCESS);
+    SQLSMALLINT columns = 0, type = 0;
+    SQLULEN size = 0;
+    SQLNumResultCols(odbc.stmt, &columns);
+    EXPECT_EQ(columns, 3);
+    SQLDescribeCol(odbc.stmt, 1, nullptr, 0, nullptr, &type, &size, nullptr, nullptr);
+    EXPECT_EQ(type, SQL_VARCHAR);
+    EXPECT_EQ(size, 10u);
+    SQLDescribeCol(odbc.stmt, 3, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+    EXPECT_EQ(type, SQL_TIMESTAMP);
+    SQLLEN updatable = 0, autoIncrement = 1;
+    SQLColAttributes(odbc.stmt, 2, SQL_COLUMN_UPDATABLE, nullptr, 0, nullptr, &updatable);
+    SQLColAttributes(odbc.stmt, 2, SQL_COLUMN_AUTO_INCREMENT, nullptr, 0, nullptr, &autoIncrement);
+    EXPECT_EQ(updatable, SQL_ATTR_WRITE);
+    EXPECT_EQ(autoIncrement, 0);
+    char name[2] = {};
+    SQLINTEGER n = 0;
+    SQLLEN nameLength = 0, nLength = 0, dateLength = 0;
+    TIMESTAMP_STRUCT date{};
+    SQLBindCol(odbc.stmt, 1, SQL_C_CHAR, name, sizeof name, &nameLength);
+    SQLBindCol(odbc.stmt, 2, SQL_C_SLONG, &n, 0, &nLength);
+    SQLBindCol(odbc.stmt, 3, SQL_C_TIMESTAMP, &date, 0, &dateLength);
+    ASSERT_EQ(SQLFetch(odbc.stmt), SQL_SUCCESS);
+    EXPECT_STREQ(name, "A");
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(dateLength, SQL_NULL_DATA);
+    SQLFreeStmt(odbc.stmt, SQL_UNBIND);
+
+    // Values go in as parameters, whatever they hold.
+    HSTMT update = nullptr;
+    SQLAllocStmt(odbc.dbc, &update);
+    char value[] = "x' OR '1'='1";
+    SQLLEN valueLength = SQL_NTS;
+    SQLPrepare(update, (SQLCHAR*)"UPDATE Notes SET N = 9 WHERE NAME = ?", SQL_NTS);
+    SQLBindParameter(update, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, value, 0, &valueLength);
+    ASSERT_EQ(SQLExecute(update), SQL_SUCCESS);
+    SQLLEN changed = -1;
+    SQLRowCount(update, &changed);
+    EXPECT_EQ(changed, 0);
+    std::strcpy(value, "b");
+    ASSERT_EQ(SQLExecute(update), SQL_SUCCESS);
+    SQLRowCount(update, &changed);
+    EXPECT_EQ(changed, 1);
+    SQLFreeStmt(update, SQL_DROP);
 }
