@@ -228,12 +228,11 @@ CEngineResult CEngineDatabase::Collect(sqlite3_stmt* stmt)
         CEngineRow& row = result.rows.emplace_back();
         row.Reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));  // null for NULL
+            if (text)
+                row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            else
                 row.AppendNull();
-                continue;
-            }
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
         }
     }
     if (rc != SQLITE_DONE) Fail();
