@@ -89,7 +89,7 @@ BOOL CRecordset::Requery()
         Close();
         throw error;
     }
-    OpenFromStatement();
+    BindAndMoveFirst(SqlTakeResult(m_hstmt));
     return TRUE;
 }
 
@@ -108,18 +108,12 @@ BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::fu
         }
         AfxCheckSql(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
         m_fields = Fields();
-        OpenFromStatement();
+        BindAndMoveFirst(SqlTakeResult(m_hstmt));
     } catch (...) {
         Close();
         throw;
     }
     return TRUE;
-}
-
-void CRecordset::OpenFromStatement()
-{
-    if (m_fields.empty()) m_fields = Fields();
-    BindAndMoveFirst(SqlTakeResult(m_hstmt));
 }
 
 void CRecordset::BindAndMoveFirst(CEngineResult result)

@@ -79,7 +79,6 @@ public:
     CString m_strFilter;
     CString m_strSQL;
     UINT m_nFields = 0;
-    UINT m_nParams = 0;
     UINT m_nDefaultType = snapshot;
     HSTMT m_hstmt = nullptr;
 
@@ -94,7 +93,6 @@ protected:
 
 private:
     void AllocHstmt();
-    void OpenFromStatement();
     void RequireOpen() const;
     void RequireCurrent() const;
     void BindAndMoveFirst(CEngineResult result);
