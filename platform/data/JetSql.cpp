@@ -234,8 +234,10 @@ std::string CJetSql::DateText(const std::string& jetDate)
     std::string upperRest = Upper(rest);
     if (upperRest.find("PM") != std::string::npos && hour < 12) hour += 12;
     if (upperRest.find("AM") != std::string::npos && hour == 12) hour = 0;
-    if (year < 100) year += year < 30 ? 2000 : 1900;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) return "";
+    if (year >= 0 && year < 100) year += year < 30 ? 2000 : 1900;
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
+        return "";
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
     return text;

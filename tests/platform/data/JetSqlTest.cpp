@@ -38,6 +38,8 @@ TEST(JetSql, DateTextsAndBadDates)
     EXPECT_EQ(CJetSql::DateText("12/31/2026 11:30 PM"), "2026-12-31 23:30:00");
     EXPECT_EQ(CJetSql::DateText("13/01/2026"), "");
     EXPECT_EQ(CJetSql::DateText("hello"), "");
+    EXPECT_EQ(CJetSql::DateText("1/1/-5"), "");
+    EXPECT_EQ(CJetSql::DateText("1/1/2026 -1:00"), "");
     EXPECT_THROW(CJetSql::Translate("SELECT * FROM T WHERE D = #99/99/2026#"), CEngineError);
     EXPECT_THROW(CJetSql::Translate("SELECT * FROM T WHERE A = 'open"), CEngineError);
 }
