@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,13 +87,16 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
         ::close(from);
         return FALSE;
     }
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    bool ok = CopyContent(from, to) && ::fchmod(to, st.st_mode & 0777) == 0 && ::futimens(to, times) == 0 &&
-              ::fsync(to) == 0;
+    bool ok = CopyContent(from, to) && ::fchmod(to, st.st_mode & 0777) == 0 && ::fsync(to) == 0;
     {
         ErrnoKeeper keep;
         ::close(from);
         ::close(to);
+    }
+    if (ok) {
+        std::error_code error;
+        std::filesystem::last_write_time(temp, std::filesystem::last_write_time(existingFile, error), error);
+        ok = !error;
     }
     if (ok) {
         // link refuses an existing destination, so a file that appeared meanwhile is not replaced.

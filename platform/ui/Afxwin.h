@@ -9,6 +9,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/Dialog.h"

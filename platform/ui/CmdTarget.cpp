@@ -1,7 +1,5 @@
 #include "platform/ui/CmdTarget.h"
 
-#include "platform/ui/CmdUI.h"
-#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>

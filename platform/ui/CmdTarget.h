@@ -177,5 +177,9 @@ protected:                                                                      
 #define ON_WM_RBUTTONDOWN() AFX_MOUSE_ENTRY_(WM_RBUTTONDOWN, OnRButtonDown)
 #define ON_WM_RBUTTONUP() AFX_MOUSE_ENTRY_(WM_RBUTTONUP, OnRButtonUp)
 #define ON_WM_MOUSEMOVE() AFX_MOUSE_ENTRY_(WM_MOUSEMOVE, OnMouseMove)
+#define ON_WM_MOUSEWHEEL()                                                                         \
+    {WM_MOUSEWHEEL, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                   \
+         return AFX_THIS_(t)->OnMouseWheel(static_cast<UINT>(w & 0xFFFF), static_cast<short>((w >> 16) & 0xFFFF), \
+                                           CPoint(static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF))); }},
 #define ON_WM_GETDLGCODE()                                                                         \
     {WM_GETDLGCODE, 0, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { return AFX_THIS_(t)->OnGetDlgCode(); }},

@@ -1,6 +1,8 @@
 #include "platform/ui/ControlFactory.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,6 +66,22 @@ public:
     }
 };
 
+// Enter in a multi-line edit without ES_WANTRETURN goes to the dialog (its default button).
+class ReturnToDialog : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        QApplication::sendEvent(static_cast<QWidget*>(watched)->window(), event);
+        return true;
+    }
+};
+
 void ApplyEditStyle(QLineEdit* edit, DWORD style)
 {
     if (style & (ES_UPPERCASE | ES_NUMBER))
@@ -102,6 +120,8 @@ QWidget* MakeEdit(DWORD style, QWidget* parent)
         auto* edit = new QPlainTextEdit(parent);
         edit->setReadOnly((style & ES_READONLY) != 0);
         edit->setTabChangesFocus(true);
+        if (!(style & ES_WANTRETURN))
+            edit->installEventFilter(new ReturnToDialog(edit));
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { NotifyParent(edit, EN_CHANGE); });
         return edit;
     }

@@ -104,7 +104,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { TextNumber(pDX, nIDC,
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
 {
     double d = value;
-    TextNumber(pDX, nIDC, d, "%.7g", true);
+    TextNumber(pDX, nIDC, d, "%.6g", true);
     value = static_cast<float>(d);
 }
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) { TextNumber(pDX, nIDC, value, "%.15g", true); }
@@ -222,7 +222,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
     }
     if (value.GetLength() > nChars) {
         CString message;
-        message.Format("Enter no more than %d characters.", nChars);
+        message.Format("Please enter no more than %d characters.", nChars);
         AfxMessageBox(message, MB_ICONEXCLAMATION);
         pDX->Fail();
     }

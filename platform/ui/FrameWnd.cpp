@@ -54,7 +54,7 @@ void AddMenuItem(QWidget* parent, const MenuItem& item, CFrameWnd* frame)
             static_cast<QMenu*>(parent)->addMenu(popup);
         return;
     }
-    auto* action = new QAction(ToQ(item.caption).replace(QLatin1Char('\t'), QLatin1Char('\t')), parent);
+    auto* action = new QAction(ToQ(item.caption), parent);
     action->setData(item.id);
     action->setStatusTip(PromptOf(item.id));
     action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -42,7 +43,10 @@ BOOL CMDIChildWnd::CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pPar
         return FALSE;
     auto* sub = new ChildWidget();
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->setWindowIcon(m_pMDIFrame->m_hWnd->windowIcon());
+    // Without an icon of its own the child shows none (not the toolkit's).
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(AfxFindIcon(nIDResource) ? QIcon(QPixmap(AfxFindIcon(nIDResource))) : QIcon(blank));
     area->addSubWindow(sub);
     sub->resize(area->width() * 3 / 4, area->height() * 3 / 4);
     AttachOwned(sub);

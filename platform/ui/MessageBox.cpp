@@ -18,12 +18,12 @@ CString& DefaultCaption()
     return caption;
 }
 
-struct ButtonSpec {
+struct BoxButton {
     int result;
     QMessageBox::StandardButton button;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT type)
+std::vector<BoxButton> ButtonsOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {{IDOK, QMessageBox::Ok}, {IDCANCEL, QMessageBox::Cancel}};
@@ -71,19 +71,19 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
 
     QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, OwnerWidget(pOwner));
     box.setTextFormat(Qt::PlainText);
-    const std::vector<ButtonSpec> buttons = ButtonsOf(nType);
-    for (const ButtonSpec& spec : buttons)
-        box.addButton(spec.button);
+    const std::vector<BoxButton> buttons = ButtonsOf(nType);
+    for (const BoxButton& choice : buttons)
+        box.addButton(choice.button);
     const size_t defaultIndex = std::min<size_t>((nType & MB_DEFMASK) >> 8, buttons.size() - 1);
     box.setDefaultButton(buttons[defaultIndex].button);
     // Esc answers as the box's Cancel (or the OK of a box with OK alone); Yes/No boxes ignore it.
-    for (const ButtonSpec& spec : buttons)
-        if (spec.result == IDCANCEL || buttons.size() == 1)
-            box.setEscapeButton(spec.button);
+    for (const BoxButton& choice : buttons)
+        if (choice.result == IDCANCEL || buttons.size() == 1)
+            box.setEscapeButton(choice.button);
     box.exec();
-    for (const ButtonSpec& spec : buttons)
-        if (box.clickedButton() == box.button(spec.button))
-            return spec.result;
+    for (const BoxButton& choice : buttons)
+        if (box.clickedButton() == box.button(choice.button))
+            return choice.result;
     return buttons.size() == 1 ? IDOK : IDCANCEL;
 }
 

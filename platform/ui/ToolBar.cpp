@@ -150,7 +150,9 @@ void CToolBar::Rebuild()
     if (!bar)
         return;
     auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(bar->window()));
+    const QList<QAction*> old = bar->actions();
     bar->clear();
+    qDeleteAll(old);
     bar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
     bar->setStyleSheet(QStringLiteral("QToolButton { min-width: %1px; min-height: %2px; padding: 0px; }")
                            .arg(m_sizeButton.cx - 2).arg(m_sizeButton.cy - 2));

@@ -6,6 +6,7 @@
 
 #include "platform/base/String.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/Cursor.h"
 
 class CWnd;
 class CDocTemplate;
@@ -40,6 +41,8 @@ public:
     const std::vector<CDocTemplate*>& GetDocTemplates() const { return m_docTemplates; }
     void CloseAllDocuments(BOOL bEndSession);
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+
+    HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadStandardCursor(lpszCursorName); }
 
     // Framework set-up calls kept for the start-up sequence; they have nothing to do here.
     void Enable3dControls() {}

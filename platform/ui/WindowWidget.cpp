@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "platform/ui/QtBridge.h"
 
@@ -111,6 +112,16 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e)
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* e) { Send(this, WM_MOUSEMOVE, MouseFlags(e), PointParam(e->position())); }
+
+// The wheel turn in the high word (120 per notch), key flags in the low word, screen position.
+void WindowWidget::wheelEvent(QWheelEvent* e)
+{
+    WPARAM flags = 0;
+    if (e->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+    const auto delta = static_cast<UINT>(static_cast<unsigned short>(static_cast<short>(e->angleDelta().y())));
+    Send(this, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<UINT>(flags), delta), PointParam(e->globalPosition()));
+}
 
 void WindowWidget::focusInEvent(QFocusEvent*) { Send(this, WM_SETFOCUS); }
 void WindowWidget::focusOutEvent(QFocusEvent*) { Send(this, WM_KILLFOCUS); }

@@ -142,6 +142,7 @@ public:
     void OnRButtonDown(UINT nFlags, CPoint point) {}
     void OnRButtonUp(UINT nFlags, CPoint point) {}
     void OnMouseMove(UINT nFlags, CPoint point) {}
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) { return FALSE; }
     UINT OnGetDlgCode() { return 0; }
 
     // Layer internals: binds a widget this object created and owns.

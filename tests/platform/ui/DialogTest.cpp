@@ -51,6 +51,29 @@ TEST(Dialog, ScriptDrivesControlsByIdAndDataExchangeReadsThemBack)
     EXPECT_TRUE(driver.Unused().empty());
 }
 
+namespace {
+class CClosesAtOnceDlg : public CFormDlg {
+public:
+    bool m_bWasShown = false;
+    BOOL OnInitDialog() override
+    {
+        CFormDlg::OnInitDialog();
+        m_bWasShown = IsWindowVisible();
+        EndDialog(IDOK);
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(Dialog, DialogEndedInOnInitDialogIsNeverShown)
+{
+    UiDriver driver;  // expects nothing: the dialog must not go modal
+    CClosesAtOnceDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_FALSE(dlg.m_bWasShown);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
 TEST(Dialog, ChangeNotificationFiresOnProgrammaticTextOnlyWhenItDiffers)
 {
     CFormDlg dlg;
@@ -222,6 +245,33 @@ TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)
     EXPECT_EQ(combo->DeleteString(3), 3);
     EXPECT_EQ(combo->GetCurSel(), CB_ERR);
     dlg.DestroyWindow();
+}
+
+TEST(ListCtrl, ColumnsItemsSelectionAndSearch)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "Fit Factor", LVCFMT_RIGHT, 60);
+    EXPECT_EQ(list.InsertItem(0, "SMITH"), 0);
+    EXPECT_EQ(list.InsertItem(0, "JONES"), 0);
+    list.SetItemText(1, 1, "200+");
+    EXPECT_EQ(list.GetItemText(1, 1), "200+");
+    EXPECT_EQ(list.GetItemCount(), 2);
+    LVFINDINFO find;
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = "smi";
+    EXPECT_EQ(list.FindItem(&find), 1);
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    list.InsertColumn(0, "No.", LVCFMT_LEFT, 30);
+    EXPECT_EQ(list.GetItemText(1, 1), "SMITH") << "texts move right of a column inserted before them";
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemText(0, 2), "200+");
+    parent.DestroyWindow();
 }
 
 TEST(Render, DialogLooksLikeADesktopDialog)

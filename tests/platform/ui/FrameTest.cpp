@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
@@ -212,4 +214,33 @@ TEST_F(FrameFixture, RenderMainFrame)
     const QPixmap image = frame->m_hWnd->grab();
     EXPECT_FALSE(image.isNull());
     image.save(QString::fromUtf8(TAVOLEN_BINARY_DIR) + "/ui-frame.png");
+}
+
+TEST_F(FrameFixture, AcceleratorRunsItsCommandOnlyWhenSomethingHandlesIt)
+{
+    QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    QApplication::sendEvent(frame->m_hWnd, &ctrlN);
+    EXPECT_EQ(g_liveViews, 1) << "Ctrl+N reached the application's new-document command";
+    QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QApplication::sendEvent(frame->m_hWnd, &ctrlP);
+    auto* view = dynamic_cast<CTestView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_nPrints, 1);
+    app.CloseAllDocuments(FALSE);
+}
+
+TEST_F(FrameFixture, ToolbarLayoutChangesAtRunTime)
+{
+    frame->m_wndToolBar.SetButtonInfo(3, ID_FIT_TEST, TBBS_BUTTON, 2);
+    UINT id = 0, style = 0;
+    int image = 0;
+    frame->m_wndToolBar.GetButtonInfo(3, id, style, image);
+    EXPECT_EQ(id, ID_FIT_TEST);
+    EXPECT_EQ(image, 2);
+    EXPECT_EQ(frame->m_wndToolBar.GetCount(), 4);
+    EXPECT_EQ(frame->m_wndToolBar.CommandToIndex(ID_NOT_HANDLED), -1);
+    EXPECT_EQ(frame->m_wndToolBar.GetButtonTip(3), "Start a fit test");
+    const UINT report[] = {ID_HELP_FILE};
+    frame->m_wndToolBar.SetButtons(report, 1);
+    EXPECT_EQ(static_cast<QToolBar*>(frame->m_wndToolBar.m_hWnd)->actions().size(), 1);
 }

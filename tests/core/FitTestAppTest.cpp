@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "core/FitTestApp.h"
+#include "core/MainFrame.h"
+#include "platform/testing/UiDriver.h"
+
+namespace fs = std::filesystem;
+
+// Start-up inside the test process: the INI paths follow the current directory, and "-NoN95Limit"
+// raises the limit for the whole run after its notice.
+TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
+{
+    const fs::path dir = fs::temp_directory_path() / ("tav_app_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+
+    CFitTestApp app;
+    app.SetCommandLine("-nON95LIMIT");
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(130).Click(IDOK);
+        driver.OnMessage("default protocol dialog", IDOK);
+        driver.OnMessage("Select Active Database dialog", IDOK);
+        driver.OnMessage("Perform Daily Checks?", IDNO);
+        driver.OnMessage("fit-test wizard", IDOK);
+        EXPECT_TRUE(app.InitInstance());
+        EXPECT_EQ(driver.Messages().size(), 4u);
+    }
+    EXPECT_EQ(app.m_fMaxN95FitFactor, 99999.0f);
+    EXPECT_EQ(app.m_strStartDir, fs::current_path().c_str());
+    EXPECT_EQ(app.m_strIniPath, (fs::current_path() / "Tavolen.ini").c_str());
+    EXPECT_EQ(app.m_strReportIniPath, (fs::current_path() / "TavolenReport.ini").c_str());
+    ASSERT_EQ(app.m_pMainWnd, app.m_pMainFrame);
+    EXPECT_EQ(app.m_pMainFrame->m_nMode, 0) << "the fit test command leaves mode 0";
+
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Exit Tavolen Application?", IDYES);
+    app.m_pMainFrame->SendMessage(WM_CLOSE);
+    tav::ui::PumpPendingEvents();
+    fs::current_path(before);
+    fs::remove_all(dir);
+}
