@@ -314,7 +314,8 @@ SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLeng
         bool readOnly = attributes["READONLY"] == "1";
         d->engine = std::make_unique<CEngineDatabase>(
             path, readOnly ? CEngineDatabase::Mode::OpenReadOnly : CEngineDatabase::Mode::Open);
-        std::string completed = (dsn.IsEmpty() ? "" : "DSN=" + dsn.str() + ";") + "DBQ=" + path.str() +
+        std::string file = path.Find(';') >= 0 ? "{" + path.str() + "}" : path.str();  // read back whole
+        std::string completed = (dsn.IsEmpty() ? "" : "DSN=" + dsn.str() + ";") + "DBQ=" + file +
                                 ";DriverId=25;FIL=MS Access;MaxBufferSize=2048;PageTimeout=5;";
         bool cut = CopyText(completed, out, outMax);
         if (outLength) *outLength = static_cast<SQLSMALLINT>(completed.size());
@@ -600,9 +601,16 @@ BOOL SQLConfigDataSource(SQLHWND, WORD request, LPCSTR driver, LPCSTR attributes
         g_installerError = {"5", "Invalid type of request"};
         return FALSE;
     }
-    CString all;
-    for (const char* item = attributes; item && *item; item += std::strlen(item) + 1) all += CString(item) + ";";
-    CDataSourceRegistry::Attributes parsed = CDataSourceRegistry::ParseConnectString(all);
+    // NUL-separated items are one "KEY=value" each, so a value may hold ";"; a single item may
+    // also carry several ";"-separated pairs.
+    std::vector<CString> items;
+    for (const char* item = attributes; item && *item; item += std::strlen(item) + 1) items.emplace_back(item);
+    CDataSourceRegistry::Attributes parsed;
+    if (items.size() == 1) parsed = CDataSourceRegistry::ParseConnectString(items[0]);
+    for (const CString& item : items.size() > 1 ? items : std::vector<CString>()) {
+        int eq = item.Find('=');
+        if (eq > 0) parsed[CString(item.Left(eq)).Trim().MakeUpper()] = item.Mid(eq + 1);
+    }
     CString dsn = parsed["DSN"];
     if (dsn.IsEmpty()) {
         g_installerError = {"8", "Invalid keyword-value pairs"};

@@ -157,18 +157,26 @@ TEST(Engine, DataSourcesAndConnectStrings)
     TempFolder folder;
     std::string path = folder.File("ds.mdb");
     CreateFile(path, {kNotes});
-    std::string nulSeparated = std::string("DSN=TestNul") + '\0' + "DBQ=" + path + '\0' + "Description=x" + '\0' + '\0';
+    std::string odd = folder.File("with;semicolon.mdb");
+    std::filesystem::copy_file(path, odd);
+    std::string nulSeparated = std::string("DSN=TestNul") + '\0' + "DBQ=" + odd + '\0' + "Description=x" + '\0' + '\0';
     EXPECT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", nulSeparated.c_str()));
     std::string semicolons = "DSN=TestSemi;DBQ=" + path + ";Description=Ambrix Database;MaxScanRows=20";
     EXPECT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", semicolons.c_str()));
 
-    for (std::string connect : {std::string("ODBC;DSN=TestNul"), std::string("DSN=testsemi;"),
-                                "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path + ";",
-                                "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path}) {
+    const std::pair<std::string, std::string> connects[] = {
+        {"ODBC;DSN=TestNul", odd},
+        {"DSN=testsemi;", path},
+        {"Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path + ";", path},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path, path},
+    };
+    for (const auto& [connect, file] : connects) {
         CDatabase db;
         EXPECT_TRUE(db.OpenEx(connect.c_str())) << connect;
-        EXPECT_EQ(db.GetDatabaseName(), path.c_str());
-        EXPECT_NE(db.GetConnect().Find("DBQ="), -1);
+        EXPECT_EQ(db.GetDatabaseName(), file.c_str());
+        CDatabase again;  // the completed connect string names the same file
+        EXPECT_TRUE(again.OpenEx(db.GetConnect()));
+        EXPECT_EQ(again.GetDatabaseName(), file.c_str());
     }
     CDatabase db;
     EXPECT_TRUE(db.Open("TestSemi", FALSE, FALSE, "ODBC;", TRUE));
