@@ -1,12 +1,17 @@
 #pragma once
 // CMainFrame: the main window of Tavolen3 and the router of every menu and toolbar command. It owns
 // the objects that live as long as the program and runs the start-up and exit sequences.
+#include <memory>
+
+#include "database/DatabaseHost.h"
 #include "platform/ui/Afxwin.h"
 
+class CDatabase;
 class CFitTestOptions;
 struct TY_FTCARD;
 
-class CMainFrame : public CMDIFrameWnd {
+// The frame is also the database layer's host: it holds the shared connection to the active database.
+class CMainFrame : public CMDIFrameWnd, public CDatabaseHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -19,6 +24,15 @@ public:
     void AskDailyChecksThenFitTest();
     void DestroyOwnedObjects();
     void ResetMembers();
+
+    // Active database and shared connection
+    int SetActiveDatabase(CString path);
+    CDatabase* GetDatabase() override;
+    int CloseDatabase() override;
+    int CheckDatabaseStructure();
+    CString FormatDate(const CTime& time) override;
+    CString GetCustomName(int number) override;
+    CString GetIniPath() override;
 
     // Toolbar
     int CreateToolBar();
@@ -45,6 +59,7 @@ public:
     BOOL m_bPersonChosen = FALSE;
     BOOL m_bBackEnabled = TRUE;
     BOOL m_bForwardEnabled = TRUE;
+    std::unique_ptr<CDatabase> m_pDatabase;
     CString m_strActiveDbPath;
     CString m_strConnect;
     CString m_strLanguageFile;
@@ -114,6 +129,8 @@ private:
     void RunInNormalMode(const CString& component);
     // The commands that need an instrument connection, which is not built yet.
     void RunWithInstrument();
+    // Points the data source "Tavolen3Data" at the file.
+    void RegisterDataSource(const CString& path);
 };
 
 // Dispatches every message waiting in the queue.

@@ -601,15 +601,17 @@ BOOL SQLConfigDataSource(SQLHWND, WORD request, LPCSTR driver, LPCSTR attributes
         g_installerError = {"5", "Invalid type of request"};
         return FALSE;
     }
-    // NUL-separated items are one "KEY=value" each, so a value may hold ";"; a single item may
-    // also carry several ";"-separated pairs.
-    std::vector<CString> items;
-    for (const char* item = attributes; item && *item; item += std::strlen(item) + 1) items.emplace_back(item);
+    // Either one text of ";"-separated pairs (ended by one NUL: nothing after it is read), or
+    // NUL-separated "KEY=value" items ended by a double NUL, where a value may hold ";".
     CDataSourceRegistry::Attributes parsed;
-    if (items.size() == 1) parsed = CDataSourceRegistry::ParseConnectString(items[0]);
-    for (const CString& item : items.size() > 1 ? items : std::vector<CString>()) {
-        int eq = item.Find('=');
-        if (eq > 0) parsed[CString(item.Left(eq)).Trim().MakeUpper()] = item.Mid(eq + 1);
+    if (attributes && std::strchr(attributes, ';')) {
+        parsed = CDataSourceRegistry::ParseConnectString(attributes);
+    } else {
+        for (const char* item = attributes; item && *item; item += std::strlen(item) + 1) {
+            CString pair = item;
+            int eq = pair.Find('=');
+            if (eq > 0) parsed[CString(pair.Left(eq)).Trim().MakeUpper()] = pair.Mid(eq + 1);
+        }
     }
     CString dsn = parsed["DSN"];
     if (dsn.IsEmpty()) {
