@@ -51,11 +51,8 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
     return TRUE;
 }
 
-void CDatabase::Close()
-{
-    Free();
-    m_strConnect.Empty();
-}
+// The connect string stays readable after the close, until the next open.
+void CDatabase::Close() { Free(); }
 
 CEngineDatabase& CDatabase::GetEngine() const
 {
