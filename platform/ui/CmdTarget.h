@@ -33,16 +33,21 @@ struct NMHDR {
     UINT code = 0;
 };
 
+// Filled instead of running the handler when OnCmdMsg is only asked whether one exists.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget = nullptr;
+    const AFX_MSGMAP_ENTRY* pEntry = nullptr;
+};
+
 class CCmdTarget : public CObject {
 public:
     static const CRuntimeClass classCCmdTarget;
     const CRuntimeClass* GetRuntimeClass() const override;
 
-    // Routes a command (nCode CN_COMMAND or a notification code) or an update request
+    // Routes a command (nCode CN_COMMAND or a control notification code) or an update request
     // (nCode CN_UPDATE_COMMAND_UI, pExtra the CCmdUI) to a handler. TRUE when one was found.
-    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra);
-    // TRUE when this object's own map has a command or update handler for nID.
-    BOOL HasCommandHandler(UINT nID, UINT nCode = CN_COMMAND) const;
+    // With pHandlerInfo the handler is only looked up, not run.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr);
 
     void BeginWaitCursor();
     void EndWaitCursor();

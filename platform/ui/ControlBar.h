@@ -7,6 +7,7 @@ class CFrameWnd;
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 public:
+    ~CControlBar() override;
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }

@@ -22,6 +22,7 @@ public:
     CWnd* PrepareEditCtrl(int nIDC);
     // Puts the focus on the last prepared control and throws CUserException.
     [[noreturn]] void Fail();
+    int LastControl() const { return m_idLastControl; }
 
 private:
     int m_idLastControl = 0;

@@ -33,7 +33,6 @@ public:
 
 protected:
     CDocument* CreateNewDocument();
-    CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
 
     UINT m_nIDResource;
     const CRuntimeClass* m_pDocClass;

@@ -38,6 +38,7 @@ public:
 
 private:
     friend class CDocTemplate;
+    friend class CView;
     CString m_strTitle;
     CString m_strPathName;
     BOOL m_bModified = FALSE;

@@ -2,8 +2,13 @@
 // CFrameWnd: a frame window with menu, accelerators, title, control bars and a client area.
 // Commands route to the active view, then the frame, then the application; before a command runs,
 // its update handler is asked, and a command it disables is not executed (also when sent).
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
+class QObject;
 class CControlBar;
 class CDocument;
 class CView;
@@ -36,12 +41,16 @@ public:
     // Asks the update handlers of every toolbar button at once (as at idle time).
     void OnIdleUpdateCmdUI();
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
-    void ActivateFrame(int nCmdShow = -1);
+    virtual void ActivateFrame(int nCmdShow = -1);
+    BOOL DestroyWindow() override;
+    // Layer internals: the bars that the idle update keeps current.
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
 
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
 
     CString m_strTitle;
+    CMenu* GetFrameMenu() const { return m_pMenu.get(); }
 
     void OnClose();
 
@@ -55,6 +64,8 @@ protected:
     UINT m_nIDHelp = 0;
     CView* m_pActiveView = nullptr;
     std::unique_ptr<CMenu> m_pMenu;
+    std::vector<CControlBar*> m_controlBars;
+    QObject* m_pIdleTimer = nullptr;  // keeps the toolbar's command states current
 
     DECLARE_MESSAGE_MAP()
 

@@ -17,11 +17,10 @@ public:
     void MDIDestroy() { DestroyWindow(); }
     // Creates the child in the MDI frame with a view of the context's class.
     virtual BOOL LoadFrameInMDI(UINT nIDResource, CMDIFrameWnd* pParentWnd, CCreateContext* pContext);
-    void ActivateFrame(int nCmdShow = -1);
+    void ActivateFrame(int nCmdShow = -1) override;
 
 protected:
     BOOL CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pParentWnd) override;
-    void PostNcDestroy() override;
 
 private:
     CMDIFrameWnd* m_pMDIFrame = nullptr;

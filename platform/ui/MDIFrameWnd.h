@@ -17,7 +17,7 @@ public:
     CFrameWnd* GetActiveFrame() override;
     CView* GetActiveView() const override;
 
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
 
     // Layer internals: the client area that holds the children.
     QWidget* GetMDIClientWidget() const { return m_pMdiArea; }

@@ -8,6 +8,7 @@
 #include "platform/base/WinTypes.h"
 
 class CDialog;
+class CFileDialog;
 class CWinApp;
 
 namespace tav::ui {
@@ -22,12 +23,16 @@ struct MessageBoxRequest {
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 // Runs inside the modal loop of a dialog, after it is shown and initialised.
 using ModalDialogHook = std::function<void(CDialog&)>;
+// Chooses a file instead of the chooser: the path, or nothing for Cancel.
+using FileDialogHook = std::function<std::optional<CString>(const CFileDialog&)>;
 // Runs once when the application's main loop starts.
 using MainLoopHook = std::function<void(CWinApp&)>;
 
 void SetMessageBoxHook(MessageBoxHook hook);
 void SetModalDialogHook(ModalDialogHook hook);
 void SetMainLoopHook(MainLoopHook hook);
+void SetFileDialogHook(FileDialogHook hook);
+const FileDialogHook& GetFileDialogHook();
 const MessageBoxHook& GetMessageBoxHook();
 const ModalDialogHook& GetModalDialogHook();
 const MainLoopHook& GetMainLoopHook();

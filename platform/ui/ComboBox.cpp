@@ -1,0 +1,180 @@
+#include "platform/ui/ComboBox.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/QtBridge.h"
+
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+using namespace tav::ui;
+
+namespace {
+QComboBox* Combo(HWND hWnd) { return qobject_cast<QComboBox*>(hWnd); }
+
+QStringList Items(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+}  // namespace
+
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl(*this, DlgCtl::ComboBox, "", dwStyle, rect, pParentWnd, nID);
+}
+
+int CComboBox::AddString(LPCTSTR lpszString)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    if (!combo)
+        return CB_ERR;
+    const QString text = ToQ(lpszString);
+    const int index = (m_dwStyle & CBS_SORT) ? SortedIndex(Items(combo), text) : combo->count();
+    return InsertString(index, lpszString);
+}
+
+int CComboBox::InsertString(int nIndex, LPCTSTR lpszString)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    if (!combo || nIndex > combo->count())
+        return CB_ERR;
+    const int index = nIndex < 0 ? combo->count() : nIndex;
+    const QString edit = combo->isEditable() ? combo->currentText() : QString();
+    const QSignalBlocker block(combo);
+    const int current = combo->currentIndex();
+    combo->insertItem(index, ToQ(lpszString));
+    // Inserting keeps what the box showed; a box without selection stays without one.
+    combo->setCurrentIndex(current < 0 ? -1 : (current >= index ? current + 1 : current));
+    if (combo->isEditable())
+        combo->setEditText(edit);
+    return index;
+}
+
+int CComboBox::DeleteString(UINT nIndex)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    if (!combo || static_cast<int>(nIndex) >= combo->count())
+        return CB_ERR;
+    const QSignalBlocker block(combo);
+    const QString edit = combo->isEditable() ? combo->currentText() : QString();
+    const bool wasCurrent = combo->currentIndex() == static_cast<int>(nIndex);
+    combo->removeItem(static_cast<int>(nIndex));
+    if (wasCurrent)
+        combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(edit);
+    return combo->count();
+}
+
+void CComboBox::ResetContent()
+{
+    if (QComboBox* combo = Combo(m_hWnd)) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        if (combo->isEditable())
+            combo->setEditText(QString());
+    }
+}
+
+int CComboBox::GetCount() const
+{
+    QComboBox* combo = Combo(m_hWnd);
+    return combo ? combo->count() : 0;
+}
+
+int CComboBox::GetCurSel() const
+{
+    QComboBox* combo = Combo(m_hWnd);
+    return combo && combo->currentIndex() >= 0 ? combo->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int nSelect)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    if (!combo)
+        return CB_ERR;
+    const QSignalBlocker block(combo);
+    if (nSelect < 0 || nSelect >= combo->count()) {
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable())
+            combo->setEditText(QString());
+        return CB_ERR;
+    }
+    combo->setCurrentIndex(nSelect);
+    if (combo->isEditable())
+        combo->setEditText(combo->itemText(nSelect));
+    return nSelect;
+}
+
+void CComboBox::GetLBText(int nIndex, CString& rString) const
+{
+    QComboBox* combo = Combo(m_hWnd);
+    rString = combo && nIndex >= 0 && nIndex < combo->count() ? FromQ(combo->itemText(nIndex)) : CString();
+}
+
+int CComboBox::GetLBTextLen(int nIndex) const
+{
+    CString text;
+    GetLBText(nIndex, text);
+    return nIndex >= 0 && nIndex < GetCount() ? text.GetLength() : CB_ERR;
+}
+
+int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
+{
+    QComboBox* combo = Combo(m_hWnd);
+    return combo ? FindEntry(Items(combo), nStartAfter, ToQ(lpszString), false) : CB_ERR;
+}
+
+int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
+{
+    QComboBox* combo = Combo(m_hWnd);
+    return combo ? FindEntry(Items(combo), nIndexStart, ToQ(lpszFind), true) : CB_ERR;
+}
+
+int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString)
+{
+    const int index = FindString(nStartAfter, lpszString);
+    return index == CB_ERR ? CB_ERR : SetCurSel(index);
+}
+
+DWORD_PTR CComboBox::GetItemData(int nIndex) const
+{
+    QComboBox* combo = Combo(m_hWnd);
+    return combo ? static_cast<DWORD_PTR>(combo->itemData(nIndex).toULongLong()) : 0;
+}
+
+int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    if (!combo || nIndex < 0 || nIndex >= combo->count())
+        return CB_ERR;
+    combo->setItemData(nIndex, QVariant::fromValue<qulonglong>(dwItemData));
+    return 0;
+}
+
+BOOL CComboBox::LimitText(int nMaxChars)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    if (!combo || !combo->lineEdit())
+        return FALSE;
+    combo->lineEdit()->setMaxLength(nMaxChars > 0 ? nMaxChars : 32767);
+    return TRUE;
+}
+
+void CComboBox::ShowDropDown(BOOL bShowIt)
+{
+    if (QComboBox* combo = Combo(m_hWnd))
+        bShowIt ? combo->showPopup() : combo->hidePopup();
+}
+
+BOOL CComboBox::GetDroppedState() const
+{
+    QComboBox* combo = Combo(m_hWnd);
+    return combo && combo->view() && combo->view()->isVisible();
+}

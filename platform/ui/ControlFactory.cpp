@@ -1,0 +1,394 @@
+#include "platform/ui/ControlFactory.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QValidator>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/SpinArrows.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/Static.h"
+
+namespace tav::ui {
+namespace {
+// Upper-cases what is typed (ES_UPPERCASE, CBS_UPPERCASE) and keeps digits only (ES_NUMBER).
+class EditFilter : public QValidator {
+public:
+    EditFilter(bool upper, bool digits, QObject* parent) : QValidator(parent), m_upper(upper), m_digits(digits) {}
+    State validate(QString& input, int&) const override
+    {
+        if (m_upper)
+            input = input.toUpper();
+        if (m_digits)
+            for (QChar c : input)
+                if (!c.isDigit())
+                    return Invalid;
+        return Acceptable;
+    }
+
+private:
+    bool m_upper;
+    bool m_digits;
+};
+
+// Reports clicks on a static text (SS_NOTIFY) as STN_CLICKED.
+class ClickNotifier : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            NotifyParent(static_cast<QWidget*>(watched), STN_CLICKED);
+        return false;
+    }
+};
+
+void ApplyEditStyle(QLineEdit* edit, DWORD style)
+{
+    if (style & (ES_UPPERCASE | ES_NUMBER))
+        edit->setValidator(new EditFilter((style & ES_UPPERCASE) != 0, (style & ES_NUMBER) != 0, edit));
+    if (style & ES_READONLY)
+        edit->setReadOnly(true);
+    if (style & ES_PASSWORD)
+        edit->setEchoMode(QLineEdit::Password);
+    if ((style & 3) == ES_CENTER)
+        edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    else if ((style & 3) == ES_RIGHT)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QWidget* MakeLabel(DlgCtl kind, DWORD style, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    Qt::Alignment align = Qt::AlignLeft;
+    if (kind == DlgCtl::CText || (style & 3) == SS_CENTER)
+        align = Qt::AlignHCenter;
+    else if (kind == DlgCtl::RText || (style & 3) == SS_RIGHT)
+        align = Qt::AlignRight;
+    label->setAlignment(align | ((style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (style & SS_SUNKEN)
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (style & SS_NOTIFY)
+        label->installEventFilter(new ClickNotifier(label));
+    return label;
+}
+
+QWidget* MakeEdit(DWORD style, QWidget* parent)
+{
+    if (style & ES_MULTILINE) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly((style & ES_READONLY) != 0);
+        edit->setTabChangesFocus(true);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { NotifyParent(edit, EN_CHANGE); });
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    ApplyEditStyle(edit, style);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { NotifyParent(edit, EN_CHANGE); });
+    return edit;
+}
+
+QWidget* MakeButton(DlgCtl kind, DWORD style, QWidget* parent)
+{
+    QAbstractButton* button = nullptr;
+    switch (kind) {
+    case DlgCtl::CheckBox:
+    case DlgCtl::Auto3State: {
+        auto* check = new QCheckBox(parent);
+        check->setTristate(kind == DlgCtl::Auto3State);
+        button = check;
+        break;
+    }
+    case DlgCtl::RadioButton: {
+        auto* radio = new QRadioButton(parent);
+        radio->setAutoExclusive(false);
+        QObject::connect(radio, &QRadioButton::clicked, radio, [radio] {
+            radio->setChecked(true);
+            ClearRadioSiblings(radio);
+        });
+        button = radio;
+        break;
+    }
+    default: {
+        auto* push = new QPushButton(parent);
+        push->setAutoDefault(true);
+        push->setDefault(kind == DlgCtl::DefPushButton || (style & 0xF) == BS_DEFPUSHBUTTON);
+        button = push;
+        break;
+    }
+    }
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] { NotifyParent(button, BN_CLICKED); });
+    return button;
+}
+
+QWidget* MakeCombo(DWORD style, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(12);
+    const DWORD type = style & 3;
+    if (type == CBS_DROPDOWN || type == CBS_SIMPLE) {
+        combo->setEditable(true);
+        combo->setCompleter(nullptr);
+        QLineEdit* edit = combo->lineEdit();
+        if (style & CBS_UPPERCASE)
+            edit->setValidator(new EditFilter(true, false, edit));
+        QObject::connect(edit, &QLineEdit::textEdited, combo, [combo] { NotifyParent(combo, CBN_EDITCHANGE); });
+    }
+    QObject::connect(combo, &QComboBox::activated, combo, [combo] { NotifyParent(combo, CBN_SELCHANGE); });
+    return combo;
+}
+
+QWidget* MakeList(DWORD style, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode((style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [list] { NotifyParent(list, LBN_SELCHANGE); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { NotifyParent(list, LBN_DBLCLK); });
+    return list;
+}
+
+QWidget* MakeListView(DWORD style, QWidget* parent)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setAllColumnsShowFocus(true);
+    tree->setColumnCount(0);
+    tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] {
+        NMHDR header;
+        header.code = LVN_ITEMCHANGED;
+        NotifyParentEx(tree, header);
+    });
+    QObject::connect(tree, &QTreeWidget::itemClicked, tree, [tree] {
+        NMHDR header;
+        header.code = NM_CLICK;
+        NotifyParentEx(tree, header);
+    });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [tree] {
+        NMHDR header;
+        header.code = NM_DBLCLK;
+        NotifyParentEx(tree, header);
+    });
+    return tree;
+}
+
+QWidget* MakeProgress(DWORD style, QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    if (style & PBS_VERTICAL)
+        bar->setOrientation(Qt::Vertical);
+    return bar;
+}
+
+QWidget* MakeDateTime(DWORD style, QWidget* parent)
+{
+    auto* edit = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+    const bool timeOnly = (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
+    edit->setDisplayFormat(timeOnly ? QStringLiteral("HH:mm:ss") : QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(!timeOnly && !(style & DTS_UPDOWN));
+    QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, [edit] {
+        NMHDR header;
+        header.code = DTN_DATETIMECHANGE;
+        NotifyParentEx(edit, header);
+    });
+    return edit;
+}
+
+QWidget* MakeFrame(DWORD style, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    return frame;
+}
+
+QWidget* MakeWidget(DlgCtl kind, DWORD style, QWidget* parent)
+{
+    switch (kind) {
+    case DlgCtl::LText:
+    case DlgCtl::CText:
+    case DlgCtl::RText: return MakeLabel(kind, style, parent);
+    case DlgCtl::EditText: return MakeEdit(style, parent);
+    case DlgCtl::PushButton:
+    case DlgCtl::DefPushButton:
+    case DlgCtl::CheckBox:
+    case DlgCtl::Auto3State:
+    case DlgCtl::RadioButton: return MakeButton(kind, style, parent);
+    case DlgCtl::GroupBox: return new QGroupBox(parent);
+    case DlgCtl::ComboBox: return MakeCombo(style, parent);
+    case DlgCtl::ListBox: return MakeList(style, parent);
+    case DlgCtl::ListView: return MakeListView(style, parent);
+    case DlgCtl::Progress: return MakeProgress(style, parent);
+    case DlgCtl::UpDown: return new SpinArrows(style, parent);
+    case DlgCtl::DateTimePicker: return MakeDateTime(style, parent);
+    case DlgCtl::Frame: return MakeFrame(style, parent);
+    }
+    return new QWidget(parent);
+}
+}  // namespace
+
+DialogUnits::DialogUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseX = (alphabet / 26 + 1) / 2;
+    m_baseY = metrics.height();
+}
+
+QFont DialogQFont(const DialogFont& font)
+{
+    QFont f(QString::fromUtf8(font.face ? font.face : "MS Sans Serif"));
+    f.setPointSize(font.points > 0 ? font.points : 8);
+    return f;
+}
+
+QWidget* CreateControlWidget(DlgCtl kind, UINT id, const char* text, DWORD style, const QRect& rect, QWidget* parent,
+                             int group)
+{
+    QWidget* widget = MakeWidget(kind, style, parent);
+    widget->setObjectName(QString::number(static_cast<int>(id)));
+    widget->setProperty(kIdProperty, static_cast<int>(id));
+    widget->setProperty(kStyleProperty, static_cast<uint>(style));
+    widget->setProperty(kGroupProperty, group);
+    widget->setGeometry(rect);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setGeometry(rect.x(), rect.y(), rect.width(), ClosedComboHeight(combo, rect.height()));
+    if (text && *text) {
+        CWnd probe;
+        probe.Attach(widget);
+        probe.SetWindowText(text);
+        probe.Detach();
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setProperty(kTextProperty, QString());
+    }
+    if (style & WS_DISABLED)
+        widget->setEnabled(false);
+    return widget;
+}
+
+int ClosedComboHeight(QWidget* combo, int templateHeight)
+{
+    return std::min(combo->sizeHint().height(), templateHeight);
+}
+
+std::unique_ptr<CWnd> MakeControlObject(DlgCtl kind)
+{
+    switch (kind) {
+    case DlgCtl::LText:
+    case DlgCtl::CText:
+    case DlgCtl::RText:
+    case DlgCtl::Frame: return std::make_unique<CStatic>();
+    case DlgCtl::EditText: return std::make_unique<CEdit>();
+    case DlgCtl::PushButton:
+    case DlgCtl::DefPushButton:
+    case DlgCtl::CheckBox:
+    case DlgCtl::Auto3State:
+    case DlgCtl::RadioButton:
+    case DlgCtl::GroupBox: return std::make_unique<CButton>();
+    case DlgCtl::ComboBox: return std::make_unique<CComboBox>();
+    case DlgCtl::ListBox: return std::make_unique<CListBox>();
+    case DlgCtl::ListView: return std::make_unique<CListCtrl>();
+    case DlgCtl::Progress: return std::make_unique<CProgressCtrl>();
+    case DlgCtl::UpDown: return std::make_unique<CSpinButtonCtrl>();
+    case DlgCtl::DateTimePicker: return std::make_unique<CDateTimeCtrl>();
+    }
+    return std::make_unique<CWnd>();
+}
+
+void ClearRadioSiblings(QWidget* radio)
+{
+    QWidget* parent = radio->parentWidget();
+    if (!parent)
+        return;
+    const QVariant group = radio->property(kGroupProperty);
+    for (auto* other : parent->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (other != radio && other->property(kGroupProperty) == group)
+            other->setChecked(false);
+}
+
+BOOL CreateControl(CWnd& self, DlgCtl kind, LPCTSTR text, DWORD style, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    if (!pParentWnd || !pParentWnd->m_hWnd)
+        return FALSE;
+    const QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    QWidget* widget = CreateControlWidget(kind, nID, text, style, r, pParentWnd->m_hWnd, 0);
+    widget->setVisible((style & WS_VISIBLE) != 0);
+    self.AttachOwned(widget);
+    return TRUE;
+}
+
+int SortedIndex(const QStringList& items, const QString& text)
+{
+    const CString key = FromQ(text);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (FromQ(items[i]).CompareNoCase(key) > 0)
+            return static_cast<int>(i);
+    return static_cast<int>(items.size());
+}
+
+int FindEntry(const QStringList& items, int nStartAfter, const QString& text, bool exact)
+{
+    const int count = static_cast<int>(items.size());
+    const CString key = FromQ(text);
+    const int start = nStartAfter < 0 || nStartAfter >= count ? 0 : nStartAfter + 1;
+    for (int n = 0; n < count; ++n) {
+        const int i = (start + n) % count;
+        const CString item = FromQ(items[i]);
+        if (exact ? item.CompareNoCase(key) == 0 : item.Left(key.GetLength()).CompareNoCase(key) == 0)
+            return i;
+    }
+    return CB_ERR;
+}
+
+std::vector<CButton*> RadioGroupOf(CWnd& first)
+{
+    std::vector<CButton*> group;
+    QWidget* start = first.m_hWnd;
+    QWidget* parent = start ? start->parentWidget() : nullptr;
+    if (!parent)
+        return group;
+    const QVariant groupId = start->property(kGroupProperty);
+    bool inGroup = false;
+    for (QObject* child : parent->children()) {
+        auto* radio = qobject_cast<QRadioButton*>(child);
+        inGroup = inGroup || child == start;
+        if (!inGroup || !radio)
+            continue;
+        if (radio->property(kGroupProperty) != groupId)
+            break;
+        if (auto* button = dynamic_cast<CButton*>(CWnd::FromHandle(radio)))
+            group.push_back(button);
+    }
+    return group;
+}
+
+}  // namespace tav::ui

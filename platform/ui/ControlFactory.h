@@ -1,0 +1,51 @@
+#pragma once
+// Builds the toolkit widget of a control kind, wires its notifications to the owner window and
+// makes the window object of the matching class.
+#include <memory>
+#include <vector>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Wnd.h"
+
+namespace tav::ui {
+
+// Dialog units to pixels for one dialog font.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+    int X(int dlu) const { return (dlu * m_baseX + 2) / 4; }
+    int Y(int dlu) const { return (dlu * m_baseY + 4) / 8; }
+
+private:
+    int m_baseX;
+    int m_baseY;
+};
+
+// The toolkit font of a dialog font (face names mapped, size in points).
+QFont DialogQFont(const DialogFont& font);
+
+// The widget of one control at its pixel rectangle, child of parent. group is the radio group.
+QWidget* CreateControlWidget(DlgCtl kind, UINT id, const char* text, DWORD style, const QRect& rect, QWidget* parent,
+                             int group);
+// The window object class of a control kind (CEdit for edits, CButton for buttons, ...).
+std::unique_ptr<CWnd> MakeControlObject(DlgCtl kind);
+// The pixel height of a closed combo box or a single-line edit of the font.
+int ClosedComboHeight(QWidget* combo, int templateHeight);
+
+// Radio buttons that belong to one group: after one is clicked the others are cleared.
+constexpr const char* kGroupProperty = "tavGroup";
+void ClearRadioSiblings(QWidget* radio);
+// Creates a control window outside a template (the classes' Create); rect in pixels.
+BOOL CreateControl(CWnd& self, DlgCtl kind, LPCTSTR text, DWORD style, const RECT& rect, CWnd* pParentWnd, UINT nID);
+// The sorted position of a text in a list of texts compared without regard to case.
+int SortedIndex(const QStringList& items, const QString& text);
+// Entry search of combo and list boxes: from after nStartAfter, wrapping round; CB_ERR when none.
+int FindEntry(const QStringList& items, int nStartAfter, const QString& text, bool exact);
+// The radio buttons of the group that starts with the given one, in template order.
+std::vector<CButton*> RadioGroupOf(CWnd& first);
+
+}  // namespace tav::ui

@@ -1,0 +1,257 @@
+#include "platform/ui/ListCtrl.h"
+
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/QtBridge.h"
+
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+using namespace tav::ui;
+
+namespace {
+QTreeWidget* Tree(HWND hWnd) { return qobject_cast<QTreeWidget*>(hWnd); }
+constexpr const char* kExStyleProperty = "tavExStyle";
+}  // namespace
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl(*this, DlgCtl::ListView, "", dwStyle, rect, pParentWnd, nID);
+}
+
+int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree)
+        return -1;
+    const int count = tree->columnCount();
+    const int col = std::clamp(nCol, 0, count);
+    QStringList headings;
+    for (int i = 0; i < count; ++i)
+        headings << tree->headerItem()->text(i);
+    headings.insert(col, ToQ(lpszColumnHeading));
+    tree->setColumnCount(count + 1);
+    // Existing texts move one column to the right of the new one.
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = tree->topLevelItem(r);
+        for (int c = count; c > col; --c)
+            item->setText(c, item->text(c - 1));
+        item->setText(col, QString());
+    }
+    tree->setHeaderLabels(headings);
+    const Qt::Alignment align = nFormat == LVCFMT_RIGHT ? Qt::AlignRight : nFormat == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    tree->headerItem()->setTextAlignment(col, align | Qt::AlignVCenter);
+    tree->headerItem()->setData(col, Qt::UserRole, static_cast<int>(align));
+    if (nWidth >= 0)
+        tree->setColumnWidth(col, nWidth);
+    return col;
+}
+
+BOOL CListCtrl::DeleteColumn(int nCol)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree || nCol < 0 || nCol >= tree->columnCount())
+        return FALSE;
+    const int count = tree->columnCount();
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = tree->topLevelItem(r);
+        for (int c = nCol; c + 1 < count; ++c)
+            item->setText(c, item->text(c + 1));
+    }
+    QStringList headings;
+    for (int i = 0; i < count; ++i)
+        if (i != nCol)
+            headings << tree->headerItem()->text(i);
+    tree->setColumnCount(count - 1);
+    tree->setHeaderLabels(headings);
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int nCol) const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    return tree ? tree->columnWidth(nCol) : 0;
+}
+
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree)
+        return FALSE;
+    tree->setColumnWidth(nCol, cx);
+    return TRUE;
+}
+
+int CListCtrl::GetColumnCount() const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    return tree ? tree->columnCount() : 0;
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree)
+        return -1;
+    const int row = std::clamp(nItem, 0, tree->topLevelItemCount());
+    auto* item = new QTreeWidgetItem();
+    for (int c = 0; c < tree->columnCount(); ++c)
+        item->setTextAlignment(c, static_cast<Qt::Alignment>(tree->headerItem()->data(c, Qt::UserRole).toInt()) | Qt::AlignVCenter);
+    item->setText(0, ToQ(lpszItem));
+    const QSignalBlocker block(tree);
+    tree->insertTopLevelItem(row, item);
+    return row;
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
+    if (!item || nSubItem < 0 || nSubItem >= tree->columnCount())
+        return FALSE;
+    item->setText(nSubItem, ToQ(lpszText));
+    return TRUE;
+}
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
+    return item ? FromQ(item->text(nSubItem)) : CString();
+}
+
+BOOL CListCtrl::DeleteItem(int nItem)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree || !tree->topLevelItem(nItem))
+        return FALSE;
+    const QSignalBlocker block(tree);
+    delete tree->takeTopLevelItem(nItem);
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree)
+        return FALSE;
+    const QSignalBlocker block(tree);
+    tree->clear();
+    return TRUE;
+}
+
+int CListCtrl::GetItemCount() const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    return tree ? tree->topLevelItemCount() : 0;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int nItem) const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
+    return item ? static_cast<DWORD_PTR>(item->data(0, Qt::UserRole).toULongLong()) : 0;
+}
+
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
+    if (!item)
+        return FALSE;
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(dwData));
+    return TRUE;
+}
+
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
+    if (!item)
+        return 0;
+    UINT state = 0;
+    if (item->isSelected())
+        state |= LVIS_SELECTED;
+    if (tree->currentItem() == item)
+        state |= LVIS_FOCUSED;
+    return state & nMask;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree)
+        return FALSE;
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        if (nItem != -1 && r != nItem)
+            continue;
+        QTreeWidgetItem* item = tree->topLevelItem(r);
+        if (nMask & LVIS_FOCUSED && nState & LVIS_FOCUSED)
+            tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        if (nMask & LVIS_SELECTED)
+            item->setSelected((nState & LVIS_SELECTED) != 0);
+    }
+    return TRUE;
+}
+
+int CListCtrl::GetNextItem(int nItem, int nFlags) const
+{
+    for (int r = nItem + 1; r < GetItemCount(); ++r)
+        if (nFlags == static_cast<int>(LVNI_ALL) || (GetItemState(r, static_cast<UINT>(nFlags)) & static_cast<UINT>(nFlags)))
+            return r;
+    return -1;
+}
+
+int CListCtrl::GetSelectionMark() const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    return tree && tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
+}
+
+UINT CListCtrl::GetSelectedCount() const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    return tree ? static_cast<UINT>(tree->selectedItems().size()) : 0;
+}
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree || !tree->topLevelItem(nItem))
+        return FALSE;
+    tree->scrollToItem(tree->topLevelItem(nItem));
+    return TRUE;
+}
+
+int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
+{
+    if (!pFindInfo || !pFindInfo->psz)
+        return -1;
+    const CString key = pFindInfo->psz;
+    for (int r = nStart + 1; r < GetItemCount(); ++r) {
+        const CString text = GetItemText(r, 0);
+        const bool partial = (pFindInfo->flags & LVFI_PARTIAL) != 0;
+        if ((partial ? text.Left(key.GetLength()) : text).CompareNoCase(key) == 0)
+            return r;
+    }
+    return -1;
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
+{
+    const DWORD old = GetExtendedStyle();
+    if (QTreeWidget* tree = Tree(m_hWnd)) {
+        tree->setProperty(kExStyleProperty, static_cast<uint>(dwNewStyle));
+        tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tree->setStyleSheet((dwNewStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }") : QString());
+    }
+    return old;
+}
+
+DWORD CListCtrl::GetExtendedStyle() const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    return tree ? tree->property(kExStyleProperty).toUInt() : 0;
+}

@@ -1,0 +1,98 @@
+#include "platform/ui/MDIChildWnd.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/View.h"
+
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+using namespace tav::ui;
+
+namespace {
+// The child window's close box asks the child frame, which decides whether it closes.
+class ChildWidget : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        if (CWnd* wnd = CWnd::FromHandle(this))
+            wnd->SendMessage(WM_CLOSE);
+    }
+};
+}  // namespace
+
+CMDIChildWnd::CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd() = default;
+
+BOOL CMDIChildWnd::CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pParentWnd)
+{
+    m_pMDIFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
+    auto* area = m_pMDIFrame ? qobject_cast<QMdiArea*>(m_pMDIFrame->GetMDIClientWidget()) : nullptr;
+    if (!area)
+        return FALSE;
+    auto* sub = new ChildWidget();
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    area->addSubWindow(sub);
+    AttachOwned(sub);
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::LoadFrameInMDI(UINT nIDResource, CMDIFrameWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!CreateFrameWidget(nIDResource, WS_CHILD | WS_OVERLAPPEDWINDOW, pParentWnd))
+        return FALSE;
+    m_strTitle = FromQ(ToQ(AfxLoadString(nIDResource)).section(QLatin1Char('\n'), 0, 0));
+    CREATESTRUCT cs{m_strTitle, WS_CHILD, 0, 0, 0, 0};
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !OnCreateClient(&cs, pContext)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (pContext && pContext->m_pNewViewClass) {
+        auto* view = dynamic_cast<CView*>(pContext->m_pNewViewClass->CreateObject());
+        if (!view || !view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST)) {
+            delete view;
+            DestroyWindow();
+            return FALSE;
+        }
+        if (pContext->m_pCurrentDoc)
+            pContext->m_pCurrentDoc->AddView(view);
+        SetActiveView(view);
+        if (pContext->m_pCurrentDoc)
+            m_hWnd->setWindowTitle(ToQ(pContext->m_pCurrentDoc->GetTitle()));
+    }
+    return TRUE;
+}
+
+void CMDIChildWnd::MDIMaximize()
+{
+    if (m_hWnd)
+        m_hWnd->showMaximized();
+}
+
+void CMDIChildWnd::MDIRestore()
+{
+    if (m_hWnd)
+        m_hWnd->showNormal();
+}
+
+void CMDIChildWnd::MDIActivate()
+{
+    if (m_pMDIFrame)
+        m_pMDIFrame->MDIActivate(this);
+}
+
+void CMDIChildWnd::ActivateFrame(int nCmdShow)
+{
+    ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
+    MDIActivate();
+}

@@ -1,0 +1,70 @@
+#include "platform/ui/MDIFrameWnd.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/ui/FrameWidget.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/View.h"
+
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+
+using namespace tav::ui;
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+CMDIFrameWnd::~CMDIFrameWnd() = default;
+
+BOOL CMDIFrameWnd::CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pParentWnd)
+{
+    if (!CFrameWnd::CreateFrameWidget(nIDResource, dwStyle, pParentWnd))
+        return FALSE;
+    auto* area = new QMdiArea(m_hWnd);
+    area->setBackground(QColor(128, 128, 128));
+    static_cast<QMainWindow*>(m_hWnd)->setCentralWidget(area);
+    m_pMdiArea = area;
+    return TRUE;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
+{
+    auto* area = qobject_cast<QMdiArea*>(m_pMdiArea);
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    if (!sub && area && !area->subWindowList().isEmpty())
+        sub = area->subWindowList().last();
+    if (pbMaximized)
+        *pbMaximized = sub && sub->isMaximized();
+    return sub ? dynamic_cast<CMDIChildWnd*>(FromHandle(sub)) : nullptr;
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
+{
+    auto* area = qobject_cast<QMdiArea*>(m_pMdiArea);
+    if (auto* sub = pWndActivate ? qobject_cast<QMdiSubWindow*>(pWndActivate->m_hWnd) : nullptr; area && sub)
+        area->setActiveSubWindow(sub);
+}
+
+void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
+{
+    if (pWnd && pWnd->m_hWnd)
+        pWnd->m_hWnd->showMaximized();
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? static_cast<CFrameWnd*>(child) : this;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveView() : CFrameWnd::GetActiveView();
+}
+
+// The active child (its view, then itself) comes first, then the frame and the application.
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CMDIChildWnd* child = MDIGetActive(); child && child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}

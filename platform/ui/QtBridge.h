@@ -1,0 +1,44 @@
+#pragma once
+// Layer internals shared by the window classes: text conversion, the widget-to-window map, the
+// notification of a control's parent and the toolkit set-up. Only platform/ui includes this.
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <QWidget>
+
+#include "platform/base/String.h"
+#include "platform/ui/Wnd.h"
+
+namespace tav::ui {
+
+inline QString ToQ(LPCTSTR text) { return QString::fromUtf8(text ? text : ""); }
+inline CString FromQ(const QString& text) { return CString(text.toStdString()); }
+// "\r\n" (and a lone "\r") as the toolkit's line break.
+QString ToQLines(LPCTSTR text);
+// The text without the mnemonic marks "&" ("&&" stays one "&").
+QString StripMnemonic(const QString& text);
+
+// The property that holds a control's id on its widget (the objectName holds it too).
+constexpr const char* kIdProperty = "tavId";
+// The property that holds the text a label was given (with its "&" marks).
+constexpr const char* kTextProperty = "tavText";
+// The property that holds the Windows style bits of a control.
+constexpr const char* kStyleProperty = "tavStyle";
+
+int ControlId(const QWidget* widget);
+// Sends WM_COMMAND with the control's id and the code to the window that owns the control.
+void NotifyParent(QWidget* control, UINT code);
+// Sends WM_NOTIFY with the header to the window that owns the control.
+LRESULT NotifyParentEx(QWidget* control, NMHDR& header);
+
+void RegisterHandle(QWidget* widget, CWnd* wnd);
+void UnregisterHandle(QWidget* widget, CWnd* wnd);
+
+// Turns a font object of the drawing layer into a toolkit font; set by that layer.
+using FontResolverFn = std::function<QFont(CFont*)>;
+FontResolverFn& FontResolver();
+
+// Font substitutions, the C numeric locale and the focus notifications; once per application.
+void InitToolkit();
+
+}  // namespace tav::ui

@@ -1,0 +1,57 @@
+#include "platform/ui/UiHooks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+namespace tav::ui {
+namespace {
+MessageBoxHook& BoxHook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+ModalDialogHook& DialogHook()
+{
+    static ModalDialogHook hook;
+    return hook;
+}
+MainLoopHook& LoopHook()
+{
+    static MainLoopHook hook;
+    return hook;
+}
+FileDialogHook& FileHook()
+{
+    static FileDialogHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetFileDialogHook(FileDialogHook hook) { FileHook() = std::move(hook); }
+const FileDialogHook& GetFileDialogHook() { return FileHook(); }
+void SetMessageBoxHook(MessageBoxHook hook) { BoxHook() = std::move(hook); }
+void SetModalDialogHook(ModalDialogHook hook) { DialogHook() = std::move(hook); }
+void SetMainLoopHook(MainLoopHook hook) { LoopHook() = std::move(hook); }
+const MessageBoxHook& GetMessageBoxHook() { return BoxHook(); }
+const ModalDialogHook& GetModalDialogHook() { return DialogHook(); }
+const MainLoopHook& GetMainLoopHook() { return LoopHook(); }
+
+void PumpPendingEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void PumpEventsFor(int milliseconds, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!(done && done()) && clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+}  // namespace tav::ui

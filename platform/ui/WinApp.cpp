@@ -1,0 +1,134 @@
+#include "platform/ui/WinApp.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/UiHooks.h"
+#include "platform/ui/Wnd.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+namespace {
+CWinApp*& TheApp()
+{
+    static CWinApp* app = nullptr;
+    return app;
+}
+}  // namespace
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName)
+{
+    TheApp() = this;
+    SetCommandLine("");
+}
+
+CWinApp::~CWinApp()
+{
+    for (CDocTemplate* docTemplate : m_docTemplates)
+        delete docTemplate;
+    if (TheApp() == this)
+        TheApp() = nullptr;
+}
+
+void CWinApp::SetCommandLine(const CString& commandLine)
+{
+    m_strCmdLine = commandLine;
+    m_lpCmdLine = m_strCmdLine.GetBuffer();
+}
+
+int CWinApp::Run()
+{
+    // Without a main window there is nothing to wait for: the loop ends at once.
+    if (!m_pMainWnd)
+        return ExitInstance();
+    if (const tav::ui::MainLoopHook& hook = tav::ui::GetMainLoopHook())
+        QTimer::singleShot(0, qApp, [this, hook] { hook(*this); });
+    const int code = QApplication::exec();
+    if (code != 0)
+        m_nExitCode = code;
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return m_nExitCode; }
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_docTemplates.push_back(pTemplate); }
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession)
+{
+    for (CDocTemplate* docTemplate : m_docTemplates)
+        docTemplate->CloseAllDocuments(bEndSession);
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    return m_docTemplates.empty() ? nullptr : m_docTemplates.front()->OpenDocumentFile(lpszFileName);
+}
+
+void CWinApp::OnFileNew() { OpenDocumentFile(nullptr); }
+
+void CWinApp::OnFileOpen()
+{
+    CFileDialog dialog(TRUE);
+    if (dialog.DoModal() == IDOK)
+        OpenDocumentFile(dialog.GetPathName());
+}
+
+void CWinApp::OnFilePrintSetup() { AfxMessageBox("Print setup is not available yet.", MB_ICONINFORMATION); }
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+CWinApp* AfxGetApp() { return TheApp(); }
+
+CWnd* AfxGetMainWnd()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->m_pMainWnd : nullptr;
+}
+
+void AfxEnableControlContainer() {}
+
+void AfxPostQuitMessage(int nExitCode)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->SetExitCode(nExitCode);
+    QMetaObject::invokeMethod(qApp, [nExitCode] { QCoreApplication::exit(nExitCode); }, Qt::QueuedConnection);
+}
+
+int AfxWinMain(int argc, char** argv)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return -1;
+    // The command line is compared as one text: the arguments as given, before the toolkit takes
+    // out its own options, joined with single blanks.
+    CString commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    app->SetCommandLine(commandLine);
+
+    static int toolkitArgc = argc;
+    QApplication toolkit(toolkitArgc, argv);
+    tav::ui::InitToolkit();
+
+    if (!app->InitApplication() || !app->InitInstance()) {
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
+}

@@ -1,0 +1,735 @@
+#include "platform/ui/Wnd.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/WindowWidget.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+namespace tav::ui {
+namespace {
+// Every window object bound to a widget; the last one bound (a subclassing object) answers.
+std::unordered_map<QWidget*, std::vector<CWnd*>>& HandleMap()
+{
+    static std::unordered_map<QWidget*, std::vector<CWnd*>> map;
+    return map;
+}
+}  // namespace
+
+void RegisterHandle(QWidget* widget, CWnd* wnd) { HandleMap()[widget].push_back(wnd); }
+
+void UnregisterHandle(QWidget* widget, CWnd* wnd)
+{
+    auto it = HandleMap().find(widget);
+    if (it == HandleMap().end())
+        return;
+    std::erase(it->second, wnd);
+    if (it->second.empty())
+        HandleMap().erase(it);
+}
+
+int ControlId(const QWidget* widget)
+{
+    const QVariant id = widget->property(kIdProperty);
+    return id.isValid() ? id.toInt() : 0;
+}
+
+QString ToQLines(LPCTSTR text)
+{
+    QString s = ToQ(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+QString StripMnemonic(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        else if (text[i] == QLatin1Char('&'))
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+namespace {
+CWnd* OwnerOf(QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (CWnd* owner = CWnd::FromHandle(w))
+            return owner;
+    return nullptr;
+}
+}  // namespace
+
+void NotifyParent(QWidget* control, UINT code)
+{
+    if (CWnd* owner = OwnerOf(control))
+        owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(ControlId(control)), code),
+                           reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT NotifyParentEx(QWidget* control, NMHDR& header)
+{
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(ControlId(control));
+    if (CWnd* owner = OwnerOf(control))
+        return owner->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    return 0;
+}
+}  // namespace tav::ui
+
+using namespace tav::ui;
+
+struct CWnd::Impl {
+    // Lives as long as the window object; the context of timers, posted messages and the
+    // connection that forgets a widget the toolkit deletes.
+    QObject guard;
+    bool ownsWidget = false;
+    QMetaObject::Connection destroyedConnection;
+    std::map<UINT_PTR, QTimer*> timers;
+};
+
+CWnd::CWnd() : m_pImpl(std::make_unique<Impl>()) {}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd && m_pImpl->ownsWidget) {
+        QWidget* widget = m_hWnd;
+        Detach();
+        delete widget;
+    } else {
+        Detach();
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    auto it = HandleMap().find(hWnd);
+    return it == HandleMap().end() || it->second.empty() ? nullptr : it->second.back();
+}
+
+BOOL CWnd::Attach(HWND hWnd)
+{
+    if (!hWnd)
+        return FALSE;
+    Detach();
+    m_hWnd = hWnd;
+    RegisterHandle(hWnd, this);
+    m_pImpl->destroyedConnection = QObject::connect(hWnd, &QObject::destroyed, &m_pImpl->guard, [this, hWnd] {
+        UnregisterHandle(hWnd, this);
+        if (m_hWnd == hWnd)
+            m_hWnd = nullptr;
+        m_pImpl->ownsWidget = false;
+    });
+    const QVariant style = hWnd->property(kStyleProperty);
+    if (style.isValid())
+        m_dwStyle = style.toUInt();
+    return TRUE;
+}
+
+void CWnd::AttachOwned(HWND hWnd)
+{
+    Attach(hWnd);
+    m_pImpl->ownsWidget = true;
+}
+
+HWND CWnd::Detach()
+{
+    HWND hWnd = m_hWnd;
+    if (hWnd) {
+        QObject::disconnect(m_pImpl->destroyedConnection);
+        UnregisterHandle(hWnd, this);
+    }
+    m_hWnd = nullptr;
+    m_pImpl->ownsWidget = false;
+    return hWnd;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    CWnd* item = pParent ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+    return item && Attach(item->m_hWnd);
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID)
+{
+    auto* widget = new WindowWidget(pParentWnd ? pParentWnd->m_hWnd : nullptr);
+    widget->setProperty(kIdProperty, nID);
+    widget->setObjectName(QString::number(nID));
+    widget->setProperty(kStyleProperty, static_cast<uint>(dwStyle));
+    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    AttachOwned(widget);
+    m_dwStyle = dwStyle;
+    if (lpszWindowName)
+        widget->setWindowTitle(ToQ(lpszWindowName));
+    CREATESTRUCT cs{lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    widget->setVisible((dwStyle & WS_VISIBLE) != 0);
+    if (dwStyle & WS_DISABLED)
+        widget->setEnabled(false);
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return FALSE;
+    DestroyHandle();
+    return TRUE;
+}
+
+void CWnd::DestroyHandle()
+{
+    SendMessage(WM_DESTROY);
+    for (auto& [id, timer] : m_pImpl->timers)
+        delete timer;
+    m_pImpl->timers.clear();
+    QWidget* widget = m_hWnd;
+    const bool owned = m_pImpl->ownsWidget;
+    Detach();
+    if (owned && widget) {
+        widget->hide();
+        widget->deleteLater();
+        widget->setParent(nullptr);
+    }
+    OnNcDestroy();
+}
+
+void CWnd::OnNcDestroy()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        AfxPostQuitMessage(app->GetExitCode());
+    }
+    PostNcDestroy();
+}
+
+int CWnd::GetDlgCtrlID() const { return m_hWnd ? ControlId(m_hWnd) : 0; }
+
+int CWnd::SetDlgCtrlID(int nID)
+{
+    const int old = GetDlgCtrlID();
+    if (m_hWnd) {
+        m_hWnd->setProperty(kIdProperty, nID);
+        m_hWnd->setObjectName(QString::number(nID));
+    }
+    return old;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    if (!m_hWnd)
+        return nullptr;
+    for (QWidget* child : m_hWnd->findChildren<QWidget*>(QString::number(nID), Qt::FindDirectChildrenOnly))
+        if (ControlId(child) == nID)
+            return FromHandle(child);
+    return nullptr;
+}
+
+CWnd* CWnd::GetParent() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    for (QWidget* w = m_hWnd->parentWidget(); w; w = w->parentWidget())
+        if (CWnd* parent = FromHandle(w))
+            return parent;
+    return nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const { return m_hWnd ? FromHandle(m_hWnd->window()) : nullptr; }
+
+namespace {
+// The text of a widget as its window text: labels keep the "&" they were given; multi-line
+// edits give "\r\n" line ends.
+QString WidgetText(const QWidget* w)
+{
+    if (w->isWindow())
+        return w->windowTitle();
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->property(kTextProperty).toString();
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return plain->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->currentText();
+    if (auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->title();
+    return w->windowTitle();
+}
+
+void SetWidgetText(QWidget* w, LPCTSTR text)
+{
+    const QString q = ToQLines(text);
+    if (w->isWindow())
+        w->setWindowTitle(ToQ(text));
+    else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setProperty(kTextProperty, ToQ(text));
+        const uint style = label->property(kStyleProperty).toUInt();
+        label->setText((style & SS_NOPREFIX) ? q : StripMnemonic(q));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->text() != q)
+            edit->setText(q);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        if (plain->toPlainText() != q)
+            plain->setPlainText(q);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(q);
+    else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable())
+            combo->setEditText(q);
+    } else if (auto* group = qobject_cast<QGroupBox*>(w))
+        group->setTitle(q);
+    else
+        w->setWindowTitle(ToQ(text));
+}
+}  // namespace
+
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    if (m_hWnd)
+        SetWidgetText(m_hWnd, lpszString);
+}
+
+void CWnd::GetWindowText(CString& rString) const { rString = m_hWnd ? FromQ(WidgetText(m_hWnd)) : CString(); }
+
+int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const
+{
+    if (!lpszStringBuf || nMaxCount <= 0)
+        return 0;
+    CString text;
+    GetWindowText(text);
+    const int n = std::min(text.GetLength(), nMaxCount - 1);
+    std::memcpy(lpszStringBuf, text.c_str(), static_cast<size_t>(n));
+    lpszStringBuf[n] = '\0';
+    return n;
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    CString text;
+    GetWindowText(text);
+    return text.GetLength();
+}
+
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
+{
+    if (CWnd* item = GetDlgItem(nID))
+        item->SetWindowText(lpszString);
+}
+
+int CWnd::GetDlgItemText(int nID, CString& rString) const
+{
+    rString.Empty();
+    if (CWnd* item = GetDlgItem(nID))
+        item->GetWindowText(rString);
+    return rString.GetLength();
+}
+
+UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
+{
+    CString text;
+    GetDlgItemText(nID, text);
+    text.Trim();
+    bool ok = false;
+    const QString q = ToQ(text);
+    const UINT value = bSigned ? static_cast<UINT>(q.toInt(&ok)) : q.toUInt(&ok);
+    if (lpTrans)
+        *lpTrans = ok;
+    return ok ? value : 0;
+}
+
+void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned)
+{
+    CString text;
+    if (bSigned)
+        text.Format("%d", static_cast<int>(nValue));
+    else
+        text.Format("%u", nValue);
+    SetDlgItemText(nID, text);
+}
+
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck)
+{
+    if (auto* button = dynamic_cast<CButton*>(GetDlgItem(nIDButton)))
+        button->SetCheck(static_cast<int>(nCheck));
+}
+
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const
+{
+    auto* button = dynamic_cast<CButton*>(GetDlgItem(nIDButton));
+    return button ? static_cast<UINT>(button->GetCheck()) : 0;
+}
+
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+        CheckDlgButton(id, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+        if (IsDlgButtonChecked(id))
+            return id;
+    return 0;
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    const BOOL wasDisabled = m_hWnd ? !m_hWnd->isEnabled() : FALSE;
+    if (m_hWnd)
+        m_hWnd->setEnabled(bEnable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && m_hWnd->isEnabled(); }
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    if (!m_hWnd)
+        return FALSE;
+    const BOOL wasVisible = m_hWnd->isVisible();
+    switch (nCmdShow) {
+    case SW_HIDE:
+        m_hWnd->hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        m_hWnd->showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        m_hWnd->showMinimized();
+        break;
+    case SW_RESTORE:
+        m_hWnd->showNormal();
+        break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        m_hWnd->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_hWnd->show();
+        break;
+    default:
+        m_hWnd->show();
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }
+BOOL CWnd::IsZoomed() const { return m_hWnd && m_hWnd->isMaximized(); }
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* old = GetFocus();
+    if (m_hWnd)
+        m_hWnd->setFocus(Qt::OtherFocusReason);
+    return old;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (CWnd* wnd = FromHandle(w))
+            return wnd;
+    return nullptr;
+}
+
+CWnd* CWnd::SetCapture()
+{
+    if (m_hWnd)
+        m_hWnd->grabMouse();
+    return nullptr;
+}
+
+BOOL ReleaseCapture()
+{
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    const DWORD old = m_dwStyle;
+    m_dwStyle = (m_dwStyle & ~dwRemove) | dwAdd;
+    if (m_hWnd)
+        m_hWnd->setProperty(kStyleProperty, static_cast<uint>(m_dwStyle));
+    return old != m_dwStyle;
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    if (m_hWnd)
+        m_hWnd->setGeometry(x, y, nWidth, nHeight);
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+{
+    if (!m_hWnd)
+        return FALSE;
+    if (!(nFlags & SWP_NOMOVE))
+        m_hWnd->move(x, y);
+    if (!(nFlags & SWP_NOSIZE))
+        m_hWnd->resize(cx, cy);
+    if (nFlags & SWP_SHOWWINDOW)
+        ShowWindow(nFlags & SWP_NOACTIVATE ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (nFlags & SWP_HIDEWINDOW)
+        m_hWnd->hide();
+    return TRUE;
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    *lpRect = m_hWnd ? CRect(0, 0, m_hWnd->width(), m_hWnd->height()) : CRect();
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    if (!m_hWnd) {
+        *lpRect = CRect();
+        return;
+    }
+    const QRect frame = m_hWnd->isWindow() ? m_hWnd->frameGeometry() : m_hWnd->geometry();
+    const QPoint topLeft = m_hWnd->isWindow() ? frame.topLeft() : m_hWnd->mapToGlobal(QPoint(0, 0));
+    *lpRect = CRect(topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height());
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    if (!m_hWnd)
+        return;
+    const QPoint p = m_hWnd->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    lpPoint->x = p.x();
+    lpPoint->y = p.y();
+}
+
+void CWnd::ClientToScreen(LPRECT lpRect) const
+{
+    POINT a{lpRect->left, lpRect->top}, b{lpRect->right, lpRect->bottom};
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *lpRect = CRect(a.x, a.y, b.x, b.y);
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    if (!m_hWnd)
+        return;
+    const QPoint p = m_hWnd->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    lpPoint->x = p.x();
+    lpPoint->y = p.y();
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    POINT a{lpRect->left, lpRect->top}, b{lpRect->right, lpRect->bottom};
+    ScreenToClient(&a);
+    ScreenToClient(&b);
+    *lpRect = CRect(a.x, a.y, b.x, b.y);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    if (!m_hWnd)
+        return;
+    QWidget* owner = pAlternateOwner && pAlternateOwner->m_hWnd ? pAlternateOwner->m_hWnd : m_hWnd->parentWidget();
+    QRect area = owner ? owner->window()->frameGeometry() : QRect();
+    if (!area.isValid() || (owner && !owner->window()->isVisible()))
+        area = m_hWnd->screen() ? m_hWnd->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect r = m_hWnd->frameGeometry();
+    r.moveCenter(area.center());
+    m_hWnd->move(r.topLeft());
+}
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    if (m_hWnd)
+        m_hWnd->update();
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    if (!m_hWnd)
+        return;
+    if (lpRect)
+        m_hWnd->update(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top);
+    else
+        m_hWnd->update();
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_hWnd && m_hWnd->isVisible())
+        m_hWnd->repaint();
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags)
+{
+    if (!m_hWnd)
+        return FALSE;
+    if (flags & RDW_INVALIDATE)
+        InvalidateRect(lpRectUpdate, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_UPDATENOW)
+        UpdateWindow();
+    return TRUE;
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    m_pFont = pFont;
+    if (m_hWnd && pFont && FontResolver())
+        m_hWnd->setFont(FontResolver()(pFont));
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer)
+{
+    QTimer*& timer = m_pImpl->timers[nIDEvent];
+    if (!timer) {
+        timer = new QTimer(&m_pImpl->guard);
+        QObject::connect(timer, &QTimer::timeout, &m_pImpl->guard, [this, nIDEvent] { SendMessage(WM_TIMER, nIDEvent); });
+    }
+    timer->start(static_cast<int>(nElapse));
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    auto it = m_pImpl->timers.find(nIDEvent);
+    if (it == m_pImpl->timers.end())
+        return FALSE;
+    delete it->second;
+    m_pImpl->timers.erase(it);
+    return TRUE;
+}
+
+int CWnd::GetTimerInterval(UINT_PTR nIDEvent) const
+{
+    auto it = m_pImpl->timers.find(nIDEvent);
+    return it == m_pImpl->timers.end() ? -1 : it->second->interval();
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QMetaObject::invokeMethod(&m_pImpl->guard, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); },
+                              Qt::QueuedConnection);
+    return TRUE;
+}
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    return ShowMessageBox(this, lpszText, lpszCaption, nType);
+}
+
+CMenu* CWnd::GetMenu() const
+{
+    auto* frame = dynamic_cast<const CFrameWnd*>(this);
+    return frame ? frame->GetFrameMenu() : nullptr;
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_COMMAND) {
+        *pResult = OnCommand(wParam, lParam) ? 0 : 1;
+        return *pResult == 0;
+    }
+    if (message == WM_NOTIFY)
+        return OnNotify(wParam, lParam, pResult);
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
+    if (!entry)
+        return FALSE;
+    *pResult = entry->pfn(this, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+        DestroyWindow();
+    return 0;
+}
+
+void CWnd::OnClose() { DefWindowProc(WM_CLOSE, 0, 0); }
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    const UINT nCode = HIWORD(wParam);
+    // A menu, accelerator or sent command runs only when its update handler leaves it enabled.
+    if (nCode == CN_COMMAND && lParam == 0) {
+        CCmdUI state(nID);
+        OnCmdMsg(nID, static_cast<int>(CN_UPDATE_COMMAND_UI), &state);
+        if (!state.IsEnabled())
+            return TRUE;
+    }
+    return OnCmdMsg(nID, static_cast<int>(nCode), nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header)
+        return FALSE;
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
+    if (!entry)
+        return FALSE;
+    *pResult = entry->pfn(this, wParam, lParam);
+    return TRUE;
+}
