@@ -145,6 +145,13 @@ const std::vector<TY_COLUMN_DEF>& GetReplicationColumnDefs()
     return defs;
 }
 
+BOOL IsColumnOfTable(const CString& table, const CString& column)
+{
+    for (const TY_COLUMN_DEF& def : GetColumnDefs(table))
+        if (def.name == column) return TRUE;
+    return FALSE;
+}
+
 CString BuildCreateTableSql(const CString& table)
 {
     CString sql = "CREATE TABLE [" + table + "] (";

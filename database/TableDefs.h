@@ -17,5 +17,8 @@ const std::vector<CString>& GetTableNamesOfSchema();
 const std::vector<TY_COLUMN_DEF>& GetColumnDefs(const CString& table);
 // s_Generation, s_GUID, s_Lineage.
 const std::vector<TY_COLUMN_DEF>& GetReplicationColumnDefs();
+// TRUE when the name is exactly one of the table's defined columns: a column name that a caller
+// hands over is checked with this before it goes into an SQL text (a sort "%s ASC", a column list).
+BOOL IsColumnOfTable(const CString& table, const CString& column);
 // "CREATE TABLE [T] (C TEXT(n) NULL, D DATETIME NULL, ...)" for one of the six tables.
 CString BuildCreateTableSql(const CString& table);

@@ -1,33 +1,21 @@
 #include "platform/data/DBException.h"
 
-#include <cstring>
-
 CDBException::CDBException(RETCODE retCode, const CString& error, const CString& state)
     : m_nRetCode(retCode), m_strError(error), m_strStateNativeOrigin(state)
 {
 }
 
-CDBException CDBException::FromHandles(RETCODE retCode, HENV env, HDBC dbc, HSTMT stmt)
+CDBException* CDBException::FromHandles(RETCODE retCode, HENV env, HDBC dbc, HSTMT stmt)
 {
     SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
     SQLCHAR message[SQL_MAX_MESSAGE_LENGTH * 4] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     if (!SQL_SUCCEEDED(SQLError(env, dbc, stmt, state, &native, message, sizeof message, &length)))
-        return CDBException(retCode, "An unknown error occurred.");
+        return new CDBException(retCode, "An unknown error occurred.");
     CString stateText;
     stateText.Format("State:%s,Native:%d,Origin:[Tavolen][Database]", reinterpret_cast<char*>(state), native);
-    return CDBException(retCode, reinterpret_cast<char*>(message), stateText);
-}
-
-BOOL CDBException::GetErrorMessage(LPTSTR buffer, UINT maxLength, UINT* helpContext) const
-{
-    if (helpContext) *helpContext = 0;
-    if (!buffer || maxLength == 0) return FALSE;
-    size_t n = std::min<size_t>(maxLength - 1, static_cast<size_t>(m_strError.GetLength()));
-    std::memcpy(buffer, m_strError.c_str(), n);
-    buffer[n] = '\0';
-    return TRUE;
+    return new CDBException(retCode, reinterpret_cast<char*>(message), stateText);
 }
 
 void AfxCheckSql(RETCODE retCode, HENV env, HDBC dbc, HSTMT stmt)

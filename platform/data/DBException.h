@@ -1,7 +1,6 @@
 #pragma once
 // A database error of the ODBC faces: the driver's text and the return code.
-#include <exception>
-
+#include "platform/base/Exception.h"
 #include "platform/base/String.h"
 #include "platform/data/Sql.h"
 
@@ -17,18 +16,19 @@ constexpr RETCODE AFX_SQL_ERROR_RECORDSET_NOT_OPEN = 1010;
 constexpr RETCODE AFX_SQL_ERROR_NO_DATA_FOUND = 1011;
 constexpr RETCODE AFX_SQL_ERROR_DATA_TRUNCATED = 1012;
 
-class CDBException : public std::exception {
+// Thrown by pointer, as the framework throws it; the catcher calls Delete.
+class CDBException : public CException {
 public:
     CDBException(RETCODE retCode, const CString& error, const CString& state = CString());
-    // The error the driver recorded on the handles.
-    static CDBException FromHandles(RETCODE retCode, HENV env, HDBC dbc, HSTMT stmt);
-
-    BOOL GetErrorMessage(LPTSTR buffer, UINT maxLength, UINT* helpContext = nullptr) const;
-    const char* what() const noexcept override { return m_strError.c_str(); }
+    // A new exception with the error the driver recorded on the handles.
+    static CDBException* FromHandles(RETCODE retCode, HENV env, HDBC dbc, HSTMT stmt);
 
     RETCODE m_nRetCode;
     CString m_strError;
     CString m_strStateNativeOrigin;
+
+protected:
+    CString Message() const override { return m_strError; }
 };
 
 // Throws the handles' error when a call did not succeed.

@@ -9,7 +9,7 @@ auto Guard(F step)
     try {
         return step();
     } catch (const CEngineError& e) {
-        throw CDaoException(e.what());
+        throw new CDaoException(e.what());
     }
 }
 }  // namespace
@@ -36,7 +36,7 @@ CString CDaoDatabase::GetName() const { return m_engine ? m_engine->GetPath() : 
 
 CEngineDatabase& CDaoDatabase::Engine()
 {
-    if (!m_engine) throw CDaoException("The database is not open.", 3420);
+    if (!m_engine) throw new CDaoException("The database is not open.", 3420);
     return *m_engine;
 }
 
@@ -56,7 +56,7 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD)
 {
     CEngineDatabase& engine = Engine();
     std::vector<CString> names = Guard([&] { return engine.TableNames(); });
-    if (index < 0 || index >= static_cast<int>(names.size())) throw CDaoException("Item not found in this collection.", 3265);
+    if (index < 0 || index >= static_cast<int>(names.size())) throw new CDaoException("Item not found in this collection.", 3265);
     info.m_strName = names[static_cast<size_t>(index)];
     info.m_lAttributes = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // An error of the DAO-shaped calls, with the engine's description.
-#include <exception>
-
+#include "platform/base/Exception.h"
 #include "platform/base/String.h"
 
 struct CDaoErrorInfo {
@@ -10,19 +9,16 @@ struct CDaoErrorInfo {
     CString m_strDescription;
 };
 
-class CDaoException : public std::exception {
+// Thrown by pointer, as the framework throws it; the catcher calls Delete.
+class CDaoException : public CException {
 public:
     explicit CDaoException(const CString& description, long errorCode = 3000);
-    BOOL GetErrorMessage(LPTSTR buffer, UINT maxLength, UINT* helpContext = nullptr) const;
-    const char* what() const noexcept override { return m_errorInfo.m_strDescription.c_str(); }
+    CDaoException(const CDaoException&) = delete;
+    CDaoException& operator=(const CDaoException&) = delete;
 
     CDaoErrorInfo m_errorInfo;
-    const CDaoErrorInfo* m_pErrorInfo = &m_errorInfo;
+    CDaoErrorInfo* m_pErrorInfo = &m_errorInfo;
 
-    CDaoException(const CDaoException& other) : std::exception(other), m_errorInfo(other.m_errorInfo) {}
-    CDaoException& operator=(const CDaoException& other)
-    {
-        m_errorInfo = other.m_errorInfo;
-        return *this;
-    }
+protected:
+    CString Message() const override { return m_errorInfo.m_strDescription; }
 };

@@ -7,7 +7,7 @@ void CDaoWorkspace::CompactDatabase(LPCTSTR source, LPCTSTR destination, LPCTSTR
     try {
         CEngineDatabase::CompactFile(source, destination);
     } catch (const CEngineError& e) {
-        throw CDaoException(e.what());
+        throw new CDaoException(e.what());
     }
 }
 
@@ -16,7 +16,7 @@ void CDaoWorkspace::RepairDatabase(LPCTSTR name)
     try {
         CEngineDatabase::CheckFile(name);
     } catch (const CEngineError& e) {
-        throw CDaoException(e.what());
+        throw new CDaoException(e.what());
     }
 }
 
@@ -25,6 +25,6 @@ void CDaoWorkspace::ReplaceDatabase(LPCTSTR source, LPCTSTR target)
     try {
         CEngineDatabase::ReplaceFile(source, target);
     } catch (const CEngineError& e) {
-        throw CDaoException(e.what());
+        throw new CDaoException(e.what());
     }
 }

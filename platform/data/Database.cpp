@@ -1,12 +1,16 @@
 #include "platform/data/Database.h"
 
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/Recordset.h"
 #include "platform/data/SqlHandles.h"
 
 CDatabase::~CDatabase() { Free(); }
 
 void CDatabase::Free()
 {
+    std::set<CRecordset*> recordsets;
+    recordsets.swap(m_recordsets);
+    for (CRecordset* recordset : recordsets) recordset->Close();
     if (m_hdbc) {
         SQLDisconnect(m_hdbc);
         SQLFreeConnect(m_hdbc);
@@ -28,7 +32,7 @@ BOOL CDatabase::Open(LPCTSTR dsn, BOOL, BOOL readOnly, LPCTSTR connect, BOOL)
 
 BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
 {
-    if (IsOpen()) throw CDBException(AFX_SQL_ERROR_ILLEGAL_MODE, "The connection is already open.");
+    if (IsOpen()) throw new CDBException(AFX_SQL_ERROR_ILLEGAL_MODE, "The connection is already open.");
     CString text = connect ? connect : "";
     if (text.Left(5).CompareNoCase("ODBC;") == 0) text = text.Mid(5);
     if (options & openReadOnly) text += ";READONLY=1";
@@ -39,7 +43,7 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
     RETCODE rc = SQLDriverConnect(m_hdbc, nullptr, reinterpret_cast<SQLCHAR*>(text.GetBuffer()), SQL_NTS, completed,
                                   sizeof completed, &length, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-        CDBException error = CDBException::FromHandles(rc, m_henv, m_hdbc, nullptr);
+        CDBException* error = CDBException::FromHandles(rc, m_henv, m_hdbc, nullptr);
         Free();
         throw error;
     }
@@ -56,7 +60,7 @@ void CDatabase::Close()
 CEngineDatabase& CDatabase::GetEngine() const
 {
     CEngineDatabase* engine = m_hdbc ? SqlEngineOf(m_hdbc) : nullptr;
-    if (!engine) throw CDBException(AFX_SQL_ERROR_ILLEGAL_MODE, "The connection is not open.");
+    if (!engine) throw new CDBException(AFX_SQL_ERROR_ILLEGAL_MODE, "The connection is not open.");
     return *engine;
 }
 
@@ -71,7 +75,7 @@ void CDatabase::ExecuteSQL(LPCTSTR sql)
     CString text = sql ? sql : "";
     RETCODE rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.GetBuffer()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
-        CDBException error = CDBException::FromHandles(rc, m_henv, m_hdbc, stmt);
+        CDBException* error = CDBException::FromHandles(rc, m_henv, m_hdbc, stmt);
         SQLFreeStmt(stmt, SQL_DROP);
         throw error;
     }
@@ -86,7 +90,7 @@ BOOL Transact(const CDatabase& db, F step)
         step(db.GetEngine());
         return TRUE;
     } catch (const CEngineError& e) {
-        throw CDBException(AFX_SQL_ERROR, e.what(), e.State());
+        throw new CDBException(AFX_SQL_ERROR, e.what(), e.State());
     }
 }
 }  // namespace

@@ -4,7 +4,10 @@
 #include "platform/data/DBException.h"
 #include "platform/data/Sql.h"
 
+#include <set>
+
 class CEngineDatabase;
+class CRecordset;
 
 class CDatabase {
 public:
@@ -39,9 +42,14 @@ public:
     HENV m_henv = nullptr;
     HDBC m_hdbc = nullptr;
 
+    // Record sets open on this connection; closing the connection closes them.
+    void AddRecordset(CRecordset* recordset) { m_recordsets.insert(recordset); }
+    void RemoveRecordset(CRecordset* recordset) { m_recordsets.erase(recordset); }
+
 protected:
     CString m_strConnect;
 
 private:
     void Free();
+    std::set<CRecordset*> m_recordsets;
 };

@@ -33,7 +33,7 @@ CString UpdatableTable(const CString& sql)
     return Bare(match[1].str().c_str());
 }
 
-CDBException EngineFailure(const CEngineError& e) { return CDBException(AFX_SQL_ERROR, e.what(), e.State()); }
+CDBException* EngineFailure(const CEngineError& e) { return new CDBException(AFX_SQL_ERROR, e.what(), e.State()); }
 
 }  // namespace
 
@@ -47,8 +47,10 @@ void CRecordset::DoFieldExchange(CFieldExchange*) {}
 
 void CRecordset::FreeStatement()
 {
-    if (m_hstmt) SQLFreeStmt(m_hstmt, SQL_DROP);
+    if (!m_hstmt) return;
+    SQLFreeStmt(m_hstmt, SQL_DROP);
     m_hstmt = nullptr;
+    m_pDatabase->RemoveRecordset(this);
 }
 
 void CRecordset::AllocHstmt()
@@ -60,6 +62,7 @@ void CRecordset::AllocHstmt()
     }
     if (!m_pDatabase->IsOpen()) m_pDatabase->OpenEx(GetDefaultConnect());
     AfxCheckSql(SQLAllocStmt(m_pDatabase->m_hdbc, &m_hstmt), m_pDatabase->m_henv, m_pDatabase->m_hdbc, nullptr);
+    m_pDatabase->AddRecordset(this);
     OnSetOptions(m_hstmt);
 }
 
@@ -77,16 +80,39 @@ BOOL CRecordset::Open(UINT openType, LPCTSTR sql, DWORD options)
 
 BOOL CRecordset::Requery()
 {
-    if (!m_hstmt) throw CDBException(AFX_SQL_ERROR_RECORDSET_NOT_OPEN, "The record set is not open.");
+    if (!m_hstmt) throw new CDBException(AFX_SQL_ERROR_RECORDSET_NOT_OPEN, "The record set is not open.");
     m_fields = Fields();
     CString query = BuildQuery();
     RETCODE rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(query.GetBuffer()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
-        CDBException error = CDBException::FromHandles(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
+        CDBException* error = CDBException::FromHandles(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
         Close();
         throw error;
     }
     OpenFromStatement();
+    return TRUE;
+}
+
+BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::function<RETCODE(HSTMT)>& call)
+{
+    Close();
+    SQLUSMALLINT supported = 0;
+    if (!m_pDatabase || !SQL_SUCCEEDED(SQLGetFunctions(m_pDatabase->m_hdbc, function, &supported)) || !supported)
+        return FALSE;
+    m_nOpenType = openType == AFX_DB_USE_DEFAULT_TYPE ? m_nDefaultType : openType;
+    m_dwOptions = readOnly;
+    try {
+        AllocHstmt();
+        RETCODE rc;
+        while ((rc = call(m_hstmt)) == SQL_STILL_EXECUTING) {
+        }
+        AfxCheckSql(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
+        m_fields = Fields();
+        OpenFromStatement();
+    } catch (...) {
+        Close();
+        throw;
+    }
     return TRUE;
 }
 
@@ -106,7 +132,7 @@ void CRecordset::BindAndMoveFirst(CEngineResult result)
             CString text;
             text.Format("The column %s is not in the result of the query.", field.name.c_str());
             Close();
-            throw CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, text);
+            throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, text);
         }
         m_fieldColumns.push_back(column);
     }
@@ -176,14 +202,14 @@ int CRecordset::ColumnIndex(LPCTSTR name) const
 
 void CRecordset::RequireOpen() const
 {
-    if (!m_bOpen) throw CDBException(AFX_SQL_ERROR_RECORDSET_NOT_OPEN, "The record set is not open.");
+    if (!m_bOpen) throw new CDBException(AFX_SQL_ERROR_RECORDSET_NOT_OPEN, "The record set is not open.");
 }
 
 void CRecordset::RequireCurrent() const
 {
     RequireOpen();
     if (m_bEOF || m_bBOF || m_deleted[static_cast<size_t>(m_nCurrent)])
-        throw CDBException(AFX_SQL_ERROR_NO_CURRENT_RECORD, "No current record.");
+        throw new CDBException(AFX_SQL_ERROR_NO_CURRENT_RECORD, "No current record.");
 }
 
 void CRecordset::Load()
@@ -253,14 +279,14 @@ void CRecordset::MoveLast()
 void CRecordset::MoveNext()
 {
     RequireOpen();
-    if (m_bEOF) throw CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move past the end of the record set.");
+    if (m_bEOF) throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move past the end of the record set.");
     Seek(m_nCurrent + 1, 1);
 }
 
 void CRecordset::MovePrev()
 {
     RequireOpen();
-    if (m_bBOF) throw CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move before the start of the record set.");
+    if (m_bBOF) throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move before the start of the record set.");
     Seek(m_nCurrent - 1, -1);
 }
 
@@ -273,7 +299,7 @@ void CRecordset::Move(long rows)
         return;
     }
     if ((rows > 0 && m_bEOF) || (rows < 0 && m_bBOF))
-        throw CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move outside the record set.");
+        throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move outside the record set.");
     Seek(m_nCurrent + rows, rows > 0 ? 1 : -1);
 }
 
@@ -293,7 +319,7 @@ BOOL CRecordset::CanAppend() const { return CanUpdate(); }
 
 void CRecordset::AddNew()
 {
-    if (!CanAppend()) throw CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
+    if (!CanAppend()) throw new CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
     CFieldExchange fx(CFieldExchange::SetFieldNull, this);
     DoFieldExchange(&fx);
     m_baseline = Collect();
@@ -304,7 +330,7 @@ void CRecordset::AddNew()
 void CRecordset::Edit()
 {
     RequireCurrent();
-    if (!CanUpdate()) throw CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
+    if (!CanUpdate()) throw new CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
     m_baseline = Collect();
     m_dirty.assign(m_fields.size(), 0);
     m_nEditMode = edit;
@@ -349,15 +375,15 @@ int CRecordset::RunSearched(const std::string& sql, std::vector<CEngineValue> pa
 namespace {
 void CheckAffected(int rows)
 {
-    if (rows == 0) throw CDBException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "No rows were affected by the update or delete operation.");
-    if (rows > 1) throw CDBException(AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "Multiple rows were updated or deleted.");
+    if (rows == 0) throw new CDBException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "No rows were affected by the update or delete operation.");
+    if (rows > 1) throw new CDBException(AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "Multiple rows were updated or deleted.");
 }
 }  // namespace
 
 BOOL CRecordset::Update()
 {
     RequireOpen();
-    if (m_nEditMode == noMode) throw CDBException(AFX_SQL_ERROR_ILLEGAL_MODE, "Update called without AddNew or Edit.");
+    if (m_nEditMode == noMode) throw new CDBException(AFX_SQL_ERROR_ILLEGAL_MODE, "Update called without AddNew or Edit.");
     EditMode mode = m_nEditMode;
     m_nEditMode = noMode;
     CFieldExchange mark(CFieldExchange::MarkForUpdate, this);  // lets the set prepare its members
@@ -391,7 +417,7 @@ BOOL CRecordset::Update()
 void CRecordset::Delete()
 {
     RequireCurrent();
-    if (!CanUpdate()) throw CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
+    if (!CanUpdate()) throw new CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
     m_nEditMode = noMode;
     std::vector<CEngineValue> params;
     std::string where = WhereFetched(params);
@@ -404,7 +430,7 @@ int CRecordset::FieldIndex(void* member)
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].member == member) return static_cast<int>(i);
-    throw CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "The field is not bound in this record set.");
+    throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "The field is not bound in this record set.");
 }
 
 void CRecordset::SetFieldDirty(void* member, BOOL dirty)
@@ -442,14 +468,14 @@ void CRecordset::GetFieldValue(LPCTSTR name, CString& value)
 {
     RequireCurrent();
     int column = ColumnIndex(name);
-    if (column < 0) throw CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
+    if (column < 0) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
     GetFieldValue(static_cast<short>(column), value);
 }
 
 void CRecordset::GetFieldValue(short index, CString& value)
 {
     RequireCurrent();
-    if (index < 0 || index >= GetODBCFieldCount()) throw CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
+    if (index < 0 || index >= GetODBCFieldCount()) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
     value = m_result.rows[static_cast<size_t>(m_nCurrent)][static_cast<size_t>(index)].value_or("").c_str();
 }
 
@@ -457,7 +483,7 @@ void CRecordset::GetFieldValue(LPCTSTR name, CDBVariant& value, short cType)
 {
     RequireCurrent();
     int column = ColumnIndex(name);
-    if (column < 0) throw CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
+    if (column < 0) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
     GetFieldValue(static_cast<short>(column), value, cType);
 }
 
@@ -496,7 +522,7 @@ short CRecordset::GetODBCFieldCount() const
 
 void CRecordset::GetODBCFieldInfo(short index, CODBCFieldInfo& info) const
 {
-    if (index < 0 || index >= GetODBCFieldCount()) throw CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
+    if (index < 0 || index >= GetODBCFieldCount()) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
     CEngineColumn type = CEngineDatabase::DescribeType(m_result.declTypes[static_cast<size_t>(index)]);
     info.m_strName = m_result.columns[static_cast<size_t>(index)];
     info.m_nSQLType = static_cast<SWORD>(type.dataType);
@@ -508,6 +534,6 @@ void CRecordset::GetODBCFieldInfo(short index, CODBCFieldInfo& info) const
 void CRecordset::GetODBCFieldInfo(LPCTSTR name, CODBCFieldInfo& info) const
 {
     int column = ColumnIndex(name);
-    if (column < 0) throw CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
+    if (column < 0) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
     GetODBCFieldInfo(static_cast<short>(column), info);
 }

@@ -2,6 +2,7 @@
 // A record set in the shape of the class library's CRecordset, over the engine's snapshots:
 // rows are read at Open and Requery; updates and deletes are searched statements over the bound
 // columns as they were fetched, so identical rows change together ("Multiple" error).
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,15 +84,17 @@ public:
     HSTMT m_hstmt = nullptr;
 
 protected:
-    // For record sets that fill m_hstmt themselves (catalogue functions): allocates the statement.
-    void AllocHstmt();
-    // Takes the rows of the executed m_hstmt as the snapshot, binds the fields and moves to the first row.
-    void OpenFromStatement();
+    // For the catalogue record sets: asks the driver for the function (FALSE when it lacks it), runs
+    // it on a fresh statement, again while the driver says it is still executing, and takes its rows
+    // as the snapshot. A failure closes the set and throws CDBException.
+    BOOL OpenCatalog(SQLUSMALLINT function, UINT openType, const std::function<RETCODE(HSTMT)>& call);
 
     UINT m_nOpenType = snapshot;
     DWORD m_dwOptions = none;
 
 private:
+    void AllocHstmt();
+    void OpenFromStatement();
     void RequireOpen() const;
     void RequireCurrent() const;
     void BindAndMoveFirst(CEngineResult result);

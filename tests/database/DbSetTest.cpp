@@ -10,6 +10,7 @@
 #include "database/RespDbSet.h"
 #include "tests/database/SchemaFile.h"
 #include "tests/platform/data/TempFolder.h"
+#include "tests/platform/data/Throws.h"
 
 namespace {
 
@@ -104,6 +105,16 @@ TEST(DbSets, RoundTripEveryColumnUpperCasedThroughARealFile)
     }
 }
 
+TEST(TableDefs, OnlyDefinedColumnsPassTheColumnCheck)
+{
+    EXPECT_TRUE(IsColumnOfTable("Fittest", "TESTDATE"));
+    EXPECT_TRUE(IsColumnOfTable("Daily", "DATE"));
+    EXPECT_FALSE(IsColumnOfTable("People", "TESTDATE"));
+    EXPECT_FALSE(IsColumnOfTable("People", "lastname"));
+    EXPECT_FALSE(IsColumnOfTable("People", "LASTNAME; DROP TABLE People"));
+    EXPECT_FALSE(IsColumnOfTable("Nowhere", "LASTNAME"));
+}
+
 TEST(DbSets, ATextWiderThanItsColumnIsRefused)
 {
     TempFolder folder;
@@ -115,5 +126,5 @@ TEST(DbSets, ATextWiderThanItsColumnIsRefused)
     set.Open();
     set.AddNew();
     set.m_IDNUMBER = "123456789012";  // 12 characters into 11
-    EXPECT_THROW(set.Update(), CDBException);
+    EXPECT_DB_ERROR(set.Update());
 }

@@ -9,6 +9,7 @@
 #include "platform/data/DataSourceRegistry.h"
 #include "platform/data/EngineDatabase.h"
 #include "tests/platform/data/TempFolder.h"
+#include "tests/platform/data/Throws.h"
 
 namespace {
 
@@ -66,16 +67,14 @@ TEST(Engine, OpeningNeverCreatesAndCreatingRefusesAnExistingFile)
     std::string missing = folder.File("missing.mdb"), text = folder.File("text.mdb"), db = folder.File("db.mdb");
     std::ofstream(text) << "not a database at all, just some words";
     CDaoDatabase dao;
-    EXPECT_THROW(dao.Open(missing.c_str()), CDaoException);
+    EXPECT_DAO_ERROR(dao.Open(missing.c_str()));
     EXPECT_FALSE(std::filesystem::exists(missing));
-    try {
-        dao.Open(text.c_str());
-        FAIL();
-    } catch (const CDaoException& e) {
-        EXPECT_NE(e.m_pErrorInfo->m_strDescription.Find("Unrecognized database format"), -1);
+    {
+        CString message = ErrorOf<CDaoException>([&] { dao.Open(text.c_str()); });
+        EXPECT_NE(message.Find("Unrecognized database format"), -1);
     }
     CreateFile(db, {});
-    EXPECT_THROW(dao.Create(db.c_str()), CDaoException);
+    EXPECT_DAO_ERROR(dao.Create(db.c_str()));
     EXPECT_NO_THROW(dao.Open(db.c_str()));
     EXPECT_TRUE(dao.IsOpen());
 }
@@ -116,14 +115,12 @@ TEST(Engine, TextsAreCheckedCaseInsensitiveAndDatesAreText)
                       "INSERT INTO Notes (NAME, [DATE]) VALUES ('Alpha', #12/25/2026 13:05:00#)"});
     CDaoDatabase dao;
     dao.Open(path.c_str());
-    try {
-        dao.Execute("INSERT INTO Notes (NAME) VALUES ('ELEVEN CHAR')");
-        FAIL();
-    } catch (const CDaoException& e) {
-        EXPECT_NE(e.m_pErrorInfo->m_strDescription.Find("too small"), -1);
+    {
+        CString message = ErrorOf<CDaoException>([&] { dao.Execute("INSERT INTO Notes (NAME) VALUES ('ELEVEN CHAR')"); });
+        EXPECT_NE(message.Find("too small"), -1);
     }
     // Several statements in one text are refused, whatever they are.
-    EXPECT_THROW(dao.Execute("DELETE FROM Notes; DROP TABLE Notes"), CDaoException);
+    EXPECT_DAO_ERROR(dao.Execute("DELETE FROM Notes; DROP TABLE Notes"));
     dao.Close();
 
     OdbcConnection odbc("DBQ=" + path);
@@ -175,15 +172,13 @@ TEST(Engine, DataSourcesAndConnectStrings)
     CDatabase db;
     EXPECT_TRUE(db.Open("TestSemi", FALSE, FALSE, "ODBC;", TRUE));
     db.Close();
-    try {
-        db.Open("NoSuchSource");
-        FAIL();
-    } catch (const CDBException& e) {
-        EXPECT_NE(e.m_strError.Find("Data source name not found"), -1);
+    {
+        CString message = ErrorOf<CDBException>([&] { db.Open("NoSuchSource"); });
+        EXPECT_NE(message.Find("Data source name not found"), -1);
         EXPECT_FALSE(db.IsOpen());
     }
     EXPECT_TRUE(SQLConfigDataSource(nullptr, ODBC_REMOVE_DSN, "Microsoft Access Driver (*.mdb)", "DSN=TestNul\0"));
-    EXPECT_THROW(db.Open("TestNul"), CDBException);
+    EXPECT_DB_ERROR(db.Open("TestNul"));
 }
 
 TEST(Engine, DaoExecuteIsAllOrNothingAndListsTables)
@@ -194,7 +189,7 @@ TEST(Engine, DaoExecuteIsAllOrNothingAndListsTables)
                       "INSERT INTO Wide VALUES ('much too long a name')"});
     CDaoDatabase db;
     db.Open(path.c_str());
-    EXPECT_THROW(db.Execute("INSERT INTO Notes (NAME) SELECT NAME FROM Wide", dbFailOnError), CDaoException);
+    EXPECT_DAO_ERROR(db.Execute("INSERT INTO Notes (NAME) SELECT NAME FROM Wide", dbFailOnError));
     db.Execute("DELETE * FROM Wide WHERE NAME = 'SHORT'");
     EXPECT_EQ(db.GetRecordsAffected(), 1);
     ASSERT_EQ(db.GetTableDefCount(), 2);
@@ -228,9 +223,8 @@ TEST(Engine, CopiesRowsIntoAnotherFileMatchingColumnsByName)
     db.Open(source.c_str());
     db.Execute(("INSERT INTO [People] IN '" + quoted + "' SELECT * FROM [People]").c_str());
     db.Execute(("SELECT * INTO [Copy] IN '" + quoted + "' FROM [People]").c_str());
-    EXPECT_THROW(db.Execute(("SELECT * INTO [Copy] IN '" + quoted + "' FROM [People]").c_str()), CDaoException);
-    EXPECT_THROW(db.Execute(("INSERT INTO People IN '" + folder.File("none.mdb") + "' SELECT * FROM People").c_str()),
-                 CDaoException);
+    EXPECT_DAO_ERROR(db.Execute(("SELECT * INTO [Copy] IN '" + quoted + "' FROM [People]").c_str()));
+    EXPECT_DAO_ERROR(db.Execute(("INSERT INTO People IN '" + folder.File("none.mdb") + "' SELECT * FROM People").c_str()));
     EXPECT_FALSE(std::filesystem::exists(folder.File("none.mdb")));
     db.Close();
 
@@ -254,15 +248,15 @@ TEST(Engine, CompactionWritesANewFileAndIsRefusedWhileOpen)
     {
         CDaoDatabase open;
         open.Open(path.c_str());
-        EXPECT_THROW(CDaoWorkspace::CompactDatabase(path.c_str(), temp.c_str()), CDaoException);
+        EXPECT_DAO_ERROR(CDaoWorkspace::CompactDatabase(path.c_str(), temp.c_str()));
         EXPECT_FALSE(std::filesystem::exists(temp));
     }
     CDaoWorkspace::CompactDatabase(path.c_str(), temp.c_str());
-    EXPECT_THROW(CDaoWorkspace::CompactDatabase(path.c_str(), temp.c_str()), CDaoException);  // never overwrites
+    EXPECT_DAO_ERROR(CDaoWorkspace::CompactDatabase(path.c_str(), temp.c_str()));  // never overwrites
     {
         CDatabase open;
         open.OpenEx(("DBQ=" + path).c_str());
-        EXPECT_THROW(CDaoWorkspace::ReplaceDatabase(temp.c_str(), path.c_str()), CDaoException);
+        EXPECT_DAO_ERROR(CDaoWorkspace::ReplaceDatabase(temp.c_str(), path.c_str()));
     }
     CDaoWorkspace::ReplaceDatabase(temp.c_str(), path.c_str());
     EXPECT_FALSE(std::filesystem::exists(temp));
@@ -271,5 +265,5 @@ TEST(Engine, CompactionWritesANewFileAndIsRefusedWhileOpen)
     EXPECT_EQ(check.QueryNative("SELECT NAME FROM Notes").rows[0][0], "A");
 
     std::ofstream(other) << "SQLite format 3" << std::string(1, '\0') << std::string(4096, 'x');
-    EXPECT_THROW(CDaoWorkspace::RepairDatabase(other.c_str()), CDaoException);
+    EXPECT_DAO_ERROR(CDaoWorkspace::RepairDatabase(other.c_str()));
 }

@@ -4,6 +4,7 @@
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "tests/platform/data/TempFolder.h"
+#include "tests/platform/data/Throws.h"
 
 namespace {
 
@@ -145,22 +146,18 @@ TEST_F(RecordsetTest, EditAndDeleteAreSearchedAndReportIdenticalRows)
     set.MoveNext();
     set.Edit();
     set.m_N = 5;
-    try {
-        set.Update();
-        FAIL();
-    } catch (const CDBException& e) {
-        EXPECT_NE(e.m_strError.Find("Multiple"), -1);
+    {
+        CString message = ErrorOf<CDBException>([&] { set.Update(); });
+        EXPECT_NE(message.Find("Multiple"), -1);
     }
     set.Requery();
     set.MoveNext();
-    try {
-        set.Delete();
-        FAIL();
-    } catch (const CDBException& e) {
-        EXPECT_NE(e.m_strError.Find("Multiple"), -1);
+    {
+        CString message = ErrorOf<CDBException>([&] { set.Delete(); });
+        EXPECT_NE(message.Find("Multiple"), -1);
     }
     EXPECT_TRUE(set.IsDeleted());
-    EXPECT_THROW(set.Edit(), CDBException);  // a deleted row is no current record
+    EXPECT_DB_ERROR(set.Edit());  // a deleted row is no current record
     set.Requery();
     EXPECT_EQ(set.m_N, 3);
     set.MoveNext();
@@ -186,11 +183,9 @@ TEST_F(RecordsetTest, TooLongTextIsADatabaseError)
     set.Open();
     set.AddNew();
     set.m_NAME = "ELEVEN CHAR";
-    try {
-        set.Update();
-        FAIL();
-    } catch (const CDBException& e) {
-        EXPECT_NE(e.m_strError.Find("too small"), -1);
+    {
+        CString message = ErrorOf<CDBException>([&] { set.Update(); });
+        EXPECT_NE(message.Find("too small"), -1);
     }
     set.Requery();
     EXPECT_TRUE(set.IsEOF());
@@ -203,7 +198,7 @@ TEST_F(RecordsetTest, ColumnsAreBoundByNameAndAMissingColumnIsAnError)
     set.Open(CRecordset::snapshot, "SELECT N, [DATE], FLAG, NAME FROM Notes");
     EXPECT_EQ(set.m_N, 7);
     EXPECT_EQ(set.m_NAME, "X");
-    EXPECT_THROW(set.Open(CRecordset::snapshot, "SELECT N, NAME FROM Notes"), CDBException);
+    EXPECT_DB_ERROR(set.Open(CRecordset::snapshot, "SELECT N, NAME FROM Notes"));
     EXPECT_FALSE(set.IsOpen());
 }
 
@@ -216,14 +211,14 @@ TEST_F(RecordsetTest, EveryCallOnAClosedSetRaises)
         [&] { set.Update(); },      [&] { set.Delete(); },    [&] { set.Requery(); },
         [&] { set.CanUpdate(); },   [&] { CString v; set.GetFieldValue("NAME", v); },
     };
-    for (auto& call : calls) EXPECT_THROW(call(), CDBException);
+    for (auto& call : calls) EXPECT_DB_ERROR(call());
     set.Open();
     set.Close();
-    for (auto& call : calls) EXPECT_THROW(call(), CDBException);
+    for (auto& call : calls) EXPECT_DB_ERROR(call());
     set.Open();
     EXPECT_TRUE(set.IsEOF());
-    EXPECT_THROW(set.MoveNext(), CDBException);
-    EXPECT_THROW(set.Edit(), CDBException);  // no current record
+    EXPECT_DB_ERROR(set.MoveNext());
+    EXPECT_DB_ERROR(set.Edit());  // no current record
 }
 
 TEST_F(RecordsetTest, ReadOnlyFileCannotBeWritten)
@@ -237,8 +232,8 @@ TEST_F(RecordsetTest, ReadOnlyFileCannotBeWritten)
     set.Open();
     EXPECT_FALSE(set.CanUpdate());
     EXPECT_FALSE(set.CanAppend());
-    EXPECT_THROW(set.AddNew(), CDBException);
-    EXPECT_THROW(set.Delete(), CDBException);
+    EXPECT_DB_ERROR(set.AddNew());
+    EXPECT_DB_ERROR(set.Delete());
     EXPECT_EQ(set.m_NAME, "KEPT");
 }
 
@@ -250,4 +245,17 @@ TEST_F(RecordsetTest, QueriesOverSeveralTablesAreNotUpdatable)
     CNoteSet notes(&db);
     notes.Open(CRecordset::snapshot, "SELECT * FROM [Notes] WHERE N > 0");
     EXPECT_TRUE(notes.CanUpdate());
+}
+
+TEST_F(RecordsetTest, ClosingTheConnectionClosesItsRecordSets)
+{
+    Add("a", 1);
+    auto set = std::make_unique<CNoteSet>(&db);
+    set->Open();
+    db.Close();
+    EXPECT_FALSE(set->IsOpen());
+    EXPECT_DB_ERROR(set->MoveNext());
+    set.reset();  // after its connection closed: no crash
+    db.OpenEx(("DBQ=" + path).c_str());
+    EXPECT_EQ(Names(), std::vector<std::string>{"A"});
 }
