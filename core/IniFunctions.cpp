@@ -5,6 +5,7 @@
 #include "platform/base/CLocale.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SysError.h"
+#include "platform/ui/UiHooks.h"
 
 BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR iniPath)
 {
@@ -57,4 +58,9 @@ CString GetFileErrorText(int cause)
     if (cause < 2 || cause > 14)
         return "An unspecified error occurred.";
     return kTexts[cause - 2];
+}
+
+void PumpPendingMessages()
+{
+    tav::ui::PumpPendingEvents();
 }

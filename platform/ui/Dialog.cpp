@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
@@ -109,7 +110,8 @@ INT_PTR CDialog::DoModal()
     if (!m_bEnded) {
         m_hWnd->setWindowModality(Qt::ApplicationModal);
         m_hWnd->show();
-        m_hWnd->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            m_hWnd->raise();
         m_hWnd->activateWindow();
         QEventLoop loop;
         state.loop = &loop;

@@ -35,7 +35,8 @@ public:
     DWORD GetDefID() const;
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
-    BOOL IsModalRunning() const { return m_bModalRunning; }
+    // TRUE while the modal loop runs and the dialog has not been ended.
+    BOOL IsModalRunning() const { return m_bModalRunning && !m_bEnded; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

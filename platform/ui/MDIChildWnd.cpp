@@ -42,7 +42,9 @@ BOOL CMDIChildWnd::CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pPar
         return FALSE;
     auto* sub = new ChildWidget();
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowIcon(m_pMDIFrame->m_hWnd->windowIcon());
     area->addSubWindow(sub);
+    sub->resize(area->width() * 3 / 4, area->height() * 3 / 4);
     AttachOwned(sub);
     return TRUE;
 }
@@ -67,8 +69,11 @@ BOOL CMDIChildWnd::LoadFrameInMDI(UINT nIDResource, CMDIFrameWnd* pParentWnd, CC
         if (pContext->m_pCurrentDoc)
             pContext->m_pCurrentDoc->AddView(view);
         SetActiveView(view);
-        if (pContext->m_pCurrentDoc)
-            m_hWnd->setWindowTitle(ToQ(pContext->m_pCurrentDoc->GetTitle()));
+        if (CDocument* doc = pContext->m_pCurrentDoc) {
+            if (doc->GetTitle().IsEmpty())
+                doc->SetTitle("Untitled");
+            m_hWnd->setWindowTitle(ToQ(doc->GetTitle()));
+        }
     }
     return TRUE;
 }

@@ -1,9 +1,15 @@
 #include "platform/ui/QtBridge.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFont>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 
 #include "platform/base/CLocale.h"
+#include "platform/ui/UiHooks.h"
 
 namespace tav::ui {
 
@@ -13,8 +19,49 @@ FontResolverFn& FontResolver()
     return resolver;
 }
 
+namespace {
+// The control a focused widget belongs to (the edit field of a combo box belongs to the box).
+QWidget* ControlOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (w->property(kIdProperty).isValid())
+            return w;
+    return nullptr;
+}
+
+void NotifyFocus(QWidget* control, bool gained)
+{
+    UINT code = 0;
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control))
+        code = gained ? EN_SETFOCUS : EN_KILLFOCUS;
+    else if (qobject_cast<QComboBox*>(control))
+        code = gained ? CBN_SETFOCUS : CBN_KILLFOCUS;
+    else if (qobject_cast<QListWidget*>(control))
+        code = gained ? LBN_SETFOCUS : LBN_KILLFOCUS;
+    else if (qobject_cast<QAbstractButton*>(control))
+        code = gained ? BN_SETFOCUS : BN_KILLFOCUS;
+    else
+        return;
+    NotifyParent(control, code);
+}
+
+// Controls tell their parent when they gain and lose the keyboard focus.
+void OnFocusChanged(QWidget* old, QWidget* now)
+{
+    QWidget* oldControl = ControlOf(old);
+    QWidget* newControl = ControlOf(now);
+    if (oldControl == newControl)
+        return;
+    if (oldControl)
+        NotifyFocus(oldControl, false);
+    if (newControl)
+        NotifyFocus(newControl, true);
+}
+}  // namespace
+
 void InitToolkit()
 {
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
     // The faces the dialogs and fonts name are drawn with Liberation Sans (Arial's metrics).
     for (const char* face : {"Arial", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
                              "Tahoma", "Helvetica"})

@@ -38,7 +38,5 @@ void UnregisterHandle(QWidget* widget, CWnd* wnd);
 using FontResolverFn = std::function<QFont(CFont*)>;
 FontResolverFn& FontResolver();
 
-// Font substitutions, the C numeric locale and the focus notifications; once per application.
-void InitToolkit();
 
 }  // namespace tav::ui

@@ -37,6 +37,10 @@ const MessageBoxHook& GetMessageBoxHook();
 const ModalDialogHook& GetModalDialogHook();
 const MainLoopHook& GetMainLoopHook();
 
+// Font substitutions and the C numeric locale, once after the toolkit application exists
+// (AfxWinMain does it; test mains call it).
+void InitToolkit();
+
 // Processes every pending event (input, timers, posted messages, painting) and returns.
 void PumpPendingEvents();
 // Processes events for up to the given time or until done() holds (for tests and scripts).

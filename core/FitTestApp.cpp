@@ -1,0 +1,82 @@
+#include "core/FitTestApp.h"
+
+#include "core/Constants.h"
+#include "core/IniFunctions.h"
+#include "core/MainFrame.h"
+#include "core/N95LimitNoticeDlg.h"
+#include "core/NotAvailable.h"
+#include "platform/base/Files.h"
+#include "platform/base/Profile.h"
+
+CFitTestApp::CFitTestApp() : m_strLastOperator(EMPTY_TEXT) {}
+
+CFitTestApp::~CFitTestApp()
+{
+    delete m_pCardPrinter;
+    delete m_pReportPrinter;
+}
+
+BOOL CFitTestApp::InitInstance()
+{
+    AfxEnableControlContainer();
+    Enable3dControls();
+
+    char startDir[MAX_PATH + 1] = {};
+    GetCurrentDirectory(sizeof startDir, startDir);
+    m_strStartDir = startDir;
+    m_strIniPath = m_strStartDir + INI_FILE_NAME;
+    m_strReportIniPath = m_strStartDir + REPORT_INI_FILE_NAME;
+
+    m_fMaxN95FitFactor = 200.0f;
+    const CString commandLine = m_lpCmdLine ? m_lpCmdLine : "";
+    if (!commandLine.IsEmpty()) {
+        if (commandLine.CompareNoCase("-NoN95Limit") == 0) {
+            CN95LimitNoticeDlg notice;
+            notice.DoModal();
+            m_fMaxN95FitFactor = 99999.0f;
+        } else if (commandLine.CompareNoCase("-DelDuplicates") == 0) {
+            RunUnattendedDeleteDuplicates();
+            return TRUE;  // no main window: the program ends at once
+        } else {
+            AfxMessageBox("Command line format must be '-NoN95Limit' or '-DelDuplicates'");
+            SetExitCode(1);
+            return FALSE;
+        }
+    }
+
+    // The printer configurations; re-selecting the preferred printers comes with the printing
+    // component, until then both stay empty (no printer assigned).
+    m_pCardPrinter = new TY_PRINTER_CONFIG;
+    m_pReportPrinter = new TY_PRINTER_CONFIG;
+
+    m_pMainFrame = new CMainFrame;
+    if (!m_pMainFrame->LoadFrame(1, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+        SetExitCode(1);
+        return FALSE;
+    }
+    m_pMainWnd = m_pMainFrame;
+    m_pMainFrame->ShowWindow(m_nCmdShow);
+    m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    m_pMainFrame->UpdateWindow();
+
+    m_pMainFrame->StartUp();
+    return TRUE;
+}
+
+// The unattended duplicate removal is not part of this build: it says so, and leaves the hand-over
+// keys as a failed run does, so that a program waiting for it is not left waiting.
+void CFitTestApp::RunUnattendedDeleteDuplicates()
+{
+    ShowNotAvailable("The unattended duplicate removal");
+    WriteProfileInt(DBUTILS_SECTION, DB_DELDUPS_SUCCESS_KEY, 0, m_strIniPath);
+    WritePrivateProfileString(DBUTILS_SECTION, DELDUPS_ERROR_CONTEXT_KEY, "-DelDuplicates", m_strIniPath);
+    WritePrivateProfileString(DBUTILS_SECTION, DELDUPS_ERROR_DESC_KEY,
+                              "The unattended duplicate removal is not available yet.", m_strIniPath);
+    WriteProfileInt(DBUTILS_SECTION, DB_DELDUPS_DONE_KEY, 1, m_strIniPath);
+    SetExitCode(1);
+}
+
+int CFitTestApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}

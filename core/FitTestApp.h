@@ -1,0 +1,35 @@
+#pragma once
+// CFitTestApp: the application object of Tavolen3. Its InitInstance is the whole start-up: INI
+// paths, command line, printers, the main frame and the frame's own start-up sequence.
+#include "core/PrinterConfig.h"
+#include "platform/ui/Afxwin.h"
+
+class CMainFrame;
+
+class CFitTestApp : public CWinApp {
+public:
+    CFitTestApp();
+    ~CFitTestApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    CMultiDocTemplate* m_pReportTemplate = nullptr;
+    TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;
+    TY_PRINTER_CONFIG* m_pReportPrinter = nullptr;
+    CMainFrame* m_pMainFrame = nullptr;
+    CString m_strStartDir;
+    CString m_strIniPath;
+    CString m_strReportIniPath;
+    CString m_strLastOperator;
+    float m_fMaxN95FitFactor = 200.0f;
+
+private:
+    void RunUnattendedDeleteDuplicates();
+};
+
+// The application object, as the components reach it.
+inline CFitTestApp* GetFitTestApp()
+{
+    return static_cast<CFitTestApp*>(AfxGetApp());
+}

@@ -1,0 +1,426 @@
+#include "core/MainFrame.h"
+
+#include <iterator>
+
+#include "core/Constants.h"
+#include "core/FitTestApp.h"
+#include "core/FitTestOptions.h"
+#include "core/FtCard.h"
+#include "core/IniFunctions.h"
+#include "core/MainFrameResources.h"
+#include "core/NotAvailable.h"
+#include "core/Resource.h"
+#include "platform/base/Profile.h"
+
+namespace {
+constexpr int kReleasedImage = 17;
+constexpr int kControlledImage = 16;
+constexpr int kSeparator = -1;
+
+struct ToolbarEntry {
+    UINT nID;
+    int iImage;  // kSeparator for a separator
+};
+
+// The main layout; the image of the last button (instrument control) depends on the instrument.
+constexpr ToolbarEntry kMainLayout[] = {
+    {ID_DATABASE_COPY, 0},      {ID_EXPORT_EXCEL, 2},          {ID_DATABASE_REPAIR, 3},
+    {ID_UTILITIES_MERGE, 1},    {ID_SEPARATOR, kSeparator},    {ID_EDIT_PEOPLE, 4},
+    {ID_EDIT_RESPIRATOR, 5},    {ID_EDIT_PROTOCOL, 6},         {ID_EDIT_FITTEST, 8},
+    {ID_SEPARATOR, kSeparator}, {ID_AMBRIX_FITTEST, 7},        {ID_AMBRIX_REALTIME, 9},
+    {ID_AMBRIX_DAILYCHECKS, 10}, {ID_SEPARATOR, kSeparator},   {ID_REPORT_SELECT, 11},
+    {ID_REPORT_SINGLE_FITTEST, 12}, {ID_SEPARATOR, kSeparator}, {ID_SETUP_COMM_PORTS, 13},
+    {ID_SETUP_GLOBAL_OPTIONS, 14}, {ID_SEPARATOR, kSeparator}, {ID_HELP_CONTENTS, 15},
+    {ID_REMOTE_CONTROL, kReleasedImage},
+};
+constexpr int kWideSeparator = 4;  // position of the 16-pixel separator
+constexpr int kWideSeparatorWidth = 16;
+constexpr int kSeparatorWidth = 8;
+
+constexpr ToolbarEntry kRecordLayout[] = {{ID_RECORD_BACK, 18}, {ID_RECORD_FORWARD, 19}};
+
+constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+template <size_t N>
+void SetLayout(CToolBar& toolBar, const ToolbarEntry (&layout)[N])
+{
+    UINT ids[N];
+    for (size_t i = 0; i < N; ++i)
+        ids[i] = layout[i].nID;
+    toolBar.SetButtons(ids, static_cast<int>(N));
+    for (size_t i = 0; i < N; ++i) {
+        const int index = static_cast<int>(i);
+        if (layout[i].iImage == kSeparator)
+            toolBar.SetButtonInfo(index, ID_SEPARATOR, TBBS_SEPARATOR,
+                                  index == kWideSeparator ? kWideSeparatorWidth : kSeparatorWidth);
+        else
+            toolBar.SetButtonInfo(index, layout[i].nID, TBBS_BUTTON, layout[i].iImage);
+    }
+}
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_CLOSE()
+    ON_COMMAND(ID_EDIT_PEOPLE, OnEditPeople)
+    ON_COMMAND(ID_EDIT_PROTOCOL, OnEditProtocol)
+    ON_COMMAND(ID_EDIT_RESPIRATOR, OnEditRespirator)
+    ON_COMMAND(ID_EDIT_FITTEST, OnEditFitTest)
+    ON_COMMAND(ID_REPORT_SINGLE_FITTEST, OnSingleFitTest)
+    ON_COMMAND(ID_DATABASE_CHANGE_ACTIVE, OnChangeActive)
+    ON_COMMAND(ID_DATABASE_COPY, OnCopyDatabase)
+    ON_COMMAND(ID_EXPORT_EXCEL, OnExportExcel)
+    ON_COMMAND(ID_EXPORT_CSV, OnExportCsv)
+    ON_COMMAND(ID_DATABASE_BACKUP, OnBackup)
+    ON_COMMAND(ID_DATABASE_RESTORE, OnRestore)
+    ON_COMMAND(ID_DATABASE_REPAIR, OnRepairCompact)
+    ON_COMMAND(ID_UTILITIES_SPLIT, OnSplitDatabase)
+    ON_COMMAND(ID_UTILITIES_SYNCHRONIZE, OnSynchronize)
+    ON_COMMAND(ID_UTILITIES_CONVERT, OnConvert)
+    ON_COMMAND(ID_UTILITIES_MERGE, OnMerge)
+    ON_COMMAND(ID_UTILITIES_CUSTOM_NAMES, OnApplyCustomNames)
+    ON_COMMAND(ID_UTILITIES_MOVE_COPY, OnMoveCopy)
+    ON_COMMAND(ID_UTILITIES_ADVANCED_EDIT, OnAdvancedEditDelete)
+    ON_COMMAND(ID_UTILITIES_DELETE_DUPLICATES, OnDeleteDuplicates)
+    ON_COMMAND(ID_AMBRIX_FITTEST, OnFitTest)
+    ON_COMMAND(ID_AMBRIX_REALTIME, OnRealTime)
+    ON_COMMAND(ID_AMBRIX_DAILYCHECKS, OnDailyChecks)
+    ON_COMMAND(ID_REPORT_SELECT, OnSelectReport)
+    ON_COMMAND(ID_CARD_OPTIONS, OnCardOptions)
+    ON_COMMAND(ID_RECORD_BACK, OnBack)
+    ON_COMMAND(ID_RECORD_FORWARD, OnForward)
+    ON_COMMAND(ID_SETUP_GLOBAL_OPTIONS, OnGlobalOptions)
+    ON_COMMAND(ID_SETUP_COMM_PORTS, OnCommPorts)
+    ON_COMMAND(ID_SETUP_AMBRIX_DAILY_SETTINGS, OnAmbrixDailyCheckSettings)
+    ON_COMMAND(ID_SETUP_VANTOR_DAILY_SETTINGS, OnVantorDailyCheckSettings)
+    ON_COMMAND(ID_SETUP_STANDALONE_SETTINGS, OnStandAloneSettings)
+    ON_COMMAND(ID_REMOTE_CONTROL, OnToggleRemoteControl)
+    ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
+    ON_COMMAND(ID_APP_ABOUT, OnAbout)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_DATABASE_COPY, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_EXCEL, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_CSV, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_DATABASE_BACKUP, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_DATABASE_RESTORE, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_DATABASE_REPAIR, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_AMBRIX_FITTEST, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_AMBRIX_REALTIME, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_AMBRIX_DAILYCHECKS, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_REPORT_SINGLE_FITTEST, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_GLOBAL_OPTIONS, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_COMM_PORTS, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_AMBRIX_DAILY_SETTINGS, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_SYNCHRONIZE, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PEOPLE, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PROTOCOL, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_RESPIRATOR, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_FITTEST, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_SPLIT, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_CONVERT, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_MERGE, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_CUSTOM_NAMES, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_MOVE_COPY, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_DATABASE_CHANGE_ACTIVE, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_ADVANCED_EDIT, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_UTILITIES_DELETE_DUPLICATES, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_REPORT_SELECT, OnUpdateNotReportMode)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrint)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_VANTOR_DAILY_SETTINGS, OnUpdateVantorDailyCheckSettings)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_STANDALONE_SETTINGS, OnUpdateStandAloneSettings)
+    ON_UPDATE_COMMAND_UI(ID_REMOTE_CONTROL, OnUpdateStandAloneSettings)
+    ON_UPDATE_COMMAND_UI(ID_RECORD_BACK, OnUpdateBack)
+    ON_UPDATE_COMMAND_UI(ID_RECORD_FORWARD, OnUpdateForward)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+{
+    RegisterMainFrameResources();
+    ResetMembers();
+}
+
+CMainFrame::~CMainFrame()
+{
+    DestroyOwnedObjects();
+    delete m_pFitTestOptions;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!CreateToolBar())
+        return -1;
+    if (!m_wndStatusBar.Create(this) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+        return -1;
+    return 0;
+}
+
+// --- Start-up and owned objects -----------------------------------------------------------------
+
+int CMainFrame::StartUp()
+{
+    const CString ini = GetFitTestApp()->m_strIniPath;
+    if (GetPrivateProfileInt("SETUP_CONFIG", "DEFAULT_PROTOCOL", 0, ini) == 0)
+        ShowNotAvailable("The default protocol dialog");
+
+    char portType[2];
+    GetPrivateProfileString("TCPIPSelect", "Port Type", "0", portType, sizeof portType, ini);
+    m_nLinkType = std::atoi(portType) != 0 ? 1 : 0;
+    char address[16];
+    GetPrivateProfileString("TCPIPSelect", "Port Octet", "169.254.0.0", address, sizeof address, ini);
+    m_strNetAddress = address;
+    m_bNetConnected = FALSE;
+
+    // Without the database selection the program goes on with no active database.
+    ShowNotAvailable("The Select Active Database dialog");
+
+    InitFrameObjects();
+    CreateDataObjects();
+    AskDailyChecksThenFitTest();
+    return 1;
+}
+
+int CMainFrame::InitFrameObjects()
+{
+    CWaitCursor wait;
+    DestroyOwnedObjects();
+    ResetMembers();
+    m_pCard = new TY_FTCARD;
+    if (!m_pFitTestOptions)
+        m_pFitTestOptions = new CFitTestOptions(nullptr);
+    m_bPersonChosen = FALSE;
+    m_nMode = 1;
+    ShowToolbarReleased();
+    return 1;
+}
+
+void CMainFrame::CreateDataObjects()
+{
+    CWaitCursor wait;
+    m_pFitTestOptions->LoadOptions();
+}
+
+void CMainFrame::AskDailyChecksThenFitTest()
+{
+    if (AfxMessageBox("Perform Daily Checks?", MB_ICONQUESTION | MB_YESNO) == IDYES)
+        OnDailyChecks();
+    OnFitTest();
+}
+
+void CMainFrame::DestroyOwnedObjects()
+{
+    delete m_pCard;
+    m_pCard = nullptr;
+}
+
+void CMainFrame::ResetMembers()
+{
+    m_pFitTestOptions = nullptr;
+    m_pCard = nullptr;
+    m_bBackEnabled = TRUE;
+    m_bForwardEnabled = TRUE;
+    m_nMode = 1;
+    m_bStatusMsgShown = FALSE;
+}
+
+CString CMainFrame::GetLanguageFileName()
+{
+    if (m_strLanguageFile.IsEmpty()) {
+        char fileName[256];
+        GetPrivateProfileString("SelLangIni", "FileName1", "", fileName, sizeof fileName, GetFitTestApp()->m_strIniPath);
+        m_strLanguageFile = fileName;
+    }
+    return m_strLanguageFile;
+}
+
+void CMainFrame::OnClose()
+{
+    if (MessageBox("Exit Tavolen Application?", "Tavolen Application", MB_ICONQUESTION | MB_YESNO) != IDYES)
+        return;
+    if (!m_strActiveDbPath.IsEmpty())
+        ShowNotAvailable("The automatic backup");
+    CMDIFrameWnd::OnClose();
+}
+
+// --- Window ---------------------------------------------------------------------------------------
+
+void CMainFrame::OnPaint()
+{
+    m_strTitle = "Tavolen3    Active Database: " + GetActiveDbPath();
+    SetWindowText(m_strTitle);
+    UpdateData(FALSE);
+}
+
+int CMainFrame::CreateToolBar()
+{
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC) ||
+        !m_wndToolBar.LoadBitmap(IDR_MAINFRAME))
+        return 0;
+    m_wndToolBar.SetSizes(CSize(31, 31), CSize(24, 24));
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    ShowToolbarReleased();
+    return 1;
+}
+
+void CMainFrame::ShowMainToolbar(int controlImage)
+{
+    SetLayout(m_wndToolBar, kMainLayout);
+    m_wndToolBar.SetButtonInfo(static_cast<int>(std::size(kMainLayout)) - 1, ID_REMOTE_CONTROL, TBBS_BUTTON, controlImage);
+    RefreshToolbar();
+}
+
+void CMainFrame::ShowToolbarControlled()
+{
+    ShowMainToolbar(kControlledImage);
+}
+
+void CMainFrame::ShowToolbarReleased()
+{
+    ShowMainToolbar(kReleasedImage);
+}
+
+void CMainFrame::ShowRecordToolbar()
+{
+    SetLayout(m_wndToolBar, kRecordLayout);
+    RefreshToolbar();
+}
+
+void CMainFrame::RefreshToolbar()
+{
+    ShowControlBar(&m_wndToolBar, TRUE, FALSE);
+    Invalidate();
+    OnIdleUpdateCmdUI();
+    RecalcLayout();
+}
+
+void CMainFrame::HideToolbar()
+{
+    ShowControlBar(&m_wndToolBar, FALSE, FALSE);
+    RecalcLayout();
+}
+
+void CMainFrame::RestoreToolbar()
+{
+    m_nMode = 1;
+    ShowToolbarReleased();  // remote control is known only once an instrument is connected
+}
+
+// --- Update handlers ------------------------------------------------------------------------------
+
+void CMainFrame::OnUpdateNotReportMode(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nMode != 2);
+}
+
+void CMainFrame::OnUpdatePrint(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nMode == 2);
+}
+
+// No instrument can be connected in this build, so only the mode decides.
+void CMainFrame::OnUpdateVantorDailyCheckSettings(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nMode != 2);
+}
+
+void CMainFrame::OnUpdateStandAloneSettings(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nMode != 2);
+}
+
+void CMainFrame::OnUpdateBack(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nMode == 2 && m_bBackEnabled);
+}
+
+void CMainFrame::OnUpdateForward(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nMode == 2 && m_bForwardEnabled);
+}
+
+// --- Commands -------------------------------------------------------------------------------------
+
+void CMainFrame::RunInNormalMode(const CString& component)
+{
+    m_nMode = 1;
+    ShowNotAvailable(component);
+}
+
+void CMainFrame::RunWithInstrument()
+{
+    ShowNotAvailable("The instrument connection");
+}
+
+void CMainFrame::OnEditPeople() { RunInNormalMode("The People table editor"); }
+void CMainFrame::OnEditProtocol() { RunInNormalMode("The Protocol table editor"); }
+void CMainFrame::OnEditRespirator() { RunInNormalMode("The Respirator table editor"); }
+void CMainFrame::OnEditFitTest() { RunInNormalMode("The FitTest table editor"); }
+void CMainFrame::OnSingleFitTest() { OnEditFitTest(); }
+
+void CMainFrame::OnChangeActive()
+{
+    RunInNormalMode("The Select Active Database dialog");
+    CreateDataObjects();
+}
+
+void CMainFrame::OnCopyDatabase() { RunInNormalMode("Copy Database"); }
+void CMainFrame::OnExportExcel() { RunInNormalMode("The Excel export"); }
+void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
+void CMainFrame::OnBackup() { RunInNormalMode("Backup Database"); }
+void CMainFrame::OnRestore() { RunInNormalMode("Restore Database"); }
+void CMainFrame::OnRepairCompact() { RunInNormalMode("Repair And Compact"); }
+void CMainFrame::OnSplitDatabase() { RunInNormalMode("Split Database"); }
+void CMainFrame::OnSynchronize() { ShowNotAvailable("Synchronize"); }
+void CMainFrame::OnConvert() { ShowNotAvailable("Convert"); }
+void CMainFrame::OnMerge() { RunInNormalMode("Merge Database"); }
+void CMainFrame::OnApplyCustomNames() { RunInNormalMode("Apply Custom Names"); }
+void CMainFrame::OnMoveCopy() { RunInNormalMode("Move/Copy Data"); }
+void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
+void CMainFrame::OnDeleteDuplicates() { RunInNormalMode("Delete Duplicate Records"); }
+
+void CMainFrame::OnFitTest()
+{
+    m_nMode = 0;
+    ShowNotAvailable("The fit-test wizard");
+    OnPaint();
+}
+
+void CMainFrame::OnRealTime() { RunWithInstrument(); }
+void CMainFrame::OnDailyChecks() { RunWithInstrument(); }
+
+// The report dialog is not built yet; the frame stays in its mode with its toolbar, so that the
+// commands remain usable.
+void CMainFrame::OnSelectReport() { ShowNotAvailable("The report dialog"); }
+void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options"); }
+void CMainFrame::OnBack() { ShowNotAvailable("The report view"); }
+void CMainFrame::OnForward() { ShowNotAvailable("The report view"); }
+void CMainFrame::OnGlobalOptions() { ShowNotAvailable("The Global Fit Test Options dialog"); }
+void CMainFrame::OnCommPorts() { ShowNotAvailable("The Communication Ports dialog"); }
+void CMainFrame::OnAmbrixDailyCheckSettings() { RunWithInstrument(); }
+void CMainFrame::OnVantorDailyCheckSettings() { RunWithInstrument(); }
+void CMainFrame::OnStandAloneSettings() { ShowNotAvailable("The stand-alone settings dialog"); }
+
+void CMainFrame::OnToggleRemoteControl()
+{
+    RunWithInstrument();
+    ShowToolbarReleased();
+    OnPaint();
+}
+
+void CMainFrame::OnHelpContents() { ShowNotAvailable("The user guide"); }
+void CMainFrame::OnAbout() { ShowNotAvailable("The About box"); }
+
+void PumpMessages()
+{
+    tav::ui::PumpPendingEvents();
+}

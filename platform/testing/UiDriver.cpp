@@ -1,0 +1,276 @@
+#include "platform/testing/UiDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/UiHooks.h"
+#include "platform/ui/WinApp.h"
+
+namespace tav::testing {
+namespace {
+UiDriver::FailureHandler& GlobalFailureHandler()
+{
+    static UiDriver::FailureHandler handler;
+    return handler;
+}
+
+QString Q(const CString& s) { return QString::fromUtf8(s.c_str()); }
+
+// Texts compared with their line breaks written as "\n".
+QString Lines(const CString& s) { return Q(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+std::string Quote(const CString& s)
+{
+    return "\"" + Lines(s).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toStdString() + "\"";
+}
+
+// The answer to a box nothing expects: the choice that changes least.
+int SafeAnswer(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+const char* AnswerName(int answer)
+{
+    switch (answer) {
+    case IDOK: return "IDOK";
+    case IDCANCEL: return "IDCANCEL";
+    case IDABORT: return "IDABORT";
+    case IDRETRY: return "IDRETRY";
+    case IDIGNORE: return "IDIGNORE";
+    case IDYES: return "IDYES";
+    case IDNO: return "IDNO";
+    default: return "?";
+    }
+}
+}  // namespace
+
+UiDriver::UiDriver()
+{
+    ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) { return AnswerMessage(r.text, r.caption, r.type); });
+    ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
+    ui::SetFileDialogHook([this](const CFileDialog&) -> std::optional<CString> {
+        for (FileExpectation& f : m_files)
+            if (!f.used) {
+                f.used = true;
+                Trace("file " + f.path.str());
+                if (f.path.IsEmpty())
+                    return std::nullopt;
+                return f.path;
+            }
+        Fail("unexpected file chooser");
+        return std::nullopt;
+    });
+    ui::SetMainLoopHook([this](CWinApp& app) {
+        for (UINT command : m_commands) {
+            Trace("command " + std::to_string(command));
+            if (app.m_pMainWnd)
+                app.m_pMainWnd->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        }
+    });
+}
+
+UiDriver::~UiDriver()
+{
+    ui::SetMessageBoxHook({});
+    ui::SetModalDialogHook({});
+    ui::SetFileDialogHook({});
+    ui::SetMainLoopHook({});
+}
+
+DialogExpectation& UiDriver::OnDialog(UINT templateId)
+{
+    m_dialogs.push_back(std::make_unique<UsedDialog>(UsedDialog{DialogExpectation(templateId)}));
+    return m_dialogs.back()->expectation;
+}
+
+void UiDriver::OnMessage(const CString& textPart, int answer) { m_messageAnswers.push_back({textPart, answer}); }
+void UiDriver::OnFileDialog(const CString& path) { m_files.push_back({path}); }
+void UiDriver::PostCommandWhenRunning(UINT commandId) { m_commands.push_back(commandId); }
+
+std::vector<std::string> UiDriver::Unused() const
+{
+    std::vector<std::string> unused;
+    for (const auto& d : m_dialogs)
+        if (!d->used)
+            unused.push_back("dialog " + std::to_string(d->expectation.TemplateId()));
+    for (const MessageExpectation& m : m_messageAnswers)
+        if (!m.used)
+            unused.push_back("message " + Quote(m.textPart));
+    for (const FileExpectation& f : m_files)
+        if (!f.used)
+            unused.push_back("file " + f.path.str());
+    return unused;
+}
+
+void UiDriver::SetFailureHandler(FailureHandler handler) { GlobalFailureHandler() = std::move(handler); }
+
+void UiDriver::Fail(const std::string& message)
+{
+    m_failures.push_back(message);
+    if (GlobalFailureHandler())
+        GlobalFailureHandler()(message);
+}
+
+void UiDriver::Trace(const std::string& line) const
+{
+    if (m_trace)
+        std::fprintf(stderr, "[ui] %s\n", line.c_str());
+}
+
+int UiDriver::AnswerMessage(const CString& text, const CString& caption, UINT type)
+{
+    RecordedBox box{text, caption, type, 0};
+    const QString shown = Lines(text);
+    for (MessageExpectation& m : m_messageAnswers) {
+        if (!m.used && shown.contains(Lines(m.textPart))) {
+            m.used = true;
+            box.answer = m.answer;
+            m_messages.push_back(box);
+            Trace("message " + Quote(text) + " answer " + AnswerName(box.answer));
+            return box.answer;
+        }
+    }
+    box.answer = SafeAnswer(type);
+    m_messages.push_back(box);
+    Fail("unexpected message box " + Quote(text) + " (caption " + Quote(caption) + ")");
+    return box.answer;
+}
+
+void UiDriver::RunDialog(CDialog& dialog)
+{
+    const UINT id = dialog.GetTemplateID();
+    UsedDialog* match = nullptr;
+    for (auto& d : m_dialogs)
+        if (!d->used && d->expectation.TemplateId() == id) {
+            match = d.get();
+            break;
+        }
+    CString caption;
+    dialog.GetWindowText(caption);
+    if (!match) {
+        Fail("unexpected dialog " + std::to_string(id) + " " + Quote(caption));
+        dialog.EndDialog(IDCANCEL);
+        return;
+    }
+    match->used = true;
+    Trace("dialog " + std::to_string(id) + " " + Quote(caption));
+    // The steps are copied: a step may open further dialogs that add nothing here, but the list
+    // must not move while it runs.
+    const std::vector<DialogStep> steps = match->expectation.Steps();
+    for (const DialogStep& step : steps) {
+        if (!dialog.IsModalRunning() || !dialog.m_hWnd)
+            break;
+        RunStep(dialog, step);
+    }
+    if (dialog.IsModalRunning() && dialog.m_hWnd) {
+        Fail("dialog " + std::to_string(id) + " " + Quote(caption) + " is still open after its script");
+        dialog.EndDialog(IDCANCEL);
+    }
+}
+
+void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
+{
+    const std::string where = "dialog " + std::to_string(dialog.GetTemplateID()) + ", control " + std::to_string(step.id);
+    if (step.kind == DialogStep::Wait) {
+        ui::PumpEventsFor(step.number, [&dialog] { return !dialog.IsModalRunning(); });
+        return;
+    }
+    CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
+    QWidget* widget = control ? control->m_hWnd : nullptr;
+    if (!widget) {
+        Fail(where + ": no such control");
+        return;
+    }
+    if (step.kind == DialogStep::Expect) {
+        CString text;
+        control->GetWindowText(text);
+        if (text != step.text)
+            Fail(where + ": shows " + Quote(text) + ", expected " + Quote(step.text));
+        return;
+    }
+    if (!widget->isEnabled() || !widget->isVisible()) {
+        Fail(where + ": is disabled or hidden");
+        return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    switch (step.kind) {
+    case DialogStep::Set:
+        if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly()) {
+            edit->setText(Q(step.text));
+            emit edit->textEdited(edit->text());
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && !plain->isReadOnly()) {
+            plain->setPlainText(Lines(step.text));
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
+            combo->lineEdit()->setText(Q(step.text));
+            emit combo->lineEdit()->textEdited(combo->lineEdit()->text());
+        } else {
+            Fail(where + ": cannot take a typed text");
+        }
+        break;
+    case DialogStep::Check: {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button || !button->isCheckable()) {
+            Fail(where + ": is not a check box or radio button");
+            break;
+        }
+        auto state = [button] {
+            auto* check = qobject_cast<QCheckBox*>(button);
+            return check ? static_cast<int>(check->checkState() == Qt::PartiallyChecked ? 2 : check->isChecked())
+                         : static_cast<int>(button->isChecked());
+        };
+        for (int i = 0; i < 3 && state() != step.number; ++i)
+            button->click();
+        if (state() != step.number)
+            Fail(where + ": cannot be set to " + std::to_string(step.number));
+        break;
+    }
+    case DialogStep::Select: {
+        int index = -1;
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            index = combo->findText(Q(step.text), Qt::MatchFixedString);
+            if (index >= 0) {
+                combo->setCurrentIndex(index);
+                emit combo->activated(index);
+            }
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            const auto items = list->findItems(Q(step.text), Qt::MatchFixedString);
+            index = items.isEmpty() ? -1 : list->row(items.first());
+            if (index >= 0)
+                list->setCurrentRow(index);
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+            const auto items = tree->findItems(Q(step.text), Qt::MatchFixedString);
+            index = items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first());
+            if (index >= 0)
+                tree->setCurrentItem(items.first());
+        }
+        if (index < 0)
+            Fail(where + ": has no entry " + Quote(step.text));
+        break;
+    }
+    case DialogStep::Click:
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->click();
+        else
+            Fail(where + ": is not a button");
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace tav::testing

@@ -1,0 +1,117 @@
+#pragma once
+// The scripted UI driver: tells what to do when a dialog template goes modal (set controls, tick
+// boxes, pick entries, click buttons, by control id) and how to answer message boxes (matched by
+// a part of their text). Every message box is recorded. A dialog, message box or file chooser that
+// nothing expects is a failure at once: it is closed and reported instead of waiting for a user.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+
+class CDialog;
+class CWinApp;
+
+namespace tav::testing {
+
+struct RecordedBox {
+    CString text;
+    CString caption;
+    UINT type = 0;
+    int answer = 0;
+};
+
+struct DialogStep {
+    enum Kind { Set, Check, Select, Click, Expect, Wait } kind;
+    UINT id = 0;
+    CString text;
+    int number = 0;
+};
+
+// What to do in one modal run of a dialog template.
+class DialogExpectation {
+public:
+    explicit DialogExpectation(UINT templateId) : m_templateId(templateId) {}
+    DialogExpectation& Set(UINT id, const CString& text) { return Add({DialogStep::Set, id, text}); }
+    DialogExpectation& Check(UINT id, int state) { return Add({DialogStep::Check, id, {}, state}); }
+    DialogExpectation& Select(UINT id, const CString& entry) { return Add({DialogStep::Select, id, entry}); }
+    DialogExpectation& Click(UINT id) { return Add({DialogStep::Click, id, {}, 0}); }
+    DialogExpectation& Expect(UINT id, const CString& text) { return Add({DialogStep::Expect, id, text}); }
+    // Lets the dialog run (timers, posted messages) for up to ms milliseconds or until it ends.
+    DialogExpectation& Wait(int ms) { return Add({DialogStep::Wait, 0, {}, ms}); }
+
+    UINT TemplateId() const { return m_templateId; }
+    const std::vector<DialogStep>& Steps() const { return m_steps; }
+
+private:
+    DialogExpectation& Add(DialogStep step)
+    {
+        m_steps.push_back(std::move(step));
+        return *this;
+    }
+    UINT m_templateId;
+    std::vector<DialogStep> m_steps;
+};
+
+class UiDriver {
+public:
+    using FailureHandler = std::function<void(const std::string& message)>;
+
+    // Installs the driver's hooks in the window layer; the destructor removes them.
+    UiDriver();
+    ~UiDriver();
+    UiDriver(const UiDriver&) = delete;
+    UiDriver& operator=(const UiDriver&) = delete;
+
+    // The next modal run of the template (each expectation is used once, in the order given).
+    DialogExpectation& OnDialog(UINT templateId);
+    // The next message box whose text contains textPart gets the answer (IDOK, IDYES ...).
+    void OnMessage(const CString& textPart, int answer);
+    // The next file chooser returns the path; an empty path cancels it.
+    void OnFileDialog(const CString& path);
+    // Posts a command to the main window once the main loop runs (in the order given).
+    void PostCommandWhenRunning(UINT commandId);
+
+    const std::vector<RecordedBox>& Messages() const { return m_messages; }
+    const std::vector<std::string>& Failures() const { return m_failures; }
+    // Expectations that were never used, as readable lines.
+    std::vector<std::string> Unused() const;
+
+    // Where failures go besides Failures() (a test framework, or stderr and exit for a program).
+    static void SetFailureHandler(FailureHandler handler);
+    // Echoes every dialog, box and command to stderr (for whole-program runs).
+    void SetTrace(bool trace) { m_trace = trace; }
+
+private:
+    struct MessageExpectation {
+        CString textPart;
+        int answer;
+        bool used = false;
+    };
+    struct FileExpectation {
+        CString path;
+        bool used = false;
+    };
+    struct UsedDialog {
+        DialogExpectation expectation;
+        bool used = false;
+    };
+
+    int AnswerMessage(const CString& text, const CString& caption, UINT type);
+    void RunDialog(CDialog& dialog);
+    void RunStep(CDialog& dialog, const DialogStep& step);
+    void Fail(const std::string& message);
+    void Trace(const std::string& line) const;
+
+    std::vector<std::unique_ptr<UsedDialog>> m_dialogs;
+    std::vector<MessageExpectation> m_messageAnswers;
+    std::vector<FileExpectation> m_files;
+    std::vector<UINT> m_commands;
+    std::vector<RecordedBox> m_messages;
+    std::vector<std::string> m_failures;
+    bool m_trace = false;
+};
+
+}  // namespace tav::testing

@@ -1,0 +1,18 @@
+#pragma once
+// UI scripts: the driver's expectations written as text (format in README.md, "UI scripts").
+#include <string>
+
+#include "platform/testing/UiDriver.h"
+
+namespace tav::testing {
+
+// Adds the script's expectations to the driver. Returns false and sets error ("line N: ...") when
+// the script is malformed; nothing is added then.
+bool LoadUiScript(const std::string& text, UiDriver& driver, std::string& error);
+
+// When TAVOLEN_UI_SCRIPT names a file, runs the program under that script: anything unexpected is
+// written to stderr and ends the process with status 3; a script that cannot be read or parsed
+// ends it with status 2 before anything is shown. Without the variable it does nothing.
+void UseUiScriptFromEnvironment();
+
+}  // namespace tav::testing

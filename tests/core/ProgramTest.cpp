@@ -1,0 +1,124 @@
+// Runs the real Tavolen3 program headless, driven by a UI script, from a fresh folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/base/Profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string trace;  // the script's record of every dialog, box and command
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("tav_program_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    ProgramRun Start(const std::string& arguments, const std::string& script)
+    {
+        std::ofstream(m_dir / "ui.script") << script;
+        const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
+        const std::string command = "cd '" + m_dir.string() + "' && TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 60 '" +
+                                    binary + "' " + arguments + " 2> trace.txt";
+        const int raw = std::system(command.c_str());
+        ProgramRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::istringstream lines(ReadFile(m_dir / "trace.txt"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("[ui] ", 0) == 0)
+                run.trace += line.substr(5) + "\n";
+        return run;
+    }
+
+    fs::path m_dir;
+};
+
+constexpr char kStartUpAndExit[] =
+    "message \"default protocol dialog is not available\" answer IDOK\n"
+    "message \"Select Active Database dialog is not available\" answer IDOK\n"
+    "message \"Perform Daily Checks?\" answer IDYES\n"
+    "message \"instrument connection is not available\" answer IDOK\n"
+    "message \"fit-test wizard is not available\" answer IDOK\n"
+    "command 57665\n"
+    "message \"Exit Tavolen Application?\" answer IDYES\n";
+
+constexpr char kStartUpTrace[] =
+    "message \"The default protocol dialog is not available yet.\" answer IDOK\n"
+    "message \"The Select Active Database dialog is not available yet.\" answer IDOK\n"
+    "message \"Perform Daily Checks?\" answer IDYES\n"
+    "message \"The instrument connection is not available yet.\" answer IDOK\n"
+    "message \"The fit-test wizard is not available yet.\" answer IDOK\n"
+    "command 57665\n"
+    "message \"Exit Tavolen Application?\" answer IDYES\n";
+
+constexpr char kRefusal[] =
+    "message \"Command line format must be '-NoN95Limit' or '-DelDuplicates'\" answer IDOK\n";
+}  // namespace
+
+TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
+{
+    const ProgramRun run = Start("", kStartUpAndExit);
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    EXPECT_EQ(run.trace, kStartUpTrace);
+    EXPECT_FALSE(fs::exists(m_dir / "Tavolen.ini")) << "nothing is written at start or exit";
+}
+
+TEST_F(ProgramTest, NoN95LimitInAnyCaseShowsTheNoticeFirst)
+{
+    for (const char* option : {"-NoN95Limit", "-nON95lIMIT"}) {
+        const ProgramRun run = Start(option, std::string("dialog 130\nclick 1\n") + kStartUpAndExit);
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.trace, std::string("dialog 130 \"N95 Fit Factor Limit\"\n") + kStartUpTrace) << option;
+    }
+}
+
+TEST_F(ProgramTest, AnyOtherCommandLineIsRefusedWithAFailureStatus)
+{
+    for (const char* arguments : {"-NoN95Limit -DelDuplicates", "hello", "-NoN95Limit2", "-platform offscreen"}) {
+        const ProgramRun run = Start(arguments, std::string("message \"Command line format\" answer IDOK\n"));
+        EXPECT_NE(run.status, 0) << arguments;
+        EXPECT_EQ(run.trace, kRefusal) << arguments;
+    }
+}
+
+// The unattended duplicate removal is not built yet: it says so, reports failure in the hand-over
+// keys of the INI in the start-up folder, never shows the main frame and ends with a failure status.
+TEST_F(ProgramTest, DelDuplicatesReportsThatItIsNotAvailable)
+{
+    const ProgramRun run = Start("-deldUPLICATES", "message \"unattended duplicate removal is not available\" answer IDOK\n");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.trace, "message \"The unattended duplicate removal is not available yet.\" answer IDOK\n");
+    const std::string ini = (m_dir / "Tavolen.ini").string();
+    EXPECT_EQ(GetPrivateProfileInt("DbUtils", "DB_DELDUPS_DONE", -1, ini.c_str()), 1u);
+    EXPECT_EQ(GetPrivateProfileInt("DbUtils", "DB_DELDUPS_SUCCESS", -1, ini.c_str()), 0u);
+}
+
+TEST_F(ProgramTest, AnUnexpectedWindowEndsTheRunInsteadOfWaiting)
+{
+    const ProgramRun run = Start("", "message \"default protocol dialog is not available\" answer IDOK\n");
+    EXPECT_EQ(run.status, 3);
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/testing/UiDriver.h"
+#include "platform/ui/Afxwin.h"
+
+namespace {
+constexpr UINT ID_FIT_TEST = 360;
+constexpr UINT ID_HELP_FILE = 390;
+constexpr UINT ID_NOT_HANDLED = 353;
+
+const char* const kSquare[] = {"24 24 2 1", ". c #FFFFFF", "# c #1060C0",
+    "########################", "#......................#", "#......................#", "#...################...#",
+    "#...################...#", "#...##............##...#", "#...##............##...#", "#...##............##...#",
+    "#...##............##...#", "#...##............##...#", "#...##............##...#", "#...##............##...#",
+    "#...##............##...#", "#...##............##...#", "#...##............##...#", "#...##............##...#",
+    "#...##............##...#", "#...##............##...#", "#...################...#", "#...################...#",
+    "#......................#", "#......................#", "#......................#", "########################"};
+
+class CTestDoc : public CDocument {
+    DECLARE_DYNCREATE(CTestDoc)
+};
+IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
+
+int g_liveViews = 0;
+class CTestView : public CView {
+    DECLARE_DYNCREATE(CTestView)
+public:
+    CTestView() { ++g_liveViews; }
+    ~CTestView() override { --g_liveViews; }
+    void OnDraw(CDC*) override {}
+    int m_nPrints = 0;
+    void OnFilePrint() { ++m_nPrints; }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView, CView)
+BEGIN_MESSAGE_MAP(CTestView, CView)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+END_MESSAGE_MAP()
+
+class CTestChild : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CTestChild)
+};
+IMPLEMENT_DYNCREATE(CTestChild, CMDIChildWnd)
+
+class CTestFrame : public CMDIFrameWnd {
+public:
+    int m_nMode = 1;
+    int m_nFitTests = 0;
+    bool m_bClosing = false;
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+
+    int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        if (CMDIFrameWnd::OnCreate(lpcs) == -1 || !m_wndToolBar.CreateEx(this) || !m_wndToolBar.LoadBitmap(1))
+            return -1;
+        m_wndToolBar.SetSizes(CSize(31, 31), CSize(24, 24));
+        const UINT buttons[] = {ID_FIT_TEST, ID_SEPARATOR, ID_HELP_FILE, ID_NOT_HANDLED};
+        m_wndToolBar.SetButtons(buttons, 4);
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4))
+            return -1;
+        return 0;
+    }
+    void OnFitTest() { ++m_nFitTests; }
+    void OnUpdateNotReportMode(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nMode != 2); }
+    void OnClose()
+    {
+        m_bClosing = true;
+        if (AfxMessageBox("Exit Tavolen Application?", MB_YESNO | MB_ICONQUESTION) == IDYES)
+            CMDIFrameWnd::OnClose();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_COMMAND(ID_FIT_TEST, OnFitTest)
+    ON_UPDATE_COMMAND_UI(ID_FIT_TEST, OnUpdateNotReportMode)
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp {
+public:
+    int m_nHelp = 0;
+    void OnHelp() { ++m_nHelp; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+    ON_COMMAND(ID_HELP_FILE, OnHelp)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+END_MESSAGE_MAP()
+
+const bool registered = [] {
+    AfxRegisterStrings({{1, "Tavolen459\n\nTavole"},
+                        {ID_FIT_TEST, "Start a fit test\nStart a fit test"},
+                        {ID_HELP_FILE, "Display Adobe Acrobat format help file\nHelp"},
+                        {ID_INDICATOR_CAPS, "CAP"},
+                        {ID_INDICATOR_NUM, "NUM"},
+                        {ID_INDICATOR_SCRL, "SCRL"}});
+    AfxRegisterMenu(1, {MenuPopup("&File", {MenuCommand(ID_FILE_PRINT, "&Print..."), MenuSeparator(),
+                                            MenuCommand(ID_APP_EXIT, "E&xit...")}),
+                        MenuPopup("&Ambrix", {MenuCommand(ID_FIT_TEST, "&Fit Test..."),
+                                              MenuCommand(ID_NOT_HANDLED, "&Copy...", MF_GRAYED)}),
+                        MenuPopup("&Help", {MenuCommand(ID_HELP_FILE, "Help &File Contents...")})});
+    AfxRegisterAccelerators(1, {{FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW}, {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT}});
+    AfxRegisterBitmap(1, {kSquare, kSquare, kSquare});
+    return true;
+}();
+
+struct FrameFixture : ::testing::Test {
+    CTestApp app;
+    CTestFrame* frame = new CTestFrame;
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame->LoadFrame(1));
+        app.m_pMainWnd = frame;
+        app.AddDocTemplate(new CMultiDocTemplate(1, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTestView)));
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+    }
+    void TearDown() override
+    {
+        if (app.m_pMainWnd) {
+            tav::testing::UiDriver driver;
+            driver.OnMessage("Exit Tavolen Application?", IDYES);
+            frame->SendMessage(WM_CLOSE);
+        }
+        tav::ui::PumpPendingEvents();
+    }
+    QAction* ToolbarAction(UINT id) { return frame->m_wndToolBar.m_hWnd->findChild<QAction*>(QString::number(id)); }
+};
+}  // namespace
+
+TEST_F(FrameFixture, CommandsRouteToFrameAndApplicationAndObeyUpdateHandlers)
+{
+    frame->SendMessage(WM_COMMAND, ID_FIT_TEST);
+    frame->SendMessage(WM_COMMAND, ID_HELP_FILE);
+    EXPECT_EQ(frame->m_nFitTests, 1);
+    EXPECT_EQ(app.m_nHelp, 1);
+    frame->m_nMode = 2;
+    frame->SendMessage(WM_COMMAND, ID_FIT_TEST);
+    EXPECT_EQ(frame->m_nFitTests, 1);
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(ToolbarAction(ID_FIT_TEST)->isEnabled());
+    EXPECT_TRUE(ToolbarAction(ID_HELP_FILE)->isEnabled());
+    EXPECT_FALSE(ToolbarAction(ID_NOT_HANDLED)->isEnabled()) << "a command nothing handles is disabled";
+    frame->m_nMode = 1;
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(ToolbarAction(ID_FIT_TEST)->isEnabled());
+}
+
+
+TEST_F(FrameFixture, TitleMenuToolbarTipsAndStatusBarComeFromTheResources)
+{
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_EQ(title, "Tavolen459");
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuItemCount(), 3);
+    CString caption;
+    menu->GetSubMenu(1)->GetMenuString(0, caption, MF_BYPOSITION);
+    EXPECT_EQ(caption, "&Fit Test...");
+    EXPECT_EQ(menu->GetMenuState(ID_NOT_HANDLED, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(ToolbarAction(ID_FIT_TEST)->toolTip(), "Start a fit test");
+    EXPECT_EQ(ToolbarAction(ID_HELP_FILE)->statusTip(), "Display Adobe Acrobat format help file");
+    EXPECT_EQ(frame->m_wndToolBar.GetCount(), 4);
+    EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 4);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
+    EXPECT_TRUE(frame->IsZoomed());
+}
+
+TEST_F(FrameFixture, DocumentTemplateOpensAViewThatTakesPrintAndClosesSynchronously)
+{
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    ASSERT_EQ(g_liveViews, 1);
+    auto* view = dynamic_cast<CTestView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(CView)));
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(view->m_nPrints, 1) << "the frame routes print to the active view";
+    app.CloseAllDocuments(FALSE);
+    EXPECT_EQ(g_liveViews, 0);
+    EXPECT_EQ(frame->GetActiveView(), nullptr);
+}
+
+TEST_F(FrameFixture, ExitAsksAndANoLeavesTheFrameOpen)
+{
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Exit Tavolen Application?", IDNO);
+        frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+        EXPECT_TRUE(frame->m_bClosing);
+    }
+    EXPECT_EQ(app.m_pMainWnd, frame);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Exit Tavolen Application?", IDYES);
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app.m_pMainWnd, nullptr) << "the main window is gone";
+}
+
+TEST_F(FrameFixture, RenderMainFrame)
+{
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    frame->m_hWnd->resize(900, 600);
+    tav::ui::PumpPendingEvents();
+    const QPixmap image = frame->m_hWnd->grab();
+    EXPECT_FALSE(image.isNull());
+    image.save(QString::fromUtf8(TAVOLEN_BINARY_DIR) + "/ui-frame.png");
+}

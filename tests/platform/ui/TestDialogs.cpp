@@ -1,0 +1,72 @@
+#include "TestDialogs.h"
+
+namespace uitest {
+
+BEGIN_MESSAGE_MAP(CFormDlg, CDialog)
+    ON_EN_CHANGE(IDC_NAME, OnNameChange)
+    ON_EN_KILLFOCUS(IDC_NAME, OnNameKillFocus)
+    ON_CBN_SELCHANGE(IDC_SIZE, OnSizeChange)
+    ON_BN_CLICKED(IDC_NESTED, OnNested)
+END_MESSAGE_MAP()
+
+BOOL CFormDlg::OnInitDialog()
+{
+    auto* sizes = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
+    for (const char* size : {"Small", "medium", "Large"})
+        sizes->AddString(size);
+    return CDialog::OnInitDialog();
+}
+
+void CFormDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_NAME, m_strName);
+    DDV_MaxChars(pDX, m_strName, 20);
+    DDX_Text(pDX, IDC_COUNT, m_nCount);
+    DDV_MinMaxInt(pDX, m_nCount, 1, 99);
+    DDX_Check(pDX, IDC_UPPER, m_bUpper);
+    DDX_CBString(pDX, IDC_SIZE, m_strSize);
+    DDX_Radio(pDX, IDC_PORT1, m_nPort);
+    DDX_Radio(pDX, IDC_LINK1, m_nLink);
+}
+
+void CFormDlg::OnNested()
+{
+    CFormDlg inner(this);
+    if (inner.DoModal() == IDOK)
+        m_strNested = inner.m_strName;
+}
+
+BEGIN_MESSAGE_MAP(CStubbornDlg, CDialog)
+    ON_BN_CLICKED(IDC_CLOSE, OnCloseButton)
+END_MESSAGE_MAP()
+
+bool RegisterTestTemplates()
+{
+    AfxRegisterDialogTemplate({kFormTemplate, "Fit Test Form", 220, 150, {},
+        {
+            {DlgCtl::LText, IDC_STATIC, "&Name:", {7, 9, 50, 8}},
+            {DlgCtl::EditText, IDC_NAME, "", {60, 7, 150, 12}, ES_AUTOHSCROLL | WS_TABSTOP},
+            {DlgCtl::LText, IDC_STATIC, "Count:", {7, 25, 50, 8}},
+            {DlgCtl::EditText, IDC_COUNT, "", {60, 23, 40, 12}, ES_NUMBER | WS_TABSTOP},
+            {DlgCtl::CheckBox, IDC_UPPER, "Upper case names.\r\nSecond line of the label.", {60, 39, 150, 18}, WS_TABSTOP},
+            {DlgCtl::LText, IDC_STATIC, "Size:", {7, 63, 50, 8}},
+            {DlgCtl::ComboBox, IDC_SIZE, "", {60, 61, 80, 60}, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP},
+            {DlgCtl::GroupBox, IDC_STATIC, "Comm Port", {7, 80, 100, 42}},
+            {DlgCtl::RadioButton, IDC_PORT1, "Com1", {14, 92, 40, 10}, WS_GROUP | WS_TABSTOP},
+            {DlgCtl::RadioButton, IDC_PORT2, "Com2", {14, 104, 40, 10}},
+            {DlgCtl::RadioButton, IDC_PORT3, "Com3", {60, 92, 40, 10}},
+            {DlgCtl::RadioButton, IDC_LINK1, "Serial", {120, 92, 50, 10}, WS_GROUP | WS_TABSTOP},
+            {DlgCtl::RadioButton, IDC_LINK2, "TCP/IP", {120, 104, 50, 10}},
+            {DlgCtl::PushButton, IDC_NESTED, "&More...", {7, 129, 50, 14}, WS_GROUP | WS_TABSTOP},
+            {DlgCtl::DefPushButton, IDOK, "OK", {107, 129, 50, 14}, WS_TABSTOP},
+            {DlgCtl::PushButton, IDCANCEL, "Cancel", {163, 129, 50, 14}, WS_TABSTOP},
+        }});
+    AfxRegisterDialogTemplate({kStubbornTemplate, "Run Test", 160, 60, {},
+        {
+            {DlgCtl::CText, IDC_STATIC, "Testing...", {7, 7, 146, 8}},
+            {DlgCtl::PushButton, IDC_CLOSE, "&Close", {55, 39, 50, 14}, WS_TABSTOP},
+        }});
+    return true;
+}
+
+}  // namespace uitest

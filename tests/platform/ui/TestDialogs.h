@@ -1,0 +1,60 @@
+#pragma once
+// Small dialogs and windows that the window-layer tests drive.
+#include "platform/ui/Afxwin.h"
+
+namespace uitest {
+
+constexpr UINT kFormTemplate = 9001;
+constexpr UINT kNestedTemplate = 9002;
+constexpr UINT kStubbornTemplate = 9003;
+constexpr int IDC_NAME = 1001;
+constexpr int IDC_COUNT = 1002;
+constexpr int IDC_UPPER = 1003;
+constexpr int IDC_SIZE = 1004;
+constexpr int IDC_PORT1 = 1010;
+constexpr int IDC_PORT2 = 1011;
+constexpr int IDC_PORT3 = 1012;
+constexpr int IDC_LINK1 = 1013;
+constexpr int IDC_LINK2 = 1014;
+constexpr int IDC_NESTED = 1020;
+constexpr int IDC_CLOSE = 1021;
+
+// A form with the common controls and data exchange.
+class CFormDlg : public CDialog {
+public:
+    explicit CFormDlg(CWnd* pParent = nullptr) : CDialog(kFormTemplate, pParent) {}
+
+    CString m_strName;
+    int m_nCount = 5;
+    int m_bUpper = 0;
+    CString m_strSize;
+    int m_nPort = -1;
+    int m_nLink = 0;
+    int m_nNameChanges = 0;
+    int m_nNameKillFocus = 0;
+    int m_nSizeChanges = 0;
+    CString m_strNested;  // what the nested dialog returned
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnNameChange() { ++m_nNameChanges; }
+    void OnNameKillFocus() { ++m_nNameKillFocus; }
+    void OnSizeChange() { ++m_nSizeChanges; }
+    void OnNested();
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// A dialog that Enter, Esc and the close box cannot close; only its Close button ends it.
+class CStubbornDlg : public CDialog {
+public:
+    CStubbornDlg() : CDialog(kStubbornTemplate) {}
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnCloseButton() { EndDialog(IDC_CLOSE); }
+    DECLARE_MESSAGE_MAP()
+};
+
+bool RegisterTestTemplates();
+
+}  // namespace uitest
