@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/DataManagerHost.h"
+#include "database/DbErrorBox.h"
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
 #include "platform/ui/Afxwin.h"
@@ -42,8 +43,8 @@ protected:
             m_pDatabase = Host().GetDatabase();
             OpenQuery(TableQuery());
             m_nRecordCount = m_pSet->GetRecordCount();
-        } catch (const CDBException& e) {
-            ShowDbError(m_texts.openError, e);
+        } catch (CDBException* e) {
+            ShowDbErrorBox(m_texts.openError, e);
         }
     }
 
@@ -55,9 +56,9 @@ protected:
             Host().CloseDatabase();
             m_pSet.reset();
             return TRUE;
-        } catch (const CDBException& e) {
+        } catch (CDBException* e) {
             m_pSet.reset();
-            ShowDbError(m_texts.closeError, e);
+            ShowDbErrorBox(m_texts.closeError, e);
             return FALSE;
         }
     }
@@ -125,9 +126,9 @@ protected:
                     values.push_back(*static_cast<CString*>(field.member));
             });
             CloseDatabase();
-        } catch (const CDBException& e) {
+        } catch (CDBException* e) {
             CloseDatabase();
-            ShowDbError(error, e);
+            ShowDbErrorBox(error, e);
             values.clear();
         }
         return values;
@@ -155,13 +156,14 @@ protected:
         try {
             try {
                 m_pSet->Delete();
-            } catch (const CDBException& e) {
+            } catch (CDBException* e) {
                 if (!IsMultipleRowsError(e)) throw;
+                e->Delete();
                 m_pSet->AddNew();
                 CopyBoundMembers(saved, *m_pSet);
                 m_pSet->Update();
             }
-        } catch (const CDBException&) {
+        } catch (CDBException*) {
             m_pDatabase->Rollback();
             throw;
         }

@@ -64,9 +64,11 @@ void CPeopleDataManager::Initialize()
         m_nRecordCount = m_pSet->GetRecordCount();
         if (m_nRecordCount) CopyRecordToEntry();
         CloseDatabase();
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowErrorBox(CString("Could not open database: ") + e.m_strError, kErrorCaption);
+        const CString message = CString("Could not open database: ") + e->m_strError;
+        e->Delete();
+        ShowErrorBox(message, kErrorCaption);
     }
 }
 
@@ -78,8 +80,8 @@ BOOL CPeopleDataManager::BuildNameList()
         if (m_pSet->IsEOF()) return FALSE;
         ForEachRow([&] { m_NameList.push_back(MakeNameListEntry(m_pSet->m_LASTNAME, m_pSet->m_FIRSTNAME, m_pSet->m_IDNUMBER)); });
         return TRUE;
-    } catch (const CDBException& e) {
-        ShowDbError("BOOL CPeopleDataManager::BuildNameList() failed\r\n%s", e);
+    } catch (CDBException* e) {
+        ShowDbErrorBox("BOOL CPeopleDataManager::BuildNameList() failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -116,8 +118,8 @@ BOOL CPeopleDataManager::GetSQLData(CString lastName, CString firstName, CString
         m_nMatchCount = CountRows();
         CopyRecordToEntry();
         return TRUE;
-    } catch (const CDBException& e) {
-        ShowDbError("BOOL CPeopleDataManager::GetSQLData() failed\r\n%s", e);
+    } catch (CDBException* e) {
+        ShowDbErrorBox("BOOL CPeopleDataManager::GetSQLData() failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -157,9 +159,9 @@ BOOL CPeopleDataManager::AddNewEntry(TY_PERSON* p)
         ReloadNameList();
         CloseDatabase();
         return TRUE;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("BOOL CPeopleDataManager::AddNewEntry(TY_PERSON *p) failed\r\n%s", e);
+        ShowDbErrorBox("BOOL CPeopleDataManager::AddNewEntry(TY_PERSON *p) failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -202,10 +204,11 @@ BOOL CPeopleDataManager::UpdateCurrentEntry(TY_PERSON* p, const CString& oldEntr
             ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
         CloseDatabase();
         return TRUE;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
         CString message;
-        message.Format("BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n%s", e.m_strError.Left(1024).c_str());
+        message.Format("BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n%s", e->m_strError.Left(1024).c_str());
+        e->Delete();
         ShowErrorBox(message, kErrorCaption);
         return FALSE;
     }
@@ -227,9 +230,9 @@ BOOL CPeopleDataManager::Delete(TY_PERSON* p)
         BOOL remain = BuildNameList();
         CloseDatabase();
         return remain;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("BOOL CPeopleDataManager::Delete() failed\r\n%s", e);
+        ShowDbErrorBox("BOOL CPeopleDataManager::Delete() failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -250,9 +253,9 @@ std::vector<TY_PERSON> CPeopleDataManager::GetAllRecords()
             records.push_back(*m_pCurPerson);
         });
         CloseDatabase();
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("vector<TY_PERSON*> CPeopleDataManager::GetAllRecords() failed\r\n%s", e);
+        ShowDbErrorBox("vector<TY_PERSON*> CPeopleDataManager::GetAllRecords() failed\r\n%s", e);
         records.clear();
     }
     return records;
@@ -287,9 +290,9 @@ BOOL CPeopleDataManager::RenameCustomFields(const std::vector<CString>& names)
         m_pSet->MoveFirst();
         CloseDatabase();
         return TRUE;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("CPeopleDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate records, run database utility Delete Duplicates.", e);
+        ShowDbErrorBox("CPeopleDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate records, run database utility Delete Duplicates.", e);
         return FALSE;
     }
 }

@@ -58,8 +58,8 @@ BOOL CRespDataManager::Initialize()
         m_nRecordCount = m_pSet->GetRecordCount();
         if (m_nRecordCount) ForEachRow([&] { m_NameList.push_back(m_pSet->m_DESCRIPT); });
         return TRUE;
-    } catch (const CDBException& e) {
-        ShowDbError("void CRespDataManager::Initialize()\r\n%s", e);
+    } catch (CDBException* e) {
+        ShowDbErrorBox("void CRespDataManager::Initialize()\r\n%s", e);
         return FALSE;
     }
 }
@@ -88,8 +88,8 @@ BOOL CRespDataManager::GetSQLData(CString description)
         m_nMatchCount = CountRows();
         RecordToStruct();
         return TRUE;
-    } catch (const CDBException& e) {
-        ShowDbError("void CRespDataManager::GetSQLData() failed\r\n%s", e);
+    } catch (CDBException* e) {
+        ShowDbErrorBox("void CRespDataManager::GetSQLData() failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -103,9 +103,9 @@ BOOL CRespDataManager::GetRespDataOnDesc(const CString& respDesc, CRespDbSet* pR
         if (found) CopyRecord(pRS);
         CloseDatabase();
         return found;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("BOOL CRespDataManager::GetRespDataOnDesc(CString respDesc, CRespDbSet *pRS) failed\r\n%s", e);
+        ShowDbErrorBox("BOOL CRespDataManager::GetRespDataOnDesc(CString respDesc, CRespDbSet *pRS) failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -135,9 +135,9 @@ BOOL CRespDataManager::AddNewEntry(TY_RESPIRATOR* p)
         Initialize();
         CloseDatabase();
         return TRUE;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("BOOL CRespDataManager::AddNewEntry(TY_RESPIRATOR *p) failed\r\n%s", e);
+        ShowDbErrorBox("BOOL CRespDataManager::AddNewEntry(TY_RESPIRATOR *p) failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -182,9 +182,9 @@ BOOL CRespDataManager::UpdateCurrentEntry(TY_RESPIRATOR* p, const CString& oldDe
         Initialize();
         CloseDatabase();
         return TRUE;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n%s", e);
+        ShowDbErrorBox("BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -204,9 +204,9 @@ BOOL CRespDataManager::Delete(TY_RESPIRATOR* p)
         if (m_nRecordCount) RecordToStruct();
         CloseDatabase();
         return TRUE;
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("BOOL CRespDataManager::Delete() failed\r\n%s", e);
+        ShowDbErrorBox("BOOL CRespDataManager::Delete() failed\r\n%s", e);
         return FALSE;
     }
 }
@@ -226,9 +226,9 @@ std::vector<std::unique_ptr<CRespDbSet>> CRespDataManager::GetAllRecords()
             CopyRecord(copies.back().get());
         });
         CloseDatabase();
-    } catch (const CDBException& e) {
+    } catch (CDBException* e) {
         CloseDatabase();
-        ShowDbError("vector<CRespDbSet*> CRespDataManager::GetAllRecords() failed\r\n%s", e);
+        ShowDbErrorBox("vector<CRespDbSet*> CRespDataManager::GetAllRecords() failed\r\n%s", e);
         copies.clear();
     }
     return copies;

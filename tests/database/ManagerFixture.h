@@ -26,27 +26,32 @@ public:
         if (!m_db.IsOpen()) m_db.OpenEx(("DBQ=" + m_path).c_str(), m_bReadOnly ? CDatabase::openReadOnly : 0);
         return &m_db;
     }
-    void CloseDatabase() override { m_db.Close(); }
+    int CloseDatabase() override
+    {
+        m_db.Close();
+        return 1;
+    }
     TY_FITTEST* GetCurFitTest() override { return &m_fitTest; }
     TY_PERSON* GetCurPerson() override { return &m_person; }
     TY_RESPIRATOR* GetCurRespirator() override { return &m_respirator; }
     TY_PROTOCOL* GetCurProtocol() override { return &m_protocol; }
-    int GetMode() const override { return m_nMode; }
-    BOOL IsAccessoryAttached() const override { return m_bAccessory; }
-    CString FormatDate(const CTime& time) const override
+    int GetMode() override { return m_nMode; }
+    BOOL IsAccessoryAttached() override { return m_bAccessory; }
+    CString FormatDate(const CTime& time) override
     {
         CString text;
         if (m_bDayFirst) text.Format("%02d/%02d/%4d", time.GetDay(), time.GetMonth(), time.GetYear());
         else text.Format("%02d/%02d/%4d", time.GetMonth(), time.GetDay(), time.GetYear());
         return text;
     }
-    CTime ParseDate(const CString& text) const override
+    CTime ParseDate(const CString& text) override
     {
         int a = 0, b = 0, y = 0;
         if (sscanf(text.c_str(), "%d/%d/%d", &a, &b, &y) != 3) return CTime();
         return m_bDayFirst ? CTime(y, b, a, 0, 0, 0) : CTime(y, a, b, 0, 0, 0);
     }
-    CString GetMainIniPath() const override { return m_iniPath; }
+    CString GetCustomName(int number) override { return ""; }
+    CString GetIniPath() override { return m_iniPath; }
 
     std::string m_path;
     CString m_iniPath;
@@ -67,7 +72,7 @@ protected:
     {
         CreateSchemaFile(m_folder.File("Tavolen3Data.mdb"));
         m_host.m_iniPath = m_folder.File("Tavolen.ini").c_str();
-        CDataManagerHost::Set(&m_host);
+        CDatabaseHost::Set(&m_host);
         tav::ui::SetMessageBoxHook([this](const tav::ui::MessageBoxRequest& box) {
             m_boxes.push_back(box.text);
             m_captions.push_back(box.caption);
@@ -77,7 +82,7 @@ protected:
     void TearDown() override
     {
         tav::ui::SetMessageBoxHook(nullptr);
-        CDataManagerHost::Set(nullptr);
+        CDatabaseHost::Set(nullptr);
         EXPECT_FALSE(m_host.m_db.IsOpen()) << "an operation left the shared connection open";
     }
 
