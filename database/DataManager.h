@@ -145,29 +145,39 @@ protected:
         return copies;
     }
 
-    // Deletes the row the working set stands on. When identical copies went with it, the row as it
-    // was stored is written back once, in the same transaction, so exactly one copy remains and
-    // nothing is lost in between. Any other failure undoes the deletion and is thrown on.
-    void DeleteCurrentRow()
+    // Runs the step in one transaction: committed when it succeeds, rolled back when it throws.
+    void InTransaction(const std::function<void()>& step)
     {
-        TSet saved(nullptr);
-        CopyBoundMembers(*m_pSet, saved);
         m_pDatabase->BeginTrans();
         try {
-            try {
-                m_pSet->Delete();
-            } catch (CDBException* e) {
-                if (!IsMultipleRowsError(e)) throw;
-                e->Delete();
-                m_pSet->AddNew();
-                CopyBoundMembers(saved, *m_pSet);
-                m_pSet->Update();
-            }
+            step();
         } catch (CDBException*) {
             m_pDatabase->Rollback();
             throw;
         }
         m_pDatabase->CommitTrans();
+    }
+
+    // Deletes the row the working set stands on. When identical copies went with it, the row as it
+    // was stored is written back once, so exactly one copy remains. Run inside a transaction, so that
+    // nothing is lost between the two.
+    void DeleteKeepingOneCopy()
+    {
+        TSet saved(nullptr);
+        CopyBoundMembers(*m_pSet, saved);
+        try {
+            m_pSet->Delete();
+        } catch (CDBException* e) {
+            if (!IsMultipleRowsError(e)) throw;
+            e->Delete();
+            m_pSet->AddNew();
+            CopyBoundMembers(saved, *m_pSet);
+            m_pSet->Update();
+        }
+    }
+    void DeleteCurrentRow()
+    {
+        InTransaction([this] { DeleteKeepingOneCopy(); });
     }
 
     TY_TABLE_TEXTS m_texts;
