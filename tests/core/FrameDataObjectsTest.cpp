@@ -40,7 +40,7 @@ struct FrameDataObjectsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        if (app.m_pMainWnd) Close();
+        if (CDataManagerHost::Get() == frame) Close();
         fs::remove_all(dir);
     }
 
@@ -73,14 +73,16 @@ struct FrameDataObjectsTest : ::testing::Test {
         EXPECT_TRUE(driver.Unused().empty());
         ASSERT_EQ(frame->GetActiveDbPath(), database);
     }
+    // Closes the frame as Exit does. It stops being the main window first, so that its end posts
+    // no quit request to the next test's dialogs.
     void Close()
     {
         frame->m_strActiveDbPath.Empty();
+        app.m_pMainWnd = nullptr;
         tav::testing::UiDriver driver;
         driver.OnMessage("Exit Tavolen Application?", IDYES);
         frame->SendMessage(WM_CLOSE);
         tav::ui::PumpPendingEvents();
-        app.m_pMainWnd = nullptr;
     }
 };
 }  // namespace
