@@ -25,4 +25,9 @@ private:
     // until then and nothing is left behind on failure.
     static BOOL MakeCopy(const CString& source, const CString& destination,
                          const std::function<void(CDaoDatabase&)>& emptyTables);
+    // An empty database where a new one will go: it shows at once that the folder takes the file.
+    static BOOL CreateEmptyDatabase(const CString& path);
+    static BOOL CopyAndEmpty(const CString& source, const CString& work,
+                             const std::function<void(CDaoDatabase&)>& emptyTables);
+    static BOOL PutInPlace(const CString& work, const CString& destination);
 };

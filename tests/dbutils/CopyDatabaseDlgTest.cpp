@@ -81,7 +81,7 @@ TEST_F(CopyDatabaseTest, AFolderThatCannotBeWrittenGivesTheEngineError)
         ASSERT_FALSE(driver.Messages().empty());
         EXPECT_EQ(driver.Messages().back().caption, "Error in Copy Database Operation") << destination;
         EXPECT_EQ(driver.Messages().back().type & MB_ICONSTOP, UINT(MB_ICONSTOP));
-        EXPECT_FALSE(driver.Messages().back().text.IsEmpty());
+        EXPECT_NE(driver.Messages().back().text.Find(destination.c_str()), -1) << "the message names the file";
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "plain"}));
     EXPECT_EQ(DataTableCounts(source), kFilled);
