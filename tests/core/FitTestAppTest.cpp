@@ -35,6 +35,8 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
     EXPECT_EQ(app.m_strStartDir, fs::current_path().c_str());
     EXPECT_EQ(app.m_strIniPath, (fs::current_path() / "Tavolen.ini").c_str());
     EXPECT_EQ(app.m_strReportIniPath, (fs::current_path() / "TavolenReport.ini").c_str());
+    ASSERT_EQ(app.GetDocTemplates().size(), 1u);
+    EXPECT_EQ(app.GetDocTemplates()[0], app.m_pReportTemplate) << "the report template is registered";
     ASSERT_EQ(app.m_pMainWnd, app.m_pMainFrame);
     EXPECT_EQ(app.m_pMainFrame->GetActiveDbPath(), (fs::current_path() / "Tavolen3Data.mdb").c_str());
     EXPECT_EQ(app.m_pMainFrame->m_nMode, 0) << "the fit test command leaves mode 0";
