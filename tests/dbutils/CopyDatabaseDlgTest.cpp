@@ -88,7 +88,8 @@ TEST_F(CopyDatabaseTest, AFolderThatCannotBeWrittenGivesTheEngineError)
 }
 
 // A source without a Daily table cannot be emptied as a database of the schema: the engine's error
-// is shown and an existing destination stays as it was, with no half-made file beside it.
+// is shown; an existing destination stays as it was, a new one is not made, and no half-made file
+// is left beside it.
 TEST_F(CopyDatabaseTest, AFailedEmptyingLeavesTheDestinationWhole)
 {
     const std::string source = FilledDatabase("Fit.mdb"), other = FilledDatabase("Other.mdb");
@@ -103,6 +104,10 @@ TEST_F(CopyDatabaseTest, AFailedEmptyingLeavesTheDestinationWhole)
     ASSERT_EQ(driver.Messages().size(), 2u);
     EXPECT_EQ(driver.Messages()[1].caption, "Error in Copy Database Operation");
     EXPECT_EQ(DataTableCounts(other), kFilled);
+
+    driver.OnMessage("Daily", IDOK);
+    EXPECT_FALSE(Copy(source, folder.File("New.mdb")));
+    EXPECT_EQ(driver.Messages().size(), 3u);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "Other.mdb"}));
 }
 
