@@ -3,7 +3,7 @@
 #include "core/Constants.h"
 #include "core/FitTestApp.h"
 #include "core/MainFrame.h"
-#include "core/NotAvailable.h"
+#include "dbutils/CreateDatabaseDlg.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 
@@ -199,7 +199,14 @@ void CSelectDatabaseDlg::OnBrowse()
     if (MoveToTop(dialog.GetPathName())) EnableChoice(TRUE);
 }
 
-void CSelectDatabaseDlg::OnCreateNew() { ShowNotAvailable("The Create New Database dialog"); }
+void CSelectDatabaseDlg::OnCreateNew()
+{
+    CString first;
+    if (m_cbDatabase.GetCount() > 0) m_cbDatabase.GetLBText(0, first);
+    CCreateDatabaseDlg create(this);
+    create.SetDatabasePath(first);
+    if (create.DoModal() == IDOK && create.m_bMakeActive) MoveToTop(create.GetDatabasePath());
+}
 
 void CSelectDatabaseDlg::OnSelChangeDatabase()
 {

@@ -19,19 +19,6 @@ CString BracketName(const CString& name)
     return "[" + inner + "]";
 }
 
-// A name for the compacted copy beside the file: the file name before its last "." followed by
-// "Temp" and, when that exists, a number, with the extension ".mdb"; never an existing file.
-CString CompactionTempName(const CString& path)
-{
-    int slash = path.ReverseFind('/');
-    CString folder = path.Left(slash + 1), name = path.Mid(slash + 1);
-    int dot = name.ReverseFind('.');
-    CString stem = (dot > 0 ? name.Left(dot) : name) + "Temp";
-    CString temp = folder + stem + "." + MDB_EXTENSION;
-    for (int n = 1; PathFileExists(temp); ++n) temp.Format("%s%s%d.%s", folder.c_str(), stem.c_str(), n, MDB_EXTENSION);
-    return temp;
-}
-
 CString TextOf(CException* e)
 {
     char text[1024] = {};
@@ -41,6 +28,17 @@ CString TextOf(CException* e)
 }
 
 }  // namespace
+
+CString CDatabaseUtilities::TempFileName(const CString& path)
+{
+    int slash = path.ReverseFind('/');
+    CString folder = path.Left(slash + 1), name = path.Mid(slash + 1);
+    int dot = name.ReverseFind('.');
+    CString stem = (dot > 0 ? name.Left(dot) : name) + "Temp";
+    CString temp = folder + stem + "." + MDB_EXTENSION;
+    for (int n = 1; PathFileExists(temp); ++n) temp.Format("%s%s%d.%s", folder.c_str(), stem.c_str(), n, MDB_EXTENSION);
+    return temp;
+}
 
 std::vector<CString> CDatabaseUtilities::ListUserTables(CDaoDatabase& db)
 {
@@ -60,7 +58,7 @@ BOOL CDatabaseUtilities::CompactDatabase(CString path)
         AfxMessageBox("Source database not found.");
         return FALSE;
     }
-    CString temp = CompactionTempName(path);
+    CString temp = TempFileName(path);
     try {
         CDaoDatabase db;
         db.Open(path, FALSE, FALSE, "");

@@ -23,6 +23,10 @@ public:
     // The user tables in the engine's order, without Daily. Engine errors reach the caller.
     std::vector<CString> GetTableNames(CString path);
 
+    // A name for work that will replace the file: beside it, the file name before its last "."
+    // followed by "Temp" and, when that exists, a number, with the extension ".mdb"; never an existing file.
+    static CString TempFileName(const CString& path);
+
 private:
     std::vector<CString> ListUserTables(class CDaoDatabase& db);
     std::vector<CString> m_tableNames;

@@ -50,8 +50,15 @@ INT_PTR CFileDialog::DoModal()
     QFileDialog::Options options;
     if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT))
         options |= QFileDialog::DontConfirmOverwrite;
-    QString path = m_bOpenFileDialog ? QFileDialog::getOpenFileName(owner, title, start, QtFilter(m_strFilter), nullptr, options)
-                                     : QFileDialog::getSaveFileName(owner, title, start, QtFilter(m_strFilter), nullptr, options);
+    // An open chooser takes a name that does not exist yet unless the file must exist, as on Windows.
+    QFileDialog chooser(owner, title, start, QtFilter(m_strFilter));
+    chooser.setOptions(options);
+    chooser.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    chooser.setFileMode(m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                                : QFileDialog::AnyFile);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return IDCANCEL;
+    QString path = chooser.selectedFiles().constFirst();
     if (path.isEmpty())
         return IDCANCEL;
     if (!m_strDefExt.IsEmpty() && QFileInfo(path).suffix().isEmpty())

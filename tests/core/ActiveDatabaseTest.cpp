@@ -12,6 +12,8 @@
 #include "database/SelectDatabaseDlg.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
+#include "platform/data/EngineDatabase.h"
+#include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
 
 namespace fs = std::filesystem;
@@ -99,4 +101,48 @@ TEST(SelectDatabaseDlg, ForcesTheMdbExtensionOnTheFileName)
     };
     for (const auto& [typed, forced] : cases) EXPECT_EQ(CSelectDatabaseDlg::ForceMdbExtension(typed.c_str()), forced.c_str()) << typed;
     fs::remove_all(dir);
+}
+
+// Create New makes a database from the first file of the list; with the box ticked it comes to the
+// top of the list and OK activates it; without the box the list stays as it was.
+TEST_F(ActiveDatabaseTest, CreateNewMakesADatabaseThatOkActivates)
+{
+    enum { IDC_DATABASE = 824, IDC_CREATE_NEW = 478, IDC_SELECT_OK = 1129, IDC_EXIT = 487 };
+    enum { IDC_BROWSE = 491, IDC_MAKE_ACTIVE = 1187, IDC_CREATE = 1186 };
+    CString good = Copy("Good.mdb"), made = (dir / "Made.mdb").c_str(), other = (dir / "Other.mdb").c_str();
+    {
+        CDaoDatabase dao;
+        dao.Open(good);
+        dao.Execute("INSERT INTO Fittest (LASTNAME) VALUES ('SMITH')");
+    }
+    WritePrivateProfileString("StartDbSel", "NUMofFILES", "1", app.m_strIniPath);
+    WritePrivateProfileString("StartDbSel", "FileName1", good, app.m_strIniPath);
+
+    tav::testing::UiDriver driver;
+    driver.OnDialog(CSelectDatabaseDlg::IDD).Click(IDC_CREATE_NEW).Expect(IDC_DATABASE, made).Click(IDC_SELECT_OK);
+    driver.OnDialog(1185).Click(IDC_BROWSE).Check(IDC_MAKE_ACTIVE, 1).Click(IDC_CREATE);
+    driver.OnFileDialog(made);
+    CSelectDatabaseDlg select;
+    select.SetFromMenu(TRUE);
+    EXPECT_EQ(select.DoModal(), IDOK);
+    EXPECT_EQ(frame->GetActiveDbPath(), made);
+    char text[256] = {};
+    GetPrivateProfileString("StartDbSel", "FileName1", "", text, sizeof text, app.m_strIniPath);
+    EXPECT_EQ(CString(text), made);
+    GetPrivateProfileString("StartDbSel", "FileName2", "", text, sizeof text, app.m_strIniPath);
+    EXPECT_EQ(CString(text), good);
+    CEngineDatabase created(made, CEngineDatabase::Mode::Open);
+    EXPECT_EQ(created.QueryNative("SELECT count(*) FROM Fittest").rows[0][0], "0");
+    EXPECT_EQ(created.QueryNative("SELECT count(*) FROM Protocol").rows[0][0], "4");
+
+    driver.OnDialog(CSelectDatabaseDlg::IDD).Click(IDC_CREATE_NEW).Expect(IDC_DATABASE, made).Click(IDC_EXIT);
+    driver.OnDialog(1185).Click(IDC_BROWSE).Click(IDC_CREATE);
+    driver.OnFileDialog(other);
+    CSelectDatabaseDlg again;
+    again.SetFromMenu(TRUE);
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    EXPECT_TRUE(fs::exists(other.str()));
+    EXPECT_EQ(frame->GetActiveDbPath(), made);
+    EXPECT_TRUE(driver.Messages().empty());
+    EXPECT_TRUE(driver.Unused().empty());
 }
