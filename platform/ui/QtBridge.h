@@ -37,6 +37,12 @@ void UnregisterHandle(QWidget* widget, CWnd* wnd);
 // Turns a font object of the drawing layer into a toolkit font; set by that layer.
 using FontResolverFn = std::function<QFont(CFont*)>;
 FontResolverFn& FontResolver();
+// The font object of the drawing layer that stands for a widget's font; set by that layer.
+using WidgetFontFn = std::function<CFont*(QWidget*)>;
+WidgetFontFn& WidgetFont();
+// Asks a control's colours (WM_CTLCOLOR...) before it paints; set by the drawing layer.
+using ControlColorFn = std::function<void(QWidget*)>;
+ControlColorFn& ControlColorHook();
 
 
 }  // namespace tav::ui
