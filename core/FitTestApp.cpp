@@ -8,6 +8,7 @@
 #include "core/Resource.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/io/AsyncSocket.h"
 
 BEGIN_MESSAGE_MAP(CFitTestApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnReportWindow)
@@ -25,6 +26,11 @@ CFitTestApp::~CFitTestApp()
 
 BOOL CFitTestApp::InitInstance()
 {
+    if (!AfxSocketInit()) {
+        AfxMessageBox("Windows sockets initialization failed.");
+        SetExitCode(1);
+        return FALSE;
+    }
     AfxEnableControlContainer();
     Enable3dControls();
 

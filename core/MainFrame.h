@@ -8,6 +8,7 @@
 #include "instrument/AmbrixState.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
+#include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CFitTestOptions;
@@ -44,6 +45,8 @@ public:
     CFitTestOptions* GetFitTestOptions() const { return m_pFitTestOptions; }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
     CString GetLanguageFileName();
+    // A bold "Arial" font of the height; the same object while the height stays the same.
+    CFont* GetBoldFont(int nHeight);
 
     int m_nMode = 1;
     int m_nLinkType = 0;
@@ -59,6 +62,7 @@ public:
     UINT m_nReportCommand = 0;
     TY_FTCARD* m_pCard = nullptr;
     BOOL m_bStatusMsgShown = FALSE;
+    std::unique_ptr<CFont> m_pBoldFont;
 
     // The instrument (connection in instrument/MainFrameInstrument.cpp)
     CInstrumentControl* GetInstrument();
@@ -143,6 +147,11 @@ private:
     // that asked for one earlier may still hold it.
     std::vector<std::unique_ptr<CInstrumentControl>> m_retiredInstruments;
     BOOL m_bGettingInstrument = FALSE;
+    // Hands the instrument back from remote control when the frame holds one under control.
+    void ReleaseInstrument();
+    // Bold fonts made before the last one live on until the frame goes: windows may still use them.
+    std::vector<std::unique_ptr<CFont>> m_retiredBoldFonts;
+    int m_nBoldFontHeight = 0;
 };
 
 // Dispatches every message waiting in the queue.
