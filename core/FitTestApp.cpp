@@ -9,6 +9,9 @@
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/io/AsyncSocket.h"
+#include "reports/FTchildFrame.h"
+#include "reports/ReportDoc.h"
+#include "reports/ReportView.h"
 
 BEGIN_MESSAGE_MAP(CFitTestApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnReportWindow)
@@ -61,6 +64,10 @@ BOOL CFitTestApp::InitInstance()
     // component, until then both stay empty (no printer assigned).
     m_pCardPrinter = new TY_PRINTER_CONFIG;
     m_pReportPrinter = new TY_PRINTER_CONFIG;
+
+    m_pReportTemplate = new CMultiDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CReportDoc), RUNTIME_CLASS(CFTchildFrame),
+                                              RUNTIME_CLASS(CReportView));
+    AddDocTemplate(m_pReportTemplate);
 
     m_pMainFrame = new CMainFrame;
     if (!m_pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {

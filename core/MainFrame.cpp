@@ -11,7 +11,11 @@
 #include "core/MainFrameResources.h"
 #include "core/NotAvailable.h"
 #include "core/Resource.h"
+#include "database/ODBCtableManager.h"
+#include "database/SelectDatabaseDlg.h"
+#include "dbutils/DatabaseUtilities.h"
 #include "platform/base/Profile.h"
+#include "platform/data/Afxdb.h"
 
 namespace {
 constexpr int kReleasedImage = 17;
@@ -143,10 +147,12 @@ CMainFrame::CMainFrame()
 {
     RegisterMainFrameResources();
     ResetMembers();
+    CDatabaseHost::Set(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    CDatabaseHost::Set(nullptr);
     DestroyOwnedObjects();
     delete m_pFitTestOptions;
 }
@@ -179,8 +185,10 @@ int CMainFrame::StartUp()
     m_strNetAddress = address;
     m_bNetConnected = FALSE;
 
-    // Without the database selection the program goes on with no active database.
-    ShowNotAvailable("The Select Active Database dialog");
+    CSelectDatabaseDlg selectDatabase(this);
+    g_bStartupDbSelection = 1;
+    selectDatabase.SetFromMenu(0);
+    if (selectDatabase.DoModal() != IDOK) exit(0);
 
     InitFrameObjects();
     CreateDataObjects();
@@ -397,9 +405,109 @@ void CMainFrame::OnSingleFitTest() { OnEditFitTest(); }
 
 void CMainFrame::OnChangeActive()
 {
-    RunInNormalMode("The Select Active Database dialog");
+    m_nMode = 1;
+    CloseDatabase();
+    CSelectDatabaseDlg selectDatabase(this);
+    selectDatabase.SetFromMenu(1);
+    selectDatabase.DoModal();
+    selectDatabase.SetFromMenu(0);
     CreateDataObjects();
 }
+
+// --- Active database and shared connection ---------------------------------------------------------
+
+void CMainFrame::RegisterDataSource(const CString& path)
+{
+    // One "KEY=value" item each, NUL-separated, so that a path may hold any character but NUL.
+    CString folder = path.Left(std::max(path.ReverseFind('/'), 0));
+    std::string attributes;
+    for (const CString& item : {CString("DSN=") + ACTIVE_DSN_NAME, "DBQ=" + path, CString("Description=Ambrix Database"),
+                                CString("FileType=Microsoft Access"), "DataDirectory=" + folder, CString("MaxScanRows=20")})
+        attributes += item.str() + '\0';
+    SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", attributes.c_str());
+}
+
+// The new file is opened and checked before it replaces the active one: a file that fails leaves
+// the previous activation (data source, connection, path) as it was.
+int CMainFrame::SetActiveDatabase(CString path)
+{
+    if (!CDatabaseUtilities().CanOpenDatabase(path)) {
+        MessageBox(path + "\r\ncould not be opened.\r\n- You may not have read/write access rights to the folder.\r\n"
+                          "- The file or folder may be set as read-only.\r\n"
+                          "- The file may not be a Microsoft Access format database.\r\n- The file may be corrupt.",
+                   "Error: Cannot open file", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    CloseDatabase();
+    RegisterDataSource(path);
+    CDatabaseUtilities().CompactDatabase(path);
+    std::unique_ptr<CDatabase> previous = std::move(m_pDatabase);
+    m_pDatabase = std::make_unique<CDatabase>();
+    try {
+        m_pDatabase->Open(ACTIVE_DSN_NAME, FALSE, FALSE, "ODBC;", TRUE);
+    } catch (CDBException* e) {
+        CString text = "Could not open database: " + e->m_strError;
+        e->Delete();
+        AfxMessageBox(text);
+        m_pDatabase.reset();
+    }
+    if (!m_pDatabase || !CheckDatabaseStructure()) {
+        m_pDatabase = std::move(previous);
+        if (!m_strActiveDbPath.IsEmpty())
+            RegisterDataSource(m_strActiveDbPath);
+        else
+            SQLConfigDataSource(nullptr, ODBC_REMOVE_DSN, "Microsoft Access Driver (*.mdb)", "DSN=Tavolen3Data\0");
+        return 0;
+    }
+    m_strConnect = m_pDatabase->GetConnect();
+    m_strActiveDbPath = path;
+    OnPaint();
+    return 1;
+}
+
+CDatabase* CMainFrame::GetDatabase()
+{
+    if (!m_pDatabase) return nullptr;
+    if (!m_pDatabase->IsOpen()) {
+        try {
+            m_pDatabase->Open(ACTIVE_DSN_NAME, FALSE, FALSE, "ODBC;", TRUE);
+        } catch (CDBException* e) {
+            CString text;
+            text.Format("Could not OPEN database\r\n%s", e->m_strError.Left(1024).c_str());
+            e->Delete();
+            AfxMessageBox(text);
+            return nullptr;
+        }
+    }
+    return m_pDatabase.get();
+}
+
+int CMainFrame::CloseDatabase()
+{
+    if (m_pDatabase && m_pDatabase->IsOpen()) m_pDatabase->Close();
+    return 1;
+}
+
+int CMainFrame::CheckDatabaseStructure()
+{
+    BOOL passed = CODBCtableManager().CheckTables();
+    CloseDatabase();
+    return passed ? 1 : 0;
+}
+
+CString CMainFrame::FormatDate(const CTime& time) { return m_pFitTestOptions->FormatDate(time); }
+
+CString CMainFrame::GetCustomName(int number)
+{
+    switch (number) {
+    case 1: return m_pFitTestOptions->GetCustom1Name();
+    case 2: return m_pFitTestOptions->GetCustom2Name();
+    case 3: return m_pFitTestOptions->GetCustom3Name();
+    default: return m_pFitTestOptions->GetCustom4Name();
+    }
+}
+
+CString CMainFrame::GetIniPath() { return GetFitTestApp()->m_strIniPath; }
 
 void CMainFrame::OnCopyDatabase() { RunInNormalMode("Copy Database"); }
 void CMainFrame::OnExportExcel() { RunInNormalMode("The Excel export"); }

@@ -8,14 +8,17 @@
 #include "instrument/AmbrixState.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
+#include "database/DatabaseHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
+class CDatabase;
 class CFitTestOptions;
 struct TY_FTCARD;
 
-// The TCP link to the newer instrument models is part of the frame (CNetLink).
-class CMainFrame : public CMDIFrameWnd, public CNetLink {
+// The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
+// the database layer's host: it holds the shared connection to the active database.
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDatabaseHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -28,6 +31,15 @@ public:
     void AskDailyChecksThenFitTest();
     void DestroyOwnedObjects();
     void ResetMembers();
+
+    // Active database and shared connection
+    int SetActiveDatabase(CString path);
+    CDatabase* GetDatabase() override;
+    int CloseDatabase() override;
+    int CheckDatabaseStructure();
+    CString FormatDate(const CTime& time) override;
+    CString GetCustomName(int number) override;
+    CString GetIniPath() override;
 
     // Toolbar
     int CreateToolBar();
@@ -54,6 +66,7 @@ public:
     BOOL m_bPersonChosen = FALSE;
     BOOL m_bBackEnabled = TRUE;
     BOOL m_bForwardEnabled = TRUE;
+    std::unique_ptr<CDatabase> m_pDatabase;
     CString m_strActiveDbPath;
     CString m_strConnect;
     CString m_strLanguageFile;
@@ -152,6 +165,8 @@ private:
     // Bold fonts made before the last one live on until the frame goes: windows may still use them.
     std::vector<std::unique_ptr<CFont>> m_retiredBoldFonts;
     int m_nBoldFontHeight = 0;
+    // Points the data source "Tavolen3Data" at the file.
+    void RegisterDataSource(const CString& path);
 };
 
 // Dispatches every message waiting in the queue.

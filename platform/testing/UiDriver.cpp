@@ -215,6 +215,12 @@ void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
         ui::PumpEventsFor(step.number, [&dialog] { return !dialog.IsModalRunning(); });
         return;
     }
+    if (step.kind == DialogStep::Snapshot) {
+        QApplication::processEvents();
+        if (!dialog.m_hWnd || !dialog.m_hWnd->grab().save(Q(step.text), "PNG"))
+            Fail("dialog " + std::to_string(dialog.GetTemplateID()) + ": cannot save a picture to " + Quote(step.text));
+        return;
+    }
     CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
     QWidget* widget = control ? control->m_hWnd : nullptr;
     if (!widget) {

@@ -25,7 +25,7 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait } kind;
+    enum Kind { Set, Check, Select, Click, Expect, Wait, Snapshot } kind;
     UINT id = 0;
     CString text;
     int number = 0;
@@ -42,6 +42,8 @@ public:
     DialogExpectation& Expect(UINT id, const CString& text) { return Add({DialogStep::Expect, id, text}); }
     // Lets the dialog run (timers, posted messages) for up to ms milliseconds or until it ends.
     DialogExpectation& Wait(int ms) { return Add({DialogStep::Wait, 0, {}, ms}); }
+    // Saves a picture of the dialog as it is now (PNG) to the path.
+    DialogExpectation& Snapshot(const CString& path) { return Add({DialogStep::Snapshot, 0, path}); }
 
     UINT TemplateId() const { return m_templateId; }
     const std::vector<DialogStep>& Steps() const { return m_steps; }

@@ -142,6 +142,10 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
                 if (!Check(w.size() == 2 && n(1), line, "click <control id>", error))
                     return false;
                 current->Click(id);
+            } else if (verb == "snapshot") {
+                if (!Check(w.size() == 2, line, "snapshot <png path>", error))
+                    return false;
+                current->Snapshot(w[1].c_str());
             } else if (verb == "wait") {
                 if (!Check(w.size() == 2 && n(1), line, "wait <milliseconds>", error))
                     return false;

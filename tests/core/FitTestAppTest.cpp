@@ -17,6 +17,7 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
     fs::create_directories(dir);
     const fs::path before = fs::current_path();
     fs::current_path(dir);
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", dir / "Tavolen3Data.mdb");
 
     CFitTestApp app;
     app.SetCommandLine("-nON95LIMIT");
@@ -24,21 +25,25 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
         tav::testing::UiDriver driver;
         driver.OnDialog(130).Click(IDOK);
         driver.OnMessage("default protocol dialog", IDOK);
-        driver.OnMessage("Select Active Database dialog", IDOK);
+        driver.OnDialog(192).Click(1129);
         driver.OnMessage("Perform Daily Checks?", IDNO);
         driver.OnMessage("fit-test wizard", IDOK);
         EXPECT_TRUE(app.InitInstance());
-        EXPECT_EQ(driver.Messages().size(), 4u);
+        EXPECT_EQ(driver.Messages().size(), 3u);
     }
     EXPECT_EQ(app.m_fMaxN95FitFactor, 99999.0f);
     EXPECT_EQ(app.m_strStartDir, fs::current_path().c_str());
     EXPECT_EQ(app.m_strIniPath, (fs::current_path() / "Tavolen.ini").c_str());
     EXPECT_EQ(app.m_strReportIniPath, (fs::current_path() / "TavolenReport.ini").c_str());
+    ASSERT_EQ(app.GetDocTemplates().size(), 1u);
+    EXPECT_EQ(app.GetDocTemplates()[0], app.m_pReportTemplate) << "the report template is registered";
     ASSERT_EQ(app.m_pMainWnd, app.m_pMainFrame);
+    EXPECT_EQ(app.m_pMainFrame->GetActiveDbPath(), (fs::current_path() / "Tavolen3Data.mdb").c_str());
     EXPECT_EQ(app.m_pMainFrame->m_nMode, 0) << "the fit test command leaves mode 0";
 
     tav::testing::UiDriver driver;
     driver.OnMessage("Exit Tavolen Application?", IDYES);
+    driver.OnMessage("automatic backup", IDOK);
     app.m_pMainFrame->SendMessage(WM_CLOSE);
     tav::ui::PumpPendingEvents();
     fs::current_path(before);

@@ -35,6 +35,7 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
@@ -59,21 +60,23 @@ protected:
 
 constexpr char kStartUpAndExit[] =
     "message \"default protocol dialog is not available\" answer IDOK\n"
-    "message \"Select Active Database dialog is not available\" answer IDOK\n"
+    "dialog 192\nclick 1129\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
     "message \"instrument connection is not available\" answer IDOK\n"
     "message \"fit-test wizard is not available\" answer IDOK\n"
     "command 57665\n"
-    "message \"Exit Tavolen Application?\" answer IDYES\n";
+    "message \"Exit Tavolen Application?\" answer IDYES\n"
+    "message \"automatic backup is not available\" answer IDOK\n";
 
 constexpr char kStartUpTrace[] =
     "message \"The default protocol dialog is not available yet.\" answer IDOK\n"
-    "message \"The Select Active Database dialog is not available yet.\" answer IDOK\n"
+    "dialog 192 \"Select Active Database\"\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
     "message \"The instrument connection is not available yet.\" answer IDOK\n"
     "message \"The fit-test wizard is not available yet.\" answer IDOK\n"
     "command 57665\n"
-    "message \"Exit Tavolen Application?\" answer IDYES\n";
+    "message \"Exit Tavolen Application?\" answer IDYES\n"
+    "message \"The automatic backup is not available yet.\" answer IDOK\n";
 
 constexpr char kRefusal[] =
     "message \"Command line format must be '-NoN95Limit' or '-DelDuplicates'\" answer IDOK\n";
@@ -84,7 +87,12 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
     const ProgramRun run = Start("", kStartUpAndExit);
     EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
     EXPECT_EQ(run.trace, kStartUpTrace);
-    EXPECT_FALSE(fs::exists(m_dir / "Tavolen.ini")) << "nothing is written at start or exit";
+    // The start-up selection remembers the default database of the start-up folder.
+    const std::string ini = (m_dir / "Tavolen.ini").string();
+    char first[300] = {};
+    GetPrivateProfileString("StartDbSel", "FileName1", "", first, sizeof first, ini.c_str());
+    EXPECT_EQ(std::string(first), (fs::canonical(m_dir) / "Tavolen3Data.mdb").string());
+    EXPECT_EQ(GetPrivateProfileInt("StartDbSel", "NUMofFILES", 0, ini.c_str()), 1u);
 }
 
 TEST_F(ProgramTest, NoN95LimitInAnyCaseShowsTheNoticeFirst)

@@ -23,7 +23,9 @@ TEST(UiScript, DrivesADialogAndAnswersMessagesAsWritten)
 {
     UiDriver driver;
     std::string error;
-    ASSERT_TRUE(LoadUiScript(R"(# start-up
+    const std::string snapshot = std::string(TAVOLEN_BINARY_DIR) + "/ui-script-snapshot.png";
+    std::remove(snapshot.c_str());
+    std::string script = R"(# start-up
 dialog 9001                       # the form
   set 1001 "JANE DOE"
   set 1002 12
@@ -31,16 +33,20 @@ dialog 9001                       # the form
   select 1004 large
   check 1012 1
   expect 1002 12
+  snapshot "$SNAPSHOT"
   click 1
 message "Perform Daily Checks?" answer IDNO
 message "two\nlines" answer 6
-)", driver, error)) << error;
+)";
+    script.replace(script.find("$SNAPSHOT"), 9, snapshot);
+    ASSERT_TRUE(LoadUiScript(script, driver, error)) << error;
     CFormDlg dlg;
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strName, "JANE DOE");
     EXPECT_EQ(dlg.m_nCount, 12);
     EXPECT_EQ(dlg.m_strSize, "Large");
     EXPECT_EQ(dlg.m_nPort, 2);
+    EXPECT_TRUE(std::ifstream(snapshot).good()) << "the dialog's picture is saved";
     EXPECT_EQ(AfxMessageBox("Perform Daily Checks?", MB_YESNO), IDNO);
     EXPECT_EQ(AfxMessageBox("two\r\nlines", MB_YESNO), IDYES);
     EXPECT_TRUE(driver.Unused().empty());

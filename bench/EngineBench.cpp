@@ -1,0 +1,233 @@
+// The engine against the raw SQLite C API on a database of 100,000 Fittest and 20,000 People rows:
+// a sorted snapshot walk, a keyed look-up, a count query as the duplicate removal makes it, compacting.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "database/FitTestDbSet.h"
+#include "database/PeopleDbSet.h"
+#include "database/TableDefs.h"
+#include "platform/data/Afxdao.h"
+#include "platform/data/Afxdb.h"
+
+namespace {
+
+constexpr int kPeople = 20000;
+constexpr int kTestsPerPerson = 5;
+const char kSort[] = "LASTNAME, FIRSTNAME, TESTDATE";
+
+std::string Folder()
+{
+    static const std::string folder = [] {
+        auto path = std::filesystem::temp_directory_path() / "tavolen-bench";
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        return path.string();
+    }();
+    return folder;
+}
+
+std::string Person(const char* format, int n)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+void Fill(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const char* table : {"People", "Fittest"}) {
+        const auto& defs = GetColumnDefs(table);
+        std::string sql = std::string("INSERT INTO ") + table + " VALUES (";
+        for (size_t i = 0; i < defs.size(); ++i) sql += i ? ",?" : "?";
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, (sql + ")").c_str(), -1, &insert, nullptr);
+        int rows = std::string(table) == "People" ? kPeople : kPeople * kTestsPerPerson;
+        for (int row = 0; row < rows; ++row) {
+            int person = row % kPeople;
+            for (size_t i = 0; i < defs.size(); ++i) {
+                std::string value;
+                const CString& name = defs[i].name;
+                if (name == "LASTNAME") value = Person("LAST%05d", person);
+                else if (name == "FIRSTNAME") value = Person("FIRST%d", person % 97);
+                else if (name == "IDNUMBER") value = Person("%09d", person);
+                else if (defs[i].type == "DATETIME") value = Person("20%02d-03-01 00:00:00", 20 + row / kPeople);
+                else value = std::string(static_cast<size_t>(std::min(defs[i].width, 4)), 'A' + static_cast<char>(i % 26));
+                sqlite3_bind_text(insert, static_cast<int>(i) + 1, value.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+    sqlite3_exec(db, "CREATE INDEX FittestByPerson ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE);"
+                     "CREATE INDEX PeopleByName ON People (LASTNAME, FIRSTNAME, IDNUMBER); COMMIT",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+const std::string& DatabasePath()
+{
+    static const std::string path = [] {
+        std::string file = Folder() + "/Tavolen3Data.mdb";
+        CDaoDatabase db;
+        db.Create(file.c_str());
+        for (const CString& table : GetTableNamesOfSchema()) db.Execute(BuildCreateTableSql(table));
+        db.Close();
+        Fill(file);
+        return file;
+    }();
+    return path;
+}
+
+struct Raw {
+    Raw() { sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
+    ~Raw() { sqlite3_close(db); }
+    sqlite3* db = nullptr;
+};
+
+void BM_RecordsetSortedWalk(benchmark::State& state)
+{
+    CDatabase db;
+    db.OpenEx(("DBQ=" + DatabasePath()).c_str());
+    for (auto _ : state) {
+        CFitTestDbSet set(&db);
+        set.m_strSort = kSort;
+        set.Open(CRecordset::snapshot, "SELECT * FROM Fittest");
+        long rows = 0;
+        for (; !set.IsEOF(); set.MoveNext()) ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_RawSortedWalk(benchmark::State& state)
+{
+    Raw raw;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw.db, (std::string("SELECT * FROM Fittest ORDER BY ") + kSort).c_str(), -1, &stmt, nullptr);
+        long rows = 0;
+        std::vector<std::string> values(96);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const unsigned char* text = sqlite3_column_text(stmt, i);
+                values[static_cast<size_t>(i)] = text ? reinterpret_cast<const char*>(text) : "";
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+std::string LookupSql(int n)
+{
+    return "SELECT * FROM People WHERE LASTNAME = '" + Person("LAST%05d", n) + "' AND FIRSTNAME = '" +
+           Person("FIRST%d", n % 97) + "' AND IDNUMBER = '" + Person("%09d", n) + "'";
+}
+
+void BM_RecordsetKeyedLookup(benchmark::State& state)
+{
+    CDatabase db;
+    db.OpenEx(("DBQ=" + DatabasePath()).c_str());
+    int n = 0;
+    for (auto _ : state) {
+        CPeopleDbSet set(&db);
+        set.Open(CRecordset::snapshot, LookupSql(n++ * 7919 % kPeople).c_str());
+        benchmark::DoNotOptimize(set.m_LASTNAME);
+    }
+}
+
+void BM_RawKeyedLookup(benchmark::State& state)
+{
+    Raw raw;
+    int n = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw.db, LookupSql(n++ * 7919 % kPeople).c_str(), -1, &stmt, nullptr);
+        std::vector<std::string> values(14);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int i = 0; i < 14; ++i) {
+                const unsigned char* text = sqlite3_column_text(stmt, i);
+                values[static_cast<size_t>(i)] = text ? reinterpret_cast<const char*>(text) : "";
+            }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+std::string CountSql(int n, bool jetDate)
+{
+    return "SELECT COUNT(*) AS N FROM Fittest WHERE LASTNAME = '" + Person("LAST%05d", n) + "' AND FIRSTNAME = '" +
+           Person("FIRST%d", n % 97) + "' AND IDNUMBER = '" + Person("%09d", n) + "' AND TESTDATE = " +
+           (jetDate ? "#03/01/2022#" : "'2022-03-01 00:00:00'");
+}
+
+void BM_RecordsetCountQuery(benchmark::State& state)
+{
+    CDatabase db;
+    db.OpenEx(("DBQ=" + DatabasePath()).c_str());
+    int n = 0;
+    for (auto _ : state) {
+        CRecordset set(&db);
+        set.Open(CRecordset::snapshot, CountSql(n++ * 7919 % kPeople, true).c_str());
+        CString count;
+        set.GetFieldValue(static_cast<short>(0), count);
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+void BM_RawCountQuery(benchmark::State& state)
+{
+    Raw raw;
+    int n = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw.db, CountSql(n++ * 7919 % kPeople, false).c_str(), -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+}
+
+void BM_CompactDatabase(benchmark::State& state)
+{
+    std::string temp = Folder() + "/compact.tmp";
+    for (auto _ : state) {
+        CDaoWorkspace::CompactDatabase(DatabasePath().c_str(), temp.c_str());
+        state.PauseTiming();
+        std::filesystem::remove(temp);
+        state.ResumeTiming();
+    }
+}
+
+void BM_RawVacuumInto(benchmark::State& state)
+{
+    std::string temp = Folder() + "/vacuum.tmp";
+    for (auto _ : state) {
+        {
+            Raw raw;
+            sqlite3_exec(raw.db, ("VACUUM INTO '" + temp + "'").c_str(), nullptr, nullptr, nullptr);
+        }
+        state.PauseTiming();
+        std::filesystem::remove(temp);
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecordsetSortedWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSortedWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetKeyedLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawKeyedLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordsetCountQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawCountQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompactDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawVacuumInto)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

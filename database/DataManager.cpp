@@ -1,0 +1,20 @@
+#include "database/DataManager.h"
+
+std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set)
+{
+    CFieldExchange fx(CFieldExchange::Name, &set);
+    set.DoFieldExchange(&fx);
+    return fx.m_fields;
+}
+
+void CopyBoundMembers(CRecordset& from, CRecordset& to)
+{
+    std::vector<CFieldExchange::Field> source = GetBoundFields(from);
+    std::vector<CFieldExchange::Field> target = GetBoundFields(to);
+    for (size_t i = 0; i < source.size() && i < target.size(); ++i) {
+        if (source[i].kind == CFieldExchange::Kind::Date)
+            *static_cast<CTime*>(target[i].member) = *static_cast<CTime*>(source[i].member);
+        else
+            *static_cast<CString*>(target[i].member) = *static_cast<CString*>(source[i].member);
+    }
+}

@@ -1,0 +1,186 @@
+#pragma once
+// CDataManager: what the managers of the People, Respirat, Protocol and Fittest tables share: the
+// working record set opened on the main frame's shared connection for each operation and closed
+// with the connection afterwards, the passes over rows, the column values, and the deletion of a row
+// that may have identical copies.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "database/DataManagerHost.h"
+#include "database/DbErrorBox.h"
+#include "database/ManagerText.h"
+#include "platform/data/Afxdb.h"
+#include "platform/ui/Afxwin.h"
+
+// The bound fields of a record set, in column order (names without brackets).
+std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set);
+// Copies every bound member of one record set into another of the same class.
+void CopyBoundMembers(CRecordset& from, CRecordset& to);
+
+template <class TSet>
+class CDataManager : public CWnd {
+public:
+    struct TY_TABLE_TEXTS {
+        const char* table;       // "People"
+        const char* sort;        // the working set's ORDER BY text
+        const char* openError;   // box of OpenDatabase
+        const char* closeError;  // box of CloseDatabase
+    };
+
+    explicit CDataManager(const TY_TABLE_TEXTS& texts) : m_texts(texts) {}
+
+    // The rows-present count: the rows the table's query found when the manager last opened it.
+    long m_nRecordCount = 0;
+
+protected:
+    CDataManagerHost& Host() const { return *CDataManagerHost::Get(); }
+
+    // Opens the working set on "SELECT * FROM <table>" with the manager's sort.
+    void OpenDatabase()
+    {
+        try {
+            m_pDatabase = Host().GetDatabase();
+            OpenQuery(TableQuery());
+            m_nRecordCount = m_pSet->GetRecordCount();
+        } catch (CDBException* e) {
+            ShowDbErrorBox(m_texts.openError, e);
+        }
+    }
+
+    BOOL CloseDatabase()
+    {
+        try {
+            Host().GetDatabase();
+            if (m_pSet && m_pSet->IsOpen()) m_pSet->Close();
+            Host().CloseDatabase();
+            m_pSet.reset();
+            return TRUE;
+        } catch (CDBException* e) {
+            m_pSet.reset();
+            ShowDbErrorBox(m_texts.closeError, e);
+            return FALSE;
+        }
+    }
+
+    // Replaces the working set by a new one on the held connection, sorted, on the query.
+    void OpenQuery(const CString& sql, const CString& sort)
+    {
+        m_pSet.reset();
+        m_pSet = std::make_unique<TSet>(m_pDatabase);
+        m_pSet->m_strSort = sort;
+        m_pSet->Open(CRecordset::snapshot, sql, CRecordset::none);
+    }
+    void OpenQuery(const CString& sql) { OpenQuery(sql, m_texts.sort); }
+
+    CString TableQuery() const
+    {
+        CString sql;
+        sql.Format("SELECT * FROM %s", m_texts.table);
+        return sql;
+    }
+
+    // Number of rows of the open set, leaving it on its first row.
+    long CountRows()
+    {
+        long count = 0;
+        for (m_pSet->MoveFirst(); !m_pSet->IsEOF(); m_pSet->MoveNext()) ++count;
+        if (count) m_pSet->MoveFirst();
+        return count;
+    }
+
+    // Calls handle for each row from the first to the last, then moves to the first row again.
+    void ForEachRow(const std::function<void()>& handle)
+    {
+        if (m_pSet->IsEOF() && m_pSet->IsBOF()) return;
+        for (m_pSet->MoveFirst(); !m_pSet->IsEOF(); m_pSet->MoveNext()) handle();
+        m_pSet->MoveFirst();
+    }
+
+    // The value of the column in every row, ascending on the column. The name must be one of the
+    // table's columns, compared exactly, before it enters the query; any other text gives an empty
+    // list. Dates come in the display format.
+    std::vector<CString> ColumnValues(const CString& column, const char* error)
+    {
+        std::vector<CString> values;
+        try {
+            if (m_pSet && m_pSet->IsOpen()) m_pSet->Close();
+            m_pDatabase = Host().GetDatabase();
+            TSet probe(nullptr);
+            int index = -1;
+            std::vector<CFieldExchange::Field> fields = GetBoundFields(probe);
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (fields[i].name == column) index = static_cast<int>(i);
+            if (index < 0) {
+                CloseDatabase();
+                return values;
+            }
+            CString sort;
+            sort.Format("%s ASC", column.c_str());
+            OpenQuery(TableQuery(), sort);
+            const CFieldExchange::Field field = GetBoundFields(*m_pSet)[static_cast<size_t>(index)];
+            ForEachRow([&] {
+                if (field.kind == CFieldExchange::Kind::Date)
+                    values.push_back(Host().FormatDate(*static_cast<CTime*>(field.member)));
+                else
+                    values.push_back(*static_cast<CString*>(field.member));
+            });
+            CloseDatabase();
+        } catch (CDBException* e) {
+            CloseDatabase();
+            ShowDbErrorBox(error, e);
+            values.clear();
+        }
+        return values;
+    }
+
+    // Detached copies of every row in the working set's order; the caller owns them.
+    std::vector<std::unique_ptr<TSet>> CopyAllRows()
+    {
+        std::vector<std::unique_ptr<TSet>> copies;
+        ForEachRow([&] {
+            copies.push_back(std::make_unique<TSet>(nullptr));
+            CopyBoundMembers(*m_pSet, *copies.back());
+        });
+        return copies;
+    }
+
+    // Runs the step in one transaction: committed when it succeeds, rolled back when it throws.
+    void InTransaction(const std::function<void()>& step)
+    {
+        m_pDatabase->BeginTrans();
+        try {
+            step();
+        } catch (CDBException*) {
+            m_pDatabase->Rollback();
+            throw;
+        }
+        m_pDatabase->CommitTrans();
+    }
+
+    // Deletes the row the working set stands on. When identical copies went with it, the row as it
+    // was stored is written back once, so exactly one copy remains. Run inside a transaction, so that
+    // nothing is lost between the two.
+    void DeleteKeepingOneCopy()
+    {
+        TSet saved(nullptr);
+        CopyBoundMembers(*m_pSet, saved);
+        try {
+            m_pSet->Delete();
+        } catch (CDBException* e) {
+            if (!IsMultipleRowsError(e)) throw;
+            e->Delete();
+            m_pSet->AddNew();
+            CopyBoundMembers(saved, *m_pSet);
+            m_pSet->Update();
+        }
+    }
+    void DeleteCurrentRow()
+    {
+        InTransaction([this] { DeleteKeepingOneCopy(); });
+    }
+
+    TY_TABLE_TEXTS m_texts;
+    std::unique_ptr<TSet> m_pSet;
+    CDatabase* m_pDatabase = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "database/DataManagerHost.h"
+
+CDataManagerHost* CDataManagerHost::Get() { return dynamic_cast<CDataManagerHost*>(&CDatabaseHost::Get()); }

@@ -1,0 +1,29 @@
+#pragma once
+// What the database layer takes from the main frame: the shared connection to the active database
+// (CMainFrame::GetDatabase, CMainFrame::CloseDatabase), the date format and custom field names of the
+// global options (CFitTestOptions) and the path of the main INI file. The main frame registers itself
+// as the host when it is built; until then no database is active.
+#include "platform/base/String.h"
+#include "platform/base/Time.h"
+
+class CDatabase;
+
+class CDatabaseHost {
+public:
+    virtual ~CDatabaseHost() = default;
+
+    // The shared connection, open; null when there is none.
+    virtual CDatabase* GetDatabase() = 0;
+    // 1 when the shared connection is closed (or was not open), 0 after a failure.
+    virtual int CloseDatabase() = 0;
+    // A date in the display format of the global options.
+    virtual CString FormatDate(const CTime& time) = 0;
+    // The current label of custom field 1 to 4.
+    virtual CString GetCustomName(int number) = 0;
+    // The main INI file.
+    virtual CString GetIniPath() = 0;
+
+    // The registered host; a host without a database when none is registered.
+    static CDatabaseHost& Get();
+    static void Set(CDatabaseHost* host);
+};

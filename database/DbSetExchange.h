@@ -1,0 +1,33 @@
+#pragma once
+// The field exchange that the six record sets share: every column of the table's definition, in
+// order, under its bracketed name (dates as CTime, texts of at most 255 characters), then every text
+// member upper-cased.
+#include <vector>
+
+#include "database/TableDefs.h"
+#include "platform/data/Afxdb.h"
+
+// One bound member of a record set: a text or a date.
+template <class T>
+struct TY_BOUND_MEMBER {
+    CString T::*text = nullptr;
+    CTime T::*date = nullptr;
+};
+
+// "[NAME]" of each column of the table, built once.
+const std::vector<CString>& GetBracketedColumnNames(const CString& table);
+
+template <class T>
+void ExchangeTableColumns(CFieldExchange* pFX, T& set, const CString& table, const std::vector<TY_BOUND_MEMBER<T>>& members)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    const std::vector<CString>& names = GetBracketedColumnNames(table);
+    for (size_t i = 0; i < members.size() && i < names.size(); ++i) {
+        if (members[i].date)
+            RFX_Date(pFX, names[i], set.*members[i].date);
+        else
+            RFX_Text(pFX, names[i], set.*members[i].text, 255, SQL_VARCHAR, 0);
+    }
+    for (const TY_BOUND_MEMBER<T>& member : members)
+        if (member.text) (set.*member.text).MakeUpper();
+}

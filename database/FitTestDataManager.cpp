@@ -1,0 +1,431 @@
+#include "database/FitTestDataManager.h"
+
+#include "core/FitTestOptions.h"
+
+namespace {
+constexpr char kWriteProtected[] = "Fit Test Table is Write Protected.";
+
+struct TY_EXERCISE_COLUMNS {
+    CString CFitTestDbSet::*name;
+    CString CFitTestDbSet::*maskSample;
+    CString CFitTestDbSet::*exclude;
+    CString CFitTestDbSet::*fitFactor;
+    CString CFitTestDbSet::*pass;
+};
+#define EXERCISE_COLUMNS(n)                                                                                        \
+    {&CFitTestDbSet::m_EXERCISE##n, &CFitTestDbSet::m_MASKSAMP##n, &CFitTestDbSet::m_EXCLUDE##n,                  \
+     &CFitTestDbSet::m_FITFACT##n, &CFitTestDbSet::m_PASS##n}
+const TY_EXERCISE_COLUMNS kExercises[STORED_EXERCISES] = {
+    EXERCISE_COLUMNS(1), EXERCISE_COLUMNS(2), EXERCISE_COLUMNS(3),  EXERCISE_COLUMNS(4),
+    EXERCISE_COLUMNS(5), EXERCISE_COLUMNS(6), EXERCISE_COLUMNS(7),  EXERCISE_COLUMNS(8),
+    EXERCISE_COLUMNS(9), EXERCISE_COLUMNS(10), EXERCISE_COLUMNS(11), EXERCISE_COLUMNS(12)};
+#undef EXERCISE_COLUMNS
+
+// The texts of the record (person included) beside the record set's members.
+template <class F>
+void ForEachText(TY_FITTEST& r, CFitTestDbSet& s, F f)
+{
+    f(r.TESTTIME, s.m_TESTTIME);
+    f(r.OPERATOR, s.m_OPERATOR);
+    f(r.MANUFACTUR, s.m_MANUFACTUR);
+    f(r.MODEL, s.m_MODEL);
+    f(r.MASKSTYLE, s.m_MASKSTYLE);
+    f(r.MASKSIZE, s.m_MASKSIZE);
+    f(r.APPROVAL, s.m_APPROVAL);
+    f(r.DESCRIPT, s.m_DESCRIPT);
+    f(r.PROTOCOL, s.m_PROTOCOL);
+    f(r.SERIALNO, s.m_SERIALNO);
+    TY_PERSON& p = r.Person;
+    f(p.FIRSTNAME, s.m_FIRSTNAME);
+    f(p.LASTNAME, s.m_LASTNAME);
+    f(p.IDNUMBER, s.m_IDNUMBER);
+    f(p.COMPANY, s.m_COMPANY);
+    f(p.LOCATION, s.m_LOCATION);
+    f(p.PEOPNOTE, s.m_PEOPNOTE);
+    f(p.CUSTOM1LABEL, s.m_CUSTOM1LABEL);
+    f(p.CUSTOM1DATA, s.m_CUSTOM1DATA);
+    f(p.CUSTOM2LABEL, s.m_CUSTOM2LABEL);
+    f(p.CUSTOM2DATA, s.m_CUSTOM2DATA);
+    f(p.CUSTOM3LABEL, s.m_CUSTOM3LABEL);
+    f(p.CUSTOM3DATA, s.m_CUSTOM3DATA);
+    f(p.CUSTOM4LABEL, s.m_CUSTOM4LABEL);
+    f(p.CUSTOM4DATA, s.m_CUSTOM4DATA);
+}
+
+// The whole numbers of the record beside the record set's members.
+template <class F>
+void ForEachNumber(TY_FITTEST& r, CFitTestDbSet& s, F f)
+{
+    f(r.FFPASSLEV, s.m_FFPASSLEV);
+    f(r.AMBPURGE, s.m_AMBPURGE);
+    f(r.AMBSAMPLE, s.m_AMBSAMPLE);
+    f(r.MASKPURGE, s.m_MASKPURGE);
+    f(r.AVGAMBIENT, s.m_AVGAMBIENT);
+    f(r.OVERALLFF, s.m_OVERALLFF);
+}
+
+CString CutAtComma(CString& rest)
+{
+    int comma = rest.Find(',');
+    CString piece = comma < 0 ? CString() : rest.Left(comma);
+    if (comma >= 0) rest = rest.Mid(comma + 1);
+    return piece;
+}
+}  // namespace
+
+CFitTestDataManager::CFitTestDataManager()
+    : CDataManager({"Fittest", "TESTDATE DESC,LASTNAME DESC,FIRSTNAME DESC,IDNUMBER DESC",
+                    "void CFitTestDataManager::OpenDatabase()() failed\r\n%s",
+                    "void CFitTestDataManager::CloseDatabase()() failed\r\n%s"})
+{
+}
+
+void CFitTestDataManager::CopyRecordToEntry()
+{
+    RefreshLinks();
+    TY_FITTEST& r = *m_pCurFitTest;
+    CFitTestDbSet& s = *m_pSet;
+    r.TESTDATE = s.m_TESTDATE;
+    r.DUEDATE = s.m_DUEDATE;
+    ForEachText(r, s, [](CString& field, CString& member) { field = member; });
+    ForEachNumber(r, s, [](int& field, CString& member) { field = static_cast<int>(TextToNumber(member)); });
+    r.PERIOD = static_cast<std::uint8_t>(TextToNumber(s.m_PERIOD));
+    for (int i = 0; i < STORED_EXERCISES; ++i) {
+        TY_EXERCISE& x = r.Exercise[i];
+        x.EXERCISE = s.*kExercises[i].name;
+        x.MASKSAMP = static_cast<int>(TextToNumber(s.*kExercises[i].maskSample));
+        x.EXCLUDE = (s.*kExercises[i].exclude) == "X";
+        x.FITFACT = static_cast<float>(TextToNumber(s.*kExercises[i].fitFactor));
+        x.PASS = IsFlagSet(s.*kExercises[i].pass);
+    }
+    r.OVERALLPAS = IsFlagSet(s.m_OVERALLPAS);
+    r.CLASS = IsFlagSet(s.m_CLASS);
+    r.VANTOR = IsFlagSet(s.m_VANTOR);
+}
+
+void CFitTestDataManager::CopyEntryToRecord()
+{
+    TY_FITTEST& r = *m_pCurFitTest;
+    CFitTestDbSet& s = *m_pSet;
+    s.m_TESTDATE = r.TESTDATE;
+    s.m_DUEDATE = r.DUEDATE;
+    ForEachText(r, s, [](CString& field, CString& member) { member = field; });
+    ForEachNumber(r, s, [](int& field, CString& member) { member = NumberText(static_cast<unsigned>(field)); });
+    s.m_PERIOD = NumberText(r.PERIOD);
+    for (int i = 0; i < STORED_EXERCISES; ++i) {
+        const TY_EXERCISE& x = r.Exercise[i];
+        s.*kExercises[i].name = x.EXERCISE;
+        if (x.EXERCISE.IsEmpty()) {
+            s.*kExercises[i].maskSample = s.*kExercises[i].exclude = s.*kExercises[i].fitFactor = s.*kExercises[i].pass = "";
+            continue;
+        }
+        s.*kExercises[i].maskSample = NumberText(static_cast<unsigned>(x.MASKSAMP));
+        if (x.EXCLUDE) {
+            s.*kExercises[i].exclude = "X";
+            s.*kExercises[i].fitFactor = "Excl.";
+            s.*kExercises[i].pass = "X";
+        } else {
+            s.*kExercises[i].exclude = "";
+            s.*kExercises[i].fitFactor = NumberText(static_cast<unsigned>(static_cast<long long>(x.FITFACT)));
+            s.*kExercises[i].pass = FlagText(x.PASS);
+        }
+    }
+    s.m_OVERALLPAS = FlagText(r.OVERALLPAS);
+    s.m_CLASS = FlagText(r.CLASS);
+    s.m_VANTOR = FlagText(Host().GetMode() == 0 ? Host().IsAccessoryAttached() : r.VANTOR);
+}
+
+void CFitTestDataManager::CopyRecord(CFitTestDbSet* pTo) { CopyBoundMembers(*m_pSet, *pTo); }
+
+void CFitTestDataManager::InitializeDatabase()
+{
+    RefreshLinks();
+    OpenDatabase();
+    if (RowsPresent()) {
+        if (!BuildNameList()) {
+            CloseDatabase();
+            AfxMessageBox(" BuildNameList() failed");
+            return;
+        }
+        if (m_pCurFitTest->Person.LASTNAME.IsEmpty()) CopyRecordToEntry();
+    }
+    CloseDatabase();
+}
+
+BOOL CFitTestDataManager::BuildNameList()
+{
+    try {
+        m_NameList.clear();
+        ForEachRow([&] {
+            m_NameList.push_back(FormatNameListEntry(m_pSet->m_LASTNAME, m_pSet->m_FIRSTNAME, m_pSet->m_IDNUMBER,
+                                                     Host().FormatDate(m_pSet->m_TESTDATE), m_pSet->m_DESCRIPT,
+                                                     m_pSet->m_TESTTIME));
+        });
+        return TRUE;
+    } catch (CDBException* e) {
+        ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
+        return FALSE;
+    }
+}
+
+CString CFitTestDataManager::FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
+                                                 const CString& date, const CString& description,
+                                                 const CString& testTime)
+{
+    return lastName + ", " + firstName + ", " + id + ", " + date + ", " + description + ", " + testTime;
+}
+
+void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p)
+{
+    p->Person.LASTNAME = CutAtComma(entry);
+    entry.TrimLeft();
+    p->Person.FIRSTNAME = CutAtComma(entry);
+    entry.TrimLeft();
+    p->Person.IDNUMBER = CutAtComma(entry).Trim();
+    entry.Trim();
+    const CString date = CutAtComma(entry).Trim();
+    entry.Trim();
+    p->DESCRIPT = CutAtComma(entry).Trim();
+    entry.Trim();
+    p->TESTTIME = entry;
+    p->TESTDATE = Host().ParseDate(date);
+}
+
+TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstName, CString id, const CString& date,
+                                                CString description, CString testTime)
+{
+    RefreshLinks();
+    if (lastName.IsEmpty() || firstName.IsEmpty() || id.IsEmpty()) return nullptr;
+    try {
+        CString sql;
+        sql.Format("SELECT * FROM Fittest WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s')",
+                   SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(id).c_str());
+        CString more;
+        if (!date.IsEmpty()) {
+            more.Format(" AND (TESTDATE = #%s#)", date.c_str());
+            sql += more;
+            if (!description.IsEmpty() || !testTime.IsEmpty()) {
+                more.Format(" AND (DESCRIPT = '%s')", SqlText(description).c_str());
+                sql += more;
+            }
+            if (!testTime.IsEmpty()) {
+                more.Format(" AND (TESTTIME = '%s')", SqlText(testTime).c_str());
+                sql += more;
+            }
+        } else if (!description.IsEmpty()) {
+            more.Format(" AND (DESCRIPT = '%s')", SqlText(description).c_str());
+            sql += more;
+        }
+        sql += ")";
+        OpenQuery(sql, "");
+        if (m_pSet->IsEOF()) return nullptr;
+        CopyRecordToEntry();
+        return m_pCurFitTest;
+    } catch (CDBException* e) {
+        ShowDbErrorBox("TY_FITTEST* CFitTestDataManager::GetFitTestData(TY_FITTEST *p, CTime testDate, CString respirator) failed\r\n%s", e);
+        return nullptr;
+    }
+}
+
+TY_FITTEST* CFitTestDataManager::FindByKey(const TY_FITTEST& key)
+{
+    return GetFitTestData(key.Person.LASTNAME, key.Person.FIRSTNAME, key.Person.IDNUMBER, FormatDateMDY(key.TESTDATE),
+                          key.DESCRIPT, key.TESTTIME);
+}
+
+TY_FITTEST* CFitTestDataManager::GetFitTestForPerson(const TY_PERSON* pPerson, const CTime& testDate,
+                                                     const CString& respirator, const CString& testTime)
+{
+    RefreshLinks();
+    if (!pPerson) return nullptr;
+    OpenDatabase();
+    TY_FITTEST* found = GetFitTestData(pPerson->LASTNAME, pPerson->FIRSTNAME, pPerson->IDNUMBER,
+                                       FormatDateMDY(testDate), respirator, testTime);
+    CloseDatabase();
+    return found;
+}
+
+BOOL CFitTestDataManager::AddNewEntry()
+{
+    RefreshLinks();
+    try {
+        OpenDatabase();
+        BOOL written = FALSE;
+        if (m_pSet->CanUpdate()) {
+            m_pSet->AddNew();
+            CopyEntryToRecord();
+            written = m_pSet->Update();
+        }
+        CloseDatabase();
+        return written;
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("Add new fittest record failed\r\n%s", e);
+        return FALSE;
+    }
+}
+
+BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEntry)
+{
+    if (!p) return FALSE;
+    RefreshLinks();
+    try {
+        TY_FITTEST scratch;
+        CopyFitTestEntry(&scratch, *p);
+        if (!oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p);
+        OpenDatabase();
+        if (!FindByKey(*p)) {
+            CloseDatabase();
+            return FALSE;
+        }
+        CopyFitTestEntry(p, scratch);
+        if (!m_pSet->CanUpdate()) {
+            AfxMessageBox(kWriteProtected);
+            CloseDatabase();
+            return FALSE;
+        }
+        // Identical copies of the row change together; they collapse to the one rewritten row.
+        BOOL written = FALSE;
+        InTransaction([&] {
+            m_pSet->Edit();
+            CopyEntryToRecord();
+            try {
+                written = m_pSet->Update();
+            } catch (CDBException* e) {
+                if (!IsMultipleRowsError(e)) throw;
+                e->Delete();
+                written = TRUE;
+                DeleteKeepingOneCopy();
+            }
+        });
+        CloseDatabase();
+        return written;
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n%s", e);
+        return FALSE;
+    }
+}
+
+BOOL CFitTestDataManager::Delete(TY_FITTEST* p)
+{
+    if (!p) return FALSE;
+    try {
+        OpenDatabase();
+        if (!FindByKey(*p)) {
+            CloseDatabase();
+            return FALSE;
+        }
+        DeleteCurrentRow();
+        CloseDatabase();
+        return TRUE;
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("BOOL CFitTestDataManager::Delete() failed\r\n%s", e);
+        return FALSE;
+    }
+}
+
+std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr)
+{
+    return ColumnValues(colStr, "vector<CString> CFitTestDataManager::GetDataForColumn(CString colStr) failed\r\n%s");
+}
+
+std::vector<std::unique_ptr<CFitTestDbSet>> CFitTestDataManager::GetAllRecords()
+{
+    RefreshLinks();
+    std::vector<std::unique_ptr<CFitTestDbSet>> copies;
+    try {
+        OpenDatabase();
+        copies = CopyAllRows();
+        CloseDatabase();
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("vector<CFitTestDbSet*> CFitTestDataManager::GetAllRecords() failed\r\n%s", e);
+        copies.clear();
+    }
+    return copies;
+}
+
+BOOL CFitTestDataManager::RenameCustomFields(const std::vector<CString>& names)
+{
+    if (names.size() < 4) return FALSE;
+    try {
+        OpenDatabase();
+        if (!RowsPresent()) {
+            CloseDatabase();
+            return TRUE;
+        }
+        for (m_pSet->MoveFirst(); !m_pSet->IsEOF(); m_pSet->MoveNext()) {
+            if (!m_pSet->CanUpdate()) {
+                AfxMessageBox(kWriteProtected);
+                continue;
+            }
+            CString* labels[4] = {&m_pSet->m_CUSTOM1LABEL, &m_pSet->m_CUSTOM2LABEL, &m_pSet->m_CUSTOM3LABEL,
+                                  &m_pSet->m_CUSTOM4LABEL};
+            if (*labels[0] == names[0] && *labels[1] == names[1] && *labels[2] == names[2] && *labels[3] == names[3])
+                continue;
+            m_pSet->Edit();
+            for (int i = 0; i < 4; ++i) *labels[i] = names[static_cast<size_t>(i)];
+            if (!m_pSet->Update()) {
+                AfxMessageBox("Fit Test Table could not be Updated.");
+                CloseDatabase();
+                return FALSE;
+            }
+        }
+        m_pSet->MoveFirst();
+        CloseDatabase();
+        return TRUE;
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("CFitTestDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate records, run database utility Delete Duplicates.", e);
+        return FALSE;
+    }
+}
+
+int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to)
+{
+    m_PastDueList.clear();
+    RefreshLinks();
+    try {
+        OpenDatabase();
+        OpenQuery(TableQuery(), "LASTNAME ASC,FIRSTNAME ASC,IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC");
+        m_nRecordCount = m_pSet->GetRecordCount();
+        CFitTestDbSet& s = *m_pSet;
+        auto groupKey = [&s] { return s.m_LASTNAME + ", " + s.m_FIRSTNAME + ", " + s.m_IDNUMBER + ", " + s.m_DESCRIPT; };
+        while (RowsPresent() && !s.IsEOF()) {
+            if (from <= s.m_DUEDATE && s.m_DUEDATE <= to) {
+                TY_PASTDUE_ENTRY entry;
+                entry.TESTDATE = s.m_TESTDATE;
+                entry.TESTTIME = s.m_TESTTIME;
+                entry.DUEDATE = Host().FormatDate(s.m_DUEDATE);
+                entry.DESCRIPT = s.m_DESCRIPT;
+                entry.bPassed = IsFlagSet(s.m_OVERALLPAS);
+                entry.FIRSTNAME = s.m_FIRSTNAME;
+                entry.LASTNAME = s.m_LASTNAME;
+                entry.IDNUMBER = s.m_IDNUMBER;
+                entry.COMPANY = s.m_COMPANY;
+                entry.LOCATION = s.m_LOCATION;
+                m_PastDueList.push_back(entry);
+            }
+            const CString head = groupKey();
+            do s.MoveNext();
+            while (!s.IsEOF() && groupKey() == head);
+        }
+        CloseDatabase();
+        return static_cast<int>(m_PastDueList.size());
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("void CFitTestDataManager::AnalyzePastDueStatus() failed\r\n%s", e);
+        return -1;
+    }
+}
+
+void CFitTestDataManager::ClearCurrentEntry()
+{
+    RefreshLinks();
+    TY_FITTEST& r = *m_pCurFitTest;
+    const TY_EXERCISE lastSlot = r.Exercise[STORED_EXERCISES];
+    r = TY_FITTEST();
+    r.Exercise[STORED_EXERCISES] = lastSlot;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// CFitTestDataManager: the access path to the Fittest table: stores the current fit test, finds a
+// stored test by its key and loads it into the current fit test, rewrites or deletes a stored test,
+// lists all tests, gives column values, renames the custom labels and computes the past-due list.
+#include <memory>
+#include <vector>
+
+#include "database/DataManager.h"
+#include "database/FitTestDbSet.h"
+#include "database/FitTestRecord.h"
+
+class CFitTestDataManager : public CDataManager<CFitTestDbSet> {
+public:
+    CFitTestDataManager();
+
+    void InitializeDatabase();
+    TY_FITTEST* GetFitTestForPerson(const TY_PERSON* pPerson, const CTime& testDate, const CString& respirator,
+                                    const CString& testTime);
+    BOOL AddNewEntry();
+    BOOL UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEntry);
+    BOOL Delete(TY_FITTEST* p);
+    std::vector<CString> GetDataForColumn(const CString& colStr);
+    // Detached copies of every row, newest test first; the caller owns them.
+    std::vector<std::unique_ptr<CFitTestDbSet>> GetAllRecords();
+    BOOL RenameCustomFields(const std::vector<CString>& names);
+    int AnalyzePastDueStatus(const CTime& from, const CTime& to);
+    void ClearCurrentEntry();
+    std::vector<CString> GetNameList() const { return m_NameList; }
+    static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
+                                       const CString& date, const CString& description, const CString& testTime);
+    void ParseNameListEntry(CString entry, TY_FITTEST* p);
+
+    // Row to current record and back, and a copy of all 96 members of the current row.
+    void CopyRecordToEntry();
+    void CopyEntryToRecord();
+    void CopyRecord(CFitTestDbSet* pTo);
+
+    BOOL RowsPresent() const { return m_nRecordCount != 0; }
+
+    std::vector<TY_PASTDUE_ENTRY> m_PastDueList;
+
+private:
+    void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
+    BOOL BuildNameList();
+    TY_FITTEST* GetFitTestData(CString lastName, CString firstName, CString id, const CString& date,
+                               CString description, CString testTime);
+    // The look-up of p's key (given as it is).
+    TY_FITTEST* FindByKey(const TY_FITTEST& key);
+
+    std::vector<CString> m_NameList;
+    TY_FITTEST* m_pCurFitTest = nullptr;
+};

@@ -1,0 +1,37 @@
+#include "database/ManagerText.h"
+
+#include "dbutils/SqlText.h"
+#include "platform/data/DBException.h"
+#include "platform/ui/MessageBox.h"
+
+CString SqlText(CString text)
+{
+    EscapeQuotes(text);
+    return text;
+}
+
+unsigned TextToNumber(const CString& text)
+{
+    unsigned value = 0;
+    for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    return value;
+}
+
+CString NumberText(unsigned value)
+{
+    CString text;
+    text.Format("%u", value);
+    return text;
+}
+
+CString FlagText(BOOL flag) { return flag ? "Y" : "N"; }
+
+BOOL IsFlagSet(const CString& text) { return text == "Y"; }
+
+void ShowErrorBox(const CString& text, LPCTSTR caption)
+{
+    tav::ui::ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONERROR);
+}
+
+BOOL IsMultipleRowsError(const CDBException* e) { return e->m_strError.Find("Multiple") >= 0; }

@@ -1,0 +1,29 @@
+#pragma once
+// CDatabaseUtilities: file-level operations on database files, made on the stack for one or two calls:
+// compacting a file in place, testing whether a file opens, copying a file to a new database, emptying
+// tables and listing the user tables. It works on the files directly, never through the shared connection.
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CDatabaseUtilities {
+public:
+    CDatabaseUtilities() = default;
+
+    // 1 when the file was compacted in place; a crash at any moment leaves the old or the new file whole.
+    BOOL CompactDatabase(CString path);
+    // 1 when the engine can open and close the file.
+    BOOL CanOpenDatabase(CString path);
+    // 1 when the destination holds a copy of the source (emptied unless keepData). Engine errors reach the caller.
+    BOOL CopyDatabaseFile(CString source, CString destination, BOOL keepData);
+    // 1 when every user table was emptied. Engine errors reach the caller.
+    BOOL DeleteAllRecords(CString path);
+    // 1 when the table was emptied. Engine errors reach the caller.
+    BOOL DeleteTableRecords(CString path, CString table);
+    // The user tables in the engine's order, without Daily. Engine errors reach the caller.
+    std::vector<CString> GetTableNames(CString path);
+
+private:
+    std::vector<CString> ListUserTables(class CDaoDatabase& db);
+    std::vector<CString> m_tableNames;
+};

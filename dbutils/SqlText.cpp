@@ -1,0 +1,3 @@
+#include "dbutils/SqlText.h"
+
+void EscapeQuotes(CString& text) { text.Replace("'", "''"); }

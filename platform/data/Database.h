@@ -1,0 +1,55 @@
+#pragma once
+// An ODBC connection in the shape of the class library's CDatabase.
+#include "platform/base/String.h"
+#include "platform/data/DBException.h"
+#include "platform/data/Sql.h"
+
+#include <set>
+
+class CEngineDatabase;
+class CRecordset;
+
+class CDatabase {
+public:
+    enum DbOpenOptions { openExclusive = 0x1, openReadOnly = 0x2, useCursorLib = 0x4, noOdbcDialog = 0x8,
+                         forceOdbcDialog = 0x10 };
+
+    CDatabase() = default;
+    virtual ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    // A data-source name, or a connect string ("ODBC;DSN=...", "DBQ=..."). Throws CDBException.
+    virtual BOOL Open(LPCTSTR dsn, BOOL exclusive = FALSE, BOOL readOnly = FALSE, LPCTSTR connect = _T("ODBC;"),
+                      BOOL useCursorLibrary = TRUE);
+    virtual BOOL OpenEx(LPCTSTR connect, DWORD options = 0);
+    virtual void Close();
+    BOOL IsOpen() const { return m_hdbc != nullptr; }
+
+    const CString& GetConnect() const { return m_strConnect; }
+    CString GetDatabaseName() const;
+    BOOL CanUpdate() const;
+    BOOL CanTransact() const { return IsOpen(); }
+
+    void ExecuteSQL(LPCTSTR sql);
+    BOOL BeginTrans();
+    BOOL CommitTrans();
+    BOOL Rollback();
+
+    // The engine of the open connection, for the record sets. Throws CDBException when closed.
+    CEngineDatabase& GetEngine() const;
+
+    HENV m_henv = nullptr;
+    HDBC m_hdbc = nullptr;
+
+    // Record sets open on this connection; closing the connection closes them.
+    void AddRecordset(CRecordset* recordset) { m_recordsets.insert(recordset); }
+    void RemoveRecordset(CRecordset* recordset) { m_recordsets.erase(recordset); }
+
+protected:
+    CString m_strConnect;
+
+private:
+    void Free();
+    std::set<CRecordset*> m_recordsets;
+};

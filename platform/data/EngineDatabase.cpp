@@ -1,0 +1,451 @@
+#include "platform/data/EngineDatabase.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "platform/data/JetSql.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kExternal[] = "tav_external";
+
+std::mutex g_openMutex;
+std::map<std::string, int>& OpenFiles()
+{
+    static std::map<std::string, int> files;
+    return files;
+}
+
+std::string FileKey(const CString& path)
+{
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(fs::path(path.str()), ec);
+    return ec ? path.str() : canonical.string();
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The engine's texts for the errors the system meets, worded as the Access driver words them.
+CEngineError MakeError(const std::string& message)
+{
+    if (message.find("CHECK constraint failed") != std::string::npos)
+        return CEngineError("The field is too small to accept the amount of data you attempted to add. "
+                            "Try inserting or pasting less data.", "22001");
+    if (StartsWith(message, "no such table: "))
+        return CEngineError("The database engine cannot find the input table or query '" + message.substr(15) +
+                            "'. Make sure it exists and that its name is spelled correctly.", "42S02");
+    if (StartsWith(message, "no such column: "))
+        return CEngineError("Too few parameters. Unknown field name '" + message.substr(16) + "'.", "07002");
+    return CEngineError(message, "HY000");
+}
+
+bool HasDatabaseHeader(const CString& path)
+{
+    char header[16] = {};
+    std::ifstream in(path.str(), std::ios::binary);
+    return in.read(header, sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+void RequireDatabaseFile(const CString& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(path.str()), ec))
+        throw CEngineError("Could not find file '" + path.str() + "'.", "HY024");
+    if (!HasDatabaseHeader(path))
+        throw CEngineError("Unrecognized database format '" + path.str() + "'.", "HY000");
+}
+
+// A file that nobody may write is write-protected for every user, as a read-only file is on the
+// other platform, whatever rights the process has.
+bool IsWriteProtected(const CString& path)
+{
+    std::error_code ec;
+    fs::perms perms = fs::status(fs::path(path.str()), ec).permissions();
+    return !ec && (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none;
+}
+
+void SyncPath(const std::string& path, int flags)
+{
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) throw CEngineError("Could not open '" + path + "' to flush it: " + std::strerror(errno));
+    int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0) throw CEngineError("Could not flush '" + path + "': " + std::strerror(errno));
+}
+
+}  // namespace
+
+CEngineRow::CEngineRow(std::initializer_list<CEngineValue> values)
+{
+    for (const CEngineValue& value : values) {
+        if (value)
+            Append(value->data(), value->size());
+        else
+            AppendNull();
+    }
+}
+
+void CEngineRow::Append(const char* text, size_t length)
+{
+    m_data.append(text, length);
+    m_ends.push_back(static_cast<std::uint32_t>(m_data.size()));
+}
+
+void CEngineRow::Reserve(size_t fields) { m_ends.reserve(fields); }
+
+void CEngineRow::AppendNull() { m_ends.push_back(static_cast<std::uint32_t>(m_data.size()) | kNull); }
+
+std::string_view CEngineRow::View(size_t i) const
+{
+    size_t begin = Begin(i);
+    return std::string_view(m_data).substr(begin, (m_ends[i] & ~kNull) - begin);
+}
+
+CEngineValue CEngineRow::operator[](size_t i) const
+{
+    return IsNull(i) ? CEngineValue() : CEngineValue(std::string(View(i)));
+}
+
+void CEngineRow::Set(size_t i, const CEngineValue& value)
+{
+    CEngineRow row;
+    for (size_t k = 0; k < size(); ++k) {
+        const CEngineValue& field = k == i ? value : (*this)[k];
+        if (field)
+            row.Append(field->data(), field->size());
+        else
+            row.AppendNull();
+    }
+    *this = std::move(row);
+}
+
+struct CEngineDatabase::Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
+{
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (mode == Mode::Create) {
+        std::error_code ec;
+        if (fs::exists(fs::path(path.str()), ec))
+            throw CEngineError("Database '" + path.str() + "' already exists.", "HY000");
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else {
+        RequireDatabaseFile(path);
+        flags |= mode == Mode::OpenReadOnly || IsWriteProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    }
+    if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        throw CEngineError("Could not open '" + path.str() + "': " + message);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_extended_result_codes(m_db, 0);
+    m_key = FileKey(path);
+    {
+        std::lock_guard lock(g_openMutex);
+        ++OpenFiles()[m_key];
+    }
+    try {
+        if (mode == Mode::Create)
+            ExecuteNative("PRAGMA application_id = 1413567027");  // writes the file's first page
+        else
+            QueryNative("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+CEngineDatabase::~CEngineDatabase() { Release(); }
+
+void CEngineDatabase::Release()
+{
+    if (!m_db) return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    std::lock_guard lock(g_openMutex);
+    auto it = OpenFiles().find(m_key);
+    if (it != OpenFiles().end() && --it->second == 0) OpenFiles().erase(it);
+}
+
+bool CEngineDatabase::IsReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }
+
+void CEngineDatabase::Fail() const { throw MakeError(sqlite3_errmsg(m_db)); }
+
+std::unique_ptr<CEngineDatabase::Statement> CEngineDatabase::Prepare(const std::string& sql,
+                                                                     const std::vector<CEngineValue>& params)
+{
+    auto statement = std::make_unique<Statement>();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &statement->stmt, &tail) != SQLITE_OK)
+        Fail();
+    if (!statement->stmt) throw CEngineError("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
+                                             "'SELECT', or 'UPDATE'.", "42000");
+    if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail))
+        throw CEngineError("Characters found after end of SQL statement.", "42000");
+    for (size_t i = 0; i < params.size(); ++i) {
+        int index = static_cast<int>(i) + 1;
+        int rc = params[i] ? sqlite3_bind_text(statement->stmt, index, params[i]->data(),
+                                               static_cast<int>(params[i]->size()), SQLITE_TRANSIENT)
+                           : sqlite3_bind_null(statement->stmt, index);
+        if (rc != SQLITE_OK) Fail();
+    }
+    return statement;
+}
+
+CEngineResult CEngineDatabase::Collect(sqlite3_stmt* stmt)
+{
+    CEngineResult result;
+    int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        result.columns.emplace_back(sqlite3_column_name(stmt, i));
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        result.declTypes.emplace_back(decl ? decl : "");
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (result.rows.empty()) {
+            // An expression (COUNT(*), a sum) has no declared type: it takes the type of its first value.
+            for (int i = 0; i < count; ++i) {
+                CString& decl = result.declTypes[static_cast<size_t>(i)];
+                int type = sqlite3_column_type(stmt, i);
+                if (decl.IsEmpty()) decl = type == SQLITE_INTEGER ? "INTEGER" : type == SQLITE_FLOAT ? "DOUBLE" : "VARCHAR(255)";
+            }
+        }
+        CEngineRow& row = result.rows.emplace_back();
+        row.Reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));  // null for NULL
+            if (text)
+                row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            else
+                row.AppendNull();
+        }
+    }
+    if (rc != SQLITE_DONE) Fail();
+    return result;
+}
+
+int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
+{
+    auto statement = Prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(statement->stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) Fail();
+    return sqlite3_changes(m_db);
+}
+
+CEngineResult CEngineDatabase::QueryNative(const std::string& sql, const std::vector<CEngineValue>& params)
+{
+    auto statement = Prepare(sql, params);
+    return Collect(statement->stmt);
+}
+
+int CEngineDatabase::Execute(const CString& jetSql)
+{
+    if (CJetSql::ParseInto(jetSql).kind != CJetSql::Into::Kind::None) return RunWithExternal(jetSql);
+    return ExecuteNative(CJetSql::Translate(jetSql));
+}
+
+CEngineResult CEngineDatabase::Query(const CString& jetSql)
+{
+    if (CJetSql::ParseInto(jetSql).kind != CJetSql::Into::Kind::None) {
+        RunWithExternal(jetSql);
+        return {};
+    }
+    return QueryNative(CJetSql::Translate(jetSql));
+}
+
+std::vector<CString> CEngineDatabase::ColumnNamesOf(const std::string& schema, const CString& table)
+{
+    CEngineResult info = QueryNative("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid", {table.str(), schema});
+    std::vector<CString> names;
+    for (const CEngineRow& row : info.rows) names.emplace_back(row[0].value_or(""));
+    return names;
+}
+
+// INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path'] FROM ...: the external file is
+// attached under a bound name, the rows are written in one transaction, and the file is detached again.
+int CEngineDatabase::RunWithExternal(const CString& jetSql)
+{
+    CJetSql::Into into = CJetSql::ParseInto(jetSql);
+    std::string schema = "main";
+    if (!into.path.IsEmpty()) {
+        RequireDatabaseFile(into.path);
+        ExecuteNative(std::string("ATTACH DATABASE ? AS ") + kExternal, {into.path.str()});
+        schema = kExternal;
+    }
+    struct Detach {
+        CEngineDatabase* db;
+        bool attached;
+        ~Detach()
+        {
+            if (attached) sqlite3_exec(db->m_db, (std::string("DETACH DATABASE ") + kExternal).c_str(), nullptr, nullptr, nullptr);
+        }
+    } detach{this, schema != "main"};
+
+    std::string target = schema + "." + CJetSql::Identifier(into.table);
+    std::vector<CString> targetColumns = ColumnNamesOf(schema, into.table.c_str());
+    BeginTrans();
+    try {
+        int changed = 0;
+        if (into.kind == CJetSql::Into::Kind::InsertSelect) {
+            if (targetColumns.empty())
+                throw CEngineError("Could not find output table '" + into.table + "'.", "42S02");
+            auto select = Prepare(into.select, {});
+            std::string columns;
+            for (int i = 0; i < sqlite3_column_count(select->stmt); ++i) {
+                CString name = sqlite3_column_name(select->stmt, i);
+                bool known = false;
+                for (const CString& column : targetColumns) known = known || column.CompareNoCase(name) == 0;
+                if (!known)
+                    throw CEngineError("The INSERT INTO statement contains the following unknown field name: '" +
+                                       name.str() + "'. Make sure you have typed the name correctly, and try the "
+                                       "operation again.", "42S22");
+                columns += (columns.empty() ? "" : ", ") + CJetSql::Identifier(name.str());
+            }
+            changed = ExecuteNative("INSERT INTO " + target + " (" + columns + ") SELECT " + columns + " FROM (" +
+                                    into.select + ")");
+        } else {
+            if (!targetColumns.empty()) throw CEngineError("Table '" + into.table + "' already exists.", "42S01");
+            CEngineResult ddl = QueryNative("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?",
+                                            {into.source});
+            if (!into.source.empty() && !ddl.rows.empty() && !ddl.rows[0].IsNull(0)) {
+                std::string sql(ddl.rows[0].View(0));
+                ExecuteNative("CREATE TABLE " + target + " " + sql.substr(sql.find('(')));
+                changed = ExecuteNative("INSERT INTO " + target + " " + into.select);
+            } else {
+                ExecuteNative("CREATE TABLE " + target + " AS " + into.select);
+                changed = std::atoi(QueryNative("SELECT count(*) FROM " + target).rows[0][0].value_or("0").c_str());
+            }
+        }
+        CommitTrans();
+        return changed;
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void CEngineDatabase::BeginTrans() { ExecuteNative("BEGIN"); }
+void CEngineDatabase::CommitTrans() { ExecuteNative("COMMIT"); }
+void CEngineDatabase::Rollback()
+{
+    if (InTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+bool CEngineDatabase::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+std::vector<CString> CEngineDatabase::TableNames()
+{
+    CEngineResult result = QueryNative(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "ORDER BY name COLLATE NOCASE");
+    std::vector<CString> names;
+    for (const CEngineRow& row : result.rows) names.emplace_back(row[0].value_or(""));
+    return names;
+}
+
+bool CEngineDatabase::HasTable(const CString& table)
+{
+    return !QueryNative("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {table.str()}).rows.empty();
+}
+
+CEngineColumn CEngineDatabase::DescribeType(const CString& declType)
+{
+    struct Known {
+        const char* decl;
+        const char* name;
+        int dataType;
+        int precision;
+    };
+    static const Known kKnown[] = {
+        {"VARCHAR", "VARCHAR", 12, 255}, {"DATETIME", "DATETIME", 11, 19},  {"INTEGER", "INTEGER", 4, 10},
+        {"SMALLINT", "SMALLINT", 5, 5},  {"BYTE", "BYTE", -6, 3},           {"DOUBLE", "DOUBLE", 8, 15},
+        {"REAL", "REAL", 7, 7},          {"BIT", "BIT", -7, 1},             {"CURRENCY", "CURRENCY", 2, 19},
+        {"LONGCHAR", "LONGCHAR", -1, 1073741823}, {"LONGBINARY", "LONGBINARY", -4, 1073741823},
+        {"GUID", "GUID", -11, 36},
+    };
+    CString upper = declType;
+    upper.MakeUpper();
+    CEngineColumn column;
+    column.typeName = upper.SpanExcluding("( ");
+    column.dataType = 12;
+    column.precision = 255;
+    for (const Known& known : kKnown) {
+        if (column.typeName == known.decl) {
+            column.typeName = known.name;
+            column.dataType = known.dataType;
+            column.precision = known.precision;
+        }
+    }
+    int open = upper.Find('(');
+    if (open >= 0) column.precision = std::atoi(upper.Mid(open + 1));
+    return column;
+}
+
+std::vector<CEngineColumn> CEngineDatabase::Columns(const CString& table)
+{
+    CEngineResult info = QueryNative("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid", {table.str()});
+    std::vector<CEngineColumn> columns;
+    for (const CEngineRow& row : info.rows) {
+        CEngineColumn column = DescribeType(row[1].value_or("").c_str());
+        column.name = row[0].value_or("").c_str();
+        column.nullable = row[2].value_or("0") == "0";
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+bool CEngineDatabase::IsFileOpen(const CString& path)
+{
+    std::lock_guard lock(g_openMutex);
+    return OpenFiles().count(FileKey(path)) > 0;
+}
+
+void CEngineDatabase::CompactFile(const CString& source, const CString& destination)
+{
+    if (IsFileOpen(source))
+        throw CEngineError("The database '" + source.str() + "' is open and cannot be compacted.", "HY000");
+    std::error_code ec;
+    if (fs::exists(fs::path(destination.str()), ec))
+        throw CEngineError("Database '" + destination.str() + "' already exists.", "HY000");
+    {
+        CEngineDatabase db(source, Mode::Open);
+        db.ExecuteNative("VACUUM INTO ?", {destination.str()});
+    }
+    SyncPath(destination.str(), O_RDONLY);
+}
+
+void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)
+{
+    std::error_code ec;
+    if (IsFileOpen(target) || fs::exists(fs::path(target.str() + "-journal"), ec))
+        throw CEngineError("The database '" + target.str() + "' is open and cannot be replaced.", "HY000");
+    if (std::rename(source.c_str(), target.c_str()) != 0)
+        throw CEngineError("Could not replace '" + target.str() + "': " + std::strerror(errno));
+    fs::path folder = fs::path(target.str()).parent_path();
+    SyncPath(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY);
+}
+
+void CEngineDatabase::CheckFile(const CString& path)
+{
+    CEngineDatabase db(path, Mode::Open);
+    CEngineResult result = db.QueryNative("PRAGMA integrity_check");
+    if (result.rows.empty() || result.rows[0][0].value_or("") != "ok")
+        throw CEngineError("The database '" + path.str() + "' is damaged: " +
+                           (result.rows.empty() ? std::string("no answer") : result.rows[0][0].value_or("")));
+}

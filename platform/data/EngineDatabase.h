@@ -1,0 +1,122 @@
+#pragma once
+// One database file of the engine: an SQLite 3 file spoken to in the Jet dialect.
+// Every face of platform/data (ODBC, CDatabase/CRecordset, DAO) stands on this class.
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/base/String.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A field: no value is NULL.
+using CEngineValue = std::optional<std::string>;
+
+// A row of a result: its fields in one buffer, so that a snapshot of many rows stays compact.
+class CEngineRow {
+public:
+    CEngineRow() = default;
+    CEngineRow(std::initializer_list<CEngineValue> values);
+
+    void Append(const char* text, size_t length);
+    void AppendNull();
+    void Reserve(size_t fields);
+    size_t size() const { return m_ends.size(); }
+    bool IsNull(size_t i) const { return (m_ends[i] & kNull) != 0; }
+    std::string_view View(size_t i) const;
+    CEngineValue operator[](size_t i) const;
+    void Set(size_t i, const CEngineValue& value);
+
+private:
+    static constexpr std::uint32_t kNull = 0x80000000u;
+    size_t Begin(size_t i) const { return i == 0 ? 0 : m_ends[i - 1] & ~kNull; }
+    std::string m_data;
+    std::vector<std::uint32_t> m_ends;  // end of each field in m_data; the high bit marks NULL
+};
+
+struct CEngineResult {
+    std::vector<CString> columns;    // result column names
+    std::vector<CString> declTypes;  // declared types of the source columns ("" for expressions)
+    std::vector<CEngineRow> rows;
+};
+
+// A database error: the driver's text and its SQL state.
+class CEngineError : public std::runtime_error {
+public:
+    CEngineError(const std::string& text, const char* state = "HY000") : std::runtime_error(text), m_state(state) {}
+    const char* State() const { return m_state.c_str(); }
+
+private:
+    std::string m_state;
+};
+
+// One column of the catalogue, as the ODBC driver of Access reports it.
+struct CEngineColumn {
+    CString name;
+    CString typeName;  // "VARCHAR", "DATETIME", "INTEGER", ...
+    int dataType = 0;  // ODBC type code
+    int precision = 0;
+    bool nullable = true;
+};
+
+class CEngineDatabase {
+public:
+    enum class Mode { Open, OpenReadOnly, Create };
+
+    // Opening never creates a file; Create refuses an existing one. Throws CEngineError.
+    CEngineDatabase(const CString& path, Mode mode);
+    ~CEngineDatabase();
+    CEngineDatabase(const CEngineDatabase&) = delete;
+    CEngineDatabase& operator=(const CEngineDatabase&) = delete;
+
+    const CString& GetPath() const { return m_path; }
+    bool IsReadOnly() const;
+
+    // Runs one Jet statement; all or nothing. Returns the number of rows changed.
+    int Execute(const CString& jetSql);
+    // Runs one Jet statement that may return rows and gives all of them.
+    CEngineResult Query(const CString& jetSql);
+
+    // Native statements with bound parameters (no Jet translation).
+    int ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params = {});
+    CEngineResult QueryNative(const std::string& sql, const std::vector<CEngineValue>& params = {});
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Catalogue: user tables in name order; columns in table order.
+    std::vector<CString> TableNames();
+    std::vector<CEngineColumn> Columns(const CString& table);
+    bool HasTable(const CString& table);
+
+    // Open connections of this process, per file.
+    static bool IsFileOpen(const CString& path);
+    // Writes a compacted copy of an unopened file to a new file and flushes it to the disk.
+    static void CompactFile(const CString& source, const CString& destination);
+    // Replaces a file by another one of the same folder in one step (rename); the target must not be open.
+    static void ReplaceFile(const CString& source, const CString& target);
+    // Checks a file's integrity; throws when it is damaged.
+    static void CheckFile(const CString& path);
+
+    static CEngineColumn DescribeType(const CString& declType);
+
+private:
+    struct Statement;
+    int RunWithExternal(const CString& jetSql);
+    CEngineResult Collect(sqlite3_stmt* stmt);
+    std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
+    std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
+    [[noreturn]] void Fail() const;
+    void Release();
+
+    CString m_path;
+    std::string m_key;
+    sqlite3* m_db = nullptr;
+};

@@ -1,0 +1,118 @@
+#include "platform/data/FieldExchange.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/CLocale.h"
+
+CString AfxFormatDbDate(const CTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
+
+CTime AfxParseDbDate(const CString& text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) return CTime();
+    return CTime(y, mo, d, h, mi, s);
+}
+
+namespace {
+std::string Real(double value, int digits)
+{
+    CString text;
+    text.Format("%.*g", digits, value);
+    return text.str();
+}
+
+template <class T>
+T& As(void* member)
+{
+    return *static_cast<T*>(member);
+}
+}  // namespace
+
+CEngineValue CFieldExchange::ValueOf(const Field& field)
+{
+    switch (field.kind) {
+    case Kind::Text: {
+        const CString& text = As<CString>(field.member);
+        return text.IsEmpty() ? CEngineValue() : CEngineValue(text.str());  // an empty text is stored as NULL
+    }
+    case Kind::Long: return std::to_string(As<long>(field.member));
+    case Kind::Int: return std::to_string(As<int>(field.member));
+    case Kind::Byte: return std::to_string(As<BYTE>(field.member));
+    case Kind::Bool: return std::string(As<BOOL>(field.member) ? "1" : "0");
+    case Kind::Single: return Real(As<float>(field.member), 9);
+    case Kind::Double: return Real(As<double>(field.member), 17);
+    case Kind::Date: {
+        const CTime& time = As<CTime>(field.member);
+        return time.GetTime() == 0 ? CEngineValue() : CEngineValue(AfxFormatDbDate(time).str());
+    }
+    }
+    return {};
+}
+
+void CFieldExchange::Assign(const Field& field, const CEngineValue& value)
+{
+    Assign(field, !value, value ? std::string_view(*value) : std::string_view());
+}
+
+void CFieldExchange::Assign(const Field& field, bool null, std::string_view view)
+{
+    if (field.kind == Kind::Text) {
+        As<CString>(field.member).str().assign(view.data(), std::min(view.size(), static_cast<size_t>(field.maxLength)));
+        return;
+    }
+    std::string value(view);
+    const char* text = value.c_str();
+    switch (field.kind) {
+    case Kind::Text: break;
+    case Kind::Long: As<long>(field.member) = std::atol(text); break;
+    case Kind::Int: As<int>(field.member) = std::atoi(text); break;
+    case Kind::Byte: As<BYTE>(field.member) = static_cast<BYTE>(std::atoi(text)); break;
+    case Kind::Bool: As<BOOL>(field.member) = std::atoi(text) != 0; break;
+    case Kind::Single: As<float>(field.member) = static_cast<float>(tav::StrToD(text)); break;
+    case Kind::Double: As<double>(field.member) = tav::StrToD(text); break;
+    case Kind::Date: As<CTime>(field.member) = null ? CTime() : AfxParseDbDate(text); break;
+    }
+}
+
+void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLength)
+{
+    if (m_nFieldType != outputColumn) return;
+    size_t index = m_nField++;
+    if (m_nOperation == Fetch) {  // the common case, kept lean: one call per field of every row read
+        size_t column = static_cast<size_t>((*m_pColumns)[index]);
+        Assign(Field{CString(), kind, member, maxLength}, m_pRow->IsNull(column), m_pRow->View(column));
+        return;
+    }
+    Field field{CString(), kind, member, maxLength};
+    switch (m_nOperation) {
+    case Name:
+        field.name = name;
+        field.name.Trim();
+        if (field.name.Left(1) == "[" && field.name.Right(1) == "]") field.name = field.name.Mid(1, field.name.GetLength() - 2);
+        m_fields.push_back(field);
+        break;
+    case Fetch: break;
+    case Collect: m_values.push_back(ValueOf(field)); break;
+    case SetFieldNull: Assign(field, CEngineValue()); break;
+    case MarkForUpdate: break;
+    }
+}
+
+void RFX_Text(CFieldExchange* pFX, LPCTSTR name, CString& value, int maxLength, int, short)
+{
+    pFX->Exchange(name, CFieldExchange::Kind::Text, &value, maxLength);
+}
+void RFX_Long(CFieldExchange* pFX, LPCTSTR name, long& value) { pFX->Exchange(name, CFieldExchange::Kind::Long, &value); }
+void RFX_Int(CFieldExchange* pFX, LPCTSTR name, int& value) { pFX->Exchange(name, CFieldExchange::Kind::Int, &value); }
+void RFX_Single(CFieldExchange* pFX, LPCTSTR name, float& value)
+{
+    pFX->Exchange(name, CFieldExchange::Kind::Single, &value);
+}
+void RFX_Double(CFieldExchange* pFX, LPCTSTR name, double& value)
+{
+    pFX->Exchange(name, CFieldExchange::Kind::Double, &value);
+}
+void RFX_Bool(CFieldExchange* pFX, LPCTSTR name, BOOL& value) { pFX->Exchange(name, CFieldExchange::Kind::Bool, &value); }
+void RFX_Byte(CFieldExchange* pFX, LPCTSTR name, BYTE& value) { pFX->Exchange(name, CFieldExchange::Kind::Byte, &value); }
+void RFX_Date(CFieldExchange* pFX, LPCTSTR name, CTime& value) { pFX->Exchange(name, CFieldExchange::Kind::Date, &value); }

@@ -1,0 +1,27 @@
+#pragma once
+// The Jet dialect of SQL, translated in one place into the engine's SQL.
+#include <string>
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CJetSql {
+public:
+    // A statement that writes into a table, possibly of another file ("IN 'path'").
+    struct Into {
+        enum class Kind { None, InsertSelect, SelectInto } kind = Kind::None;
+        std::string table;  // target table, as an engine identifier
+        CString path;       // external file; empty for the same file
+        std::string select; // the SELECT that gives the rows, translated
+        std::string source; // SelectInto "SELECT * ... FROM [S]" of one table: its identifier, else ""
+    };
+
+    // Date literals, [names], "texts", DELETE *, TEXT(n)/DATETIME DDL and ALTER TABLE ADD/DROP.
+    static std::string Translate(const CString& jet);
+    // Recognises INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path'] FROM ...
+    static Into ParseInto(const CString& jet);
+    // "mm/dd/yyyy[ hh:mm[:ss][ AM|PM]]" to the stored form "YYYY-MM-DD HH:MM:SS"; empty when not a date.
+    static std::string DateText(const std::string& jetDate);
+    // A name as an engine identifier ("name" with inner quotes doubled).
+    static std::string Identifier(const std::string& name);
+};

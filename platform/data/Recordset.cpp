@@ -1,0 +1,533 @@
+#include "platform/data/Recordset.h"
+
+#include <cstring>
+#include <regex>
+
+#include "platform/data/JetSql.h"
+#include "platform/data/SqlHandles.h"
+
+namespace {
+
+CString Bare(LPCTSTR name)
+{
+    CString bare = name ? name : "";
+    bare.Trim();
+    if (bare.Left(1) == "[" && bare.Right(1) == "]") bare = bare.Mid(1, bare.GetLength() - 2);
+    return bare;
+}
+
+bool StartsWithNoCase(const CString& text, const char* prefix)
+{
+    CString start = text.Left(static_cast<int>(std::strlen(prefix)));
+    return start.CompareNoCase(prefix) == 0;
+}
+
+// The one table a query reads, when it can be written through: "[T]", "T", "SELECT ... FROM T [WHERE|ORDER BY ...]".
+CString UpdatableTable(const CString& sql)
+{
+    static const std::regex table(R"(^\s*(\[[^\]]+\]|\w+)\s*;?\s*$)");
+    static const std::regex select(R"(^\s*SELECT\s+(?!DISTINCT\s)(?:(?!\bFROM\b)[\s\S])+?\bFROM\s+(\[[^\]]+\]|\w+)\s*(?:$|;|WHERE\b|ORDER\s+BY\b))",
+                                   std::regex::icase);
+    std::smatch match;
+    if (!std::regex_search(sql.str(), match, table) && !std::regex_search(sql.str(), match, select)) return CString();
+    return Bare(match[1].str().c_str());
+}
+
+CDBException* EngineFailure(const CEngineError& e) { return new CDBException(AFX_SQL_ERROR, e.what(), e.State()); }
+
+}  // namespace
+
+CRecordset::CRecordset(CDatabase* database) : m_pDatabase(database) {}
+
+CRecordset::~CRecordset() { Close(); }
+
+CString CRecordset::GetDefaultConnect() { return "ODBC;"; }
+CString CRecordset::GetDefaultSQL() { return CString(); }
+void CRecordset::DoFieldExchange(CFieldExchange*) {}
+
+void CRecordset::FreeStatement()
+{
+    if (!m_hstmt) return;
+    SQLFreeStmt(m_hstmt, SQL_DROP);
+    m_hstmt = nullptr;
+    m_pDatabase->RemoveRecordset(this);
+}
+
+void CRecordset::AllocHstmt()
+{
+    FreeStatement();
+    if (!m_pDatabase) {
+        m_pOwnDatabase = std::make_unique<CDatabase>();
+        m_pDatabase = m_pOwnDatabase.get();
+    }
+    if (!m_pDatabase->IsOpen()) m_pDatabase->OpenEx(GetDefaultConnect());
+    AfxCheckSql(SQLAllocStmt(m_pDatabase->m_hdbc, &m_hstmt), m_pDatabase->m_henv, m_pDatabase->m_hdbc, nullptr);
+    m_pDatabase->AddRecordset(this);
+    OnSetOptions(m_hstmt);
+}
+
+BOOL CRecordset::Open(UINT openType, LPCTSTR sql, DWORD options)
+{
+    Close();
+    m_nOpenType = openType == AFX_DB_USE_DEFAULT_TYPE ? m_nDefaultType : openType;
+    m_dwOptions = options;
+    m_strSQL = sql && *sql ? CString(sql) : GetDefaultSQL();
+    AllocHstmt();
+    m_strTable = UpdatableTable(m_strSQL);
+    Requery();
+    return TRUE;
+}
+
+BOOL CRecordset::Requery()
+{
+    if (!m_hstmt) throw new CDBException(AFX_SQL_ERROR_RECORDSET_NOT_OPEN, "The record set is not open.");
+    m_fields = Fields();
+    CString query = BuildQuery();
+    RETCODE rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(query.GetBuffer()), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) {
+        CDBException* error = CDBException::FromHandles(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
+        Close();
+        throw error;
+    }
+    BindAndMoveFirst(SqlTakeResult(m_hstmt));
+    return TRUE;
+}
+
+BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::function<RETCODE(HSTMT)>& call)
+{
+    Close();
+    SQLUSMALLINT supported = 0;
+    if (!m_pDatabase || !SQL_SUCCEEDED(SQLGetFunctions(m_pDatabase->m_hdbc, function, &supported)) || !supported)
+        return FALSE;
+    m_nOpenType = openType == AFX_DB_USE_DEFAULT_TYPE ? m_nDefaultType : openType;
+    m_dwOptions = readOnly;
+    try {
+        AllocHstmt();
+        RETCODE rc;
+        while ((rc = call(m_hstmt)) == SQL_STILL_EXECUTING) {
+        }
+        AfxCheckSql(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
+        m_fields = Fields();
+        BindAndMoveFirst(SqlTakeResult(m_hstmt));
+    } catch (...) {
+        Close();
+        throw;
+    }
+    return TRUE;
+}
+
+void CRecordset::BindAndMoveFirst(CEngineResult result)
+{
+    m_result = std::move(result);
+    m_fieldColumns.clear();
+    for (const CFieldExchange::Field& field : m_fields) {
+        int column = ColumnIndex(field.name);
+        if (column < 0) {
+            CString text;
+            text.Format("The column %s is not in the result of the query.", field.name.c_str());
+            Close();
+            throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, text);
+        }
+        m_fieldColumns.push_back(column);
+    }
+    m_deleted.assign(m_result.rows.size(), 0);
+    m_null.assign(m_fields.size(), 0);
+    m_bOpen = true;
+    m_nSeen = 0;
+    Seek(0, 1);
+}
+
+void CRecordset::Close()
+{
+    FreeStatement();
+    m_bOpen = false;
+    m_result = {};
+    m_deleted.clear();
+    m_nCurrent = -1;
+    m_nSeen = 0;
+    m_bEOF = m_bBOF = true;
+    m_nEditMode = noMode;
+    if (m_pOwnDatabase) {
+        m_pOwnDatabase.reset();
+        m_pDatabase = nullptr;
+    }
+}
+
+std::vector<CFieldExchange::Field> CRecordset::Fields()
+{
+    CFieldExchange fx(CFieldExchange::Name, this);
+    DoFieldExchange(&fx);
+    return fx.m_fields;
+}
+
+std::vector<CEngineValue> CRecordset::Collect()
+{
+    CFieldExchange fx(CFieldExchange::Collect, this);
+    DoFieldExchange(&fx);
+    return fx.m_values;
+}
+
+CString CRecordset::BuildQuery()
+{
+    CString sql = m_strSQL;
+    sql.Trim();
+    sql.TrimRight(';');
+    if (!StartsWithNoCase(sql, "SELECT") && !StartsWithNoCase(sql, "{CALL")) {
+        CString columns;
+        for (const CFieldExchange::Field& field : m_fields) columns += (columns.IsEmpty() ? "[" : ", [") + field.name + "]";
+        sql = "SELECT " + (columns.IsEmpty() ? CString("*") : columns) + " FROM " + sql;
+    }
+    if (!m_strFilter.IsEmpty()) {
+        CString upper = sql;
+        upper.MakeUpper();
+        sql += (upper.Find(" WHERE ") >= 0 ? " AND (" : " WHERE (") + m_strFilter + ")";
+    }
+    if (!m_strSort.IsEmpty()) sql += " ORDER BY " + m_strSort;
+    return sql;
+}
+
+int CRecordset::ColumnIndex(LPCTSTR name) const
+{
+    CString bare = Bare(name);
+    for (size_t i = 0; i < m_result.columns.size(); ++i)
+        if (m_result.columns[i].CompareNoCase(bare) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void CRecordset::RequireOpen() const
+{
+    if (!m_bOpen) throw new CDBException(AFX_SQL_ERROR_RECORDSET_NOT_OPEN, "The record set is not open.");
+}
+
+void CRecordset::RequireCurrent() const
+{
+    RequireOpen();
+    if (m_bEOF || m_bBOF || m_deleted[static_cast<size_t>(m_nCurrent)])
+        throw new CDBException(AFX_SQL_ERROR_NO_CURRENT_RECORD, "No current record.");
+}
+
+void CRecordset::Load()
+{
+    const CEngineRow& row = m_result.rows[static_cast<size_t>(m_nCurrent)];
+    CFieldExchange fx(CFieldExchange::Fetch, this);
+    fx.m_pRow = &row;
+    fx.m_pColumns = &m_fieldColumns;
+    DoFieldExchange(&fx);
+}
+
+void CRecordset::Seek(long index, int step)
+{
+    m_nEditMode = noMode;
+    long count = static_cast<long>(m_result.rows.size());
+    while (index >= 0 && index < count && m_deleted[static_cast<size_t>(index)]) index += step;
+    if (count == 0) {
+        m_nCurrent = -1;
+        m_bEOF = m_bBOF = true;
+    } else if (index >= count) {
+        m_nCurrent = count;
+        m_nSeen = count;
+        m_bEOF = true;
+        m_bBOF = false;
+    } else if (index < 0) {
+        m_nCurrent = -1;
+        m_bBOF = true;
+        m_bEOF = false;
+    } else {
+        m_nCurrent = index;
+        m_bEOF = m_bBOF = false;
+        m_nSeen = std::max(m_nSeen, index + 1);
+        Load();
+    }
+}
+
+BOOL CRecordset::IsEOF() const
+{
+    RequireOpen();
+    return m_bEOF;
+}
+
+BOOL CRecordset::IsBOF() const
+{
+    RequireOpen();
+    return m_bBOF;
+}
+
+BOOL CRecordset::IsDeleted() const
+{
+    RequireOpen();
+    return m_nCurrent >= 0 && m_nCurrent < static_cast<long>(m_deleted.size()) && m_deleted[static_cast<size_t>(m_nCurrent)];
+}
+
+void CRecordset::MoveFirst()
+{
+    RequireOpen();
+    Seek(0, 1);
+}
+
+void CRecordset::MoveLast()
+{
+    RequireOpen();
+    Seek(static_cast<long>(m_result.rows.size()) - 1, -1);
+}
+
+void CRecordset::MoveNext()
+{
+    RequireOpen();
+    if (m_bEOF) throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move past the end of the record set.");
+    Seek(m_nCurrent + 1, 1);
+}
+
+void CRecordset::MovePrev()
+{
+    RequireOpen();
+    if (m_bBOF) throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move before the start of the record set.");
+    Seek(m_nCurrent - 1, -1);
+}
+
+void CRecordset::Move(long rows)
+{
+    RequireOpen();
+    if (rows == 0) {
+        RequireCurrent();
+        Seek(m_nCurrent, 1);
+        return;
+    }
+    if ((rows > 0 && m_bEOF) || (rows < 0 && m_bBOF))
+        throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "Attempt to move outside the record set.");
+    Seek(m_nCurrent + rows, rows > 0 ? 1 : -1);
+}
+
+long CRecordset::GetRecordCount() const
+{
+    RequireOpen();
+    return m_nSeen;
+}
+
+BOOL CRecordset::CanUpdate() const
+{
+    RequireOpen();
+    return !(m_dwOptions & readOnly) && !m_strTable.IsEmpty() && m_pDatabase->CanUpdate();
+}
+
+BOOL CRecordset::CanAppend() const { return CanUpdate(); }
+
+void CRecordset::AddNew()
+{
+    if (!CanAppend()) throw new CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
+    CFieldExchange fx(CFieldExchange::SetFieldNull, this);
+    DoFieldExchange(&fx);
+    m_baseline = Collect();
+    m_dirty.assign(m_fields.size(), 0);
+    m_nEditMode = addnew;
+}
+
+void CRecordset::Edit()
+{
+    RequireCurrent();
+    if (!CanUpdate()) throw new CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
+    m_baseline = Collect();
+    m_dirty.assign(m_fields.size(), 0);
+    m_nEditMode = edit;
+}
+
+void CRecordset::CancelUpdate()
+{
+    RequireOpen();
+    EditMode mode = m_nEditMode;
+    m_nEditMode = noMode;
+    if (mode != noMode && !m_bEOF && !m_bBOF) Load();
+}
+
+std::string CRecordset::WhereFetched(std::vector<CEngineValue>& params) const
+{
+    const CEngineRow& row = m_result.rows[static_cast<size_t>(m_nCurrent)];
+    std::string where;
+    for (size_t i = 0; i < m_result.columns.size(); ++i) {
+        bool bound = m_fields.empty();
+        for (int column : m_fieldColumns) bound = bound || column == static_cast<int>(i);
+        if (!bound) continue;
+        where += (where.empty() ? "" : " AND ") + CJetSql::Identifier(m_result.columns[i].str());
+        if (row[i]) {
+            where += " = ?";
+            params.push_back(row[i]);
+        } else {
+            where += " IS NULL";
+        }
+    }
+    return where;
+}
+
+int CRecordset::RunSearched(const std::string& sql, std::vector<CEngineValue> params)
+{
+    try {
+        return m_pDatabase->GetEngine().ExecuteNative(sql, params);
+    } catch (const CEngineError& e) {
+        throw EngineFailure(e);
+    }
+}
+
+namespace {
+void CheckAffected(int rows)
+{
+    if (rows == 0) throw new CDBException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "No rows were affected by the update or delete operation.");
+    if (rows > 1) throw new CDBException(AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "Multiple rows were updated or deleted.");
+}
+}  // namespace
+
+BOOL CRecordset::Update()
+{
+    RequireOpen();
+    if (m_nEditMode == noMode) throw new CDBException(AFX_SQL_ERROR_ILLEGAL_MODE, "Update called without AddNew or Edit.");
+    EditMode mode = m_nEditMode;
+    m_nEditMode = noMode;
+    CFieldExchange mark(CFieldExchange::MarkForUpdate, this);  // lets the set prepare its members
+    DoFieldExchange(&mark);
+    std::vector<CEngineValue> values = Collect();
+    std::string table = CJetSql::Identifier(m_strTable.str()), columns, marks;
+    std::vector<CEngineValue> params;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!m_dirty[i] && values[i] == m_baseline[i]) continue;
+        changed.push_back(i);
+        std::string column = CJetSql::Identifier(m_fields[i].name.str());
+        columns += (columns.empty() ? "" : ", ") + column + (mode == edit ? " = ?" : "");
+        marks += marks.empty() ? "?" : ", ?";
+        params.push_back(values[i]);
+    }
+    if (changed.empty()) return FALSE;
+    if (mode == addnew) {
+        RunSearched("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", params);
+        if (!m_bEOF && !m_bBOF) Load();
+        return TRUE;
+    }
+    std::string where = WhereFetched(params);
+    int rows = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
+    CEngineRow& row = m_result.rows[static_cast<size_t>(m_nCurrent)];
+    for (size_t i : changed) row.Set(static_cast<size_t>(m_fieldColumns[i]), values[i]);
+    CheckAffected(rows);
+    return TRUE;
+}
+
+void CRecordset::Delete()
+{
+    RequireCurrent();
+    if (!CanUpdate()) throw new CDBException(AFX_SQL_ERROR_RECORDSET_READONLY, "Recordset is read-only.");
+    m_nEditMode = noMode;
+    std::vector<CEngineValue> params;
+    std::string where = WhereFetched(params);
+    int rows = RunSearched("DELETE FROM " + CJetSql::Identifier(m_strTable.str()) + " WHERE " + where, params);
+    m_deleted[static_cast<size_t>(m_nCurrent)] = 1;
+    CheckAffected(rows);
+}
+
+int CRecordset::FieldIndex(void* member)
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].member == member) return static_cast<int>(i);
+    throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "The field is not bound in this record set.");
+}
+
+void CRecordset::SetFieldDirty(void* member, BOOL dirty)
+{
+    RequireOpen();
+    m_dirty.resize(m_fields.size(), 0);
+    if (!member) {
+        m_dirty.assign(m_fields.size(), dirty ? 1 : 0);
+        return;
+    }
+    m_dirty[static_cast<size_t>(FieldIndex(member))] = dirty ? 1 : 0;
+}
+
+void CRecordset::SetFieldNull(void* member, BOOL null)
+{
+    RequireOpen();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (member && m_fields[i].member != member) continue;
+        if (null) CFieldExchange::Assign(m_fields[i], CEngineValue());
+        m_null[i] = null ? 1 : 0;
+    }
+    if (member) FieldIndex(member);
+    SetFieldDirty(member, TRUE);
+}
+
+BOOL CRecordset::IsFieldNull(void* member)
+{
+    RequireOpen();
+    size_t index = static_cast<size_t>(FieldIndex(member));
+    if (m_nEditMode != noMode || m_bEOF || m_bBOF) return m_null[index] || !CFieldExchange::ValueOf(m_fields[index]);
+    return !m_result.rows[static_cast<size_t>(m_nCurrent)][static_cast<size_t>(m_fieldColumns[index])];
+}
+
+void CRecordset::GetFieldValue(LPCTSTR name, CString& value)
+{
+    RequireCurrent();
+    int column = ColumnIndex(name);
+    if (column < 0) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
+    GetFieldValue(static_cast<short>(column), value);
+}
+
+void CRecordset::GetFieldValue(short index, CString& value)
+{
+    RequireCurrent();
+    if (index < 0 || index >= GetODBCFieldCount()) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
+    value = m_result.rows[static_cast<size_t>(m_nCurrent)][static_cast<size_t>(index)].value_or("").c_str();
+}
+
+void CRecordset::GetFieldValue(LPCTSTR name, CDBVariant& value, short cType)
+{
+    RequireCurrent();
+    int column = ColumnIndex(name);
+    if (column < 0) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
+    GetFieldValue(static_cast<short>(column), value, cType);
+}
+
+void CRecordset::GetFieldValue(short index, CDBVariant& value, short)
+{
+    CString text;
+    GetFieldValue(index, text);
+    value.Clear();
+    if (!m_result.rows[static_cast<size_t>(m_nCurrent)][static_cast<size_t>(index)]) return;
+    CEngineColumn type = CEngineDatabase::DescribeType(m_result.declTypes[static_cast<size_t>(index)]);
+    switch (type.dataType) {
+    case SQL_INTEGER: value.m_dwType = DBVT_LONG; value.m_lVal = std::atol(text); break;
+    case SQL_SMALLINT: value.m_dwType = DBVT_SHORT; value.m_iVal = static_cast<short>(std::atoi(text)); break;
+    case SQL_TINYINT: value.m_dwType = DBVT_UCHAR; value.m_chVal = static_cast<unsigned char>(std::atoi(text)); break;
+    case SQL_BIT: value.m_dwType = DBVT_BOOL; value.m_boolVal = std::atoi(text) != 0; break;
+    case SQL_DOUBLE: case SQL_NUMERIC: value.m_dwType = DBVT_DOUBLE; value.m_dblVal = std::strtod(text, nullptr); break;
+    case SQL_REAL: value.m_dwType = DBVT_SINGLE; value.m_fltVal = static_cast<float>(std::strtod(text, nullptr)); break;
+    case SQL_TIMESTAMP: {
+        TIMESTAMP_STRUCT ts{};
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+        ts = {static_cast<SQLSMALLINT>(y), static_cast<SQLUSMALLINT>(mo), static_cast<SQLUSMALLINT>(d),
+              static_cast<SQLUSMALLINT>(h), static_cast<SQLUSMALLINT>(mi), static_cast<SQLUSMALLINT>(s), 0};
+        value.SetDate(ts);
+        break;
+    }
+    default: value.SetString(text);
+    }
+}
+
+short CRecordset::GetODBCFieldCount() const
+{
+    RequireOpen();
+    return static_cast<short>(m_result.columns.size());
+}
+
+void CRecordset::GetODBCFieldInfo(short index, CODBCFieldInfo& info) const
+{
+    if (index < 0 || index >= GetODBCFieldCount()) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
+    CEngineColumn type = CEngineDatabase::DescribeType(m_result.declTypes[static_cast<size_t>(index)]);
+    info.m_strName = m_result.columns[static_cast<size_t>(index)];
+    info.m_nSQLType = static_cast<SWORD>(type.dataType);
+    info.m_nPrecision = static_cast<UDWORD>(type.precision);
+    info.m_nScale = 0;
+    info.m_nNullability = SQL_NULLABLE;
+}
+
+void CRecordset::GetODBCFieldInfo(LPCTSTR name, CODBCFieldInfo& info) const
+{
+    int column = ColumnIndex(name);
+    if (column < 0) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, CString("Field not found: ") + Bare(name));
+    GetODBCFieldInfo(static_cast<short>(column), info);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// A record set in the shape of the class library's CRecordset, over the engine's snapshots:
+// rows are read at Open and Requery; updates and deletes are searched statements over the bound
+// columns as they were fetched, so identical rows change together ("Multiple" error).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/data/DBException.h"
+#include "platform/data/DBVariant.h"
+#include "platform/data/Database.h"
+#include "platform/data/FieldExchange.h"
+
+constexpr UINT AFX_DB_USE_DEFAULT_TYPE = 0xFFFFFFFF;
+
+struct CODBCFieldInfo {
+    CString m_strName;
+    SWORD m_nSQLType = 0;
+    UDWORD m_nPrecision = 0;
+    SWORD m_nScale = 0;
+    SWORD m_nNullability = SQL_NULLABLE;
+};
+
+class CRecordset {
+public:
+    enum OpenType { dynaset = 0, snapshot = 1, forwardOnly = 2, dynamic = 3 };
+    enum OpenOptions { none = 0x0, readOnly = 0x4, appendOnly = 0x8, skipDeletedRecords = 0x10,
+                       noDirtyFieldCheck = 0x20, executeDirect = 0x2000, useBookmarks = 0x100 };
+    enum EditMode { noMode, edit, addnew };
+
+    explicit CRecordset(CDatabase* database = nullptr);
+    virtual ~CRecordset();
+    CRecordset(const CRecordset&) = delete;
+    CRecordset& operator=(const CRecordset&) = delete;
+
+    virtual BOOL Open(UINT openType = AFX_DB_USE_DEFAULT_TYPE, LPCTSTR sql = nullptr, DWORD options = none);
+    virtual void Close();
+    BOOL IsOpen() const { return m_bOpen; }
+    BOOL Requery();
+
+    BOOL IsEOF() const;
+    BOOL IsBOF() const;
+    BOOL IsDeleted() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrev();
+    void Move(long rows);
+    long GetRecordCount() const;
+
+    BOOL CanUpdate() const;
+    BOOL CanAppend() const;
+    virtual void AddNew();
+    virtual void Edit();
+    virtual BOOL Update();
+    virtual void Delete();
+    void CancelUpdate();
+
+    void SetFieldDirty(void* member, BOOL dirty = TRUE);
+    void SetFieldNull(void* member, BOOL null = TRUE);
+    BOOL IsFieldNull(void* member);
+
+    void GetFieldValue(LPCTSTR name, CString& value);
+    void GetFieldValue(short index, CString& value);
+    void GetFieldValue(LPCTSTR name, CDBVariant& value, short cType = 0);
+    void GetFieldValue(short index, CDBVariant& value, short cType = 0);
+    short GetODBCFieldCount() const;
+    void GetODBCFieldInfo(short index, CODBCFieldInfo& info) const;
+    void GetODBCFieldInfo(LPCTSTR name, CODBCFieldInfo& info) const;
+
+    virtual CString GetDefaultConnect();
+    virtual CString GetDefaultSQL();
+    virtual void DoFieldExchange(CFieldExchange* pFX);
+    virtual void OnSetOptions(HSTMT) {}
+
+    CDatabase* m_pDatabase;
+    CString m_strSort;
+    CString m_strFilter;
+    CString m_strSQL;
+    UINT m_nFields = 0;
+    UINT m_nDefaultType = snapshot;
+    HSTMT m_hstmt = nullptr;
+
+protected:
+    // For the catalogue record sets: asks the driver for the function (FALSE when it lacks it), runs
+    // it on a fresh statement, again while the driver says it is still executing, and takes its rows
+    // as the snapshot. A failure closes the set and throws CDBException.
+    BOOL OpenCatalog(SQLUSMALLINT function, UINT openType, const std::function<RETCODE(HSTMT)>& call);
+
+    UINT m_nOpenType = snapshot;
+    DWORD m_dwOptions = none;
+
+private:
+    void AllocHstmt();
+    void RequireOpen() const;
+    void RequireCurrent() const;
+    void BindAndMoveFirst(CEngineResult result);
+    void Load();
+    void Seek(long index, int step);
+    std::vector<CEngineValue> Collect();
+    std::vector<CFieldExchange::Field> Fields();
+    int FieldIndex(void* member);
+    int ColumnIndex(LPCTSTR name) const;
+    CString BuildQuery();
+    int RunSearched(const std::string& sql, std::vector<CEngineValue> params);
+    std::string WhereFetched(std::vector<CEngineValue>& params) const;
+    void FreeStatement();
+
+    std::unique_ptr<CDatabase> m_pOwnDatabase;  // a connection of its own from GetDefaultConnect
+    CEngineResult m_result;
+    std::vector<char> m_deleted;
+    std::vector<int> m_fieldColumns;  // result column of each bound field
+    std::vector<CFieldExchange::Field> m_fields;
+    CString m_strTable;               // the one table an updatable set reads; empty otherwise
+    long m_nCurrent = -1;
+    long m_nSeen = 0;
+    bool m_bOpen = false;
+    bool m_bEOF = true;
+    bool m_bBOF = true;
+    EditMode m_nEditMode = noMode;
+    std::vector<CEngineValue> m_baseline;  // field values when AddNew or Edit began
+    std::vector<char> m_dirty;
+    std::vector<char> m_null;
+};

@@ -1,0 +1,3 @@
+#include "reports/FTchildFrame.h"
+
+IMPLEMENT_DYNCREATE(CFTchildFrame, CMDIChildWnd)

@@ -1,0 +1,3 @@
+#include "reports/ReportDoc.h"
+
+IMPLEMENT_DYNCREATE(CReportDoc, CDocument)

@@ -1,0 +1,3 @@
+#include "reports/ReportView.h"
+
+IMPLEMENT_DYNCREATE(CReportView, CView)

@@ -1,0 +1,222 @@
+#include "database/FitTestDataManager.h"
+#include "tests/database/ManagerFixture.h"
+
+namespace {
+
+TY_FITTEST FitTest(const char* last, int y, int m, int d, const char* description, const char* time)
+{
+    TY_FITTEST t;
+    t.Person.LASTNAME = last;
+    t.Person.FIRSTNAME = "ann";
+    t.Person.IDNUMBER = "7";
+    t.TESTDATE = CTime(y, m, d, 0, 0, 0);
+    t.DUEDATE = CTime(y + 1, m, d, 0, 0, 0);
+    t.DESCRIPT = description;
+    t.TESTTIME = time;
+    t.OVERALLFF = 250;
+    t.OVERALLPAS = TRUE;
+    t.PERIOD = 12;
+    return t;
+}
+
+class FitTestTest : public ManagerTest {
+protected:
+    void Store(const TY_FITTEST& t)
+    {
+        m_host.m_fitTest = t;
+        ASSERT_TRUE(m_mgr.AddNewEntry());
+    }
+    CString Cell(const char* column, const char* where = "")
+    {
+        CDatabase db;
+        db.OpenEx(("DBQ=" + m_host.m_path).c_str());
+        CRecordset set(&db);
+        set.Open(CRecordset::snapshot, CString("SELECT ") + column + " FROM Fittest " + where);
+        CString value;
+        set.GetFieldValue(short(0), value);
+        return value;
+    }
+    CFitTestDataManager m_mgr;
+};
+
+}  // namespace
+
+TEST_F(FitTestTest, RowMappingOfEveryKindOfColumn)
+{
+    TY_FITTEST t = FitTest("o'neil", 2010, 3, 5, "half", "14:05");
+    for (int i = 0; i < 5; ++i) {
+        t.Exercise[i].EXERCISE.Format("ex%d", i + 1);
+        t.Exercise[i].MASKSAMP = 30;
+        t.Exercise[i].FITFACT = 8.7f;
+        t.Exercise[i].PASS = TRUE;
+    }
+    t.Exercise[2].EXCLUDE = TRUE;
+    t.Exercise[2].FITFACT = -1.0f;
+    t.Exercise[12].EXERCISE = "SLOT 12";
+    t.VANTOR = FALSE;
+    m_host.m_nMode = 0;
+    m_host.m_bAccessory = TRUE;
+    Store(t);
+
+    struct Case { const char* column; const char* stored; };
+    const Case cases[] = {
+        {"LASTNAME", "O'NEIL"}, {"EXERCISE1", "EX1"}, {"MASKSAMP1", "30"}, {"FITFACT1", "8"}, {"PASS1", "Y"},
+        {"EXCLUDE1", ""},       {"EXCLUDE3", "X"},    {"FITFACT3", "EXCL."}, {"PASS3", "X"}, {"EXERCISE6", ""},
+        {"MASKSAMP6", ""},      {"PASS12", ""},       {"OVERALLFF", "250"},  {"OVERALLPAS", "Y"}, {"CLASS", "N"},
+        {"PERIOD", "12"},       {"VANTOR", "Y"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Cell(c.column), c.stored) << c.column;
+
+    m_host.m_nMode = 1;  // the table editor stores the record's own flag
+    m_host.m_fitTest.TESTTIME = "15:00";
+    ASSERT_TRUE(m_mgr.AddNewEntry());
+    EXPECT_EQ(Cell("VANTOR", "WHERE TESTTIME = '15:00'"), "N");
+
+    Execute("UPDATE Fittest SET PERIOD = '99' WHERE TESTTIME = '15:00'");
+    TY_FITTEST* found = m_mgr.GetFitTestForPerson(&t.Person, t.TESTDATE, "HALF", "15:00");
+    ASSERT_EQ(found, &m_host.m_fitTest);
+    EXPECT_EQ(found->PERIOD, 99);
+    EXPECT_TRUE(found->Exercise[2].EXCLUDE);
+    EXPECT_EQ(found->Exercise[2].FITFACT, 0.0f);
+    EXPECT_FALSE(found->Exercise[2].PASS);
+    EXPECT_EQ(found->Exercise[0].FITFACT, 8.0f);
+    EXPECT_EQ(found->Exercise[12].EXERCISE, "SLOT 12") << "slot 12 is never read";
+    EXPECT_EQ(found->DUEDATE, CTime(2011, 3, 5, 0, 0, 0));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(FitTestTest, LookUpsByEveryKeyForm)
+{
+    Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));
+    Store(FitTest("LAST", 2010, 3, 5, "HALF", "14:05"));
+    Store(FitTest("LAST", 2010, 3, 6, "FULL", "08:00"));
+    TY_PERSON person = FitTest("last", 2010, 1, 1, "", "").Person;
+    struct Case { CTime date; const char* description; const char* time; const char* foundTime; };
+    const Case cases[] = {
+        {CTime(2010, 3, 5, 0, 0, 0), "HALF", "14:05", "14:05"},
+        {CTime(2010, 3, 5, 0, 0, 0), "half", "09:10", "09:10"},
+        {CTime(2010, 3, 6, 0, 0, 0), "", "", "08:00"},
+        {CTime(2010, 3, 5, 0, 0, 0), "", "14:05", nullptr},  // a time asks for an empty description too
+        {CTime(2010, 3, 7, 0, 0, 0), "", "", nullptr},
+        {CTime(0), "", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        TY_FITTEST* found = m_mgr.GetFitTestForPerson(&person, c.date, c.description, c.time);
+        if (c.foundTime) {
+            ASSERT_NE(found, nullptr) << c.time;
+            EXPECT_EQ(found->TESTTIME, c.foundTime);
+        } else {
+            EXPECT_EQ(found, nullptr) << c.time;
+        }
+    }
+    m_mgr.InitializeDatabase();
+    EXPECT_EQ(m_mgr.GetNameList().front(), "LAST, ANN, 7, 03/06/2010, FULL, 08:00");
+    EXPECT_EQ(m_mgr.GetNameList().size(), 3u);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(FitTestTest, UpdateUnderTheOldEntryAndIdenticalCopies)
+{
+    Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));
+    m_host.m_bDayFirst = TRUE;
+    m_mgr.InitializeDatabase();
+    const CString oldEntry = m_mgr.GetNameList().front();
+    EXPECT_EQ(oldEntry, "LAST, ANN, 7, 05/03/2010, HALF, 09:10");
+    TY_FITTEST& cur = m_host.m_fitTest;
+    cur.Person.LASTNAME = "RENAMED";
+    EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&cur, oldEntry));
+    EXPECT_EQ(Count("SELECT * FROM Fittest WHERE LASTNAME = 'RENAMED'"), 1);
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 1);
+
+    Store(cur);
+    Store(cur);  // three identical rows
+    cur.OVERALLFF = 999;
+    EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&cur, ""));
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 1) << "the copies collapse to the rewritten row";
+    EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '999'"), 1);
+
+    Store(cur);
+    EXPECT_TRUE(m_mgr.Delete(&cur));
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 1) << "one of two identical rows deleted";
+    EXPECT_TRUE(m_mgr.Delete(&cur));
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 0);
+    EXPECT_FALSE(m_mgr.Delete(&cur));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(FitTestTest, ColumnValuesAllRecordsRenamingAndReadOnly)
+{
+    Store(FitTest("B", 2010, 3, 5, "HALF", "1"));
+    TY_FITTEST a = FitTest("A", 2009, 12, 24, "HALF", "2");
+    a.OVERALLFF = 1500;
+    Store(a);
+    m_host.m_fitTest.TESTTIME = "3";
+    ASSERT_TRUE(m_mgr.AddNewEntry());
+    EXPECT_EQ(m_mgr.GetDataForColumn("LASTNAME"), (std::vector<CString>{"A", "A", "B"}));
+    EXPECT_EQ(m_mgr.GetDataForColumn("OVERALLFF"), (std::vector<CString>{"1500", "1500", "250"}));
+    m_host.m_bDayFirst = TRUE;
+    EXPECT_EQ(m_mgr.GetDataForColumn("TESTDATE"), (std::vector<CString>{"24/12/2009", "24/12/2009", "05/03/2010"}));
+    EXPECT_TRUE(m_mgr.GetDataForColumn("lastname").empty());
+
+    auto all = m_mgr.GetAllRecords();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->m_LASTNAME, "B");
+    EXPECT_EQ(all[0]->m_TESTDATE, CTime(2010, 3, 5, 0, 0, 0));
+
+    EXPECT_TRUE(m_mgr.RenameCustomFields({"C1", "C2", "C3", "C4"}));
+    EXPECT_EQ(Count("SELECT * FROM Fittest WHERE CUSTOM3LABEL = 'C3'"), 3);
+    EXPECT_TRUE(TakeBoxes().empty());
+
+    m_host.m_bReadOnly = TRUE;
+    EXPECT_FALSE(m_mgr.AddNewEntry());
+    EXPECT_TRUE(TakeBoxes().empty()) << "an add fails silently";
+    TY_FITTEST b = FitTest("B", 2010, 3, 5, "HALF", "1");
+    EXPECT_FALSE(m_mgr.UpdateCurrentEntry(&b, ""));
+    EXPECT_EQ(TakeBoxes(), (std::vector<CString>{"Fit Test Table is Write Protected."}));
+    EXPECT_FALSE(m_mgr.Delete(&b));
+    EXPECT_EQ(TakeBoxes().size(), 1u);
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 3);
+}
+
+TEST_F(FitTestTest, PastDueListsTheNewestTestOfEachPersonAndRespirator)
+{
+    Store(FitTest("LAST", 2009, 3, 10, "HALF", "1"));   // due 2010-03-10, superseded
+    Store(FitTest("LAST", 2010, 3, 10, "HALF", "1"));   // due 2011-03-10
+    Store(FitTest("LAST", 2010, 3, 20, "FULL", "1"));   // due 2011-03-20
+    TY_FITTEST failed = FitTest("OTHER", 2010, 3, 31, "FULL", "1");  // due 2011-03-31
+    failed.OVERALLPAS = FALSE;
+    Store(failed);
+    struct Case { CTime from, to; int count; };
+    const Case cases[] = {
+        {CTime(2010, 3, 1, 0, 0, 0), CTime(2010, 3, 31, 0, 0, 0), 0},
+        {CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0), 3},
+        {CTime(2011, 3, 10, 0, 0, 0), CTime(2011, 3, 20, 0, 0, 0), 2},
+        {CTime(2011, 3, 21, 0, 0, 0), CTime(2011, 3, 30, 0, 0, 0), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(m_mgr.AnalyzePastDueStatus(c.from, c.to), c.count);
+    EXPECT_EQ(m_mgr.AnalyzePastDueStatus(CTime(2011, 1, 1, 0, 0, 0), CTime(2011, 12, 31, 0, 0, 0)), 3);
+    ASSERT_EQ(m_mgr.m_PastDueList.size(), 3u);
+    EXPECT_EQ(m_mgr.m_PastDueList[0].DESCRIPT, "FULL");
+    EXPECT_EQ(m_mgr.m_PastDueList[1].DUEDATE, "03/10/2011");
+    EXPECT_EQ(m_mgr.m_PastDueList[2].LASTNAME, "OTHER");
+    EXPECT_FALSE(m_mgr.m_PastDueList[2].bPassed);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(FitTestTest, EmptyTableAndClearCurrentEntry)
+{
+    EXPECT_EQ(m_mgr.AnalyzePastDueStatus(CTime(0), CTime(2100, 1, 1, 0, 0, 0)), 0);
+    m_mgr.InitializeDatabase();
+    EXPECT_FALSE(m_mgr.RowsPresent());
+    EXPECT_TRUE(m_mgr.GetNameList().empty());
+    EXPECT_TRUE(m_mgr.GetDataForColumn("TESTDATE").empty());
+    m_host.m_fitTest = FitTest("X", 2010, 1, 1, "D", "T");
+    m_host.m_fitTest.Exercise[12].EXERCISE = "KEEP";
+    m_host.m_fitTest.Exercise[0].FITFACT = 3.0f;
+    m_mgr.ClearCurrentEntry();
+    EXPECT_EQ(m_host.m_fitTest.Person.LASTNAME, "");
+    EXPECT_EQ(m_host.m_fitTest.TESTDATE, CTime(0));
+    EXPECT_EQ(m_host.m_fitTest.Exercise[0].FITFACT, 0.0f);
+    EXPECT_EQ(m_host.m_fitTest.Exercise[12].EXERCISE, "KEEP");
+    EXPECT_TRUE(TakeBoxes().empty());
+}

@@ -1,0 +1,178 @@
+#include "database/PeopleDataManager.h"
+#include "tests/database/ManagerFixture.h"
+
+namespace {
+
+TY_PERSON Person(const char* last, const char* first, const char* id, const char* company = "")
+{
+    TY_PERSON p;
+    p.LASTNAME = last;
+    p.FIRSTNAME = first;
+    p.IDNUMBER = id;
+    p.COMPANY = company;
+    return p;
+}
+
+class PeopleTest : public ManagerTest {
+protected:
+    void Add(TY_PERSON p) { ASSERT_TRUE(m_mgr.AddNewEntry(&p)); }
+    void InsertRaw(const char* last, const char* first, const char* id, const char* company)
+    {
+        CString sql;
+        sql.Format("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('%s', '%s', '%s', '%s')", last,
+                   first, id, company);
+        Execute(sql);
+    }
+    CPeopleDataManager m_mgr;
+};
+
+}  // namespace
+
+TEST_F(PeopleTest, EmptyTableGivesEmptyListsAndLeavesTheCurrentPerson)
+{
+    m_host.m_person.LASTNAME = "KEPT";
+    m_mgr.Initialize();
+    EXPECT_TRUE(m_mgr.GetNameList().empty());
+    EXPECT_EQ(m_mgr.m_nRecordCount, 0);
+    EXPECT_EQ(m_host.m_person.LASTNAME, "KEPT");
+    EXPECT_TRUE(m_mgr.GetDataForColumn("COMPANY").empty());
+    EXPECT_TRUE(m_mgr.GetAllRecords().empty());
+    EXPECT_TRUE(m_mgr.RenameCustomFields({"A", "B", "C", "D"}));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(PeopleTest, AddListsUpperCaseAndFindsEveryKeyForm)
+{
+    Add(Person("o'lastb", "firstb", "77", "acme"));
+    Add(Person("LASTA", "FIRSTA", "1234"));
+    m_mgr.Initialize();
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"LASTA, FIRSTA, 1234", "O'LASTB, FIRSTB, 77"}));
+    EXPECT_EQ(m_host.m_person.LASTNAME, "LASTA");  // first in name order
+
+    struct Case { const char* last; const char* first; const char* id; BOOL found; };
+    const Case cases[] = {
+        {"O'LASTB", "FIRSTB", "77", TRUE},  // quote doubled in the literal only
+        {"o'lastb", "firstb", "77", TRUE},  // compared without regard to case
+        {"O'LASTB", "FIRSTB", "78", FALSE},
+        {"O'LASTB", "", "77", FALSE},       // an empty key part: no query
+    };
+    for (const Case& c : cases) {
+        TY_PERSON p = Person(c.last, c.first, c.id);
+        EXPECT_EQ(m_mgr.LoadPerson(&p), c.found) << c.last << c.first << c.id;
+        if (c.found) {
+            EXPECT_EQ(p.COMPANY, "ACME");
+            EXPECT_EQ(m_host.m_person.LASTNAME, "O'LASTB") << "the look-up makes the row the current person";
+        }
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(PeopleTest, AddRefusesAStoredKeyAndLoadsIt)
+{
+    Add(Person("LASTA", "FIRSTA", "1", "ACME"));
+    TY_PERSON again = Person("lasta", "firsta", "1", "OTHER");
+    EXPECT_FALSE(m_mgr.AddNewEntry(&again));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_captions[0], "Duplicate Data Error");
+    EXPECT_EQ(m_host.m_person.COMPANY, "ACME");
+    EXPECT_EQ(Count("SELECT * FROM People"), 1);
+}
+
+TEST_F(PeopleTest, UpdateUnderTheOldKey)
+{
+    Add(Person("LASTA", "FIRSTA", "1"));
+    Add(Person("LASTB", "FIRSTB", "2"));
+    struct Case { TY_PERSON record; const char* oldEntry; BOOL ok; const char* list; };
+    const Case cases[] = {
+        {Person("LASTA", "FIRSTA", "1", "NEWCO"), "LASTA, FIRSTA, 1", TRUE, "LASTA, FIRSTA, 1|LASTB, FIRSTB, 2"},
+        {Person("LASTB", "FIRSTB", "2"), "LASTA, FIRSTA, 1", FALSE, "LASTA, FIRSTA, 1|LASTB, FIRSTB, 2"},
+        {Person("LASTC", "FIRSTC", "3"), "LASTA,FIRSTA,1", TRUE, "LASTB, FIRSTB, 2|LASTC, FIRSTC, 3"},
+        {Person("LASTD", "FIRSTD", "4"), "NOBODY, HERE, 9", FALSE, "LASTB, FIRSTB, 2|LASTC, FIRSTC, 3"},
+    };
+    for (const Case& c : cases) {
+        TY_PERSON record = c.record;
+        EXPECT_EQ(m_mgr.UpdateCurrentEntry(&record, c.oldEntry), c.ok) << c.oldEntry;
+        CString joined;
+        for (const CString& e : m_mgr.GetNameList()) joined += (joined.IsEmpty() ? "" : "|") + e;
+        if (c.ok) {
+            EXPECT_EQ(joined, c.list);
+        }
+        EXPECT_EQ(TakeBoxes().size(), c.ok ? 0u : 1u);
+    }
+    EXPECT_EQ(m_mgr.GetDataForColumn("COMPANY"), (std::vector<CString>{"", ""}));
+}
+
+TEST_F(PeopleTest, DeleteKeepsExactlyOneOfIdenticalRowsAndReportsTheLast)
+{
+    InsertRaw("TWIN", "ANNA", "5", "ACME");
+    InsertRaw("TWIN", "ANNA", "5", "ACME");
+    InsertRaw("TWIN", "ANNA", "5", "ACME");
+    Add(Person("SOLO", "BOB", "6"));
+    TY_PERSON twin = Person("TWIN", "ANNA", "5");
+    EXPECT_TRUE(m_mgr.Delete(&twin));
+    EXPECT_EQ(Count("SELECT * FROM People WHERE LASTNAME = 'TWIN' AND COMPANY = 'ACME'"), 1);
+    EXPECT_TRUE(m_mgr.Delete(&twin));
+    TY_PERSON solo = Person("SOLO", "BOB", "6");
+    EXPECT_FALSE(m_mgr.Delete(&solo)) << "the last person deleted";
+    EXPECT_EQ(Count("SELECT * FROM People"), 0);
+    EXPECT_EQ(m_mgr.m_nRecordCount, 0);
+    EXPECT_TRUE(m_mgr.GetNameList().empty());
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_FALSE(m_mgr.Delete(&solo));
+    EXPECT_EQ(TakeBoxes(), (std::vector<CString>{"CPeopleDataManagerGetSQLData failed"}));
+}
+
+TEST_F(PeopleTest, ParseNameListEntry)
+{
+    struct Case { const char* entry; const char* last; const char* first; const char* id; };
+    const Case cases[] = {
+        {"LASTA, FIRSTA, 1234", "LASTA", "FIRSTA", "1234"},
+        {"LASTA,FIRSTA,1234", "LASTA", "FIRSTA", "1234"},
+        {"O'NEIL, ANN , 7 ", "O'NEIL", "ANN ", "7 "},
+        {"NOCOMMA", "", "", "NOCOMMA"},
+    };
+    for (const Case& c : cases) {
+        TY_PERSON p;
+        CPeopleDataManager::ParseNameListEntry(c.entry, &p);
+        EXPECT_EQ(p.LASTNAME, c.last) << c.entry;
+        EXPECT_EQ(p.FIRSTNAME, c.first) << c.entry;
+        EXPECT_EQ(p.IDNUMBER, c.id) << c.entry;
+    }
+}
+
+TEST_F(PeopleTest, ColumnValuesAllRecordsAndRenaming)
+{
+    Add(Person("C", "X", "1", "ALPHA"));
+    Add(Person("A", "X", "2", "BETA"));
+    Add(Person("B", "X", "3", "ALPHA"));
+    EXPECT_EQ(m_mgr.GetDataForColumn("COMPANY"), (std::vector<CString>{"ALPHA", "ALPHA", "BETA"}));
+    for (const char* bad : {"company", "COMPANY; DROP TABLE People", "NOPE"})
+        EXPECT_TRUE(m_mgr.GetDataForColumn(bad).empty()) << bad;
+    EXPECT_EQ(Count("SELECT * FROM People"), 3);
+
+    std::vector<TY_PERSON> all = m_mgr.GetAllRecords();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].LASTNAME, "A");
+    EXPECT_EQ(all[2].LASTNAME, "C");
+    EXPECT_EQ(m_host.m_person.LASTNAME, "C");
+
+    EXPECT_TRUE(m_mgr.RenameCustomFields({"L1", "L2", "L3", "L4"}));
+    EXPECT_EQ(Count("SELECT * FROM People WHERE CUSTOM4LABEL = 'L4'"), 3);
+    EXPECT_EQ(m_mgr.GetDataForColumn("CUSTOM1LABEL"), (std::vector<CString>{"L1", "L1", "L1"}));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(PeopleTest, ReadOnlyFileRefusesWritesWithItsMessage)
+{
+    Add(Person("A", "X", "1"));
+    m_host.m_bReadOnly = TRUE;
+    TY_PERSON p = Person("B", "Y", "2");
+    EXPECT_FALSE(m_mgr.AddNewEntry(&p));
+    TY_PERSON a = Person("A", "X", "1", "NEW");
+    EXPECT_FALSE(m_mgr.UpdateCurrentEntry(&a, "A, X, 1"));
+    EXPECT_EQ(TakeBoxes(), (std::vector<CString>{"People Table is write protected.", "People Table is write protected."}));
+    EXPECT_FALSE(m_mgr.Delete(&a));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].Left(38), "BOOL CPeopleDataManager::Delete() fail");
+    EXPECT_EQ(Count("SELECT * FROM People"), 1);
+}

@@ -1,0 +1,68 @@
+#include "platform/data/JetSql.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/data/EngineDatabase.h"
+
+TEST(JetSql, TranslatesTheJetForms)
+{
+    struct Case {
+        const char* jet;
+        const char* engine;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM [Fittest] WHERE TESTDATE = #03/01/2026#",
+         "SELECT * FROM \"Fittest\" WHERE TESTDATE = '2026-03-01 00:00:00'"},
+        {"SELECT * FROM Daily WHERE [DATE] >= #12/25/2026 13:05:09#;",
+         "SELECT * FROM Daily WHERE \"DATE\" >= '2026-12-25 13:05:09'"},
+        {"DELETE * FROM People", "DELETE FROM People"},
+        {"SELECT * FROM People WHERE LASTNAME = 'O''BRIEN' AND COMPANY = \"A'B\"",
+         "SELECT * FROM People WHERE LASTNAME = 'O''BRIEN' AND COMPANY = 'A''B'"},
+        {"SELECT COUNT(*) FROM People WHERE A <> 'x#1' AND B<=2",
+         "SELECT COUNT (*) FROM People WHERE A <> 'x#1' AND B <= 2"},
+        {"UPDATE Fittest SET CUSTOM1LABEL = CUSTOM2LABEL", "UPDATE Fittest SET CUSTOM1LABEL = CUSTOM2LABEL"},
+        {"CREATE TABLE Notes (NOTE TEXT(10) NULL, [WHEN] DATETIME NULL, N LONG)",
+         "CREATE TABLE \"Notes\" (\"NOTE\" VARCHAR(10) COLLATE NOCASE CHECK(length(\"NOTE\")<=10) NULL, "
+         "\"WHEN\" DATETIME NULL, \"N\" INTEGER)"},
+        {"ALTER TABLE Notes ADD EXTRA TEXT(5) NULL",
+         "ALTER TABLE \"Notes\" ADD COLUMN \"EXTRA\" VARCHAR(5) COLLATE NOCASE CHECK(length(\"EXTRA\")<=5) NULL"},
+        {"ALTER TABLE [Notes] DROP COLUMN [EXTRA]", "ALTER TABLE \"Notes\" DROP COLUMN \"EXTRA\""},
+        {"alter table Notes drop EXTRA", "ALTER TABLE \"Notes\" DROP COLUMN \"EXTRA\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CJetSql::Translate(c.jet), c.engine) << c.jet;
+}
+
+TEST(JetSql, DateTextsAndBadDates)
+{
+    EXPECT_EQ(CJetSql::DateText("3/1/2026"), "2026-03-01 00:00:00");
+    EXPECT_EQ(CJetSql::DateText("12/31/2026 11:30 PM"), "2026-12-31 23:30:00");
+    EXPECT_EQ(CJetSql::DateText("13/01/2026"), "");
+    EXPECT_EQ(CJetSql::DateText("hello"), "");
+    EXPECT_EQ(CJetSql::DateText("1/1/-5"), "");
+    EXPECT_EQ(CJetSql::DateText("1/1/2026 -1:00"), "");
+    EXPECT_THROW(CJetSql::Translate("SELECT * FROM T WHERE D = #99/99/2026#"), CEngineError);
+    EXPECT_THROW(CJetSql::Translate("SELECT * FROM T WHERE A = 'open"), CEngineError);
+}
+
+TEST(JetSql, RecognisesStatementsIntoOtherFiles)
+{
+    CJetSql::Into insert = CJetSql::ParseInto("INSERT INTO [Fittest] IN '/data/it''s.mdb' SELECT * FROM [Fittest]");
+    EXPECT_EQ(insert.kind, CJetSql::Into::Kind::InsertSelect);
+    EXPECT_EQ(insert.table, "Fittest");
+    EXPECT_EQ(insert.path, "/data/it's.mdb");
+    EXPECT_EQ(insert.select, "SELECT * FROM \"Fittest\"");
+
+    CJetSql::Into selectInto = CJetSql::ParseInto("SELECT * INTO [People] IN '/x/y.mdb' FROM [People]");
+    EXPECT_EQ(selectInto.kind, CJetSql::Into::Kind::SelectInto);
+    EXPECT_EQ(selectInto.path, "/x/y.mdb");
+    EXPECT_EQ(selectInto.source, "People");
+    EXPECT_EQ(selectInto.select, "SELECT * FROM \"People\"");
+
+    CJetSql::Into local = CJetSql::ParseInto("SELECT A, B INTO Copy FROM T WHERE A = 1");
+    EXPECT_EQ(local.kind, CJetSql::Into::Kind::SelectInto);
+    EXPECT_TRUE(local.path.IsEmpty());
+    EXPECT_EQ(local.source, "");
+    EXPECT_EQ(local.select, "SELECT A, B FROM T WHERE A = 1");
+
+    EXPECT_EQ(CJetSql::ParseInto("SELECT * FROM T WHERE A IN (1, 2)").kind, CJetSql::Into::Kind::None);
+}

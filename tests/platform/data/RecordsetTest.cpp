@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/data/Afxdao.h"
+#include "platform/data/Afxdb.h"
+#include "tests/platform/data/TempFolder.h"
+#include "tests/platform/data/Throws.h"
+
+namespace {
+
+// A record set of the shape the system's classes have: bracketed names, texts upper-cased.
+class CNoteSet : public CRecordset {
+public:
+    explicit CNoteSet(CDatabase* db) : CRecordset(db)
+    {
+        m_nFields = 4;
+        m_nDefaultType = snapshot;
+    }
+    CString GetDefaultSQL() override { return "[Notes]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Text(pFX, "[NAME]", m_NAME, 255, SQL_VARCHAR, 0);
+        RFX_Date(pFX, "[DATE]", m_DATE);
+        RFX_Long(pFX, "[N]", m_N);
+        RFX_Text(pFX, "[FLAG]", m_FLAG, 255, SQL_VARCHAR, 0);
+        m_NAME.MakeUpper();
+        m_FLAG.MakeUpper();
+    }
+    CString m_NAME;
+    CTime m_DATE;
+    long m_N = 0;
+    CString m_FLAG;
+};
+
+class RecordsetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.File("rs.mdb");
+        CDaoDatabase dao;
+        dao.Create(path.c_str());
+        dao.Execute("CREATE TABLE Notes (FLAG TEXT(1) NULL, NAME TEXT(10) NULL, [DATE] DATETIME NULL, N LONG NULL)");
+        db.OpenEx(("DBQ=" + path).c_str());
+    }
+    void Add(const char* name, long n, const char* flag = "Y")
+    {
+        CNoteSet set(&db);
+        set.Open();
+        set.AddNew();
+        set.m_NAME = name;
+        set.m_N = n;
+        set.m_FLAG = flag;
+        set.m_DATE = CTime(2026, 3, 1, 0, 0, 0);
+        ASSERT_TRUE(set.Update());
+    }
+    std::vector<std::string> Names(const char* sort = "NAME", const char* filter = "")
+    {
+        CNoteSet set(&db);
+        set.m_strSort = sort;
+        set.m_strFilter = filter;
+        set.Open();
+        std::vector<std::string> names;
+        for (; !set.IsEOF(); set.MoveNext()) names.push_back(set.m_NAME.str());
+        return names;
+    }
+    TempFolder folder;
+    std::string path;
+    CDatabase db;
+};
+
+}  // namespace
+
+TEST_F(RecordsetTest, RoundTripsEveryKindOfColumn)
+{
+    Add("o'brien", 42, "");
+    CNoteSet set(&db);
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_EQ(set.m_NAME, "O'BRIEN");  // written upper-cased by the exchange
+    EXPECT_EQ(set.m_N, 42);
+    EXPECT_EQ(set.m_FLAG, "");
+    EXPECT_TRUE(set.IsFieldNull(&set.m_FLAG));  // the empty text was stored as NULL
+    EXPECT_EQ(set.m_DATE, CTime(2026, 3, 1, 0, 0, 0));
+    CString stored;
+    set.GetFieldValue("[DATE]", stored);
+    EXPECT_EQ(stored, "2026-03-01 00:00:00");
+    CDBVariant variant;
+    set.GetFieldValue("N", variant);
+    EXPECT_EQ(variant.m_dwType, static_cast<DWORD>(DBVT_LONG));
+    EXPECT_EQ(variant.m_lVal, 42);
+    set.GetFieldValue("DATE", variant);
+    ASSERT_EQ(variant.m_dwType, static_cast<DWORD>(DBVT_DATE));
+    EXPECT_EQ(variant.m_pdate->month, 3);
+}
+
+TEST_F(RecordsetTest, AddNewWritesOnlyTheChangedFields)
+{
+    CNoteSet set(&db);
+    set.Open();
+    set.AddNew();
+    set.m_NAME = "ONLY";
+    ASSERT_TRUE(set.Update());
+    set.AddNew();
+    EXPECT_FALSE(set.Update());  // nothing changed, nothing written
+    set.Requery();
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_TRUE(set.IsFieldNull(&set.m_DATE));
+    EXPECT_TRUE(set.IsFieldNull(&set.m_N));
+    set.MoveNext();
+    EXPECT_TRUE(set.IsEOF());
+}
+
+TEST_F(RecordsetTest, SortFilterAndRecordsSeenSoFar)
+{
+    for (const char* name : {"delta", "Alpha", "charlie", "bravo"}) Add(name, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ALPHA", "BRAVO", "CHARLIE", "DELTA"}));
+    EXPECT_EQ(Names("NAME DESC", "NAME <> 'bravo' AND [DATE] = #03/01/2026#"),
+              (std::vector<std::string>{"DELTA", "CHARLIE", "ALPHA"}));
+    CNoteSet set(&db);
+    set.Open(CRecordset::snapshot, "SELECT * FROM Notes");
+    EXPECT_EQ(set.GetRecordCount(), 1);
+    set.MoveNext();
+    set.MoveNext();
+    EXPECT_EQ(set.GetRecordCount(), 3);
+    set.MovePrev();
+    EXPECT_EQ(set.GetRecordCount(), 3);
+    set.MoveLast();
+    EXPECT_EQ(set.GetRecordCount(), 4);
+}
+
+TEST_F(RecordsetTest, EditAndDeleteAreSearchedAndReportIdenticalRows)
+{
+    Add("twin", 1);
+    Add("twin", 1);
+    Add("single", 2);
+    CNoteSet set(&db);
+    set.m_strSort = "NAME";
+    set.Open();
+    ASSERT_EQ(set.m_NAME, "SINGLE");
+    set.Edit();
+    EXPECT_FALSE(set.Update());  // nothing changed
+    set.Edit();
+    set.m_N = 3;
+    EXPECT_TRUE(set.Update());
+    set.MoveNext();
+    set.Edit();
+    set.m_N = 5;
+    {
+        CString message = ErrorOf<CDBException>([&] { set.Update(); });
+        EXPECT_NE(message.Find("Multiple"), -1);
+    }
+    set.Requery();
+    set.MoveNext();
+    {
+        CString message = ErrorOf<CDBException>([&] { set.Delete(); });
+        EXPECT_NE(message.Find("Multiple"), -1);
+    }
+    EXPECT_TRUE(set.IsDeleted());
+    EXPECT_DB_ERROR(set.Edit());  // a deleted row is no current record
+    set.Requery();
+    EXPECT_EQ(set.m_N, 3);
+    set.MoveNext();
+    EXPECT_TRUE(set.IsEOF());  // both twins went together
+}
+
+TEST_F(RecordsetTest, TransactionsRollBack)
+{
+    Add("kept", 1);
+    db.BeginTrans();
+    {
+        CNoteSet set(&db);
+        set.Open();
+        set.Delete();
+    }
+    db.Rollback();
+    EXPECT_EQ(Names(), std::vector<std::string>{"KEPT"});
+}
+
+TEST_F(RecordsetTest, TooLongTextIsADatabaseError)
+{
+    CNoteSet set(&db);
+    set.Open();
+    set.AddNew();
+    set.m_NAME = "ELEVEN CHAR";
+    {
+        CString message = ErrorOf<CDBException>([&] { set.Update(); });
+        EXPECT_NE(message.Find("too small"), -1);
+    }
+    set.Requery();
+    EXPECT_TRUE(set.IsEOF());
+}
+
+TEST_F(RecordsetTest, ColumnsAreBoundByNameAndAMissingColumnIsAnError)
+{
+    Add("x", 7);
+    CNoteSet set(&db);
+    set.Open(CRecordset::snapshot, "SELECT N, [DATE], FLAG, NAME FROM Notes");
+    EXPECT_EQ(set.m_N, 7);
+    EXPECT_EQ(set.m_NAME, "X");
+    EXPECT_DB_ERROR(set.Open(CRecordset::snapshot, "SELECT N, NAME FROM Notes"));
+    EXPECT_FALSE(set.IsOpen());
+}
+
+TEST_F(RecordsetTest, EveryCallOnAClosedSetRaises)
+{
+    CNoteSet set(&db);
+    auto calls = std::vector<std::function<void()>>{
+        [&] { set.IsEOF(); },       [&] { set.MoveNext(); },  [&] { set.MoveFirst(); },
+        [&] { set.GetRecordCount(); }, [&] { set.AddNew(); }, [&] { set.Edit(); },
+        [&] { set.Update(); },      [&] { set.Delete(); },    [&] { set.Requery(); },
+        [&] { set.CanUpdate(); },   [&] { CString v; set.GetFieldValue("NAME", v); },
+    };
+    for (auto& call : calls) EXPECT_DB_ERROR(call());
+    set.Open();
+    set.Close();
+    for (auto& call : calls) EXPECT_DB_ERROR(call());
+    set.Open();
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_DB_ERROR(set.MoveNext());
+    EXPECT_DB_ERROR(set.Edit());  // no current record
+}
+
+TEST_F(RecordsetTest, ReadOnlyFileCannotBeWritten)
+{
+    Add("kept", 1);
+    db.Close();
+    chmod(path.c_str(), 0444);
+    db.OpenEx(("DBQ=" + path).c_str());
+    CNoteSet set(&db);
+    set.Open();
+    EXPECT_FALSE(set.CanUpdate());
+    EXPECT_FALSE(set.CanAppend());
+    EXPECT_DB_ERROR(set.AddNew());
+    EXPECT_DB_ERROR(set.Delete());
+    EXPECT_EQ(set.m_NAME, "KEPT");
+}
+
+TEST_F(RecordsetTest, QueriesOverSeveralTablesAreNotUpdatable)
+{
+    CRecordset set(&db);
+    set.Open(CRecordset::snapshot, "SELECT a.NAME FROM Notes a, Notes b");
+    EXPECT_FALSE(set.CanUpdate());
+    CNoteSet notes(&db);
+    notes.Open(CRecordset::snapshot, "SELECT * FROM [Notes] WHERE N > 0");
+    EXPECT_TRUE(notes.CanUpdate());
+}
+
+TEST_F(RecordsetTest, ClosingTheConnectionClosesItsRecordSets)
+{
+    Add("a", 1);
+    auto set = std::make_unique<CNoteSet>(&db);
+    set->Open();
+    db.Close();
+    EXPECT_FALSE(set->IsOpen());
+    EXPECT_DB_ERROR(set->MoveNext());
+    set.reset();  // after its connection closed: no crash
+    db.OpenEx(("DBQ=" + path).c_str());
+    EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
