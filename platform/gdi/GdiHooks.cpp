@@ -1,14 +1,17 @@
 // The drawing layer's part in the window layer: fonts of windows (CWnd::SetFont/GetFont) and the
-// colours of edit and static controls (WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC before they paint).
+// colours of edit and static controls (WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC before they paint) and
+// the device contexts of owner-drawn controls.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <map>
 #include <memory>
 
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/PainterBackend.h"
 #include "platform/gdi/QtGdi.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SystemValues.h"
@@ -87,6 +90,12 @@ void InstallHooks()
         tav::ui::FontResolver() = [](CFont* font) { return ToQFont(font->LogFont()); };
         tav::ui::WidgetFont() = FontOfWidget;
         tav::ui::ControlColorHook() = ApplyControlColors;
+        tav::ui::PainterDC() = [](QPainter* painter, const std::function<void(CDC*)>& draw) {
+            painter->save();
+            CDC dc(std::make_unique<PainterBackend>(painter, [](int index) { return ScreenCaps(index); }));
+            draw(&dc);
+            painter->restore();
+        };
         return true;
     }();
     (void)installed;

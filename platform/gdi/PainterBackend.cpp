@@ -46,7 +46,12 @@ QBrush ToQBrush(const FillInfo& fill)
 }  // namespace
 
 PainterBackend::PainterBackend(QPaintDevice* device, CapsFn caps)
-    : m_pPainter(std::make_unique<QPainter>(device)), m_caps(std::move(caps))
+    : PainterBackend(new QPainter(device), std::move(caps))
+{
+    m_pOwnPainter.reset(m_pPainter);
+}
+
+PainterBackend::PainterBackend(QPainter* painter, CapsFn caps) : m_pPainter(painter), m_caps(std::move(caps))
 {
     m_pPainter->setRenderHint(QPainter::Antialiasing, false);
     m_pPainter->setRenderHint(QPainter::TextAntialiasing, true);

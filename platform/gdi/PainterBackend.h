@@ -16,6 +16,8 @@ public:
     using CapsFn = std::function<int(int index)>;
     // Paints on the device until the backend goes; caps answers GetDeviceCaps.
     PainterBackend(QPaintDevice* device, CapsFn caps);
+    // Paints with a painter someone else began and ends (its state is theirs to save).
+    PainterBackend(QPainter* painter, CapsFn caps);
     ~PainterBackend() override;
 
     void SetClip(const std::optional<RECT>& clip) override;
@@ -30,7 +32,8 @@ public:
     int DeviceCaps(int index) const override { return m_caps(index); }
 
 private:
-    std::unique_ptr<QPainter> m_pPainter;
+    std::unique_ptr<QPainter> m_pOwnPainter;
+    QPainter* m_pPainter;
     CapsFn m_caps;
 };
 

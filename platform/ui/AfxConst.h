@@ -11,6 +11,12 @@ class CBrush;
 using HDC = CDC*;
 using HBRUSH = CBrush*;
 
+// Owner drawing (WM_DRAWITEM, DrawItem).
+constexpr UINT ODT_LISTVIEW = 102;
+constexpr UINT ODA_DRAWENTIRE = 0x1;
+constexpr UINT ODS_SELECTED = 0x1;
+constexpr UINT ODS_FOCUS = 0x10;
+
 // The kinds of control that WM_CTLCOLOR... asks colours for.
 constexpr UINT CTLCOLOR_EDIT = 1;
 constexpr UINT CTLCOLOR_STATIC = 6;
@@ -272,6 +278,17 @@ constexpr UINT LVIS_SELECTED = 0x2;
 constexpr UINT LVNI_ALL = 0x0;
 constexpr UINT LVNI_FOCUSED = 0x1;
 constexpr UINT LVNI_SELECTED = 0x2;
+constexpr UINT LVIS_CUT = 0x4;
+constexpr UINT LVIS_DROPHILITED = 0x8;
+constexpr DWORD LVS_TYPEMASK = 0x0003;
+constexpr UINT LVM_SETBKCOLOR = 0x1001;
+constexpr UINT LVM_SETTEXTCOLOR = 0x1024;
+constexpr UINT LVM_SETTEXTBKCOLOR = 0x1026;
+constexpr UINT LVIR_BOUNDS = 0;
+constexpr UINT LVIR_LABEL = 2;
+constexpr UINT LVCF_FMT = 0x1;
+constexpr UINT LVCF_WIDTH = 0x2;
+constexpr int LVCFMT_JUSTIFYMASK = 0x3;
 constexpr int LVCFMT_LEFT = 0;
 constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;

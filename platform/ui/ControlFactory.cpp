@@ -203,6 +203,7 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
     tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+    InstallOwnerDraw(tree);
     QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] {
         NMHDR header;
         header.code = LVN_ITEMCHANGED;

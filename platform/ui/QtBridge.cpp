@@ -31,6 +31,12 @@ ControlColorFn& ControlColorHook()
     return hook;
 }
 
+PainterDCFn& PainterDC()
+{
+    static PainterDCFn hook;
+    return hook;
+}
+
 namespace {
 // The control a focused widget belongs to (the edit field of a combo box belongs to the box).
 QWidget* ControlOf(QWidget* widget)

@@ -6,6 +6,8 @@
 #include <functional>
 #include <QWidget>
 
+class QPainter;
+
 #include "platform/base/String.h"
 #include "platform/ui/Wnd.h"
 
@@ -43,6 +45,9 @@ WidgetFontFn& WidgetFont();
 // Asks a control's colours (WM_CTLCOLOR...) before it paints; set by the drawing layer.
 using ControlColorFn = std::function<void(QWidget*)>;
 ControlColorFn& ControlColorHook();
+// Runs the drawing with a device context over the painter; set by the drawing layer.
+using PainterDCFn = std::function<void(QPainter*, const std::function<void(CDC*)>&)>;
+PainterDCFn& PainterDC();
 
 
 }  // namespace tav::ui
