@@ -227,6 +227,7 @@ void CMainFrame::DestroyOwnedObjects()
 {
     ReleaseInstrument();
     m_pInstrument.reset();
+    m_retiredInstruments.clear();
     m_pSerialLink.reset();
     m_pAmbrixState.reset();
     CloseNet();
