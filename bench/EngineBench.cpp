@@ -6,84 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchDatabase.h"
 #include "database/FitTestDbSet.h"
 #include "database/PeopleDbSet.h"
-#include "database/TableDefs.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 
+using namespace tav::bench;
+
 namespace {
-
-constexpr int kPeople = 20000;
-constexpr int kTestsPerPerson = 5;
-const char kSort[] = "LASTNAME, FIRSTNAME, TESTDATE";
-
-std::string Folder()
-{
-    static const std::string folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "tavolen-bench";
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return folder;
-}
-
-std::string Person(const char* format, int n)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
-void Fill(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const char* table : {"People", "Fittest"}) {
-        const auto& defs = GetColumnDefs(table);
-        std::string sql = std::string("INSERT INTO ") + table + " VALUES (";
-        for (size_t i = 0; i < defs.size(); ++i) sql += i ? ",?" : "?";
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, (sql + ")").c_str(), -1, &insert, nullptr);
-        int rows = std::string(table) == "People" ? kPeople : kPeople * kTestsPerPerson;
-        for (int row = 0; row < rows; ++row) {
-            int person = row % kPeople;
-            for (size_t i = 0; i < defs.size(); ++i) {
-                std::string value;
-                const CString& name = defs[i].name;
-                if (name == "LASTNAME") value = Person("LAST%05d", person);
-                else if (name == "FIRSTNAME") value = Person("FIRST%d", person % 97);
-                else if (name == "IDNUMBER") value = Person("%09d", person);
-                else if (defs[i].type == "DATETIME") value = Person("20%02d-03-01 00:00:00", 20 + row / kPeople);
-                else value = std::string(static_cast<size_t>(std::min(defs[i].width, 4)), 'A' + static_cast<char>(i % 26));
-                sqlite3_bind_text(insert, static_cast<int>(i) + 1, value.c_str(), -1, SQLITE_TRANSIENT);
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-    }
-    sqlite3_exec(db, "CREATE INDEX FittestByPerson ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE);"
-                     "CREATE INDEX PeopleByName ON People (LASTNAME, FIRSTNAME, IDNUMBER); COMMIT",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
-const std::string& DatabasePath()
-{
-    static const std::string path = [] {
-        std::string file = Folder() + "/Tavolen3Data.mdb";
-        CDaoDatabase db;
-        db.Create(file.c_str());
-        for (const CString& table : GetTableNamesOfSchema()) db.Execute(BuildCreateTableSql(table));
-        db.Close();
-        Fill(file);
-        return file;
-    }();
-    return path;
-}
 
 struct Raw {
     Raw() { sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }

@@ -6,6 +6,8 @@
 
 #include "core/Constants.h"
 #include "core/FitTestApp.h"
+#include "database/CustomDataManager.h"
+#include "database/DatabaseHost.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -58,8 +60,12 @@ CFitTestOptions::CFitTestOptions(CWnd* pParent) : CDialog(IDD, pParent)
     LoadOptions();
 }
 
+// The labels of the active database's Custom table go into the INI first; without an active
+// database the INI keeps the labels it holds.
 void CFitTestOptions::LoadOptions()
 {
+    if (CDatabaseHost::Get().GetDatabase())
+        CCustomDataManager().OpenDatabase();
     ReadIniOptions();
 }
 

@@ -11,7 +11,12 @@
 #include "core/MainFrameResources.h"
 #include "core/NotAvailable.h"
 #include "core/Resource.h"
+#include "database/DailyCheckDb.h"
+#include "database/FitTestDataManager.h"
 #include "database/ODBCtableManager.h"
+#include "database/PeopleDataManager.h"
+#include "database/ProtocolDataManager.h"
+#include "database/RespDataManager.h"
 #include "database/SelectDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "platform/base/Profile.h"
@@ -213,7 +218,36 @@ int CMainFrame::InitFrameObjects()
 void CMainFrame::CreateDataObjects()
 {
     CWaitCursor wait;
+    DeleteDataObjects();
+    m_pCurPerson = std::make_unique<TY_PERSON>();
+    m_pCurProtocol = std::make_unique<TY_PROTOCOL>();
+    m_pCurRespirator = std::make_unique<TY_RESPIRATOR>();
+    m_pCurDailyCheck = std::make_unique<TY_DAILYCHECK>();
+    m_pCurFitTest = std::make_unique<TY_FITTEST>();
+    m_pProtocolMgr = std::make_unique<CProtocolDataManager>();
+    m_pPeopleMgr = std::make_unique<CPeopleDataManager>();
+    m_pRespMgr = std::make_unique<CRespDataManager>();
+    m_pFitTestMgr = std::make_unique<CFitTestDataManager>();
+
     m_pFitTestOptions->LoadOptions();
+    m_pProtocolMgr->Initialize();
+    m_pRespMgr->Refresh();
+    m_pFitTestMgr->ClearCurrentEntry();
+    m_pFitTestMgr->InitializeDatabase();
+    m_pPeopleMgr->Initialize();
+}
+
+void CMainFrame::DeleteDataObjects()
+{
+    m_pCurPerson.reset();
+    m_pCurProtocol.reset();
+    m_pCurRespirator.reset();
+    m_pCurDailyCheck.reset();
+    m_pCurFitTest.reset();
+    m_pProtocolMgr.reset();
+    m_pPeopleMgr.reset();
+    m_pRespMgr.reset();
+    m_pFitTestMgr.reset();
 }
 
 void CMainFrame::AskDailyChecksThenFitTest()
@@ -231,6 +265,7 @@ void CMainFrame::DestroyOwnedObjects()
     m_pSerialLink.reset();
     m_pAmbrixState.reset();
     CloseNet();
+    DeleteDataObjects();
     m_pBoldFont.reset();
     delete m_pCard;
     m_pCard = nullptr;
@@ -509,6 +544,13 @@ CString CMainFrame::GetCustomName(int number)
 }
 
 CString CMainFrame::GetIniPath() { return GetFitTestApp()->m_strIniPath; }
+
+BOOL CMainFrame::IsAccessoryAttached()
+{
+    return m_pAmbrixState ? m_pAmbrixState->m_bAccessoryAttached : FALSE;
+}
+
+CTime CMainFrame::ParseDate(const CString& text) { return m_pFitTestOptions->ParseDate(text); }
 
 void CMainFrame::OnCopyDatabase() { RunInNormalMode("Copy Database"); }
 void CMainFrame::OnExportExcel() { RunInNormalMode("The Excel export"); }

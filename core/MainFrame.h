@@ -8,17 +8,23 @@
 #include "instrument/AmbrixState.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
-#include "database/DatabaseHost.h"
+#include "database/DataManagerHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CDatabase;
 class CFitTestOptions;
+class CFitTestDataManager;
+class CPeopleDataManager;
+class CProtocolDataManager;
+class CRespDataManager;
+struct TY_DAILYCHECK;
 struct TY_FTCARD;
 
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
-// the database layer's host: it holds the shared connection to the active database.
-class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDatabaseHost {
+// the database layer's host: it holds the shared connection to the active database, the current
+// records and the managers of the tables.
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDataManagerHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -41,6 +47,15 @@ public:
     CString GetCustomName(int number) override;
     CString GetIniPath() override;
 
+    // What the data managers take from the frame
+    TY_FITTEST* GetCurFitTest() override { return m_pCurFitTest.get(); }
+    TY_PERSON* GetCurPerson() override { return m_pCurPerson.get(); }
+    TY_RESPIRATOR* GetCurRespirator() override { return m_pCurRespirator.get(); }
+    TY_PROTOCOL* GetCurProtocol() override { return m_pCurProtocol.get(); }
+    int GetMode() override { return m_nMode; }
+    BOOL IsAccessoryAttached() override;
+    CTime ParseDate(const CString& text) override;
+
     // Toolbar
     int CreateToolBar();
     void ShowToolbarControlled();
@@ -55,6 +70,7 @@ public:
     CString GetActiveDbPath() const { return m_strActiveDbPath; }
     CString GetConnectString() const { return m_strConnect; }
     CFitTestOptions* GetFitTestOptions() const { return m_pFitTestOptions; }
+    CProtocolDataManager* GetProtocolManager() const { return m_pProtocolMgr.get(); }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
     CString GetLanguageFileName();
     // A bold "Arial" font of the height; the same object while the height stays the same.
@@ -62,10 +78,19 @@ public:
 
     int m_nMode = 1;
     int m_nLinkType = 0;
+    std::unique_ptr<TY_FITTEST> m_pCurFitTest;
+    std::unique_ptr<TY_PERSON> m_pCurPerson;
+    std::unique_ptr<TY_PROTOCOL> m_pCurProtocol;
+    std::unique_ptr<TY_DAILYCHECK> m_pCurDailyCheck;
+    std::unique_ptr<TY_RESPIRATOR> m_pCurRespirator;
     CFitTestOptions* m_pFitTestOptions = nullptr;
     BOOL m_bPersonChosen = FALSE;
     BOOL m_bBackEnabled = TRUE;
     BOOL m_bForwardEnabled = TRUE;
+    std::unique_ptr<CProtocolDataManager> m_pProtocolMgr;
+    std::unique_ptr<CPeopleDataManager> m_pPeopleMgr;
+    std::unique_ptr<CRespDataManager> m_pRespMgr;
+    std::unique_ptr<CFitTestDataManager> m_pFitTestMgr;
     std::unique_ptr<CDatabase> m_pDatabase;
     CString m_strActiveDbPath;
     CString m_strConnect;
@@ -138,6 +163,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Deletes the current records, then the managers of the tables.
+    void DeleteDataObjects();
     // Sets the 22-entry layout with the given image on the instrument-control button.
     void ShowMainToolbar(int controlImage);
     // Shows the toolbar with its new layout and brings the frame up to date.

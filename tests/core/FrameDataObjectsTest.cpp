@@ -1,0 +1,192 @@
+// The main frame as the home of the current records and the table managers: after the start-up on
+// the default database the managers find rows and make them the frame's current records, the custom
+// labels come from the active database, and the frame's teardown takes every owned object with it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "core/FitTestApp.h"
+#include "core/FitTestOptions.h"
+#include "core/MainFrame.h"
+#include "core/Resource.h"
+#include "database/FitTestDataManager.h"
+#include "database/PeopleDataManager.h"
+#include "database/ProtocolDataManager.h"
+#include "database/RespDataManager.h"
+#include "platform/base/Profile.h"
+#include "platform/data/Afxdb.h"
+#include "platform/testing/UiDriver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct FrameDataObjectsTest : ::testing::Test {
+    CFitTestApp app;
+    CMainFrame* frame = new CMainFrame;
+    fs::path dir = fs::temp_directory_path() / ("tav_frame_data_" + std::to_string(::getpid()));
+    CString database;
+
+    void SetUp() override
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        app.m_strStartDir = dir.c_str();
+        app.m_strIniPath = (dir / "Tavolen.ini").c_str();
+        WritePrivateProfileString("SETUP_CONFIG", "DEFAULT_PROTOCOL", "1", app.m_strIniPath);
+        database = Copy("Tavolen3Data.mdb");
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app.m_pMainWnd = frame;
+    }
+    void TearDown() override
+    {
+        if (CDataManagerHost::Get() == frame) Close();
+        fs::remove_all(dir);
+    }
+
+    CString Copy(const char* name)
+    {
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", dir / name);
+        return (dir / name).c_str();
+    }
+    static void SetLabels(const CString& path, const char* labels)
+    {
+        CDatabase db;
+        db.OpenEx("DBQ=" + path);
+        db.ExecuteSQL(CString("UPDATE Custom SET ") + labels);
+    }
+    CString IniLabel(const char* key)
+    {
+        char text[32] = {};
+        GetPrivateProfileString("FitTestOptions", key, "", text, sizeof text, app.m_strIniPath);
+        return text;
+    }
+    // The start-up as the operator goes through it: the default database, no daily checks.
+    void StartUp()
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(192).Click(1129);
+        driver.OnMessage("Perform Daily Checks?", IDNO);
+        driver.OnMessage("fit-test wizard is not available", IDOK);
+        EXPECT_EQ(frame->StartUp(), 1);
+        EXPECT_TRUE(driver.Failures().empty());
+        EXPECT_TRUE(driver.Unused().empty());
+        ASSERT_EQ(frame->GetActiveDbPath(), database);
+    }
+    // Closes the frame as Exit does. It stops being the main window first, so that its end posts
+    // no quit request to the next test's dialogs.
+    void Close()
+    {
+        frame->m_strActiveDbPath.Empty();
+        app.m_pMainWnd = nullptr;
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Exit Tavolen Application?", IDYES);
+        frame->SendMessage(WM_CLOSE);
+        tav::ui::PumpPendingEvents();
+    }
+};
+}  // namespace
+
+TEST_F(FrameDataObjectsTest, LookUpsOfTheManagersFillTheFramesCurrentRecords)
+{
+    StartUp();
+    ASSERT_EQ(CDataManagerHost::Get(), frame);
+    CProtocolDataManager* protocols = frame->GetProtocolManager();
+    ASSERT_NE(protocols, nullptr);
+    EXPECT_EQ(protocols, frame->m_pProtocolMgr.get());
+
+    // The start-up loads the first protocol of the template; a look-up makes another one current.
+    const std::vector<CString> names = protocols->GetNameList();
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(frame->m_pCurProtocol->PROTOCOL, names.front());
+    protocols->GetProtocolData("OSHA 29CFR1910.134");
+    EXPECT_EQ(frame->GetCurProtocol()->PROTOCOL, "OSHA 29CFR1910.134");
+    EXPECT_EQ(protocols->GetProtocolName(), "OSHA 29CFR1910.134");
+
+    // A person stored and found again becomes the current person.
+    TY_PERSON person;
+    person.LASTNAME = "O'Hara";
+    person.FIRSTNAME = "Ann";
+    person.IDNUMBER = "77";
+    ASSERT_TRUE(frame->m_pPeopleMgr->AddNewEntry(&person));
+    *frame->m_pCurPerson = TY_PERSON();
+    TY_PERSON key;
+    key.LASTNAME = "O'HARA";
+    key.FIRSTNAME = "ANN";
+    key.IDNUMBER = "77";
+    ASSERT_TRUE(frame->m_pPeopleMgr->LoadPerson(&key));
+    EXPECT_EQ(frame->m_pCurPerson->LASTNAME, "O'HARA");
+
+    // The current fit test is stored with the accessory flag of the frame's mode and found again.
+    TY_FITTEST& test = *frame->m_pCurFitTest;
+    test.Person = *frame->m_pCurPerson;
+    test.TESTDATE = CTime(2024, 2, 29, 0, 0, 0);
+    test.TESTTIME = "10:15";
+    test.DESCRIPT = "HALF MASK";
+    test.PROTOCOL = frame->m_pCurProtocol->PROTOCOL;
+    test.VANTOR = FALSE;
+    EXPECT_FALSE(frame->IsAccessoryAttached());  // no instrument state yet
+    frame->m_pAmbrixState = std::make_unique<CAmbrixState>();
+    frame->m_pAmbrixState->SetAccessoryAttached(TRUE);
+    frame->m_nMode = 0;  // a test run: the flag is the instrument's
+    ASSERT_TRUE(frame->m_pFitTestMgr->AddNewEntry());
+    frame->m_nMode = 1;
+    frame->m_pFitTestMgr->ClearCurrentEntry();
+    TY_FITTEST* found = frame->m_pFitTestMgr->GetFitTestForPerson(&person, CTime(2024, 2, 29, 0, 0, 0), "HALF MASK", "10:15");
+    ASSERT_EQ(found, frame->m_pCurFitTest.get());
+    EXPECT_EQ(found->PROTOCOL, "OSHA 29CFR1910.134");
+    EXPECT_EQ(found->Person.LASTNAME, "O'HARA");
+    EXPECT_TRUE(found->VANTOR);
+    EXPECT_EQ(frame->ParseDate("02/29/2024"), CTime(2024, 2, 29, 0, 0, 0));
+
+    EXPECT_FALSE(frame->m_pDatabase->IsOpen()) << "a manager left the shared connection open";
+}
+
+TEST_F(FrameDataObjectsTest, CustomLabelsComeFromTheActiveDatabase)
+{
+    SetLabels(database, "CUSTOM1LABEL = 'badge', CUSTOM2LABEL = 'SHIFT', CUSTOM3LABEL = 'DEPT', CUSTOM4LABEL = 'TRADE'");
+    WritePrivateProfileString("FitTestOptions", "CUSTOM1LABEL", "STALE", app.m_strIniPath);
+    StartUp();
+    EXPECT_EQ(IniLabel("CUSTOM1LABEL"), "BADGE");
+    EXPECT_EQ(IniLabel("CUSTOM4LABEL"), "TRADE");
+    EXPECT_EQ(frame->GetFitTestOptions()->GetCustom1Name(), "BADGE");
+    EXPECT_EQ(frame->GetCustomName(2), "SHIFT");
+
+    // Another database, another set of labels, once the frame rebuilds its data objects.
+    const CString other = Copy("Other.mdb");
+    SetLabels(other, "CUSTOM1LABEL = 'SITE', CUSTOM2LABEL = NULL, CUSTOM3LABEL = 'CREW', CUSTOM4LABEL = 'GRADE'");
+    ASSERT_EQ(frame->SetActiveDatabase(other), 1);
+    frame->CreateDataObjects();
+    EXPECT_EQ(IniLabel("CUSTOM1LABEL"), "SITE");
+    EXPECT_EQ(IniLabel("CUSTOM2LABEL"), "");
+    EXPECT_EQ(frame->GetFitTestOptions()->GetCustom1Name(), "SITE");
+    EXPECT_EQ(frame->GetCustomName(3), "CREW");
+    EXPECT_FALSE(frame->m_pDatabase->IsOpen());
+}
+
+TEST_F(FrameDataObjectsTest, RebuildingAndTeardownReplaceAndDeleteEveryOwnedObject)
+{
+    StartUp();
+    frame->GetProtocolManager()->GetProtocolData("CSA Z94.4-2002");
+
+    // Rebuilding starts from empty records with new managers that find the rows again.
+    frame->CreateDataObjects();
+    EXPECT_NE(frame->GetProtocolManager(), nullptr);
+    EXPECT_EQ(frame->m_pCurProtocol->PROTOCOL, frame->GetProtocolManager()->GetNameList().front());
+
+    frame->DestroyOwnedObjects();
+    EXPECT_EQ(frame->m_pCurFitTest, nullptr);
+    EXPECT_EQ(frame->m_pCurPerson, nullptr);
+    EXPECT_EQ(frame->m_pCurProtocol, nullptr);
+    EXPECT_EQ(frame->m_pCurDailyCheck, nullptr);
+    EXPECT_EQ(frame->m_pCurRespirator, nullptr);
+    EXPECT_EQ(frame->m_pProtocolMgr, nullptr);
+    EXPECT_EQ(frame->m_pPeopleMgr, nullptr);
+    EXPECT_EQ(frame->m_pRespMgr, nullptr);
+    EXPECT_EQ(frame->m_pFitTestMgr, nullptr);
+    EXPECT_EQ(frame->m_pCard, nullptr);
+
+    // The frame's close goes through DestroyOwnedObjects again and unregisters it as the host.
+    Close();
+    EXPECT_EQ(CDataManagerHost::Get(), nullptr);
+}
