@@ -62,12 +62,12 @@ void ApplyControlColors(QWidget* control)
     const QPalette::ColorRole textRole = label ? QPalette::WindowText : QPalette::Text;
     const QPalette::ColorRole backRole = label ? QPalette::Window : QPalette::Base;
     QPalette palette = QApplication::palette(control);
-    if (!control->isEnabled())
-        palette.setCurrentColorGroup(QPalette::Disabled);
     LOGBRUSH logBrush;
     const bool solid = brush && brush->GetLogBrush(&logBrush) && logBrush.lbStyle == BS_SOLID;
+    // A disabled control keeps the greyed text.
     if (dc.GetTextColor() != text)
-        palette.setColor(textRole, ToQColor(dc.GetTextColor()));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, textRole, ToQColor(dc.GetTextColor()));
     if (solid)
         palette.setColor(backRole, ToQColor(logBrush.lbColor));
     else if (dc.GetBkMode() == OPAQUE && dc.GetBkColor() != background)

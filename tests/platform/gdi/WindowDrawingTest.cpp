@@ -120,6 +120,10 @@ TEST(WindowDrawing, ControlsTakeTheColoursTheirOwnerOrTheyThemselvesGive)
     const QImage image = dlg.m_hWnd->grab().toImage();
     const QPoint inWarning = warning->geometry().topLeft() + QPoint(1, 1);
     EXPECT_EQ(image.pixelColor(inWarning), QColor(255, 255, 0)) << "the brush paints the background";
+    dlg.GetDlgItem(IDC_WARNING)->EnableWindow(FALSE);
+    dlg.m_hWnd->grab();
+    EXPECT_NE(warning->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 0, 0))
+        << "a disabled control keeps the greyed text";
     dlg.DestroyWindow();
 }
 
