@@ -8,6 +8,7 @@
 #include "core/Resource.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/io/AsyncSocket.h"
 #include "reports/FTchildFrame.h"
 #include "reports/ReportDoc.h"
 #include "reports/ReportView.h"
@@ -28,6 +29,11 @@ CFitTestApp::~CFitTestApp()
 
 BOOL CFitTestApp::InitInstance()
 {
+    if (!AfxSocketInit()) {
+        AfxMessageBox("Windows sockets initialization failed.");
+        SetExitCode(1);
+        return FALSE;
+    }
     AfxEnableControlContainer();
     Enable3dControls();
 

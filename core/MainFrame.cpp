@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/AboutDlg.h"
 #include "core/Constants.h"
 #include "core/FitTestApp.h"
 #include "core/FitTestOptions.h"
@@ -258,9 +259,35 @@ void CMainFrame::AskDailyChecksThenFitTest()
 
 void CMainFrame::DestroyOwnedObjects()
 {
+    ReleaseInstrument();
+    m_pInstrument.reset();
+    m_retiredInstruments.clear();
+    m_pSerialLink.reset();
+    m_pAmbrixState.reset();
+    CloseNet();
     DeleteDataObjects();
+    m_pBoldFont.reset();
     delete m_pCard;
     m_pCard = nullptr;
+}
+
+void CMainFrame::ReleaseInstrument()
+{
+    if (m_pAmbrixState && m_pAmbrixState->m_bRemoteControl && m_pInstrument)
+        m_pInstrument->EndRemoteSession();
+}
+
+CFont* CMainFrame::GetBoldFont(int nHeight)
+{
+    if (m_pBoldFont && nHeight == m_nBoldFontHeight)
+        return m_pBoldFont.get();
+    if (m_pBoldFont)
+        m_retiredBoldFonts.push_back(std::move(m_pBoldFont));
+    m_pBoldFont = std::make_unique<CFont>();
+    m_pBoldFont->CreateFont(nHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
+    m_nBoldFontHeight = nHeight;
+    return m_pBoldFont.get();
 }
 
 void CMainFrame::ResetMembers()
@@ -289,6 +316,8 @@ void CMainFrame::OnClose()
         return;
     if (!m_strActiveDbPath.IsEmpty())
         ShowNotAvailable("The automatic backup");
+    ReleaseInstrument();
+    CloseNet();
     CMDIFrameWnd::OnClose();
 }
 
@@ -567,7 +596,11 @@ void CMainFrame::OnToggleRemoteControl()
 }
 
 void CMainFrame::OnHelpContents() { ShowNotAvailable("The user guide"); }
-void CMainFrame::OnAbout() { ShowNotAvailable("The About box"); }
+void CMainFrame::OnAbout()
+{
+    CAboutDlg dialog;
+    dialog.DoModal();
+}
 
 void PumpMessages()
 {

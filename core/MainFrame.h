@@ -9,6 +9,7 @@
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
 #include "database/DataManagerHost.h"
+#include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CDatabase;
@@ -72,6 +73,8 @@ public:
     CProtocolDataManager* GetProtocolManager() const { return m_pProtocolMgr.get(); }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
     CString GetLanguageFileName();
+    // A bold "Arial" font of the height; the same object while the height stays the same.
+    CFont* GetBoldFont(int nHeight);
 
     int m_nMode = 1;
     int m_nLinkType = 0;
@@ -97,6 +100,7 @@ public:
     UINT m_nReportCommand = 0;
     TY_FTCARD* m_pCard = nullptr;
     BOOL m_bStatusMsgShown = FALSE;
+    std::unique_ptr<CFont> m_pBoldFont;
 
     // The instrument (connection in instrument/MainFrameInstrument.cpp)
     CInstrumentControl* GetInstrument();
@@ -183,6 +187,11 @@ private:
     // that asked for one earlier may still hold it.
     std::vector<std::unique_ptr<CInstrumentControl>> m_retiredInstruments;
     BOOL m_bGettingInstrument = FALSE;
+    // Hands the instrument back from remote control when the frame holds one under control.
+    void ReleaseInstrument();
+    // Bold fonts made before the last one live on until the frame goes: windows may still use them.
+    std::vector<std::unique_ptr<CFont>> m_retiredBoldFonts;
+    int m_nBoldFontHeight = 0;
     // Points the data source "Tavolen3Data" at the file.
     void RegisterDataSource(const CString& path);
 };

@@ -1,5 +1,7 @@
 #include "core/WaitDlg.h"
 
+#include "core/MainFrame.h"
+
 namespace {
 const DialogTemplate kTemplate = {
     CWaitDlg::IDD,
@@ -25,6 +27,10 @@ void CWaitDlg::Show(LPCTSTR text)
 {
     Create(IDD, nullptr);
     m_strText = text;
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
+        m_pFont = frame->GetBoldFont(20);
+        GetDlgItem(IDC_WAIT_TEXT)->SetFont(m_pFont, TRUE);
+    }
     UpdateData(FALSE);
     ShowWindow(SW_SHOWNORMAL);
     UpdateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 // The wait box: a modeless window with one centred text, shown while the program does something
 // slow without processing messages (searching for the instrument, reading its settings).
+#include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CWaitDlg : public CDialog {
@@ -15,6 +16,7 @@ public:
     void Close();
 
     CString m_strText;
+    CFont* m_pFont = nullptr;  // the main frame's bold font
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -91,7 +91,15 @@ CString SocketErrorText(int code)
 }
 }  // namespace tav::io
 
-BOOL AfxSocketInit() { return TRUE; }
+// The socket layer is usable when a TCP socket can be made.
+BOOL AfxSocketInit()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return FALSE;
+    ::close(probe);
+    return TRUE;
+}
 int WSAGetLastError() { return t_wsaError; }
 
 CAsyncSocket::~CAsyncSocket() { Close(); }

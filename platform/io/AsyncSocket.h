@@ -49,7 +49,7 @@ namespace tav::io {
 CString SocketErrorText(int code);
 }  // namespace tav::io
 
-// Starts Windows Sockets; always succeeds here.
+// Starts Windows Sockets: FALSE when the system's socket layer cannot make a socket.
 BOOL AfxSocketInit();
 int WSAGetLastError();
 

@@ -5,6 +5,22 @@
 
 using DWORD_PTR = UINT_PTR;
 
+// The drawing layer's objects stand for their handles.
+class CDC;
+class CBrush;
+using HDC = CDC*;
+using HBRUSH = CBrush*;
+
+// Owner drawing (WM_DRAWITEM, DrawItem).
+constexpr UINT ODT_LISTVIEW = 102;
+constexpr UINT ODA_DRAWENTIRE = 0x1;
+constexpr UINT ODS_SELECTED = 0x1;
+constexpr UINT ODS_FOCUS = 0x10;
+
+// The kinds of control that WM_CTLCOLOR... asks colours for.
+constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_STATIC = 6;
+
 // Messages.
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
@@ -42,11 +58,15 @@ constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;  // wParam: disable commands without a handler
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 constexpr UINT WM_USER = 0x0400;
 // A control's own notifications handed back to it before its parent sees them.
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT WM_REFLECT_COMMAND = WM_REFLECT_BASE + 0x0111;
 constexpr UINT WM_REFLECT_NOTIFY = WM_REFLECT_BASE + 0x004E;
+// wParam the CDC of the control's colours, lParam the CTLCOLOR_ kind.
+constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + 0x0019;
 constexpr UINT WM_APP = 0x8000;
 
 // Framework command ids.
@@ -258,6 +278,17 @@ constexpr UINT LVIS_SELECTED = 0x2;
 constexpr UINT LVNI_ALL = 0x0;
 constexpr UINT LVNI_FOCUSED = 0x1;
 constexpr UINT LVNI_SELECTED = 0x2;
+constexpr UINT LVIS_CUT = 0x4;
+constexpr UINT LVIS_DROPHILITED = 0x8;
+constexpr DWORD LVS_TYPEMASK = 0x0003;
+constexpr UINT LVM_SETBKCOLOR = 0x1001;
+constexpr UINT LVM_SETTEXTCOLOR = 0x1024;
+constexpr UINT LVM_SETTEXTBKCOLOR = 0x1026;
+constexpr UINT LVIR_BOUNDS = 0;
+constexpr UINT LVIR_LABEL = 2;
+constexpr UINT LVCF_FMT = 0x1;
+constexpr UINT LVCF_WIDTH = 0x2;
+constexpr int LVCFMT_JUSTIFYMASK = 0x3;
 constexpr int LVCFMT_LEFT = 0;
 constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;

@@ -156,6 +156,18 @@ protected:                                                                      
 // Window messages with their cracked handlers.
 #define ON_WM_TIMER()                                                                              \
     {WM_TIMER, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT { AFX_THIS_(t)->OnTimer(static_cast<UINT_PTR>(w)); return 0; }},
+// Colours of an edit or static control: HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor).
+#define ON_WM_CTLCOLOR()                                                                           \
+    AFX_CTLCOLOR_ENTRY_(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)                                            \
+    AFX_CTLCOLOR_ENTRY_(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
+#define AFX_CTLCOLOR_ENTRY_(message, kind)                                                         \
+    {message, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                         \
+         return reinterpret_cast<LRESULT>(AFX_THIS_(t)->OnCtlColor(reinterpret_cast<CDC*>(w),      \
+                                                                   CWnd::FromHandle(reinterpret_cast<HWND>(l)), kind)); }},
+// The control's own colours: HBRUSH CtlColor(CDC* pDC, UINT nCtlColor).
+#define ON_WM_CTLCOLOR_REFLECT()                                                                   \
+    {WM_REFLECT_CTLCOLOR, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {             \
+         return reinterpret_cast<LRESULT>(AFX_THIS_(t)->CtlColor(reinterpret_cast<CDC*>(w), static_cast<UINT>(l))); }},
 #define ON_WM_CLOSE()                                                                              \
     {WM_CLOSE, 0, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { AFX_THIS_(t)->OnClose(); return 0; }},
 #define ON_WM_DESTROY()                                                                            \

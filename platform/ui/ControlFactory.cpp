@@ -61,8 +61,10 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease)
-            NotifyParent(static_cast<QWidget*>(watched), STN_CLICKED);
+        auto* label = static_cast<QWidget*>(watched);
+        // The notify style may be added at run time.
+        if (event->type() == QEvent::MouseButtonRelease && (label->property(kStyleProperty).toUInt() & SS_NOTIFY))
+            NotifyParent(label, STN_CLICKED);
         return false;
     }
 };
@@ -110,8 +112,7 @@ QWidget* MakeLabel(DlgCtl kind, DWORD style, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     if (style & SS_SUNKEN)
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    if (style & SS_NOTIFY)
-        label->installEventFilter(new ClickNotifier(label));
+    label->installEventFilter(new ClickNotifier(label));
     return label;
 }
 
@@ -202,6 +203,7 @@ QWidget* MakeListView(DWORD style, QWidget* parent)
     tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+    InstallOwnerDraw(tree);
     QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] {
         NMHDR header;
         header.code = LVN_ITEMCHANGED;

@@ -11,6 +11,8 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
+class QTreeWidget;
+
 namespace tav::ui {
 
 // Dialog units to pixels for one dialog font.
@@ -47,5 +49,7 @@ int SortedIndex(const QStringList& items, const QString& text);
 int FindEntry(const QStringList& items, int nStartAfter, const QString& text, bool exact);
 // The radio buttons of the group that starts with the given one, in template order.
 std::vector<CButton*> RadioGroupOf(CWnd& first);
+// Lets a list view's window object draw its rows while the list has the style LVS_OWNERDRAWFIXED.
+void InstallOwnerDraw(QTreeWidget* tree);
 
 }  // namespace tav::ui

@@ -6,6 +6,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/ui/QtBridge.h"
+
 namespace tav::ui {
 namespace {
 bool g_defaultRequested = false;
@@ -120,6 +122,8 @@ void RequestDefaultHandling() { g_defaultRequested = true; }
 bool MessageBridge::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && event->type() == QEvent::Paint && ControlColorHook())
+        ControlColorHook()(widget);
     CWnd* wnd = widget ? CWnd::FromHandle(widget) : nullptr;
     if (!wnd)
         return false;

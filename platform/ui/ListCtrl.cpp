@@ -1,7 +1,9 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "platform/ui/ControlFactory.h"
@@ -14,7 +16,51 @@ using namespace tav::ui;
 namespace {
 QTreeWidget* Tree(HWND hWnd) { return qobject_cast<QTreeWidget*>(hWnd); }
 constexpr const char* kExStyleProperty = "tavExStyle";
+
+// Rows drawn by the window object: column 0's cell asks it to draw the whole row; the other
+// cells draw nothing.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    explicit OwnerDrawDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandle(m_tree));
+        const bool ownerDraw = (m_tree->property(kStyleProperty).toUInt() & LVS_OWNERDRAWFIXED) && list && PainterDC();
+        if (!ownerDraw) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        if (index.column() != 0)
+            return;
+        DRAWITEMSTRUCT item;
+        item.CtlID = static_cast<UINT>(ControlId(m_tree));
+        item.itemID = static_cast<UINT>(index.row());
+        item.hwndItem = m_tree;
+        item.itemData = list->GetItemData(index.row());
+        const UINT state = list->GetItemState(index.row(), LVIS_SELECTED | LVIS_FOCUSED);
+        item.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
+        list->GetItemRect(index.row(), &item.rcItem, LVIR_BOUNDS);
+        PainterDC()(painter, [&](CDC* dc) {
+            item.hDC = dc;
+            list->DrawItem(&item);
+        });
+    }
+
+private:
+    QTreeWidget* m_tree;
+};
 }  // namespace
+
+namespace tav::ui {
+// A selection or focus change repaints the whole width: owner-drawn rows may reach past the columns.
+void InstallOwnerDraw(QTreeWidget* tree)
+{
+    tree->setItemDelegate(new OwnerDrawDelegate(tree));
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] { tree->viewport()->update(); });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [tree] { tree->viewport()->update(); });
+}
+}  // namespace tav::ui
 
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
@@ -254,4 +300,55 @@ DWORD CListCtrl::GetExtendedStyle() const
 {
     QTreeWidget* tree = Tree(m_hWnd);
     return tree ? tree->property(kExStyleProperty).toUInt() : 0;
+}
+
+BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree || !pColumn || nCol < 0 || nCol >= tree->columnCount())
+        return FALSE;
+    const int align = tree->headerItem()->data(nCol, Qt::UserRole).toInt();
+    if (pColumn->mask & LVCF_FMT)
+        pColumn->fmt = (align & Qt::AlignRight) ? LVCFMT_RIGHT : (align & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT;
+    if (pColumn->mask & LVCF_WIDTH)
+        pColumn->cx = tree->columnWidth(nCol);
+    return TRUE;
+}
+
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
+    if (!item || !lpRect)
+        return FALSE;
+    const QRect first = tree->visualItemRect(item);
+    int right = first.left();
+    for (int c = 0; c < tree->columnCount(); ++c)
+        right += tree->columnWidth(c);
+    if (nCode == LVIR_LABEL)
+        right = first.left() + tree->columnWidth(0);
+    *lpRect = CRect(first.left(), first.top(), right, first.bottom() + 1);
+    return TRUE;
+}
+
+LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    const QColor colour(GetRValue(static_cast<COLORREF>(lParam)), GetGValue(static_cast<COLORREF>(lParam)),
+                        GetBValue(static_cast<COLORREF>(lParam)));
+    QPalette palette = tree ? tree->palette() : QPalette();
+    switch (message) {
+    case LVM_SETTEXTCOLOR:
+        palette.setColor(QPalette::Text, colour);
+        break;
+    case LVM_SETTEXTBKCOLOR:
+    case LVM_SETBKCOLOR:
+        palette.setColor(QPalette::Base, colour);
+        break;
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+    if (tree)
+        tree->setPalette(palette);
+    return tree != nullptr;
 }

@@ -6,6 +6,26 @@ struct LVFINDINFO {
     UINT flags = 0;  // LVFI_STRING, LVFI_PARTIAL
     LPCTSTR psz = nullptr;
 };
+struct LVCOLUMN {
+    UINT mask = 0;  // LVCF_FMT, LVCF_WIDTH
+    int fmt = LVCFMT_LEFT;
+    int cx = 0;
+};
+
+// What an owner-drawn list gives DrawItem for one row.
+struct DRAWITEMSTRUCT {
+    UINT CtlType = ODT_LISTVIEW;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = ODA_DRAWENTIRE;
+    UINT itemState = 0;  // ODS_SELECTED, ODS_FOCUS
+    HWND hwndItem = nullptr;
+    CDC* hDC = nullptr;
+    RECT rcItem{};  // the whole row
+    DWORD_PTR itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
 constexpr UINT LVFI_STRING = 0x2;
 constexpr UINT LVFI_PARTIAL = 0x8;
 
@@ -36,4 +56,16 @@ public:
     int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const;
     DWORD SetExtendedStyle(DWORD dwNewStyle);
     DWORD GetExtendedStyle() const;
+    BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
+    // Rows in the coordinates the rows are drawn in: LVIR_BOUNDS the whole row, LVIR_LABEL column 0.
+    BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+    // The colours travel as LVM_ messages, so a subclassing window object can keep them.
+    BOOL SetTextColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }
+    BOOL SetTextBkColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(cr))); }
+    BOOL SetBkColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
+
+    // With the style LVS_OWNERDRAWFIXED every row is drawn here instead of by the list.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {}
+    // The list's own handling of the colour messages.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

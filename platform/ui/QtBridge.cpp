@@ -19,6 +19,24 @@ FontResolverFn& FontResolver()
     return resolver;
 }
 
+WidgetFontFn& WidgetFont()
+{
+    static WidgetFontFn font;
+    return font;
+}
+
+ControlColorFn& ControlColorHook()
+{
+    static ControlColorFn hook;
+    return hook;
+}
+
+PainterDCFn& PainterDC()
+{
+    static PainterDCFn hook;
+    return hook;
+}
+
 namespace {
 // The control a focused widget belongs to (the edit field of a combo box belongs to the box).
 QWidget* ControlOf(QWidget* widget)

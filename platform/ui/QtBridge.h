@@ -6,6 +6,8 @@
 #include <functional>
 #include <QWidget>
 
+class QPainter;
+
 #include "platform/base/String.h"
 #include "platform/ui/Wnd.h"
 
@@ -37,6 +39,15 @@ void UnregisterHandle(QWidget* widget, CWnd* wnd);
 // Turns a font object of the drawing layer into a toolkit font; set by that layer.
 using FontResolverFn = std::function<QFont(CFont*)>;
 FontResolverFn& FontResolver();
+// The font object of the drawing layer that stands for a widget's font; set by that layer.
+using WidgetFontFn = std::function<CFont*(QWidget*)>;
+WidgetFontFn& WidgetFont();
+// Asks a control's colours (WM_CTLCOLOR...) before it paints; set by the drawing layer.
+using ControlColorFn = std::function<void(QWidget*)>;
+ControlColorFn& ControlColorHook();
+// Runs the drawing with a device context over the painter; set by the drawing layer.
+using PainterDCFn = std::function<void(QPainter*, const std::function<void(CDC*)>&)>;
+PainterDCFn& PainterDC();
 
 
 }  // namespace tav::ui

@@ -687,6 +687,21 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
         m_hWnd->setFont(FontResolver()(pFont));
 }
 
+CFont* CWnd::GetFont() const
+{
+    if (m_pFont || !m_hWnd || !WidgetFont())
+        return m_pFont;
+    return WidgetFont()(m_hWnd);
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (!pWnd || !pWnd->HandlesMessage(WM_REFLECT_CTLCOLOR))
+        return nullptr;
+    return reinterpret_cast<HBRUSH>(
+        pWnd->SendMessage(WM_REFLECT_CTLCOLOR, reinterpret_cast<WPARAM>(pDC), static_cast<LPARAM>(nCtlColor)));
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer)
 {
     QTimer*& timer = m_pImpl->timers[nIDEvent];
@@ -799,6 +814,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return m_hWnd && wParam > 0 ? CopyText(WidgetText(m_hWnd), wParam, lParam) : 0;
     case WM_GETTEXTLENGTH:
         return m_hWnd ? static_cast<LRESULT>(WidgetText(m_hWnd).toStdString().size()) : 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), FromHandle(reinterpret_cast<HWND>(lParam)),
+                                                    message == WM_CTLCOLOREDIT ? CTLCOLOR_EDIT : CTLCOLOR_STATIC));
     default:
         return 0;
     }

@@ -98,7 +98,8 @@ public:
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
-    CFont* GetFont() const { return m_pFont; }
+    // The font set with SetFont, else the font the window is drawn with.
+    CFont* GetFont() const;
 
     // Starts (or restarts) timer nIDEvent; WM_TIMER reaches OnTimer every nElapse milliseconds.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
@@ -147,6 +148,8 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point) {}
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) { return FALSE; }
     UINT OnGetDlgCode() { return 0; }
+    // The colours of a child control: by default those the control gives itself (reflected).
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
     // Layer internals: binds a widget this object created and owns.
     void AttachOwned(HWND hWnd);

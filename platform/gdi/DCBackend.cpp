@@ -1,0 +1,61 @@
+#include "platform/gdi/DCBackend.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/gdi/QtGdi.h"
+
+namespace tav::gdi {
+namespace {
+constexpr int kDpi = 96;
+int MillimetresOf(int pixels) { return static_cast<int>(std::lround(pixels * 25.4 / kDpi)); }
+QString ToQ(const CString& s) { return QString::fromUtf8(s.c_str(), s.GetLength()); }
+}  // namespace
+
+SIZE DCBackend::MeasureText(const CString& text, const LOGFONT& font) const
+{
+    const QFontMetricsF metrics(ToQFont(font));
+    return SIZE{static_cast<LONG>(std::ceil(metrics.horizontalAdvance(ToQ(text)))),
+                static_cast<LONG>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()))};
+}
+
+TEXTMETRIC DCBackend::Metrics(const LOGFONT& font) const
+{
+    const QFont q = ToQFont(font);
+    const QFontMetricsF metrics(q);
+    TEXTMETRIC tm;
+    tm.tmAscent = static_cast<LONG>(std::ceil(metrics.ascent()));
+    tm.tmDescent = static_cast<LONG>(std::ceil(metrics.descent()));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - q.pixelSize());
+    tm.tmExternalLeading = static_cast<LONG>(std::max(0.0, std::round(metrics.leading())));
+    tm.tmAveCharWidth = static_cast<LONG>(std::lround(metrics.averageCharWidth()));
+    tm.tmMaxCharWidth = static_cast<LONG>(std::lround(metrics.maxWidth()));
+    tm.tmWeight = q.weight();
+    return tm;
+}
+
+int ScreenCaps(int index, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+        width = area.width();
+        height = area.height();
+    }
+    switch (index) {
+    case HORZRES: return width;
+    case VERTRES: return height;
+    case HORZSIZE: return MillimetresOf(width);
+    case VERTSIZE: return MillimetresOf(height);
+    case LOGPIXELSX:
+    case LOGPIXELSY: return kDpi;
+    case PLANES: return 1;
+    case BITSPIXEL: return 32;
+    default: return 0;
+    }
+}
+
+}  // namespace tav::gdi

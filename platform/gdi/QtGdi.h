@@ -1,0 +1,32 @@
+#pragma once
+// Drawing-layer internals: the toolkit's colours and fonts for the layer's own. Only platform/gdi
+// includes this.
+#include <QColor>
+#include <QFont>
+
+#include "platform/gdi/GdiTypes.h"
+
+namespace tav::gdi {
+
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+// The toolkit font of a font description whose heights are device pixels.
+QFont ToQFont(const LOGFONT& logFont);
+// The description of a toolkit font (character height in pixels).
+LOGFONT FromQFont(const QFont& font);
+
+// Gives the window layer the fonts of windows and the colours of controls (once; the layer's
+// objects call it when the program starts).
+void InstallHooks();
+
+}  // namespace tav::gdi
+
+#include <QImage>
+
+#include "platform/gdi/Bitmap.h"
+
+struct CBitmap::Impl {
+    QImage image;
+    CDC* selectedInto = nullptr;  // the memory DC that draws into it
+};

@@ -1,0 +1,51 @@
+#pragma once
+// A backend that draws nothing and keeps what it was asked to draw, in device pixels, with the
+// clip rectangle in force (tests; a DC for colours and measuring only).
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/DCBackend.h"
+
+namespace tav::gdi {
+
+struct GdiRecord {
+    enum class Kind { FillRect, Line, Rectangle, Ellipse, Polygon, Text, FocusRect, Blit };
+    Kind kind = Kind::FillRect;
+    RECT rect{};                // shapes, fills, the destination of a copy
+    std::vector<POINT> points;  // line ends (both drawn), polygon corners, a text's top left
+    CString text;
+    PenInfo pen;
+    FillInfo fill;
+    TextInfo textInfo;
+    std::optional<RECT> clip;
+};
+
+class RecordingBackend : public DCBackend {
+public:
+    // keep: records the calls; otherwise it only answers questions.
+    explicit RecordingBackend(bool keep) : m_bKeep(keep) {}
+
+    void SetClip(const std::optional<RECT>& clip) override { m_clip = clip; }
+    void FillRect(const RECT& rect, const FillInfo& fill) override;
+    void Line(POINT from, POINT to, const PenInfo& pen) override;
+    void Rectangle(const RECT& rect, const PenInfo& pen, const FillInfo& fill) override;
+    void Ellipse(const RECT& rect, const PenInfo& pen, const FillInfo& fill) override;
+    void Polygon(const std::vector<POINT>& points, const PenInfo& pen, const FillInfo& fill) override;
+    void Text(POINT topLeft, const CString& text, const TextInfo& info) override;
+    void FocusRect(const RECT& rect) override;
+    void Blit(const RECT& dest, const CBitmap& source, const RECT& sourceRect) override;
+    int DeviceCaps(int index) const override;
+    bool IsPrinting() const override { return m_bPrinting; }
+
+    std::vector<GdiRecord> m_records;
+    std::map<int, int> m_caps;  // caps that differ from the screen's
+    bool m_bPrinting = false;
+
+private:
+    void Add(GdiRecord record);
+    bool m_bKeep;
+    std::optional<RECT> m_clip;
+};
+
+}  // namespace tav::gdi

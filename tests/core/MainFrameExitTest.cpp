@@ -1,0 +1,67 @@
+// At exit the main frame hands the instrument back from remote control, then closes the TCP link.
+#include "core/FitTestApp.h"
+#include "core/MainFrame.h"
+#include "core/Resource.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/instrument/SimFixture.h"
+
+namespace {
+class MainFrameExitTest : public SimFixture {
+protected:
+    void SetUp() override
+    {
+        SimFixture::SetUp();
+        m_app.m_strIniPath = m_ini;
+        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        m_app.m_pMainWnd = m_frame;
+        m_frame->InitFrameObjects();
+    }
+    void TearDown() override
+    {
+        if (m_app.m_pMainWnd)
+            CloseFrame(IDYES);
+        SimFixture::TearDown();
+    }
+    void CloseFrame(int answer)
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Exit Tavolen Application?", answer);
+        m_frame->SendMessage(WM_CLOSE);
+        tav::ui::PumpPendingEvents();
+        EXPECT_TRUE(driver.Unused().empty());
+    }
+
+    CFitTestApp m_app;
+    CMainFrame* m_frame = new CMainFrame;
+};
+}  // namespace
+
+TEST_F(MainFrameExitTest, OlderInstrumentIsReleasedOnceAtExit)
+{
+    auto& simulator = StartSim(6415, 3);
+    ASSERT_NE(m_frame->GetInstrument(), nullptr);
+    ASSERT_TRUE(simulator.Remote());
+    simulator.ClearLog();
+
+    CloseFrame(IDNO);
+    EXPECT_TRUE(simulator.Log().empty()) << "answering No leaves the instrument as it was";
+    EXPECT_TRUE(simulator.Remote());
+
+    CloseFrame(IDYES);
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    EXPECT_EQ(simulator.Log(), (Commands{"ZD", "G"})) << "released once; the teardown sends nothing more";
+    EXPECT_FALSE(simulator.Remote());
+}
+
+TEST_F(MainFrameExitTest, NewerInstrumentIsReleasedBeforeTheLinkCloses)
+{
+    auto& simulator = StartSim(6425);
+    WritePrivateProfileString("TCPIPSelect", "Port Type", "1", m_ini);
+    m_frame->m_nLinkType = 1;
+    ASSERT_NE(m_frame->GetInstrument(), nullptr);
+    simulator.ClearLog();
+
+    CloseFrame(IDYES);
+    EXPECT_EQ(simulator.Log(), (Commands{"RSLOCK", "WSLOCK UNLOCK", "WSBEEP 1"}));
+    EXPECT_FALSE(simulator.Remote());
+}
