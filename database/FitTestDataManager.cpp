@@ -35,21 +35,7 @@ void ForEachText(TY_FITTEST& r, CFitTestDbSet& s, F f)
     f(r.DESCRIPT, s.m_DESCRIPT);
     f(r.PROTOCOL, s.m_PROTOCOL);
     f(r.SERIALNO, s.m_SERIALNO);
-    TY_PERSON& p = r.Person;
-    f(p.FIRSTNAME, s.m_FIRSTNAME);
-    f(p.LASTNAME, s.m_LASTNAME);
-    f(p.IDNUMBER, s.m_IDNUMBER);
-    f(p.COMPANY, s.m_COMPANY);
-    f(p.LOCATION, s.m_LOCATION);
-    f(p.PEOPNOTE, s.m_PEOPNOTE);
-    f(p.CUSTOM1LABEL, s.m_CUSTOM1LABEL);
-    f(p.CUSTOM1DATA, s.m_CUSTOM1DATA);
-    f(p.CUSTOM2LABEL, s.m_CUSTOM2LABEL);
-    f(p.CUSTOM2DATA, s.m_CUSTOM2DATA);
-    f(p.CUSTOM3LABEL, s.m_CUSTOM3LABEL);
-    f(p.CUSTOM3DATA, s.m_CUSTOM3DATA);
-    f(p.CUSTOM4LABEL, s.m_CUSTOM4LABEL);
-    f(p.CUSTOM4DATA, s.m_CUSTOM4DATA);
+    ForEachPersonColumn(r.Person, s, f);
 }
 
 // The whole numbers of the record beside the record set's members.

@@ -9,26 +9,6 @@ const CString kDuplicatePerson = CString("The First Name, Last Name, and ID Numb
 constexpr char kWriteProtected[] = "People Table is write protected.";
 constexpr char kNotFound[] = "CPeopleDataManagerGetSQLData failed";
 
-// The person's 14 texts beside the record set's 14 members, in column order.
-template <class F>
-void ForEachColumn(TY_PERSON& p, CPeopleDbSet& s, F f)
-{
-    f(p.FIRSTNAME, s.m_FIRSTNAME);
-    f(p.LASTNAME, s.m_LASTNAME);
-    f(p.IDNUMBER, s.m_IDNUMBER);
-    f(p.COMPANY, s.m_COMPANY);
-    f(p.LOCATION, s.m_LOCATION);
-    f(p.PEOPNOTE, s.m_PEOPNOTE);
-    f(p.CUSTOM1LABEL, s.m_CUSTOM1LABEL);
-    f(p.CUSTOM1DATA, s.m_CUSTOM1DATA);
-    f(p.CUSTOM2LABEL, s.m_CUSTOM2LABEL);
-    f(p.CUSTOM2DATA, s.m_CUSTOM2DATA);
-    f(p.CUSTOM3LABEL, s.m_CUSTOM3LABEL);
-    f(p.CUSTOM3DATA, s.m_CUSTOM3DATA);
-    f(p.CUSTOM4LABEL, s.m_CUSTOM4LABEL);
-    f(p.CUSTOM4DATA, s.m_CUSTOM4DATA);
-}
-
 CString CutAtComma(CString& rest)
 {
     int comma = rest.Find(',');
@@ -47,12 +27,12 @@ CPeopleDataManager::CPeopleDataManager()
 
 void CPeopleDataManager::CopyRecordToEntry()
 {
-    ForEachColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { field = member; });
+    ForEachPersonColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { field = member; });
 }
 
 void CPeopleDataManager::CopyEntryToRecord()
 {
-    ForEachColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { member = field; });
+    ForEachPersonColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { member = field; });
 }
 
 void CPeopleDataManager::Initialize()
