@@ -1,5 +1,7 @@
 #include "database/PeopleDataManager.h"
 
+#include <utility>
+
 namespace {
 constexpr char kErrorCaption[] = "Error in People Data Manager";
 constexpr char kDuplicateCaption[] = "Duplicate Data Error";
@@ -161,7 +163,7 @@ std::vector<TY_PERSON> CPeopleDataManager::GetAllRecords()
             CopyRecordToEntry();
             records.push_back(*m_pCurPerson);
         });
-        return CloseAndReturn(records);
+        return CloseAndReturn(std::move(records));
     });
 }
 

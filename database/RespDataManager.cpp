@@ -1,5 +1,7 @@
 #include "database/RespDataManager.h"
 
+#include <utility>
+
 namespace {
 constexpr char kDuplicateCaption[] = "Duplicate Data Error";
 const CString kDuplicateRespirator =
