@@ -1,8 +1,9 @@
 #pragma once
 // CDataManager: what the managers of the People, Respirat, Protocol and Fittest tables share: the
 // working record set opened on the main frame's shared connection for each operation and closed
-// with the connection afterwards, the passes over rows, the column values, and the deletion of a row
-// that may have identical copies.
+// with the connection afterwards, the look-up by key, the writing of a row, the passes over rows, the
+// column values, the renaming of the custom labels, and the deletion of a row that may have
+// identical copies.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,8 @@ public:
 
     // The rows-present count: the rows the table's query found when the manager last opened it.
     long m_nRecordCount = 0;
+    // Rows that the last look-up by key counted.
+    long m_nMatchCount = 0;
 
 protected:
     CDataManagerHost& Host() const { return *CDataManagerHost::Get(); }
@@ -145,6 +148,115 @@ protected:
         return copies;
     }
 
+    // An operation on the table: OpenDatabase, then the work, which closes the table on every path it
+    // ends by. A database exception closes the table, shows the error box and gives the work's empty
+    // result (FALSE, none, an empty list).
+    template <class F>
+    auto RunOperation(const TY_MANAGER_BOX& errorBox, F work) -> decltype(work())
+    {
+        try {
+            OpenDatabase();
+            return work();
+        } catch (CDBException* e) {
+            CloseDatabase();
+            ShowDbErrorBox(errorBox, e);
+            return decltype(work())();
+        }
+    }
+
+    template <class T>
+    T CloseAndReturn(T result)
+    {
+        CloseDatabase();
+        return result;
+    }
+
+    // Ends an operation that refuses: its box (if any), CloseDatabase, FALSE.
+    BOOL Refuse(const TY_MANAGER_BOX& box)
+    {
+        ShowManagerBox(box);
+        CloseDatabase();
+        return FALSE;
+    }
+
+    // The look-up by key on the query (the table open): the working set reopened on it, the rows found
+    // counted into the match count, the first of them loaded by `load` and the set left on it. FALSE
+    // when nothing was found; a database exception shows the error box and gives FALSE.
+    BOOL FindRows(const CString& sql, const std::function<void()>& load, LPCTSTR errorBox)
+    {
+        try {
+            OpenQuery(sql);
+            if (m_pSet->IsEOF()) return FALSE;
+            m_nMatchCount = CountRows();
+            load();
+            return TRUE;
+        } catch (CDBException* e) {
+            ShowDbErrorBox(errorBox, e);
+            return FALSE;
+        }
+    }
+
+    // After the look-up of a record's new key: TRUE when another row holds it (the new key is not the
+    // old one), or when two or more rows do.
+    BOOL IsKeyTaken(BOOL sameKey) const { return (!sameKey && m_nMatchCount > 0) || m_nMatchCount > 1; }
+
+    // Writes a record into a new row or into the row the set stands on, and ends the operation: the
+    // table's write-protected box when the set cannot be written; otherwise `fill` copies the record
+    // into the row, Update writes it and, when it was written, `rebuild` runs. CloseDatabase on every
+    // path; TRUE when the row was written.
+    BOOL AddRow(const TY_MANAGER_BOX& writeProtected, const std::function<void()>& fill,
+                const std::function<void()>& rebuild = {})
+    {
+        return WriteRow(&CRecordset::AddNew, writeProtected, fill, rebuild);
+    }
+    BOOL EditRow(const TY_MANAGER_BOX& writeProtected, const std::function<void()>& fill,
+                 const std::function<void()>& rebuild = {})
+    {
+        return WriteRow(&CRecordset::Edit, writeProtected, fill, rebuild);
+    }
+
+    // The delete sequence: the table opened; the row looked up by `find` (none: the not-found box, if
+    // any, and FALSE), deleted so that one of identical copies stays; then `after`, whose result is
+    // the operation's. The table is closed on every path; a database exception shows the error box
+    // and gives FALSE.
+    BOOL DeleteFoundRow(LPCTSTR errorBox, const std::function<BOOL()>& find, const TY_MANAGER_BOX& notFound,
+                        const std::function<BOOL()>& after)
+    {
+        return RunOperation({errorBox}, [&] {
+            if (!find()) return Refuse(notFound);
+            DeleteCurrentRow();
+            return CloseAndReturn(after());
+        });
+    }
+
+    // Writes the four labels into CUSTOM1LABEL .. CUSTOM4LABEL of every row that does not carry them
+    // yet. A row that cannot be written gives the write-protected box and is passed over; a row that
+    // was not written gives the not-updated box and FALSE at once. TRUE for an empty table.
+    BOOL RenameCustomLabels(const std::vector<CString>& names, LPCTSTR writeProtected, LPCTSTR notUpdated,
+                            LPCTSTR errorBox)
+    {
+        if (names.size() < 4) return FALSE;
+        return RunOperation({errorBox}, [&] {
+            if (!m_nRecordCount) return CloseAndReturn(TRUE);
+            for (m_pSet->MoveFirst(); !m_pSet->IsEOF(); m_pSet->MoveNext()) {
+                if (!m_pSet->CanUpdate()) {
+                    AfxMessageBox(writeProtected);
+                    continue;
+                }
+                CString* labels[4] = {&m_pSet->m_CUSTOM1LABEL, &m_pSet->m_CUSTOM2LABEL, &m_pSet->m_CUSTOM3LABEL,
+                                      &m_pSet->m_CUSTOM4LABEL};
+                if (*labels[0] == names[0] && *labels[1] == names[1] && *labels[2] == names[2] &&
+                    *labels[3] == names[3])
+                    continue;
+                m_pSet->Edit();
+                for (size_t i = 0; i < 4; ++i) *labels[i] = names[i];
+                if (!m_pSet->Update()) return Refuse({notUpdated});
+            }
+            m_pSet->MoveFirst();
+            return CloseAndReturn(TRUE);
+        });
+    }
+
     // Runs the step in one transaction: committed when it succeeds, rolled back when it throws.
     void InTransaction(const std::function<void()>& step)
     {
@@ -183,4 +295,17 @@ protected:
     TY_TABLE_TEXTS m_texts;
     std::unique_ptr<TSet> m_pSet;
     CDatabase* m_pDatabase = nullptr;
+
+private:
+    BOOL WriteRow(void (CRecordset::*begin)(), const TY_MANAGER_BOX& writeProtected,
+                  const std::function<void()>& fill, const std::function<void()>& rebuild)
+    {
+        if (!m_pSet->CanUpdate()) return Refuse(writeProtected);
+        (m_pSet.get()->*begin)();
+        fill();
+        const BOOL written = m_pSet->Update() ? TRUE : FALSE;
+        if (written && rebuild) rebuild();
+        CloseDatabase();
+        return written;
+    }
 };

@@ -4,3 +4,5 @@
 #include "platform/data/Afxdb.h"
 
 void ShowDbErrorBox(LPCTSTR format, CDBException* e);
+// The text of that box; the exception is deleted.
+CString TakeDbErrorText(LPCTSTR format, CDBException* e);

@@ -35,21 +35,7 @@ void ForEachText(TY_FITTEST& r, CFitTestDbSet& s, F f)
     f(r.DESCRIPT, s.m_DESCRIPT);
     f(r.PROTOCOL, s.m_PROTOCOL);
     f(r.SERIALNO, s.m_SERIALNO);
-    TY_PERSON& p = r.Person;
-    f(p.FIRSTNAME, s.m_FIRSTNAME);
-    f(p.LASTNAME, s.m_LASTNAME);
-    f(p.IDNUMBER, s.m_IDNUMBER);
-    f(p.COMPANY, s.m_COMPANY);
-    f(p.LOCATION, s.m_LOCATION);
-    f(p.PEOPNOTE, s.m_PEOPNOTE);
-    f(p.CUSTOM1LABEL, s.m_CUSTOM1LABEL);
-    f(p.CUSTOM1DATA, s.m_CUSTOM1DATA);
-    f(p.CUSTOM2LABEL, s.m_CUSTOM2LABEL);
-    f(p.CUSTOM2DATA, s.m_CUSTOM2DATA);
-    f(p.CUSTOM3LABEL, s.m_CUSTOM3LABEL);
-    f(p.CUSTOM3DATA, s.m_CUSTOM3DATA);
-    f(p.CUSTOM4LABEL, s.m_CUSTOM4LABEL);
-    f(p.CUSTOM4DATA, s.m_CUSTOM4DATA);
+    ForEachPersonColumn(r.Person, s, f);
 }
 
 // The whole numbers of the record beside the record set's members.
@@ -248,42 +234,22 @@ TY_FITTEST* CFitTestDataManager::GetFitTestForPerson(const TY_PERSON* pPerson, c
 BOOL CFitTestDataManager::AddNewEntry()
 {
     RefreshLinks();
-    try {
-        OpenDatabase();
-        BOOL written = FALSE;
-        if (m_pSet->CanUpdate()) {
-            m_pSet->AddNew();
-            CopyEntryToRecord();
-            written = m_pSet->Update();
-        }
-        CloseDatabase();
-        return written;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("Add new fittest record failed\r\n%s", e);
-        return FALSE;
-    }
+    return RunOperation({"Add new fittest record failed\r\n%s"}, [this] {
+        return AddRow({}, [this] { CopyEntryToRecord(); });
+    });
 }
 
 BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEntry)
 {
     if (!p) return FALSE;
     RefreshLinks();
-    try {
-        TY_FITTEST scratch;
-        CopyFitTestEntry(&scratch, *p);
-        if (!oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p);
-        OpenDatabase();
-        if (!FindByKey(*p)) {
-            CloseDatabase();
-            return FALSE;
-        }
+    TY_FITTEST scratch;
+    CopyFitTestEntry(&scratch, *p);
+    if (!oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p);
+    return RunOperation({"BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n%s"}, [&] {
+        if (!FindByKey(*p)) return Refuse({});
         CopyFitTestEntry(p, scratch);
-        if (!m_pSet->CanUpdate()) {
-            AfxMessageBox(kWriteProtected);
-            CloseDatabase();
-            return FALSE;
-        }
+        if (!m_pSet->CanUpdate()) return Refuse({kWriteProtected});
         // Identical copies of the row change together; they collapse to the one rewritten row.
         BOOL written = FALSE;
         InTransaction([&] {
@@ -298,32 +264,16 @@ BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEn
                 DeleteKeepingOneCopy();
             }
         });
-        CloseDatabase();
-        return written;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n%s", e);
-        return FALSE;
-    }
+        return CloseAndReturn(written);
+    });
 }
 
 BOOL CFitTestDataManager::Delete(TY_FITTEST* p)
 {
     if (!p) return FALSE;
-    try {
-        OpenDatabase();
-        if (!FindByKey(*p)) {
-            CloseDatabase();
-            return FALSE;
-        }
-        DeleteCurrentRow();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CFitTestDataManager::Delete() failed\r\n%s", e);
-        return FALSE;
-    }
+    return DeleteFoundRow(
+        "BOOL CFitTestDataManager::Delete() failed\r\n%s", [&] { return FindByKey(*p) != nullptr; }, {},
+        [] { return TRUE; });
 }
 
 std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr)
@@ -334,53 +284,15 @@ std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr
 std::vector<std::unique_ptr<CFitTestDbSet>> CFitTestDataManager::GetAllRecords()
 {
     RefreshLinks();
-    std::vector<std::unique_ptr<CFitTestDbSet>> copies;
-    try {
-        OpenDatabase();
-        copies = CopyAllRows();
-        CloseDatabase();
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("vector<CFitTestDbSet*> CFitTestDataManager::GetAllRecords() failed\r\n%s", e);
-        copies.clear();
-    }
-    return copies;
+    return RunOperation({"vector<CFitTestDbSet*> CFitTestDataManager::GetAllRecords() failed\r\n%s"},
+                        [this] { return CloseAndReturn(CopyAllRows()); });
 }
 
 BOOL CFitTestDataManager::RenameCustomFields(const std::vector<CString>& names)
 {
-    if (names.size() < 4) return FALSE;
-    try {
-        OpenDatabase();
-        if (!RowsPresent()) {
-            CloseDatabase();
-            return TRUE;
-        }
-        for (m_pSet->MoveFirst(); !m_pSet->IsEOF(); m_pSet->MoveNext()) {
-            if (!m_pSet->CanUpdate()) {
-                AfxMessageBox(kWriteProtected);
-                continue;
-            }
-            CString* labels[4] = {&m_pSet->m_CUSTOM1LABEL, &m_pSet->m_CUSTOM2LABEL, &m_pSet->m_CUSTOM3LABEL,
-                                  &m_pSet->m_CUSTOM4LABEL};
-            if (*labels[0] == names[0] && *labels[1] == names[1] && *labels[2] == names[2] && *labels[3] == names[3])
-                continue;
-            m_pSet->Edit();
-            for (int i = 0; i < 4; ++i) *labels[i] = names[static_cast<size_t>(i)];
-            if (!m_pSet->Update()) {
-                AfxMessageBox("Fit Test Table could not be Updated.");
-                CloseDatabase();
-                return FALSE;
-            }
-        }
-        m_pSet->MoveFirst();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("CFitTestDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate records, run database utility Delete Duplicates.", e);
-        return FALSE;
-    }
+    return RenameCustomLabels(names, kWriteProtected, "Fit Test Table could not be Updated.",
+                              "CFitTestDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate "
+                              "records, run database utility Delete Duplicates.");
 }
 
 int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to)

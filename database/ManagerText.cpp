@@ -1,5 +1,6 @@
 #include "database/ManagerText.h"
 
+#include "database/DbErrorBox.h"
 #include "dbutils/SqlText.h"
 #include "platform/data/DBException.h"
 #include "platform/ui/MessageBox.h"
@@ -32,6 +33,18 @@ BOOL IsFlagSet(const CString& text) { return text == "Y"; }
 void ShowErrorBox(const CString& text, LPCTSTR caption)
 {
     tav::ui::ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONERROR);
+}
+
+void ShowManagerBox(const TY_MANAGER_BOX& box)
+{
+    if (box.text.IsEmpty()) return;
+    if (box.caption) ShowErrorBox(box.text, box.caption);
+    else AfxMessageBox(box.text);
+}
+
+void ShowDbErrorBox(const TY_MANAGER_BOX& format, CDBException* e)
+{
+    ShowManagerBox({TakeDbErrorText(format.text, e), format.caption});
 }
 
 BOOL IsMultipleRowsError(const CDBException* e) { return e->m_strError.Find("Multiple") >= 0; }

@@ -18,5 +18,15 @@ BOOL IsFlagSet(const CString& text);
 
 // An OK box with the caption and the error icon.
 void ShowErrorBox(const CString& text, LPCTSTR caption);
+
+// A box of a data manager: an OK box of the application, or with a caption an OK box with that
+// caption and the error icon. An empty text shows no box.
+struct TY_MANAGER_BOX {
+    CString text;
+    LPCTSTR caption = nullptr;
+};
+void ShowManagerBox(const TY_MANAGER_BOX& box);
+// The error box of a database exception (ShowDbErrorBox) with the text as format, in the manager's box.
+void ShowDbErrorBox(const TY_MANAGER_BOX& format, CDBException* e);
 // TRUE when the driver reports that identical rows were changed or deleted together.
 BOOL IsMultipleRowsError(const CDBException* e);

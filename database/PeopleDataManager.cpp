@@ -1,5 +1,7 @@
 #include "database/PeopleDataManager.h"
 
+#include <utility>
+
 namespace {
 constexpr char kErrorCaption[] = "Error in People Data Manager";
 constexpr char kDuplicateCaption[] = "Duplicate Data Error";
@@ -8,26 +10,6 @@ const CString kDuplicatePerson = CString("The First Name, Last Name, and ID Numb
                                  "Change one or more of these data items to create a unique person";
 constexpr char kWriteProtected[] = "People Table is write protected.";
 constexpr char kNotFound[] = "CPeopleDataManagerGetSQLData failed";
-
-// The person's 14 texts beside the record set's 14 members, in column order.
-template <class F>
-void ForEachColumn(TY_PERSON& p, CPeopleDbSet& s, F f)
-{
-    f(p.FIRSTNAME, s.m_FIRSTNAME);
-    f(p.LASTNAME, s.m_LASTNAME);
-    f(p.IDNUMBER, s.m_IDNUMBER);
-    f(p.COMPANY, s.m_COMPANY);
-    f(p.LOCATION, s.m_LOCATION);
-    f(p.PEOPNOTE, s.m_PEOPNOTE);
-    f(p.CUSTOM1LABEL, s.m_CUSTOM1LABEL);
-    f(p.CUSTOM1DATA, s.m_CUSTOM1DATA);
-    f(p.CUSTOM2LABEL, s.m_CUSTOM2LABEL);
-    f(p.CUSTOM2DATA, s.m_CUSTOM2DATA);
-    f(p.CUSTOM3LABEL, s.m_CUSTOM3LABEL);
-    f(p.CUSTOM3DATA, s.m_CUSTOM3DATA);
-    f(p.CUSTOM4LABEL, s.m_CUSTOM4LABEL);
-    f(p.CUSTOM4DATA, s.m_CUSTOM4DATA);
-}
 
 CString CutAtComma(CString& rest)
 {
@@ -47,12 +29,12 @@ CPeopleDataManager::CPeopleDataManager()
 
 void CPeopleDataManager::CopyRecordToEntry()
 {
-    ForEachColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { field = member; });
+    ForEachPersonColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { field = member; });
 }
 
 void CPeopleDataManager::CopyEntryToRecord()
 {
-    ForEachColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { member = field; });
+    ForEachPersonColumn(*m_pCurPerson, *m_pSet, [](CString& field, CString& member) { member = field; });
 }
 
 void CPeopleDataManager::Initialize()
@@ -109,19 +91,10 @@ BOOL CPeopleDataManager::GetSQLData(CString lastName, CString firstName, CString
     FetchCurrentPerson();
     m_nMatchCount = 0;
     if (lastName.IsEmpty() || firstName.IsEmpty() || idNumber.IsEmpty()) return FALSE;
-    try {
-        CString sql;
-        sql.Format("SELECT * FROM People WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s'))",
-                   SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(idNumber).c_str());
-        OpenQuery(sql);
-        if (m_pSet->IsEOF()) return FALSE;
-        m_nMatchCount = CountRows();
-        CopyRecordToEntry();
-        return TRUE;
-    } catch (CDBException* e) {
-        ShowDbErrorBox("BOOL CPeopleDataManager::GetSQLData() failed\r\n%s", e);
-        return FALSE;
-    }
+    CString sql;
+    sql.Format("SELECT * FROM People WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s'))",
+               SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(idNumber).c_str());
+    return FindRows(sql, [this] { CopyRecordToEntry(); }, "BOOL CPeopleDataManager::GetSQLData() failed\r\n%s");
 }
 
 BOOL CPeopleDataManager::LoadPerson(TY_PERSON* p)
@@ -137,104 +110,43 @@ BOOL CPeopleDataManager::LoadPerson(TY_PERSON* p)
 BOOL CPeopleDataManager::AddNewEntry(TY_PERSON* p)
 {
     if (!p) return FALSE;
-    try {
-        OpenDatabase();
-        if (GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER)) {
-            ShowErrorBox(kDuplicatePerson, kDuplicateCaption);
-            CloseDatabase();
-            return FALSE;
-        }
+    return RunOperation({"BOOL CPeopleDataManager::AddNewEntry(TY_PERSON *p) failed\r\n%s"}, [&] {
+        if (GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER)) return Refuse({kDuplicatePerson, kDuplicateCaption});
         *m_pCurPerson = *p;
-        if (!m_pSet->CanUpdate()) {
-            AfxMessageBox(kWriteProtected);
-            CloseDatabase();
-            return FALSE;
-        }
-        m_pSet->AddNew();
-        CopyEntryToRecord();
-        if (!m_pSet->Update()) {
-            CloseDatabase();
-            return FALSE;
-        }
-        ReloadNameList();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CPeopleDataManager::AddNewEntry(TY_PERSON *p) failed\r\n%s", e);
-        return FALSE;
-    }
+        return AddRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [this] { ReloadNameList(); });
+    });
 }
 
 BOOL CPeopleDataManager::UpdateCurrentEntry(TY_PERSON* p, const CString& oldEntry)
 {
     if (!p || oldEntry.IsEmpty()) return FALSE;
-    try {
-        const TY_PERSON record = *p;  // p is often the current person, which the look-ups overwrite
-        OpenDatabase();
+    const TY_PERSON record = *p;  // p is often the current person, which the look-ups overwrite
+    return RunOperation({"BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n%s", kErrorCaption}, [&] {
         TY_PERSON old;
         ParseNameListEntry(oldEntry, &old);
         const BOOL sameKey = record.LASTNAME.CompareNoCase(old.LASTNAME) == 0 &&
                              record.FIRSTNAME.CompareNoCase(old.FIRSTNAME) == 0 &&
                              record.IDNUMBER.CompareNoCase(old.IDNUMBER) == 0;
         GetSQLData(record.LASTNAME, record.FIRSTNAME, record.IDNUMBER);
-        if ((!sameKey && m_nMatchCount > 0) || m_nMatchCount > 1) {
-            ShowErrorBox(kDuplicatePerson, kDuplicateCaption);
-            CloseDatabase();
-            return FALSE;
-        }
-        if (!GetSQLData(old.LASTNAME, old.FIRSTNAME, old.IDNUMBER)) {
-            AfxMessageBox(kNotFound);
-            CloseDatabase();
-            return FALSE;
-        }
+        if (IsKeyTaken(sameKey)) return Refuse({kDuplicatePerson, kDuplicateCaption});
+        if (!GetSQLData(old.LASTNAME, old.FIRSTNAME, old.IDNUMBER)) return Refuse({kNotFound});
         *m_pCurPerson = record;
-        if (!m_pSet->CanUpdate()) {
-            ShowErrorBox(kWriteProtected, kErrorCaption);
-            CloseDatabase();
-            return FALSE;
-        }
-        m_pSet->Edit();
-        CopyEntryToRecord();
-        if (!m_pSet->Update()) {
-            CloseDatabase();
-            return FALSE;
-        }
-        if (!ReloadNameList())
-            ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        CString message;
-        message.Format("BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n%s", e->m_strError.Left(1024).c_str());
-        e->Delete();
-        ShowErrorBox(message, kErrorCaption);
-        return FALSE;
-    }
+        return EditRow({kWriteProtected, kErrorCaption}, [this] { CopyEntryToRecord(); }, [this] {
+            if (!ReloadNameList()) ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
+        });
+    });
 }
 
 BOOL CPeopleDataManager::Delete(TY_PERSON* p)
 {
     if (!p) return FALSE;
-    try {
-        OpenDatabase();
-        if (!GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER)) {
-            AfxMessageBox(kNotFound);
-            CloseDatabase();
-            return FALSE;
-        }
-        DeleteCurrentRow();
-        OpenQuery(TableQuery());
-        m_nRecordCount = m_pSet->GetRecordCount();
-        BOOL remain = BuildNameList();
-        CloseDatabase();
-        return remain;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CPeopleDataManager::Delete() failed\r\n%s", e);
-        return FALSE;
-    }
+    return DeleteFoundRow(
+        "BOOL CPeopleDataManager::Delete() failed\r\n%s",
+        [&] { return GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER); }, {kNotFound}, [this] {
+            OpenQuery(TableQuery());
+            m_nRecordCount = m_pSet->GetRecordCount();
+            return BuildNameList();
+        });
 }
 
 std::vector<CString> CPeopleDataManager::GetDataForColumn(const CString& colStr)
@@ -244,55 +156,20 @@ std::vector<CString> CPeopleDataManager::GetDataForColumn(const CString& colStr)
 
 std::vector<TY_PERSON> CPeopleDataManager::GetAllRecords()
 {
-    std::vector<TY_PERSON> records;
     FetchCurrentPerson();
-    try {
-        OpenDatabase();
+    return RunOperation({"vector<TY_PERSON*> CPeopleDataManager::GetAllRecords() failed\r\n%s"}, [this] {
+        std::vector<TY_PERSON> records;
         ForEachRow([&] {
             CopyRecordToEntry();
             records.push_back(*m_pCurPerson);
         });
-        CloseDatabase();
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("vector<TY_PERSON*> CPeopleDataManager::GetAllRecords() failed\r\n%s", e);
-        records.clear();
-    }
-    return records;
+        return CloseAndReturn(std::move(records));
+    });
 }
 
 BOOL CPeopleDataManager::RenameCustomFields(const std::vector<CString>& names)
 {
-    if (names.size() < 4) return FALSE;
-    try {
-        OpenDatabase();
-        if (!m_nRecordCount) {
-            CloseDatabase();
-            return TRUE;
-        }
-        for (m_pSet->MoveFirst(); !m_pSet->IsEOF(); m_pSet->MoveNext()) {
-            if (!m_pSet->CanUpdate()) {
-                AfxMessageBox(kWriteProtected);
-                continue;
-            }
-            CString* labels[4] = {&m_pSet->m_CUSTOM1LABEL, &m_pSet->m_CUSTOM2LABEL, &m_pSet->m_CUSTOM3LABEL,
-                                  &m_pSet->m_CUSTOM4LABEL};
-            if (*labels[0] == names[0] && *labels[1] == names[1] && *labels[2] == names[2] && *labels[3] == names[3])
-                continue;
-            m_pSet->Edit();
-            for (int i = 0; i < 4; ++i) *labels[i] = names[static_cast<size_t>(i)];
-            if (!m_pSet->Update()) {
-                AfxMessageBox("People database could not be updated.");
-                CloseDatabase();
-                return FALSE;
-            }
-        }
-        m_pSet->MoveFirst();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("CPeopleDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate records, run database utility Delete Duplicates.", e);
-        return FALSE;
-    }
+    return RenameCustomLabels(names, kWriteProtected, "People database could not be updated.",
+                              "CPeopleDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate "
+                              "records, run database utility Delete Duplicates.");
 }

@@ -28,9 +28,6 @@ public:
     std::vector<TY_PERSON> GetAllRecords();
     BOOL RenameCustomFields(const std::vector<CString>& names);
 
-    // Rows that the last GetSQLData counted.
-    long m_nMatchCount = 0;
-
 private:
     void FetchCurrentPerson() { m_pCurPerson = Host().GetCurPerson(); }
     void CopyRecordToEntry();

@@ -77,18 +77,10 @@ BOOL CProtocolDataManager::FindProtocol(const CString& name)
     FetchCurrentRecord();
     m_nMatchCount = 0;
     if (name.IsEmpty()) return FALSE;
-    try {
-        CString sql;
-        sql.Format("SELECT * FROM Protocol WHERE (PROTOCOL = '%s')", SqlText(name).c_str());
-        OpenQuery(sql);
-        if (m_pSet->IsEOF()) return FALSE;
-        m_nMatchCount = CountRows();
-        CopyRecordToEntry();
-        return TRUE;
-    } catch (CDBException* e) {
-        ShowDbErrorBox("BOOL CProtocolDataManager::FindProtocol(CString name) failed\r\n%s", e);
-        return FALSE;
-    }
+    CString sql;
+    sql.Format("SELECT * FROM Protocol WHERE (PROTOCOL = '%s')", SqlText(name).c_str());
+    return FindRows(sql, [this] { CopyRecordToEntry(); },
+                    "BOOL CProtocolDataManager::FindProtocol(CString name) failed\r\n%s");
 }
 
 void CProtocolDataManager::Initialize()
@@ -121,21 +113,13 @@ BOOL CProtocolDataManager::BuildNameList()
 
 void CProtocolDataManager::GetProtocolData(const CString& protocolName)
 {
-    try {
-        OpenDatabase();
-        if (!m_nRecordCount) {
-            CloseDatabase();
-            return;
-        }
-        if (!FindProtocol(protocolName)) {
+    RunOperation({"void CProtocolDataManager::GetProtocolData(CString protocolName) failed\r\n%s"}, [&] {
+        if (m_nRecordCount && !FindProtocol(protocolName)) {
             OpenQuery(TableQuery());
             if (!m_pSet->IsEOF()) CopyRecordToEntry();
         }
         CloseDatabase();
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("void CProtocolDataManager::GetProtocolData(CString protocolName) failed\r\n%s", e);
-    }
+    });
 }
 
 BOOL CProtocolDataManager::LoadProtocol(const CString& name, TY_PROTOCOL* pOut)
@@ -151,93 +135,41 @@ BOOL CProtocolDataManager::LoadProtocol(const CString& name, TY_PROTOCOL* pOut)
 BOOL CProtocolDataManager::AddNewEntry(TY_PROTOCOL* p)
 {
     if (!p) return FALSE;
-    try {
-        OpenDatabase();
-        if (FindProtocol(p->PROTOCOL)) {
-            ShowErrorBox(kDuplicateName, kDuplicateCaption);
-            CloseDatabase();
-            return FALSE;
-        }
-        if (!m_pSet->CanUpdate()) {
-            AfxMessageBox(kWriteProtected);
-            CloseDatabase();
-            return FALSE;
-        }
-        m_pSet->AddNew();
-        SetCurrentEntry(*p);
-        CopyEntryToRecord();
-        if (!m_pSet->Update()) {
-            CloseDatabase();
-            return FALSE;
-        }
-        BuildNameList();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CProtocolDataManager::AddNewEntry(TY_PROTOCOL *p) failed\r\n%s", e);
-        return FALSE;
-    }
+    return RunOperation({"BOOL CProtocolDataManager::AddNewEntry(TY_PROTOCOL *p) failed\r\n%s"}, [&] {
+        if (FindProtocol(p->PROTOCOL)) return Refuse({kDuplicateName, kDuplicateCaption});
+        return AddRow(
+            {kWriteProtected},
+            [&] {
+                SetCurrentEntry(*p);
+                CopyEntryToRecord();
+            },
+            [this] { BuildNameList(); });
+    });
 }
 
 BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL* p, const CString& oldName)
 {
     if (!p || oldName.IsEmpty()) return FALSE;
-    try {
-        CopyProtocol(*p, &m_workRecord);
-        OpenDatabase();
+    CopyProtocol(*p, &m_workRecord);
+    return RunOperation({"BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL *p) failed\r\n%s"}, [&] {
         FindProtocol(m_workRecord.PROTOCOL);
-        const BOOL sameName = m_workRecord.PROTOCOL.CompareNoCase(oldName) == 0;
-        if ((!sameName && m_nMatchCount > 0) || m_nMatchCount > 1) {
-            ShowErrorBox(kDuplicateName, kDuplicateCaption);
-            CloseDatabase();
-            return FALSE;
-        }
-        if (!FindProtocol(oldName)) {
-            CloseDatabase();
-            return FALSE;
-        }
+        if (IsKeyTaken(m_workRecord.PROTOCOL.CompareNoCase(oldName) == 0))
+            return Refuse({kDuplicateName, kDuplicateCaption});
+        if (!FindProtocol(oldName)) return Refuse({});
         SetCurrentEntry(m_workRecord);
-        if (!m_pSet->CanUpdate()) {
-            AfxMessageBox(kWriteProtected);
-            CloseDatabase();
-            return FALSE;
-        }
-        m_pSet->Edit();
-        CopyEntryToRecord();
-        if (!m_pSet->Update()) {
-            CloseDatabase();
-            return FALSE;
-        }
-        BuildNameList();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL *p) failed\r\n%s", e);
-        return FALSE;
-    }
+        return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [this] { BuildNameList(); });
+    });
 }
 
 BOOL CProtocolDataManager::Delete(TY_PROTOCOL* p)
 {
     if (!p) return FALSE;
-    try {
-        OpenDatabase();
-        if (!FindProtocol(p->PROTOCOL)) {
-            AfxMessageBox("Protocol not found in database.");
-            CloseDatabase();
-            return FALSE;
-        }
-        DeleteCurrentRow();
-        m_nRecordCount = BuildNameList() ? 1 : 0;
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CProtocolDataManager::Delete() \r\n%s", e);
-        return FALSE;
-    }
+    return DeleteFoundRow(
+        "BOOL CProtocolDataManager::Delete() \r\n%s", [&] { return FindProtocol(p->PROTOCOL); },
+        {"Protocol not found in database."}, [this] {
+            m_nRecordCount = BuildNameList() ? 1 : 0;
+            return TRUE;
+        });
 }
 
 std::vector<CString> CProtocolDataManager::GetDataForColumn(const CString& colStr)
@@ -247,18 +179,10 @@ std::vector<CString> CProtocolDataManager::GetDataForColumn(const CString& colSt
 
 std::vector<std::unique_ptr<CProtocolDbSet>> CProtocolDataManager::GetAllRecords()
 {
-    std::vector<std::unique_ptr<CProtocolDbSet>> copies;
-    try {
-        OpenDatabase();
+    return RunOperation({"vector<CProtocolDbSet*> CProtocolDataManager::GetAllRecords() failed\r\n%s"}, [this] {
         BuildNameList();
-        copies = CopyAllRows();
-        CloseDatabase();
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("vector<CProtocolDbSet*> CProtocolDataManager::GetAllRecords() failed\r\n%s", e);
-        copies.clear();
-    }
-    return copies;
+        return CloseAndReturn(CopyAllRows());
+    });
 }
 
 void CProtocolDataManager::CheckExerciseNumber(UINT exercise, int line) const

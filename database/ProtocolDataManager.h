@@ -44,9 +44,6 @@ public:
     std::uint8_t GetRetestPeriod() const { return Current().PERIOD; }
     BOOL GetEndOnExerciseFail() const { return Current().ENDONEXFFFAIL; }
 
-    // Rows that the last look-up found.
-    long m_nMatchCount = 0;
-
 private:
     TY_PROTOCOL& Current() const { return *Host().GetCurProtocol(); }
     void FetchCurrentRecord() { m_pCurProtocol = Host().GetCurProtocol(); }

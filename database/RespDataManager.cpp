@@ -1,5 +1,7 @@
 #include "database/RespDataManager.h"
 
+#include <utility>
+
 namespace {
 constexpr char kDuplicateCaption[] = "Duplicate Data Error";
 const CString kDuplicateRespirator =
@@ -37,6 +39,18 @@ void CRespDataManager::StructToRecord()
 {
     ForEachText(*m_pCurRespirator, *m_pSet, [](CString& field, CString& member) { member = field; });
     m_pSet->m_CLASS = FlagText(m_pCurRespirator->CLASS);
+}
+
+void CRespDataManager::SetCurrentEntry(const TY_RESPIRATOR& from)
+{
+    TY_RESPIRATOR& current = *m_pCurRespirator;
+    current.DESCRIPT = from.DESCRIPT;
+    current.MANUFACTUR = from.MANUFACTUR;
+    current.MODEL = from.MODEL;
+    current.MASKSTYLE = from.MASKSTYLE;
+    current.APPROVAL = from.APPROVAL;
+    current.FFPASSLEV = from.FFPASSLEV;
+    current.CLASS = from.CLASS;
 }
 
 void CRespDataManager::CopyRecord(CRespDbSet* pTo)
@@ -80,135 +94,64 @@ BOOL CRespDataManager::GetSQLData(CString description)
     FetchCurrentRespirator();
     m_nMatchCount = 0;
     if (description.IsEmpty()) return FALSE;
-    try {
-        CString sql;
-        sql.Format("SELECT * FROM %s WHERE (DESCRIPT = '%s')", m_texts.table, SqlText(description).c_str());
-        OpenQuery(sql);
-        if (m_pSet->IsEOF()) return FALSE;
-        m_nMatchCount = CountRows();
-        RecordToStruct();
-        return TRUE;
-    } catch (CDBException* e) {
-        ShowDbErrorBox("void CRespDataManager::GetSQLData() failed\r\n%s", e);
-        return FALSE;
-    }
+    CString sql;
+    sql.Format("SELECT * FROM %s WHERE (DESCRIPT = '%s')", m_texts.table, SqlText(description).c_str());
+    return FindRows(sql, [this] { RecordToStruct(); }, "void CRespDataManager::GetSQLData() failed\r\n%s");
 }
 
 BOOL CRespDataManager::GetRespDataOnDesc(const CString& respDesc, CRespDbSet* pRS)
 {
     if (!pRS) return FALSE;
-    try {
-        OpenDatabase();
+    return RunOperation({"BOOL CRespDataManager::GetRespDataOnDesc(CString respDesc, CRespDbSet *pRS) failed\r\n%s"}, [&] {
         BOOL found = GetSQLData(respDesc);
         if (found) CopyRecord(pRS);
-        CloseDatabase();
-        return found;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CRespDataManager::GetRespDataOnDesc(CString respDesc, CRespDbSet *pRS) failed\r\n%s", e);
-        return FALSE;
-    }
+        return CloseAndReturn(found);
+    });
 }
 
 BOOL CRespDataManager::AddNewEntry(TY_RESPIRATOR* p)
 {
     if (!p) return FALSE;
-    try {
-        OpenDatabase();
-        if (GetSQLData(p->DESCRIPT)) {
-            ShowErrorBox(kDuplicateRespirator, kDuplicateCaption);
-            CloseDatabase();
-            return FALSE;
-        }
-        if (!m_pSet->CanUpdate()) {
-            AfxMessageBox(kWriteProtected);
-            CloseDatabase();
-            return FALSE;
-        }
-        m_pSet->AddNew();
-        ForEachText(*p, *m_pSet, [](CString& field, CString& member) { member = field; });
-        m_pSet->m_CLASS = FlagText(p->CLASS);
-        if (!m_pSet->Update()) {
-            CloseDatabase();
-            return FALSE;
-        }
-        Initialize();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CRespDataManager::AddNewEntry(TY_RESPIRATOR *p) failed\r\n%s", e);
-        return FALSE;
-    }
+    return RunOperation({"BOOL CRespDataManager::AddNewEntry(TY_RESPIRATOR *p) failed\r\n%s"}, [&] {
+        if (GetSQLData(p->DESCRIPT)) return Refuse({kDuplicateRespirator, kDuplicateCaption});
+        return AddRow(
+            {kWriteProtected},
+            [&] {
+                ForEachText(*p, *m_pSet, [](CString& field, CString& member) { member = field; });
+                m_pSet->m_CLASS = FlagText(p->CLASS);
+            },
+            [this] { Initialize(); });
+    });
 }
 
 BOOL CRespDataManager::UpdateCurrentEntry(TY_RESPIRATOR* p, const CString& oldDescription)
 {
     if (!p || oldDescription.IsEmpty()) return FALSE;
-    try {
-        const TY_RESPIRATOR record = *p;  // p is often the current respirator, which the look-ups overwrite
-        OpenDatabase();
+    const TY_RESPIRATOR record = *p;  // p is often the current respirator, which the look-ups overwrite
+    return RunOperation({"BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n%s"}, [&] {
         GetSQLData(record.DESCRIPT);
-        const BOOL sameDescription = record.DESCRIPT.CompareNoCase(oldDescription) == 0;
-        if ((!sameDescription && m_nMatchCount > 0) || m_nMatchCount > 1) {
-            ShowErrorBox(kDuplicateRespirator, kDuplicateCaption);
-            CloseDatabase();
-            return FALSE;
-        }
+        if (IsKeyTaken(record.DESCRIPT.CompareNoCase(oldDescription) == 0))
+            return Refuse({kDuplicateRespirator, kDuplicateCaption});
         if (!GetSQLData(oldDescription)) {
             CloseDatabase();
             AfxMessageBox("Respirator not found in database.");
             return FALSE;
         }
-        TY_RESPIRATOR& current = *m_pCurRespirator;
-        current.DESCRIPT = record.DESCRIPT;
-        current.MANUFACTUR = record.MANUFACTUR;
-        current.MODEL = record.MODEL;
-        current.MASKSTYLE = record.MASKSTYLE;
-        current.APPROVAL = record.APPROVAL;
-        current.FFPASSLEV = record.FFPASSLEV;
-        current.CLASS = record.CLASS;
-        if (!m_pSet->CanUpdate()) {
-            AfxMessageBox(kWriteProtected);
-            CloseDatabase();
-            return FALSE;
-        }
-        m_pSet->Edit();
-        StructToRecord();
-        if (!m_pSet->Update()) {
-            CloseDatabase();
-            return FALSE;
-        }
-        Initialize();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n%s", e);
-        return FALSE;
-    }
+        SetCurrentEntry(record);
+        return EditRow({kWriteProtected}, [this] { StructToRecord(); }, [this] { Initialize(); });
+    });
 }
 
 BOOL CRespDataManager::Delete(TY_RESPIRATOR* p)
 {
     if (!p) return FALSE;
-    try {
-        OpenDatabase();
-        if (!GetSQLData(p->DESCRIPT)) {
-            AfxMessageBox("Respirator name not found");
-            CloseDatabase();
-            return FALSE;
-        }
-        DeleteCurrentRow();
-        Initialize();
-        if (m_nRecordCount) RecordToStruct();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CRespDataManager::Delete() failed\r\n%s", e);
-        return FALSE;
-    }
+    return DeleteFoundRow(
+        "BOOL CRespDataManager::Delete() failed\r\n%s", [&] { return GetSQLData(p->DESCRIPT); },
+        {"Respirator name not found"}, [this] {
+            Initialize();
+            if (m_nRecordCount) RecordToStruct();
+            return TRUE;
+        });
 }
 
 std::vector<CString> CRespDataManager::GetDataForColumn(const CString& colStr)
@@ -218,18 +161,12 @@ std::vector<CString> CRespDataManager::GetDataForColumn(const CString& colStr)
 
 std::vector<std::unique_ptr<CRespDbSet>> CRespDataManager::GetAllRecords()
 {
-    std::vector<std::unique_ptr<CRespDbSet>> copies;
-    try {
-        OpenDatabase();
+    return RunOperation({"vector<CRespDbSet*> CRespDataManager::GetAllRecords() failed\r\n%s"}, [this] {
+        std::vector<std::unique_ptr<CRespDbSet>> copies;
         ForEachRow([&] {
             copies.push_back(std::make_unique<CRespDbSet>(nullptr));
             CopyRecord(copies.back().get());
         });
-        CloseDatabase();
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("vector<CRespDbSet*> CRespDataManager::GetAllRecords() failed\r\n%s", e);
-        copies.clear();
-    }
-    return copies;
+        return CloseAndReturn(std::move(copies));
+    });
 }

@@ -25,13 +25,13 @@ public:
     // Detached copies of every row in description order; the caller owns them.
     std::vector<std::unique_ptr<CRespDbSet>> GetAllRecords();
 
-    // Rows that the last GetSQLData counted.
-    long m_nMatchCount = 0;
-
 private:
     void FetchCurrentRespirator() { m_pCurRespirator = Host().GetCurRespirator(); }
     void RecordToStruct();
     void StructToRecord();
+    // Copies DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV and CLASS of the record into
+    // the current respirator.
+    void SetCurrentEntry(const TY_RESPIRATOR& from);
     // Copies DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV and CLASS of the current row.
     void CopyRecord(CRespDbSet* pTo);
 

@@ -220,3 +220,17 @@ TEST_F(FitTestTest, EmptyTableAndClearCurrentEntry)
     EXPECT_EQ(m_host.m_fitTest.Exercise[12].EXERCISE, "KEEP");
     EXPECT_TRUE(TakeBoxes().empty());
 }
+
+TEST_F(FitTestTest, AFailedWriteNamesItsOperationAndStoresNothing)
+{
+    Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));
+    Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));  // identical copies: the rewrite runs in a transaction
+    m_host.m_fitTest.AMBPURGE = 1234567;                  // AMBPURGE holds 6 characters
+    EXPECT_FALSE(m_mgr.AddNewEntry());
+    EXPECT_FALSE(m_mgr.UpdateCurrentEntry(&m_host.m_fitTest, ""));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].Find("Add new fittest record failed\r\n"), 0) << m_boxes[0];
+    EXPECT_EQ(m_boxes[1].Find("BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n"), 0) << m_boxes[1];
+    EXPECT_EQ(Count("SELECT * FROM Fittest WHERE AMBPURGE = '0'"), 2);
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 2);
+}

@@ -176,3 +176,26 @@ TEST_F(PeopleTest, ReadOnlyFileRefusesWritesWithItsMessage)
     EXPECT_EQ(m_boxes[0].Left(38), "BOOL CPeopleDataManager::Delete() fail");
     EXPECT_EQ(Count("SELECT * FROM People"), 1);
 }
+
+TEST_F(PeopleTest, AFailedWriteNamesItsOperationAndStoresNothing)
+{
+    Add(Person("A", "X", "1", "ACME"));
+    const CString tooLong('C', 26);  // COMPANY holds 25 characters
+    TY_PERSON b = Person("B", "Y", "2", tooLong);
+    EXPECT_FALSE(m_mgr.AddNewEntry(&b));
+    TY_PERSON a = Person("A", "X", "1", tooLong);
+    EXPECT_FALSE(m_mgr.UpdateCurrentEntry(&a, "A, X, 1"));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].Find("BOOL CPeopleDataManager::AddNewEntry(TY_PERSON *p) failed\r\n"), 0) << m_boxes[0];
+    EXPECT_NE(m_captions[0], "Error in People Data Manager");
+    EXPECT_EQ(m_boxes[1].Find("BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n"), 0) << m_boxes[1];
+    EXPECT_EQ(m_captions[1], "Error in People Data Manager");
+    EXPECT_EQ(Count("SELECT * FROM People WHERE COMPANY = 'ACME'"), 1);
+    EXPECT_EQ(Count("SELECT * FROM People"), 1);
+    TakeBoxes();
+
+    m_host.m_bReadOnly = TRUE;
+    a = Person("A", "X", "1", "NEW");
+    EXPECT_FALSE(m_mgr.UpdateCurrentEntry(&a, "A, X, 1"));
+    EXPECT_EQ(m_captions, (std::vector<CString>{"Error in People Data Manager"})) << "the update's write-protected box";
+}

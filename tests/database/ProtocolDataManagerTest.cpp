@@ -151,3 +151,17 @@ TEST_F(ProtocolTest, ImpossibleExerciseNumberEndsTheProgram)
     EXPECT_NE(text.find("Invalid Exercise Number 13\n"), std::string::npos);
     EXPECT_NE(text.find("in file ProtocolDataManager"), std::string::npos);
 }
+
+TEST_F(ProtocolTest, AFailedWriteNamesItsOperationAndStoresNothing)
+{
+    Add(Protocol("A"));
+    TY_PROTOCOL b = Protocol("B", 1234);  // AMBPURGE holds 3 characters
+    EXPECT_FALSE(m_mgr.AddNewEntry(&b));
+    TY_PROTOCOL a = Protocol("A", 1234);
+    EXPECT_FALSE(m_mgr.UpdateCurrentEntry(&a, "A"));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].Find("BOOL CProtocolDataManager::AddNewEntry(TY_PROTOCOL *p) failed\r\n"), 0) << m_boxes[0];
+    EXPECT_EQ(m_boxes[1].Find("BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL *p) failed\r\n"), 0) << m_boxes[1];
+    EXPECT_EQ(Count("SELECT * FROM Protocol WHERE AMBPURGE = '4'"), 1);
+    EXPECT_EQ(Count("SELECT * FROM Protocol"), 1);
+}

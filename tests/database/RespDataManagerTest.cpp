@@ -124,3 +124,18 @@ TEST_F(RespTest, ReadOnlyFile)
     EXPECT_EQ(m_boxes[0].Left(31), "BOOL CRespDataManager::Delete()");
     EXPECT_EQ(Count("SELECT * FROM Respirat"), 1);
 }
+
+TEST_F(RespTest, AFailedWriteNamesItsOperationAndStoresNothing)
+{
+    Add(Respirator("A"));
+    const CString tooLong('M', 26);  // MODEL holds 25 characters
+    TY_RESPIRATOR b = Respirator("B", tooLong);
+    EXPECT_FALSE(m_mgr.AddNewEntry(&b));
+    TY_RESPIRATOR a = Respirator("A", tooLong);
+    EXPECT_FALSE(m_mgr.UpdateCurrentEntry(&a, "A"));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].Find("BOOL CRespDataManager::AddNewEntry(TY_RESPIRATOR *p) failed\r\n"), 0) << m_boxes[0];
+    EXPECT_EQ(m_boxes[1].Find("BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n"), 0) << m_boxes[1];
+    EXPECT_EQ(Count("SELECT * FROM Respirat WHERE MODEL = 'M1'"), 1);
+    EXPECT_EQ(Count("SELECT * FROM Respirat"), 1);
+}
