@@ -15,7 +15,8 @@ TEST_F(SerialLinkTest, SearchPassesASilentPortAndTakesTheInstrument)
     EXPECT_TRUE(link.m_port.m_bOpen);
     EXPECT_STREQ(link.m_port.m_pszPortName, "COM3");
     EXPECT_EQ(link.m_port.m_nPort, 3);
-    EXPECT_EQ(link.m_arrCandidates, (std::vector<const char*>{"COM1", "COM3"}));
+    EXPECT_EQ(std::vector<std::string>(link.m_arrCandidates.begin(), link.m_arrCandidates.end()),
+              (std::vector<std::string>{"COM1", "COM3"}));
     EXPECT_EQ(IniValue("CommPort", "valid port"), "COM3");
     EXPECT_EQ(silent.Log(), (Commands{"J", "ZD", "J"}));
     EXPECT_EQ(instrument.Log(), (Commands{"J", "ZD", "J", "ZD", "B01"}));
