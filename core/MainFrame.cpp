@@ -1,5 +1,6 @@
 #include "core/MainFrame.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/AboutDlg.h"
@@ -19,6 +20,7 @@
 #include "database/RespDataManager.h"
 #include "database/SelectDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/SelectFileDlg.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 
@@ -384,7 +386,10 @@ void CMainFrame::HideToolbar()
 void CMainFrame::RestoreToolbar()
 {
     m_nMode = 1;
-    ShowToolbarReleased();  // remote control is known only once an instrument is connected
+    if (m_pAmbrixState && m_pAmbrixState->m_bRemoteControl)
+        ShowToolbarControlled();
+    else
+        ShowToolbarReleased();
 }
 
 // --- Update handlers ------------------------------------------------------------------------------
@@ -399,15 +404,21 @@ void CMainFrame::OnUpdatePrint(CCmdUI* pCmdUI)
     pCmdUI->Enable(m_nMode == 2);
 }
 
-// No instrument can be connected in this build, so only the mode decides.
+BOOL CMainFrame::ConnectedModelIs(std::initializer_list<int> models)
+{
+    if (!m_pInstrument || !m_pAmbrixState || !m_pInstrument->IsConnected())
+        return FALSE;
+    return std::find(models.begin(), models.end(), m_pAmbrixState->m_nModel) != models.end();
+}
+
 void CMainFrame::OnUpdateVantorDailyCheckSettings(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_nMode != 2);
+    pCmdUI->Enable(m_nMode != 2 && !ConnectedModelIs({6420}));
 }
 
 void CMainFrame::OnUpdateStandAloneSettings(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_nMode != 2);
+    pCmdUI->Enable(m_nMode != 2 && !ConnectedModelIs({6420, 6425}));
 }
 
 void CMainFrame::OnUpdateBack(CCmdUI* pCmdUI)
@@ -428,9 +439,11 @@ void CMainFrame::RunInNormalMode(const CString& component)
     ShowNotAvailable(component);
 }
 
-void CMainFrame::RunWithInstrument()
+void CMainFrame::RunDatabaseUtility(const CString& component)
 {
-    ShowNotAvailable("The instrument connection");
+    m_nMode = 1;
+    CloseDatabase();
+    ShowNotAvailable(component);
 }
 
 void CMainFrame::OnEditPeople() { RunInNormalMode("The People table editor"); }
@@ -552,30 +565,68 @@ BOOL CMainFrame::IsAccessoryAttached()
 
 CTime CMainFrame::ParseDate(const CString& text) { return m_pFitTestOptions->ParseDate(text); }
 
-void CMainFrame::OnCopyDatabase() { RunInNormalMode("Copy Database"); }
-void CMainFrame::OnExportExcel() { RunInNormalMode("The Excel export"); }
+void CMainFrame::OnCopyDatabase() { RunDatabaseUtility("Copy Database"); }
+void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
 void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
-void CMainFrame::OnBackup() { RunInNormalMode("Backup Database"); }
-void CMainFrame::OnRestore() { RunInNormalMode("Restore Database"); }
-void CMainFrame::OnRepairCompact() { RunInNormalMode("Repair And Compact"); }
-void CMainFrame::OnSplitDatabase() { RunInNormalMode("Split Database"); }
+void CMainFrame::OnBackup() { RunDatabaseUtility("Backup Database"); }
+void CMainFrame::OnRestore() { RunDatabaseUtility("Restore Database"); }
+
+void CMainFrame::OnRepairCompact()
+{
+    m_nMode = 1;
+    CloseDatabase();
+    CSelectFileDlg dialog;
+    dialog.SetTitle("Repair and Compact Database");
+    dialog.SetPathName(GetActiveDbPath());
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (CDatabaseUtilities().CompactDatabase(dialog.GetPathName()))
+        AfxMessageBox("Repair And Compact operation was successful.");
+    else
+        AfxMessageBox("error in Repair & Compact operation");
+}
+
+void CMainFrame::OnSplitDatabase() { RunDatabaseUtility("Split Database"); }
 void CMainFrame::OnSynchronize() { ShowNotAvailable("Synchronize"); }
 void CMainFrame::OnConvert() { ShowNotAvailable("Convert"); }
-void CMainFrame::OnMerge() { RunInNormalMode("Merge Database"); }
-void CMainFrame::OnApplyCustomNames() { RunInNormalMode("Apply Custom Names"); }
-void CMainFrame::OnMoveCopy() { RunInNormalMode("Move/Copy Data"); }
+void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
+void CMainFrame::OnApplyCustomNames() { RunDatabaseUtility("Apply Custom Names"); }
+void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }
 void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
 void CMainFrame::OnDeleteDuplicates() { RunInNormalMode("Delete Duplicate Records"); }
 
+// The wizard opens also without an instrument.
 void CMainFrame::OnFitTest()
 {
+    if (CInstrumentControl* instrument = GetInstrument())
+        instrument->ReadInstrumentInfo();
     m_nMode = 0;
     ShowNotAvailable("The fit-test wizard");
     OnPaint();
 }
 
-void CMainFrame::OnRealTime() { RunWithInstrument(); }
-void CMainFrame::OnDailyChecks() { RunWithInstrument(); }
+// The daily-check limits that the display and the checks reload belong to their dialogs, which
+// are not built yet.
+void CMainFrame::OnRealTime()
+{
+    if (!GetInstrument())
+        return;
+    m_nMode = 0;
+    ShowNotAvailable("The real-time display");
+    OnPaint();
+}
+
+void CMainFrame::OnDailyChecks()
+{
+    CInstrumentControl* instrument = GetInstrument();
+    if (!instrument)
+        return;
+    instrument->ReadInstrumentInfo();
+    m_nMode = 0;
+    ShowNotAvailable("The daily checks");
+    OnPaint();
+    m_nMode = 1;
+}
 
 // The report dialog is not built yet; the frame stays in its mode with its toolbar, so that the
 // commands remain usable.
@@ -584,14 +635,56 @@ void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options")
 void CMainFrame::OnBack() { ShowNotAvailable("The report view"); }
 void CMainFrame::OnForward() { ShowNotAvailable("The report view"); }
 void CMainFrame::OnGlobalOptions() { ShowNotAvailable("The Global Fit Test Options dialog"); }
-void CMainFrame::OnAmbrixDailyCheckSettings() { RunWithInstrument(); }
-void CMainFrame::OnVantorDailyCheckSettings() { RunWithInstrument(); }
-void CMainFrame::OnStandAloneSettings() { ShowNotAvailable("The stand-alone settings dialog"); }
 
+void CMainFrame::OnAmbrixDailyCheckSettings()
+{
+    if (GetInstrument())
+        ShowNotAvailable("The Ambrix Daily Check Settings dialog");
+}
+
+void CMainFrame::OnVantorDailyCheckSettings()
+{
+    if (GetInstrument())
+        ShowNotAvailable("The N95-Vantor Daily Check Settings dialog");
+}
+
+// The settings may not be changed while the N95 accessory is attached; without an instrument the
+// dialog opens all the same.
+void CMainFrame::OnStandAloneSettings()
+{
+    if (GetInstrument() && m_pAmbrixState && m_pInstrument && m_pInstrument->IsConnected() &&
+        m_pInstrument->EnterRemoteMode() && m_pInstrument->StopDataStream()) {
+        m_pInstrument->IdentifyModel();
+        if (m_pAmbrixState->m_bAccessoryAttached) {
+            AfxMessageBox("The Ambrix stand-alone settings may not be\nmodified when the N95-Vantor is attached to\n"
+                          "the Ambrix.\n\nPlease disconnect the N95-Vantor.");
+            return;
+        }
+    }
+    ShowNotAvailable("The stand-alone settings dialog");
+}
+
+// Releasing forgets the command layer, so that the next instrument command connects anew. The
+// toolbar shows control only when the instrument has granted it.
 void CMainFrame::OnToggleRemoteControl()
 {
-    RunWithInstrument();
-    ShowToolbarReleased();
+    if (m_pInstrument) {
+        if (m_pAmbrixState && m_pSerialLink) {
+            if (m_pAmbrixState->m_bRemoteControl) {
+                m_pInstrument->EndRemoteSession();
+                ShowToolbarReleased();
+                ForgetInstrument();
+            } else if (m_pInstrument->EnterRemoteMode()) {
+                ShowToolbarControlled();
+            } else {
+                ShowToolbarReleased();
+            }
+        }
+    } else if (GetInstrument()) {
+        ShowToolbarControlled();
+    } else {
+        ShowToolbarReleased();
+    }
     OnPaint();
 }
 

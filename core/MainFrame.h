@@ -1,6 +1,7 @@
 #pragma once
 // CMainFrame: the main window of Tavolen3 and the router of every menu and toolbar command. It owns
 // the objects that live as long as the program and runs the start-up and exit sequences.
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -171,8 +172,10 @@ private:
     void RefreshToolbar();
     // The database and editor commands: mode 1, then the component that is not built yet.
     void RunInNormalMode(const CString& component);
-    // The commands that need an instrument connection, which is not built yet.
-    void RunWithInstrument();
+    // The database utilities: mode 1, the shared connection closed, then the dialog that is not built yet.
+    void RunDatabaseUtility(const CString& component);
+    // An instrument object exists, is connected and its state reports one of the models.
+    BOOL ConnectedModelIs(std::initializer_list<int> models);
     // Instrument connection: the main INI's text of a key; the command layer made anew (and true)
     // or the one kept; forgetting the command layer; the settings read under the wait box.
     CString InstrumentIniText(LPCTSTR section, LPCTSTR key, int characters) const;

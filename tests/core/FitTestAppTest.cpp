@@ -6,6 +6,7 @@
 #include "core/FitTestApp.h"
 #include "core/MainFrame.h"
 #include "platform/testing/UiDriver.h"
+#include "tests/core/NoInstrument.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,7 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
     fs::current_path(dir);
     fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", dir / "Tavolen3Data.mdb");
 
+    NoInstrument noInstrument(dir);
     CFitTestApp app;
     app.SetCommandLine("-nON95LIMIT");
     {
@@ -27,6 +29,7 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
         driver.OnMessage("default protocol dialog", IDOK);
         driver.OnDialog(192).Click(1129);
         driver.OnMessage("Perform Daily Checks?", IDNO);
+        NoInstrument::ExpectPortDialogs(driver, 2);
         driver.OnMessage("fit-test wizard", IDOK);
         EXPECT_TRUE(app.InitInstance());
         EXPECT_EQ(driver.Messages().size(), 3u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 #include "core/FitTestApp.h"
@@ -17,6 +18,7 @@
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
+#include "tests/core/NoInstrument.h"
 
 namespace fs = std::filesystem;
 
@@ -26,11 +28,13 @@ struct FrameDataObjectsTest : ::testing::Test {
     CMainFrame* frame = new CMainFrame;
     fs::path dir = fs::temp_directory_path() / ("tav_frame_data_" + std::to_string(::getpid()));
     CString database;
+    std::unique_ptr<NoInstrument> noInstrument;
 
     void SetUp() override
     {
         fs::remove_all(dir);
         fs::create_directories(dir);
+        noInstrument = std::make_unique<NoInstrument>(dir);
         app.m_strStartDir = dir.c_str();
         app.m_strIniPath = (dir / "Tavolen.ini").c_str();
         WritePrivateProfileString("SETUP_CONFIG", "DEFAULT_PROTOCOL", "1", app.m_strIniPath);
@@ -67,6 +71,7 @@ struct FrameDataObjectsTest : ::testing::Test {
         tav::testing::UiDriver driver;
         driver.OnDialog(192).Click(1129);
         driver.OnMessage("Perform Daily Checks?", IDNO);
+        NoInstrument::ExpectPortDialogs(driver, 2);
         driver.OnMessage("fit-test wizard is not available", IDOK);
         EXPECT_EQ(frame->StartUp(), 1);
         EXPECT_TRUE(driver.Failures().empty());

@@ -43,7 +43,8 @@ protected:
     {
         std::ofstream(m_dir / "ui.script") << script;
         const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
-        const std::string command = "cd '" + m_dir.string() + "' && TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 60 '" +
+        const std::string command = "cd '" + m_dir.string() + "' && mkdir -p ports && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
+                                    "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 60 '" +
                                     binary + "' " + arguments + " 2> trace.txt";
         const int raw = std::system(command.c_str());
         ProgramRun run;
@@ -58,11 +59,13 @@ protected:
     fs::path m_dir;
 };
 
+// No instrument answers: the daily checks' connection opens the Communication Ports dialog twice, the
+// fit test's once more (the dialog has stored the link type by then).
 constexpr char kStartUpAndExit[] =
     "message \"default protocol dialog is not available\" answer IDOK\n"
     "dialog 192\nclick 1129\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
-    "message \"instrument connection is not available\" answer IDOK\n"
+    "dialog 25\nclick 1123\ndialog 25\nclick 1123\ndialog 25\nclick 1123\n"
     "message \"fit-test wizard is not available\" answer IDOK\n"
     "command 57665\n"
     "message \"Exit Tavolen Application?\" answer IDYES\n"
@@ -72,7 +75,9 @@ constexpr char kStartUpTrace[] =
     "message \"The default protocol dialog is not available yet.\" answer IDOK\n"
     "dialog 192 \"Select Active Database\"\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
-    "message \"The instrument connection is not available yet.\" answer IDOK\n"
+    "dialog 25 \"Select Communication Port\"\n"
+    "dialog 25 \"Select Communication Port\"\n"
+    "dialog 25 \"Select Communication Port\"\n"
     "message \"The fit-test wizard is not available yet.\" answer IDOK\n"
     "command 57665\n"
     "message \"Exit Tavolen Application?\" answer IDYES\n"
@@ -98,6 +103,7 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
 TEST_F(ProgramTest, NoN95LimitInAnyCaseShowsTheNoticeFirst)
 {
     for (const char* option : {"-NoN95Limit", "-nON95lIMIT"}) {
+        fs::remove(m_dir / "Tavolen.ini");  // each run a first start
         const ProgramRun run = Start(option, std::string("dialog 130\nclick 1\n") + kStartUpAndExit);
         EXPECT_EQ(run.status, 0) << option;
         EXPECT_EQ(run.trace, std::string("dialog 130 \"N95 Fit Factor Limit\"\n") + kStartUpTrace) << option;
