@@ -1,0 +1,224 @@
+// The frame's instrument commands against the simulator (and with no instrument at all), the model
+// rules of their update handlers, and Repair and Compact.
+#include <filesystem>
+#include <fstream>
+
+#include "core/FitTestApp.h"
+#include "core/MainFrame.h"
+#include "core/Resource.h"
+#include "platform/data/Afxdao.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/instrument/SimFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+enum { kCommPortDialog = 25, kCommPortExit = 1123, kSelectFileDialog = 185, kPathField = 1112 };
+
+class MainFrameCommandsTest : public SimFixture {
+protected:
+    void SetUp() override
+    {
+        SimFixture::SetUp();
+        m_app.m_strIniPath = m_ini;
+        m_app.m_strStartDir = m_dir.c_str();
+        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        m_app.m_pMainWnd = m_frame;
+        m_frame->InitFrameObjects();
+    }
+    // The frame closes as Exit closes it, but no longer as the main window, so that its end posts no
+    // quit request to the next test's dialogs.
+    void TearDown() override
+    {
+        {
+            m_frame->m_strActiveDbPath.Empty();
+            m_app.m_pMainWnd = nullptr;
+            tav::testing::UiDriver driver;
+            driver.OnMessage("Exit Tavolen Application?", IDYES);
+            m_frame->SendMessage(WM_CLOSE);
+            tav::ui::PumpPendingEvents();
+        }
+        SimFixture::TearDown();
+    }
+    void UseTcp()
+    {
+        WritePrivateProfileString("TCPIPSelect", "Port Type", "1", m_ini);
+        m_frame->m_nLinkType = 1;
+    }
+    bool Enabled(UINT id)
+    {
+        CCmdUI state(id);
+        state.DoUpdate(m_frame, FALSE);
+        return state.IsEnabled();
+    }
+    void Command(UINT id) { m_frame->SendMessage(WM_COMMAND, id); }
+    int ControlImage()
+    {
+        UINT id = 0, style = 0;
+        int image = 0;
+        m_frame->m_wndToolBar.GetButtonInfo(m_frame->m_wndToolBar.GetCount() - 1, id, style, image);
+        return id == ID_REMOTE_CONTROL ? image : -1;
+    }
+    static void ExpectDone(const tav::testing::UiDriver& driver)
+    {
+        EXPECT_TRUE(driver.Failures().empty());
+        EXPECT_EQ(driver.Unused(), std::vector<std::string>{});
+    }
+
+    CFitTestApp m_app;
+    CMainFrame* m_frame = new CMainFrame;
+};
+}  // namespace
+
+TEST_F(MainFrameCommandsTest, ConnectedModelDisablesTheSettingsItCannotTake)
+{
+    struct Case {
+        int model;
+        bool vantorSettings, standAlone;
+    };
+    for (const Case& c : {Case{6415, true, true}, Case{6420, false, false}, Case{6425, true, false}}) {
+        StartSim(c.model);
+        if (c.model >= 6420) UseTcp();
+        ASSERT_NE(m_frame->GetInstrument(), nullptr) << c.model;
+        ASSERT_EQ(m_frame->m_pAmbrixState->m_nModel, c.model);
+        for (int mode : {0, 1, 2}) {
+            m_frame->m_nMode = mode;
+            EXPECT_EQ(Enabled(ID_SETUP_VANTOR_DAILY_SETTINGS), mode != 2 && c.vantorSettings) << c.model << " mode " << mode;
+            EXPECT_EQ(Enabled(ID_SETUP_STANDALONE_SETTINGS), mode != 2 && c.standAlone) << c.model << " mode " << mode;
+            EXPECT_EQ(Enabled(ID_REMOTE_CONTROL), mode != 2 && c.standAlone) << c.model << " mode " << mode;
+            EXPECT_EQ(Enabled(ID_SETUP_AMBRIX_DAILY_SETTINGS), mode != 2) << c.model << " mode " << mode;
+        }
+        m_frame->m_nMode = 1;
+    }
+}
+
+TEST_F(MainFrameCommandsTest, ToggleTakesAndReleasesRemoteControl)
+{
+    auto& simulator = StartSim(6410, 3);
+    tav::testing::UiDriver driver;
+
+    Command(ID_REMOTE_CONTROL);  // no instrument object yet: a connection
+    EXPECT_TRUE(simulator.Remote());
+    EXPECT_EQ(ControlImage(), 16);
+    ASSERT_NE(m_frame->m_pInstrument, nullptr);
+
+    simulator.ClearLog();
+    Command(ID_REMOTE_CONTROL);
+    EXPECT_EQ(simulator.Log(), (Commands{"ZD", "G"}));
+    EXPECT_FALSE(simulator.Remote());
+    EXPECT_EQ(ControlImage(), 17);
+    EXPECT_EQ(m_frame->m_pInstrument, nullptr) << "the next command connects anew";
+
+    simulator.ClearLog();
+    Command(ID_REMOTE_CONTROL);
+    EXPECT_TRUE(simulator.Remote());
+    EXPECT_EQ(ControlImage(), 16);
+    const Commands log = simulator.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "J"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "S"), log.end()) << "a new command layer reads the settings";
+    ExpectDone(driver);
+}
+
+// With the instrument already held but released by someone else, 741 takes control again.
+TEST_F(MainFrameCommandsTest, ToggleTakesControlOfAHeldInstrument)
+{
+    auto& simulator = StartSim(6410, 3);
+    ASSERT_NE(m_frame->GetInstrument(), nullptr);
+    m_frame->m_pInstrument->ReleaseRemoteMode();
+    m_frame->ShowToolbarReleased();
+    simulator.ClearLog();
+    Command(ID_REMOTE_CONTROL);
+    EXPECT_TRUE(simulator.Remote());
+    EXPECT_EQ(ControlImage(), 16);
+    EXPECT_EQ(simulator.Log(), (Commands{"J"}));
+}
+
+TEST_F(MainFrameCommandsTest, InstrumentCommandsDoNothingMoreWithoutAnInstrument)
+{
+    for (UINT id : {ID_AMBRIX_REALTIME, ID_AMBRIX_DAILYCHECKS, ID_SETUP_AMBRIX_DAILY_SETTINGS, ID_SETUP_VANTOR_DAILY_SETTINGS}) {
+        tav::testing::UiDriver driver;
+        // GetInstrument's own dialogs: none stored, then no port to connect.
+        driver.OnDialog(kCommPortDialog).Click(kCommPortExit);
+        driver.OnDialog(kCommPortDialog).Click(kCommPortExit);
+        WritePrivateProfileString("TCPIPSelect", nullptr, nullptr, m_ini);
+        Command(id);
+        EXPECT_TRUE(driver.Messages().empty()) << id;
+        ExpectDone(driver);
+        EXPECT_EQ(m_frame->m_nMode, 1) << id;
+        EXPECT_EQ(ControlImage(), 17);
+    }
+}
+
+TEST_F(MainFrameCommandsTest, FitTestReadsSerialNumberAndServiceDataOfAnAnsweringInstrument)
+{
+    auto& simulator = StartSim(6425);
+    UseTcp();
+    ASSERT_NE(m_frame->GetInstrument(), nullptr);
+    m_frame->m_pAmbrixState->SetSerialNumber("");
+    simulator.ClearLog();
+
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The fit-test wizard is not available yet.", IDOK);
+    Command(ID_AMBRIX_FITTEST);
+    ExpectDone(driver);
+    const Commands log = simulator.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(Commands(log.end() - 3, log.end()), (Commands{"RDSN", "RSLSDATE", "RSRTLSVC"}));
+    EXPECT_EQ(m_frame->m_pAmbrixState->GetSerialNumber(), "64251234");
+    EXPECT_EQ(m_frame->m_nMode, 0);
+}
+
+TEST_F(MainFrameCommandsTest, StandAloneSettingsAreRefusedWhileTheN95AccessoryIsAttached)
+{
+    StartSim(6415, 3);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("may not be\nmodified when the N95-Vantor is attached", IDOK);
+    Command(ID_SETUP_STANDALONE_SETTINGS);
+    ExpectDone(driver);
+
+    StartSim(6410, 4);
+    WritePrivateProfileString("CommPort", "valid port", "COM4", m_ini);
+    driver.OnMessage("The stand-alone settings dialog is not available yet.", IDOK);
+    Command(ID_SETUP_STANDALONE_SETTINGS);
+    ExpectDone(driver);
+}
+
+TEST_F(MainFrameCommandsTest, RepairAndCompactCompactsTheChosenFile)
+{
+    const fs::path database = m_dir / "Fit.mdb";
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
+    try {
+        CDaoDatabase db;
+        db.Open(database.c_str());
+        for (int i = 0; i < 2000; ++i)
+            db.Execute(("INSERT INTO People (LASTNAME, FIRSTNAME) VALUES ('" + std::string(15, 'X') + "', 'A')").c_str());
+        db.Execute("DELETE FROM People");
+        db.Close();
+    } catch (CDaoException* e) {
+        FAIL() << e->m_pErrorInfo->m_strDescription.str();
+    }
+    const auto bloated = fs::file_size(database);
+    m_frame->m_strActiveDbPath = database.c_str();
+    m_frame->m_nMode = 0;
+
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kSelectFileDialog).Expect(kPathField, database.c_str()).Click(IDOK);
+    driver.OnMessage("Repair And Compact operation was successful.", IDOK);
+    Command(ID_DATABASE_REPAIR);
+    ExpectDone(driver);
+    EXPECT_LT(fs::file_size(database), bloated);
+    EXPECT_EQ(m_frame->m_nMode, 1);
+
+    const fs::path junk = m_dir / "Junk.mdb";
+    std::ofstream(junk) << "not a database";
+    driver.OnDialog(kSelectFileDialog).Set(kPathField, junk.c_str()).Click(IDOK);
+    driver.OnMessage("Could not compact database", IDOK);
+    driver.OnMessage("error in Repair & Compact operation", IDOK);
+    Command(ID_DATABASE_REPAIR);
+    ExpectDone(driver);
+
+    driver.OnDialog(kSelectFileDialog).Click(IDCANCEL);
+    Command(ID_DATABASE_REPAIR);  // Cancel does nothing
+    ExpectDone(driver);
+    EXPECT_EQ(driver.Messages().size(), 3u);
+}
