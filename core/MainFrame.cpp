@@ -441,9 +441,8 @@ void CMainFrame::RunInNormalMode(const CString& component)
 
 void CMainFrame::RunDatabaseUtility(const CString& component)
 {
-    m_nMode = 1;
     CloseDatabase();
-    ShowNotAvailable(component);
+    RunInNormalMode(component);
 }
 
 void CMainFrame::OnEditPeople() { RunInNormalMode("The People table editor"); }

@@ -7,6 +7,7 @@
 #include "core/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/data/Afxdao.h"
+#include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/instrument/SimFixture.h"
 
@@ -221,4 +222,29 @@ TEST_F(MainFrameCommandsTest, RepairAndCompactCompactsTheChosenFile)
     Command(ID_DATABASE_REPAIR);  // Cancel does nothing
     ExpectDone(driver);
     EXPECT_EQ(driver.Messages().size(), 3u);
+}
+
+// The database utilities close the shared connection before their dialog works on the file; the
+// CSV export and the table editors leave it open.
+TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
+{
+    const fs::path database = m_dir / "Fit.mdb";
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
+    ASSERT_TRUE(m_frame->SetActiveDatabase(database.c_str()));
+    const std::pair<UINT, bool> cases[] = {
+        {ID_DATABASE_COPY, true},    {ID_EXPORT_EXCEL, true},        {ID_DATABASE_BACKUP, true},
+        {ID_DATABASE_RESTORE, true}, {ID_UTILITIES_SPLIT, true},     {ID_UTILITIES_MERGE, true},
+        {ID_UTILITIES_CUSTOM_NAMES, true}, {ID_UTILITIES_MOVE_COPY, true}, {ID_EXPORT_CSV, false},
+        {ID_EDIT_PEOPLE, false},
+    };
+    for (auto [id, closes] : cases) {
+        ASSERT_NE(m_frame->GetDatabase(), nullptr);
+        m_frame->m_nMode = 0;
+        tav::testing::UiDriver driver;
+        driver.OnMessage("is not available yet.", IDOK);
+        Command(id);
+        ExpectDone(driver);
+        EXPECT_EQ(m_frame->m_pDatabase->IsOpen(), !closes) << id;
+        EXPECT_EQ(m_frame->m_nMode, 1) << id;
+    }
 }
