@@ -248,9 +248,13 @@ std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string
                                                                const std::vector<CEngineValue>& params)
 {
     auto statement = Prepare(sql, params);
-    if (!sqlite3_stmt_readonly(statement->stmt)) DrainSnapshotsOf(m_key);
+    const bool writes = !sqlite3_stmt_readonly(statement->stmt);
+    if (writes) DrainSnapshotsOf(m_key);
     std::unique_ptr<CEngineSnapshot> snapshot(new CEngineSnapshot(*this, std::exchange(statement->stmt, nullptr)));
-    snapshot->Reach(0);
+    if (writes)
+        snapshot->Drain();  // a statement that writes runs to its end at once
+    else
+        snapshot->Reach(0);
     return snapshot;
 }
 
