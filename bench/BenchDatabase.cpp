@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "database/TableDefs.h"
-#include "platform/data/Afxdao.h"
 
 namespace tav::bench {
 
@@ -41,9 +40,7 @@ void Fill(const std::string& path)
         }
         sqlite3_finalize(insert);
     }
-    sqlite3_exec(db, "CREATE INDEX FittestByPerson ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE);"
-                     "CREATE INDEX PeopleByName ON People (LASTNAME, FIRSTNAME, IDNUMBER); COMMIT",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 }  // namespace
@@ -69,11 +66,9 @@ std::string Person(const char* format, int n)
 const std::string& DatabasePath()
 {
     static const std::string path = [] {
+        // The default database a user starts from: its tables, indexes and standard protocols.
         std::string file = Folder() + "/Tavolen3Data.mdb";
-        CDaoDatabase db;
-        db.Create(file.c_str());
-        for (const CString& table : GetTableNamesOfSchema()) db.Execute(BuildCreateTableSql(table));
-        db.Close();
+        std::filesystem::copy_file(TAVOLEN_SOURCE_DIR "/share/Tavolen3Data.mdb", file);
         Fill(file);
         return file;
     }();

@@ -1,14 +1,15 @@
 #pragma once
 // The benchmarks' database: 100,000 Fittest rows (five tests a person, one a year from 2020 to 2024)
-// and 20,000 People rows, every column filled, with the indexes of the template database. Built once
-// per process in a temporary folder.
+// and 20,000 People rows, every column filled, in a copy of the template database (its indexes and
+// standard protocols). Built once per process in a temporary folder.
 #include <string>
 
 namespace tav::bench {
 
 constexpr int kPeople = 20000;
 constexpr int kTestsPerPerson = 5;
-inline constexpr char kSort[] = "LASTNAME, FIRSTNAME, TESTDATE";
+// The fit-test manager's order of its working set.
+inline constexpr char kSort[] = "TESTDATE DESC,LASTNAME DESC,FIRSTNAME DESC,IDNUMBER DESC";
 
 // The folder of the database and the benchmarks' scratch files.
 std::string Folder();

@@ -1,5 +1,5 @@
 // The engine against the raw SQLite C API on a database of 100,000 Fittest and 20,000 People rows:
-// a sorted snapshot walk, a keyed look-up, a count query as the duplicate removal makes it, compacting.
+// a sorted snapshot walk, the same snapshot opened on its first row, a keyed look-up, a count query as the duplicate removal makes it, compacting.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -53,6 +53,37 @@ void BM_RawSortedWalk(benchmark::State& state)
         }
         sqlite3_finalize(stmt);
         benchmark::DoNotOptimize(rows);
+    }
+}
+
+// What every table manager does first: its working set opened on the whole table, sorted, standing
+// on the first row.
+void BM_RecordsetSortedOpen(benchmark::State& state)
+{
+    CDatabase db;
+    db.OpenEx(("DBQ=" + DatabasePath()).c_str());
+    for (auto _ : state) {
+        CFitTestDbSet set(&db);
+        set.m_strSort = kSort;
+        set.Open(CRecordset::snapshot, "SELECT * FROM Fittest");
+        benchmark::DoNotOptimize(set.m_LASTNAME);
+    }
+}
+
+void BM_RawSortedOpen(benchmark::State& state)
+{
+    Raw raw;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw.db, (std::string("SELECT * FROM Fittest ORDER BY ") + kSort).c_str(), -1, &stmt, nullptr);
+        std::vector<std::string> values(96);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const unsigned char* text = sqlite3_column_text(stmt, i);
+                values[static_cast<size_t>(i)] = text ? reinterpret_cast<const char*>(text) : "";
+            }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(values);
     }
 }
 
@@ -155,6 +186,8 @@ void BM_RawVacuumInto(benchmark::State& state)
 
 BENCHMARK(BM_RecordsetSortedWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSortedWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetSortedOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSortedOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordsetKeyedLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawKeyedLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordsetCountQuery)->Unit(benchmark::kMicrosecond);

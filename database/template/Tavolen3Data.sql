@@ -4,8 +4,14 @@
 -- purge 4, ambient sample 5, mask purge 11, and each exercise's mask sample time; the same with
 -- the N95 accessory. Retest period 12 months. An excluded exercise (OSHA's grimace) runs but does
 -- not count in the overall fit factor.
-CREATE INDEX FittestByPerson ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE)
+-- Each table manager opens its table in its own order and finds rows by their keys; an index in that
+-- order lets the database walk it instead of sorting the whole table first (text columns compare
+-- without case, as the table declares them). The date order also serves the look-ups of a person's
+-- test on a date, the name-list order those of a person's tests with a respirator.
+CREATE INDEX FittestByDate ON Fittest (TESTDATE, LASTNAME, FIRSTNAME, IDNUMBER)
+CREATE INDEX FittestByNameList ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE DESC, DUEDATE DESC)
 CREATE INDEX PeopleByName ON People (LASTNAME, FIRSTNAME, IDNUMBER)
+CREATE INDEX RespiratByDescription ON Respirat (DESCRIPT)
 CREATE INDEX RespiratByModel ON Respirat (MANUFACTUR, MODEL)
 CREATE INDEX ProtocolByName ON Protocol (PROTOCOL)
 CREATE INDEX DailyBySerial ON Daily (SERIALNO, [DATE])

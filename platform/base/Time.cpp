@@ -1,10 +1,20 @@
 #include "platform/base/Time.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace {
 std::mutex g_clockMutex;
 CTime::Clock g_clock;
+
+// Without TZ, the C library looks at /etc/localtime again on every mktime (a file-status call per
+// date read from a database). Naming the same zone file once keeps the zone and drops those calls.
+const bool g_zoneNamed = [] {
+    if (!std::getenv("TZ"))
+        setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+    return true;
+}();
 }  // namespace
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second, int dst)

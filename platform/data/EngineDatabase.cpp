@@ -10,7 +10,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +21,11 @@ namespace {
 
 const char kExternal[] = "tav_external";
 
+// The open connections of this process, per file. Connections of one file are used from one thread.
 std::mutex g_openMutex;
-std::map<std::string, int>& OpenFiles()
+std::map<std::string, std::set<CEngineDatabase*>>& OpenFiles()
 {
-    static std::map<std::string, int> files;
+    static std::map<std::string, std::set<CEngineDatabase*>> files;
     return files;
 }
 
@@ -156,7 +159,7 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
     m_key = FileKey(path);
     {
         std::lock_guard lock(g_openMutex);
-        ++OpenFiles()[m_key];
+        OpenFiles()[m_key].insert(this);
     }
     try {
         if (mode == Mode::Create)
@@ -174,16 +177,35 @@ CEngineDatabase::~CEngineDatabase() { Release(); }
 void CEngineDatabase::Release()
 {
     if (!m_db) return;
+    // Every statement is finalized first, so that the file is really closed when it leaves the registry.
+    for (CEngineSnapshot* snapshot : std::set<CEngineSnapshot*>(m_snapshots)) snapshot->Abandon();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     std::lock_guard lock(g_openMutex);
     auto it = OpenFiles().find(m_key);
-    if (it != OpenFiles().end() && --it->second == 0) OpenFiles().erase(it);
+    if (it == OpenFiles().end()) return;
+    it->second.erase(this);
+    if (it->second.empty()) OpenFiles().erase(it);
+}
+
+void CEngineDatabase::DrainSnapshotsOf(const std::string& fileKey)
+{
+    std::lock_guard lock(g_openMutex);
+    auto it = OpenFiles().find(fileKey);
+    if (it == OpenFiles().end()) return;
+    for (CEngineDatabase* db : it->second) db->DrainOwnSnapshots();
+}
+
+void CEngineDatabase::DrainOwnSnapshots()
+{
+    for (CEngineSnapshot* snapshot : std::set<CEngineSnapshot*>(m_snapshots)) snapshot->Drain();
 }
 
 bool CEngineDatabase::IsReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }
 
-void CEngineDatabase::Fail() const { throw MakeError(sqlite3_errmsg(m_db)); }
+CEngineError CEngineDatabase::LastError() const { return MakeError(sqlite3_errmsg(m_db)); }
+
+void CEngineDatabase::Fail() const { throw LastError(); }
 
 std::unique_ptr<CEngineDatabase::Statement> CEngineDatabase::Prepare(const std::string& sql,
                                                                      const std::vector<CEngineValue>& params)
@@ -206,41 +228,9 @@ std::unique_ptr<CEngineDatabase::Statement> CEngineDatabase::Prepare(const std::
     return statement;
 }
 
-CEngineResult CEngineDatabase::Collect(sqlite3_stmt* stmt)
-{
-    CEngineResult result;
-    int count = sqlite3_column_count(stmt);
-    for (int i = 0; i < count; ++i) {
-        result.columns.emplace_back(sqlite3_column_name(stmt, i));
-        const char* decl = sqlite3_column_decltype(stmt, i);
-        result.declTypes.emplace_back(decl ? decl : "");
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (result.rows.empty()) {
-            // An expression (COUNT(*), a sum) has no declared type: it takes the type of its first value.
-            for (int i = 0; i < count; ++i) {
-                CString& decl = result.declTypes[static_cast<size_t>(i)];
-                int type = sqlite3_column_type(stmt, i);
-                if (decl.IsEmpty()) decl = type == SQLITE_INTEGER ? "INTEGER" : type == SQLITE_FLOAT ? "DOUBLE" : "VARCHAR(255)";
-            }
-        }
-        CEngineRow& row = result.rows.emplace_back();
-        row.Reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));  // null for NULL
-            if (text)
-                row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
-            else
-                row.AppendNull();
-        }
-    }
-    if (rc != SQLITE_DONE) Fail();
-    return result;
-}
-
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
+    DrainSnapshotsOf(m_key);
     auto statement = Prepare(sql, params);
     int rc;
     while ((rc = sqlite3_step(statement->stmt)) == SQLITE_ROW) {
@@ -251,8 +241,21 @@ int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEn
 
 CEngineResult CEngineDatabase::QueryNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
+    return OpenSnapshot(sql, params)->TakeAll();
+}
+
+std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string& sql,
+                                                               const std::vector<CEngineValue>& params)
+{
     auto statement = Prepare(sql, params);
-    return Collect(statement->stmt);
+    const bool writes = !sqlite3_stmt_readonly(statement->stmt);
+    if (writes) DrainSnapshotsOf(m_key);
+    std::unique_ptr<CEngineSnapshot> snapshot(new CEngineSnapshot(*this, std::exchange(statement->stmt, nullptr)));
+    if (writes)
+        snapshot->Drain();  // a statement that writes runs to its end at once
+    else
+        snapshot->Reach(0);
+    return snapshot;
 }
 
 int CEngineDatabase::Execute(const CString& jetSql)
@@ -286,6 +289,7 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
     std::string schema = "main";
     if (!into.path.IsEmpty()) {
         RequireDatabaseFile(into.path);
+        DrainSnapshotsOf(FileKey(into.path));
         ExecuteNative(std::string("ATTACH DATABASE ? AS ") + kExternal, {into.path.str()});
         schema = kExternal;
     }
@@ -345,7 +349,13 @@ void CEngineDatabase::BeginTrans() { ExecuteNative("BEGIN"); }
 void CEngineDatabase::CommitTrans() { ExecuteNative("COMMIT"); }
 void CEngineDatabase::Rollback()
 {
-    if (InTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!InTransaction()) return;
+    try {
+        DrainSnapshotsOf(m_key);
+    } catch (const CEngineError&) {
+        // The snapshot that failed keeps its error and reports it when its next row is asked for.
+    }
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 bool CEngineDatabase::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 

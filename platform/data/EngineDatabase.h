@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class CEngineSnapshot;
 
 // A field: no value is NULL.
 using CEngineValue = std::optional<std::string>;
@@ -85,6 +87,8 @@ public:
     // Native statements with bound parameters (no Jet translation).
     int ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params = {});
     CEngineResult QueryNative(const std::string& sql, const std::vector<CEngineValue>& params = {});
+    // A native query whose rows are read as they are first reached; the first ones are read now.
+    std::unique_ptr<CEngineSnapshot> OpenSnapshot(const std::string& sql, const std::vector<CEngineValue>& params = {});
 
     void BeginTrans();
     void CommitTrans();
@@ -108,15 +112,21 @@ public:
     static CEngineColumn DescribeType(const CString& declType);
 
 private:
+    friend class CEngineSnapshot;
     struct Statement;
     int RunWithExternal(const CString& jetSql);
-    CEngineResult Collect(sqlite3_stmt* stmt);
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
+    CEngineError LastError() const;
     [[noreturn]] void Fail() const;
     void Release();
+    // Before a write: reads to their end the open snapshots of every connection of this process to
+    // the file (the statements of other connections would block the write; this one's would see it).
+    static void DrainSnapshotsOf(const std::string& fileKey);
+    void DrainOwnSnapshots();
 
     CString m_path;
     std::string m_key;
     sqlite3* m_db = nullptr;
+    std::set<CEngineSnapshot*> m_snapshots;  // open snapshots of this connection, not yet complete
 };

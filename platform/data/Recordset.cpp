@@ -3,6 +3,7 @@
 #include <cstring>
 #include <regex>
 
+#include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
 #include "platform/data/SqlHandles.h"
 
@@ -83,13 +84,14 @@ BOOL CRecordset::Requery()
     if (!m_hstmt) throw new CDBException(AFX_SQL_ERROR_RECORDSET_NOT_OPEN, "The record set is not open.");
     m_fields = Fields();
     CString query = BuildQuery();
+    m_pSnapshot.reset();  // the previous snapshot's statement ends before the query runs again
     RETCODE rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(query.GetBuffer()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
         CDBException* error = CDBException::FromHandles(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
         Close();
         throw error;
     }
-    BindAndMoveFirst(SqlTakeResult(m_hstmt));
+    BindAndMoveFirst(SqlTakeSnapshot(m_hstmt));
     return TRUE;
 }
 
@@ -108,7 +110,7 @@ BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::fu
         }
         AfxCheckSql(rc, m_pDatabase->m_henv, m_pDatabase->m_hdbc, m_hstmt);
         m_fields = Fields();
-        BindAndMoveFirst(SqlTakeResult(m_hstmt));
+        BindAndMoveFirst(SqlTakeSnapshot(m_hstmt));
     } catch (...) {
         Close();
         throw;
@@ -116,9 +118,9 @@ BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::fu
     return TRUE;
 }
 
-void CRecordset::BindAndMoveFirst(CEngineResult result)
+void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
 {
-    m_result = std::move(result);
+    m_pSnapshot = std::move(snapshot);
     m_fieldColumns.clear();
     for (const CFieldExchange::Field& field : m_fields) {
         int column = ColumnIndex(field.name);
@@ -130,7 +132,7 @@ void CRecordset::BindAndMoveFirst(CEngineResult result)
         }
         m_fieldColumns.push_back(column);
     }
-    m_deleted.assign(m_result.rows.size(), 0);
+    m_deleted.clear();
     m_null.assign(m_fields.size(), 0);
     m_bOpen = true;
     m_nSeen = 0;
@@ -139,9 +141,9 @@ void CRecordset::BindAndMoveFirst(CEngineResult result)
 
 void CRecordset::Close()
 {
+    m_pSnapshot.reset();
     FreeStatement();
     m_bOpen = false;
-    m_result = {};
     m_deleted.clear();
     m_nCurrent = -1;
     m_nSeen = 0;
@@ -188,9 +190,11 @@ CString CRecordset::BuildQuery()
 
 int CRecordset::ColumnIndex(LPCTSTR name) const
 {
+    if (!m_pSnapshot) return -1;
     CString bare = Bare(name);
-    for (size_t i = 0; i < m_result.columns.size(); ++i)
-        if (m_result.columns[i].CompareNoCase(bare) == 0) return static_cast<int>(i);
+    const std::vector<CString>& columns = m_pSnapshot->Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].CompareNoCase(bare) == 0) return static_cast<int>(i);
     return -1;
 }
 
@@ -202,28 +206,51 @@ void CRecordset::RequireOpen() const
 void CRecordset::RequireCurrent() const
 {
     RequireOpen();
-    if (m_bEOF || m_bBOF || m_deleted[static_cast<size_t>(m_nCurrent)])
+    if (m_bEOF || m_bBOF || IsDeletedRow(m_nCurrent))
         throw new CDBException(AFX_SQL_ERROR_NO_CURRENT_RECORD, "No current record.");
 }
 
 void CRecordset::Load()
 {
-    const CEngineRow& row = m_result.rows[static_cast<size_t>(m_nCurrent)];
+    const CEngineRow& row = m_pSnapshot->Row(static_cast<size_t>(m_nCurrent));
     CFieldExchange fx(CFieldExchange::Fetch, this);
     fx.m_pRow = &row;
     fx.m_pColumns = &m_fieldColumns;
     DoFieldExchange(&fx);
 }
 
+bool CRecordset::HasRow(long index)
+{
+    try {
+        return index >= 0 && m_pSnapshot->Reach(static_cast<size_t>(index));
+    } catch (const CEngineError& e) {
+        throw EngineFailure(e);
+    }
+}
+
+long CRecordset::RowCount()
+{
+    try {
+        return static_cast<long>(m_pSnapshot->Size());
+    } catch (const CEngineError& e) {
+        throw EngineFailure(e);
+    }
+}
+
+bool CRecordset::IsDeletedRow(long index) const
+{
+    return index >= 0 && index < static_cast<long>(m_deleted.size()) && m_deleted[static_cast<size_t>(index)];
+}
+
 void CRecordset::Seek(long index, int step)
 {
     m_nEditMode = noMode;
-    long count = static_cast<long>(m_result.rows.size());
-    while (index >= 0 && index < count && m_deleted[static_cast<size_t>(index)]) index += step;
-    if (count == 0) {
+    while (HasRow(index) && IsDeletedRow(index)) index += step;
+    if (!HasRow(0)) {
         m_nCurrent = -1;
         m_bEOF = m_bBOF = true;
-    } else if (index >= count) {
+    } else if (index >= 0 && !HasRow(index)) {
+        long count = static_cast<long>(m_pSnapshot->Reached());  // every row: the end was reached
         m_nCurrent = count;
         m_nSeen = count;
         m_bEOF = true;
@@ -255,7 +282,7 @@ BOOL CRecordset::IsBOF() const
 BOOL CRecordset::IsDeleted() const
 {
     RequireOpen();
-    return m_nCurrent >= 0 && m_nCurrent < static_cast<long>(m_deleted.size()) && m_deleted[static_cast<size_t>(m_nCurrent)];
+    return IsDeletedRow(m_nCurrent);
 }
 
 void CRecordset::MoveFirst()
@@ -267,7 +294,7 @@ void CRecordset::MoveFirst()
 void CRecordset::MoveLast()
 {
     RequireOpen();
-    Seek(static_cast<long>(m_result.rows.size()) - 1, -1);
+    Seek(RowCount() - 1, -1);
 }
 
 void CRecordset::MoveNext()
@@ -340,13 +367,14 @@ void CRecordset::CancelUpdate()
 
 std::string CRecordset::WhereFetched(std::vector<CEngineValue>& params) const
 {
-    const CEngineRow& row = m_result.rows[static_cast<size_t>(m_nCurrent)];
+    const CEngineRow& row = m_pSnapshot->Row(static_cast<size_t>(m_nCurrent));
+    const std::vector<CString>& columns = m_pSnapshot->Columns();
     std::string where;
-    for (size_t i = 0; i < m_result.columns.size(); ++i) {
+    for (size_t i = 0; i < columns.size(); ++i) {
         bool bound = m_fields.empty();
         for (int column : m_fieldColumns) bound = bound || column == static_cast<int>(i);
         if (!bound) continue;
-        where += (where.empty() ? "" : " AND ") + CJetSql::Identifier(m_result.columns[i].str());
+        where += (where.empty() ? "" : " AND ") + CJetSql::Identifier(columns[i].str());
         if (row[i]) {
             where += " = ?";
             params.push_back(row[i]);
@@ -402,7 +430,7 @@ BOOL CRecordset::Update()
     }
     std::string where = WhereFetched(params);
     int rows = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
-    CEngineRow& row = m_result.rows[static_cast<size_t>(m_nCurrent)];
+    CEngineRow& row = m_pSnapshot->Row(static_cast<size_t>(m_nCurrent));
     for (size_t i : changed) row.Set(static_cast<size_t>(m_fieldColumns[i]), values[i]);
     CheckAffected(rows);
     return TRUE;
@@ -416,6 +444,7 @@ void CRecordset::Delete()
     std::vector<CEngineValue> params;
     std::string where = WhereFetched(params);
     int rows = RunSearched("DELETE FROM " + CJetSql::Identifier(m_strTable.str()) + " WHERE " + where, params);
+    if (m_deleted.size() <= static_cast<size_t>(m_nCurrent)) m_deleted.resize(static_cast<size_t>(m_nCurrent) + 1, 0);
     m_deleted[static_cast<size_t>(m_nCurrent)] = 1;
     CheckAffected(rows);
 }
@@ -455,7 +484,7 @@ BOOL CRecordset::IsFieldNull(void* member)
     RequireOpen();
     size_t index = static_cast<size_t>(FieldIndex(member));
     if (m_nEditMode != noMode || m_bEOF || m_bBOF) return m_null[index] || !CFieldExchange::ValueOf(m_fields[index]);
-    return !m_result.rows[static_cast<size_t>(m_nCurrent)][static_cast<size_t>(m_fieldColumns[index])];
+    return m_pSnapshot->Row(static_cast<size_t>(m_nCurrent)).IsNull(static_cast<size_t>(m_fieldColumns[index]));
 }
 
 void CRecordset::GetFieldValue(LPCTSTR name, CString& value)
@@ -470,7 +499,7 @@ void CRecordset::GetFieldValue(short index, CString& value)
 {
     RequireCurrent();
     if (index < 0 || index >= GetODBCFieldCount()) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
-    value = m_result.rows[static_cast<size_t>(m_nCurrent)][static_cast<size_t>(index)].value_or("").c_str();
+    value = CString(std::string(m_pSnapshot->Row(static_cast<size_t>(m_nCurrent)).View(static_cast<size_t>(index))).c_str());
 }
 
 void CRecordset::GetFieldValue(LPCTSTR name, CDBVariant& value, short cType)
@@ -486,8 +515,8 @@ void CRecordset::GetFieldValue(short index, CDBVariant& value, short)
     CString text;
     GetFieldValue(index, text);
     value.Clear();
-    if (!m_result.rows[static_cast<size_t>(m_nCurrent)][static_cast<size_t>(index)]) return;
-    CEngineColumn type = CEngineDatabase::DescribeType(m_result.declTypes[static_cast<size_t>(index)]);
+    if (m_pSnapshot->Row(static_cast<size_t>(m_nCurrent)).IsNull(static_cast<size_t>(index))) return;
+    CEngineColumn type = CEngineDatabase::DescribeType(m_pSnapshot->DeclTypes()[static_cast<size_t>(index)]);
     switch (type.dataType) {
     case SQL_INTEGER: value.m_dwType = DBVT_LONG; value.m_lVal = std::atol(text); break;
     case SQL_SMALLINT: value.m_dwType = DBVT_SHORT; value.m_iVal = static_cast<short>(std::atoi(text)); break;
@@ -511,14 +540,14 @@ void CRecordset::GetFieldValue(short index, CDBVariant& value, short)
 short CRecordset::GetODBCFieldCount() const
 {
     RequireOpen();
-    return static_cast<short>(m_result.columns.size());
+    return static_cast<short>(m_pSnapshot->Columns().size());
 }
 
 void CRecordset::GetODBCFieldInfo(short index, CODBCFieldInfo& info) const
 {
     if (index < 0 || index >= GetODBCFieldCount()) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
-    CEngineColumn type = CEngineDatabase::DescribeType(m_result.declTypes[static_cast<size_t>(index)]);
-    info.m_strName = m_result.columns[static_cast<size_t>(index)];
+    CEngineColumn type = CEngineDatabase::DescribeType(m_pSnapshot->DeclTypes()[static_cast<size_t>(index)]);
+    info.m_strName = m_pSnapshot->Columns()[static_cast<size_t>(index)];
     info.m_nSQLType = static_cast<SWORD>(type.dataType);
     info.m_nPrecision = static_cast<UDWORD>(type.precision);
     info.m_nScale = 0;

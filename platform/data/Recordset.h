@@ -1,6 +1,6 @@
 #pragma once
 // A record set in the shape of the class library's CRecordset, over the engine's snapshots:
-// rows are read at Open and Requery; updates and deletes are searched statements over the bound
+// taken at Open and Requery, their rows read from the file as the set first reaches them; updates and deletes are searched statements over the bound
 // columns as they were fetched, so identical rows change together ("Multiple" error).
 #include <functional>
 #include <memory>
@@ -11,6 +11,8 @@
 #include "platform/data/DBVariant.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldExchange.h"
+
+class CEngineSnapshot;
 
 constexpr UINT AFX_DB_USE_DEFAULT_TYPE = 0xFFFFFFFF;
 
@@ -95,9 +97,12 @@ private:
     void AllocHstmt();
     void RequireOpen() const;
     void RequireCurrent() const;
-    void BindAndMoveFirst(CEngineResult result);
+    void BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot);
     void Load();
     void Seek(long index, int step);
+    bool HasRow(long index);
+    long RowCount();
+    bool IsDeletedRow(long index) const;
     std::vector<CEngineValue> Collect();
     std::vector<CFieldExchange::Field> Fields();
     int FieldIndex(void* member);
@@ -108,8 +113,8 @@ private:
     void FreeStatement();
 
     std::unique_ptr<CDatabase> m_pOwnDatabase;  // a connection of its own from GetDefaultConnect
-    CEngineResult m_result;
-    std::vector<char> m_deleted;
+    std::unique_ptr<CEngineSnapshot> m_pSnapshot;
+    std::vector<char> m_deleted;      // rows deleted through this set, by index (as far as one was)
     std::vector<int> m_fieldColumns;  // result column of each bound field
     std::vector<CFieldExchange::Field> m_fields;
     CString m_strTable;               // the one table an updatable set reads; empty otherwise

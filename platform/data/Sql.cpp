@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/data/DataSourceRegistry.h"
+#include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
 #include "platform/data/SqlHandles.h"
 
@@ -51,7 +52,7 @@ struct Param {
 struct Stmt : Handle {
     explicit Stmt(Dbc* d) : Handle(SQL_HANDLE_STMT), dbc(d) {}
     Dbc* dbc;
-    CEngineResult result;
+    std::unique_ptr<CEngineSnapshot> result;  // rows of the executed query; none for other statements
     size_t next = 0;       // next row to fetch
     long current = -1;     // row SQLGetData reads
     SQLLEN rowCount = -1;
@@ -180,9 +181,16 @@ bool ReturnsRows(const std::string& sql)
     return word.rfind("SELECT", 0) == 0 || word.rfind("PRAGMA", 0) == 0 || word.rfind("WITH", 0) == 0;
 }
 
+// The result columns of a statement: none when it returned no rows.
+const std::vector<CString>& ResultColumns(const Stmt* s)
+{
+    static const std::vector<CString> none;
+    return s->result ? s->result->Columns() : none;
+}
+
 void Reset(Stmt* s)
 {
-    s->result = {};
+    s->result.reset();
     s->next = 0;
     s->current = -1;
     s->rowCount = -1;
@@ -197,7 +205,7 @@ SQLRETURN Run(Stmt* s, const std::string& jet, const std::vector<CEngineValue>& 
         if (into.kind != CJetSql::Into::Kind::None) {
             s->rowCount = s->dbc->engine->Execute(jet.c_str());
         } else if (ReturnsRows(CJetSql::Translate(jet.c_str()))) {
-            s->result = s->dbc->engine->QueryNative(CJetSql::Translate(jet.c_str()), params);
+            s->result = s->dbc->engine->OpenSnapshot(CJetSql::Translate(jet.c_str()), params);
         } else {
             s->rowCount = s->dbc->engine->ExecuteNative(CJetSql::Translate(jet.c_str()), params);
         }
@@ -230,13 +238,12 @@ CEngineDatabase* SqlEngineOf(SQLHDBC dbc)
     return d ? d->engine.get() : nullptr;
 }
 
-CEngineResult SqlTakeResult(SQLHSTMT stmt)
+std::unique_ptr<CEngineSnapshot> SqlTakeSnapshot(SQLHSTMT stmt)
 {
     Stmt* s = As<Stmt>(stmt, SQL_HANDLE_STMT);
-    if (!s) return {};
-    CEngineResult result = std::move(s->result);
-    Reset(s);
-    return result;
+    std::unique_ptr<CEngineSnapshot> result = s ? std::move(s->result) : nullptr;
+    if (s) Reset(s);
+    return result ? std::move(result) : std::make_unique<CEngineSnapshot>(CEngineResult{});
 }
 
 SQLRETURN SqlSetError(SQLHANDLE handle, const CEngineError& error)
@@ -410,7 +417,7 @@ SQLRETURN SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT* count)
 {
     Stmt* s = As<Stmt>(stmt, SQL_HANDLE_STMT);
     if (!s) return SQL_INVALID_HANDLE;
-    if (count) *count = static_cast<SQLSMALLINT>(s->result.columns.size());
+    if (count) *count = static_cast<SQLSMALLINT>(s->result ? s->result->Columns().size() : 0);
     return SQL_SUCCESS;
 }
 
@@ -420,9 +427,9 @@ SQLRETURN SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLS
 {
     Stmt* s = As<Stmt>(stmt, SQL_HANDLE_STMT);
     if (!s) return SQL_INVALID_HANDLE;
-    if (column < 1 || column > s->result.columns.size()) return Error(s, "07009", "Invalid descriptor index");
-    const CString& columnName = s->result.columns[column - 1];
-    CEngineColumn type = CEngineDatabase::DescribeType(s->result.declTypes[column - 1]);
+    if (column < 1 || column > ResultColumns(s).size()) return Error(s, "07009", "Invalid descriptor index");
+    const CString& columnName = s->result->Columns()[column - 1];
+    CEngineColumn type = CEngineDatabase::DescribeType(s->result->DeclTypes()[column - 1]);
     bool cut = CopyText(columnName.str(), name, nameMax);
     if (nameLength) *nameLength = static_cast<SQLSMALLINT>(columnName.GetLength());
     if (dataType) *dataType = static_cast<SQLSMALLINT>(type.dataType);
@@ -438,16 +445,16 @@ SQLRETURN SQLColAttributes(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT fiel
     Stmt* s = As<Stmt>(stmt, SQL_HANDLE_STMT);
     if (!s) return SQL_INVALID_HANDLE;
     if (field == SQL_COLUMN_COUNT) {
-        if (number) *number = static_cast<SQLLEN>(s->result.columns.size());
+        if (number) *number = static_cast<SQLLEN>(ResultColumns(s).size());
         return SQL_SUCCESS;
     }
-    if (column < 1 || column > s->result.columns.size()) return Error(s, "07009", "Invalid descriptor index");
-    CEngineColumn type = CEngineDatabase::DescribeType(s->result.declTypes[column - 1]);
+    if (column < 1 || column > ResultColumns(s).size()) return Error(s, "07009", "Invalid descriptor index");
+    CEngineColumn type = CEngineDatabase::DescribeType(s->result->DeclTypes()[column - 1]);
     SQLLEN value = 0;
     switch (field) {
     case SQL_COLUMN_NAME:
     case SQL_COLUMN_LABEL: {
-        const CString& columnName = s->result.columns[column - 1];
+        const CString& columnName = s->result->Columns()[column - 1];
         if (textLength) *textLength = static_cast<SQLSMALLINT>(columnName.GetLength());
         return CopyText(columnName.str(), text, textMax) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
     }
@@ -478,13 +485,18 @@ SQLRETURN SQLFetch(SQLHSTMT stmt)
 {
     Stmt* s = As<Stmt>(stmt, SQL_HANDLE_STMT);
     if (!s) return SQL_INVALID_HANDLE;
-    if (s->next >= s->result.rows.size()) {
+    try {
+        if (!s->result || !s->result->Reach(s->next)) {
+            s->current = -1;
+            return SQL_NO_DATA;
+        }
+    } catch (const CEngineError& e) {
         s->current = -1;
-        return SQL_NO_DATA;
+        return SqlSetError(s, e);
     }
     s->current = static_cast<long>(s->next++);
     bool cut = false;
-    const CEngineRow& row = s->result.rows[static_cast<size_t>(s->current)];
+    const CEngineRow& row = s->result->Row(static_cast<size_t>(s->current));
     for (const auto& [column, b] : s->bound) {
         if (column <= static_cast<int>(row.size()))
             cut = Convert(row[static_cast<size_t>(column - 1)], b.cType, b.value, b.bufferLength, b.indicator) || cut;
@@ -499,7 +511,7 @@ SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     Stmt* s = As<Stmt>(stmt, SQL_HANDLE_STMT);
     if (!s) return SQL_INVALID_HANDLE;
     if (s->current < 0) return Error(s, "24000", "Invalid cursor state");
-    const CEngineRow& row = s->result.rows[static_cast<size_t>(s->current)];
+    const CEngineRow& row = s->result->Row(static_cast<size_t>(s->current));
     if (column < 1 || column > row.size()) return Error(s, "07009", "Invalid descriptor index");
     if (!Convert(row[column - 1], cType, value, bufferLength, indicator)) return SQL_SUCCESS;
     s->diag = {"01004", "String data, right truncated"};
@@ -516,14 +528,16 @@ SQLRETURN SQLTables(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
     std::string typeList = CString(Text(types, typesLength).c_str()).MakeUpper().str();
     bool wantTables = typeList.empty() || typeList == "%" || typeList == "TABLE" ||
                       typeList.find("'TABLE'") != std::string::npos;
-    s->result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE", "REMARKS"};
-    s->result.declTypes = {"VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "VARCHAR(254)"};
+    CEngineResult result;
+    result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE", "REMARKS"};
+    result.declTypes = {"VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "VARCHAR(254)"};
     try {
         std::string pattern = Text(table, tableLength);
         if (wantTables)
             for (const CString& name : s->dbc->engine->TableNames())
                 if (Matches(pattern, name))
-                    s->result.rows.push_back({Qualifier(*s->dbc->engine), {}, name.str(), "TABLE", {}});
+                    result.rows.push_back({Qualifier(*s->dbc->engine), {}, name.str(), "TABLE", {}});
+        s->result = std::make_unique<CEngineSnapshot>(std::move(result));
         return SQL_SUCCESS;
     } catch (const CEngineError& e) {
         return SqlSetError(s, e);
@@ -536,10 +550,11 @@ SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT
     Stmt* s = As<Stmt>(stmt, SQL_HANDLE_STMT);
     if (!s) return SQL_INVALID_HANDLE;
     Reset(s);
-    s->result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME",
-                         "PRECISION", "LENGTH", "SCALE", "RADIX", "NULLABLE", "REMARKS"};
-    s->result.declTypes = {"VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "SMALLINT",
-                           "VARCHAR(128)", "INTEGER", "INTEGER", "SMALLINT", "SMALLINT", "SMALLINT", "VARCHAR(254)"};
+    CEngineResult result;
+    result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME",
+                      "PRECISION", "LENGTH", "SCALE", "RADIX", "NULLABLE", "REMARKS"};
+    result.declTypes = {"VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "SMALLINT",
+                        "VARCHAR(128)", "INTEGER", "INTEGER", "SMALLINT", "SMALLINT", "SMALLINT", "VARCHAR(254)"};
     try {
         std::string tablePattern = Text(table, tableLength), columnPattern = Text(column, columnLength);
         for (const CString& name : s->dbc->engine->TableNames()) {
@@ -547,13 +562,14 @@ SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT
             for (const CEngineColumn& c : s->dbc->engine->Columns(name)) {
                 if (!Matches(columnPattern, c.name)) continue;
                 bool text = c.dataType == SQL_VARCHAR || c.dataType == SQL_CHAR || c.dataType == SQL_LONGVARCHAR;
-                s->result.rows.push_back({Qualifier(*s->dbc->engine), {}, name.str(), c.name.str(),
-                                          Number(c.dataType), c.typeName.str(), Number(c.precision),
-                                          Number(text ? c.precision : (c.dataType == SQL_TIMESTAMP ? 16 : c.precision)),
-                                          text ? CEngineValue() : Number(0), text ? CEngineValue() : Number(10),
-                                          Number(c.nullable ? SQL_NULLABLE : SQL_NO_NULLS), {}});
+                result.rows.push_back({Qualifier(*s->dbc->engine), {}, name.str(), c.name.str(),
+                                       Number(c.dataType), c.typeName.str(), Number(c.precision),
+                                       Number(text ? c.precision : (c.dataType == SQL_TIMESTAMP ? 16 : c.precision)),
+                                       text ? CEngineValue() : Number(0), text ? CEngineValue() : Number(10),
+                                       Number(c.nullable ? SQL_NULLABLE : SQL_NO_NULLS), {}});
             }
         }
+        s->result = std::make_unique<CEngineSnapshot>(std::move(result));
         return SQL_SUCCESS;
     } catch (const CEngineError& e) {
         return SqlSetError(s, e);

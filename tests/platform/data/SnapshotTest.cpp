@@ -1,0 +1,289 @@
+// Snapshots read their rows as the set first reaches them; whatever is written meanwhile, a walk sees
+// the rows as they were when the set was opened, and no statement outlives its set or connection.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/data/Afxdao.h"
+#include "platform/data/Afxdb.h"
+#include "platform/data/EngineSnapshot.h"
+#include "tests/platform/data/TempFolder.h"
+#include "tests/platform/data/Throws.h"
+
+namespace {
+
+constexpr long kRows = 40;
+
+class CRowSet : public CRecordset {
+public:
+    explicit CRowSet(CDatabase* db) : CRecordset(db) { m_nFields = 2; }
+    CString GetDefaultSQL() override { return "[Rows]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(pFX, "[N]", m_N);
+        RFX_Text(pFX, "[NAME]", m_NAME);
+    }
+    long m_N = 0;
+    CString m_NAME;
+};
+
+CString NameOf(long n)
+{
+    CString name;
+    name.Format("ROW%02ld", n);
+    return name;
+}
+
+// Rows N = 0 .. kRows-1 named ROW00 ...
+void MakeFile(const std::string& path)
+{
+    CDaoDatabase dao;
+    dao.Create(path.c_str());
+    dao.Execute("CREATE TABLE [Rows] (N LONG NULL, NAME TEXT(10) NULL)");
+    dao.Execute("CREATE INDEX RowsByN ON [Rows] (N)");
+    for (long n = 0; n < kRows; ++n) {
+        CString sql;
+        sql.Format("INSERT INTO [Rows] (N, NAME) VALUES (%ld, '%s')", n, NameOf(n).c_str());
+        dao.Execute(sql);
+    }
+}
+
+// Walks the set from where it stands to its end: "N:NAME" of each row.
+std::vector<std::string> WalkRest(CRowSet& set)
+{
+    std::vector<std::string> rows;
+    for (; !set.IsEOF(); set.MoveNext()) rows.push_back(std::to_string(set.m_N) + ":" + set.m_NAME.str());
+    return rows;
+}
+
+std::vector<std::string> Original(long from = 0)
+{
+    std::vector<std::string> rows;
+    for (long n = from; n < kRows; ++n) rows.push_back(std::to_string(n) + ":" + NameOf(n).str());
+    return rows;
+}
+
+// Descriptors of this process open on the file.
+int OpenDescriptors(const std::string& path)
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+        if (!ec && target == std::filesystem::path(path)) ++count;
+    }
+    return count;
+}
+
+class SnapshotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.File("rows.mdb");
+        MakeFile(path);
+        db.OpenEx(("DBQ=" + path).c_str());
+    }
+    void OpenSorted(CRowSet& set)
+    {
+        set.m_strSort = "N";
+        set.Open(CRecordset::snapshot, "SELECT * FROM [Rows]");
+    }
+    TempFolder folder;
+    std::string path;
+    CDatabase db;
+};
+
+}  // namespace
+
+TEST_F(SnapshotTest, AWalkSeesTheRowsAsTheyWereAtOpenWhateverIsWrittenMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDatabase&, const std::string&)> write;
+    };
+    const Case cases[] = {
+        {"delete ahead", [](CDatabase& db, const std::string&) { db.ExecuteSQL("DELETE * FROM [Rows] WHERE N > 5"); }},
+        {"update ahead", [](CDatabase& db, const std::string&) { db.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'"); }},
+        {"insert", [](CDatabase& db, const std::string&) { db.ExecuteSQL("INSERT INTO [Rows] (N) VALUES (-1)"); }},
+        {"another set's edit",
+         [](CDatabase& db, const std::string&) {
+             CRowSet other(&db);
+             other.Open(CRecordset::snapshot, "SELECT * FROM [Rows] WHERE N = 30");
+             other.Edit();
+             other.m_NAME = "EDITED";
+             other.Update();
+         }},
+        {"another set's add and delete",
+         [](CDatabase& db, const std::string&) {
+             CRowSet other(&db);
+             other.Open(CRecordset::snapshot, "SELECT * FROM [Rows] WHERE N = 31");
+             other.Delete();
+             other.AddNew();
+             other.m_N = 99;
+             other.Update();
+         }},
+        {"a rolled-back transaction",
+         [](CDatabase& db, const std::string&) {
+             db.BeginTrans();
+             db.ExecuteSQL("DELETE * FROM [Rows]");
+             db.Rollback();
+             db.BeginTrans();
+             db.ExecuteSQL("DELETE * FROM [Rows] WHERE N = 20");
+             db.CommitTrans();
+         }},
+        {"another connection to the file",
+         [](CDatabase&, const std::string& path) {
+             CDaoDatabase dao;
+             dao.Open(path.c_str());
+             dao.Execute("DELETE * FROM [Rows] WHERE N >= 10");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFile(folder.File(std::string(c.name) + ".mdb"));
+        CDatabase own;
+        own.OpenEx(("DBQ=" + folder.File(std::string(c.name) + ".mdb")).c_str());
+        CRowSet set(&own);
+        OpenSorted(set);
+        set.MoveNext();
+        c.write(own, folder.File(std::string(c.name) + ".mdb"));
+        EXPECT_EQ(WalkRest(set), Original(1));
+        EXPECT_EQ(set.GetRecordCount(), kRows);
+    }
+}
+
+TEST_F(SnapshotTest, ASetThatDeletesAsItWalksVisitsEveryRowOnce)
+{
+    // The duplicate removal's pattern: walk the sorted set and delete through it as it goes.
+    CRowSet set(&db);
+    OpenSorted(set);
+    std::vector<std::string> seen;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        seen.push_back(std::to_string(set.m_N) + ":" + set.m_NAME.str());
+        if (set.m_N % 2) set.Delete();
+    }
+    EXPECT_EQ(seen, Original());
+    set.MoveFirst();
+    EXPECT_EQ(WalkRest(set).size(), static_cast<size_t>(kRows / 2));  // the deleted rows are skipped
+    CRowSet after(&db);
+    OpenSorted(after);
+    after.MoveLast();
+    EXPECT_EQ(after.GetRecordCount(), kRows / 2);
+}
+
+TEST_F(SnapshotTest, MovesCountTheRowsSeenSoFarAndRequeryTakesANewSnapshot)
+{
+    CRowSet set(&db);
+    OpenSorted(set);
+    EXPECT_EQ(set.GetRecordCount(), 1);
+    set.Move(9);
+    EXPECT_EQ(set.m_N, 9);
+    EXPECT_EQ(set.GetRecordCount(), 10);
+    set.MovePrev();
+    EXPECT_EQ(set.m_N, 8);
+    EXPECT_EQ(set.GetRecordCount(), 10);
+    set.MoveLast();
+    EXPECT_EQ(set.m_N, kRows - 1);
+    EXPECT_EQ(set.GetRecordCount(), kRows);
+    set.Move(-5);
+    EXPECT_EQ(set.m_N, kRows - 6);
+    set.MoveLast();
+    set.MoveNext();
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_DB_ERROR(set.MoveNext());
+
+    db.ExecuteSQL("INSERT INTO [Rows] (N, NAME) VALUES (100, 'NEW')");
+    set.Requery();
+    EXPECT_EQ(set.GetRecordCount(), 1);
+    set.MoveLast();
+    EXPECT_EQ(set.m_NAME, "NEW");
+    EXPECT_EQ(set.GetRecordCount(), kRows + 1);
+
+    CRowSet none(&db);
+    none.Open(CRecordset::snapshot, "SELECT * FROM [Rows] WHERE N < 0");
+    EXPECT_TRUE(none.IsEOF() && none.IsBOF());
+    EXPECT_EQ(none.GetRecordCount(), 0);
+}
+
+TEST_F(SnapshotTest, ASetLeftOpenKeepsTheFileFromBeingCompactedOrReplaced)
+{
+    CRowSet set(&db);
+    OpenSorted(set);
+    MakeFile(folder.File("other.mdb"));
+    EXPECT_DAO_ERROR(CDaoWorkspace::CompactDatabase(path.c_str(), folder.File("compact.mdb").c_str()));
+    EXPECT_DAO_ERROR(CDaoWorkspace::ReplaceDatabase(folder.File("other.mdb").c_str(), path.c_str()));
+    EXPECT_EQ(WalkRest(set), Original());
+
+    // Closing the connection closes the set and lets the file go.
+    OpenSorted(set);
+    db.Close();
+    EXPECT_FALSE(set.IsOpen());
+    EXPECT_EQ(OpenDescriptors(path), 0);
+    CDaoWorkspace::CompactDatabase(path.c_str(), folder.File("compact.mdb").c_str());
+    CDaoWorkspace::ReplaceDatabase(folder.File("compact.mdb").c_str(), path.c_str());
+}
+
+TEST_F(SnapshotTest, ClosingAConnectionFinalizesEveryStatement)
+{
+    // An ODBC statement fetched half-way, and an engine snapshot with rows unread.
+    HSTMT stmt = nullptr;
+    ASSERT_EQ(SQLAllocStmt(db.m_hdbc, &stmt), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT * FROM [Rows] ORDER BY N")), SQL_NTS),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(stmt), SQL_SUCCESS);
+    db.Close();
+    EXPECT_EQ(OpenDescriptors(path), 0);
+
+    std::unique_ptr<CEngineSnapshot> snapshot;
+    {
+        CEngineDatabase engine(path.c_str(), CEngineDatabase::Mode::Open);
+        snapshot = engine.OpenSnapshot("SELECT * FROM [Rows] ORDER BY N");
+        EXPECT_TRUE(snapshot->Reach(1));
+        EXPECT_FALSE(snapshot->IsComplete());
+    }
+    EXPECT_EQ(OpenDescriptors(path), 0);
+    EXPECT_FALSE(CEngineDatabase::IsFileOpen(path.c_str()));
+    EXPECT_TRUE(snapshot->Reach(1));                        // the rows read stay
+    EXPECT_THROW(snapshot->Reach(kRows - 1), CEngineError);  // the others cannot come any more
+}
+
+TEST_F(SnapshotTest, TwoProcessesReadingAndWritingOneFileDoNotDeadlock)
+{
+    // Each process opens a set (its statement holds the file's read lock), then both write their
+    // own row at once, then walk their set. Each set is read to its end before its process writes,
+    // so neither waits for the other for ever, and both walks see the rows as they were at open.
+    db.Close();
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    auto run = [this](long row, int signal, int wait) {
+        CDatabase own;
+        own.OpenEx(("DBQ=" + path).c_str());
+        CRowSet set(&own);
+        OpenSorted(set);
+        char byte = 1;
+        bool ok = write(signal, &byte, 1) == 1 && read(wait, &byte, 1) == 1;
+        CString sql;
+        sql.Format("UPDATE [Rows] SET NAME = 'BY%ld' WHERE N = %ld", row, row);
+        ok = ok && ErrorOf<CDBException>([&] { own.ExecuteSQL(sql); }) == "<no exception>";
+        return ok && WalkRest(set) == Original();
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(run(kRows - 1, toParent[1], toChild[0]) ? 0 : 1);
+    EXPECT_TRUE(run(0, toChild[1], toParent[0]));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+
+    db.OpenEx(("DBQ=" + path).c_str());
+    CRowSet set(&db);
+    OpenSorted(set);
+    std::vector<std::string> rows = WalkRest(set);
+    EXPECT_EQ(rows.front(), "0:BY0");
+    EXPECT_EQ(rows.back(), std::to_string(kRows - 1) + ":BY" + std::to_string(kRows - 1));
+}
