@@ -91,6 +91,7 @@ BOOL CAmbrixSerialLink::ProbePort(LPCTSTR portName)
     m_nLastResult = CSerialPort::kCannotOpen;
     if (m_port.Open(portName) != CSerialPort::kOk)
         return FALSE;
+    m_bReplyOwed = FALSE;
     CString reply;
     SendCommand("J", &reply);
     SendCommand("ZD", &reply);
@@ -121,6 +122,10 @@ void CAmbrixSerialLink::Disconnect()
 int CAmbrixSerialLink::SendCommand(LPCTSTR command, CString* reply, int readMode, int byteCount)
 {
     const CString text = CString(command) + '\r';
+    // What an earlier command still sends must not pass for this command's reply.
+    if (m_bReplyOwed)
+        m_port.DiscardUntilQuiet();
+    m_bReplyOwed = FALSE;
     m_port.Purge();
     tav::io::CommSleep(kPauseBeforeWriteMs);
     int code = m_port.Write(text, text.GetLength());
@@ -128,11 +133,14 @@ int CAmbrixSerialLink::SendCommand(LPCTSTR command, CString* reply, int readMode
         if (readMode == kReadCount) {
             char buffer[CSerialPort::kBufferSize];
             int received = 0;
-            code = m_port.Read(buffer, std::min(byteCount, CSerialPort::kBufferSize), &received);
+            const int wanted = std::min(byteCount, CSerialPort::kBufferSize);
+            code = m_port.Read(buffer, wanted, &received);
             *reply = CString(buffer, received);
+            m_bReplyOwed = received < wanted;
         } else {
             code = m_port.ReadLine(reply);
         }
+        m_bReplyOwed = m_bReplyOwed || code != CSerialPort::kOk;
     }
     m_nLastResult = code;
     if (code != CSerialPort::kOk)

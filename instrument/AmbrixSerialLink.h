@@ -40,4 +40,6 @@ private:
     static CString WithoutLineEnds(CString text);
 
     CString m_strIniPath;
+    // The last command's reply did not come whole: the rest may still arrive.
+    BOOL m_bReplyOwed = FALSE;
 };
