@@ -5,21 +5,17 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/base/Tick.h"
+
 namespace tav::io {
 namespace {
-double ScaleFromEnvironment()
-{
-    const char* text = std::getenv("TAVOLEN_IO_TIME_SCALE");
-    if (text == nullptr || *text == '\0')
-        return 1.0;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    return (end != text && value > 0.0 && value <= 100.0) ? value : 1.0;
-}
-
 std::atomic<double>& Scale()
 {
-    static std::atomic<double> scale{ScaleFromEnvironment()};
+    // TAVOLEN_IO_TIME_SCALE scales the links alone; otherwise they follow the program's clock.
+    static std::atomic<double> scale{[] {
+        const double links = ScaleFromEnvironment("TAVOLEN_IO_TIME_SCALE");
+        return links > 0.0 ? links : ClockScale();
+    }()};
     return scale;
 }
 }  // namespace
