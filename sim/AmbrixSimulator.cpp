@@ -249,6 +249,7 @@ void AmbrixSimulator::HandleLine(const std::string& line)
     m_log.push_back(line);
     if (!m_options.logPath.empty())
         std::ofstream(m_options.logPath, std::ios::app) << line << '\n';
+    RunCommandLines(line);
     if (TakeFault(Fault::Close)) {
         HangUp();
         return;
@@ -735,6 +736,46 @@ std::string AmbrixSimulator::SteerSetting(std::istringstream& words)
     return "ok";
 }
 
+// "at reading N LINE" or "at command CMD N LINE" (CMD in double quotes when it has blanks)
+std::string AmbrixSimulator::SteerAt(std::istringstream& words)
+{
+    std::string what, command, line;
+    long count = 0;
+    words >> what;
+    if (what == "command") {
+        if ((words >> std::ws).peek() == '"') {
+            words.get();
+            std::getline(words, command, '"');
+        } else {
+            words >> command;
+        }
+    }
+    const bool known = what == "reading" || (what == "command" && !command.empty());
+    if (!known || !(words >> count) || count < 1 || !std::getline(words >> std::ws, line) || line.empty())
+        return "usage: at reading N STEERING-LINE | at command COMMAND N STEERING-LINE";
+    if (what == "reading")
+        AtReading(count, line);
+    else
+        AtCommand(command, count, line);
+    return "ok";
+}
+
+void AmbrixSimulator::AtCommand(const std::string& command, long count, const std::string& line)
+{
+    std::lock_guard lock(m_mutex);
+    m_onCommand.emplace(std::make_pair(command, count), line);
+}
+
+void AmbrixSimulator::RunCommandLines(const std::string& command)
+{
+    const auto key = std::make_pair(command, ++m_commandCounts[command]);
+    for (auto due = m_onCommand.find(key); due != m_onCommand.end(); due = m_onCommand.find(key)) {
+        const std::string line = due->second;
+        m_onCommand.erase(due);
+        Steer(line);
+    }
+}
+
 std::string AmbrixSimulator::Steer(const std::string& line)
 {
     std::lock_guard lock(m_mutex);
@@ -765,11 +806,7 @@ std::string AmbrixSimulator::Steer(const std::string& line)
     } else if (verb == "detach") {
         Detach();
     } else if (verb == "at") {
-        long reading = 0;
-        std::string rest;
-        if (!(words >> what >> reading) || what != "reading" || reading < 1 || !std::getline(words >> std::ws, rest))
-            return "usage: at reading N STEERING-LINE";
-        AtReading(reading, rest);
+        return SteerAt(words);
     } else if (verb == "script") {
         std::vector<double> readings;
         for (double value; words >> value;)

@@ -78,6 +78,9 @@ public:
     void ResetBeeps();
     // The steering line runs just before the given reading (1 is the first since the start).
     void AtReading(long reading, const std::string& line);
+    // The steering line runs when the command arrives for the count-th time (1 the first since the
+    // start), before it is answered.
+    void AtCommand(const std::string& command, long count, const std::string& line);
     long Readings() const;
     // Faults: count replies affected (0: until cleared), delayMs for Late and Split.
     void InjectFault(Fault fault, int count = 1, int delayMs = 0);
@@ -119,6 +122,8 @@ private:
     std::string SettingsBlock() const;
     std::string OlderSetter(const std::string& command);
     std::string SteerSetting(std::istringstream& words);
+    std::string SteerAt(std::istringstream& words);
+    void RunCommandLines(const std::string& command);
     std::string SettingsText() const;
     double NextReading();
     double ModelReading();
@@ -176,6 +181,8 @@ private:
     enum class Attached { Nothing, Respirator, Filter } m_attached = Attached::Nothing;
     long m_readings = 0;
     std::multimap<long, std::string> m_timed;
+    std::map<std::string, long> m_commandCounts;
+    std::multimap<std::pair<std::string, long>, std::string> m_onCommand;
     std::vector<double> m_script;
     std::mt19937 m_random;
     std::map<Fault, FaultState> m_faults;

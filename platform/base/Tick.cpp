@@ -31,13 +31,15 @@ double ScaleFromEnvironment(const char* variable)
 double ClockScale() { return Scale(); }
 void SetClockScale(double scale) { Scale() = scale > 0.0 ? scale : 1.0; }
 
-DWORD ClockMs(DWORD ms)
+DWORD ScaleMs(DWORD ms, double scale)
 {
     if (ms == 0)
         return 0;
-    const double scaled = ms * ClockScale();
+    const double scaled = ms * scale;
     return scaled < 1.0 ? 1 : static_cast<DWORD>(scaled);
 }
+
+DWORD ClockMs(DWORD ms) { return ScaleMs(ms, ClockScale()); }
 }  // namespace tav
 
 void Sleep(DWORD milliseconds)

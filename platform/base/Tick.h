@@ -12,7 +12,9 @@ double ClockScale();
 void SetClockScale(double scale);
 // Reads a scale from an environment variable: the value when it is a number in (0, 100], else 0.
 double ScaleFromEnvironment(const char* variable);
-// The given milliseconds of the program's clock in real milliseconds (at least 1 when ms is not 0).
+// Milliseconds times the scale, at least 1 when ms is not 0.
+DWORD ScaleMs(DWORD ms, double scale);
+// The given milliseconds of the program's clock in real milliseconds.
 DWORD ClockMs(DWORD ms);
 }  // namespace tav
 

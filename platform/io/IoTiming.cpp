@@ -22,13 +22,7 @@ std::atomic<double>& Scale()
 
 void SetTimeScale(double scale) { Scale() = scale > 0.0 ? scale : 1.0; }
 
-DWORD ScaledMs(DWORD ms)
-{
-    if (ms == 0)
-        return 0;
-    const double scaled = ms * Scale();
-    return scaled < 1.0 ? 1 : static_cast<DWORD>(scaled);
-}
+DWORD ScaledMs(DWORD ms) { return ScaleMs(ms, Scale()); }
 
 void CommSleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMs(ms))); }
 

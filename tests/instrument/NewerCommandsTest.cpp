@@ -109,7 +109,7 @@ TEST_F(NewerCommandsTest, ConcentrationsAndTransportFailures)
     EXPECT_TRUE(m_control->SelectMaskSample());
     EXPECT_TRUE(m_control->ReadConcentration(&value));
     EXPECT_EQ(value, "20.00");
-    m_sim->AttachFilter();
+    m_sim->AttachFilter(0);
     EXPECT_TRUE(m_control->ReadConcentration(&value));
     EXPECT_EQ(value, "0.00");
     EXPECT_TRUE(m_control->SelectAmbientSample());

@@ -99,6 +99,19 @@ TEST_F(SimModelTest, TimedLinesRunAtTheirReading)
         readings.push_back(Send("RMCONC"));
     EXPECT_EQ(readings, (std::vector<std::string>{"8000.00", "8000.00", "0.00", "0.00", "2000.00", "2000.00"}));
     EXPECT_EQ(simulator.Readings(), 6);
+
+    // By the commands the program sends: the second mask valve sees a filter; the first ambient valve
+    // after it takes it off.
+    for (const char* line : {"at command \"WSVALVE M\" 2 attach filter 0", "at command \"WSVALVE A\" 1 detach"})
+        EXPECT_EQ(simulator.Steer(line), "ok") << line;
+    for (const char* line : {"at command \"WSVALVE M\" detach", "at command 2 detach", "at commands X 1 detach"})
+        EXPECT_EQ(simulator.Steer(line).rfind("usage", 0), 0u) << line;
+    simulator.SetAmbient(8000);
+    Send("WSVALVE M");
+    EXPECT_EQ(Send("RMCONC"), "0.00");
+    Send("WSVALVE A");
+    Send("WSVALVE M");
+    EXPECT_EQ(Send("RMCONC"), "8000.00");
 }
 
 TEST_F(SimModelTest, SettingsServiceDateAndBeepsAreSetReadBackAndReset)
