@@ -91,11 +91,10 @@ BOOL CAmbrixSerialLink::ProbePort(LPCTSTR portName)
     m_nLastResult = CSerialPort::kCannotOpen;
     if (m_port.Open(portName) != CSerialPort::kOk)
         return FALSE;
-    m_bReplyOwed = FALSE;
     CString reply;
-    SendCommand("J", &reply);
-    SendCommand("ZD", &reply);
-    if (SendCommand("J", &reply) != CSerialPort::kOk) {
+    SendProbeCommand("J", &reply);
+    SendProbeCommand("ZD", &reply);
+    if (SendProbeCommand("J", &reply) != CSerialPort::kOk) {
         m_port.Close();
         return FALSE;
     }
@@ -111,6 +110,14 @@ BOOL CAmbrixSerialLink::ProbePort(LPCTSTR portName)
     m_nLastResult = CSerialPort::kOk;
     SendCommand("ZD", &reply);
     return TRUE;
+}
+
+// A late answer within the probe is one of the probe's own ("OK", "EJ" or "ZD") and is read as
+// such, so the probe does not wait for the line to fall quiet after a command that went unanswered.
+int CAmbrixSerialLink::SendProbeCommand(LPCTSTR command, CString* reply)
+{
+    m_bReplyOwed = FALSE;
+    return SendCommand(command, reply);
 }
 
 void CAmbrixSerialLink::Disconnect()

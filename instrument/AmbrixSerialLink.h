@@ -36,6 +36,7 @@ public:
 
 private:
     void UsePort(const char* portName);
+    int SendProbeCommand(LPCTSTR command, CString* reply);
     void RememberPort(const char* portName);
     static CString WithoutLineEnds(CString text);
 

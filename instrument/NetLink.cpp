@@ -107,11 +107,11 @@ CString CNetLink::ReceiveFailure(int received)
 // Takes in whatever has arrived, without waiting.
 BOOL CNetLink::ReceivePending(CString* failure)
 {
-    std::vector<char> buffer(kReceiveBufferSize);
+    char buffer[4096];
     for (;;) {
-        const int received = m_pSocket->Receive(buffer.data(), kReceiveBufferSize - 1);
+        const int received = m_pSocket->Receive(buffer, sizeof buffer);
         if (received > 0) {
-            m_received.append(buffer.data(), static_cast<size_t>(received));
+            m_received.append(buffer, static_cast<size_t>(received));
             continue;
         }
         if (received == SOCKET_ERROR && CAsyncSocket::GetLastError() == WSAEWOULDBLOCK)

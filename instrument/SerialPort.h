@@ -10,9 +10,10 @@ public:
     // Result codes shared by all operations.
     enum { kOk = 0, kCannotOpen = 1, kCannotConfigure = 3, kNothingReceived = 4, kReadError = 6, kWriteError = 7 };
     static constexpr int kBufferSize = 1024;
-    // Dropping late input ends after this much silence, or after the limit while input keeps coming.
-    static constexpr DWORD kQuietMs = 1000;
-    static constexpr DWORD kQuietLimitMs = 5000;
+    // Dropping late input ends after the silence between commands, or after the limit while input
+    // keeps coming.
+    static constexpr DWORD kQuietMs = 2000;
+    static constexpr DWORD kQuietLimitMs = 6000;
 
     CSerialPort() = default;
     CSerialPort(const CSerialPort&) = delete;
