@@ -78,7 +78,7 @@ BOOL CDatabaseUtilities::CompactDatabase(CString path)
 BOOL CDatabaseUtilities::RepairDatabase(CString path)
 {
     CWaitCursor wait;
-    if (!PathFileExists(path)) return TRUE;  // the compaction that follows tells the user
+    if (!PathFileExists(path) || !CanOpenDatabase(path)) return TRUE;  // the compaction that follows tells the user
     CDaoRepairReport report;
     try {
         report = CDaoWorkspace::RepairDatabase(path);

@@ -16,6 +16,7 @@ public:
     BOOL CompactDatabase(CString path);
     // 1 when the file is sound or was repaired: a damaged file is replaced by a new one holding every
     // row that can still be read, the damaged one kept beside it; the user is told what was recovered.
+    // A file that is missing or no database at all is left to the compaction, which reports it.
     BOOL RepairDatabase(CString path);
     // 1 when the engine can open and close the file.
     BOOL CanOpenDatabase(CString path);

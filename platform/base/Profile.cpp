@@ -218,6 +218,11 @@ bool IsReadOnly(const struct stat& st)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool FolderRefuses(int error)
+{
+    return error == EACCES || error == EROFS || error == EPERM;
+}
+
 // Without a new file the content is written into the file itself, under the writers' folder lock,
 // which readers share.
 bool WriteInPlace(const std::string& path, const std::string& content)
@@ -239,7 +244,7 @@ bool ReplaceFile(const std::string& path, const std::string& content)
     const std::string temp = WorkFileOf(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        if ((errno == EACCES || errno == EROFS || errno == EPERM) && ::access(path.c_str(), F_OK) == 0)
+        if (FolderRefuses(errno) && ::access(path.c_str(), F_OK) == 0)
             return WriteInPlace(path, content);
         return false;
     }
@@ -258,6 +263,8 @@ bool ReplaceFile(const std::string& path, const std::string& content)
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         const int failErrno = ok ? errno : savedErrno;
         ::unlink(temp.c_str());
+        if (ok && FolderRefuses(failErrno) && ::access(path.c_str(), F_OK) == 0)
+            return WriteInPlace(path, content);  // a work file left from before the folder became read-only
         errno = failErrno;
         return false;
     }

@@ -229,9 +229,9 @@ std::string Bytes(const std::string& path)
 
 // A file of one plain table of numbered rows, and People, whose page in the middle of the file is
 // overwritten: a page of Notes rows.
-std::string DamagedDatabase(const TempFolder& folder, int notes)
+std::string DamagedDatabase(const TempFolder& folder, int notes, const std::string& name = "Fit.mdb")
 {
-    std::string path = folder.File("Fit.mdb");
+    std::string path = folder.File(name);
     {
         CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Create);
         db.ExecuteNative("CREATE TABLE People (LASTNAME VARCHAR(20) COLLATE NOCASE)");
@@ -386,12 +386,38 @@ TEST_F(DatabaseUtilitiesTest, RepairSalvagesTheReadableRowsOfADamagedFile)
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb"}));
     EXPECT_EQ(messages.size(), 1u);
 
-    // A file whose first page is lost cannot be repaired: it stays as it is.
+    // A file whose first page is lost is no database any more: it stays as it is, and the compaction
+    // that follows the repair reports it.
     std::string lost = folder.File("Lost.mdb");
     std::ofstream(lost, std::ios::binary) << std::string(4096, '\x55') << damaged.substr(4096);
-    EXPECT_FALSE(utilities.RepairDatabase(lost.c_str()));
-    EXPECT_EQ(messages.back().rfind("Could not repair database:" + lost + " ", 0), 0u);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb", "Lost.mdb"}));
+    EXPECT_TRUE(utilities.RepairDatabase(lost.c_str()));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(utilities.CompactDatabase(lost.c_str()));
+    EXPECT_EQ(messages.back().rfind("Could not compact database:" + lost + " Unrecognized database format", 0), 0u);
+
+    // A file that another program has open is not repaired.
+    std::string held = DamagedDatabase(folder, 300, "Held.mdb");
+    const std::string heldBytes = Bytes(held);
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t holder = InChild([&] {
+            CEngineDatabase db(held.c_str(), CEngineDatabase::Mode::OpenReadOnly);
+            if (write(ready[1], "r", 1) != 1) return 1;
+            pause();
+            return 0;
+        });
+        char signal;
+        ASSERT_EQ(read(ready[0], &signal, 1), 1);
+        EXPECT_FALSE(utilities.RepairDatabase(held.c_str()));
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+    }
+    EXPECT_EQ(messages.back(), "Could not repair database:" + held + " Could not use '" + held + "'; file already in use.");
+    EXPECT_EQ(Bytes(held), heldBytes);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb", "Held.mdb", "Lost.mdb"}));
 }
 
 // Repairs killed at random moments leave the damaged file or the repaired one, never less, and one
