@@ -12,8 +12,8 @@
 #include <set>
 #include <thread>
 
+#include "database/SqlText.h"
 #include "dbutils/CopyDatabaseDlg.h"
-#include "dbutils/SqlText.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/ui/AfxConst.h"
