@@ -146,10 +146,16 @@ BOOL CFitTestDataManager::BuildNameList()
         CFitTestNameSet names(m_pDatabase);
         names.m_strSort = m_texts.sort;
         names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
-        for (; !names.IsEOF(); names.MoveNext())
-            m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER,
-                                                     Host().FormatDate(names.m_TESTDATE), names.m_DESCRIPT,
-                                                     names.m_TESTTIME));
+        CTime shownDate;
+        CString shown;  // the date shown, kept while the rows have the same one
+        for (; !names.IsEOF(); names.MoveNext()) {
+            if (shown.IsEmpty() || names.m_TESTDATE != shownDate) {
+                shownDate = names.m_TESTDATE;
+                shown = Host().FormatDate(shownDate);
+            }
+            m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER, shown,
+                                                     names.m_DESCRIPT, names.m_TESTTIME));
+        }
         return TRUE;
     } catch (CDBException* e) {
         ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
