@@ -1,21 +1,32 @@
 #pragma once
 // CFitTestApp: the application object of Tavolen3. Its InitInstance is the whole start-up: INI
 // paths, command line, printers, the main frame and the frame's own start-up sequence.
-#include "core/PrinterConfig.h"
+#include "reports/PrinterConfig.h"
+#include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
 #include "platform/ui/Afxwin.h"
 
 class CMainFrame;
 
-class CFitTestApp : public CWinApp {
+class CFitTestApp : public CWinApp, public CPrinterSelectionHost {
 public:
     CFitTestApp();
     ~CFitTestApp() override;
 
     BOOL InitInstance() override;
 
+    // Makes the configuration the current printer; FALSE (nothing changed) when it cannot be opened.
+    BOOL SelectPrinter(TY_PRINTER_CONFIG* pConfig);
+    // Stores the current printer as the card (99) or the report configuration, also in the main INI.
+    BOOL StorePrinterSelection(int nWhich);
+
+    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override;
+    CString GetIniPath() override { return m_strIniPath; }
+
     CMultiDocTemplate* m_pReportTemplate = nullptr;
     TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;
     TY_PRINTER_CONFIG* m_pReportPrinter = nullptr;
+    CPrinterSelection m_printers;
     CMainFrame* m_pMainFrame = nullptr;
     CString m_strStartDir;
     CString m_strIniPath;

@@ -1,0 +1,19 @@
+#pragma once
+// What the printer selection takes from the application: its two printer configurations and the
+// main INI file. The application registers itself as the host at start-up.
+#include "platform/base/String.h"
+#include "reports/PrinterConfig.h"
+
+class CPrinterSelectionHost {
+public:
+    virtual ~CPrinterSelectionHost() = default;
+
+    // The card configuration for 99, the report configuration for any other value; null before
+    // the application created them.
+    virtual TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) = 0;
+    virtual CString GetIniPath() = 0;
+
+    // The registered host; one without configurations when none is registered.
+    static CPrinterSelectionHost& Get();
+    static void Set(CPrinterSelectionHost* host);
+};
