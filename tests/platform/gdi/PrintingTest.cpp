@@ -61,6 +61,10 @@ protected:
     }
     void TearDown() override
     {
+        // TAVOLEN_KEEP_PRINTOUTS=folder keeps the printouts there, to look at.
+        if (const char* keep = std::getenv("TAVOLEN_KEEP_PRINTOUTS"))
+            for (const fs::path& file : FilesIn(Out()))
+                fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
         ::unsetenv("TAVOLEN_PRINTERS");
         tav::gdi::SetPrinterSystem(nullptr);
         fs::remove_all(m_dir);
