@@ -8,6 +8,7 @@
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingBackend.h"
 #include "platform/testing/UiDriver.h"
+#include "reports/CardPrinterInstallDlg.h"
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
 
@@ -156,4 +157,28 @@ TEST_F(PrinterSelection, APrinterThatCannotBeOpenedChangesNothing)
     EXPECT_FALSE(printers.SetOrientation(m_mode, 3));
     HDEVNAMES noNames;
     EXPECT_FALSE(printers.StoreSelection(m_mode, noNames, REPORT_PRINTER));
+}
+
+TEST_F(PrinterSelection, TheCardPrinterReminderUntilItIsTurnedOff)
+{
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(CCardPrinterInstallDlg::IDD)
+            .Snapshot(TAVOLEN_BINARY_DIR "/card-printer-reminder.png")
+            .Check(CCardPrinterInstallDlg::IDC_DONT_SHOW, 1)
+            .Check(CCardPrinterInstallDlg::IDC_DONT_SHOW, 0)
+            .Click(IDOK);
+        CCardPrinterInstallDlg first;
+        EXPECT_EQ(first.DoModal(), IDOK);
+        EXPECT_EQ(GetPrivateProfileInt("CardPrinter", "FirstTime", 9, m_ini), 1u);
+    }
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(CCardPrinterInstallDlg::IDD).Check(CCardPrinterInstallDlg::IDC_DONT_SHOW, 1).Click(IDOK);
+        CCardPrinterInstallDlg second;
+        second.DoModal();
+        EXPECT_EQ(GetPrivateProfileInt("CardPrinter", "FirstTime", 9, m_ini), 0u);
+    }
+    CCardPrinterInstallDlg never;  // ends at once, unseen: no driver expects it
+    EXPECT_EQ(never.DoModal(), IDOK);
 }
