@@ -208,19 +208,16 @@ TEST_F(PdfPrinters, AFullDiskIsToldAndLeavesNoFile)
     EXPECT_TRUE(FilesIn(Out()).empty());
 }
 
-TEST_F(PdfPrinters, AnUnwritableFolderIsToldAtTheStart)
+TEST_F(PdfPrinters, AFolderThatCannotBeMadeIsToldAtTheStart)
 {
-    fs::create_directories(Out());
-    fs::permissions(Out(), fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(Out().c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that write anywhere";
+    std::ofstream(Out()) << "a file where the folder should be";
     tav::testing::UiDriver driver;
-    driver.OnMessage("cannot be written", IDOK);
+    driver.OnMessage("cannot be created", IDOK);
     CDC dc;
     ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
     EXPECT_LE(dc.StartDoc("report"), 0);
+    EXPECT_LE(dc.StartPage(), 0);  // no job runs
     EXPECT_EQ(driver.Messages().size(), 1u);
-    fs::permissions(Out(), fs::perms::owner_all);
 }
 
 TEST_F(PdfPrinters, APrinterThatIsGoneIsToldWhenItsDcIsMade)

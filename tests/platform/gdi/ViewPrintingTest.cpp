@@ -130,7 +130,12 @@ bool SameDrawing(const std::vector<GdiRecord>& a, const std::vector<GdiRecord>& 
 TEST_F(ViewPrinting, ThePrintDialogChoosesPrinterAndCopiesAndEveryPageOfEveryCopyPrints)
 {
     tav::testing::UiDriver driver;
-    driver.OnDialog(IDD_PRINTDLG).Expect(IDC_PRINTER_NAME, "Alpha").Select(IDC_PRINTER_NAME, "Beta").Set(IDC_COPIES, "2").Click(IDOK);
+    driver.OnDialog(IDD_PRINTDLG)
+        .Expect(IDC_PRINTER_NAME, "Alpha")
+        .Select(IDC_PRINTER_NAME, "Beta")
+        .Set(IDC_COPIES, "2")
+        .Snapshot(TAVOLEN_BINARY_DIR "/print-dialog.png")
+        .Click(IDOK);
     CPagesView view;
     view.OnFilePrint();
     ASSERT_NE(m_pLast, nullptr);
