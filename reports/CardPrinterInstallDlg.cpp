@@ -1,8 +1,8 @@
 #include "reports/CardPrinterInstallDlg.h"
 
+#include "core/AppHost.h"
 #include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
-#include "reports/PrinterSelectionHost.h"
 
 namespace {
 constexpr const char* CARD_PRINTER_SECTION = "CardPrinter";
@@ -37,7 +37,7 @@ CCardPrinterInstallDlg::CCardPrinterInstallDlg(CWnd* pParent) : CDialog(IDD, pPa
 BOOL CCardPrinterInstallDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const CString iniPath = CPrinterSelectionHost::Get().GetIniPath();
+    const CString iniPath = CAppHost::Get().GetIniPath();
     if (GetPrivateProfileInt(CARD_PRINTER_SECTION, FIRST_TIME_KEY, 1, iniPath) == 0) {
         EndDialog(IDOK);
         return TRUE;
@@ -49,5 +49,5 @@ BOOL CCardPrinterInstallDlg::OnInitDialog()
 void CCardPrinterInstallDlg::OnDontShow()
 {
     WriteProfileInt(CARD_PRINTER_SECTION, FIRST_TIME_KEY, IsDlgButtonChecked(IDC_DONT_SHOW) ? 0 : 1,
-                    CPrinterSelectionHost::Get().GetIniPath());
+                    CAppHost::Get().GetIniPath());
 }

@@ -1,5 +1,6 @@
 #include "reports/PrinterSelection.h"
 
+#include "core/AppHost.h"
 #include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
 #include "platform/gdi/Winspool.h"
@@ -121,7 +122,7 @@ void CPrinterSelection::LoadConfig(int nWhich)
     if (!pConfig)
         return;
     const ConfigKeys& keys = KeysOf(nWhich);
-    const CString iniPath = CPrinterSelectionHost::Get().GetIniPath();
+    const CString iniPath = CAppHost::Get().GetIniPath();
     pConfig->strDevice = ReadText(keys.name, iniPath);
     pConfig->strDriver = ReadText(keys.spooler, iniPath);
     pConfig->strPort = ReadText(keys.port, iniPath);
@@ -134,7 +135,7 @@ void CPrinterSelection::SaveConfig(int nWhich)
     if (!pConfig)
         return;
     const ConfigKeys& keys = KeysOf(nWhich);
-    const CString iniPath = CPrinterSelectionHost::Get().GetIniPath();
+    const CString iniPath = CAppHost::Get().GetIniPath();
     WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.name, pConfig->strDevice, iniPath);
     WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.spooler, pConfig->strDriver, iniPath);
     WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.port, pConfig->strPort, iniPath);

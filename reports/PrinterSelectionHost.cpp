@@ -4,7 +4,6 @@ namespace {
 class NoHost : public CPrinterSelectionHost {
 public:
     TY_PRINTER_CONFIG* GetPrinterConfig(int) override { return nullptr; }
-    CString GetIniPath() override { return CString(); }
 };
 
 CPrinterSelectionHost*& Registered()

@@ -161,6 +161,8 @@ QPageLayout PageLayoutOf(const DEVMODE& mode, double marginMm)
                        QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 }
 
+std::map<int, int> PrinterCaps(const DEVMODE& mode, int dpi) { return PageCaps(PageLayoutOf(mode), dpi); }
+
 std::map<int, int> PageCaps(const QPageLayout& layout, int dpi)
 {
     const QRect full = layout.fullRectPixels(dpi);

@@ -2,7 +2,9 @@
 // Drawing-layer internals: the printers of the machine. The printers of CUPS when it runs and the
 // PDF printers named in the INI file given by TAVOLEN_PRINTERS (each a folder and a file-name
 // pattern). Tests replace the whole list with their own.
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -49,6 +51,9 @@ void SetPrinterSystem(std::unique_ptr<PrinterSystem> system);
 std::optional<PrinterInfo> FindPrinter(const CString& name);
 // The default printer: the one marked default, else the first; none without printers.
 std::optional<PrinterInfo> DefaultPrinter();
+
+// The device caps of a printer of these settings at dpi, the whole page printable.
+std::map<int, int> PrinterCaps(const DEVMODE& mode, int dpi);
 
 // The machine's printer system (also used when a test's system wants the real PDF printers).
 std::unique_ptr<PrinterSystem> MakeMachinePrinterSystem();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/gdi/PrintTarget.h"
+#include "platform/gdi/PrinterSystem.h"
 
 CRecordingDC::CRecordingDC()
 {
@@ -25,7 +25,7 @@ void CRecordingDC::SetPrinter(short paper, short orientation, int dpi)
     DEVMODE mode;
     mode.dmPaperSize = paper;
     mode.dmOrientation = orientation;
-    for (const auto& [index, value] : tav::gdi::PageCaps(tav::gdi::PageLayoutOf(mode), dpi))
+    for (const auto& [index, value] : tav::gdi::PrinterCaps(mode, dpi))
         m_pRecorder->m_caps[index] = value;
     m_pRecorder->m_bPrinting = true;
 }

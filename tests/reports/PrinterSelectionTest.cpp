@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/AppHost.h"
 #include "platform/base/Profile.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingBackend.h"
@@ -35,7 +36,7 @@ public:
 };
 
 // The application's side: two configurations and a main INI in a fresh folder.
-class PrinterSelection : public ::testing::Test, public CPrinterSelectionHost {
+class PrinterSelection : public ::testing::Test, public CPrinterSelectionHost, public CAppHost {
 protected:
     void SetUp() override
     {
@@ -45,15 +46,19 @@ protected:
         fs::create_directories(m_dir);
         m_ini = (m_dir / "Tavolen.ini").string().c_str();
         CPrinterSelectionHost::Set(this);
+        CAppHost::Set(this);
     }
     void TearDown() override
     {
         CPrinterSelectionHost::Set(nullptr);
+        CAppHost::Set(nullptr);
         tav::gdi::SetPrinterSystem(nullptr);
         fs::remove_all(m_dir);
     }
     TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override { return nWhich == CARD_PRINTER ? &m_card : &m_report; }
     CString GetIniPath() override { return m_ini; }
+    CString GetStartDir() override { return m_dir.string().c_str(); }
+    float GetMaxN95FitFactor() override { return 200.0f; }
 
     std::string IniText() const
     {

@@ -7,7 +7,6 @@
 #include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/gdi/PrintPreview.h"
-#include "platform/gdi/PrintTarget.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/testing/UiDriver.h"
@@ -40,7 +39,7 @@ public:
     std::unique_ptr<tav::gdi::DCBackend> CreateBackend(const PrinterInfo& printer, const DEVMODE& mode) override
     {
         auto backend = std::make_unique<KeptRecording>(m_pRecords);
-        backend->m_caps = tav::gdi::PageCaps(tav::gdi::PageLayoutOf(mode), 600);
+        backend->m_caps = tav::gdi::PrinterCaps(mode, 600);
         backend->m_bPrinting = true;
         *m_pLast = backend.get();
         return backend;

@@ -1,6 +1,8 @@
 #pragma once
 // CFitTestApp: the application object of Tavolen3. Its InitInstance is the whole start-up: INI
-// paths, command line, printers, the main frame and the frame's own start-up sequence.
+// paths, command line, printers, the main frame and the frame's own start-up sequence. It is the
+// subsystems' application host from the moment it is made.
+#include "core/AppHost.h"
 #include "reports/PrinterConfig.h"
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
@@ -8,7 +10,7 @@
 
 class CMainFrame;
 
-class CFitTestApp : public CWinApp, public CPrinterSelectionHost {
+class CFitTestApp : public CWinApp, public CAppHost, public CPrinterSelectionHost {
 public:
     CFitTestApp();
     ~CFitTestApp() override;
@@ -20,8 +22,10 @@ public:
     // Stores the current printer as the card (99) or the report configuration, also in the main INI.
     BOOL StorePrinterSelection(int nWhich);
 
-    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override;
     CString GetIniPath() override { return m_strIniPath; }
+    CString GetStartDir() override { return m_strStartDir; }
+    float GetMaxN95FitFactor() override { return m_fMaxN95FitFactor; }
+    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override;
 
     CMultiDocTemplate* m_pReportTemplate = nullptr;
     TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;
