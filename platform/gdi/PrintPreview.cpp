@@ -270,7 +270,7 @@ void DrawPreviewPage(CView& view, CPrintInfo& info, CDC& dc, UINT page)
 void RunPrintJob(CView& view)
 {
     CPrintInfo info;
-    if (!view.OnPreparePrinting(&info))
+    if (!view.OnPreparePrinting(&info) || !info.m_pPD->m_pd.hDC)
         return;
     CDC& dc = *info.m_pPD->m_pd.hDC;
     view.OnBeginPrinting(&dc, &info);
@@ -310,7 +310,7 @@ void RunPrintPreview(CView& view)
 {
     CPrintInfo info;
     info.m_bPreview = TRUE;
-    if (!view.OnPreparePrinting(&info))
+    if (!view.OnPreparePrinting(&info) || !info.m_pPD->m_pd.hDC)
         return;
     CDC& printer = *info.m_pPD->m_pd.hDC;
     const std::unique_ptr<CDC> layout = MakeLayoutDC(printer);
