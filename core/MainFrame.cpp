@@ -155,11 +155,13 @@ CMainFrame::CMainFrame()
     RegisterMainFrameResources();
     ResetMembers();
     CDatabaseHost::Set(this);
+    CFitTestOptionsHost::Set(this);
 }
 
 CMainFrame::~CMainFrame()
 {
     CDatabaseHost::Set(nullptr);
+    CFitTestOptionsHost::Set(nullptr);
     DestroyOwnedObjects();
     delete m_pFitTestOptions;
 }
@@ -455,11 +457,16 @@ void CMainFrame::OnChangeActive()
 {
     m_nMode = 1;
     CloseDatabase();
+    SelectActiveDatabase();
+    CreateDataObjects();
+}
+
+void CMainFrame::SelectActiveDatabase()
+{
     CSelectDatabaseDlg selectDatabase(this);
     selectDatabase.SetFromMenu(1);
     selectDatabase.DoModal();
     selectDatabase.SetFromMenu(0);
-    CreateDataObjects();
 }
 
 // --- Active database and shared connection ---------------------------------------------------------
@@ -633,7 +640,11 @@ void CMainFrame::OnSelectReport() { ShowNotAvailable("The report dialog"); }
 void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options"); }
 void CMainFrame::OnBack() { ShowNotAvailable("The report view"); }
 void CMainFrame::OnForward() { ShowNotAvailable("The report view"); }
-void CMainFrame::OnGlobalOptions() { ShowNotAvailable("The Global Fit Test Options dialog"); }
+void CMainFrame::OnGlobalOptions()
+{
+    if (m_pFitTestOptions)
+        m_pFitTestOptions->DoModal();
+}
 
 void CMainFrame::OnAmbrixDailyCheckSettings()
 {

@@ -9,6 +9,7 @@
 #include "instrument/AmbrixState.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
+#include "core/FitTestOptionsHost.h"
 #include "database/DataManagerHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
@@ -24,8 +25,8 @@ struct TY_FTCARD;
 
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
 // the database layer's host: it holds the shared connection to the active database, the current
-// records and the managers of the tables.
-class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDataManagerHost {
+// records and the managers of the tables, and the global options' host.
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDataManagerHost, public CFitTestOptionsHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -34,7 +35,9 @@ public:
     // Start-up and owned objects
     int StartUp();
     int InitFrameObjects();
-    void CreateDataObjects();
+    void CreateDataObjects() override;
+    // The Select Active Database dialog, opened as from the menu.
+    void SelectActiveDatabase() override;
     void AskDailyChecksThenFitTest();
     void DestroyOwnedObjects();
     void ResetMembers();
