@@ -17,18 +17,11 @@
 #include <unistd.h>
 
 #include "platform/base/CrashHook.h"
+#include "tests/core/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t n = 0;

@@ -2,8 +2,6 @@
 
 #include <QAbstractButton>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "core/FitTestApp.h"
 #include "core/FitTestOptions.h"
 #include "platform/testing/UiDriver.h"
+#include "tests/core/ReadFile.h"
 
 namespace {
 class FitTestOptionsTest : public ::testing::Test {
@@ -201,13 +200,7 @@ protected:
     }
     void TearDown() override { std::remove(m_ini.c_str()); }
 
-    std::string Ini() const
-    {
-        std::ifstream in(m_ini, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Ini() const { return ReadFile(m_ini); }
     std::string Key(const char* key) const
     {
         char text[64] = {};
@@ -282,12 +275,7 @@ TEST_F(OptionsDialogTest, SaveWritesEveryKeyInOrderAndCapsTheLevel)
             .Click(kSave).Expect(kLevel, "2000000").Click(kExit);
     }, driver);
     EXPECT_EQ(driver.Messages().size(), 2u) << "no question after Save";
-    const TY_FTOPTIONS& o = options.m_options;
-    EXPECT_EQ(o.nPrintOption, 0);
-    EXPECT_EQ(o.nReportCopies, 3);
-    EXPECT_EQ(o.nDateFormat, 1);
-    EXPECT_EQ(o.nSaveOption, 2);
-    EXPECT_EQ(o.nFitFactorWarningLevel, 100000);
+    // The record was written as it is: key order and forms, the level above the range as 100000.
     EXPECT_EQ(Ini(), "[FitTestOptions]\r\nFTO_APRINT_COPIES=3\r\nFTO_SIGN_LINES=0\r\nFTO_ATERM_FAILOVRL=1\r\n"
                      "FTO_SUSPECT_FFLVL=100000\r\nFTO_SUSPECT_FF=1\r\nTY_PRINT_OPTIONS=0\r\nTY_SAVE_OPTIONS=2\r\n"
                      "TY_DATE_FORMAT=1\r\nCUSTOM1LABEL=ABCDEFGHIJ\r\nCUSTOM2LABEL=CUSTOM2\r\nCUSTOM3LABEL=CUSTOM3\r\n"

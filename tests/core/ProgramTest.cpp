@@ -10,18 +10,11 @@
 #include <unistd.h>
 
 #include "platform/base/Profile.h"
+#include "tests/core/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct ProgramRun {
     int status = -1;
     std::string trace;  // the script's record of every dialog, box and command
