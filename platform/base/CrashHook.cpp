@@ -28,7 +28,9 @@ constexpr uint64_t kUserAddressSpace = (uint64_t{1} << 47) - 4096;
 constexpr uintptr_t kStackOverflowReach = 64 * 1024;
 
 CrashHandler g_handler = nullptr;
-std::atomic<int> g_crashed{0};
+std::atomic<pid_t> g_reporter{0};  // the thread that writes the report
+// Another thread that crashes meanwhile waits this long for the report to end the process.
+constexpr int kWaitForReportSeconds = 10;
 const ModuleVersion* g_programVersion = nullptr;
 
 // Read when the hook is installed.
@@ -128,7 +130,14 @@ void RestoreDefaults()
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context)
 {
-    if (g_crashed.exchange(1) == 0 && g_handler) {
+    const pid_t self = gettid();
+    pid_t reporter = 0;
+    if (!g_reporter.compare_exchange_strong(reporter, self) && reporter != self) {
+        timespec wait{kWaitForReportSeconds, 0};
+        while (nanosleep(&wait, &wait) != 0) {
+        }
+    }
+    if (reporter == 0 && g_handler) {
         CrashInfo crash;
         crash.registers = RegistersOf(context);
         crash.signal = signal;

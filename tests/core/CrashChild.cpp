@@ -1,11 +1,15 @@
 // A program that installs the crash report as the three programs do and then dies the way its
-// argument says: null, divide, abort, stack, throw, or nested (a fault inside the report itself).
+// argument says: null, divide, abort, stack, throw, nested (a fault inside the report itself), or
+// threads (four threads dereference null at the same moment).
 // From the moment the fault is provoked any allocation ends it with status 99: the report must
 // allocate nothing.
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "core/CrashReport.h"
 
@@ -33,6 +37,16 @@ const tav::base::ModuleVersion kVersion = {"Tavolen", "CrashChild", "crash repor
 // Its product text cannot be read: writing the module list faults inside the report.
 const tav::base::ModuleVersion kBrokenVersion = {"Tavolen", reinterpret_cast<const char*>(8), "broken", {0, 0, 0, 0},
                                                  {0, 0, 0, 0}};
+
+std::atomic<bool> g_go{false};
+
+void DereferenceNullWhenGo()
+{
+    while (!g_go) {
+    }
+    volatile int* pointer = nullptr;
+    (void)*pointer;
+}
 
 __attribute__((noinline)) int Recurse(int depth)
 {
@@ -79,6 +93,10 @@ int main(int argc, char** argv)
     InstallCrashReport(std::strcmp(mode, "nested") == 0 ? &kBrokenVersion : &kVersion, "crash test main");
     if (std::strcmp(mode, "throw") == 0)
         throw std::runtime_error("boom");
+    std::vector<std::thread> threads;
+    if (std::strcmp(mode, "threads") == 0)
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back(DereferenceNullWhenGo);
     g_crashing = true;
     if (std::strcmp(mode, "null") == 0) {
         volatile int* pointer = nullptr;
@@ -90,6 +108,11 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(mode, "abort") == 0)
         std::abort();
+    if (!threads.empty()) {
+        g_go = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
     if (std::strcmp(mode, "stack") == 0)
         return Recurse(0);
     return 0;

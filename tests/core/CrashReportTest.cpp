@@ -162,6 +162,19 @@ TEST_F(CrashReportTest, AccessViolationNamesTheAddressAndUncaughtExceptionItsTyp
     EXPECT_EQ(Report().find("access violation"), std::string::npos);
 }
 
+// Four threads fault at once: one of them writes the whole report, the others wait for it to end the process.
+TEST_F(CrashReportTest, ThreadsCrashingTogetherGiveOneWholeReport)
+{
+    for (int run = 0; run < 5; ++run) {
+        const Death death = Run("threads");
+        EXPECT_TRUE(death.signalled && death.signal == SIGSEGV) << "status " << death.status << ", signal " << death.signal;
+        const std::string report = Report();
+        EXPECT_EQ(report.rfind("crash_child caused an Access Violation (SIGSEGV, code 1) ", 0), 0u) << report.substr(0, 300);
+        EXPECT_EQ(Count(report, "crash_child caused "), 1u);
+        EXPECT_EQ(Count(report, "\r\n===== [end of ERRORLOG.TXT] =====\r\n"), 1u);
+    }
+}
+
 // The report's module list faults: the process still dies of a signal at once, reporting nothing twice.
 TEST_F(CrashReportTest, FaultInsideTheReportDoesNotLoop)
 {
