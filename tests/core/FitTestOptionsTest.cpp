@@ -248,9 +248,18 @@ TEST_F(OptionsDialogTest, OpensWithTheDefaultsOfAnEmptyIniAndFollowsTheOperators
     EXPECT_FALSE(Enabled(options, kCopies)) << "never printed: no copies";
     EXPECT_FALSE(Enabled(options, kLevel)) << "no warning: no level";
     EXPECT_FALSE(Enabled(options, kSave));
+    EXPECT_EQ(Ini(), "") << "nothing is written before Save";
 
     Click(options, kPrintPassed);
     EXPECT_TRUE(Enabled(options, kCopies));
+    EXPECT_TRUE(Enabled(options, kSave));
+    options.SendMessage(WM_COMMAND, kSave);
+    EXPECT_FALSE(Enabled(options, kSave));
+    // A step of the spin counts as a change too.
+    options.GetDlgItem(602)->m_hWnd->findChildren<QAbstractButton*>().front()->click();
+    CString copies;
+    options.GetDlgItemText(kCopies, copies);
+    EXPECT_EQ(copies, "2");
     EXPECT_TRUE(Enabled(options, kSave));
     Click(options, kPrintNone);
     EXPECT_FALSE(Enabled(options, kCopies));
@@ -258,7 +267,6 @@ TEST_F(OptionsDialogTest, OpensWithTheDefaultsOfAnEmptyIniAndFollowsTheOperators
     EXPECT_TRUE(Enabled(options, kLevel));
     Click(options, kWarn);
     EXPECT_FALSE(Enabled(options, kLevel));
-    EXPECT_EQ(Ini(), "") << "nothing is written before Save";
     options.DestroyWindow();
 }
 
