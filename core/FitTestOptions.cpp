@@ -5,13 +5,11 @@
 #include <cstring>
 
 #include "core/Constants.h"
-#include "core/FitTestApp.h"
-#include "core/FitTestOptionsHost.h"
+#include "core/AppHost.h"
+#include "core/FrameHost.h"
 #include "core/IniFunctions.h"
 #include "core/NotAvailable.h"
 #include "core/Resource.h"
-#include "database/CustomDataManager.h"
-#include "database/DatabaseHost.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -155,20 +153,19 @@ CFitTestOptions::CFitTestOptions(CWnd* pParent) : CDialog(IDD, pParent)
     LoadOptions();
 }
 
-// The labels of the active database's Custom table go into the INI first; without an active
-// database the INI keeps the labels it holds.
+// The labels of the active database's Custom table go into the INI first (through the frame).
 void CFitTestOptions::LoadOptions()
 {
     for (CString& label : m_strShownLabel)
         label.Empty();
-    if (CDatabaseHost::Get().GetDatabase())
-        CCustomDataManager().OpenDatabase();
+    if (CFrameHost* frame = CFrameHost::Get())
+        frame->LoadCustomLabels();
     ReadIniOptions();
 }
 
 void CFitTestOptions::ReadIniOptions()
 {
-    const CString ini = GetFitTestApp()->m_strIniPath;
+    const CString ini = CAppHost::Get().GetIniPath();
     const auto readInt = [&ini](const char* key, int def) {
         return static_cast<int>(GetPrivateProfileInt(kSection, key, def, ini));
     };
@@ -191,7 +188,7 @@ void CFitTestOptions::ReadIniOptions()
 
 void CFitTestOptions::WriteOptions()
 {
-    const CString ini = GetFitTestApp()->m_strIniPath;
+    const CString ini = CAppHost::Get().GetIniPath();
     const auto writeInt = [&ini](const char* key, int value) { WriteProfileInt(kSection, key, value, ini); };
     writeInt("FTO_APRINT_COPIES", m_options.nReportCopies);
     writeInt("FTO_SIGN_LINES", m_options.nSignatureLines);
@@ -211,12 +208,13 @@ void CFitTestOptions::WriteOptions()
     bool changed = false;
     for (int i = 0; i < 4; ++i)
         changed = changed || m_options.strCustomLabel[i] != m_strShownLabel[i];
-    // Without an active database the INI is where the labels live.
-    if (!changed || !CDatabaseHost::Get().GetDatabase())
+    // Without a frame (and its active database) the INI is where the labels live.
+    CFrameHost* frame = CFrameHost::Get();
+    if (!changed || !frame)
         return;
     for (int i = 0; i < 4; ++i)
         m_strShownLabel[i] = m_options.strCustomLabel[i];
-    if (!CCustomDataManager().UpdateCurrentEntry(m_options.strCustomLabel))
+    if (!frame->SaveCustomLabels(m_options.strCustomLabel))
         AfxMessageBox("Could not save Custom fields in Database.");
     // The table's manager puts the labels stored before the change into the INI; the INI names the
     // labels just saved, as the options do.
@@ -226,7 +224,7 @@ void CFitTestOptions::WriteOptions()
 void CFitTestOptions::SetCardAutoPrint(int nValue)
 {
     m_options.nCardPrinting = nValue;
-    WriteProfileInt(kSection, "FTO_CARD_PP", nValue, GetFitTestApp()->m_strIniPath);
+    WriteProfileInt(kSection, "FTO_CARD_PP", nValue, CAppHost::Get().GetIniPath());
 }
 
 // --- Dialog 41 --------------------------------------------------------------------------------------
@@ -362,9 +360,9 @@ void CFitTestOptions::OnChangeDatabase()
     CWaitCursor wait;
     SaveDialogValues();
     EndDialog(IDCANCEL);
-    if (CFitTestOptionsHost* host = CFitTestOptionsHost::Get()) {
-        host->SelectActiveDatabase();
-        host->CreateDataObjects();
+    if (CFrameHost* frame = CFrameHost::Get()) {
+        frame->SelectActiveDatabase();
+        frame->CreateDataObjects();
     }
     if (CWnd* mainWnd = AfxGetMainWnd())
         mainWnd->PostMessage(WM_COMMAND, ID_SETUP_GLOBAL_OPTIONS);
@@ -375,7 +373,7 @@ void CFitTestOptions::OnCardOptions()
 {
     SaveDialogValues();
     EndDialog(IDCANCEL);
-    WriteProfileInt("CardOptions", "Return Dialog", ID_SETUP_GLOBAL_OPTIONS, GetFitTestApp()->m_strIniPath);
+    WriteProfileInt("CardOptions", "Return Dialog", ID_SETUP_GLOBAL_OPTIONS, CAppHost::Get().GetIniPath());
     ShowNotAvailable("The fit test card options");
 }
 
@@ -463,7 +461,7 @@ void CFitTestOptions::FormatFitFactor(char* buffer, float* pFitFactor, BOOL bN95
         return;
     }
     if (bN95) {
-        const float limit = GetFitTestApp()->m_fMaxN95FitFactor;
+        const float limit = CAppHost::Get().GetMaxN95FitFactor();
         if (*pFitFactor > limit) {
             *pFitFactor = limit;
             CString text;

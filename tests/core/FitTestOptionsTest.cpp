@@ -7,7 +7,7 @@
 
 #include "platform/base/Profile.h"
 
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/core/ReadFile.h"

@@ -1,6 +1,6 @@
 // The Tavolen3 program: the application object and the framework's entry, inside the crash report.
+#include "app/FitTestApp.h"
 #include "core/CrashReport.h"
-#include "core/FitTestApp.h"
 #include "platform/testing/UiScript.h"
 
 CFitTestApp theApp;

@@ -1,24 +1,25 @@
-#include "core/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "core/AboutDlg.h"
 #include "core/Constants.h"
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
 #include "core/FtCard.h"
 #include "core/IniFunctions.h"
-#include "core/MainFrameResources.h"
+#include "app/MainFrameResources.h"
 #include "core/NotAvailable.h"
 #include "core/Resource.h"
+#include "database/CustomDataManager.h"
 #include "database/DailyCheckDb.h"
 #include "database/FitTestDataManager.h"
 #include "database/ODBCtableManager.h"
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
-#include "database/SelectDatabaseDlg.h"
+#include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "dbutils/SelectFileDlg.h"
 #include "platform/base/Profile.h"
@@ -155,13 +156,13 @@ CMainFrame::CMainFrame()
     RegisterMainFrameResources();
     ResetMembers();
     CDatabaseHost::Set(this);
-    CFitTestOptionsHost::Set(this);
+    CFrameHost::Set(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    CFrameHost::Set(nullptr);
     CDatabaseHost::Set(nullptr);
-    CFitTestOptionsHost::Set(nullptr);
     DestroyOwnedObjects();
     delete m_pFitTestOptions;
 }
@@ -279,6 +280,20 @@ void CMainFrame::ReleaseInstrument()
 {
     if (m_pAmbrixState && m_pAmbrixState->m_bRemoteControl && m_pInstrument)
         m_pInstrument->EndRemoteSession();
+}
+
+// The labels of the active database's Custom table go into the INI; without an active database the
+// INI keeps the labels it holds.
+void CMainFrame::LoadCustomLabels()
+{
+    if (GetDatabase())
+        CCustomDataManager().OpenDatabase();
+}
+
+// Without an active database there is no table: the INI holds the labels.
+BOOL CMainFrame::SaveCustomLabels(const CString* pLabels)
+{
+    return GetDatabase() ? CCustomDataManager().UpdateCurrentEntry(pLabels) : TRUE;
 }
 
 CFont* CMainFrame::GetBoldFont(int nHeight)
