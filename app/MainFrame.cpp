@@ -290,6 +290,12 @@ void CMainFrame::LoadCustomLabels()
         CCustomDataManager().OpenDatabase();
 }
 
+// Without an active database there is no table: the INI holds the labels.
+BOOL CMainFrame::SaveCustomLabels(const CString* pLabels)
+{
+    return GetDatabase() ? CCustomDataManager().UpdateCurrentEntry(pLabels) : TRUE;
+}
+
 CFont* CMainFrame::GetBoldFont(int nHeight)
 {
     if (m_pBoldFont && nHeight == m_nBoldFontHeight)
@@ -466,11 +472,16 @@ void CMainFrame::OnChangeActive()
 {
     m_nMode = 1;
     CloseDatabase();
+    SelectActiveDatabase();
+    CreateDataObjects();
+}
+
+void CMainFrame::SelectActiveDatabase()
+{
     CSelectDatabaseDlg selectDatabase(this);
     selectDatabase.SetFromMenu(1);
     selectDatabase.DoModal();
     selectDatabase.SetFromMenu(0);
-    CreateDataObjects();
 }
 
 // --- Active database and shared connection ---------------------------------------------------------
@@ -645,7 +656,11 @@ void CMainFrame::OnSelectReport() { ShowNotAvailable("The report dialog"); }
 void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options"); }
 void CMainFrame::OnBack() { ShowNotAvailable("The report view"); }
 void CMainFrame::OnForward() { ShowNotAvailable("The report view"); }
-void CMainFrame::OnGlobalOptions() { ShowNotAvailable("The Global Fit Test Options dialog"); }
+void CMainFrame::OnGlobalOptions()
+{
+    if (m_pFitTestOptions)
+        m_pFitTestOptions->DoModal();
+}
 
 void CMainFrame::OnAmbrixDailyCheckSettings()
 {

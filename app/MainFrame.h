@@ -37,7 +37,9 @@ public:
     // Start-up and owned objects
     int StartUp();
     int InitFrameObjects();
-    void CreateDataObjects();
+    void CreateDataObjects() override;
+    // The Select Active Database dialog, opened as from the menu.
+    void SelectActiveDatabase() override;
     void AskDailyChecksThenFitTest();
     void DestroyOwnedObjects();
     void ResetMembers();
@@ -84,6 +86,7 @@ public:
     BOOL IsStatusMessageShown() override { return m_bStatusMsgShown; }
     void SetStatusMessageShown(BOOL bShown) override { m_bStatusMsgShown = bShown; }
     void LoadCustomLabels() override;
+    BOOL SaveCustomLabels(const CString* pLabels) override;
 
     int m_nMode = 1;
     int m_nLinkType = 0;

@@ -4,6 +4,7 @@
 // operator edits the options.
 #include "platform/base/Time.h"
 #include "platform/ui/Afxwin.h"
+#include "platform/ui/SpinButtonCtrl.h"
 
 // The global fit-test options.
 struct TY_FTOPTIONS {
@@ -27,6 +28,9 @@ public:
 
     void LoadOptions();
     void ReadIniOptions();
+    void WriteOptions();
+    // Sets the card-printing field (0 prints a card after each passed test) and writes it at once.
+    void SetCardAutoPrint(int nValue);
 
     CString FormatDate(const CTime& time) const;
     CString GetDateFormatText() const;
@@ -42,7 +46,46 @@ public:
 
     TY_FTOPTIONS m_options;
 
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Enter does nothing; Esc and the close box leave as Exit does.
+    void OnOK() override {}
+    void OnCancel() override { OnExit(); }
+
+    void OnOptionRadio(UINT nID);
+    void OnPrintRadio(UINT nID);
+    void OnChangedField();
+    void OnSuspectWarning();
+    void OnKillFocusSuspectLevel();
+    void OnDeltaPosCopies(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnSave();
+    void OnExit();
+    void OnChangeDatabase();
+    void OnCardOptions();
+
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // Fills the dialog from the record and remembers the labels shown.
+    void ShowOptions();
+    // The dialog's values into the record, then WriteOptions; Save is disabled again.
+    void SaveDialogValues();
+    void SetModified();
+    void EnableCopies();
+
+    // Dialog texts and states, exchanged with the controls.
+    CString m_strCopies;
+    CString m_strSuspectLevel;
+    CString m_strLabelEdit[4];
+    int m_nSignatureLines = 0;
+    int m_nEndOnFailedOverall = 0;
+    int m_nSuspectWarning = 0;
+    CSpinButtonCtrl m_spinCopies;
+    // The labels as the dialog was last filled or saved.
+    CString m_strShownLabel[4];
+    BOOL m_bModified = FALSE;
+
     CTime ParseDateAt(const CString& text, int monthAt, int dayAt, int yearAt, const char* yearMessage) const;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // CFrameHost: what the shared dialogs take from the main frame: its bold font, the flag of the status
-// message box, and the custom field labels of the active database brought into the INI. The main frame
-// registers itself when it is made; without one there is no frame host.
+// message box, the custom field labels of the active database (brought into the INI, and saved), the
+// Select Active Database dialog and the rebuilding of the data objects. The main frame registers itself
+// when it is made; without one there is no frame host.
+#include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
 class CFont;
@@ -17,6 +19,14 @@ public:
     virtual void SetStatusMessageShown(BOOL bShown) = 0;
     // Writes the active database's custom field labels into the INI; nothing without an active database.
     virtual void LoadCustomLabels() = 0;
+    // Writes the four labels (custom field 1 first) into the active database's Custom table; FALSE
+    // when they could not be written (the table's manager has said why).
+    virtual BOOL SaveCustomLabels(const CString* pLabels) = 0;
+    // The Select Active Database dialog, opened as from the menu.
+    virtual void SelectActiveDatabase() = 0;
+    // Rebuilds the data managers, the current records and the options after the active database may
+    // have changed.
+    virtual void CreateDataObjects() = 0;
 
     // The registered frame; null when there is none.
     static CFrameHost* Get();

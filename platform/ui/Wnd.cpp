@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <cstring>
 #include <map>
@@ -478,6 +479,11 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         m_hWnd->hide();
         break;
     case SW_SHOWMAXIMIZED:
+        // Without a window manager nobody carries out the maximised state: the window takes the
+        // screen's work area itself first, which a window manager then maximises as usual.
+        if (m_hWnd->isWindow() && !m_hWnd->isMaximized())
+            if (QScreen* screen = m_hWnd->screen())
+                m_hWnd->setGeometry(screen->availableGeometry());
         m_hWnd->showMaximized();
         break;
     case SW_SHOWMINIMIZED:

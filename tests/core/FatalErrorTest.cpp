@@ -8,18 +8,11 @@
 #include "core/FatalError.h"
 #include "platform/base/Time.h"
 #include "platform/ui/Afxwin.h"
+#include "tests/core/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 [[noreturn]] void FailFatally(const char* message)
 {
     // Every box is answered; the second one must show the message itself.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -8,6 +9,8 @@
 
 #include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/core/ReadFile.h"
 
 namespace {
 class FitTestOptionsTest : public ::testing::Test {
@@ -175,4 +178,180 @@ TEST_F(FitTestOptionsTest, ReadsTheOptionsFromTheMainIniWithDefaults)
     EXPECT_EQ(m_options.GetCustom2Name(), "BADGE_NO_1");
     EXPECT_EQ(m_options.GetCustom3Name(), "DEPARTMENT");
     std::remove(ini.c_str());
+}
+
+// --- Dialog 41 ----------------------------------------------------------------------------------------
+
+namespace {
+enum : UINT {
+    kDialog = 41, kSavePassed = 597, kSaveNone = 598, kPrintAll = 599, kPrintPassed = 600, kPrintNone = 601,
+    kCopies = 105, kDateMdy = 603, kDateDmy = 604, kFailedOverall = 607, kSignatureLines = 594, kWarn = 595,
+    kLevel = 608, kLabel1 = 649, kLabel2 = 114, kLabel3 = 120, kLabel4 = 126, kCardOptions = 481, kSave = 1122,
+    kExit = 1123,
+};
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_ini = testing::TempDir() + "/tav_options_dialog_" + std::to_string(::getpid()) + ".ini";
+        std::remove(m_ini.c_str());
+        m_app.m_strIniPath = m_ini.c_str();
+    }
+    void TearDown() override { std::remove(m_ini.c_str()); }
+
+    std::string Ini() const { return ReadFile(m_ini); }
+    std::string Key(const char* key) const
+    {
+        char text[64] = {};
+        GetPrivateProfileString("FitTestOptions", key, "(none)", text, sizeof text, m_ini.c_str());
+        return text;
+    }
+    // Runs the dialog modally with the steps that the test adds to the expectation.
+    template <typename Steps>
+    void RunDialog(CFitTestOptions& options, Steps steps, tav::testing::UiDriver& driver)
+    {
+        steps(driver.OnDialog(kDialog));
+        options.DoModal();
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        EXPECT_TRUE(driver.Unused().empty()) << driver.Unused().front();
+    }
+    bool Checked(CFitTestOptions& dialog, UINT id) { return dialog.IsDlgButtonChecked(static_cast<int>(id)) != 0; }
+    bool Enabled(CFitTestOptions& dialog, UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
+    void Click(CFitTestOptions& dialog, UINT id)
+    {
+        static_cast<QAbstractButton*>(dialog.GetDlgItem(static_cast<int>(id))->m_hWnd)->click();
+    }
+
+    CFitTestApp m_app;
+    std::string m_ini;
+};
+}  // namespace
+
+TEST_F(OptionsDialogTest, OpensWithTheDefaultsOfAnEmptyIniAndFollowsTheOperatorsChoices)
+{
+    CFitTestOptions options;
+    ASSERT_TRUE(options.Create(CFitTestOptions::IDD));
+    const UINT ticked[] = {kSavePassed, kPrintNone, kDateMdy, kSignatureLines};
+    const UINT cleared[] = {596, kSaveNone, kPrintAll, kPrintPassed, kDateDmy, 605, kFailedOverall, kWarn};
+    for (UINT id : ticked)
+        EXPECT_TRUE(Checked(options, id)) << id;
+    for (UINT id : cleared)
+        EXPECT_FALSE(Checked(options, id)) << id;
+    const std::pair<UINT, const char*> texts[] = {{kCopies, "1"},       {kLevel, "100000"},   {kLabel1, "CUSTOM1"},
+                                                  {kLabel2, "CUSTOM2"}, {kLabel3, "CUSTOM3"}, {kLabel4, "CUSTOM4"}};
+    for (auto [id, text] : texts) {
+        CString shown;
+        options.GetDlgItemText(static_cast<int>(id), shown);
+        EXPECT_EQ(shown, text) << id;
+    }
+    EXPECT_FALSE(Enabled(options, kCopies)) << "never printed: no copies";
+    EXPECT_FALSE(Enabled(options, kLevel)) << "no warning: no level";
+    EXPECT_FALSE(Enabled(options, kSave));
+    EXPECT_EQ(Ini(), "") << "nothing is written before Save";
+
+    Click(options, kPrintPassed);
+    EXPECT_TRUE(Enabled(options, kCopies));
+    EXPECT_TRUE(Enabled(options, kSave));
+    options.SendMessage(WM_COMMAND, kSave);
+    EXPECT_FALSE(Enabled(options, kSave));
+    // A step of the spin counts as a change too.
+    options.GetDlgItem(602)->m_hWnd->findChildren<QAbstractButton*>().front()->click();
+    CString copies;
+    options.GetDlgItemText(kCopies, copies);
+    EXPECT_EQ(copies, "2");
+    EXPECT_TRUE(Enabled(options, kSave));
+    Click(options, kPrintNone);
+    EXPECT_FALSE(Enabled(options, kCopies));
+    Click(options, kWarn);
+    EXPECT_TRUE(Enabled(options, kLevel));
+    Click(options, kWarn);
+    EXPECT_FALSE(Enabled(options, kLevel));
+    options.DestroyWindow();
+}
+
+TEST_F(OptionsDialogTest, SaveWritesEveryKeyInOrderAndCapsTheLevel)
+{
+    // The level edit is left twice (for Save and for Exit); each time the range is shown.
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Valid Range is 10000 to 1000000", IDOK);
+    driver.OnMessage("Valid Range is 10000 to 1000000", IDOK);
+    CFitTestOptions options;
+    RunDialog(options, [](tav::testing::DialogExpectation& d) {
+        d.Check(kPrintAll, 1).Set(kCopies, "3").Check(kDateDmy, 1).Check(kSaveNone, 1).Check(kFailedOverall, 1)
+            .Check(kSignatureLines, 0).Set(kLabel1, "ABCDEFGHIJ").Check(kWarn, 1).Set(kLevel, "2000000")
+            .Click(kSave).Expect(kLevel, "2000000").Click(kExit);
+    }, driver);
+    EXPECT_EQ(driver.Messages().size(), 2u) << "no question after Save";
+    // The record was written as it is: key order and forms, the level above the range as 100000.
+    EXPECT_EQ(Ini(), "[FitTestOptions]\r\nFTO_APRINT_COPIES=3\r\nFTO_SIGN_LINES=0\r\nFTO_ATERM_FAILOVRL=1\r\n"
+                     "FTO_SUSPECT_FFLVL=100000\r\nFTO_SUSPECT_FF=1\r\nTY_PRINT_OPTIONS=0\r\nTY_SAVE_OPTIONS=2\r\n"
+                     "TY_DATE_FORMAT=1\r\nCUSTOM1LABEL=ABCDEFGHIJ\r\nCUSTOM2LABEL=CUSTOM2\r\nCUSTOM3LABEL=CUSTOM3\r\n"
+                     "CUSTOM4LABEL=CUSTOM4\r\nFTO_CARD_PP=1\r\n");
+
+    // A new options object reads the same back; a level typed below the range is kept as typed.
+    CFitTestOptions again;
+    EXPECT_EQ(again.GetCustom1Name(), "ABCDEFGHIJ");
+    EXPECT_EQ(again.FormatDate(CTime(2010, 3, 5, 0, 0, 0)), "05/03/2010");
+    tav::testing::UiDriver second;
+    second.OnMessage("Valid Range is 10000 to 1000000", IDOK);
+    second.OnMessage("Valid Range is 10000 to 1000000", IDOK);
+    RunDialog(again, [](tav::testing::DialogExpectation& d) {
+        d.Expect(kCopies, "3").Expect(kLabel1, "ABCDEFGHIJ").Check(kWarn, 1).Set(kLevel, "5000").Click(kSave).Click(kExit);
+    }, second);
+    EXPECT_EQ(Key("FTO_SUSPECT_FFLVL"), "5000");
+}
+
+TEST_F(OptionsDialogTest, ExitAsksBeforeDiscardingAndNoSaves)
+{
+    for (int answer : {IDYES, IDNO}) {
+        std::remove(m_ini.c_str());
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Discard Changes?", answer);
+        CFitTestOptions options;
+        RunDialog(options, [](tav::testing::DialogExpectation& d) { d.Check(kDateDmy, 1).Set(kLabel2, "BADGE").Click(kExit); },
+                  driver);
+        ASSERT_EQ(driver.Messages().size(), 1u);
+        EXPECT_EQ(driver.Messages()[0].caption, "Global Fit Test Options");
+        EXPECT_EQ(driver.Messages()[0].type, static_cast<UINT>(MB_ICONWARNING | MB_YESNO));
+        const bool kept = answer == IDNO;
+        EXPECT_EQ(options.FormatDate(CTime(2010, 3, 5, 0, 0, 0)), kept ? "05/03/2010" : "03/05/2010") << answer;
+        EXPECT_EQ(options.GetCustom2Name(), kept ? "BADGE" : "CUSTOM2") << answer;
+        EXPECT_EQ(Key("TY_DATE_FORMAT"), kept ? "1" : "(none)") << answer;
+    }
+}
+
+// Typing into any field, the copies too, and leaving through Esc or the close box asks as Exit does.
+TEST_F(OptionsDialogTest, EveryWayOutAsksWhenSomethingWasTyped)
+{
+    for (UINT field : {kCopies, kLevel, kLabel4}) {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Discard Changes?", IDNO);
+        CFitTestOptions options;
+        ASSERT_TRUE(options.Create(CFitTestOptions::IDD));
+        if (field == kLevel)
+            Click(options, kWarn);
+        if (field == kCopies)
+            Click(options, kPrintAll);
+        options.SetDlgItemText(static_cast<int>(field), "20000");
+        options.SendMessage(WM_CLOSE);
+        EXPECT_EQ(driver.Messages().size(), 1u) << field;
+        EXPECT_NE(Ini().find("=20000\r\n"), std::string::npos) << field;
+        options.DestroyWindow();
+        std::remove(m_ini.c_str());
+    }
+}
+
+TEST_F(OptionsDialogTest, CardOptionsSavesAndAsksToComeBackHere)
+{
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The fit test card options is not available yet.", IDOK);
+    CFitTestOptions options;
+    RunDialog(options, [](tav::testing::DialogExpectation& d) { d.Check(kPrintPassed, 1).Click(kCardOptions); }, driver);
+    EXPECT_EQ(Key("TY_PRINT_OPTIONS"), "1");
+    EXPECT_EQ(GetPrivateProfileInt("CardOptions", "Return Dialog", 0, m_ini.c_str()), 370u);
+
+    options.SetCardAutoPrint(0);
+    EXPECT_EQ(options.m_options.nCardPrinting, 0);
+    EXPECT_EQ(Key("FTO_CARD_PP"), "0");
 }

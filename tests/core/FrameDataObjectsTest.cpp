@@ -195,3 +195,58 @@ TEST_F(FrameDataObjectsTest, RebuildingAndTeardownReplaceAndDeleteEveryOwnedObje
     Close();
     EXPECT_EQ(CDataManagerHost::Get(), nullptr);
 }
+
+// The global options through the frame's command 370: changed labels go into the active database's
+// Custom table and the frame shows them at once; unchanged labels leave the table alone.
+TEST_F(FrameDataObjectsTest, GlobalOptionsWriteChangedLabelsToTheActiveDatabase)
+{
+    StartUp();
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(41).Expect(649, "CUSTOM1").Set(649, "BADGE NO").Click(1122).Click(1123);
+        frame->SendMessage(WM_COMMAND, ID_SETUP_GLOBAL_OPTIONS);
+        EXPECT_TRUE(driver.Failures().empty());
+        EXPECT_TRUE(driver.Unused().empty());
+    }
+    EXPECT_EQ(frame->GetCustomName(1), "BADGE NO");
+    EXPECT_EQ(IniLabel("CUSTOM1LABEL"), "BADGE NO");
+    frame->CreateDataObjects();  // the labels come from the table again
+    EXPECT_EQ(frame->GetCustomName(1), "BADGE NO");
+    EXPECT_EQ(frame->GetCustomName(2), "CUSTOM2");
+
+    SetLabels(database, "CUSTOM2LABEL = 'BEHIND'");
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(41).Check(605, 1).Click(1122).Click(1123);
+        frame->SendMessage(WM_COMMAND, ID_SETUP_GLOBAL_OPTIONS);
+        EXPECT_TRUE(driver.Unused().empty());
+    }
+    frame->CreateDataObjects();
+    EXPECT_EQ(frame->GetCustomName(2), "BEHIND") << "unchanged labels were written to the table";
+    EXPECT_EQ(frame->FormatDate(CTime(2010, 3, 5, 0, 0, 0)), "2010-03-05");
+    EXPECT_FALSE(frame->m_pDatabase->IsOpen());
+}
+
+// Change Database saves, lets the operator choose another database, rebuilds the frame's objects on
+// it and opens the options again, now with that database's labels.
+TEST_F(FrameDataObjectsTest, ChangeDatabaseComesBackWithTheOtherDatabasesLabels)
+{
+    StartUp();
+    const CString other = Copy("Other.mdb");
+    SetLabels(other, "CUSTOM1LABEL = 'SITE', CUSTOM2LABEL = 'CREW', CUSTOM3LABEL = 'GRADE', CUSTOM4LABEL = 'TEAM'");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(41).Set(120, "SHIFT").Click(498);
+    driver.OnDialog(192).Set(824, other).Click(1129);
+    driver.OnDialog(41).Expect(649, "SITE").Expect(120, "GRADE").Click(1123);
+    frame->SendMessage(WM_COMMAND, ID_SETUP_GLOBAL_OPTIONS);
+    tav::ui::PumpPendingEvents();
+    EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+    EXPECT_TRUE(driver.Unused().empty()) << driver.Unused().front();
+    EXPECT_EQ(frame->GetActiveDbPath(), other);
+    EXPECT_EQ(frame->GetCustomName(4), "TEAM");
+
+    // The label typed before the change was saved into the first database.
+    ASSERT_EQ(frame->SetActiveDatabase(database), 1);
+    frame->CreateDataObjects();
+    EXPECT_EQ(frame->GetCustomName(3), "SHIFT");
+}

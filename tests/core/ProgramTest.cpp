@@ -10,18 +10,11 @@
 #include <unistd.h>
 
 #include "platform/base/Profile.h"
+#include "tests/core/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct ProgramRun {
     int status = -1;
     std::string trace;  // the script's record of every dialog, box and command
@@ -144,6 +137,58 @@ TEST_F(ProgramTest, DefaultProtocolStepIsSkippedOnceSetUp)
     const ProgramRun run = Start("", script);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.trace, std::string(kStartUpTrace).substr(std::string(kStartUpTrace).find('\n') + 1));
+}
+
+namespace {
+// The start-up of kStartUpAndExit, then the given lines, then Exit.
+std::string AroundStartUp(const std::string& lines)
+{
+    const std::string script = kStartUpAndExit;
+    const size_t exit = script.find("command 57665");
+    return script.substr(0, exit) + lines + script.substr(exit);
+}
+}  // namespace
+
+// Setup > Global Fit Test Options, driven as an operator would: the dialog opens with the defaults of
+// a first start and its Save writes the main INI.
+TEST_F(ProgramTest, GlobalOptionsFromTheSetupMenu)
+{
+    const std::string picture = (m_dir / "options.png").string();
+    const ProgramRun run = Start("", AroundStartUp("command 370\ndialog 41\nsnapshot " + picture +
+                                                    "\nexpect 105 1\nexpect 608 100000\nexpect 649 CUSTOM1\n"
+                                                    "check 604 1\nset 114 BADGE\nclick 1122\nclick 1123\n"));
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    EXPECT_NE(run.trace.find("command 370\ndialog 41 \"Global Fit Test Options\"\n"), std::string::npos) << run.trace;
+    EXPECT_TRUE(fs::file_size(picture) > 0);
+    const std::string ini = (m_dir / "Tavolen.ini").string();
+    char label[32] = {};
+    GetPrivateProfileString("FitTestOptions", "CUSTOM2LABEL", "", label, sizeof label, ini.c_str());
+    EXPECT_EQ(std::string(label), "BADGE");
+    EXPECT_EQ(GetPrivateProfileInt("FitTestOptions", "TY_DATE_FORMAT", -1, ini.c_str()), 1u);
+}
+
+// On an X server without a window manager (the run command's xvfb-run) the main window still opens
+// maximised, and the window list names the program and the active database.
+TEST_F(ProgramTest, MainWindowIsMaximisedAndTitledWithoutAWindowManager)
+{
+    if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
+        GTEST_SKIP() << "xvfb-run or xwininfo missing (scripts/setup.sh installs them)";
+    std::ofstream(m_dir / "ui.script") << AroundStartUp("command 57664\ndialog 1133\nwait 4000\nclick 1\n");
+    std::ofstream(m_dir / "look.sh") << "for i in $(seq 300); do\n"
+                                        "  xwininfo -root -tree | grep -F 'Active Database: /' > window.txt && break\n"
+                                        "  sleep 0.2\n"
+                                        "done\n";
+    const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
+    const std::string command =
+        "cd '" + m_dir.string() + "' && mkdir -p ports && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
+        "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=xcb timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' "
+        "sh -c \"'" + binary + "' 2> trace.txt & sh look.sh; wait \\$!\"";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(m_dir / "trace.txt");
+    const std::string window = ReadFile(m_dir / "window.txt");
+    const std::string title = "\"Tavolen3    Active Database: " + (fs::canonical(m_dir) / "Tavolen3Data.mdb").string() + "\"";
+    EXPECT_NE(window.find(title), std::string::npos) << window;
+    EXPECT_NE(window.find(" 1024x768+0+0 "), std::string::npos) << window;
 }
 
 TEST_F(ProgramTest, StartUpWarnsOnceForAStoredPrinterThatIsGone)
