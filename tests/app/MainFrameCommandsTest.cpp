@@ -179,7 +179,7 @@ TEST_F(MainFrameCommandsTest, StandAloneSettingsAreRefusedWhileTheN95AccessoryIs
 
     StartSim(6410, 4);
     WritePrivateProfileString("CommPort", "valid port", "COM4", m_ini);
-    driver.OnMessage("The stand-alone settings dialog is not available yet.", IDOK);
+    driver.OnDialog(39).Click(487);  // Exit
     Command(ID_SETUP_STANDALONE_SETTINGS);
     ExpectDone(driver);
 }
