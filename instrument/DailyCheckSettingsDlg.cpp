@@ -33,15 +33,15 @@ constexpr float kN95ShownFitFactor = 200.0f;
 
 // One row: a label, the edit with its Reset button, the hint below.
 constexpr int kRowHeight = 34;
-DialogControl Label(int row, const char* text) { return {DlgCtl::LText, IDC_STATIC, text, {10, 12 + row * kRowHeight, 120, 10}}; }
-DialogControl Edit(int row, UINT id) { return {DlgCtl::EditText, id, "", {134, 10 + row * kRowHeight, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP}; }
-DialogControl Reset(int row, UINT id) { return {DlgCtl::PushButton, id, "Reset", {192, 10 + row * kRowHeight, 40, 13}, WS_TABSTOP}; }
-DialogControl Hint(int row, UINT id) { return {DlgCtl::LText, id, "", {134, 25 + row * kRowHeight, 130, 10}}; }
+DialogControl Label(int row, const char* text) { return {DlgCtl::LText, IDC_STATIC, text, {10, 12 + row * kRowHeight, 136, 10}}; }
+DialogControl Edit(int row, UINT id) { return {DlgCtl::EditText, id, "", {150, 10 + row * kRowHeight, 50, 13}, ES_AUTOHSCROLL | WS_TABSTOP}; }
+DialogControl Reset(int row, UINT id) { return {DlgCtl::PushButton, id, "Reset", {208, 10 + row * kRowHeight, 40, 13}, WS_TABSTOP}; }
+DialogControl Hint(int row, UINT id) { return {DlgCtl::LText, id, "", {150, 25 + row * kRowHeight, 130, 10}}; }
 
 const DialogTemplate kTemplate = {
     CDailyCheckSettingsDlg::IDD,
     "Daily Check Settings for Ambrix Alone",
-    272,
+    288,
     222,
     {},
     {
@@ -50,9 +50,9 @@ const DialogTemplate kTemplate = {
         Label(2, "Maximum Fit Factor Check (minimum):"), Edit(2, IDC_MIN_FF), Reset(2, IDC_RESET_FF), Hint(2, IDC_HINT_MFFC),
         Label(3, "Minimum Valve Check ratio:"), Edit(3, IDC_MIN_VCPL), Reset(3, IDC_RESET_VALVE_MIN), Hint(3, IDC_HINT_MIN_VCPL),
         Label(4, "Maximum Valve Check ratio:"), Edit(4, IDC_MAX_VCPL), Reset(4, IDC_RESET_VALVE_MAX), Hint(4, IDC_HINT_MAX_VCPL),
-        {DlgCtl::LText, IDC_ACCESSORY, "", {10, 182, 160, 10}},
-        {DlgCtl::PushButton, IDC_SAVE, "&Save", {160, 200, 50, 14}, WS_TABSTOP | WS_DISABLED},
-        {DlgCtl::PushButton, IDC_EXIT, "E&xit", {214, 200, 50, 14}, WS_TABSTOP},
+        {DlgCtl::LText, IDC_ACCESSORY, "", {10, 182, 200, 10}},
+        {DlgCtl::PushButton, IDC_SAVE, "&Save", {176, 200, 50, 14}, WS_TABSTOP | WS_DISABLED},
+        {DlgCtl::PushButton, IDC_EXIT, "E&xit", {230, 200, 50, 14}, WS_TABSTOP},
     },
 };
 const bool kRegistered = AfxRegisterDialogTemplate(kTemplate);

@@ -44,8 +44,8 @@ std::vector<DialogControl> Controls()
         {DlgCtl::RadioButton, IDC_INSTRUMENT_RADIO, "Ambrix", {226, 16, 50, 10}},
         {DlgCtl::RadioButton, IDC_FACTORY_RADIO, "Factory Default", {290, 16, 70, 10}},
         {DlgCtl::GroupBox, IDC_STATIC, "Exercises (seconds)", {7, 38, 150, 196}},
-        {DlgCtl::LText, IDC_STATIC, "Mask Sample", {50, 48, 50, 9}},
-        {DlgCtl::LText, IDC_STATIC, "Total Time *", {104, 48, 48, 9}},
+        {DlgCtl::LText, IDC_STATIC, "Mask Sample", {58, 48, 50, 9}},
+        {DlgCtl::LText, IDC_STATIC, "Total Time *", {106, 48, 48, 9}},
         {DlgCtl::GroupBox, IDC_STATIC, "Times (seconds)", {163, 38, 110, 66}},
         {DlgCtl::LText, IDC_STATIC, "Ambient Purge", {170, 52, 60, 9}},
         {DlgCtl::EditText, IDC_AMBIENT_PURGE, "", {234, 50, 30, 12}, ES_NUMBER | WS_TABSTOP},
@@ -59,12 +59,12 @@ std::vector<DialogControl> Controls()
         {DlgCtl::LText, IDC_STATIC, "Serial Number", {170, 138, 54, 9}},
         {DlgCtl::EditText, IDC_SERIAL_NUMBER, "", {226, 136, 40, 12}, ES_READONLY},
         {DlgCtl::GroupBox, IDC_STATIC, "Pass Levels", {279, 38, 134, 196}},
-        {DlgCtl::LText, IDC_STATIC, "Fit Factor", {322, 48, 40, 9}},
-        {DlgCtl::LText, IDC_STATIC, "N95", {368, 48, 30, 9}},
+        {DlgCtl::LText, IDC_STATIC, "Fit Factor", {330, 48, 40, 9}},
+        {DlgCtl::LText, IDC_STATIC, "N95", {374, 48, 30, 9}},
         {DlgCtl::LText, IDC_STATIC, "Note: These settings affect the Ambrix stand-alone (no computer) operation only. ",
          {163, 164, 110, 34}},
         {DlgCtl::LText, IDC_STATIC,
-         "* Note:Total Exercise Time = Ambient Purge + Ambient Sample + Mask Purge + Mask Sample", {7, 240, 300, 18}},
+         "* Note:Total Exercise Time = Ambient Purge + Ambient Sample + Mask Purge + Mask Sample", {7, 242, 406, 10}},
         {DlgCtl::PushButton, IDC_SEND, "&Send >>", {163, 210, 52, 14}, WS_TABSTOP},
         {DlgCtl::PushButton, IDC_EXIT, "&Exit", {221, 210, 52, 14}, WS_TABSTOP},
     };
@@ -72,17 +72,17 @@ std::vector<DialogControl> Controls()
     for (int n = 0; n < CStandAloneSettingsDlg::kExercises; ++n) {
         std::snprintf(exerciseLabels[n], sizeof exerciseLabels[n], "Exercise %d", n + 1);
         const int y = 60 + n * 14;
-        controls.push_back({DlgCtl::LText, IDC_STATIC, exerciseLabels[n], {14, y + 2, 36, 9}});
-        controls.push_back({DlgCtl::EditText, kMaskSampleIds[n], "", {54, y, 30, 12}, ES_NUMBER | WS_TABSTOP});
-        controls.push_back({DlgCtl::EditText, kTotalTimeIds[n], "", {108, y, 30, 12}, ES_READONLY});
+        controls.push_back({DlgCtl::LText, IDC_STATIC, exerciseLabels[n], {14, y + 2, 44, 9}});
+        controls.push_back({DlgCtl::EditText, kMaskSampleIds[n], "", {60, y, 30, 12}, ES_NUMBER | WS_TABSTOP});
+        controls.push_back({DlgCtl::EditText, kTotalTimeIds[n], "", {110, y, 30, 12}, ES_READONLY});
     }
     static char locationLabels[CStandAloneSettingsDlg::kLocations][16];
     for (int n = 0; n < CStandAloneSettingsDlg::kLocations; ++n) {
         std::snprintf(locationLabels[n], sizeof locationLabels[n], "Location %d", n);
         const int y = 60 + n * 15;
-        controls.push_back({DlgCtl::LText, IDC_STATIC, locationLabels[n], {286, y + 2, 36, 9}});
-        controls.push_back({DlgCtl::EditText, kPassLevelIds[n], "", {324, y, 36, 12}, ES_NUMBER | WS_TABSTOP});
-        controls.push_back({DlgCtl::EditText, kN95PassLevelIds[n], "", {366, y, 36, 12}, ES_READONLY});
+        controls.push_back({DlgCtl::LText, IDC_STATIC, locationLabels[n], {286, y + 2, 42, 9}});
+        controls.push_back({DlgCtl::EditText, kPassLevelIds[n], "", {330, y, 36, 12}, ES_NUMBER | WS_TABSTOP});
+        controls.push_back({DlgCtl::EditText, kN95PassLevelIds[n], "", {372, y, 34, 12}, ES_READONLY});
     }
     return controls;
 }

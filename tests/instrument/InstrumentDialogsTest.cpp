@@ -484,7 +484,7 @@ TEST_F(InstrumentDialogsTest, RealTimeDisplayInN95ModeShowsTheLimitWithAPlus)
     auto& simulator = Connect(6415);
     simulator.AttachRespirator(350);
     tav::testing::UiDriver driver;
-    driver.OnDialog(CRealTimeFFDlg::IDD).Snapshot(Snapshot("real-time.png").c_str()).Click(1123);
+    driver.OnDialog(CRealTimeFFDlg::IDD).Wait(2500).Snapshot(Snapshot("real-time.png").c_str()).Click(1123);
     Command(ID_AMBRIX_REALTIME);
     CRealTimeFFDlg dialog(m_frame);
     ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
