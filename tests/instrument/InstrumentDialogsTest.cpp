@@ -325,6 +325,33 @@ TEST_F(InstrumentDialogsTest, DailyChecksOnANewerModelPassAndStoreARowThenASecon
     FullRun(Connect(6420));
 }
 
+// With the N95 accessory the N95 limits hold, and a maximum fit factor above the application's N95
+// limit is shown with a "+" and stored as the limit.
+TEST_F(InstrumentDialogsTest, N95DailyChecksStoreTheMaximumFitFactorAsTheLimitWithoutPlus)
+{
+    auto& simulator = Connect(6415);
+    simulator.Detach();
+    tav::testing::UiDriver driver;
+    DailyChecks checks(m_frame);
+    CDailyChecksDlg& dialog = checks.m_dialog;
+    EXPECT_TRUE(dialog.m_bN95);
+    EXPECT_EQ(dialog.m_strN95Status, "N95-Vantor Detected ( 6415 )");
+    EXPECT_EQ(dialog.m_nMinAPL, 70);
+    EXPECT_EQ(dialog.m_nMinFF, 200);
+    checks.Start();
+    ASSERT_TRUE(checks.RunToStage(2));
+    simulator.AttachFilter();
+    dialog.Step();
+    checks.Start();
+    ASSERT_TRUE(checks.RunToStage(4));
+    EXPECT_EQ(dialog.m_strMaxFFResult, "Maximum Fit Factor Check = 200+ <PASS>");
+    const std::string rows = DailyRows();
+    EXPECT_NE(rows.find("|200|"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find('+'), std::string::npos) << rows;
+    EXPECT_EQ(rows.substr(rows.size() - 2), "Y\n") << rows;
+    ExpectDone(driver);
+}
+
 // A failed check asks Retry or Cancel; Retry runs the particle check again at once, Cancel of a
 // failed zero check clears the results and waits at the particle prompt. Nothing is stored.
 TEST_F(InstrumentDialogsTest, FailedChecksAskRetryOrCancelAndStoreNothing)
