@@ -4,6 +4,7 @@
 
 #include "core/AppHost.h"
 #include "core/IniFunctions.h"
+#include "instrument/FormattedText.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/InstrumentHost.h"
 #include "platform/base/Profile.h"
@@ -57,12 +58,6 @@ const DialogTemplate kTemplate = {
 };
 const bool kRegistered = AfxRegisterDialogTemplate(kTemplate);
 
-CString Printed(LPCTSTR format, double value)
-{
-    CString text;
-    text.Format(format, value);
-    return text;
-}
 
 CString IntText(int value)
 {
@@ -165,8 +160,8 @@ void CDailyCheckSettingsDlg::ReadLimits()
         m_strMaxPZC = IntText(static_cast<int>(IniReal("N95maxPZC", 3)));
         const float minFF = IniReal("N95minFF_MFFC", 0);
         m_strMinFF = UnsignedText(static_cast<unsigned>(minFF == 0 ? kN95ShownFitFactor : minFF));
-        m_strMinVCPL = Printed("%01.1f", IniReal("N95minVCPL", 0.8));
-        m_strMaxVCPL = Printed("%01.1f", IniReal("N95maxVCPL", 1.2));
+        m_strMinVCPL = FormattedText("%01.1f", IniReal("N95minVCPL", 0.8));
+        m_strMaxVCPL = FormattedText("%01.1f", IniReal("N95maxVCPL", 1.2));
         return;
     }
     m_strMinAPL = IntText(IniInt("minAPL", 1000));
@@ -175,8 +170,8 @@ void CDailyCheckSettingsDlg::ReadLimits()
         maxPZC = 10;
     m_strMaxPZC = IntText(maxPZC);
     m_strMinFF = UnsignedText(static_cast<unsigned>(IniInt("minFF_MFFC", 50000)));
-    m_strMinVCPL = Printed("%01.1f", IniReal("minVCPL", 0.8));
-    m_strMaxVCPL = Printed("%01.1f", IniReal("maxVCPL", 1.2));
+    m_strMinVCPL = FormattedText("%01.1f", IniReal("minVCPL", 0.8));
+    m_strMaxVCPL = FormattedText("%01.1f", IniReal("maxVCPL", 1.2));
 }
 
 void CDailyCheckSettingsDlg::SetHints()
@@ -184,7 +179,7 @@ void CDailyCheckSettingsDlg::SetHints()
     const int twentyModel = m_bN95Mode ? (Model() == 6425) : (Model() == 6420 || Model() == 6425);
     m_strHintAPL = m_bN95Mode ? "Value must be >= 70" : "Value must be >= 1000";
     m_strHintPZC = twentyModel ? "Value must be 1 to 20 #/min" : "Value must be 1 to 10 #/min";
-    m_strHintMFFC = m_bN95Mode ? Printed("Value must be = %.0f", kN95ShownFitFactor) : CString("Value must be >= 10,000");
+    m_strHintMFFC = m_bN95Mode ? FormattedText("Value must be = %.0f", kN95ShownFitFactor) : CString("Value must be >= 10,000");
     m_strHintMinVCPL = "Value must be between 0.5 to 0.8";
     m_strHintMaxVCPL = "Value must be between 1.2 to 2.0";
 }
@@ -255,7 +250,7 @@ BOOL CDailyCheckSettingsDlg::Save()
         CheckField(IDC_MIN_APL, particle, m_bN95Mode ? 70 : 1000, 1000000, "Particle Check setting not in valid range.") &&
         CheckField(IDC_MAX_PZC, zero, 1, zeroMax, "Zero Check setting not in valid range.") &&
         (m_bN95Mode ? CheckField(IDC_MIN_FF, fitFactor, 1, n95Limit,
-                                 Printed("Maximum Fit Factor Check setting not in valid range:1 to %.0f.", n95Limit))
+                                 FormattedText("Maximum Fit Factor Check setting not in valid range:1 to %.0f.", n95Limit))
                     : CheckField(IDC_MIN_FF, fitFactor, 10000, 1000000,
                                  "Maximum Fit Factor Check setting not in valid range.")) &&
         CheckField(IDC_MIN_VCPL, valveMin, 0.5, m_bN95Mode ? 1.2 : 0.8, "Minimum Valve Check setting not in valid range.") &&

@@ -7,6 +7,7 @@
 #include "core/FitTestOptions.h"
 #include "database/DailyCheckDb.h"
 #include "instrument/DailyCheckSettingsDlg.h"
+#include "instrument/FormattedText.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/InstrumentHost.h"
 
@@ -63,12 +64,6 @@ int ZeroPurgeSeconds(float ambient, BOOL bN95)
     return ambient < 1000 ? 11 : ambient < 10000 ? 30 : ambient <= 50000 ? 40 : 50;
 }
 
-CString Printed(LPCTSTR format, double value)
-{
-    CString text;
-    text.Format(format, value);
-    return text;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDailyChecksDlg, CDialog)
@@ -473,13 +468,13 @@ void CDailyChecksDlg::EvaluateZero()
     m_bZeroPass = m_fZeroRate <= m_nMaxPZC;
     m_nStep = kActOnStage;
     if (m_bZeroPass) {
-        m_strZeroResult = Printed(m_fZeroRate == 1 ? "Zero Check = %1.0f particle per minute <PASS>"
+        m_strZeroResult = FormattedText(m_fZeroRate == 1 ? "Zero Check = %1.0f particle per minute <PASS>"
                                                    : "Zero Check = %1.0f particles per minute <PASS>",
                                   m_fZeroRate);
         m_nStage = kMaxFFPrompt;
         return;
     }
-    m_strZeroResult = Printed(m_fZeroRate == 1 ? "Zero Check = %1.0f Particle per Minute <FAIL>"
+    m_strZeroResult = FormattedText(m_fZeroRate == 1 ? "Zero Check = %1.0f Particle per Minute <FAIL>"
                                                : "Zero Check = %1.0f Particles per Minute <FAIL>",
                               m_fZeroRate);
     RefreshControls();

@@ -7,6 +7,7 @@
 #include "core/AppHost.h"
 #include "core/FitTestOptions.h"
 #include "core/FrameHost.h"
+#include "instrument/FormattedText.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/InstrumentHost.h"
 #include "platform/base/Tick.h"
@@ -63,12 +64,6 @@ const DialogTemplate kTemplate = {
 };
 const bool kRegistered = AfxRegisterDialogTemplate(kTemplate);
 
-CString Printed(LPCTSTR format, double value)
-{
-    CString text;
-    text.Format(format, value);
-    return text;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CRealTimeFFDlg, CDialog)
@@ -278,7 +273,7 @@ void CRealTimeFFDlg::ReadAmbientSample()
 {
     if (m_nAmbientSampleLeft == 0) {
         m_fAmbient = m_fAmbientSum * (m_bN95 ? 1.0f / 15 : 1.0f / 10);
-        m_strAmbient = Printed("%1.0f", m_fAmbient);
+        m_strAmbient = FormattedText("%1.0f", m_fAmbient);
         m_strStatus = "Mask Purge - Please Wait";
         m_nAmbientSampleLeft = m_bN95 ? 15 : 10;
         m_pInstrument->SelectMaskSample();
@@ -294,10 +289,10 @@ void CRealTimeFFDlg::ReadAmbientSample()
     m_fAmbientSum += value;
     --m_nAmbientSampleLeft;
     if (value >= 10) {
-        m_strAmbient = Printed("%1.0f", value);
+        m_strAmbient = FormattedText("%1.0f", value);
         return;
     }
-    m_strAmbient = Printed(value == 0 ? "%1.2f" : "%1.1f", value);
+    m_strAmbient = FormattedText(value == 0 ? "%1.2f" : "%1.1f", value);
     RefreshControls();
     m_bTicksEnabled = FALSE;
     MessageBox("Check Ambient Sample Tube\nRemove Filter if Attached", "Ambient Concentration Error", MB_ICONWARNING);
@@ -352,7 +347,7 @@ void CRealTimeFFDlg::OneFitFactor()
     m_fMask = sum / m_nRingSize;
     m_nRingIndex = (m_nRingIndex + 1) % m_nRingSize;
     m_strStatus = m_fAmbient < m_fMask ? "Tubes Reversed?" : "Fit Factor";
-    m_strMask = Printed(m_fMask >= 10 ? "%1.0f" : "%1.1f", m_fMask);
+    m_strMask = FormattedText(m_fMask >= 10 ? "%1.0f" : "%1.1f", m_fMask);
     if (m_fMask == 0)
         m_fMask = 0.01f;
     float fitFactor = m_fAmbient / m_fMask;
@@ -362,7 +357,7 @@ void CRealTimeFFDlg::OneFitFactor()
     m_strFitFactor = buffer;
     const float limit = CAppHost::Get().GetMaxN95FitFactor();
     if (m_bN95 && unformatted > limit)
-        m_strFitFactor = Printed("%.0f+", limit);
+        m_strFitFactor = FormattedText("%.0f+", limit);
     SetBar(BarPosition(m_fAmbient / m_fMask));
     --m_nFitFactorsLeft;
 }

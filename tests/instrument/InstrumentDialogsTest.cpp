@@ -9,16 +9,12 @@
 
 #include <QWidget>
 
-#include "app/FitTestApp.h"
-#include "app/MainFrame.h"
-#include "core/Resource.h"
 #include "database/ProtocolDataManager.h"
 #include "instrument/DailyChecksDlg.h"
 #include "instrument/RealTimeFFDlg.h"
 #include "instrument/StandAloneSettingsDlg.h"
 #include "platform/base/Tick.h"
-#include "platform/testing/UiDriver.h"
-#include "tests/instrument/SimFixture.h"
+#include "tests/instrument/FrameSimFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,44 +24,24 @@ enum { kParticleField = 446, kZeroField = 448, kFitFactorField = 450, kValveMinF
        kResetParticle = 425, kLimitsSave = 1122, kLimitsExit = 1123 };
 enum { kStart = 87, kSettings = 85, kAdvanced = 86 };
 
-class InstrumentDialogsTest : public SimFixture {
+class InstrumentDialogsTest : public FrameSimFixture {
 protected:
     void SetUp() override
     {
-        SimFixture::SetUp();
-        m_app.m_strIniPath = m_ini;
-        m_app.m_strStartDir = m_dir.c_str();
+        FrameSimFixture::SetUp();
         m_database = (m_dir / "Tavolen3Data.mdb").string();
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_database);
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        m_app.m_pMainWnd = m_frame;
-        m_frame->InitFrameObjects();
         ASSERT_TRUE(m_frame->SetActiveDatabase(m_database.c_str()));
         m_frame->CreateDataObjects();
-    }
-    void TearDown() override
-    {
-        {
-            m_frame->m_strActiveDbPath.Empty();
-            m_app.m_pMainWnd = nullptr;
-            tav::testing::UiDriver driver;
-            driver.OnMessage("Exit Tavolen Application?", IDYES);
-            m_frame->SendMessage(WM_CLOSE);
-            tav::ui::PumpPendingEvents();
-        }
-        SimFixture::TearDown();
     }
     sim::AmbrixSimulator& Connect(int model)
     {
         auto& simulator = StartSim(model);
-        if (model >= 6420) {
-            WritePrivateProfileString("TCPIPSelect", "Port Type", "1", m_ini);
-            m_frame->m_nLinkType = 1;
-        }
+        if (model >= 6420)
+            UseTcp();
         EXPECT_NE(m_frame->GetInstrument(), nullptr);
         return simulator;
     }
-    void Command(UINT id) { m_frame->SendMessage(WM_COMMAND, id); }
     static void Click(CWnd& dialog, UINT id) { dialog.SendMessage(WM_COMMAND, id); }
     static CString Text(CWnd& dialog, UINT id)
     {
@@ -96,16 +72,8 @@ protected:
         return rows;
     }
     std::string Snapshot(const char* name) { return (fs::path(TAVOLEN_BINARY_DIR) / name).string(); }
-    static void ExpectDone(const tav::testing::UiDriver& driver)
-    {
-        EXPECT_TRUE(driver.Failures().empty());
-        EXPECT_EQ(driver.Unused(), std::vector<std::string>{});
-    }
-
     void FullRun(sim::AmbrixSimulator& simulator);
 
-    CFitTestApp m_app;
-    CMainFrame* m_frame = new CMainFrame;
     std::string m_database;
 };
 }  // namespace
