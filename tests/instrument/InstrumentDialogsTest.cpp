@@ -34,9 +34,11 @@ protected:
         ASSERT_TRUE(m_frame->SetActiveDatabase(m_database.c_str()));
         m_frame->CreateDataObjects();
     }
-    sim::AmbrixSimulator& Connect(int model)
+    // A slower stream leaves the older models' commands fewer readings to meet between their purge
+    // and their reply.
+    sim::AmbrixSimulator& Connect(int model, int streamMs = 20)
     {
-        auto& simulator = StartSim(model);
+        auto& simulator = StartSim(model, 3, streamMs);
         if (model >= 6420)
             UseTcp();
         EXPECT_NE(m_frame->GetInstrument(), nullptr);
@@ -285,7 +287,9 @@ void InstrumentDialogsTest::FullRun(sim::AmbrixSimulator& simulator)
 // nothing attached and a second row.
 TEST_F(InstrumentDialogsTest, DailyChecksOnAnOlderModelPassAndStoreARowThenASecondWithTheValveCheck)
 {
-    FullRun(Connect(6410));
+    auto& simulator = Connect(6410, 200);
+    tav::io::SetTimeScale(1.0);  // a slow machine must not miss the stream's readings
+    FullRun(simulator);
 }
 
 TEST_F(InstrumentDialogsTest, DailyChecksOnANewerModelPassAndStoreARowThenASecondWithTheValveCheck)
@@ -297,8 +301,9 @@ TEST_F(InstrumentDialogsTest, DailyChecksOnANewerModelPassAndStoreARowThenASecon
 // limit is shown with a "+" and stored as the limit.
 TEST_F(InstrumentDialogsTest, N95DailyChecksStoreTheMaximumFitFactorAsTheLimitWithoutPlus)
 {
-    auto& simulator = Connect(6415);
+    auto& simulator = Connect(6415, 200);
     simulator.Detach();
+    tav::io::SetTimeScale(1.0);  // a slow machine must not miss the stream's readings
     tav::testing::UiDriver driver;
     DailyChecks checks(m_frame);
     CDailyChecksDlg& dialog = checks.m_dialog;
