@@ -11,6 +11,9 @@
 #include "core/IniFunctions.h"
 #include "app/MainFrameResources.h"
 #include "core/NotAvailable.h"
+#include "instrument/DailyChecksDlg.h"
+#include "instrument/RealTimeFFDlg.h"
+#include "instrument/StandAloneSettingsDlg.h"
 #include "core/Resource.h"
 #include "database/CustomDataManager.h"
 #include "database/DailyCheckDb.h"
@@ -217,6 +220,7 @@ int CMainFrame::InitFrameObjects()
     m_bPersonChosen = FALSE;
     m_nMode = 1;
     ShowToolbarReleased();
+    m_pDailyCheckSettings = std::make_unique<CDailyCheckSettingsDlg>(this);
     return 1;
 }
 
@@ -270,6 +274,7 @@ void CMainFrame::DestroyOwnedObjects()
     m_pSerialLink.reset();
     m_pAmbrixState.reset();
     CloseNet();
+    m_pDailyCheckSettings.reset();
     DeleteDataObjects();
     m_pBoldFont.reset();
     delete m_pCard;
@@ -627,14 +632,14 @@ void CMainFrame::OnFitTest()
     OnPaint();
 }
 
-// The daily-check limits that the display and the checks reload belong to their dialogs, which
-// are not built yet.
 void CMainFrame::OnRealTime()
 {
     if (!GetInstrument())
         return;
+    m_pDailyCheckSettings->LoadSettings();
     m_nMode = 0;
-    ShowNotAvailable("The real-time display");
+    CRealTimeFFDlg dialog(this, this);
+    dialog.DoModal();
     OnPaint();
 }
 
@@ -643,9 +648,11 @@ void CMainFrame::OnDailyChecks()
     CInstrumentControl* instrument = GetInstrument();
     if (!instrument)
         return;
+    m_pDailyCheckSettings->LoadSettings();
     instrument->ReadInstrumentInfo();
     m_nMode = 0;
-    ShowNotAvailable("The daily checks");
+    CDailyChecksDlg dialog(this, this);
+    dialog.DoModal();
     OnPaint();
     m_nMode = 1;
 }
@@ -664,14 +671,24 @@ void CMainFrame::OnGlobalOptions()
 
 void CMainFrame::OnAmbrixDailyCheckSettings()
 {
-    if (GetInstrument())
-        ShowNotAvailable("The Ambrix Daily Check Settings dialog");
+    if (!GetInstrument())
+        return;
+    m_pDailyCheckSettings->m_bN95Requested = FALSE;
+    m_pDailyCheckSettings->m_bUseRequestedMode = TRUE;
+    m_pDailyCheckSettings->m_bAccessoryDetected = FALSE;
+    m_pDailyCheckSettings->DoModal();
+    m_pDailyCheckSettings->m_bUseRequestedMode = FALSE;
 }
 
 void CMainFrame::OnVantorDailyCheckSettings()
 {
-    if (GetInstrument())
-        ShowNotAvailable("The N95-Vantor Daily Check Settings dialog");
+    if (!GetInstrument())
+        return;
+    m_pDailyCheckSettings->m_bN95Requested = TRUE;
+    m_pDailyCheckSettings->m_bUseRequestedMode = TRUE;
+    m_pDailyCheckSettings->DoModal();
+    m_pDailyCheckSettings->m_bN95Requested = FALSE;
+    m_pDailyCheckSettings->m_bUseRequestedMode = FALSE;
 }
 
 // The settings may not be changed while the N95 accessory is attached; without an instrument the
@@ -682,12 +699,12 @@ void CMainFrame::OnStandAloneSettings()
         m_pInstrument->EnterRemoteMode() && m_pInstrument->StopDataStream()) {
         m_pInstrument->IdentifyModel();
         if (m_pAmbrixState->m_bAccessoryAttached) {
-            AfxMessageBox("The Ambrix stand-alone settings may not be\nmodified when the N95-Vantor is attached to\n"
-                          "the Ambrix.\n\nPlease disconnect the N95-Vantor.");
+            AfxMessageBox(CStandAloneSettingsDlg::kAccessoryRefusal);
             return;
         }
     }
-    ShowNotAvailable("The stand-alone settings dialog");
+    CStandAloneSettingsDlg dialog(this, this);
+    dialog.DoModal();
 }
 
 // Releasing forgets the command layer, so that the next instrument command connects anew. The

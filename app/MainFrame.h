@@ -7,6 +7,7 @@
 
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
+#include "instrument/DailyCheckSettingsDlg.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
@@ -65,7 +66,7 @@ public:
     // Toolbar
     int CreateToolBar();
     void ShowToolbarControlled();
-    void ShowToolbarReleased();
+    void ShowToolbarReleased() override;
     void ShowRecordToolbar();
     void HideToolbar();
     void RestoreToolbar();
@@ -75,8 +76,10 @@ public:
     // Getters and setters
     CString GetActiveDbPath() override { return m_strActiveDbPath; }
     CString GetConnectString() const { return m_strConnect; }
-    CFitTestOptions* GetFitTestOptions() const { return m_pFitTestOptions; }
-    CProtocolDataManager* GetProtocolManager() const { return m_pProtocolMgr.get(); }
+    CFitTestOptions* GetFitTestOptions() override { return m_pFitTestOptions; }
+    CProtocolDataManager* GetProtocolManager() override { return m_pProtocolMgr.get(); }
+    CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return m_pDailyCheckSettings.get(); }
+    TY_DAILYCHECK* GetCurDailyCheck() override { return m_pCurDailyCheck.get(); }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
     CString GetLanguageFileName();
     // A bold "Arial" font of the height; the same object while the height stays the same.
@@ -116,12 +119,14 @@ public:
 
     // The instrument (connection in app/MainFrameInstrument.cpp)
     CInstrumentControl* GetInstrument() override;
+    CInstrumentControl* GetCommandLayer() override { return m_pInstrument.get(); }
     CNetLink& GetNetLink() override { return *this; }
     CAmbrixSerialLink* GetSerialLink() override { return m_pSerialLink.get(); }
     int GetLinkType() override { return m_nLinkType; }
     std::unique_ptr<CAmbrixSerialLink> m_pSerialLink;
     std::unique_ptr<CAmbrixState> m_pAmbrixState;
     std::unique_ptr<CInstrumentControl> m_pInstrument;
+    std::unique_ptr<CDailyCheckSettingsDlg> m_pDailyCheckSettings;
 
     // Message handlers
     int OnCreate(LPCREATESTRUCT lpCreateStruct);

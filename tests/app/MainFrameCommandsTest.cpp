@@ -9,50 +9,21 @@
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
-#include "tests/instrument/SimFixture.h"
+#include "tests/instrument/FrameSimFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 enum { kCommPortDialog = 25, kCommPortExit = 1123, kSelectFileDialog = 185, kPathField = 1112 };
 
-class MainFrameCommandsTest : public SimFixture {
+class MainFrameCommandsTest : public FrameSimFixture {
 protected:
-    void SetUp() override
-    {
-        SimFixture::SetUp();
-        m_app.m_strIniPath = m_ini;
-        m_app.m_strStartDir = m_dir.c_str();
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        m_app.m_pMainWnd = m_frame;
-        m_frame->InitFrameObjects();
-    }
-    // The frame closes as Exit closes it, but no longer as the main window, so that its end posts no
-    // quit request to the next test's dialogs.
-    void TearDown() override
-    {
-        {
-            m_frame->m_strActiveDbPath.Empty();
-            m_app.m_pMainWnd = nullptr;
-            tav::testing::UiDriver driver;
-            driver.OnMessage("Exit Tavolen Application?", IDYES);
-            m_frame->SendMessage(WM_CLOSE);
-            tav::ui::PumpPendingEvents();
-        }
-        SimFixture::TearDown();
-    }
-    void UseTcp()
-    {
-        WritePrivateProfileString("TCPIPSelect", "Port Type", "1", m_ini);
-        m_frame->m_nLinkType = 1;
-    }
     bool Enabled(UINT id)
     {
         CCmdUI state(id);
         state.DoUpdate(m_frame, FALSE);
         return state.IsEnabled();
     }
-    void Command(UINT id) { m_frame->SendMessage(WM_COMMAND, id); }
     int ControlImage()
     {
         UINT id = 0, style = 0;
@@ -60,14 +31,6 @@ protected:
         m_frame->m_wndToolBar.GetButtonInfo(m_frame->m_wndToolBar.GetCount() - 1, id, style, image);
         return id == ID_REMOTE_CONTROL ? image : -1;
     }
-    static void ExpectDone(const tav::testing::UiDriver& driver)
-    {
-        EXPECT_TRUE(driver.Failures().empty());
-        EXPECT_EQ(driver.Unused(), std::vector<std::string>{});
-    }
-
-    CFitTestApp m_app;
-    CMainFrame* m_frame = new CMainFrame;
 };
 }  // namespace
 
@@ -179,7 +142,7 @@ TEST_F(MainFrameCommandsTest, StandAloneSettingsAreRefusedWhileTheN95AccessoryIs
 
     StartSim(6410, 4);
     WritePrivateProfileString("CommPort", "valid port", "COM4", m_ini);
-    driver.OnMessage("The stand-alone settings dialog is not available yet.", IDOK);
+    driver.OnDialog(39).Click(487);  // Exit
     Command(ID_SETUP_STANDALONE_SETTINGS);
     ExpectDone(driver);
 }

@@ -1,0 +1,70 @@
+#pragma once
+// Dialog 35: the five pass limits of the daily checks, for the instrument alone or for N95 mode, in
+// the main INI's [DailyCheckSettings]. The main frame keeps one instance for the program's life; its
+// texts are the limits loaded last, which the daily checks and the test runner read.
+#include "platform/ui/Afxwin.h"
+
+class CAmbrixState;
+class CInstrumentControl;
+class CInstrumentHost;
+
+class CDailyCheckSettingsDlg : public CDialog {
+public:
+    enum { IDD = 35 };
+
+    explicit CDailyCheckSettingsDlg(CInstrumentHost* pHost, CWnd* pParent = nullptr);
+    ~CDailyCheckSettingsDlg() override = default;
+
+    // Reads the limits of the mode in effect into the texts (the instrument is asked for its model
+    // unless a mode was requested).
+    void LoadSettings();
+    // Requests the mode and loads its limits (the daily checks' reload; the test runner loads the
+    // set of its test before it reads the minimum ambient).
+    void LoadMode(BOOL bN95);
+
+    CString m_strMaxVCPL;
+    CString m_strMaxPZC;
+    CString m_strMinVCPL;
+    CString m_strMinAPL;
+    CString m_strHintMaxVCPL;
+    CString m_strHintPZC;
+    CString m_strHintMFFC;
+    CString m_strHintMinVCPL;
+    CString m_strHintAPL;
+    CString m_strAccessoryText;
+    CString m_strMinFF;
+    CAmbrixState* m_pState = nullptr;
+    CInstrumentControl* m_pInstrument = nullptr;
+    BOOL m_bAccessoryDetected = FALSE;
+    BOOL m_bN95Requested = FALSE;
+    BOOL m_bUseRequestedMode = FALSE;
+    BOOL m_bN95Mode = FALSE;
+    BOOL m_bModified = FALSE;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnChangeLimit();
+    void OnResetParticle();
+    void OnResetZero();
+    void OnResetFitFactor();
+    void OnResetValveMin();
+    void OnResetValveMax();
+    void OnSave();
+    void OnExit();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void TakeInstrument();
+    void ReadLimits();
+    void SetHints();
+    int Model() const;
+    BOOL Save();
+    // The field's value lies in [low, high]; else its message, the focus on it, FALSE.
+    BOOL CheckField(UINT id, double value, double low, double high, const CString& message);
+    void SetField(UINT id, LPCTSTR text);
+
+    CInstrumentHost* m_pHost;
+    BOOL m_bShowing = FALSE;
+};

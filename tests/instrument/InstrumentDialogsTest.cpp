@@ -1,0 +1,575 @@
+// The instrument dialogs against the simulator: the daily-check limits, the daily checks with their
+// stored rows, the real-time fit-factor display and the stand-alone settings.
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+#include <QWidget>
+
+#include "database/ProtocolDataManager.h"
+#include "instrument/DailyChecksDlg.h"
+#include "instrument/RealTimeFFDlg.h"
+#include "instrument/StandAloneSettingsDlg.h"
+#include "platform/base/Tick.h"
+#include "tests/instrument/FrameSimFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+enum { kLimitsDialog = 35, kStandAloneDialog = 39 };
+enum { kParticleField = 446, kZeroField = 448, kFitFactorField = 450, kValveMinField = 451, kValveMaxField = 452,
+       kResetParticle = 425, kLimitsSave = 1122, kLimitsExit = 1123 };
+enum { kStart = 87, kSettings = 85, kAdvanced = 86 };
+
+class InstrumentDialogsTest : public FrameSimFixture {
+protected:
+    void SetUp() override
+    {
+        FrameSimFixture::SetUp();
+        m_database = (m_dir / "Tavolen3Data.mdb").string();
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_database);
+        ASSERT_TRUE(m_frame->SetActiveDatabase(m_database.c_str()));
+        m_frame->CreateDataObjects();
+    }
+    // A slower stream leaves the older models' commands fewer readings to meet between their purge
+    // and their reply.
+    sim::AmbrixSimulator& Connect(int model, int streamMs = 20)
+    {
+        auto& simulator = StartSim(model, 3, streamMs);
+        if (model >= 6420)
+            UseTcp();
+        EXPECT_NE(m_frame->GetInstrument(), nullptr);
+        return simulator;
+    }
+    static void Click(CWnd& dialog, UINT id) { dialog.SendMessage(WM_COMMAND, id); }
+    static CString Text(CWnd& dialog, UINT id)
+    {
+        CString text;
+        dialog.GetDlgItem(id)->GetWindowText(text);
+        return text;
+    }
+    // Steps the dialog until the condition holds (at most limit steps).
+    template <class Dialog>
+    static bool StepUntil(Dialog& dialog, const std::function<bool()>& done, int limit = 400)
+    {
+        for (int n = 0; n < limit && !done(); ++n)
+            dialog.Step();
+        return done();
+    }
+    // The Daily rows, one a line, as sqlite3 shows them.
+    std::string DailyRows()
+    {
+        const std::string command = "sqlite3 -separator '|' '" + m_database +
+                                    "' 'SELECT SERIALNO,PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily'";
+        std::string rows;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                rows += buffer;
+            ::pclose(pipe);
+        }
+        return rows;
+    }
+    std::string Snapshot(const char* name) { return (fs::path(TAVOLEN_BINARY_DIR) / name).string(); }
+    void FullRun(sim::AmbrixSimulator& simulator);
+
+    std::string m_database;
+};
+}  // namespace
+
+// ---- Daily check limits ----
+
+TEST_F(InstrumentDialogsTest, LimitsDialogShowsTheDefaultsOfBothSets)
+{
+    Connect(6410);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kLimitsDialog)
+        .Expect(kParticleField, "1000").Expect(kZeroField, "3").Expect(kFitFactorField, "50000")
+        .Expect(kValveMinField, "0.8").Expect(kValveMaxField, "1.2").Expect(453, "Value must be >= 1000")
+        .Expect(454, "Value must be 1 to 10 #/min").Expect(455, "Value must be >= 10,000")
+        .Snapshot(Snapshot("daily-check-settings.png").c_str()).Click(kLimitsExit);
+    Command(ID_SETUP_AMBRIX_DAILY_SETTINGS);
+    driver.OnDialog(kLimitsDialog)
+        .Expect(kParticleField, "70").Expect(kZeroField, "3").Expect(kFitFactorField, "200")
+        .Expect(kValveMinField, "0.8").Expect(kValveMaxField, "1.2").Expect(453, "Value must be >= 70")
+        .Expect(455, "Value must be = 200")
+        .Snapshot(Snapshot("daily-check-settings-n95.png").c_str()).Click(kLimitsExit);
+    Command(ID_SETUP_VANTOR_DAILY_SETTINGS);
+    ExpectDone(driver);
+    EXPECT_TRUE(driver.Messages().empty());
+    CDailyCheckSettingsDlg& settings = *m_frame->m_pDailyCheckSettings;
+    EXPECT_FALSE(settings.m_bUseRequestedMode);
+    EXPECT_FALSE(settings.m_bN95Requested);
+}
+
+TEST_F(InstrumentDialogsTest, StoredZeroLimitIsCutToTenOnAn6415)
+{
+    WritePrivateProfileString("DailyCheckSettings", "maxPZC", "15", m_ini);
+    Connect(6415);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kLimitsDialog).Expect(kZeroField, "10").Click(kLimitsExit);
+    Command(ID_SETUP_AMBRIX_DAILY_SETTINGS);
+    ExpectDone(driver);
+}
+
+TEST_F(InstrumentDialogsTest, StoredZeroLimitAboveTenIsShownAndRefusedOnAn6410)
+{
+    WritePrivateProfileString("DailyCheckSettings", "maxPZC", "15", m_ini);
+    Connect(6410);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kLimitsDialog).Expect(kZeroField, "15").Set(kParticleField, "2000").Click(kLimitsSave).Click(kLimitsExit);
+    driver.OnMessage("Zero Check setting not in valid range.", IDOK);  // Save cleared the change: no question
+    Command(ID_SETUP_AMBRIX_DAILY_SETTINGS);
+    ExpectDone(driver);
+    EXPECT_EQ(IniValue("DailyCheckSettings", "minAPL"), "");
+}
+
+// Save checks the fields in order; the first that fails gets its message and the focus, and nothing
+// is written. A set that passes is written in the INI's forms.
+TEST_F(InstrumentDialogsTest, SaveRefusesTheFirstFieldOutOfRangeWithTheFocusOnIt)
+{
+    struct Case {
+        BOOL n95;
+        UINT field;
+        const char* value;
+        const char* message;  // null: accepted
+    };
+    const Case cases[] = {
+        {FALSE, kParticleField, "999", "Particle Check setting not in valid range."},
+        {FALSE, kZeroField, "0", "Zero Check setting not in valid range."},
+        {FALSE, kZeroField, "11", "Zero Check setting not in valid range."},
+        {FALSE, kFitFactorField, "9999", "Maximum Fit Factor Check setting not in valid range."},
+        {FALSE, kValveMinField, "0.9", "Minimum Valve Check setting not in valid range."},
+        {FALSE, kValveMaxField, "0.8", "Maximum Valve Check setting not in valid range."},
+        {FALSE, kValveMaxField, "2.0", nullptr},
+        {TRUE, kParticleField, "69", "Particle Check setting not in valid range."},
+        {TRUE, kValveMinField, "1.2", nullptr},
+        {TRUE, kValveMaxField, "0.8", nullptr},
+    };
+    Connect(6410);
+    for (const Case& c : cases) {
+        WritePrivateProfileString("DailyCheckSettings", nullptr, nullptr, m_ini);
+        tav::testing::UiDriver driver;
+        CDailyCheckSettingsDlg dialog(m_frame);
+        dialog.m_bUseRequestedMode = TRUE;
+        dialog.m_bN95Requested = c.n95;
+        ASSERT_TRUE(dialog.Create(CDailyCheckSettingsDlg::IDD));
+        dialog.ShowWindow(SW_SHOW);
+        dialog.GetDlgItem(c.field)->SetWindowText(c.value);
+        EXPECT_TRUE(dialog.GetDlgItem(kLimitsSave)->IsWindowEnabled());
+        if (c.message)
+            driver.OnMessage(c.message, IDOK);
+        Click(dialog, kLimitsSave);
+        ExpectDone(driver);
+        if (c.message) {
+            EXPECT_EQ(IniValue("DailyCheckSettings", c.n95 ? "N95minAPL" : "minAPL"), "") << c.value;
+            EXPECT_EQ(static_cast<QWidget*>(dialog.m_hWnd)->focusWidget(), dialog.GetDlgItem(c.field)->m_hWnd) << c.value;
+        } else {
+            const std::string prefix = c.n95 ? "N95" : "";
+            EXPECT_EQ(IniValue("DailyCheckSettings", (prefix + "minAPL").c_str()), c.n95 ? "70" : "1000");
+            EXPECT_EQ(IniValue("DailyCheckSettings", (prefix + "maxVCPL").c_str()),
+                      c.field == kValveMaxField ? (c.n95 ? "0.800000" : "2.000000") : "1.200000");
+            EXPECT_EQ(IniValue("DailyCheckSettings", (prefix + "minFF_MFFC").c_str()), c.n95 ? "200" : "50000");
+            EXPECT_FALSE(dialog.GetDlgItem(kLimitsSave)->IsWindowEnabled());
+        }
+        dialog.DestroyWindow();
+    }
+}
+
+// The N95 fit-factor field may lie anywhere from 1 to the application's limit: after -NoN95Limit the
+// stored 200 is still saved; a stored value above the normal limit is refused with the limit named.
+TEST_F(InstrumentDialogsTest, N95FitFactorLimitIsARangeUpToTheApplicationsLimit)
+{
+    Connect(6410);
+    for (float limit : {200.0f, 99999.0f}) {
+        for (const char* stored : {"0", "250"}) {
+            m_app.m_fMaxN95FitFactor = limit;
+            WritePrivateProfileString("DailyCheckSettings", nullptr, nullptr, m_ini);
+            WritePrivateProfileString("DailyCheckSettings", "N95minFF_MFFC", stored, m_ini);
+            const bool refused = limit == 200.0f && std::string(stored) == "250";
+            tav::testing::UiDriver driver;
+            driver.OnDialog(kLimitsDialog).Set(kParticleField, "80").Click(kLimitsSave).Click(kLimitsExit);
+            if (refused)
+                driver.OnMessage("Maximum Fit Factor Check setting not in valid range:1 to 200.", IDOK);
+            Command(ID_SETUP_VANTOR_DAILY_SETTINGS);
+            ExpectDone(driver);
+            EXPECT_EQ(IniValue("DailyCheckSettings", "N95minAPL"), refused ? "" : "80") << limit << " " << stored;
+        }
+    }
+}
+
+TEST_F(InstrumentDialogsTest, ExitAfterAChangeAsksAndNoSavesButClosesAlsoWhenSaveRefuses)
+{
+    Connect(6410);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kLimitsDialog).Set(kParticleField, "999").Click(kLimitsExit);
+    driver.OnMessage("Discard Changes?", IDNO);
+    driver.OnMessage("Particle Check setting not in valid range.", IDOK);
+    Command(ID_SETUP_AMBRIX_DAILY_SETTINGS);
+    driver.OnDialog(kLimitsDialog).Click(kResetParticle).Set(kValveMinField, "0.5").Click(kLimitsExit);
+    driver.OnMessage("Discard Changes?", IDNO);
+    Command(ID_SETUP_AMBRIX_DAILY_SETTINGS);
+    ExpectDone(driver);
+    ASSERT_EQ(driver.Messages().size(), 3u);
+    EXPECT_EQ(driver.Messages()[0].caption, "Daily Check Settings");
+    EXPECT_EQ(IniValue("DailyCheckSettings", "minAPL"), "1000");
+    EXPECT_EQ(IniValue("DailyCheckSettings", "minVCPL"), "0.500000");
+    EXPECT_FALSE(m_frame->m_pDailyCheckSettings->m_bModified);
+}
+
+// ---- Daily checks ----
+namespace {
+
+// The daily-check dialog as the Daily Checks command opens it, made modeless so that the test steps it.
+class DailyChecks {
+public:
+    explicit DailyChecks(CMainFrame* frame) : m_dialog(frame)
+    {
+        frame->m_pDailyCheckSettings->LoadSettings();
+        frame->GetCommandLayer()->ReadInstrumentInfo();
+        EXPECT_TRUE(m_dialog.Create(CDailyChecksDlg::IDD));
+    }
+    ~DailyChecks() { m_dialog.DestroyWindow(); }
+    void Start() { m_dialog.SendMessage(WM_COMMAND, kStart); }
+    bool RunToStage(int stage)
+    {
+        for (int n = 0; n < 400 && m_dialog.m_nStage != stage; ++n)
+            m_dialog.Step();
+        return m_dialog.m_nStage == stage;
+    }
+    CDailyChecksDlg m_dialog;
+};
+}  // namespace
+
+void InstrumentDialogsTest::FullRun(sim::AmbrixSimulator& simulator)
+{
+    simulator.SetAmbient(1200);
+    simulator.Detach();
+    tav::testing::UiDriver driver;
+    DailyChecks checks(m_frame);
+    CDailyChecksDlg& dialog = checks.m_dialog;
+    const std::string serial = dialog.m_pState->GetSerialNumber().str();
+    EXPECT_EQ(dialog.m_strStatus, "Remove HEPA filter or mask. Press start to begin particle check.");
+    checks.Start();
+    ASSERT_TRUE(checks.RunToStage(2));
+    EXPECT_EQ(dialog.m_strParticleResult, "Particle Check = 1200 <PASS>");
+    dialog.Step();
+    EXPECT_EQ(dialog.m_strStatus, "Attach HEPA filter. Press start to begin zero check.");
+    simulator.AttachFilter();
+    checks.Start();
+    ASSERT_TRUE(checks.RunToStage(4));
+    EXPECT_EQ(dialog.m_strZeroResult, "Zero Check = 0 particles per minute <PASS>");
+    EXPECT_EQ(dialog.m_strMaxFFResult, "Maximum Fit Factor Check = 120000 <PASS>");
+    EXPECT_EQ(dialog.m_strStatus, "Checks are complete.");
+    EXPECT_TRUE(dialog.GetDlgItem(kAdvanced)->IsWindowEnabled());
+    EXPECT_EQ(DailyRows(), serial + "|1200|0.0|120000|1200|0.0|0|N\n");
+
+    Click(dialog, kAdvanced);
+    ASSERT_TRUE(checks.RunToStage(5));
+    dialog.Step();
+    EXPECT_EQ(dialog.m_strStatus, "Remove HEPA filter or mask. Press start to begin valve check.");
+    simulator.Detach();
+    checks.Start();
+    ASSERT_TRUE(checks.RunToStage(0));
+    EXPECT_EQ(dialog.m_strValveResult, "Valve Check = 1.0 <PASS>");
+    EXPECT_FALSE(dialog.GetDlgItem(kStart)->IsWindowEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(kAdvanced)->IsWindowEnabled());
+    EXPECT_TRUE(dialog.GetDlgItem(kSettings)->IsWindowEnabled());
+    EXPECT_EQ(DailyRows(), serial + "|1200|0.0|120000|1200|0.0|0|N\n" + serial + "|1200|0.0|120000|1200|1200|1.0|N\n");
+    ExpectDone(driver);
+    EXPECT_TRUE(driver.Messages().empty());
+}
+
+// A full run: particle, zero with the filter, maximum fit factor, one row; then the valve check with
+// nothing attached and a second row.
+TEST_F(InstrumentDialogsTest, DailyChecksOnAnOlderModelPassAndStoreARowThenASecondWithTheValveCheck)
+{
+    auto& simulator = Connect(6410, 200);
+    tav::io::SetTimeScale(1.0);  // a slow machine must not miss the stream's readings
+    FullRun(simulator);
+}
+
+TEST_F(InstrumentDialogsTest, DailyChecksOnANewerModelPassAndStoreARowThenASecondWithTheValveCheck)
+{
+    FullRun(Connect(6420));
+}
+
+// With the N95 accessory the N95 limits hold, and a maximum fit factor above the application's N95
+// limit is shown with a "+" and stored as the limit.
+TEST_F(InstrumentDialogsTest, N95DailyChecksStoreTheMaximumFitFactorAsTheLimitWithoutPlus)
+{
+    auto& simulator = Connect(6415, 200);
+    simulator.Detach();
+    tav::io::SetTimeScale(1.0);  // a slow machine must not miss the stream's readings
+    tav::testing::UiDriver driver;
+    DailyChecks checks(m_frame);
+    CDailyChecksDlg& dialog = checks.m_dialog;
+    EXPECT_TRUE(dialog.m_bN95);
+    EXPECT_EQ(dialog.m_strN95Status, "N95-Vantor Detected ( 6415 )");
+    EXPECT_EQ(dialog.m_nMinAPL, 70);
+    EXPECT_EQ(dialog.m_nMinFF, 200);
+    checks.Start();
+    ASSERT_TRUE(checks.RunToStage(2));
+    simulator.AttachFilter();
+    dialog.Step();
+    checks.Start();
+    ASSERT_TRUE(checks.RunToStage(4));
+    EXPECT_EQ(dialog.m_strMaxFFResult, "Maximum Fit Factor Check = 200+ <PASS>");
+    const std::string rows = DailyRows();
+    EXPECT_NE(rows.find("|200|"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find('+'), std::string::npos) << rows;
+    EXPECT_EQ(rows.substr(rows.size() - 2), "Y\n") << rows;
+    ExpectDone(driver);
+}
+
+// A failed check asks Retry or Cancel; Retry runs the particle check again at once, Cancel of a
+// failed zero check clears the results and waits at the particle prompt. Nothing is stored.
+TEST_F(InstrumentDialogsTest, FailedChecksAskRetryOrCancelAndStoreNothing)
+{
+    auto& simulator = Connect(6420);
+    simulator.SetAmbient(900);
+    tav::testing::UiDriver driver;
+    DailyChecks checks(m_frame);
+    CDailyChecksDlg& dialog = checks.m_dialog;
+    driver.OnMessage("Particle Check = 900 <FAIL>", IDRETRY);
+    checks.Start();
+    ASSERT_TRUE(StepUntil(dialog, [&] { return !driver.Messages().empty(); }));
+    EXPECT_EQ(dialog.m_nStage, 7) << "Retry starts the particle check again";
+    EXPECT_EQ(driver.Messages()[0].caption, "Daily Checks");
+    EXPECT_EQ(driver.Messages()[0].type, static_cast<UINT>(MB_ICONWARNING | MB_RETRYCANCEL));
+    simulator.SetAmbient(1200);
+    ASSERT_TRUE(checks.RunToStage(2));
+
+    simulator.AttachRespirator(100);  // 12 particles per cc on the mask path
+    checks.Start();
+    driver.OnMessage("Zero Check = 720 Particles per Minute <FAIL>", IDCANCEL);
+    ASSERT_TRUE(checks.RunToStage(1));
+    EXPECT_EQ(dialog.m_strParticleResult, "");
+    EXPECT_EQ(dialog.m_strZeroResult, "");
+    EXPECT_FALSE(dialog.m_bStartPressed);
+    ExpectDone(driver);
+    EXPECT_EQ(DailyRows(), "");
+}
+
+// Zero-check purge from the particle mean; the singular text at exactly one particle a minute.
+TEST_F(InstrumentDialogsTest, ZeroCheckPurgeFollowsTheParticleMeanAndRateIsPerMinute)
+{
+    auto& simulator = Connect(6420);
+    struct Case {
+        float ambient;
+        int purge;
+    };
+    tav::testing::UiDriver driver;
+    DailyChecks checks(m_frame);
+    CDailyChecksDlg& dialog = checks.m_dialog;
+    for (const Case& c : {Case{999, 11}, Case{1000, 30}, Case{50000, 40}, Case{50001, 50}}) {
+        dialog.m_fLastAmbient = c.ambient;
+        dialog.m_nStage = 8;
+        dialog.m_nStep = 15;
+        dialog.Step();
+        EXPECT_EQ(dialog.m_nSecondsLeft, c.purge) << c.ambient;
+    }
+    // 30 mask readings: five of 0.1 make one particle a minute, ten of 0.1 two.
+    dialog.m_nMaxPZC = 3;
+    for (int tenths : {5, 10}) {
+        std::vector<double> readings(30, 0.0);
+        std::fill(readings.begin(), readings.begin() + tenths, 0.1);
+        simulator.SetScript(readings);
+        dialog.m_nStage = 8;
+        dialog.m_nStep = 16;
+        ASSERT_TRUE(checks.RunToStage(3));
+        EXPECT_EQ(dialog.m_strZeroResult, tenths == 5 ? "Zero Check = 1 particle per minute <PASS>"
+                                                      : "Zero Check = 2 particles per minute <PASS>");
+    }
+    ExpectDone(driver);
+}
+
+TEST_F(InstrumentDialogsTest, DailyChecksCommandShowsTheDialogAndReleasesTheInstrumentOnExit)
+{
+    auto& simulator = Connect(6410);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(CDailyChecksDlg::IDD)
+        .Expect(624, "N95-Vantor NOT Detected ( 6410 )")
+        .Snapshot(Snapshot("daily-checks.png").c_str())
+        .Click(1122);
+    Command(ID_AMBRIX_DAILYCHECKS);
+    ExpectDone(driver);
+    EXPECT_FALSE(simulator.Remote());
+    EXPECT_EQ(m_frame->m_nMode, 1);
+}
+
+// ---- Real-time fit-factor display ----
+
+TEST_F(InstrumentDialogsTest, BarPositionIsALogarithmThatNeverGoesBelowZero)
+{
+    const std::pair<float, int> cases[] = {{0.0f, 0},   {-5.0f, 0},  {std::numeric_limits<float>::quiet_NaN(), 0},
+                                           {0.5f, 0},   {1.0f, 0},   {10.0f, 100},
+                                           {400.0f, 260}, {1e30f, 3000}, {std::numeric_limits<float>::infinity(), INT_MAX}};
+    for (const auto& [ratio, position] : cases)
+        EXPECT_EQ(CRealTimeFFDlg::BarPosition(ratio), position) << ratio;
+}
+
+// Ambient 2000 over ten readings, then mask readings of 20: the ring of four gives 400, 200, 133,
+// 100; a mask above the ambient says the tubes may be reversed.
+TEST_F(InstrumentDialogsTest, RealTimeDisplayShowsFitFactorsFromTheRingOfFourMaskReadings)
+{
+    auto& simulator = Connect(6420);
+    std::vector<double> readings(15, 2000.0);
+    readings.insert(readings.end(), 15, 20.0);
+    readings.insert(readings.end(), 4, 8000.0);
+    simulator.SetScript(readings);
+    tav::testing::UiDriver driver;
+    CRealTimeFFDlg dialog(m_frame);
+    ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
+    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kFitFactors; }));
+    EXPECT_EQ(dialog.m_strAmbient, "2000");
+    std::vector<CString> shown;
+    for (int n = 0; n < 4; ++n) {
+        dialog.Step();
+        shown.push_back(dialog.m_strFitFactor);
+    }
+    EXPECT_EQ(shown, (std::vector<CString>{"400", "200", "133", "100"}));
+    EXPECT_EQ(dialog.m_strStatus, "Fit Factor");
+    EXPECT_EQ(static_cast<CProgressCtrl*>(dialog.GetDlgItem(382))->GetPos(), 200);
+    EXPECT_EQ(Text(dialog, 397), "-- 100,000");
+    for (int n = 0; n < 4; ++n)
+        dialog.Step();
+    EXPECT_EQ(dialog.m_strStatus, "Tubes Reversed?");
+    EXPECT_EQ(dialog.m_strFitFactor, "0.2");
+    EXPECT_EQ(static_cast<CProgressCtrl*>(dialog.GetDlgItem(382))->GetPos(), 0);
+    ExpectDone(driver);
+    dialog.DestroyWindow();
+}
+
+TEST_F(InstrumentDialogsTest, RealTimeDisplayPausesOnLowAmbientRestartsAfter300SecondsAndClosesOnAFailedRead)
+{
+    auto& simulator = Connect(6420);
+    std::vector<double> readings(5, 2000.0);
+    readings.push_back(5.0);
+    simulator.SetScript(readings);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Check Ambient Sample Tube\nRemove Filter if Attached", IDOK);
+    CRealTimeFFDlg dialog(m_frame);
+    ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
+    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kPaused; }, 20));
+    EXPECT_EQ(dialog.m_strStatus, "Paused - press 'Refresh' to continue");
+    EXPECT_EQ(dialog.m_strAmbient, "5.0");
+    ASSERT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(driver.Messages()[0].caption, "Ambient Concentration Error");
+
+    simulator.ClearLog();
+    dialog.m_timeStart = GetTickCount() - 300 * 1000;
+    dialog.Step();
+    EXPECT_EQ(dialog.m_nState, CRealTimeFFDlg::kAmbientPurge) << "the restart sets up a new measurement";
+    const Commands log = simulator.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "RSLOCK"), log.end()) << "remote control is taken again";
+
+    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kAmbientSample; }, 20));
+    simulator.InjectFault(sim::Fault::Missing, 3);
+    dialog.Step();
+    EXPECT_FALSE(dialog.m_bRunning) << "a failed ambient sample reading stops the display";
+    simulator.ClearFaults();
+    dialog.Step();
+    EXPECT_FALSE(dialog.m_bTicksEnabled);
+    EXPECT_FALSE(simulator.Remote()) << "a failed read ends the display and releases the instrument";
+    ExpectDone(driver);
+    dialog.DestroyWindow();
+}
+
+TEST_F(InstrumentDialogsTest, RealTimeDisplayInN95ModeShowsTheLimitWithAPlus)
+{
+    auto& simulator = Connect(6415);
+    simulator.AttachRespirator(350);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(CRealTimeFFDlg::IDD).Wait(2500).Snapshot(Snapshot("real-time.png").c_str()).Click(1123);
+    Command(ID_AMBRIX_REALTIME);
+    CRealTimeFFDlg dialog(m_frame);
+    ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
+    EXPECT_TRUE(dialog.m_bN95);
+    EXPECT_EQ(dialog.m_strN95Status, "N95-Vantor Detected (6415)");
+    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kFitFactors; }));
+    dialog.Step();
+    EXPECT_EQ(dialog.m_strFitFactor, "200+");
+    EXPECT_EQ(Text(dialog, 394), "-- 100");
+    EXPECT_EQ(Text(dialog, 397), "-- ");
+    ExpectDone(driver);
+    dialog.DestroyWindow();
+}
+
+// ---- Stand-alone settings ----
+
+TEST_F(InstrumentDialogsTest, FactoryDefaultsAreSentWithExactlyTheSetterCommands)
+{
+    auto& simulator = Connect(6410);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kStandAloneDialog)
+        .Expect(463, "40")
+        .Check(539, 1)
+        .Expect(550, "100").Expect(551, "25").Expect(568, "166").Expect(526, "60").Expect(555, "")
+        .Snapshot(Snapshot("stand-alone-settings.png").c_str())
+        .Click(499).Click(487);
+    driver.OnMessage("Values were Sent to Ambrix", IDOK);
+    Command(ID_SETUP_STANDALONE_SETTINGS);
+    ExpectDone(driver);
+    Commands setters;
+    for (const std::string& command : simulator.Log())
+        if (command.rfind("PT", 0) == 0 || command.rfind("PP", 0) == 0)
+            setters.push_back(command);
+    Commands expected;
+    for (int n = 1; n <= 12; ++n) {
+        char command[16];
+        std::snprintf(command, sizeof command, "PTM%02d40", n);
+        expected.push_back(command);
+    }
+    expected.insert(expected.end(), {"PTPA004", "PTA0005", "PTPM011"});
+    const int levels[] = {100, 250, 500, 1000, 1250, 1667, 2000, 4000, 5000, 6667, 10000};
+    for (int n = 0; n < 11; ++n) {
+        char command[16];
+        std::snprintf(command, sizeof command, "PP%02d%05d", n + 1, levels[n]);
+        expected.push_back(command);
+    }
+    EXPECT_EQ(setters, expected);
+    EXPECT_EQ(simulator.Setting("STPA"), 4);
+}
+
+// A pass level of 0 stops the pass levels at its location; an empty mask sample time is skipped; the
+// times alone decide the result.
+TEST_F(InstrumentDialogsTest, SendSkipsEmptyTimesAndStopsThePassLevelsAtAnInvalidOne)
+{
+    auto& simulator = Connect(6410);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kStandAloneDialog)
+        .Check(539, 1).Set(477, "").Expect(537, "").Set(542, "0")
+        .Click(499).Click(487);
+    driver.OnMessage("Valid Mask Sample Time is from 10 to 99.", IDOK);         // leaving the emptied field
+    driver.OnMessage("Valid Fit Factor Pass Level is from 1 to 64000.", IDOK);  // leaving the 0
+    driver.OnMessage("Valid Fit Factor Pass Level is from 1 to 64000.", IDOK);  // sending it
+    driver.OnMessage("Values were Sent to Ambrix", IDOK);
+    Command(ID_SETUP_STANDALONE_SETTINGS);
+    ExpectDone(driver);
+    Commands setters;
+    for (const std::string& command : simulator.Log())
+        if (command.rfind("PTM12", 0) == 0 || command.rfind("PP", 0) == 0)
+            setters.push_back(command);
+    EXPECT_EQ(setters, (Commands{"PP0100100", "PP0200250", "PP0300500"}));
+}
+
+TEST_F(InstrumentDialogsTest, ProtocolSourceFillsTheTimesFromTheChosenProtocol)
+{
+    Connect(6410);
+    tav::testing::UiDriver driver;
+    CStandAloneSettingsDlg dialog(m_frame);
+    ASSERT_TRUE(dialog.Create(CStandAloneSettingsDlg::IDD));
+    EXPECT_EQ(dialog.m_nSource, CStandAloneSettingsDlg::kInstrumentSource);
+    EXPECT_EQ(Text(dialog, 463), "40") << "the instrument's own settings";
+    Click(dialog, 525);
+    const TY_PROTOCOL& protocol = *m_frame->GetCurProtocol();
+    EXPECT_TRUE(dialog.GetDlgItem(557)->IsWindowEnabled());
+    EXPECT_EQ(Text(dialog, 552), std::to_string(protocol.AMBPURGE).c_str());
+    EXPECT_EQ(Text(dialog, 477), protocol.MASKSAMP[11] ? std::to_string(protocol.MASKSAMP[11]).c_str() : "");
+    ExpectDone(driver);
+    dialog.DestroyWindow();
+}
