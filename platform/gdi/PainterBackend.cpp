@@ -126,6 +126,24 @@ void PainterBackend::Blit(const RECT& dest, const CBitmap& source, const RECT& s
     m_pPainter->drawImage(ToQRect(dest), source.GetImpl().image, ToQRect(sourceRect));
 }
 
+void PainterBackend::SetRop2(int rop)
+{
+    switch (rop) {
+    case R2_NOT: m_pPainter->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case R2_XORPEN: m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case R2_NOTXORPEN: m_pPainter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    default: m_pPainter->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    }
+}
+
+void PainterBackend::Invert(const RECT& rect)
+{
+    const QPainter::CompositionMode mode = m_pPainter->compositionMode();
+    m_pPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    m_pPainter->fillRect(ToQRect(rect), Qt::black);
+    m_pPainter->setCompositionMode(mode);
+}
+
 std::unique_ptr<DCBackend> MakeImageBackend(CBitmap& bitmap)
 {
     QImage* image = &bitmap.GetImpl().image;
