@@ -186,7 +186,11 @@ void CCellType::DrawCellText(CDC* pDC, LPRECT rect, int offset, int col, int row
     if (!text.IsEmpty()) {
         const WORD align = pCell->GetAlignment();
         const int margin = m_pGrid ? m_pGrid->GetState()->m_nTextMargin : 4;
-        const CSize extent = pDC->GetTextExtent(text);
+        // Only centred and right-aligned text needs its width; the height comes from the font.
+        TEXTMETRIC metrics;
+        pDC->GetTextMetrics(&metrics);
+        const bool needWidth = (align & (SC_ALIGN_CENTER | SC_ALIGN_RIGHT)) != 0;
+        const CSize extent(needWidth ? pDC->GetTextExtent(text).cx : 0, metrics.tmHeight);
         if (offset < 0)
             r.left -= 1;
         int x = r.left + margin + offset;

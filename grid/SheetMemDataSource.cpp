@@ -16,13 +16,30 @@ int CSheetMemDataSource::MoveToRow(int row, bool create)
     if (!m_pRow) {
         if (!create)
             return 1;
-        m_pRow = new RowNode;
+        m_pZero = m_pRow = new RowNode;
         m_nRow = 0;
         m_pSlot = nullptr;
         m_nCol = 0;
     }
     if (row == m_nRow)
         return 0;
+    const auto distance = [row](int from) { return std::abs(static_cast<long long>(row) - from); };
+    RowNode* start = m_pRow;
+    int startRow = m_nRow;
+    if (m_pZero && distance(0) < distance(startRow)) {
+        start = m_pZero;
+        startRow = 0;
+    }
+    if (m_pOther && distance(m_nOther) < distance(startRow)) {
+        start = m_pOther;
+        startRow = m_nOther;
+    }
+    if (start != m_pRow) {
+        m_pOther = m_pRow;
+        m_nOther = m_nRow;
+        m_pRow = start;
+        m_nRow = startRow;
+    }
     while (m_nRow != row) {
         RowNode* step = row > m_nRow ? m_pRow->next : m_pRow->prev;
         if (!step && !create)
@@ -39,6 +56,8 @@ int CSheetMemDataSource::MoveToRow(int row, bool create)
         }
         m_pRow = step;
         m_nRow += row > m_nRow ? 1 : -1;
+        if (m_nRow == 0)
+            m_pZero = m_pRow;
         ++m_nRowSteps;
     }
     m_pSlot = m_pRow->anchor;
@@ -127,6 +146,7 @@ int CSheetMemDataSource::InsertRow(int row)
         m_pRow->prev->next = node;
     m_pRow->prev = node;
     ++m_nRow;
+    m_pZero = m_pOther = nullptr;
     return 0;
 }
 
@@ -151,6 +171,7 @@ int CSheetMemDataSource::DeleteRow(int row)
     m_pSlot = m_pRow ? m_pRow->anchor : nullptr;
     m_nCol = 0;
     delete node;
+    m_pZero = m_pOther = nullptr;
     return 0;
 }
 
@@ -226,6 +247,7 @@ int CSheetMemDataSource::DeleteCell(int col, int row)
 
 int CSheetMemDataSource::DeleteAll()
 {
+    m_pZero = m_pOther = nullptr;
     MoveToFirstRow();
     while (m_pRow) {
         RowNode* next = m_pRow->next;
@@ -334,6 +356,7 @@ int CSheetMemDataSource::FindNext(CString& text, int* pCol, int* pRow, int flags
 
 int CSheetMemDataSource::SortByColumns(const int* cols, int count, int flags)
 {
+    m_pZero = m_pOther = nullptr;
     if (!m_pRow || MoveToRow(0) != 0)
         return 1;
     struct Keyed {
@@ -373,6 +396,8 @@ int CSheetMemDataSource::SortByColumns(const int* cols, int count, int flags)
     prev->next = nullptr;
     m_pRow = rows.front().node;
     m_nRow = 0;
+    m_pZero = m_pRow;
+    m_pOther = nullptr;
     m_pSlot = m_pRow->anchor;
     m_nCol = 0;
     return 0;

@@ -58,6 +58,13 @@ private:
     RowNode* m_pRow = nullptr;
     int m_nCol = 0;
     Slot* m_pSlot = nullptr;
+    // The node of row 0 once the cursor has passed it since the rows last changed (null otherwise):
+    // headings and locked rows are read near row 0 while the view is far from it, so a walk
+    // there starts from this node when it is nearer than the cursor.
+    RowNode* m_pZero = nullptr;
+    // Where the cursor stood before it last jumped there, so that it can come back at once.
+    RowNode* m_pOther = nullptr;
+    int m_nOther = 0;
     int m_nFindCol = 0, m_nFindRow = 0;
     long long m_nRowSteps = 0;
 };

@@ -102,9 +102,10 @@ void PainterBackend::Polygon(const std::vector<POINT>& points, const PenInfo& pe
 
 void PainterBackend::Text(POINT topLeft, const CString& text, const TextInfo& info)
 {
-    const QFont font = ToQFont(info.font);
+    const FontEntry& cached = CachedFont(info.font);
+    const QFont& font = cached.font;
     const QString q = QString::fromUtf8(text.c_str(), text.GetLength());
-    const QFontMetrics metrics(font);
+    const QFontMetrics& metrics = cached.metrics;
     if (info.background)
         m_pPainter->fillRect(QRect(topLeft.x, topLeft.y, metrics.horizontalAdvance(q), metrics.ascent() + metrics.descent()),
                              ToQColor(*info.background));
