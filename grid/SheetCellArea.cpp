@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "grid/SheetGrid.h"
 #include "grid/SheetSideHeading.h"
@@ -412,6 +413,18 @@ UINT CSheetCellArea::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
 
 // --- Mouse ----------------------------------------------------------------------------------------
 
+// The cell under the point (-1 -1 outside the cells) and what its cell type answered to the event.
+int CSheetCellArea::CellEvent(CPoint point, int* pCol, int* pRow, CRect* pRect,
+                              const std::function<int(CCellType*, int, int)>& event)
+{
+    if (m_pGrid->GetCellAtOffset(point.x, point.y, pCol, pRow, pRect) != 0) {
+        *pCol = *pRow = -1;
+        return 0;
+    }
+    CSheetCell cell;
+    return event(TypeAt(*pCol, *pRow, &cell), *pCol, *pRow);
+}
+
 void CSheetCellArea::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CSheetGridState& s = State();
@@ -422,16 +435,13 @@ void CSheetCellArea::OnLButtonDown(UINT nFlags, CPoint point)
     SetCapture();
     s.m_nSelectAction = 1;
     s.m_nSelectKeyFlags = nFlags & (MK_SHIFT | MK_CONTROL);
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (m_pGrid->GetCellAtOffset(point.x, point.y, &col, &row, &rect) == 0) {
-        m_pGrid->SetCurrentCell(col, row);
-        CSheetCell cell;
-        processed = TypeAt(col, row, &cell)->OnLButton(col, row, 1, &rect, point);
-        m_bMouseHeldByType = processed != 0;
-    } else {
-        col = row = -1;
-    }
+    const int processed = CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) {
+        m_pGrid->SetCurrentCell(c, r);
+        return type->OnLButton(c, r, 1, &rect, point);
+    });
+    m_bMouseHeldByType = processed != 0;
     m_pGrid->OnCellLButton(col, row, 1, &rect, point, processed);
     s.m_nSelectAction = 0;
     m_bButtonDown = TRUE;
@@ -443,14 +453,9 @@ void CSheetCellArea::OnLButtonUp(UINT nFlags, CPoint point)
     KillTimer(kDragTimer);
     if (!m_bButtonDown)
         return;
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (m_pGrid->GetCellAtOffset(point.x, point.y, &col, &row, &rect) == 0) {
-        CSheetCell cell;
-        processed = TypeAt(col, row, &cell)->OnLButton(col, row, 0, &rect, point);
-    } else {
-        col = row = -1;
-    }
+    const int processed = CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnLButton(c, r, 0, &rect, point); });
     m_pGrid->OnCellLButton(col, row, 0, &rect, point, processed);
     ReleaseCapture();
     s.m_nPendingCol = s.m_nCurrentCol;
@@ -460,14 +465,9 @@ void CSheetCellArea::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CSheetCellArea::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (m_pGrid->GetCellAtOffset(point.x, point.y, &col, &row, &rect) == 0) {
-        CSheetCell cell;
-        processed = TypeAt(col, row, &cell)->OnDoubleClick(col, row, &rect, point);
-    } else {
-        col = row = -1;
-    }
+    const int processed = CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnDoubleClick(c, r, &rect, point); });
     m_pGrid->OnCellDoubleClick(col, row, &rect, point, processed);
 }
 
@@ -480,15 +480,12 @@ void CSheetCellArea::OnRButtonDown(UINT nFlags, CPoint point)
         SetFocus();
     s.m_nSelectAction = 2;
     s.m_nSelectKeyFlags = nFlags & (MK_SHIFT | MK_CONTROL);
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (m_pGrid->GetCellAtOffset(point.x, point.y, &col, &row, &rect) == 0) {
-        m_pGrid->SetCurrentCell(col, row);
-        CSheetCell cell;
-        processed = TypeAt(col, row, &cell)->OnRButton(col, row, 1, &rect, point);
-    } else {
-        col = row = -1;
-    }
+    const int processed = CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) {
+        m_pGrid->SetCurrentCell(c, r);
+        return type->OnRButton(c, r, 1, &rect, point);
+    });
     m_pGrid->OnCellRButton(col, row, 1, &rect, point, processed);
     s.m_nSelectAction = 0;
 }
@@ -496,14 +493,9 @@ void CSheetCellArea::OnRButtonDown(UINT nFlags, CPoint point)
 void CSheetCellArea::OnRButtonUp(UINT nFlags, CPoint point)
 {
     CSheetGridState& s = State();
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (m_pGrid->GetCellAtOffset(point.x, point.y, &col, &row, &rect) == 0) {
-        CSheetCell cell;
-        processed = TypeAt(col, row, &cell)->OnRButton(col, row, 0, &rect, point);
-    } else {
-        col = row = -1;
-    }
+    const int processed = CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnRButton(c, r, 0, &rect, point); });
     m_pGrid->OnCellRButton(col, row, 0, &rect, point, processed);
     s.m_nPendingCol = s.m_nCurrentCol;
     s.m_nPendingRow = s.m_nCurrentRow;
@@ -522,12 +514,10 @@ void CSheetCellArea::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     s.m_nSelectAction = 3;
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (m_pGrid->GetCellAtOffset(point.x, point.y, &col, &row, &rect) == 0)
-        processed = TypeAt(col, row, &cell)->OnPointerMove(col, row, point, nFlags);
-    else
-        col = row = -1;
+    const int processed = CellEvent(point, &col, &row, &rect,
+                                    [&](CCellType* type, int c, int r) { return type->OnPointerMove(c, r, point, nFlags); });
     m_pGrid->OnCellMouseMove(col, row, point, nFlags, processed);
     if (m_bButtonDown && (nFlags & MK_LBUTTON)) {
         // Outside the cells the view keeps scrolling by timer steps until the pointer comes back

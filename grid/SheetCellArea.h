@@ -2,6 +2,8 @@
 // CSheetCellArea: the child window that shows the body cells of the current sheet and takes the
 // keyboard focus and the mouse for them. It paints only the cells its hints name, scrolls its own
 // pixels when the view moves and paints only the uncovered strip and the old and new current cell.
+#include <functional>
+
 #include "grid/SheetCell.h"
 #include "grid/SheetDrawHints.h"
 #include "platform/gdi/Afxgdi.h"
@@ -62,6 +64,7 @@ private:
     void PaintBackground(CDC* pDC, int right, int bottom);
     void DrawLockedSeparators(CDC* pDC, int right, int bottom);
     CCellType* TypeAt(int col, int row, CSheetCell* pCell);
+    int CellEvent(CPoint point, int* pCol, int* pRow, CRect* pRect, const std::function<int(CCellType*, int, int)>& event);
 
     CSheetGrid* m_pGrid;
     CSheetDrawHints m_hints;

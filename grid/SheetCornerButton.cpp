@@ -27,37 +27,39 @@ void CSheetCornerButton::OnPaint()
     m_pGrid->GetCellType(m_scratch.GetCellType())->DrawCell(&dc, &client, -1, -1, &m_scratch, 0, 0);
 }
 
-void CSheetCornerButton::OnLButtonDown(UINT nFlags, CPoint point)
+CRect CSheetCornerButton::Client() const
 {
     CRect client;
     GetClientRect(&client);
+    return client;
+}
+
+void CSheetCornerButton::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CRect client = Client();
     m_pGrid->OnCornerLButton(1, &client, point, 0);
 }
 
 void CSheetCornerButton::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    CRect client;
-    GetClientRect(&client);
+    CRect client = Client();
     m_pGrid->OnCornerLButton(0, &client, point, 0);
 }
 
 void CSheetCornerButton::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    CRect client;
-    GetClientRect(&client);
+    CRect client = Client();
     m_pGrid->OnCornerDoubleClick(&client, point, 0);
 }
 
 void CSheetCornerButton::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    CRect client;
-    GetClientRect(&client);
+    CRect client = Client();
     m_pGrid->OnCornerRButton(1, &client, point, 0);
 }
 
 void CSheetCornerButton::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    CRect client;
-    GetClientRect(&client);
+    CRect client = Client();
     m_pGrid->OnCornerRButton(0, &client, point, 0);
 }

@@ -21,6 +21,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CRect Client() const;
     CSheetGrid* m_pGrid;
     CSheetCell m_scratch;
 };

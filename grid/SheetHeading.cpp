@@ -1,6 +1,7 @@
 #include "grid/SheetHeading.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
@@ -254,6 +255,15 @@ void CSheetHeading::EndSizing(bool apply)
 
 // --- Clicks ---------------------------------------------------------------------------------------
 
+int CSheetHeading::CellEvent(CPoint point, int* pCol, int* pRow, CRect* pRect,
+                             const std::function<int(CCellType*, int, int)>& event)
+{
+    if (HitTest(point, pCol, pRow, pRect) != 0)
+        return 0;
+    m_pGrid->GetResolvedCell(*pCol, *pRow, &m_scratch);
+    return event(m_pGrid->GetCellType(m_scratch.GetCellType()), *pCol, *pRow);
+}
+
 void CSheetHeading::Notify(int col, int row, int down, bool right, LPRECT rect, CPoint point, int processed)
 {
     if (m_bTop)
@@ -273,14 +283,13 @@ void CSheetHeading::OnLButtonDown(UINT nFlags, CPoint point)
     }
     if (CSheetCellArea* area = m_pGrid->GetCellArea())
         area->SetFocus();
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (HitTest(point, &col, &row, &rect) == 0) {
+    const int processed = CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) {
         if (m_bTop)
-            m_pGrid->OnColumnMoveStart(col);
-        m_pGrid->GetResolvedCell(col, row, &m_scratch);
-        processed = m_pGrid->GetCellType(m_scratch.GetCellType())->OnLButton(col, row, 1, &rect, point);
-    }
+            m_pGrid->OnColumnMoveStart(c);
+        return type->OnLButton(c, r, 1, &rect, point);
+    });
     Notify(col, row, 1, false, &rect, point, processed);
     if (m_bTop)
         SetCapture();
@@ -294,12 +303,10 @@ void CSheetHeading::OnLButtonUp(UINT nFlags, CPoint point)
     }
     if (m_bTop)
         ReleaseCapture();
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        m_pGrid->GetResolvedCell(col, row, &m_scratch);
-        processed = m_pGrid->GetCellType(m_scratch.GetCellType())->OnLButton(col, row, 0, &rect, point);
-    }
+    const int processed =
+        CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnLButton(c, r, 0, &rect, point); });
     Notify(col, row, 0, false, &rect, point, processed);
 }
 
@@ -316,12 +323,10 @@ void CSheetHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
         m_pGrid->UpdateLayout();
         return;
     }
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        m_pGrid->GetResolvedCell(col, row, &m_scratch);
-        processed = m_pGrid->GetCellType(m_scratch.GetCellType())->OnDoubleClick(col, row, &rect, point);
-    }
+    const int processed =
+        CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnDoubleClick(c, r, &rect, point); });
     if (m_bTop)
         m_pGrid->OnTopHeadingDoubleClick(col, row, &rect, point, processed);
     else
@@ -330,23 +335,19 @@ void CSheetHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CSheetHeading::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        m_pGrid->GetResolvedCell(col, row, &m_scratch);
-        processed = m_pGrid->GetCellType(m_scratch.GetCellType())->OnRButton(col, row, 1, &rect, point);
-    }
+    const int processed =
+        CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnRButton(c, r, 1, &rect, point); });
     Notify(col, row, 1, true, &rect, point, processed);
 }
 
 void CSheetHeading::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    int col = -1, row = -1, processed = 0;
+    int col = -1, row = -1;
     CRect rect;
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        m_pGrid->GetResolvedCell(col, row, &m_scratch);
-        processed = m_pGrid->GetCellType(m_scratch.GetCellType())->OnRButton(col, row, 0, &rect, point);
-    }
+    const int processed =
+        CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnRButton(c, r, 0, &rect, point); });
     Notify(col, row, 0, true, &rect, point, processed);
 }
 

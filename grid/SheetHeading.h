@@ -2,6 +2,8 @@
 // CSheetHeading: what the top heading (above the cells) and the side heading (left of them) share:
 // painting the heading cells through their cell types, hit tests, clicks, and sizing columns or
 // rows by dragging their borders with a dotted tracking line over the cell area.
+#include <functional>
+
 #include "grid/SheetCell.h"
 #include "grid/SheetDrawHints.h"
 #include "platform/gdi/Afxgdi.h"
@@ -9,6 +11,7 @@
 
 class CSheetGrid;
 class CSheetGridState;
+class CCellType;
 
 class CSheetHeading : public CWnd {
 public:
@@ -42,6 +45,8 @@ protected:
     // The edges of a body column (top) or row (side) along the heading, as in the cell area.
     void ItemEdges(int item, int* pStart, int* pEnd);
     void Notify(int col, int row, int down, bool right, LPRECT rect, CPoint point, int processed);
+    // The heading cell under the point (-1 -1 outside) and what its cell type answered to the event.
+    int CellEvent(CPoint point, int* pCol, int* pRow, CRect* pRect, const std::function<int(CCellType*, int, int)>& event);
 
     CSheetGrid* m_pGrid;
     bool m_bTop;

@@ -279,3 +279,22 @@ TEST(SheetGridWindow, APictureOfTheGrid)
     EXPECT_NE(image.pixelColor(60, 30), image.pixelColor(20, 30)) << "heading and cells differ";
 }
 
+
+TEST(SheetGridWindow, ADragBeyondTheCellsScrollsByTimerStepsWithoutANestedLoop)
+{
+    Shown shown(5, 200);
+    CSheetGrid& grid = shown.grid;
+    CSheetCellArea* area = grid.GetCellArea();
+    area->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    const int below = shown.S().m_nCellAreaHeight + 5;
+    area->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, static_cast<UINT>(below)));
+    const int afterMove = grid.GetCurrentRow();
+    EXPECT_EQ(afterMove, 1) << "one row per step without drag acceleration";
+    EXPECT_GT(area->GetTimerInterval(1), 0) << "the view goes on scrolling by timer steps";
+    area->SendMessage(WM_TIMER, 1);
+    area->SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(grid.GetCurrentRow(), afterMove + 2);
+    area->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, static_cast<UINT>(below)));
+    EXPECT_EQ(area->GetTimerInterval(1), -1) << "the release ends the steps";
+}
