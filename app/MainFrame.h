@@ -8,7 +8,9 @@
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
 #include "instrument/InstrumentControl.h"
+#include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
+#include "core/FrameHost.h"
 #include "database/DataManagerHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
@@ -24,8 +26,9 @@ struct TY_FTCARD;
 
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
 // the database layer's host: it holds the shared connection to the active database, the current
-// records and the managers of the tables.
-class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDataManagerHost {
+// records and the managers of the tables; and it is the shared dialogs' frame host.
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDataManagerHost, public CFrameHost,
+                   public CInstrumentHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -40,7 +43,7 @@ public:
     void ResetMembers();
 
     // Active database and shared connection
-    int SetActiveDatabase(CString path);
+    int SetActiveDatabase(CString path) override;
     CDatabase* GetDatabase() override;
     int CloseDatabase() override;
     int CheckDatabaseStructure();
@@ -68,14 +71,19 @@ public:
     void SetForwardEnabled(BOOL bEnabled) { m_bForwardEnabled = bEnabled; }
 
     // Getters and setters
-    CString GetActiveDbPath() const { return m_strActiveDbPath; }
+    CString GetActiveDbPath() override { return m_strActiveDbPath; }
     CString GetConnectString() const { return m_strConnect; }
     CFitTestOptions* GetFitTestOptions() const { return m_pFitTestOptions; }
     CProtocolDataManager* GetProtocolManager() const { return m_pProtocolMgr.get(); }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
     CString GetLanguageFileName();
     // A bold "Arial" font of the height; the same object while the height stays the same.
-    CFont* GetBoldFont(int nHeight);
+    CFont* GetBoldFont(int nHeight) override;
+
+    // What the shared dialogs take from the frame
+    BOOL IsStatusMessageShown() override { return m_bStatusMsgShown; }
+    void SetStatusMessageShown(BOOL bShown) override { m_bStatusMsgShown = bShown; }
+    void LoadCustomLabels() override;
 
     int m_nMode = 1;
     int m_nLinkType = 0;
@@ -103,8 +111,11 @@ public:
     BOOL m_bStatusMsgShown = FALSE;
     std::unique_ptr<CFont> m_pBoldFont;
 
-    // The instrument (connection in instrument/MainFrameInstrument.cpp)
-    CInstrumentControl* GetInstrument();
+    // The instrument (connection in app/MainFrameInstrument.cpp)
+    CInstrumentControl* GetInstrument() override;
+    CNetLink& GetNetLink() override { return *this; }
+    CAmbrixSerialLink* GetSerialLink() override { return m_pSerialLink.get(); }
+    int GetLinkType() override { return m_nLinkType; }
     std::unique_ptr<CAmbrixSerialLink> m_pSerialLink;
     std::unique_ptr<CAmbrixState> m_pAmbrixState;
     std::unique_ptr<CInstrumentControl> m_pInstrument;
