@@ -37,7 +37,7 @@ void CDemoGrid::Fill(int rows, int cols)
     right.SetAlignment(SC_ALIGN_RIGHT | SC_ALIGN_VCENTER);
     for (int col : {int(kQuantity), int(kPrice)})
         SetColDefault(col, &right);
-    for (int col = kNotes + 1; col < cols; ++col)
+    for (int col = kNotes + 4; col < cols; ++col)
         SetColDefault(col, &right);
     CSheetCell check;
     check.SetCellType(2);
@@ -109,7 +109,7 @@ void CDemoGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
     }
     if (row == 0 || pCell->HasProperty(SC_VALUE) || (pCell->HasProperty(SC_MERGE)))
         return;
-    if (row == 3 && sourceCol > kNotes && sourceCol <= kNotes + 4)
+    if (row == 3 && sourceCol > kNotes && sourceCol <= kNotes + 3)
         return;  // room for the note of row 3 to run on
     if (row % 2 == 0)
         pCell->SetBackColor(RGB(246, 248, 252));
@@ -131,8 +131,12 @@ void CDemoGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
     case kDetails: pCell->SetText("Details"); break;
     case kNotes: break;
     default:
-        if (sourceCol > kNotes)
+        if (sourceCol > kNotes + 3) {
             pCell->SetNumber((row * (sourceCol + 3)) % 10000 / 10.0);
+        } else if (sourceCol > kNotes) {
+            text.Format("K-%04d", (row * sourceCol) % 10000);
+            pCell->SetText(text);
+        }
         break;
     }
 }
