@@ -21,6 +21,7 @@ struct RECT {
 };
 using LPPOINT = POINT*;
 using LPRECT = RECT*;
+using LPSIZE = SIZE*;
 using LPCRECT = const RECT*;
 
 class CSize : public SIZE {
@@ -68,6 +69,7 @@ public:
     void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
     void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
+    void DeflateRect(int l, int t, int r, int b) { left += l; top += t; right -= r; bottom -= b; }
     void NormalizeRect()
     {
         if (left > right) std::swap(left, right);

@@ -88,6 +88,7 @@ void CDC::SetBackend(std::unique_ptr<DCBackend> backend)
 {
     m_pBackend = std::move(backend);
     m_pBackend->SetClip(m_state.clip);
+    m_pBackend->SetRop2(m_state.rop2);
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC)
@@ -128,6 +129,7 @@ BOOL CDC::RestoreDC(int nSavedDC)
         SelectObject(restored);
     }
     m_pBackend->SetClip(m_state.clip);
+    m_pBackend->SetRop2(m_state.rop2);
     return TRUE;
 }
 
@@ -397,6 +399,32 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
 BOOL CDC::Ellipse(LPCRECT lpRect) { return Ellipse(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
 
 void CDC::DrawFocusRect(LPCRECT lpRect) { m_pBackend->FocusRect(ToDevice(*lpRect)); }
+
+int CDC::SetROP2(int nDrawMode)
+{
+    const int old = std::exchange(m_state.rop2, nDrawMode);
+    m_pBackend->SetRop2(nDrawMode);
+    return old;
+}
+
+void CDC::InvertRect(LPCRECT lpRect) { m_pBackend->Invert(ToDevice(*lpRect)); }
+
+BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
+{
+    const RECT device = ToDevice(RECT{x, y, x + nWidth, y + nHeight});
+    switch (dwRop) {
+    case DSTINVERT: m_pBackend->Invert(device); return TRUE;
+    case BLACKNESS: m_pBackend->FillRect(device, FillInfo{BS_SOLID, RGB(0, 0, 0)}); return TRUE;
+    case WHITENESS: m_pBackend->FillRect(device, FillInfo{BS_SOLID, RGB(255, 255, 255)}); return TRUE;
+    case PATCOPY: m_pBackend->FillRect(device, FillOf(m_state.brush)); return TRUE;
+    case PATINVERT:
+        m_pBackend->SetRop2(R2_XORPEN);
+        m_pBackend->FillRect(device, FillOf(m_state.brush));
+        m_pBackend->SetRop2(m_state.rop2);
+        return TRUE;
+    default: return FALSE;
+    }
+}
 
 // --- Text -----------------------------------------------------------------------------------------
 

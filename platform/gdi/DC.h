@@ -88,6 +88,12 @@ public:
     BOOL Ellipse(int x1, int y1, int x2, int y2);
     BOOL Ellipse(LPCRECT lpRect);
     void DrawFocusRect(LPCRECT lpRect);
+    // The mix of pens, fills and shapes with the pixels there (R2_COPYPEN, R2_NOT, R2_XORPEN ...).
+    int SetROP2(int nDrawMode);
+    int GetROP2() const { return m_state.rop2; }
+    void InvertRect(LPCRECT lpRect);
+    // PATCOPY, PATINVERT (the selected brush XORed in), DSTINVERT, BLACKNESS, WHITENESS.
+    BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
 
     int IntersectClipRect(int x1, int y1, int x2, int y2);
     int IntersectClipRect(LPCRECT lpRect);
@@ -153,6 +159,7 @@ private:
         CSize viewportExt{1, 1};
         std::optional<RECT> clip;  // device pixels
         CPoint position{0, 0};
+        int rop2 = R2_COPYPEN;
     };
 
     double ScaleX() const;

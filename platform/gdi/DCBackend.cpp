@@ -16,15 +16,15 @@ QString ToQ(const CString& s) { return QString::fromUtf8(s.c_str(), s.GetLength(
 
 SIZE DCBackend::MeasureText(const CString& text, const LOGFONT& font) const
 {
-    const QFontMetricsF metrics(ToQFont(font));
+    const QFontMetricsF& metrics = CachedFont(font).metricsF;
     return SIZE{static_cast<LONG>(std::ceil(metrics.horizontalAdvance(ToQ(text)))),
                 static_cast<LONG>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()))};
 }
 
 TEXTMETRIC DCBackend::Metrics(const LOGFONT& font) const
 {
-    const QFont q = ToQFont(font);
-    const QFontMetricsF metrics(q);
+    const QFont& q = CachedFont(font).font;
+    const QFontMetricsF& metrics = CachedFont(font).metricsF;
     TEXTMETRIC tm;
     tm.tmAscent = static_cast<LONG>(std::ceil(metrics.ascent()));
     tm.tmDescent = static_cast<LONG>(std::ceil(metrics.descent()));

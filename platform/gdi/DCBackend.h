@@ -45,6 +45,10 @@ public:
     virtual void Text(POINT topLeft, const CString& text, const TextInfo& info) = 0;
     virtual void FocusRect(const RECT& rect) = 0;
     virtual void Blit(const RECT& dest, const CBitmap& source, const RECT& sourceRect) = 0;
+    // The mix of what is drawn next with what is there (R2_ value); pens, fills and shapes follow it.
+    virtual void SetRop2(int rop) {}
+    // Inverts the pixels of the rectangle.
+    virtual void Invert(const RECT& rect) {}
 
     // Text measured in device pixels; the layer's own fonts on the screen by default.
     virtual SIZE MeasureText(const CString& text, const LOGFONT& font) const;

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/QtGdi.h"
@@ -35,6 +37,29 @@ QFont ToQFont(const LOGFONT& logFont)
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
     return font;
+}
+
+const FontEntry& CachedFont(const LOGFONT& logFont)
+{
+    // Keyed by what makes the toolkit font; a drawing pass asks for the same few fonts over and over.
+    static std::map<std::string, FontEntry> cache;
+    static LOGFONT lastFont;
+    static const FontEntry* last = nullptr;
+    if (last && lastFont.lfHeight == logFont.lfHeight && lastFont.lfWeight == logFont.lfWeight
+        && lastFont.lfItalic == logFont.lfItalic && lastFont.lfUnderline == logFont.lfUnderline
+        && lastFont.lfStrikeOut == logFont.lfStrikeOut && std::strncmp(lastFont.lfFaceName, logFont.lfFaceName, LF_FACESIZE) == 0)
+        return *last;
+    std::string key = std::to_string(logFont.lfHeight) + ' ' + std::to_string(logFont.lfWeight) + ' '
+        + std::to_string(logFont.lfItalic) + std::to_string(logFont.lfUnderline) + std::to_string(logFont.lfStrikeOut) + ' '
+        + std::string(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const QFont font = ToQFont(logFont);
+        it = cache.emplace(std::move(key), FontEntry{font, QFontMetricsF(font), QFontMetrics(font)}).first;
+    }
+    lastFont = logFont;
+    last = &it->second;
+    return it->second;
 }
 
 LOGFONT FromQFont(const QFont& font)

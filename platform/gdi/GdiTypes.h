@@ -132,8 +132,19 @@ constexpr int RGN_ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 
-// Raster operations.
+// Raster operations: copies and pattern operations, and the mixes of pens (SetROP2).
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD PATINVERT = 0x005A0049;
+constexpr DWORD DSTINVERT = 0x00550009;
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+constexpr int R2_BLACK = 1;
+constexpr int R2_NOT = 6;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_COPYPEN = 13;
+constexpr int R2_WHITE = 16;
 
 // GetDeviceCaps.
 constexpr int HORZSIZE = 4;

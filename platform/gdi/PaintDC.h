@@ -1,5 +1,6 @@
 #pragma once
-// CPaintDC: the device context of a window's paint handler (OnPaint). It draws on the window.
+// CPaintDC: the device context of a window's paint handler (OnPaint). It draws on the window (into
+// the backing image of a plain window); m_ps.rcPaint is the area being painted.
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 
@@ -11,6 +12,7 @@ struct PAINTSTRUCT {
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
 
     PAINTSTRUCT m_ps;
     HWND m_hWnd;

@@ -102,9 +102,10 @@ void PainterBackend::Polygon(const std::vector<POINT>& points, const PenInfo& pe
 
 void PainterBackend::Text(POINT topLeft, const CString& text, const TextInfo& info)
 {
-    const QFont font = ToQFont(info.font);
+    const FontEntry& cached = CachedFont(info.font);
+    const QFont& font = cached.font;
     const QString q = QString::fromUtf8(text.c_str(), text.GetLength());
-    const QFontMetrics metrics(font);
+    const QFontMetrics& metrics = cached.metrics;
     if (info.background)
         m_pPainter->fillRect(QRect(topLeft.x, topLeft.y, metrics.horizontalAdvance(q), metrics.ascent() + metrics.descent()),
                              ToQColor(*info.background));
@@ -124,6 +125,24 @@ void PainterBackend::FocusRect(const RECT& rect)
 void PainterBackend::Blit(const RECT& dest, const CBitmap& source, const RECT& sourceRect)
 {
     m_pPainter->drawImage(ToQRect(dest), source.GetImpl().image, ToQRect(sourceRect));
+}
+
+void PainterBackend::SetRop2(int rop)
+{
+    switch (rop) {
+    case R2_NOT: m_pPainter->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case R2_XORPEN: m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case R2_NOTXORPEN: m_pPainter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    default: m_pPainter->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    }
+}
+
+void PainterBackend::Invert(const RECT& rect)
+{
+    const QPainter::CompositionMode mode = m_pPainter->compositionMode();
+    m_pPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    m_pPainter->fillRect(ToQRect(rect), Qt::black);
+    m_pPainter->setCompositionMode(mode);
 }
 
 std::unique_ptr<DCBackend> MakeImageBackend(CBitmap& bitmap)

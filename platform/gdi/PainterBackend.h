@@ -29,6 +29,8 @@ public:
     void Text(POINT topLeft, const CString& text, const TextInfo& info) override;
     void FocusRect(const RECT& rect) override;
     void Blit(const RECT& dest, const CBitmap& source, const RECT& sourceRect) override;
+    void SetRop2(int rop) override;
+    void Invert(const RECT& rect) override;
     int DeviceCaps(int index) const override { return m_caps(index); }
 
 private:

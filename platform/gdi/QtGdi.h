@@ -3,6 +3,8 @@
 // includes this.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -13,6 +15,13 @@ inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.b
 
 // The toolkit font of a font description whose heights are device pixels.
 QFont ToQFont(const LOGFONT& logFont);
+// The toolkit font of a LOGFONT with its metrics, made once per font and kept.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metricsF;
+    QFontMetrics metrics;
+};
+const FontEntry& CachedFont(const LOGFONT& logFont);
 // The description of a toolkit font (character height in pixels).
 LOGFONT FromQFont(const QFont& font);
 

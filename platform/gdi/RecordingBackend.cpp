@@ -7,6 +7,7 @@ void RecordingBackend::Add(GdiRecord record)
     if (!m_bKeep)
         return;
     record.clip = m_clip;
+    record.rop = m_rop;
     m_records.push_back(std::move(record));
 }
 
@@ -46,6 +47,8 @@ void RecordingBackend::Blit(const RECT& dest, const CBitmap& source, const RECT&
 {
     Add({GdiRecord::Kind::Blit, dest, {}, {}, {}, {}, {}, {}});
 }
+
+void RecordingBackend::Invert(const RECT& rect) { Add({GdiRecord::Kind::Invert, rect, {}, {}, {}, {}, {}, {}}); }
 
 int RecordingBackend::Job(GdiRecord::Kind kind, const CString& docName)
 {

@@ -10,7 +10,7 @@
 namespace tav::gdi {
 
 struct GdiRecord {
-    enum class Kind { FillRect, Line, Rectangle, Ellipse, Polygon, Text, FocusRect, Blit, StartDoc, StartPage, EndPage, EndDoc, AbortDoc };
+    enum class Kind { FillRect, Line, Rectangle, Ellipse, Polygon, Text, FocusRect, Blit, Invert, StartDoc, StartPage, EndPage, EndDoc, AbortDoc };
     Kind kind = Kind::FillRect;
     RECT rect{};                // shapes, fills, the destination of a copy
     std::vector<POINT> points;  // line ends (both drawn), polygon corners, a text's top left
@@ -19,6 +19,7 @@ struct GdiRecord {
     FillInfo fill;
     TextInfo textInfo;
     std::optional<RECT> clip;
+    int rop = R2_COPYPEN;  // the mix in force
 };
 
 class RecordingBackend : public DCBackend {
@@ -35,6 +36,8 @@ public:
     void Text(POINT topLeft, const CString& text, const TextInfo& info) override;
     void FocusRect(const RECT& rect) override;
     void Blit(const RECT& dest, const CBitmap& source, const RECT& sourceRect) override;
+    void SetRop2(int rop) override { m_rop = rop; }
+    void Invert(const RECT& rect) override;
     int DeviceCaps(int index) const override;
     bool IsPrinting() const override { return m_bPrinting; }
     // As a printer (printing set) it records its jobs too; a step named in m_failing fails.
@@ -54,6 +57,7 @@ private:
     int Job(GdiRecord::Kind kind, const CString& docName = CString());
     bool m_bKeep;
     std::optional<RECT> m_clip;
+    int m_rop = R2_COPYPEN;
 };
 
 }  // namespace tav::gdi

@@ -244,6 +244,31 @@ void UiDriver::RunDialog(CDialog& dialog)
     }
 }
 
+CWnd* FindTopWindow(const CString& title)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == Q(title))
+            if (CWnd* wnd = CWnd::FromHandle(widget))
+                return wnd;
+    return nullptr;
+}
+
+CWnd* FindWindowById(CWnd* pParent, UINT nID)
+{
+    if (!pParent || !pParent->m_hWnd)
+        return nullptr;
+    for (QWidget* child : pParent->m_hWnd->findChildren<QWidget*>(QString::number(nID)))
+        if (CWnd* wnd = CWnd::FromHandle(child))
+            return wnd;
+    return nullptr;
+}
+
+BOOL SnapshotWindow(CWnd* pWnd, const CString& path)
+{
+    QApplication::processEvents();
+    return pWnd && pWnd->m_hWnd && pWnd->m_hWnd->grab().save(Q(path), "PNG");
+}
+
 void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
 {
     const std::string where = "dialog " + std::to_string(dialog.GetTemplateID()) + ", control " + std::to_string(step.id);

@@ -16,8 +16,16 @@
 
 class CDialog;
 class CWinApp;
+class CWnd;
 
 namespace tav::testing {
+
+// Any window of the program, modal or not: the visible top-level windows whose title is the text,
+// and their children by control id (FindWindowById(FindTopWindow("t"), 1) ...); null when none.
+CWnd* FindTopWindow(const CString& title);
+CWnd* FindWindowById(CWnd* pParent, UINT nID);
+// Saves a picture of the window as it is now (PNG); FALSE when it cannot.
+BOOL SnapshotWindow(CWnd* pWnd, const CString& path);
 
 struct RecordedBox {
     CString text;

@@ -30,6 +30,7 @@
 #include "platform/ui/Object.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/StatusBar.h"

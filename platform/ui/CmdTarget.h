@@ -208,5 +208,27 @@ protected:                                                                      
     {WM_MOUSEWHEEL, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                   \
          return AFX_THIS_(t)->OnMouseWheel(static_cast<UINT>(w & 0xFFFF), static_cast<short>((w >> 16) & 0xFFFF), \
                                            CPoint(static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF))); }},
+#define ON_WM_RBUTTONDBLCLK() AFX_MOUSE_ENTRY_(WM_RBUTTONDBLCLK, OnRButtonDblClk)
+// WM_HSCROLL / WM_VSCROLL: void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar). The position
+// travels with all its 32 bits (a Windows position is cut to 16; SIF_TRACKPOS gives the rest there).
+#define AFX_SCROLL_ENTRY_(msg, fn)                                                                 \
+    {msg, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                             \
+         AFX_THIS_(t)->fn(static_cast<UINT>(w & 0xFFFF), static_cast<UINT>(w >> 16), reinterpret_cast<CScrollBar*>(l)); return 0; }},
+#define ON_WM_HSCROLL() AFX_SCROLL_ENTRY_(WM_HSCROLL, OnHScroll)
+#define ON_WM_VSCROLL() AFX_SCROLL_ENTRY_(WM_VSCROLL, OnVScroll)
+// WM_SETCURSOR: BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message).
+#define ON_WM_SETCURSOR()                                                                          \
+    {WM_SETCURSOR, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                    \
+         return AFX_THIS_(t)->OnSetCursor(reinterpret_cast<CWnd*>(w), LOWORD(static_cast<UINT_PTR>(l)), HIWORD(static_cast<UINT_PTR>(l))); }},
+// WM_CAPTURECHANGED: void OnCaptureChanged(CWnd* pWnd), the window that takes the capture (or null).
+#define ON_WM_CAPTURECHANGED()                                                                     \
+    {WM_CAPTURECHANGED, 0, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM l) -> LRESULT {                 \
+         AFX_THIS_(t)->OnCaptureChanged(reinterpret_cast<CWnd*>(l)); return 0; }},
+// WM_CONTEXTMENU: void OnContextMenu(CWnd* pWnd, CPoint pos), the position in screen coordinates.
+#define ON_WM_CONTEXTMENU()                                                                        \
+    {WM_CONTEXTMENU, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                  \
+         AFX_THIS_(t)->OnContextMenu(reinterpret_cast<CWnd*>(w), CPoint(static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF))); return 0; }},
+#define ON_WM_SYSCOLORCHANGE()                                                                     \
+    {WM_SYSCOLORCHANGE, 0, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { AFX_THIS_(t)->OnSysColorChange(); return 0; }},
 #define ON_WM_GETDLGCODE()                                                                         \
     {WM_GETDLGCODE, 0, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { return AFX_THIS_(t)->OnGetDlgCode(); }},

@@ -1,3 +1,5 @@
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/WindowWidget.h"
 #include "platform/ui/ControlFactory.h"
 
 #include <QAbstractItemView>
@@ -274,6 +276,8 @@ QWidget* MakeWidget(DlgCtl kind, DWORD style, QWidget* parent)
     case DlgCtl::UpDown: return new SpinArrows(style, parent);
     case DlgCtl::DateTimePicker: return MakeDateTime(style, parent);
     case DlgCtl::Frame: return MakeFrame(style, parent);
+    case DlgCtl::ScrollBar: return MakeScrollBarWidget(style, parent);
+    case DlgCtl::Custom: return new WindowWidget(parent);
     }
     return new QWidget(parent);
 }
@@ -344,6 +348,8 @@ std::unique_ptr<CWnd> MakeControlObject(DlgCtl kind)
     case DlgCtl::Progress: return std::make_unique<CProgressCtrl>();
     case DlgCtl::UpDown: return std::make_unique<CSpinButtonCtrl>();
     case DlgCtl::DateTimePicker: return std::make_unique<CDateTimeCtrl>();
+    case DlgCtl::ScrollBar: return std::make_unique<CScrollBar>();
+    case DlgCtl::Custom: return std::make_unique<CWnd>();
     }
     return std::make_unique<CWnd>();
 }

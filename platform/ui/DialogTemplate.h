@@ -25,6 +25,8 @@ enum class DlgCtl {
     UpDown,         // spin button; UDS_AUTOBUDDY pairs it with the control before it
     DateTimePicker,
     Frame,          // etched or sunken frame without text
+    ScrollBar,      // SBS_VERT in the style for a vertical bar
+    Custom,         // a plain window that a window object takes over (SubclassDlgItem)
 };
 
 struct DlgRect {

@@ -1,6 +1,9 @@
 #include "platform/ui/EventMessages.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <array>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -33,21 +36,80 @@ WPARAM MouseFlags(const QMouseEvent* e)
     return flags;
 }
 
+// The character Windows sends for a key press: control characters for Enter, Esc, Backspace, Tab
+// and Ctrl with a letter, else the text's first printable character; 0 for none.
+unsigned CharOfKey(const QKeyEvent* e)
+{
+    const int key = e->key();
+    if ((e->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<unsigned>(key - Qt::Key_A + 1);
+    switch (key) {
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    default: break;
+    }
+    const QString text = e->text();
+    return !text.isEmpty() && text[0].isPrint() ? text[0].unicode() : 0;
+}
+
+// Keys held down, and the toggle state of the lock keys, as the key events told them.
+std::array<bool, 256> g_keysDown{};
+std::array<bool, 256> g_keysToggled{};
+
+void NoteKey(unsigned vk, bool press)
+{
+    if (vk >= g_keysDown.size())
+        return;
+    if (press && !g_keysDown[vk])
+        g_keysToggled[vk] = !g_keysToggled[vk];
+    g_keysDown[vk] = press;
+}
+
 std::vector<EventMessage> KeyMessages(QKeyEvent* e, bool press)
 {
     std::vector<EventMessage> messages;
     const LPARAM repeat = e->isAutoRepeat() ? (1 | (1 << 30)) : 1;
-    if (const unsigned vk = VirtualKeyOf(e->key()))
+    const unsigned vk = VirtualKeyOf(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
+    if (vk) {
+        NoteKey(vk, press);
         messages.push_back({press ? WM_KEYDOWN : WM_KEYUP, vk, repeat});
-    const QString text = e->text();
-    if (press && !text.isEmpty() && text[0].isPrint())
-        messages.push_back({WM_CHAR, text[0].unicode(), repeat});
+    }
+    if (const unsigned ch = press ? CharOfKey(e) : 0)
+        messages.push_back({WM_CHAR, ch, repeat});
     return messages;
 }
+
+// The window object of the widget (or of its nearest ancestor that has one).
+CWnd* WindowOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (CWnd* wnd = CWnd::FromHandle(w))
+            return wnd;
+    return nullptr;
+}
+
+QPointer<QWidget> g_lastFocus;
 }  // namespace
 
-unsigned VirtualKeyOf(int key)
+bool IsKeyDown(unsigned vk) { return vk < g_keysDown.size() && g_keysDown[vk]; }
+bool IsKeyToggled(unsigned vk) { return vk < g_keysToggled.size() && g_keysToggled[vk]; }
+
+unsigned VirtualKeyOf(int key, bool keypad)
 {
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return VK_NUMPAD0 + static_cast<unsigned>(key - Qt::Key_0);
+    if (keypad) {
+        switch (key) {
+        case Qt::Key_Asterisk: return VK_MULTIPLY;
+        case Qt::Key_Plus: return VK_ADD;
+        case Qt::Key_Minus: return VK_SUBTRACT;
+        case Qt::Key_Period: case Qt::Key_Comma: return VK_DECIMAL;
+        case Qt::Key_Slash: return VK_DIVIDE;
+        default: break;
+        }
+    }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return static_cast<unsigned>(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
@@ -71,6 +133,21 @@ unsigned VirtualKeyOf(int key)
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal: case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Period: case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash: case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
     default: return 0;
     }
 }
@@ -99,7 +176,11 @@ std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget)
         else if (event->type() == QEvent::MouseButtonRelease)
             message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
         else if (event->type() == QEvent::MouseButtonDblClick)
-            message = WM_LBUTTONDBLCLK;
+            message = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+        if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+            // The window may set its cursor first; the key state follows the buttons.
+            return {{WM_SETCURSOR, reinterpret_cast<WPARAM>(WindowOf(widget)), MAKELPARAM(HTCLIENT, message)},
+                    {message, MouseFlags(e), PointParam(e->position())}};
         return {{message, MouseFlags(e), PointParam(e->position())}};
     }
     case QEvent::Wheel: {
@@ -108,10 +189,17 @@ std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget)
         const auto delta = static_cast<UINT>(static_cast<unsigned short>(static_cast<short>(e->angleDelta().y())));
         return {{WM_MOUSEWHEEL, MAKEWPARAM(static_cast<UINT>(KeyFlags(e->modifiers())), delta), PointParam(e->globalPosition())}};
     }
-    case QEvent::FocusIn:
-        return {{WM_SETFOCUS, 0, 0}};
-    case QEvent::FocusOut:
-        return {{WM_KILLFOCUS, 0, 0}};
+    case QEvent::FocusIn: {
+        // The window that lost the focus; the one that gains it when it is lost.
+        CWnd* old = g_lastFocus && g_lastFocus != widget ? WindowOf(g_lastFocus) : nullptr;
+        g_lastFocus = widget;
+        return {{WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0}};
+    }
+    case QEvent::FocusOut: {
+        g_lastFocus = widget;
+        QWidget* next = QApplication::focusWidget();
+        return {{WM_KILLFOCUS, reinterpret_cast<WPARAM>(next && next != widget ? WindowOf(next) : nullptr), 0}};
+    }
     default:
         return {};
     }
@@ -133,7 +221,7 @@ bool MessageBridge::eventFilter(QObject* watched, QEvent* event)
     for (const EventMessage& m : MessagesOfEvent(event, widget)) {
         if (wnd->HandlesMessage(m.message)) {
             wnd->SendMessage(m.message, m.wParam, m.lParam);
-            handled = true;
+            handled = handled || m.message != WM_SETCURSOR;
         }
     }
     const bool letControlHandle = !handled || g_defaultRequested;

@@ -20,8 +20,11 @@ struct EventMessage {
 // other events.
 std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget);
 
-// The Windows virtual-key code of a toolkit key (0 when there is none).
-unsigned VirtualKeyOf(int qtKey);
+// The Windows virtual-key code of a toolkit key (0 when there is none); keypad: typed on the keypad.
+unsigned VirtualKeyOf(int qtKey, bool keypad = false);
+// The key state as the key events told it: held down, and the toggle of lock keys.
+bool IsKeyDown(unsigned vk);
+bool IsKeyToggled(unsigned vk);
 
 // Installed on every control: when the window object bound to the control handles one of the
 // event's messages in its map, the message goes there and the control does not see the event,

@@ -1,10 +1,13 @@
 #include "platform/ui/SystemValues.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
+
+#include "platform/ui/EventMessages.h"
 
 namespace {
 std::function<bool(int)>& KeySource()
@@ -13,10 +16,20 @@ std::function<bool(int)>& KeySource()
     return source;
 }
 
+std::shared_ptr<tav::ui::SystemValuesService>& Service()
+{
+    static std::shared_ptr<tav::ui::SystemValuesService> service = std::make_shared<tav::ui::SystemValuesService>();
+    return service;
+}
+
 COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+int Style(QStyle::PixelMetric metric) { return QApplication::style()->pixelMetric(metric); }
 }  // namespace
 
-COLORREF GetSysColor(int nIndex)
+namespace tav::ui {
+
+COLORREF SystemValuesService::Color(int nIndex) const
 {
     const QPalette palette = QApplication::palette();
     switch (nIndex) {
@@ -30,36 +43,67 @@ COLORREF GetSysColor(int nIndex)
     case COLOR_BTNTEXT: return FromQColor(palette.color(QPalette::ButtonText));
     case COLOR_GRAYTEXT: return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));
     case COLOR_INFOBK: return FromQColor(palette.color(QPalette::ToolTipBase));
+    case COLOR_INFOTEXT: return FromQColor(palette.color(QPalette::ToolTipText));
+    case COLOR_3DDKSHADOW: return FromQColor(palette.color(QPalette::Shadow));
+    case COLOR_3DLIGHT: return FromQColor(palette.color(QPalette::Midlight));
     default: return RGB(0, 0, 0);
     }
 }
 
-int GetSystemMetrics(int nIndex)
+int SystemValuesService::Metric(int nIndex) const
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     switch (nIndex) {
     case SM_CXSCREEN: return screen ? screen->geometry().width() : 0;
     case SM_CYSCREEN: return screen ? screen->geometry().height() : 0;
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CYHSCROLL: return Style(QStyle::PM_ScrollBarExtent);
+    // The arrow buttons of a scroll bar are square.
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL: return Style(QStyle::PM_ScrollBarExtent);
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return Style(QStyle::PM_ScrollBarSliderMin);
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return std::max(2, Style(QStyle::PM_DefaultFrameWidth));
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 2 * QApplication::startDragDistance();
+    case SM_CYMENU: return QApplication::fontMetrics().height() + 8;
+    case SM_CYCAPTION: return Style(QStyle::PM_TitleBarHeight);
     default: return 0;
     }
 }
 
+void SetSystemValuesService(std::shared_ptr<SystemValuesService> service)
+{
+    Service() = service ? std::move(service) : std::make_shared<SystemValuesService>();
+}
+
+void SetKeyStateSource(std::function<bool(int)> isDown) { KeySource() = std::move(isDown); }
+
+}  // namespace tav::ui
+
+COLORREF GetSysColor(int nIndex) { return Service()->Color(nIndex); }
+int GetSystemMetrics(int nIndex) { return Service()->Metric(nIndex); }
+
 short GetKeyState(int nVirtKey)
 {
+    const auto vk = static_cast<unsigned>(nVirtKey);
     bool down = false;
     if (KeySource()) {
         down = KeySource()(nVirtKey);
     } else {
         const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-        down = (nVirtKey == static_cast<int>(VK_SHIFT) && (modifiers & Qt::ShiftModifier))
-            || (nVirtKey == static_cast<int>(VK_CONTROL) && (modifiers & Qt::ControlModifier))
-            || (nVirtKey == static_cast<int>(VK_MENU) && (modifiers & Qt::AltModifier));
+        const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+        switch (vk) {
+        case VK_SHIFT: down = modifiers & Qt::ShiftModifier; break;
+        case VK_CONTROL: down = modifiers & Qt::ControlModifier; break;
+        case VK_MENU: down = modifiers & Qt::AltModifier; break;
+        case VK_LBUTTON: down = buttons & Qt::LeftButton; break;
+        case VK_RBUTTON: down = buttons & Qt::RightButton; break;
+        default: down = tav::ui::IsKeyDown(vk); break;
+        }
     }
-    return down ? static_cast<short>(0x8000) : 0;
+    return static_cast<short>((down ? 0x8000 : 0) | (tav::ui::IsKeyToggled(vk) ? 1 : 0));
 }
-
-namespace tav::ui {
-void SetKeyStateSource(std::function<bool(int)> isDown) { KeySource() = std::move(isDown); }
-}  // namespace tav::ui

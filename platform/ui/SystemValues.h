@@ -1,18 +1,32 @@
 #pragma once
-// System colours, metrics and the key state.
+// System colours, metrics and the key state. Colours and metrics come from one replaceable service
+// (the desktop's style by default), so tests can fix them.
 #include <functional>
+#include <memory>
 
 #include "platform/base/WinTypes.h"
 #include "platform/ui/AfxConst.h"
 
 // The colour of a display element (COLOR_WINDOW, COLOR_HIGHLIGHT ...) from the desktop's palette.
 COLORREF GetSysColor(int nIndex);
-// SM_CXSCREEN, SM_CYSCREEN, SM_CXVSCROLL, SM_CYHSCROLL; 0 for others.
+// A size of the desktop (SM_CXVSCROLL, SM_CXSCREEN ...) from its style; 0 for unknown indices.
 int GetSystemMetrics(int nIndex);
-// The state of a key: negative (high bit set) while it is down. Shift and Ctrl are known.
+// The state of a key: negative (high bit set) while it is down; bit 0 set while a lock key is on.
 short GetKeyState(int nVirtKey);
 
 namespace tav::ui {
+
+class SystemValuesService {
+public:
+    virtual ~SystemValuesService() = default;
+    virtual COLORREF Color(int nIndex) const;
+    virtual int Metric(int nIndex) const;
+};
+
+// Replaces the service (tests); null restores the desktop's. Windows are told with WM_SYSCOLORCHANGE
+// by whoever changes colours at run time.
+void SetSystemValuesService(std::shared_ptr<SystemValuesService> service);
+
 // Replaces the keyboard behind GetKeyState (tests); an empty function restores the real one.
 void SetKeyStateSource(std::function<bool(int nVirtKey)> isDown);
 }  // namespace tav::ui

@@ -524,17 +524,32 @@ CWnd* CWnd::GetFocus()
     return nullptr;
 }
 
+CWnd* CWnd::GetCapture()
+{
+    QWidget* grabber = QWidget::mouseGrabber();
+    return grabber ? FromHandle(grabber) : nullptr;
+}
+
+// The window that loses the capture is told with WM_CAPTURECHANGED, naming the one that takes it.
 CWnd* CWnd::SetCapture()
 {
-    if (m_hWnd)
-        m_hWnd->grabMouse();
-    return nullptr;
+    CWnd* old = GetCapture();
+    if (!m_hWnd)
+        return old;
+    if (old && old != this)
+        old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(this));
+    m_hWnd->grabMouse();
+    return old;
 }
 
 BOOL ReleaseCapture()
 {
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
+    QWidget* grabber = QWidget::mouseGrabber();
+    if (!grabber)
+        return TRUE;
+    grabber->releaseMouse();
+    if (CWnd* old = CWnd::FromHandle(grabber))
+        old->SendMessage(WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
@@ -638,20 +653,57 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     m_hWnd->move(r.topLeft());
 }
 
-void CWnd::Invalidate(BOOL bErase)
+void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
+
+namespace {
+QRect AreaOf(const QWidget* widget, LPCRECT lpRect)
 {
-    if (m_hWnd)
-        m_hWnd->update();
+    return lpRect ? QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top)
+                  : widget->rect();
 }
+}  // namespace
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
 {
     if (!m_hWnd)
         return;
-    if (lpRect)
-        m_hWnd->update(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top);
+    if (WindowWidget* window = AsWindowWidget(m_hWnd))
+        window->Invalidate(AreaOf(m_hWnd, lpRect));
     else
-        m_hWnd->update();
+        m_hWnd->update(AreaOf(m_hWnd, lpRect));
+}
+
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    if (WindowWidget* window = m_hWnd ? AsWindowWidget(m_hWnd) : nullptr)
+        window->Validate(AreaOf(m_hWnd, lpRect));
+}
+
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) const
+{
+    WindowWidget* window = m_hWnd ? AsWindowWidget(m_hWnd) : nullptr;
+    const QRect area = window ? (window->PendingUpdate() + window->PaintingRect()).boundingRect() : QRect();
+    if (lpRect)
+        *lpRect = area.isEmpty() ? CRect() : CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    return !area.isEmpty();
+}
+
+int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, void* prgnUpdate,
+                         LPRECT lpRectUpdate, UINT flags)
+{
+    WindowWidget* window = m_hWnd ? AsWindowWidget(m_hWnd) : nullptr;
+    if (!window)
+        return 0;
+    QRect area = AreaOf(m_hWnd, lpRectScroll);
+    if (lpRectClip)
+        area = area.intersected(AreaOf(m_hWnd, lpRectClip));
+    const QRegion uncovered = window->ScrollBacking(dx, dy, area);
+    const QRect box = uncovered.boundingRect();
+    if (lpRectUpdate)
+        *lpRectUpdate = box.isEmpty() ? CRect() : CRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+    if (flags & SW_INVALIDATE)
+        window->Invalidate(uncovered);
+    return uncovered.isEmpty() ? 1 : 2;  // NULLREGION, SIMPLEREGION
 }
 
 // A window shown just now is first put on the screen (window-system events only, no input), so

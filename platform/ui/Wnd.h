@@ -75,6 +75,8 @@ public:
     CWnd* SetFocus();
     static CWnd* GetFocus();
     CWnd* SetCapture();
+    // The window that has the mouse captured, null when none does.
+    static CWnd* GetCapture();
     DWORD GetStyle() const { return m_dwStyle; }
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
 
@@ -91,7 +93,22 @@ public:
 
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
-    void ValidateRect(LPCRECT lpRect) {}
+    // Takes the rectangle (the whole client area when null) out of the pending update area.
+    void ValidateRect(LPCRECT lpRect);
+    void Validate() { ValidateRect(nullptr); }
+    // The bounding box of the pending update area; FALSE when nothing waits to be painted.
+    BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE) const;
+    // Moves the window's pixels inside lpRectScroll (the client area when null), clipped to
+    // lpRectClip, by dx, dy. The uncovered area goes into lpRectUpdate and, with SW_INVALIDATE,
+    // into the pending update area; otherwise the caller paints it.
+    int ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, void* prgnUpdate,
+                       LPRECT lpRectUpdate, UINT flags);
+    void ScrollWindow(int dx, int dy, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr)
+    {
+        ScrollWindowEx(dx, dy, lpRect, lpClipRect, nullptr, nullptr, SW_INVALIDATE);
+    }
+    // The scroll-bar control that stands for the window's bar nBar (SB_HORZ, SB_VERT); none by default.
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const { return nullptr; }
     // Paints the pending update area at once, outside the event loop.
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
@@ -148,6 +165,13 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point) {}
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) { return FALSE; }
     UINT OnGetDlgCode() { return 0; }
+    void OnRButtonDblClk(UINT nFlags, CPoint point) {}
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) { return FALSE; }
+    void OnCaptureChanged(CWnd* pWnd) {}
+    void OnContextMenu(CWnd* pWnd, CPoint pos) {}
+    void OnSysColorChange() {}
     // The colours of a child control: by default those the control gives itself (reflected).
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 

@@ -1,0 +1,273 @@
+#include "grid/CellType.h"
+
+#include <algorithm>
+
+#include "grid/SheetCellArea.h"
+#include "grid/SheetGrid.h"
+
+IMPLEMENT_DYNAMIC(CCellType, CObject)
+
+bool CCellType::MayOverflow(CSheetCell* pCell) const
+{
+    int origin = 0;
+    return m_bMayOverflow && pCell->GetCellTypeStyle() == 0 && pCell->GetMergeInfo(&origin, nullptr, nullptr) != 0
+        && pCell->HasProperty(SC_ALIGN) && (pCell->GetAlignment() & SC_ALIGN_LEFT);
+}
+
+bool CCellType::UseHighlight(int selected, int current) const
+{
+    return selected || (current && m_pGrid && (m_pGrid->GetState()->m_nCurrentHighlight & 0x2));
+}
+
+void CCellType::DrawCell(CDC* pDC, LPRECT rect, int col, int row, CSheetCell* pCell, int selected, int current)
+{
+    if (pDC->IsPrinting()) {
+        DrawCellForPrinter(pDC, rect, col, row, pCell, selected, current);
+        return;
+    }
+    const bool overflow = m_pGrid && m_pGrid->GetState()->m_bOverflow && MayOverflow(pCell);
+    if (overflow && pCell->HasProperty(SC_VALUE)) {
+        m_pGrid->HintCells(col + 1, row, col + 1, row);
+    } else if (overflow) {
+        CRect sourceRect;
+        CSheetCell source;
+        const int offset = FindOverflowText(pDC, col, row, &sourceRect, &source);
+        if (offset != 0) {
+            CRect inner;
+            DrawBorder(pDC, rect, &inner, pCell);
+            // The spilled text keeps its own cell's look, on this cell's background.
+            source.SetBackColor(pCell->GetBackColor());
+            DrawCellText(pDC, &inner, offset, col, row, &source, selected, current);
+            m_pGrid->HintCells(col + 1, row, col + 1, row);
+            return;
+        }
+    }
+    DrawPlainCell(pDC, rect, 0, col, row, pCell, selected, current);
+}
+
+void CCellType::DrawPlainCell(CDC* pDC, LPRECT rect, int offset, int col, int row, CSheetCell* pCell, int selected,
+                              int current)
+{
+    CRect inner;
+    DrawBorder(pDC, rect, &inner, pCell);
+    DrawCellText(pDC, &inner, offset, col, row, pCell, selected, current);
+}
+
+int CCellType::FindOverflowText(CDC* pDC, int col, int row, LPRECT rect, CSheetCell* pCell)
+{
+    CSheetGridState* state = m_pGrid->GetState();
+    int from = col;
+    if (!state->m_bOverflow || state->m_pDataSource->GetPrevNonEmptyCol(&from, row) != 0 || from >= col)
+        return 0;
+    m_pGrid->GetResolvedCell(from, row, pCell);
+    CCellType* type = m_pGrid->GetCellType(pCell->GetCellType());
+    if (!type || !type->MayOverflow(pCell))
+        return 0;
+    CSize best(state->ColWidth(from), state->RowHeight(row));
+    type->GetBestSize(pDC, &best, pCell);
+    if (best.cx <= state->ColWidth(from))
+        return 0;
+    int sum = 0;
+    for (int c = from; c < col; ++c) {
+        sum += state->ColWidth(c);
+        if (sum >= best.cx)
+            return 0;
+    }
+    m_dPrintScale = pDC->IsPrinting() ? m_dPrintScale : 1.0;
+    return -static_cast<int>(sum * m_dPrintScale);
+}
+
+void CCellType::DrawBackground(CDC* pDC, LPRECT rect, COLORREF color)
+{
+    pDC->FillSolidRect(rect, color);
+    pDC->SetBkMode(TRANSPARENT);
+}
+
+int CCellType::DrawBitmap(CDC* pDC, CBitmap* pBitmap, LPRECT rect, COLORREF back)
+{
+    BITMAP info{};
+    pBitmap->GetBitmap(&info);
+    const int margin = static_cast<int>(2 * m_dPrintScale);
+    const int height = rect->bottom - rect->top;
+    int w = info.bmWidth, h = info.bmHeight;
+    if (h > height - 2 * margin && h > 0) {
+        const int target = std::max(height - 4, 1);
+        w = w * target / h;
+        h = target;
+    }
+    w = std::min(w, static_cast<int>(rect->right - rect->left) - 2 * margin);
+    if (w <= 0)
+        return 0;
+    CRect area(rect->left, rect->top, rect->left + w + 2 * margin, rect->bottom);
+    pDC->FillSolidRect(&area, back);
+    CDC memDC;
+    memDC.CreateCompatibleDC(pDC);
+    CBitmap* old = memDC.SelectObject(pBitmap);
+    pDC->StretchBlt(rect->left + margin, rect->top + (height - h) / 2, w, h, &memDC, 0, 0, info.bmWidth,
+                    info.bmHeight, SRCCOPY);
+    memDC.SelectObject(old);
+    return w + 2 * margin;
+}
+
+void CCellType::DrawBorder(CDC* pDC, LPRECT cellRect, LPRECT innerRect, CSheetCell* pCell)
+{
+    *innerRect = *cellRect;
+    const WORD border = pCell->GetBorder();
+    const bool gridLines = m_pGrid && m_pGrid->GetState()->m_bGridLines;
+    if (border == 0 && !gridLines)
+        return;
+    CPen* gridPen = m_pGrid ? &m_pGrid->GetState()->m_gridPen : nullptr;
+    CPen* pen = pCell->GetBorderPen() ? pCell->GetBorderPen() : gridPen;
+    const CRect r(*cellRect);
+    CRect& in = *static_cast<CRect*>(innerRect);
+    if (border & (SC_BORDER_SUNKEN | SC_BORDER_RAISED)) {
+        const bool sunken = (border & SC_BORDER_SUNKEN) != 0;
+        CPen* topLeft = sunken ? m_pGrid->GetShadowPen() : m_pGrid->GetHighlightPen();
+        CPen* bottomRight = sunken ? m_pGrid->GetHighlightPen() : m_pGrid->GetShadowPen();
+        CPen* old = pDC->SelectObject(topLeft);
+        pDC->MoveTo(r.left, r.bottom - 1);
+        pDC->LineTo(r.left, r.top);
+        pDC->LineTo(r.right - 1, r.top);
+        pDC->SelectObject(bottomRight);
+        pDC->LineTo(r.right - 1, r.bottom - 1);
+        pDC->LineTo(r.left - 1, r.bottom - 1);
+        pDC->SelectObject(old);
+        in.DeflateRect(1, 1, 1, 1);
+        return;
+    }
+    // Each side: 1, 2 or 3 pixels, drawn inwards; grid lines give the right and bottom ones.
+    const auto widthOf = [border](int side) {
+        if (border & (0x100 << side)) return 3;
+        if (border & (0x10 << side)) return 2;
+        if (border & (0x1 << side)) return 1;
+        return 0;
+    };
+    int w[4] = {widthOf(0), widthOf(1), widthOf(2), widthOf(3)};
+    CPen* sidePen[4] = {pen, pen, pen, pen};
+    if (gridLines) {
+        for (int side : {2, 3})
+            if (w[side] == 0) {
+                w[side] = 1;
+                sidePen[side] = gridPen;
+            }
+    }
+    CPen* old = pDC->GetCurrentPen();
+    for (int side = 0; side < 4; ++side) {
+        pDC->SelectObject(sidePen[side]);
+        for (int i = 0; i < w[side]; ++i) {
+            switch (side) {
+            case 0: pDC->MoveTo(r.left + i, r.top); pDC->LineTo(r.left + i, r.bottom); break;
+            case 1: pDC->MoveTo(r.left, r.top + i); pDC->LineTo(r.right, r.top + i); break;
+            case 2: pDC->MoveTo(r.right - 1 - i, r.top); pDC->LineTo(r.right - 1 - i, r.bottom); break;
+            default: pDC->MoveTo(r.left, r.bottom - 1 - i); pDC->LineTo(r.right, r.bottom - 1 - i); break;
+            }
+        }
+    }
+    pDC->SelectObject(old);
+    in.DeflateRect(w[0], w[1], w[2], w[3]);
+}
+
+void CCellType::DrawCellText(CDC* pDC, LPRECT rect, int offset, int col, int row, CSheetCell* pCell, int selected,
+                             int current)
+{
+    const int style = pCell->GetCellTypeStyle();
+    CString text;
+    if (m_bDrawTypeText || (style & CT_TYPETEXT))
+        pCell->GetTypeText(text);
+    else if (const char* shown = pCell->GetDisplayText())
+        text = shown;
+    CFont* oldFont = pCell->GetFont() ? pDC->SelectObject(pCell->GetFont()) : nullptr;
+    const bool highlight = UseHighlight(selected, current);
+    pDC->SetTextColor(highlight ? pCell->GetHighlightTextColor() : pCell->GetTextColor());
+    CRect r(*rect);
+    DrawBackground(pDC, &r, highlight ? pCell->GetHighlightBackColor() : pCell->GetBackColor());
+    if (CBitmap* bitmap = pCell->GetBitmap())
+        r.left += DrawBitmap(pDC, bitmap, &r, highlight ? pCell->GetHighlightBackColor() : pCell->GetBackColor());
+    if (!text.IsEmpty()) {
+        const WORD align = pCell->GetAlignment();
+        const int margin = m_pGrid ? m_pGrid->GetState()->m_nTextMargin : 4;
+        // Only centred and right-aligned text needs its width; the height comes from the font.
+        TEXTMETRIC metrics;
+        pDC->GetTextMetrics(&metrics);
+        const bool needWidth = (align & (SC_ALIGN_CENTER | SC_ALIGN_RIGHT)) != 0;
+        const CSize extent(needWidth ? pDC->GetTextExtent(text).cx : 0, metrics.tmHeight);
+        if (offset < 0)
+            r.left -= 1;
+        int x = r.left + margin + offset;
+        if (align & SC_ALIGN_CENTER)
+            x = r.left + (r.Width() - extent.cx) / 2;
+        else if (align & SC_ALIGN_RIGHT)
+            x = r.right - margin - extent.cx;
+        int y = r.top + 1;
+        if (align & SC_ALIGN_VCENTER)
+            y = r.top + (r.Height() - extent.cy) / 2;
+        else if (align & SC_ALIGN_BOTTOM)
+            y = r.bottom - extent.cy - 1;
+        if (style & CT_WORDWRAP) {
+            CRect box(r);
+            UINT format = DT_WORDBREAK | DT_NOPREFIX;
+            if (align & SC_ALIGN_CENTER) {
+                format |= DT_CENTER;
+            } else if (align & SC_ALIGN_RIGHT) {
+                format |= DT_RIGHT;
+                box.right -= margin;
+            } else {
+                box.left += margin + offset;
+            }
+            pDC->DrawText(text, &box, format);
+        } else if (style & CT_ELLIPSIS) {
+            CRect box(r.left + 3, y, r.right, r.bottom);
+            pDC->DrawText(text, &box, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        } else {
+            pDC->ExtTextOut(x, y, ETO_CLIPPED, &r, text);
+        }
+    }
+    if (oldFont)
+        pDC->SelectObject(oldFont);
+}
+
+void CCellType::DrawCellForPrinter(CDC* pDC, LPRECT rect, int col, int row, CSheetCell* pCell, int selected, int current)
+{
+    if (MayOverflow(pCell) && !pCell->HasProperty(SC_VALUE) && m_pGrid) {
+        CRect found;
+        CSheetCell source;
+        if (FindOverflowText(pDC, col, row, &found, &source) != 0)
+            return;
+    }
+    DrawPlainCell(pDC, rect, 0, col, row, pCell, selected, current);
+}
+
+void CCellType::PrintCell(CDC* pDC, LPRECT rect, int col, int row, CSheetCell* pCell)
+{
+    DrawCell(pDC, rect, col, row, pCell, 0, 0);
+}
+
+void CCellType::GetBestSize(CDC* pDC, LPSIZE size, CSheetCell* pCell)
+{
+    CFont* font = pCell->GetFont() ? pCell->GetFont() : (m_pGrid ? m_pGrid->GetState()->m_pDefaultFont : nullptr);
+    CFont* old = font ? pDC->SelectObject(font) : nullptr;
+    const char* shown = pCell->GetDisplayText();
+    const CString text = shown ? shown : "";
+    CSize extent = pDC->GetTextExtent(text);
+    const int style = pCell->GetCellTypeStyle();
+    if (style & CT_WORDWRAP) {
+        CRect box(0, 0, size->cx, size->cy);
+        pDC->DrawText(text, &box, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        extent = CSize(box.Width(), box.Height());
+    }
+    int bitmapWidth = 0;
+    if (CBitmap* bitmap = pCell->GetBitmap()) {
+        BITMAP info{};
+        bitmap->GetBitmap(&info);
+        bitmapWidth = info.bmHeight > 0 ? info.bmWidth * size->cy / info.bmHeight : info.bmWidth;
+    }
+    size->cx = extent.cx + bitmapWidth + 6;
+    size->cy = extent.cy + 2;
+    if (old)
+        pDC->SelectObject(old);
+}
+
+int CCellType::NotifyOwner(int typeIndex, int col, int row, int code, LPARAM value)
+{
+    return m_pGrid ? m_pGrid->OnCellTypeEvent(typeIndex, col, row, code, value) : 1;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// CGridDemoApp: the grid demo program. "griddemo" shows a 100,000 x 50 sheet; "griddemo --snapshot
+// file.png" saves a picture of the window and ends.
+#include <memory>
+
+#include "grid/demo/GridDemoFrame.h"
+#include "platform/ui/Afxwin.h"
+
+class CGridDemoApp : public CWinApp {
+public:
+    CGridDemoApp() : CWinApp("Grid demo") {}
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+private:
+    std::unique_ptr<CGridDemoFrame> m_pFrame;
+};
