@@ -9,7 +9,7 @@
 #include "instrument/AmbrixState.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
-#include "database/DataManagerHost.h"
+#include "fittest/FitTestHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
@@ -23,9 +23,9 @@ struct TY_DAILYCHECK;
 struct TY_FTCARD;
 
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
-// the database layer's host: it holds the shared connection to the active database, the current
-// records and the managers of the tables.
-class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDataManagerHost {
+// the host of the database layer and of the fit-test dialogs: it holds the shared connection to the
+// active database, the current records and the managers of the tables.
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -57,6 +57,21 @@ public:
     BOOL IsAccessoryAttached() override;
     CTime ParseDate(const CString& text) override;
 
+    // What the fit-test dialogs take from the frame
+    CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
+    CRespDataManager* GetRespManager() const override { return m_pRespMgr.get(); }
+    CFitTestDataManager* GetFitTestManager() const override { return m_pFitTestMgr.get(); }
+    BOOL IsPersonChosen() override { return m_bPersonChosen; }
+    void SetPersonChosen(BOOL bChosen) override { m_bPersonChosen = bChosen; }
+    CInstrumentControl* GetHeldInstrument() override { return m_pInstrument.get(); }
+    CAmbrixState* GetAmbrixState() override { return m_pAmbrixState.get(); }
+    float GetMaxN95FitFactor() override;
+    CString GetLastOperator() override;
+    void SetLastOperator(const CString& strOperator) override;
+    CString GetCardPrinterName() override;
+    void SendFitTestCommand() override;
+    void SendCardOptionsCommand() override;
+
     // Toolbar
     int CreateToolBar();
     void ShowToolbarControlled();
@@ -70,8 +85,8 @@ public:
     // Getters and setters
     CString GetActiveDbPath() const { return m_strActiveDbPath; }
     CString GetConnectString() const { return m_strConnect; }
-    CFitTestOptions* GetFitTestOptions() const { return m_pFitTestOptions; }
-    CProtocolDataManager* GetProtocolManager() const { return m_pProtocolMgr.get(); }
+    CFitTestOptions* GetFitTestOptions() const override { return m_pFitTestOptions; }
+    CProtocolDataManager* GetProtocolManager() const override { return m_pProtocolMgr.get(); }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
     CString GetLanguageFileName();
     // A bold "Arial" font of the height; the same object while the height stays the same.
@@ -104,7 +119,7 @@ public:
     std::unique_ptr<CFont> m_pBoldFont;
 
     // The instrument (connection in instrument/MainFrameInstrument.cpp)
-    CInstrumentControl* GetInstrument();
+    CInstrumentControl* GetInstrument() override;
     std::unique_ptr<CAmbrixSerialLink> m_pSerialLink;
     std::unique_ptr<CAmbrixState> m_pAmbrixState;
     std::unique_ptr<CInstrumentControl> m_pInstrument;
@@ -172,6 +187,9 @@ private:
     void RefreshToolbar();
     // The database and editor commands: mode 1, then the component that is not built yet.
     void RunInNormalMode(const CString& component);
+    // The table editors: mode 1, then the dialog.
+    template <class TDialog>
+    void RunTableEditor();
     // The database utilities: mode 1, the shared connection closed, then the dialog that is not built yet.
     void RunDatabaseUtility(const CString& component);
     // An instrument object exists, is connected and its state reports one of the models.
