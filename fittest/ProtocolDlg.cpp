@@ -180,7 +180,6 @@ BOOL CProtocolDlg::OnInitDialog()
     for (UINT id : kNameIds)
         Edit(id)->LimitText(kNameLength);
     Edit(IDC_MONTHS)->LimitText(2);
-    Combo(IDC_NAME)->LimitText(kNameLength);
     Initialize();
     return TRUE;
 }
