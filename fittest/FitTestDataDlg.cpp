@@ -66,10 +66,10 @@ constexpr int Row(int n) { return 42 + 17 * n; }
 
 DialogTemplate MakeTemplate()
 {
-    DialogTemplate t{CFitTestDataDlg::IDD, kCaption, 438, 250, DialogFont{}, {}};
+    DialogTemplate t{CFitTestDataDlg::IDD, kCaption, 454, 250, DialogFont{}, {}};
     auto& c = t.controls;
     c.push_back({DlgCtl::LText, IDC_STATIC, "Sorted Records", {10, 8, 100, 10}});
-    c.push_back({DlgCtl::ComboBox, IDC_RECORD_LIST, "", {10, 19, 418, 140},
+    c.push_back({DlgCtl::ComboBox, IDC_RECORD_LIST, "", {10, 19, 434, 140},
                  CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP});
     const struct {
         const char* label;
@@ -112,19 +112,19 @@ DialogTemplate MakeTemplate()
     c.push_back({DlgCtl::EditText, IDC_PERIOD, "", {236, Row(8), 20, 13}, kShown});
     c.push_back({DlgCtl::LText, IDC_STATIC, "Months", {260, Row(8) + 2, 32, 10}});
     for (int n = 0; n < 4; ++n) {
-        c.push_back({DlgCtl::LText, kCustomLabel[n], "", {302, Row(n) + 2, 44, 10}});
-        c.push_back({DlgCtl::EditText, kCustomData[n], "", {348, Row(n), 80, 13}, kEdit});
+        c.push_back({DlgCtl::LText, kCustomLabel[n], "", {310, Row(n) + 2, 52, 10}});
+        c.push_back({DlgCtl::EditText, kCustomData[n], "", {364, Row(n), 80, 13}, kEdit});
     }
     c.push_back({DlgCtl::PushButton, IDC_SHOW_PROTOCOL, "&Protocol", {10, 202, 50, 14}, WS_TABSTOP});
     c.push_back({DlgCtl::EditText, IDC_PROTOCOL, "", {62, 202, 110, 13}, kShown});
     c.push_back({DlgCtl::PushButton, IDC_SHOW_RESPIRATOR, "&Respirator", {182, 202, 50, 14}, WS_TABSTOP});
-    c.push_back({DlgCtl::EditText, IDC_RESPIRATOR, "", {236, 202, 192, 13}, kShown});
+    c.push_back({DlgCtl::EditText, IDC_RESPIRATOR, "", {236, 202, 208, 13}, kShown});
     c.push_back({DlgCtl::PushButton, IDC_VIEW_RESULTS, "&View Results", {10, 228, 56, 14}, WS_TABSTOP});
     c.push_back({DlgCtl::PushButton, IDC_SEARCH, "&Search", {71, 228, 56, 14}, WS_TABSTOP});
     c.push_back({DlgCtl::PushButton, IDC_PRINT_CARD, "Print &Card", {132, 228, 56, 14}, WS_TABSTOP});
     c.push_back({DlgCtl::PushButton, IDC_PRINT_REPORT, "&Print Report", {193, 228, 56, 14}, WS_TABSTOP});
-    c.push_back({DlgCtl::DefPushButton, IDC_SAVE, "&Save", {314, 228, 54, 14}, WS_DISABLED | WS_TABSTOP});
-    c.push_back({DlgCtl::PushButton, IDC_EXIT, "&Exit", {374, 228, 54, 14}, WS_TABSTOP});
+    c.push_back({DlgCtl::DefPushButton, IDC_SAVE, "&Save", {330, 228, 54, 14}, WS_DISABLED | WS_TABSTOP});
+    c.push_back({DlgCtl::PushButton, IDC_EXIT, "&Exit", {390, 228, 54, 14}, WS_TABSTOP});
     return t;
 }
 
@@ -340,9 +340,12 @@ void CFitTestDataDlg::ShowRecord()
     m_strPeriod = Unsigned(r.PERIOD);
     const CString data[4] = {p.CUSTOM1DATA, p.CUSTOM2DATA, p.CUSTOM3DATA, p.CUSTOM4DATA};
     const CString labels[4] = {p.CUSTOM1LABEL, p.CUSTOM2LABEL, p.CUSTOM3LABEL, p.CUSTOM4LABEL};
+    const CString names[4] = {m_pOptions->GetCustom1Name(), m_pOptions->GetCustom2Name(), m_pOptions->GetCustom3Name(),
+                              m_pOptions->GetCustom4Name()};
     for (int i = 0; i < 4; ++i) {
         m_strCustomData[i] = data[i];
-        m_strCustomLabel[i] = labels[i];
+        // A test stored without labels names its fields as the options do.
+        m_strCustomLabel[i] = labels[i].IsEmpty() ? names[i] : labels[i];
     }
     m_strProtocol = r.PROTOCOL;
     m_strRespirator = r.DESCRIPT;

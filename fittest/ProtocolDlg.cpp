@@ -38,7 +38,7 @@ constexpr int RowY(int row) { return 52 + 15 * row; }
 
 DialogTemplate MakeTemplate()
 {
-    DialogTemplate t{CProtocolDlg::IDD, "Select a Protocol", 336, 266, DialogFont{}, {}};
+    DialogTemplate t{CProtocolDlg::IDD, "Select a Protocol", 336, 282, DialogFont{}, {}};
     auto& c = t.controls;
     c.push_back({DlgCtl::LText, IDC_STATIC, "Protocol Name (limit to 25 characters)", {10, 8, 180, 10}});
     c.push_back({DlgCtl::ComboBox, IDC_NAME, "", {10, 19, 180, 120},
@@ -58,17 +58,17 @@ DialogTemplate MakeTemplate()
     c.push_back({DlgCtl::EditText, IDC_MONTHS, "", {206, 52, 24, 13}, ES_NUMBER | WS_TABSTOP});
     c.push_back({DlgCtl::LText, IDC_STATIC, "Months", {234, 54, 40, 10}});
     c.push_back({DlgCtl::CheckBox, IDC_END_ON_FAIL, "Terminate fit test when fit factor for any exercise fails.",
-                 {198, 78, 128, 20}, BS_MULTILINE | WS_TABSTOP});
-    c.push_back({DlgCtl::GroupBox, IDC_STATIC, "View/Edit Sample Timing", {198, 106, 128, 82}});
-    c.push_back({DlgCtl::LText, IDC_ALONE_LABEL, "Ambrix Alone", {206, 118, 112, 10}});
-    c.push_back({DlgCtl::PushButton, IDC_TIMING_ALONE, "99% and &Greater", {206, 129, 112, 14}, WS_TABSTOP});
-    c.push_back({DlgCtl::LText, IDC_N95_LABEL, "N95-Vantor Required", {206, 150, 112, 10}});
-    c.push_back({DlgCtl::PushButton, IDC_TIMING_N95, "&Less than 99%", {206, 161, 112, 14}, WS_TABSTOP});
-    c.push_back({DlgCtl::PushButton, IDC_TIMING_VIEW_EDIT, "&View/Edit", {206, 129, 112, 14}, WS_TABSTOP});
-    c.push_back({DlgCtl::PushButton, IDC_NEW, "&New", {10, 244, 50, 14}, WS_TABSTOP});
-    c.push_back({DlgCtl::PushButton, IDC_DELETE, "&Delete", {66, 244, 50, 14}, WS_TABSTOP});
-    c.push_back({DlgCtl::DefPushButton, IDC_SAVE, "&Save", {220, 244, 50, 14}, WS_DISABLED | WS_TABSTOP});
-    c.push_back({DlgCtl::PushButton, IDC_EXIT, "&Exit", {276, 244, 50, 14}, WS_TABSTOP});
+                 {24, 236, 302, 10}, WS_TABSTOP});
+    c.push_back({DlgCtl::GroupBox, IDC_STATIC, "View/Edit Sample Timing", {198, 80, 128, 82}});
+    c.push_back({DlgCtl::LText, IDC_ALONE_LABEL, "Ambrix Alone", {206, 92, 112, 10}});
+    c.push_back({DlgCtl::PushButton, IDC_TIMING_ALONE, "99% and &Greater", {206, 103, 112, 14}, WS_TABSTOP});
+    c.push_back({DlgCtl::LText, IDC_N95_LABEL, "N95-Vantor Required", {206, 124, 112, 10}});
+    c.push_back({DlgCtl::PushButton, IDC_TIMING_N95, "&Less than 99%", {206, 135, 112, 14}, WS_TABSTOP});
+    c.push_back({DlgCtl::PushButton, IDC_TIMING_VIEW_EDIT, "&View/Edit", {206, 103, 112, 14}, WS_TABSTOP});
+    c.push_back({DlgCtl::PushButton, IDC_NEW, "&New", {10, 260, 50, 14}, WS_TABSTOP});
+    c.push_back({DlgCtl::PushButton, IDC_DELETE, "&Delete", {66, 260, 50, 14}, WS_TABSTOP});
+    c.push_back({DlgCtl::DefPushButton, IDC_SAVE, "&Save", {220, 260, 50, 14}, WS_DISABLED | WS_TABSTOP});
+    c.push_back({DlgCtl::PushButton, IDC_EXIT, "&Exit", {276, 260, 50, 14}, WS_TABSTOP});
     t.style = WS_CAPTION | DS_MODALFRAME;
     return t;
 }
@@ -578,6 +578,8 @@ void CProtocolDlg::ShowStoredTest()
         m_strExercise[i] = m_pFitTest->Exercise[i].EXERCISE;
     }
     m_nMonths = m_pFitTest->PERIOD;
+    for (int i = 0; i < 12; ++i)
+        Enable(kNameIds[i], !m_strExercise[i].IsEmpty());
     for (UINT id : {IDC_END_ON_FAIL, IDC_TIMING_ALONE, IDC_TIMING_N95, IDC_ALONE_LABEL, IDC_N95_LABEL})
         Show(id, FALSE);
     Show(IDC_TIMING_VIEW_EDIT);

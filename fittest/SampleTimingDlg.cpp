@@ -41,7 +41,7 @@ constexpr DWORD kTime = ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP;
 
 DialogTemplate MakeTemplate()
 {
-    DialogTemplate t{CSampleTimingDlg::IDD, kAloneCaption, 358, 240, DialogFont{}, {}};
+    DialogTemplate t{CSampleTimingDlg::IDD, kAloneCaption, 372, 240, DialogFont{}, {}};
     auto& c = t.controls;
     c.push_back({DlgCtl::LText, IDC_STATIC, "Exercise", {10, 4, 120, 18}});
     c.push_back({DlgCtl::CText, IDC_STATIC, "Mask Sample\r\nTime", {134, 4, 50, 18}});
@@ -52,21 +52,21 @@ DialogTemplate MakeTemplate()
         c.push_back({DlgCtl::EditText, kMaskSampleIds[i], "", {144, RowY(i), 30, 13}, kTime});
     for (int i = 0; i < 12; ++i)
         c.push_back({DlgCtl::EditText, kTotalIds[i], "", {198, RowY(i), 34, 13}, kShown});
-    c.push_back({DlgCtl::LText, IDC_STATIC, "Mask Purge Time", {252, 28, 66, 10}});
-    c.push_back({DlgCtl::EditText, IDC_MASK_PURGE, "", {320, 26, 28, 13}, kTime});
-    c.push_back({DlgCtl::LText, IDC_STATIC, "Ambient Sample Time", {252, 45, 66, 10}});
-    c.push_back({DlgCtl::EditText, IDC_AMBIENT_SAMPLE, "", {320, 43, 28, 13}, kTime});
-    c.push_back({DlgCtl::LText, IDC_STATIC, "Ambient Purge Time", {252, 62, 66, 10}});
-    c.push_back({DlgCtl::EditText, IDC_AMBIENT_PURGE, "", {320, 60, 28, 13}, kTime});
-    c.push_back({DlgCtl::LText, IDC_STATIC, "Total Test Time", {252, 90, 66, 10}});
-    c.push_back({DlgCtl::EditText, IDC_TOTAL_TIME, "", {252, 101, 40, 13}, kShown});
-    c.push_back({DlgCtl::LText, IDC_STATIC, "mm:ss", {296, 103, 30, 10}});
+    c.push_back({DlgCtl::LText, IDC_STATIC, "Mask Purge Time", {250, 28, 80, 10}});
+    c.push_back({DlgCtl::EditText, IDC_MASK_PURGE, "", {334, 26, 28, 13}, kTime});
+    c.push_back({DlgCtl::LText, IDC_STATIC, "Ambient Sample Time", {250, 45, 80, 10}});
+    c.push_back({DlgCtl::EditText, IDC_AMBIENT_SAMPLE, "", {334, 43, 28, 13}, kTime});
+    c.push_back({DlgCtl::LText, IDC_STATIC, "Ambient Purge Time", {250, 62, 80, 10}});
+    c.push_back({DlgCtl::EditText, IDC_AMBIENT_PURGE, "", {334, 60, 28, 13}, kTime});
+    c.push_back({DlgCtl::LText, IDC_STATIC, "Total Test Time", {250, 90, 80, 10}});
+    c.push_back({DlgCtl::EditText, IDC_TOTAL_TIME, "", {250, 101, 40, 13}, kShown});
+    c.push_back({DlgCtl::LText, IDC_STATIC, "mm:ss", {294, 103, 30, 10}});
     c.push_back({DlgCtl::LText, IDC_STATIC,
                  "Note: Total exercise time = Mask sample time + Mask purge time + Ambient sample time + "
                  "Ambient purge time",
                  {10, 210, 230, 20}});
-    c.push_back({DlgCtl::DefPushButton, IDC_SAVE, "&Save", {252, 196, 46, 14}, WS_DISABLED | WS_TABSTOP});
-    c.push_back({DlgCtl::PushButton, IDC_EXIT, "&Exit", {302, 196, 46, 14}, WS_TABSTOP});
+    c.push_back({DlgCtl::DefPushButton, IDC_SAVE, "&Save", {266, 196, 46, 14}, WS_DISABLED | WS_TABSTOP});
+    c.push_back({DlgCtl::PushButton, IDC_EXIT, "&Exit", {316, 196, 46, 14}, WS_TABSTOP});
     t.style = WS_CAPTION | DS_MODALFRAME;
     return t;
 }
