@@ -130,13 +130,6 @@ DialogTemplate MakeTemplate()
 
 const bool g_registered = AfxRegisterDialogTemplate(MakeTemplate());
 
-CString Unsigned(unsigned value)
-{
-    CString text;
-    text.Format("%u", value);
-    return text;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFitTestDataDlg, CFitTestDialog)
@@ -207,13 +200,6 @@ void CFitTestDataDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_DUE_DATE_FORMAT, m_strDateFormat);
 }
 
-void CFitTestDataDlg::UpdateFields(BOOL bSave)
-{
-    m_bFilling = TRUE;
-    UpdateData(bSave);
-    m_bFilling = FALSE;
-}
-
 BOOL CFitTestDataDlg::OnInitDialog()
 {
     CFitTestDialog::OnInitDialog();
@@ -236,7 +222,7 @@ BOOL CFitTestDataDlg::OnInitDialog()
         CString current = CFitTestDataManager::FormatNameListEntry(
             m_pFitTest->Person.LASTNAME, m_pFitTest->Person.FIRSTNAME, m_pFitTest->Person.IDNUMBER,
             m_pOptions->FormatDate(m_pFitTest->TESTDATE), m_pFitTest->DESCRIPT, m_pFitTest->TESTTIME);
-        SelectEntry(current);
+        SelectEntryOrFirst(IDC_RECORD_LIST, current);
         if (m_nMode == 1)
             SetWindowText("Edit Fit Test Table");
         SelectionChanged();
@@ -265,25 +251,15 @@ void CFitTestDataDlg::DisableAll()
 void CFitTestDataDlg::FillList()
 {
     m_pFitTestMgr->InitializeDatabase();
-    CComboBox* list = Combo(IDC_RECORD_LIST);
-    list->ResetContent();
     m_nameList = m_pFitTestMgr->GetNameList();
-    for (const CString& entry : m_nameList)
-        list->AddString(entry);
-    list->SetCurSel(0);
-}
-
-void CFitTestDataDlg::SelectEntry(const CString& entry)
-{
-    CComboBox* list = Combo(IDC_RECORD_LIST);
-    const int index = list->FindStringExact(-1, entry);
-    list->SetCurSel(index == CB_ERR ? 0 : index);
+    FillCombo(IDC_RECORD_LIST, m_nameList);
+    Combo(IDC_RECORD_LIST)->SetCurSel(0);
 }
 
 void CFitTestDataDlg::OnSelchangeRecordList()
 {
     if (!DiscardOrSave()) {
-        SelectEntry(m_strSelected);
+        SelectEntryOrFirst(IDC_RECORD_LIST, m_strSelected);
         return;
     }
     SelectionChanged();
@@ -300,11 +276,9 @@ BOOL CFitTestDataDlg::DiscardOrSave()
 
 void CFitTestDataDlg::SelectionChanged()
 {
-    CComboBox* list = Combo(IDC_RECORD_LIST);
-    if (list->GetCurSel() == CB_ERR)
+    const CString selected = SelectedText(IDC_RECORD_LIST);
+    if (selected.IsEmpty())
         return;
-    CString selected;
-    list->GetLBText(list->GetCurSel(), selected);
     TY_FITTEST key;
     m_pFitTestMgr->ParseNameListEntry(selected, &key);
     if (m_pFitTestMgr->GetFitTestForPerson(&key.Person, key.TESTDATE, key.DESCRIPT, key.TESTTIME)) {
@@ -334,10 +308,10 @@ void CFitTestDataDlg::ShowRecord()
     m_strNote = p.PEOPNOTE;
     m_strSerialNo = r.SERIALNO;
     m_strOperator = r.OPERATOR;
-    m_strPassLevel = Unsigned(static_cast<unsigned>(r.FFPASSLEV));
-    m_strOverallFF = Unsigned(static_cast<unsigned>(r.OVERALLFF));
+    m_strPassLevel = FormatUnsigned(static_cast<unsigned>(r.FFPASSLEV));
+    m_strOverallFF = FormatUnsigned(static_cast<unsigned>(r.OVERALLFF));
     m_strOverallPass = r.OVERALLPAS ? FLAG_YES : FLAG_NO;
-    m_strPeriod = Unsigned(r.PERIOD);
+    m_strPeriod = FormatUnsigned(r.PERIOD);
     const CString data[4] = {p.CUSTOM1DATA, p.CUSTOM2DATA, p.CUSTOM3DATA, p.CUSTOM4DATA};
     const CString labels[4] = {p.CUSTOM1LABEL, p.CUSTOM2LABEL, p.CUSTOM3LABEL, p.CUSTOM4LABEL};
     const CString names[4] = {m_pOptions->GetCustom1Name(), m_pOptions->GetCustom2Name(), m_pOptions->GetCustom3Name(),
@@ -354,7 +328,7 @@ void CFitTestDataDlg::ShowRecord()
 
 void CFitTestDataDlg::OnChangeField()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     m_bChanged = TRUE;
     Enable(IDC_SAVE);
@@ -362,7 +336,7 @@ void CFitTestDataDlg::OnChangeField()
 
 void CFitTestDataDlg::OnChangeKeyField()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     m_bKeyChanged = TRUE;
     OnChangeField();
@@ -398,7 +372,7 @@ BOOL CFitTestDataDlg::OnSave()
     if (m_bKeyChanged) {
         m_bKeyChanged = FALSE;
         FillList();
-        SelectEntry(ListTextOfFields());
+        SelectEntryOrFirst(IDC_RECORD_LIST, ListTextOfFields());
         SelectionChanged();
     }
     return TRUE;

@@ -42,11 +42,9 @@ private:
     // Asks "Discard Changes?" while changes are pending; FALSE when they were to be kept and could not be stored.
     BOOL DiscardOrSave();
     void SelectionChanged();
-    void SelectEntry(const CString& entry);
     void FillList();
     void ShowRecord();
     void DisableAll();
-    void UpdateFields(BOOL bSave);
     CString ListTextOfFields() const;
 
     TY_FITTEST* m_pFitTest = nullptr;
@@ -55,7 +53,6 @@ private:
     int m_nMode = 0;
     BOOL m_bChanged = FALSE;
     BOOL m_bKeyChanged = FALSE;
-    BOOL m_bFilling = FALSE;
     CString m_strSelected;
     std::vector<CString> m_nameList;
 

@@ -4,6 +4,9 @@
 // nothing, so that the dialog closes only through its own buttons; a dialog lets Esc and the close
 // box run its Exit (which asks before typed data is dropped) by overriding OnCancel, and Enter press
 // its default button with EnterPressesDefault.
+#include <functional>
+#include <vector>
+
 #include "fittest/FitTestHost.h"
 #include "fittest/FitTestWizard.h"
 #include "platform/ui/Afxwin.h"
@@ -34,6 +37,19 @@ protected:
     // "Please Confirm to delete this record" (Yes and No): TRUE for Yes.
     BOOL ConfirmDelete();
 
+    // Reads (TRUE) or writes the fields. While the dialog writes its own fields, their change
+    // notifications are not the operator's typing: IsFilling tells the change handlers so.
+    void UpdateFields(BOOL bSave);
+    BOOL IsFilling() const { return m_bFilling; }
+    void WhileFilling(const std::function<void()>& work);
+    // The combo box holds the entries, in its own order.
+    void FillCombo(UINT nID, const std::vector<CString>& entries);
+    // Selects the entry equal to the text; the first entry when no entry is.
+    void SelectEntryOrFirst(UINT nID, const CString& entry);
+    // The text of the combo box's selected entry; empty without a selection.
+    CString SelectedText(UINT nID) const;
+    static CString FormatUnsigned(unsigned value);
+
     CEdit* Edit(UINT nID) const { return static_cast<CEdit*>(GetDlgItem(static_cast<int>(nID))); }
     CComboBox* Combo(UINT nID) const { return static_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID))); }
     void Enable(UINT nID, BOOL bEnable = TRUE) const { GetDlgItem(static_cast<int>(nID))->EnableWindow(bEnable); }
@@ -52,5 +68,6 @@ protected:
 
 private:
     BOOL m_bEnterPressesDefault = FALSE;
+    BOOL m_bFilling = FALSE;
     EWizardStep m_nextStep = EWizardStep::End;
 };

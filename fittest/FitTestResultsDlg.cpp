@@ -41,13 +41,6 @@ DialogTemplate MakeTemplate()
 
 const bool g_registered = AfxRegisterDialogTemplate(MakeTemplate());
 
-CString Unsigned(unsigned value)
-{
-    CString text;
-    text.Format("%u", value);
-    return text;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFitTestResultsDlg, CFitTestDialog)
@@ -71,11 +64,11 @@ BOOL CFitTestResultsDlg::OnInitDialog()
             SetText(FitFactorId(k), EXCLUDED_FIT_FACTOR);
             continue;
         }
-        SetText(FitFactorId(k), Unsigned(static_cast<unsigned>(exercise.FITFACT)));
+        SetText(FitFactorId(k), FormatUnsigned(static_cast<unsigned>(exercise.FITFACT)));
         SetText(PassId(k), exercise.PASS ? FLAG_YES : FLAG_NO);
     }
-    SetText(IDC_PASS_LEVEL, Unsigned(static_cast<unsigned>(m_pFitTest->FFPASSLEV)));
-    SetText(IDC_OVERALL_FF, Unsigned(static_cast<unsigned>(m_pFitTest->OVERALLFF)));
+    SetText(IDC_PASS_LEVEL, FormatUnsigned(static_cast<unsigned>(m_pFitTest->FFPASSLEV)));
+    SetText(IDC_OVERALL_FF, FormatUnsigned(static_cast<unsigned>(m_pFitTest->OVERALLFF)));
     SetText(IDC_OVERALL_PASS, m_pFitTest->OVERALLPAS ? FLAG_YES : FLAG_NO);
     return TRUE;
 }

@@ -136,9 +136,7 @@ BOOL CManualEntryDlg::OnInitDialog()
         Edit(kFitFactorIds[i])->LimitText(6);
     }
     m_strPassLevel.Format("%d", m_pFitTest->FFPASSLEV);
-    m_bFilling = TRUE;
-    UpdateData(FALSE);
-    m_bFilling = FALSE;
+    UpdateFields(FALSE);
     for (UINT id : {IDC_PASS_LEVEL, IDC_OVERALL_FF, IDC_OVERALL_PASS, IDC_ACCEPT})
         Enable(id, FALSE);
     GotoDlgCtrl(GetDlgItem(kFitFactorIds[0]));
@@ -149,7 +147,7 @@ BOOL CManualEntryDlg::OnInitDialog()
 
 void CManualEntryDlg::OnFitFactorChanged()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     UpdateData(TRUE);
     m_bChanged = TRUE;
@@ -231,9 +229,7 @@ void CManualEntryDlg::ShowResults()
     m_strPassLevel.Format("%d", m_pFitTest->FFPASSLEV);
     for (UINT id : {IDC_PASS_LEVEL, IDC_OVERALL_FF, IDC_OVERALL_PASS})
         Enable(id);
-    m_bFilling = TRUE;
-    UpdateData(FALSE);
-    m_bFilling = FALSE;
+    UpdateFields(FALSE);
 }
 
 void CManualEntryDlg::OnViewRecord()

@@ -49,7 +49,6 @@ private:
     BOOL m_bOverallPassed = FALSE;
     BOOL m_bChanged = FALSE;
     BOOL m_bSaved = FALSE;
-    BOOL m_bFilling = FALSE;
     CString m_strPassLevel;
     CString m_strOverallFF;
     CString m_strOverallPass;

@@ -130,28 +130,12 @@ void CProtocolDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_MONTHS, m_nMonths);
 }
 
-void CProtocolDlg::UpdateFields(BOOL bSave)
-{
-    m_bFilling = TRUE;
-    UpdateData(bSave);
-    m_bFilling = FALSE;
-}
-
 void CProtocolDlg::WriteIni(LPCTSTR key, const CString& value)
 {
     WritePrivateProfileString(kSection, key, value, CDatabaseHost::Get().GetIniPath());
 }
 
 BOOL CProtocolDlg::RowsPresent() const { return !m_pProtocolMgr->GetNameList().empty(); }
-
-CString CProtocolDlg::SelectedText() const
-{
-    CComboBox* list = Combo(IDC_NAME);
-    CString text;
-    if (list->GetCurSel() != CB_ERR)
-        list->GetLBText(list->GetCurSel(), text);
-    return text;
-}
 
 BOOL CProtocolDlg::SelectExact(const CString& name)
 {
@@ -166,12 +150,9 @@ BOOL CProtocolDlg::SelectExact(const CString& name)
 
 void CProtocolDlg::FillNameList()
 {
-    CComboBox* list = Combo(IDC_NAME);
-    list->ResetContent();
-    for (const CString& name : m_pProtocolMgr->GetNameList())
-        list->AddString(name);
-    list->SetCurSel(0);
-    m_strNameText = SelectedText();
+    FillCombo(IDC_NAME, m_pProtocolMgr->GetNameList());
+    Combo(IDC_NAME)->SetCurSel(0);
+    m_strNameText = SelectedText(IDC_NAME);
 }
 
 BOOL CProtocolDlg::OnInitDialog()
@@ -206,7 +187,7 @@ void CProtocolDlg::Initialize()
             loaded = m_pProtocolMgr->LoadProtocol(m_strDefaultName, m_pProtocol);
         } else if (!loaded) {
             Combo(IDC_NAME)->SetCurSel(0);
-            m_strDefaultName = SelectedText();
+            m_strDefaultName = SelectedText(IDC_NAME);
             m_pProtocolMgr->LoadProtocol(m_strDefaultName, m_pProtocol);
         }
         ShowRoleButtons();
@@ -296,7 +277,7 @@ void CProtocolDlg::OnSelChange()
     if (!RowsPresent())
         return;
     UpdateFields(TRUE);
-    const CString selected = SelectedText();
+    const CString selected = SelectedText(IDC_NAME);
     if (m_bModified) {
         if (MessageBox("Discard Changes?", "Protocol Database", MB_ICONWARNING | MB_YESNO) == IDNO && !OnSave()) {
             // The edits stay, with the protocol they belong to selected.
@@ -315,7 +296,7 @@ void CProtocolDlg::OnSelChange()
 
 void CProtocolDlg::MarkModified()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     m_bModified = TRUE;
     Enable(IDC_SAVE);
@@ -329,7 +310,7 @@ void CProtocolDlg::OnNameEditChange()
 
 void CProtocolDlg::OnExerciseNameChange()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     UpdateFields(TRUE);
     m_bModified = TRUE;
@@ -385,7 +366,7 @@ BOOL CProtocolDlg::CollectControls()
 
 void CProtocolDlg::StoreSelection()
 {
-    m_pFitTest->PROTOCOL = SelectedText();
+    m_pFitTest->PROTOCOL = SelectedText(IDC_NAME);
     m_pFitTest->PERIOD = static_cast<std::uint8_t>(m_nMonths);
     WriteIni("PROTO_NAME", m_pFitTest->PROTOCOL);
 }
@@ -497,7 +478,7 @@ void CProtocolDlg::OnDelete()
     FillNameList();
     // The entry that followed the deleted one now stands at its index; the one before when it was last.
     list->SetCurSel(std::min(index, list->GetCount() - 1));
-    if (!m_pProtocolMgr->LoadProtocol(SelectedText(), m_pProtocol))
+    if (!m_pProtocolMgr->LoadProtocol(SelectedText(IDC_NAME), m_pProtocol))
         list->SetCurSel(0);
     m_bModified = FALSE;
     OnSelChange();
@@ -530,13 +511,13 @@ void CProtocolDlg::OnExit()
         return;
     }
     UpdateFields(TRUE);
-    m_strProtocolName = SelectedText();
+    m_strProtocolName = SelectedText(IDC_NAME);
     WriteIni("PROTO_NAME", m_strProtocolName);
     if (m_bModified) {
         if (!AskDiscardChanges("Protocol Information")) {
             if (!OnSave())
                 return;  // the typed values stay for the operator to correct
-            m_strProtocolName = SelectedText();
+            m_strProtocolName = SelectedText(IDC_NAME);
         } else {
             RefreshView();
             m_bModified = FALSE;

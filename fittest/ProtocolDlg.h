@@ -60,8 +60,6 @@ private:
     void SetReadOnlyMode();
     void ShowStoredTest();
     void OnTiming(UINT nID);
-    void UpdateFields(BOOL bSave);
-    CString SelectedText() const;
     void WriteIni(LPCTSTR key, const CString& value);
 
     CProtocolDataManager* m_pProtocolMgr = nullptr;
@@ -76,7 +74,6 @@ private:
     CString m_strNameText;
     BOOL m_bModified = FALSE;
     BOOL m_bNewEntry = FALSE;
-    BOOL m_bFilling = FALSE;
 
     CString m_strExercise[12];
     int m_bExclude[12] = {};

@@ -125,14 +125,6 @@ void CProtocolInfoDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_DUE_DATE_FORMAT, m_strDueDateFormat);
 }
 
-// The step's own filling of the due-date text is not the operator's typing.
-void CProtocolInfoDlg::UpdateFields(BOOL bSave)
-{
-    m_bFilling = TRUE;
-    UpdateData(bSave);
-    m_bFilling = FALSE;
-}
-
 CString CProtocolInfoDlg::IniText(LPCTSTR section, LPCTSTR key) const
 {
     char text[256] = {};
@@ -207,9 +199,7 @@ void CProtocolInfoDlg::ComputeDueDate()
     if (m_bDueDateTyped)
         return;
     *m_pDueDate = CDateCalc().AddMonths(m_timeTest, m_pProtocolMgr->GetRetestPeriod());
-    m_bFilling = TRUE;
-    static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DUE_DATE_PICKER))->SetTime(m_pDueDate.get());
-    m_bFilling = FALSE;
+    WhileFilling([this] { static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DUE_DATE_PICKER))->SetTime(m_pDueDate.get()); });
     m_strDueDate = m_pOptions->FormatDate(*m_pDueDate);
     UpdateFields(FALSE);
 }
@@ -241,7 +231,7 @@ void CProtocolInfoDlg::OnManualInput()
 void CProtocolInfoDlg::OnDueDatePicked(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    if (m_bFilling)
+    if (IsFilling())
         return;
     static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DUE_DATE_PICKER))->GetTime(*m_pDueDate);
     SetText(IDC_DUE_DATE, m_pOptions->FormatDate(*m_pDueDate));
@@ -249,7 +239,7 @@ void CProtocolInfoDlg::OnDueDatePicked(NMHDR*, LRESULT* pResult)
 
 void CProtocolInfoDlg::OnDueDateEdited()
 {
-    if (!m_bFilling)
+    if (!IsFilling())
         m_bDueDateTyped = TRUE;
 }
 

@@ -44,7 +44,6 @@ private:
     // picker; kept when the operator has typed one.
     void ComputeDueDate();
     void SetTestTimeNow();
-    void UpdateFields(BOOL bSave);
     CString IniText(LPCTSTR section, LPCTSTR key) const;
 
     TY_FITTEST* m_pFitTest = nullptr;
@@ -56,7 +55,6 @@ private:
     std::unique_ptr<CTime> m_pDueDate;
     int m_nDataInput = 1;
     BOOL m_bDueDateTyped = FALSE;
-    BOOL m_bFilling = FALSE;
 
     CString m_strProtocolName;
     CString m_strMaskSize;

@@ -75,13 +75,6 @@ const bool g_registered = AfxRegisterDialogTemplate(MakeTemplate());
 
 UINT ValueOf(const CString& text) { return static_cast<UINT>(std::strtoul(text.c_str(), nullptr, 10)); }
 
-CString Unsigned(unsigned value)
-{
-    CString text;
-    text.Format("%u", value);
-    return text;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSampleTimingDlg, CFitTestDialog)
@@ -150,13 +143,6 @@ void CSampleTimingDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_TOTAL_TIME, m_strTotalTime);
 }
 
-void CSampleTimingDlg::UpdateFields(BOOL bSave)
-{
-    m_bFilling = TRUE;
-    UpdateData(bSave);
-    m_bFilling = FALSE;
-}
-
 int* CSampleTimingDlg::MaskSampleTimes() const { return m_bN95Mode ? m_pProtocol->MASKSMPN : m_pProtocol->MASKSAMP; }
 int& CSampleTimingDlg::MaskPurge() const { return m_bN95Mode ? m_pProtocol->MASKPURGEN : m_pProtocol->MASKPURGE; }
 int& CSampleTimingDlg::AmbientSample() const { return m_bN95Mode ? m_pProtocol->AMBSAMPLEN : m_pProtocol->AMBSAMPLE; }
@@ -197,13 +183,13 @@ void CSampleTimingDlg::FillFromProtocol()
     for (int i = 0; i < 12; ++i) {
         m_strName[i] = m_pProtocol->EXERCISE[i];
         const BOOL bNamed = !m_strName[i].IsEmpty();
-        m_strMaskSample[i] = bNamed ? Unsigned(static_cast<unsigned>(maskSample[i])) : CString();
+        m_strMaskSample[i] = bNamed ? FormatUnsigned(static_cast<unsigned>(maskSample[i])) : CString();
         for (UINT id : {kNameIds[i], kMaskSampleIds[i], kTotalIds[i]})
             Enable(id, bNamed);
     }
-    m_strMaskPurge = Unsigned(static_cast<unsigned>(MaskPurge()));
-    m_strAmbientSample = Unsigned(static_cast<unsigned>(AmbientSample()));
-    m_strAmbientPurge = Unsigned(static_cast<unsigned>(AmbientPurge()));
+    m_strMaskPurge = FormatUnsigned(static_cast<unsigned>(MaskPurge()));
+    m_strAmbientSample = FormatUnsigned(static_cast<unsigned>(AmbientSample()));
+    m_strAmbientPurge = FormatUnsigned(static_cast<unsigned>(AmbientPurge()));
     UpdateFields(FALSE);
     Recalculate();
 }
@@ -236,7 +222,7 @@ void CSampleTimingDlg::ComputeTotals(const BOOL* pExcluded)
         if (m_strName[i].IsEmpty())
             continue;
         const UINT total = ValueOf(m_strMaskSample[i]) + (pExcluded[i] ? 0 : purgeAndAmbient);
-        m_strTotal[i] = Unsigned(total);
+        m_strTotal[i] = FormatUnsigned(total);
         totalTime += total;
     }
     m_strTotalTime.Format("%02u:%02u", totalTime / 60, totalTime % 60);
@@ -254,7 +240,7 @@ void CSampleTimingDlg::Recalculate()
 
 void CSampleTimingDlg::OnEditChange()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     m_bModified = TRUE;
     Recalculate();

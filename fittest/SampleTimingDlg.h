@@ -49,7 +49,6 @@ private:
     void CheckMaskSample(int nIndex);
     // Checks one value against its bounds: the range message and FALSE when outside.
     BOOL CheckRange(UINT value, UINT min, UINT max);
-    void UpdateFields(BOOL bSave);
     // The variant's fields of the current protocol.
     int* MaskSampleTimes() const;
     int& MaskPurge() const;
@@ -59,7 +58,6 @@ private:
     CProtocolDataManager* m_pProtocolMgr = nullptr;
     TY_PROTOCOL* m_pProtocol = nullptr;
     BOOL m_bModified = FALSE;
-    BOOL m_bFilling = FALSE;
     CString m_strName[12];
     CString m_strMaskSample[12];
     CString m_strTotal[12];

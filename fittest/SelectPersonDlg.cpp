@@ -173,9 +173,7 @@ BOOL CSelectPersonDlg::OnInitDialog()
     m_pFitTestMgr = Host().GetFitTestManager();
     m_pFitTestMgr->ClearCurrentEntry();
     SetOptionLabels();
-    m_bFilling = TRUE;
-    UpdateData(FALSE);
-    m_bFilling = FALSE;
+    UpdateFields(FALSE);
 
     m_pPerson = std::make_unique<TY_PERSON>();
     m_pPeopleMgr = Host().GetPeopleManager();
@@ -196,7 +194,7 @@ BOOL CSelectPersonDlg::OnInitDialog()
     if (m_nameList.empty()) {
         EmptyTable();
     } else if (m_pPeopleMgr->LoadPerson(m_pPerson.get())) {
-        SelectEntry(EntryOf(*m_pPerson));
+        SelectEntryOrFirst(IDC_PEOPLE_LIST, EntryOf(*m_pPerson));
         m_pProtocol->bStepShown = FALSE;
         SelectionChanged();
     } else {
@@ -217,27 +215,8 @@ void CSelectPersonDlg::SetOptionLabels()
 
 void CSelectPersonDlg::FillList()
 {
-    CComboBox* list = Combo(IDC_PEOPLE_LIST);
-    list->ResetContent();
     m_nameList = m_pPeopleMgr->GetNameList();
-    for (const CString& entry : m_nameList)
-        list->AddString(entry);
-}
-
-void CSelectPersonDlg::SelectEntry(const CString& entry)
-{
-    CComboBox* list = Combo(IDC_PEOPLE_LIST);
-    const int index = list->FindStringExact(-1, entry);
-    list->SetCurSel(index == CB_ERR ? 0 : index);
-}
-
-CString CSelectPersonDlg::SelectedText() const
-{
-    CComboBox* list = Combo(IDC_PEOPLE_LIST);
-    CString text;
-    if (list->GetCurSel() != CB_ERR)
-        list->GetLBText(list->GetCurSel(), text);
-    return text;
+    FillCombo(IDC_PEOPLE_LIST, m_nameList);
 }
 
 void CSelectPersonDlg::ReadFields()
@@ -260,9 +239,7 @@ void CSelectPersonDlg::ReadFields()
     m_pPerson->FIRSTNAME = m_strFirstName;
     m_pPerson->IDNUMBER = m_strIdNumber;
     m_pPerson->LASTNAME = m_strLastName;
-    m_bFilling = TRUE;
-    UpdateData(FALSE);
-    m_bFilling = FALSE;
+    UpdateFields(FALSE);
 }
 
 void CSelectPersonDlg::ShowPerson()
@@ -282,10 +259,8 @@ void CSelectPersonDlg::ShowPerson()
     m_strLocation = p.LOCATION;
     m_strNote = p.PEOPNOTE;
     m_strLastName = p.LASTNAME;
-    SelectEntry(EntryOf(p));
-    m_bFilling = TRUE;
-    UpdateData(FALSE);
-    m_bFilling = FALSE;
+    SelectEntryOrFirst(IDC_PEOPLE_LIST, EntryOf(p));
+    UpdateFields(FALSE);
 }
 
 void CSelectPersonDlg::StorePerson()
@@ -308,7 +283,7 @@ void CSelectPersonDlg::OnSelchangePeopleList() { SelectionChanged(); }
 BOOL CSelectPersonDlg::SelectionChanged()
 {
     CWaitCursor wait;
-    const CString chosen = SelectedText();
+    const CString chosen = SelectedText(IDC_PEOPLE_LIST);
     if (m_bChanged) {
         ReadFields();
         if (!AskDiscardChanges(kCaption)) {
@@ -316,7 +291,7 @@ BOOL CSelectPersonDlg::SelectionChanged()
             NextHandling(&saved);
             if (!saved) {
                 // The edits stay in the fields, with the person they belong to selected.
-                SelectEntry(m_strSelected);
+                SelectEntryOrFirst(IDC_PEOPLE_LIST, m_strSelected);
                 return FALSE;
             }
         }
@@ -328,7 +303,7 @@ BOOL CSelectPersonDlg::SelectionChanged()
 void CSelectPersonDlg::LoadSelected(const CString& entry)
 {
     m_strSelected = entry;
-    SelectEntry(m_strSelected);
+    SelectEntryOrFirst(IDC_PEOPLE_LIST, m_strSelected);
     CPeopleDataManager::ParseNameListEntry(m_strSelected, m_pPerson.get());
     if (!m_pPeopleMgr->LoadPerson(m_pPerson.get()))
         AfxMessageBox("person not found in database");
@@ -383,7 +358,7 @@ void CSelectPersonDlg::ResetButtons()
 
 void CSelectPersonDlg::OnChangeField()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     m_bChanged = TRUE;
     SetNextButton(SAVE_CAPTION, TRUE);
@@ -391,14 +366,12 @@ void CSelectPersonDlg::OnChangeField()
 
 void CSelectPersonDlg::OnChangeKeyField(CString& field)
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     UpdateData(TRUE);
     if (field.Find(',') >= 0) {
         m_pOptions->RemoveCommas(field, 1);
-        m_bFilling = TRUE;
-        UpdateData(FALSE);
-        m_bFilling = FALSE;
+        UpdateFields(FALSE);
     }
     m_bChanged = TRUE;
     SetText(IDC_NEXT, SAVE_CAPTION);
@@ -455,9 +428,7 @@ void CSelectPersonDlg::OnNew()
     for (CString& data : m_strCustomData)
         data.Empty();
     SetOptionLabels();
-    m_bFilling = TRUE;
-    UpdateData(FALSE);
-    m_bFilling = FALSE;
+    UpdateFields(FALSE);
     EnableListButtons(FALSE);
     Enable(IDC_NEW, FALSE);
     Enable(IDC_EXIT);
@@ -472,9 +443,7 @@ void CSelectPersonDlg::OnDuplicate()
     m_strFirstName.Empty();
     m_strIdNumber.Empty();
     m_strLastName.Empty();
-    m_bFilling = TRUE;
-    UpdateData(FALSE);
-    m_bFilling = FALSE;
+    UpdateFields(FALSE);
     EnableListButtons(FALSE);
     Enable(IDC_NEW, FALSE);
     SetNextButton(SAVE_CAPTION, FALSE);
@@ -500,9 +469,7 @@ void CSelectPersonDlg::OnDelete()
         ShowPerson();
         for (CString& label : m_strCustomLabel)
             label.Empty();
-        m_bFilling = TRUE;
-        UpdateData(FALSE);
-        m_bFilling = FALSE;
+        UpdateFields(FALSE);
         Combo(IDC_PEOPLE_LIST)->SetWindowText("");
         EmptyTable();
         return;
@@ -510,7 +477,7 @@ void CSelectPersonDlg::OnDelete()
     // The entry that followed the deleted one now stands at its index; the last entry when it was last.
     const int count = static_cast<int>(m_nameList.size());
     Combo(IDC_PEOPLE_LIST)->SetCurSel(std::clamp(index, 0, count - 1));
-    LoadSelected(SelectedText());
+    LoadSelected(SelectedText(IDC_PEOPLE_LIST));
     ResetButtons();
 }
 
@@ -611,6 +578,6 @@ void CSelectPersonDlg::AbandonNewEntry()
         EmptyTable();
         return;
     }
-    LoadSelected(m_strSelected.IsEmpty() ? SelectedText() : m_strSelected);
+    LoadSelected(m_strSelected.IsEmpty() ? SelectedText(IDC_PEOPLE_LIST) : m_strSelected);
     ResetButtons();
 }

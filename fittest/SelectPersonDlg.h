@@ -54,7 +54,6 @@ private:
     void ReadFields();
     void StorePerson();
     void FillList();
-    void SelectEntry(const CString& entry);
     void ResetButtons();
     // Exit during New or Duplicate: the last loaded person comes back.
     void AbandonNewEntry();
@@ -67,7 +66,6 @@ private:
     BOOL KeyComplete() const;
     void WriteIniPerson(const TY_PERSON& person);
     void SetOptionLabels();
-    CString SelectedText() const;
 
     int m_nMode = 0;
     std::unique_ptr<TY_PERSON> m_pPerson;
@@ -79,8 +77,6 @@ private:
     CFitTestDataManager* m_pFitTestMgr = nullptr;
     BOOL m_bChanged = FALSE;
     BOOL m_bNewRecord = FALSE;
-    // The dialog fills its own fields: their change notifications are not the operator's typing.
-    BOOL m_bFilling = FALSE;
     CString m_strSelected;
     std::vector<CString> m_nameList;
 

@@ -149,14 +149,6 @@ void CSelectRespiratorDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_CLASS, m_bClass);
 }
 
-// The dialog's own filling of its fields is not the operator's typing.
-void CSelectRespiratorDlg::UpdateFields(BOOL bSave)
-{
-    m_bFilling = TRUE;
-    UpdateData(bSave);
-    m_bFilling = FALSE;
-}
-
 BOOL CSelectRespiratorDlg::OnInitDialog()
 {
     CFitTestDialog::OnInitDialog();
@@ -199,7 +191,7 @@ BOOL CSelectRespiratorDlg::OnInitDialog()
         }
         if (!description.IsEmpty())
             m_pRespMgr->GetRespDataOnDesc(description, m_pRespSet.get());
-        SelectEntry(m_pRespSet->m_DESCRIPT);
+        SelectEntryOrFirst(IDC_RESP_LIST, m_pRespSet->m_DESCRIPT);
         ResetButtons();
         SelectionChanged();
     } else {
@@ -233,27 +225,8 @@ void CSelectRespiratorDlg::SetViewOnly()
 
 void CSelectRespiratorDlg::FillList()
 {
-    CComboBox* list = Combo(IDC_RESP_LIST);
-    list->ResetContent();
     m_nameList = m_pRespMgr->GetNameList();
-    for (const CString& entry : m_nameList)
-        list->AddString(entry);
-}
-
-void CSelectRespiratorDlg::SelectEntry(const CString& entry)
-{
-    CComboBox* list = Combo(IDC_RESP_LIST);
-    const int index = entry.IsEmpty() ? CB_ERR : list->FindStringExact(-1, entry);
-    list->SetCurSel(index == CB_ERR ? 0 : index);
-}
-
-CString CSelectRespiratorDlg::SelectedText() const
-{
-    CComboBox* list = Combo(IDC_RESP_LIST);
-    CString text;
-    if (list->GetCurSel() != CB_ERR)
-        list->GetLBText(list->GetCurSel(), text);
-    return text;
+    FillCombo(IDC_RESP_LIST, m_nameList);
 }
 
 void CSelectRespiratorDlg::ShowHeldRow()
@@ -335,7 +308,7 @@ void CSelectRespiratorDlg::OnSelchangeRespList()
     if (DiscardOrSave())
         SelectionChanged();
     else
-        SelectEntry(m_strSelected);
+        SelectEntryOrFirst(IDC_RESP_LIST, m_strSelected);
 }
 
 BOOL CSelectRespiratorDlg::DiscardOrSave()
@@ -349,8 +322,8 @@ BOOL CSelectRespiratorDlg::DiscardOrSave()
 
 void CSelectRespiratorDlg::SelectionChanged()
 {
-    m_strSelected = SelectedText();
-    SelectEntry(m_strSelected);
+    m_strSelected = SelectedText(IDC_RESP_LIST);
+    SelectEntryOrFirst(IDC_RESP_LIST, m_strSelected);
     m_pResp->DESCRIPT = m_strSelected;
     m_pRespSet->m_DESCRIPT = m_pResp->DESCRIPT;
     m_pRespSet->m_MANUFACTUR = m_pResp->MANUFACTUR;
@@ -369,7 +342,7 @@ void CSelectRespiratorDlg::SelectionChanged()
 void CSelectRespiratorDlg::OnRespListEditChange()
 {
     UpdateFields(TRUE);
-    SelectEntry(m_strDescription);
+    SelectEntryOrFirst(IDC_RESP_LIST, m_strDescription);
     AfxMessageBox("The Respirator Name can only be changed by disabling the Auto Description flag\r\n"
                   "and then modifying Description name");
 }
@@ -394,7 +367,7 @@ void CSelectRespiratorDlg::FieldChanged()
 
 void CSelectRespiratorDlg::OnChangeNameField()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     UpdateFields(TRUE);
     for (CString* field : {&m_strManufacturer, &m_strModel, &m_strStyle})
@@ -407,7 +380,7 @@ void CSelectRespiratorDlg::OnChangeNameField()
 
 void CSelectRespiratorDlg::OnChangeField()
 {
-    if (m_bFilling)
+    if (IsFilling())
         return;
     UpdateFields(TRUE);
     FieldChanged();
@@ -415,7 +388,7 @@ void CSelectRespiratorDlg::OnChangeField()
 
 void CSelectRespiratorDlg::OnChangeDescription()
 {
-    if (m_bFilling || m_bAutoDesc)
+    if (IsFilling() || m_bAutoDesc)
         return;
     UpdateFields(TRUE);
     m_bChanged = TRUE;
@@ -547,7 +520,7 @@ CSelectRespiratorDlg::ESave CSelectRespiratorDlg::SaveHandling()
     m_pRespMgr->Refresh();
     FillList();
     m_bChanged = FALSE;
-    SelectEntry(m_pResp->DESCRIPT);
+    SelectEntryOrFirst(IDC_RESP_LIST, m_pResp->DESCRIPT);
     SelectionChanged();
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
     WritePrivateProfileString(kSection, "DESCRIPT", m_pResp->DESCRIPT, IniPath());
@@ -615,7 +588,7 @@ void CSelectRespiratorDlg::OnExit()
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
     if (m_bChanged) {
         if (AskDiscardChanges(kListCaption)) {
-            WritePrivateProfileString(kSection, "DESCRIPT", SelectedText(), IniPath());
+            WritePrivateProfileString(kSection, "DESCRIPT", SelectedText(IDC_RESP_LIST), IniPath());
         } else if (SaveHandling() == ESave::Failed) {
             return;
         }

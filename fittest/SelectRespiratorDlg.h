@@ -65,15 +65,12 @@ private:
     void ReadFields();
     void StoreRespirator();
     void FillList();
-    void SelectEntry(const CString& entry);
     void ResetButtons();
     void FieldChanged();
     void ApplyAutoDescription();
     void SetViewOnly();
     void WriteIniInt(LPCTSTR key, int value);
-    void UpdateFields(BOOL bSave);
     void EndAsExit();
-    CString SelectedText() const;
 
     int m_nMode = 0;
     std::unique_ptr<TY_RESPIRATOR> m_pResp;
@@ -83,7 +80,6 @@ private:
     CRespDataManager* m_pRespMgr = nullptr;
     BOOL m_bChanged = FALSE;
     BOOL m_bNewRecord = FALSE;
-    BOOL m_bFilling = FALSE;
     CString m_strSelected;
     int m_bAutoDesc = 1;
     int m_bClass = 0;

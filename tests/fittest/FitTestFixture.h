@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Constants.h"
 #include "core/FitTestApp.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestDataManager.h"
@@ -201,6 +202,28 @@ protected:
         EXPECT_TRUE(m_sim->Start()) << m_sim->Error();
         m_host.m_bInstrumentPresent = TRUE;
         return *m_sim;
+    }
+
+    // A protocol of the first `count` default exercises, one of them excluded, with the default
+    // timing of a new protocol and a retest period of 12 months.
+    void AddProtocol(const char* name, int count, int excluded)
+    {
+        TY_PROTOCOL protocol;
+        protocol.PROTOCOL = name;
+        for (int i = 0; i < count; ++i) {
+            protocol.EXERCISE[i] = DEFAULT_EXERCISE_NAMES[i];
+            protocol.MASKSAMP[i] = 40;
+            protocol.MASKSMPN[i] = 50;
+        }
+        protocol.EXCLUDE[excluded] = TRUE;
+        protocol.PERIOD = 12;
+        protocol.AMBPURGE = 4;
+        protocol.AMBSAMPLE = 5;
+        protocol.MASKPURGE = 11;
+        protocol.AMBPURGEN = 6;
+        protocol.AMBSAMPLEN = 15;
+        protocol.MASKPURGEN = 15;
+        ASSERT_TRUE(m_host.m_pProtocolMgr->AddNewEntry(&protocol));
     }
 
     std::string Ini(const char* section, const char* key)

@@ -14,23 +14,7 @@ protected:
     void SetUp() override
     {
         FitTestFixture::SetUp();
-        TY_PROTOCOL three;
-        three.PROTOCOL = "THREE";
-        const char* names[] = {"NORMAL_BREATHING", "DEEP_BREATHING", "TALKING", "GRIMACE"};
-        for (int i = 0; i < 4; ++i) {
-            three.EXERCISE[i] = names[i];
-            three.MASKSAMP[i] = 40;
-            three.MASKSMPN[i] = 50;
-        }
-        three.EXCLUDE[3] = TRUE;
-        three.PERIOD = 12;
-        three.AMBPURGE = 4;
-        three.AMBSAMPLE = 5;
-        three.MASKPURGE = 11;
-        three.AMBPURGEN = 6;
-        three.AMBSAMPLEN = 15;
-        three.MASKPURGEN = 15;
-        ASSERT_TRUE(m_host.m_pProtocolMgr->AddNewEntry(&three));
+        AddProtocol("THREE", 4, 3);  // the fourth exercise excluded
         TY_FITTEST& test = m_host.m_fitTest;
         test.PROTOCOL = "THREE";
         test.FFPASSLEV = 100;

@@ -12,22 +12,7 @@ protected:
     void SetUp() override
     {
         FitTestFixture::SetUp();
-        TY_PROTOCOL eight;
-        eight.PROTOCOL = "EIGHT";
-        for (int i = 0; i < 8; ++i) {
-            eight.EXERCISE[i].Format("EXERCISE %d", i + 1);
-            eight.MASKSAMP[i] = 40;
-            eight.MASKSMPN[i] = 50;
-        }
-        eight.EXCLUDE[2] = TRUE;
-        eight.PERIOD = 12;
-        eight.AMBPURGE = 4;
-        eight.AMBSAMPLE = 5;
-        eight.MASKPURGE = 11;
-        eight.AMBPURGEN = 6;
-        eight.AMBSAMPLEN = 15;
-        eight.MASKPURGEN = 15;
-        ASSERT_TRUE(m_host.m_pProtocolMgr->AddNewEntry(&eight));
+        AddProtocol("EIGHT", 8, 2);  // the third exercise excluded
         m_host.m_pProtocolMgr->GetProtocolData("EIGHT");
     }
     static void Run(BOOL bN95)
