@@ -1,13 +1,25 @@
 # Shared build helpers.
 include(GoogleTest)
 
-# tavolen_library(NAME SOURCES... [LIBS ...]) : a static library of one subsystem or platform part.
+# tavolen_library(NAME SOURCES... [LIBS ...] [PRIVATE_LIBS ...]) : a static library of one subsystem or
+# platform part. LIBS are part of its interface; PRIVATE_LIBS (Qt, SQLite: platform parts only) are
+# linked but their headers stay inside the library. Outside platform/ the toolkit's and the database
+# engine's headers do not compile.
 function(tavolen_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY TAVOLEN_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  endif()
+  if(ARG_PRIVATE_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
+  endif()
+  set(platform_dir ${CMAKE_SOURCE_DIR}/platform)
+  cmake_path(IS_PREFIX platform_dir ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE in_platform)
+  if(NOT in_platform)
+    target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/platform-only)
   endif()
 endfunction()
 
@@ -31,18 +43,33 @@ function(tavolen_test name)
                TIMEOUT 300)
 endfunction()
 
-# The three programs are thin mains over the libraries; each is built once its main exists.
-function(tavolen_add_programs)
-  set(all_libs)
-  foreach(lib tav_core tav_database tav_instrument tav_fittest tav_grid tav_reports tav_dbutils
-              tav_testing tav_io tav_data tav_gdi tav_ui tav_base)
-    if(TARGET ${lib})
-      list(APPEND all_libs ${lib})
-    endif()
+# Fails the configuration when the tav_* libraries link in a loop: no library may be reached again
+# by following its own links through the other libraries.
+function(tavolen_check_layering)
+  get_property(libs GLOBAL PROPERTY TAVOLEN_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    get_target_property(direct ${lib} LINK_LIBRARIES)
+    foreach(first IN LISTS direct)
+      if(NOT first IN_LIST libs)
+        continue()
+      endif()
+      set(queue ${first})
+      set(seen)
+      while(queue)
+        list(POP_FRONT queue dep)
+        if(dep STREQUAL lib)
+          message(FATAL_ERROR "The libraries link in a loop: ${lib} links ${first}, which leads back to ${lib}. "
+                              "A library links only the layers below it.")
+        endif()
+        if(NOT dep IN_LIST libs OR dep IN_LIST seen)
+          continue()
+        endif()
+        list(APPEND seen ${dep})
+        get_target_property(next ${dep} LINK_LIBRARIES)
+        if(next)
+          list(APPEND queue ${next})
+        endif()
+      endwhile()
+    endforeach()
   endforeach()
-  if(EXISTS ${CMAKE_SOURCE_DIR}/core/Tavolen3Main.cpp)
-    add_executable(Tavolen3 ${CMAKE_SOURCE_DIR}/core/Tavolen3Main.cpp)
-    # The subsystems call each other in both directions; link the group as one.
-    target_link_libraries(Tavolen3 PRIVATE -Wl,--start-group ${all_libs} -Wl,--end-group)
-  endif()
 endfunction()

@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "core/Constants.h"
-#include "core/FitTestApp.h"
-#include "database/CustomDataManager.h"
-#include "database/DatabaseHost.h"
+#include "core/AppHost.h"
+#include "core/FrameHost.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -60,18 +59,17 @@ CFitTestOptions::CFitTestOptions(CWnd* pParent) : CDialog(IDD, pParent)
     LoadOptions();
 }
 
-// The labels of the active database's Custom table go into the INI first; without an active
-// database the INI keeps the labels it holds.
+// The labels of the active database's Custom table go into the INI first (through the frame).
 void CFitTestOptions::LoadOptions()
 {
-    if (CDatabaseHost::Get().GetDatabase())
-        CCustomDataManager().OpenDatabase();
+    if (CFrameHost* frame = CFrameHost::Get())
+        frame->LoadCustomLabels();
     ReadIniOptions();
 }
 
 void CFitTestOptions::ReadIniOptions()
 {
-    const CString ini = GetFitTestApp()->m_strIniPath;
+    const CString ini = CAppHost::Get().GetIniPath();
     const auto readInt = [&ini](const char* key, int def) {
         return static_cast<int>(GetPrivateProfileInt(kSection, key, def, ini));
     };
@@ -177,7 +175,7 @@ void CFitTestOptions::FormatFitFactor(char* buffer, float* pFitFactor, BOOL bN95
         return;
     }
     if (bN95) {
-        const float limit = GetFitTestApp()->m_fMaxN95FitFactor;
+        const float limit = CAppHost::Get().GetMaxN95FitFactor();
         if (*pFitFactor > limit) {
             *pFitFactor = limit;
             CString text;

@@ -1,6 +1,6 @@
 #include "core/StatusMessageDlg.h"
 
-#include "core/MainFrame.h"
+#include "core/FrameHost.h"
 
 namespace {
 const DialogTemplate kTemplate = {
@@ -25,8 +25,6 @@ CStatusMessageDlg::CStatusMessageDlg(CWnd* pParent) : CDialog(IDD, pParent) { (v
 
 CStatusMessageDlg::~CStatusMessageDlg() { CloseWindow(); }
 
-CMainFrame* CStatusMessageDlg::Frame() { return static_cast<CMainFrame*>(AfxGetMainWnd()); }
-
 void CStatusMessageDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -35,14 +33,16 @@ void CStatusMessageDlg::DoDataExchange(CDataExchange* pDX)
 
 void CStatusMessageDlg::Show(LPCTSTR text)
 {
-    if (Frame()->m_bStatusMsgShown)
+    CFrameHost* frame = CFrameHost::Get();
+    if (frame && frame->IsStatusMessageShown())
         return;
     Create(IDD, nullptr);
     m_strText = text;
     UpdateData(FALSE);
     ShowWindow(SW_SHOWNORMAL);
     UpdateWindow();
-    Frame()->m_bStatusMsgShown = TRUE;
+    if (frame)
+        frame->SetStatusMessageShown(TRUE);
 }
 
 void CStatusMessageDlg::SetMessage(LPCTSTR text)
@@ -57,8 +57,8 @@ void CStatusMessageDlg::CloseWindow()
 {
     if (m_hWnd != nullptr)
         DestroyWindow();
-    if (CMainFrame* frame = Frame())
-        frame->m_bStatusMsgShown = FALSE;
+    if (CFrameHost* frame = CFrameHost::Get())
+        frame->SetStatusMessageShown(FALSE);
 }
 
 void CStatusMessageDlg::OnCloseWindow() { CloseWindow(); }

@@ -3,8 +3,6 @@
 // open; the main frame's m_bStatusMsgShown tells whether one is.
 #include "platform/ui/Afxwin.h"
 
-class CMainFrame;
-
 class CStatusMessageDlg : public CDialog {
 public:
     enum { IDD = 1176 };
@@ -27,6 +25,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static CMainFrame* Frame();
     void CloseWindow();
 };

@@ -1,6 +1,6 @@
 #include "core/WaitDlg.h"
 
-#include "core/MainFrame.h"
+#include "core/FrameHost.h"
 
 namespace {
 const DialogTemplate kTemplate = {
@@ -27,7 +27,7 @@ void CWaitDlg::Show(LPCTSTR text)
 {
     Create(IDD, nullptr);
     m_strText = text;
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
+    if (CFrameHost* frame = CFrameHost::Get()) {
         m_pFont = frame->GetBoldFont(20);
         GetDlgItem(IDC_WAIT_TEXT)->SetFont(m_pFont, TRUE);
     }

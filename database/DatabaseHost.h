@@ -1,6 +1,7 @@
 #pragma once
 // What the database layer takes from the main frame: the shared connection to the active database
-// (CMainFrame::GetDatabase, CMainFrame::CloseDatabase), the date format and custom field names of the
+// (CMainFrame::GetDatabase, CMainFrame::CloseDatabase), the active database's path and its change, the
+// date format and custom field names of the
 // global options (CFitTestOptions) and the path of the main INI file. The main frame registers itself
 // as the host when it is built; until then no database is active.
 #include "platform/base/String.h"
@@ -16,6 +17,10 @@ public:
     virtual CDatabase* GetDatabase() = 0;
     // 1 when the shared connection is closed (or was not open), 0 after a failure.
     virtual int CloseDatabase() = 0;
+    // The active database's file; empty when none is active.
+    virtual CString GetActiveDbPath() { return ""; }
+    // Makes the file the active database (its messages shown); 0 when it could not be.
+    virtual int SetActiveDatabase(CString path) { return 0; }
     // A date in the display format of the global options.
     virtual CString FormatDate(const CTime& time) = 0;
     // The current label of custom field 1 to 4.

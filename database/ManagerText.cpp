@@ -1,7 +1,7 @@
 #include "database/ManagerText.h"
 
 #include "database/DbErrorBox.h"
-#include "dbutils/SqlText.h"
+#include "database/SqlText.h"
 #include "platform/data/DBException.h"
 #include "platform/ui/MessageBox.h"
 

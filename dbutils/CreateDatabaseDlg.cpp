@@ -1,7 +1,7 @@
 #include "dbutils/CreateDatabaseDlg.h"
 
 #include "core/Constants.h"
-#include "core/FitTestApp.h"
+#include "core/AppHost.h"
 #include "dbutils/CopyDatabaseDlg.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
@@ -37,7 +37,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-const CString& IniPath() { return GetFitTestApp()->m_strIniPath; }
+CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 }  // namespace
 
@@ -76,7 +76,8 @@ void CCreateDatabaseDlg::OnBrowse()
 {
     CFileDialog dialog(TRUE, ".mdb", nullptr, OFN_HIDEREADONLY,
                        "Microsoft Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||", this);
-    dialog.m_ofn.lpstrInitialDir = GetFitTestApp()->m_strStartDir;
+    const CString startDir = CAppHost::Get().GetStartDir();
+    dialog.m_ofn.lpstrInitialDir = startDir;
     if (dialog.DoModal() != IDOK) return;
     m_strPath = dialog.GetPathName();
     SetDlgItemText(IDC_NEW_PATH, m_strPath);

@@ -1,6 +1,6 @@
 #include "dbutils/SelectFileDlg.h"
 
-#include "core/FitTestApp.h"
+#include "core/AppHost.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 
@@ -32,7 +32,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-const CString& IniPath() { return GetFitTestApp()->m_strIniPath; }
+CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 }  // namespace
 
@@ -62,7 +62,8 @@ void CSelectFileDlg::OnBrowse()
 {
     CFileDialog dialog(TRUE, ".mdb", nullptr, OFN_HIDEREADONLY,
                        m_strFilter.IsEmpty() ? CString(kDefaultFilter) : m_strFilter, this);
-    dialog.m_ofn.lpstrInitialDir = GetFitTestApp()->m_strStartDir;
+    const CString startDir = CAppHost::Get().GetStartDir();
+    dialog.m_ofn.lpstrInitialDir = startDir;
     if (dialog.DoModal() != IDOK)
         return;
     m_strPath = dialog.GetPathName();

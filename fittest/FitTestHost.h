@@ -1,8 +1,7 @@
 #pragma once
 // CFitTestHost: what the fit-test dialogs take from the main frame besides the current records and the
 // UI mode of CDataManagerHost: the four managers, the global options, the wizard's person flag, the
-// instrument, and the application's N95 limit, last operator and card printer. The main frame
-// implements it.
+// instrument, and the application's last operator and card printer. The main frame implements it.
 #include "database/DataManagerHost.h"
 
 class CAmbrixState;
@@ -33,8 +32,6 @@ public:
     // The instrument state; none before the first connection.
     virtual CAmbrixState* GetAmbrixState() = 0;
 
-    // The application's N95 fit-factor limit (200, or 99999 after "-NoN95Limit").
-    virtual float GetMaxN95FitFactor() = 0;
     // The operator of the last test of this program run (CFitTestApp::m_strLastOperator).
     virtual CString GetLastOperator() = 0;
     virtual void SetLastOperator(const CString& strOperator) = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "database/FitTestDataManager.h"
 #include "database/ProtocolDataManager.h"
@@ -95,7 +96,7 @@ void CManualEntryDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CManualEntryDlg::IsN95Test() const { return m_pFitTest->CLASS; }
 
-BOOL CManualEntryDlg::N95RangeApplies() const { return IsN95Test() && Host().GetMaxN95FitFactor() != kNoN95Limit; }
+BOOL CManualEntryDlg::N95RangeApplies() const { return IsN95Test() && CAppHost::Get().GetMaxN95FitFactor() != kNoN95Limit; }
 
 BOOL CManualEntryDlg::OnInitDialog()
 {
@@ -202,7 +203,7 @@ void CManualEntryDlg::ComputeOverallFitFactor()
     m_fInvSum = 0.0f;
     m_nNamedCount = 0;
     m_nExcludedCount = 0;
-    m_fOverallFF = IsN95Test() ? Host().GetMaxN95FitFactor() : 1000000.0f;
+    m_fOverallFF = IsN95Test() ? CAppHost::Get().GetMaxN95FitFactor() : 1000000.0f;
     for (int i = 0; i < kExercises; ++i) {
         if (!m_pFitTest->Exercise[i].EXERCISE.IsEmpty())
             ++m_nNamedCount;

@@ -1,7 +1,8 @@
 #include "instrument/CommPortDlg.h"
 
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "core/AppHost.h"
+#include "instrument/InstrumentHost.h"
+#include "instrument/NetLink.h"
 #include "core/WaitDlg.h"
 #include "instrument/AmbrixCommDlg.h"
 #include "platform/base/Profile.h"
@@ -86,7 +87,7 @@ BEGIN_MESSAGE_MAP(CCommPortDlg, CDialog)
     ON_BN_CLICKED(IDC_EXIT, OnExit)
 END_MESSAGE_MAP()
 
-CCommPortDlg::CCommPortDlg(CMainFrame* pFrame, CWnd* pParent) : CDialog(IDD, pParent), m_pFrame(pFrame)
+CCommPortDlg::CCommPortDlg(CInstrumentHost* pHost, CWnd* pParent) : CDialog(IDD, pParent), m_pHost(pHost)
 {
     (void)kRegistered;
 }
@@ -96,7 +97,7 @@ CCommPortDlg::~CCommPortDlg()
     ClosePort();
 }
 
-CString CCommPortDlg::IniPath() const { return static_cast<CFitTestApp*>(AfxGetApp())->m_strIniPath; }
+CString CCommPortDlg::IniPath() const { return CAppHost::Get().GetIniPath(); }
 
 void CCommPortDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -134,7 +135,7 @@ BOOL CCommPortDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitDlg wait(this);
     wait.Show(kSetupWait);
-    m_pLink = m_pFrame->m_pSerialLink.get();
+    m_pLink = m_pHost->GetSerialLink();
     if (m_pLink == nullptr) {
         m_pOwnLink = std::make_unique<CAmbrixSerialLink>(IniPath());
         m_pLink = m_pOwnLink.get();
@@ -142,13 +143,13 @@ BOOL CCommPortDlg::OnInitDialog()
     const int stored = StoredPortIndex();
     if (stored != -1)
         m_nPort = stored;
-    if (m_pFrame->m_nLinkType != 0)
+    if (m_pHost->GetLinkType() != 0)
         QueryTcp(TRUE);
     else
         SerialSetUp();
     SetDlgItemText(IDC_TCP_STATUS, kNotFound);
     m_strComStatus = kNotFound;
-    if (m_pFrame->m_nLinkType != 0 && m_bTcpFound) {
+    if (m_pHost->GetLinkType() != 0 && m_bTcpFound) {
         m_nLinkRadio = 1;
         EnableTcpControls(TRUE);
         EnableSerialControls(FALSE);
@@ -157,7 +158,7 @@ BOOL CCommPortDlg::OnInitDialog()
         m_nLinkRadio = 0;
         EnableSerialControls(TRUE);
         EnableTcpControls(FALSE);
-        if (m_pFrame->m_nLinkType == 0 && m_bFound)
+        if (m_pHost->GetLinkType() == 0 && m_bFound)
             m_strComStatus.Format("COM%u is currently selected", static_cast<UINT>(m_nPort + 1));
     }
     UpdateData(FALSE);
@@ -188,23 +189,23 @@ void CCommPortDlg::QueryTcp(BOOL bFresh)
         m_bTcpFound = FALSE;
         EnableTcpControls(FALSE);
     }
-    if (!m_pFrame->FindInstrumentAddress(&m_strAddress)) {
+    if (!m_pHost->GetNetLink().FindInstrumentAddress(&m_strAddress)) {
         SetDlgItemText(IDC_TCP_STATUS, "No TCP/IP connection found");
         return;
     }
     CString status;
-    if (!m_pFrame->ConnectNet(TRUE, &m_strAddress, &status)) {
+    if (!m_pHost->GetNetLink().ConnectNet(TRUE, &m_strAddress, &status)) {
         SetDlgItemText(IDC_TCP_STATUS, status);
         return;
     }
-    if (m_pFrame->SendNetCommand("RSLOCK") == "LOCAL") {
+    if (m_pHost->GetNetLink().SendNetCommand("RSLOCK") == "LOCAL") {
         SetDlgItemText(IDC_TCP_STATUS, "Ambrix is set to 'LOCAL'. Control Blocked!");
         SetDlgItemText(IDC_ADDRESS, m_strAddress);
         return;
     }
-    SetDlgItemText(IDC_SERIAL_NUMBER, m_pFrame->SendNetCommand("RDSN"));
-    SetDlgItemText(IDC_MODEL_NUMBER, m_pFrame->SendNetCommand("RDMN"));
-    SetDlgItemText(IDC_BUILD, m_pFrame->SendNetCommand("RDBS"));
+    SetDlgItemText(IDC_SERIAL_NUMBER, m_pHost->GetNetLink().SendNetCommand("RDSN"));
+    SetDlgItemText(IDC_MODEL_NUMBER, m_pHost->GetNetLink().SendNetCommand("RDMN"));
+    SetDlgItemText(IDC_BUILD, m_pHost->GetNetLink().SendNetCommand("RDBS"));
     SetDlgItemText(IDC_TCP_STATUS, status);
     SetDlgItemText(IDC_ADDRESS, m_strAddress);
     if (bFresh)
@@ -250,11 +251,11 @@ BOOL CCommPortDlg::UseFrameLink()
 {
     if (m_pLink != nullptr)
         return TRUE;
-    if (m_pFrame->GetInstrument() == nullptr) {
+    if (m_pHost->GetInstrument() == nullptr) {
         AfxMessageBox("Failed to get a Comm Port");
         return FALSE;
     }
-    m_pLink = m_pFrame->m_pSerialLink.get();
+    m_pLink = m_pHost->GetSerialLink();
     return TRUE;
 }
 

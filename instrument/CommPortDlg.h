@@ -7,13 +7,13 @@
 #include "instrument/AmbrixSerialLink.h"
 #include "platform/ui/Afxwin.h"
 
-class CMainFrame;
+class CInstrumentHost;
 
 class CCommPortDlg : public CDialog {
 public:
     enum { IDD = 25 };
 
-    CCommPortDlg(CMainFrame* pFrame, CWnd* pParent = nullptr);
+    CCommPortDlg(CInstrumentHost* pHost, CWnd* pParent = nullptr);
     ~CCommPortDlg() override;
 
     CString m_strAddress;
@@ -53,5 +53,5 @@ private:
     void RememberPort(int nIndex) const;
     CString IniPath() const;
 
-    CMainFrame* m_pFrame;
+    CInstrumentHost* m_pHost;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/InstrumentAddress.h"
 #include "platform/io/Adapters.h"
 #include "platform/io/IoTiming.h"
 
@@ -33,7 +34,7 @@ private:
 
 CString FindInstrumentGateway()
 {
-    const CString forced = tav::io::AmbrixAddressOverride();
+    const CString forced = InstrumentAddressOverride();
     if (!forced.IsEmpty())
         return forced;
     ULONG size = kFirstAdapterBufferSize;
@@ -81,7 +82,7 @@ BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
         m_bNetConnected = FALSE;
         return FALSE;
     }
-    if (m_pSocket->Connect(*address, tav::io::AmbrixPort(kInstrumentPort)) ||
+    if (m_pSocket->Connect(*address, InstrumentPort(kInstrumentPort)) ||
         CAsyncSocket::GetLastError() == WSAEWOULDBLOCK) {
         m_bNetConnected = TRUE;
         m_nRepliesOwed = 0;

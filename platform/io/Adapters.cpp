@@ -95,19 +95,4 @@ DWORD GetAdaptersInfo(IP_ADAPTER_INFO* adapterInfo, ULONG* size)
 namespace tav::io {
 void SetRouteTablePath(LPCTSTR path) { RouteTablePath() = path ? path : "/proc/net/route"; }
 
-CString AmbrixAddressOverride()
-{
-    const char* text = std::getenv("TAVOLEN_AMBRIX_ADDRESS");
-    return CString(text ? text : "").Trim();
-}
-
-UINT AmbrixPort(UINT defaultPort)
-{
-    const char* text = std::getenv("TAVOLEN_AMBRIX_PORT");
-    if (text == nullptr || *text == '\0')
-        return defaultPort;
-    char* end = nullptr;
-    const long port = std::strtol(text, &end, 10);
-    return (*end == '\0' && port > 0 && port < 65536) ? static_cast<UINT>(port) : defaultPort;
-}
 }  // namespace tav::io

@@ -34,8 +34,4 @@ DWORD GetAdaptersInfo(IP_ADAPTER_INFO* adapterInfo, ULONG* size);
 namespace tav::io {
 // The routing table read by GetAdaptersInfo (default /proc/net/route); tests give their own.
 void SetRouteTablePath(LPCTSTR path);
-// TAVOLEN_AMBRIX_ADDRESS: an address that replaces the detected instrument address; empty if unset.
-CString AmbrixAddressOverride();
-// TAVOLEN_AMBRIX_PORT when set to a valid port, else the given port.
-UINT AmbrixPort(UINT defaultPort);
 }  // namespace tav::io

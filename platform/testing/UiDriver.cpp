@@ -78,6 +78,7 @@ UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
 
 UiDriver::~UiDriver()
 {
+    CheckAllUsed();
     ui::SetMessageBoxHook(m_saved->message);
     ui::SetModalDialogHook(m_saved->dialog);
     ui::SetFileDialogHook(m_saved->file);
@@ -85,13 +86,16 @@ UiDriver::~UiDriver()
     ui::SetMainLoopHook(m_saved->mainLoop);
 }
 
-DialogExpectation& UiDriver::OnDialog(UINT templateId)
+DialogExpectation& UiDriver::OnDialog(UINT templateId, bool optional)
 {
-    m_dialogs.push_back(std::make_unique<UsedDialog>(UsedDialog{DialogExpectation(templateId)}));
+    m_dialogs.push_back(std::make_unique<UsedDialog>(UsedDialog{DialogExpectation(templateId), optional}));
     return m_dialogs.back()->expectation;
 }
 
-void UiDriver::OnMessage(const CString& textPart, int answer) { m_messageAnswers.push_back({textPart, answer}); }
+void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
+{
+    m_messageAnswers.push_back({textPart, answer, optional});
+}
 // Each command runs from the main loop as a menu choice does, and the next one only after it has
 // returned (with every dialog it opened closed).
 void UiDriver::RunCommand(CWinApp& app, size_t index)
@@ -101,14 +105,23 @@ void UiDriver::RunCommand(CWinApp& app, size_t index)
     QTimer::singleShot(0, qApp, [this, &app, index] {
         if (!app.m_pMainWnd)
             return;
-        Trace("command " + std::to_string(m_commands[index]));
-        app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(m_commands[index], 0), 0);
+        const UINT id = m_commands[index].id;
+        m_commands[index].used = true;
+        Trace("command " + std::to_string(id));
+        app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
         RunCommand(app, index + 1);
     });
 }
 
-void UiDriver::OnFileDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::File, path}); }
-void UiDriver::OnFolderDialog(const CString& path) { m_choosers.push_back({ChooserExpectation::Folder, path}); }
+void UiDriver::OnFileDialog(const CString& path, bool optional)
+{
+    m_choosers.push_back({ChooserExpectation::File, path, optional});
+}
+
+void UiDriver::OnFolderDialog(const CString& path, bool optional)
+{
+    m_choosers.push_back({ChooserExpectation::Folder, path, optional});
+}
 
 std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
 {
@@ -125,21 +138,44 @@ std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
     Fail("unexpected " + name + " chooser");
     return std::nullopt;
 }
-void UiDriver::PostCommandWhenRunning(UINT commandId) { m_commands.push_back(commandId); }
+void UiDriver::PostCommandWhenRunning(UINT commandId, bool optional) { m_commands.push_back({commandId, optional}); }
 
 std::vector<std::string> UiDriver::Unused() const
 {
     std::vector<std::string> unused;
     for (const auto& d : m_dialogs)
-        if (!d->used)
+        if (!d->used && !d->optional)
             unused.push_back("dialog " + std::to_string(d->expectation.TemplateId()));
     for (const MessageExpectation& m : m_messageAnswers)
-        if (!m.used)
+        if (!m.used && !m.optional)
             unused.push_back("message " + Quote(m.textPart));
     for (const ChooserExpectation& c : m_choosers)
-        if (!c.used)
+        if (!c.used && !c.optional)
             unused.push_back((c.kind == ChooserExpectation::File ? "file " : "folder ") + c.path.str());
+    for (const CommandExpectation& c : m_commands)
+        if (!c.used && !c.optional)
+            unused.push_back("command " + std::to_string(c.id));
     return unused;
+}
+
+void UiDriver::CheckAllUsed()
+{
+    const std::vector<std::string> unused = Unused();
+    if (unused.empty())
+        return;
+    std::string list;
+    for (const std::string& line : unused)
+        list += (list.empty() ? "" : ", ") + line;
+    Fail("expected but never shown: " + list);
+    // Reported once.
+    for (auto& d : m_dialogs)
+        d->used = true;
+    for (MessageExpectation& m : m_messageAnswers)
+        m.used = true;
+    for (ChooserExpectation& c : m_choosers)
+        c.used = true;
+    for (CommandExpectation& c : m_commands)
+        c.used = true;
 }
 
 void UiDriver::SetFailureHandler(FailureHandler handler) { GlobalFailureHandler() = std::move(handler); }

@@ -2,7 +2,9 @@
 // The scripted UI driver: tells what to do when a dialog template goes modal (set controls, tick
 // boxes, pick entries, click buttons, by control id) and how to answer message boxes (matched by
 // a part of their text). Every message box is recorded. A dialog, message box or file chooser that
-// nothing expects is a failure at once: it is closed and reported instead of waiting for a user.
+// nothing expects is a failure at once: it is closed and reported instead of waiting for a user. An
+// expectation never met is a failure when the driver goes, unless it was given as optional (for
+// steps that a flow may or may not show).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,21 +71,23 @@ public:
     UiDriver& operator=(const UiDriver&) = delete;
 
     // The next modal run of the template (each expectation is used once, in the order given).
-    DialogExpectation& OnDialog(UINT templateId);
+    DialogExpectation& OnDialog(UINT templateId, bool optional = false);
     // The next message box whose text contains textPart gets the answer (IDOK, IDYES ...).
-    void OnMessage(const CString& textPart, int answer);
+    void OnMessage(const CString& textPart, int answer, bool optional = false);
     // The next file chooser returns the path; an empty path cancels it.
-    void OnFileDialog(const CString& path);
+    void OnFileDialog(const CString& path, bool optional = false);
     // The next folder chooser returns the folder; an empty path cancels it.
-    void OnFolderDialog(const CString& path);
+    void OnFolderDialog(const CString& path, bool optional = false);
     // Gives a command to the main window once the main loop runs, as a menu choice does; each
     // command after the one before has returned (in the order given).
-    void PostCommandWhenRunning(UINT commandId);
+    void PostCommandWhenRunning(UINT commandId, bool optional = false);
 
     const std::vector<RecordedBox>& Messages() const { return m_messages; }
     const std::vector<std::string>& Failures() const { return m_failures; }
-    // Expectations that were never used, as readable lines.
+    // Expectations that were never used and were not optional, as readable lines.
     std::vector<std::string> Unused() const;
+    // A failure listing the unused expectations, if there are any; the destructor checks too.
+    void CheckAllUsed();
 
     // Where failures go besides Failures() (a test framework, or stderr and exit for a program).
     static void SetFailureHandler(FailureHandler handler);
@@ -94,15 +98,23 @@ private:
     struct MessageExpectation {
         CString textPart;
         int answer;
+        bool optional = false;
         bool used = false;
     };
     struct ChooserExpectation {
         enum Kind { File, Folder } kind;
         CString path;
+        bool optional = false;
         bool used = false;
     };
     struct UsedDialog {
         DialogExpectation expectation;
+        bool optional = false;
+        bool used = false;
+    };
+    struct CommandExpectation {
+        UINT id;
+        bool optional = false;
         bool used = false;
     };
 
@@ -120,7 +132,7 @@ private:
     std::vector<std::unique_ptr<UsedDialog>> m_dialogs;
     std::vector<MessageExpectation> m_messageAnswers;
     std::vector<ChooserExpectation> m_choosers;
-    std::vector<UINT> m_commands;
+    std::vector<CommandExpectation> m_commands;
     std::vector<RecordedBox> m_messages;
     std::vector<std::string> m_failures;
     bool m_trace = false;

@@ -86,46 +86,52 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
     DialogExpectation* current = nullptr;
     DialogExpectation scratch(0);
     for (const Line& line : lines) {
-        const std::vector<std::string>& w = line.words;
+        // "optional" before an expectation: the flow may or may not show it.
+        const bool optional = line.words[0] == "optional";
+        const std::vector<std::string> w(line.words.begin() + (optional ? 1 : 0), line.words.end());
+        if (!Check(!w.empty(), line, "optional <dialog|message|file|file-cancel|folder|folder-cancel|command> ...", error))
+            return false;
         const std::string& verb = w[0];
         auto n = [&](size_t i) { return i < w.size() ? Number(w[i]) : std::nullopt; };
         if (verb == "dialog") {
             if (!Check(w.size() == 2 && n(1), line, "dialog <template id>", error))
                 return false;
-            current = driver ? &driver->OnDialog(static_cast<UINT>(*n(1))) : &scratch;
+            current = driver ? &driver->OnDialog(static_cast<UINT>(*n(1)), optional) : &scratch;
         } else if (verb == "message") {
             if (!Check(w.size() == 4 && w[2] == "answer" && n(3), line, "message \"text\" answer <IDOK|IDYES|...>", error))
                 return false;
             if (driver)
-                driver->OnMessage(w[1].c_str(), *n(3));
+                driver->OnMessage(w[1].c_str(), *n(3), optional);
             current = nullptr;
         } else if (verb == "file") {
             if (!Check(w.size() == 2, line, "file <path>", error))
                 return false;
             if (driver)
-                driver->OnFileDialog(w[1].c_str());
+                driver->OnFileDialog(w[1].c_str(), optional);
             current = nullptr;
         } else if (verb == "file-cancel") {
             if (driver)
-                driver->OnFileDialog("");
+                driver->OnFileDialog("", optional);
             current = nullptr;
         } else if (verb == "folder") {
             if (!Check(w.size() == 2, line, "folder <path>", error))
                 return false;
             if (driver)
-                driver->OnFolderDialog(w[1].c_str());
+                driver->OnFolderDialog(w[1].c_str(), optional);
             current = nullptr;
         } else if (verb == "folder-cancel") {
             if (driver)
-                driver->OnFolderDialog("");
+                driver->OnFolderDialog("", optional);
             current = nullptr;
         } else if (verb == "command") {
             if (!Check(w.size() == 2 && n(1), line, "command <id>", error))
                 return false;
             if (driver)
-                driver->PostCommandWhenRunning(static_cast<UINT>(*n(1)));
+                driver->PostCommandWhenRunning(static_cast<UINT>(*n(1)), optional);
             current = nullptr;
         } else {
+            if (!Check(!optional, line, "'optional' before a dialog step", error))
+                return false;
             if (!Check(current != nullptr, line, "'" + verb + "' outside a dialog", error))
                 return false;
             const UINT id = n(1) ? static_cast<UINT>(*n(1)) : 0;
@@ -199,6 +205,8 @@ void UseUiScriptFromEnvironment()
         std::fflush(stderr);
         _exit(3);
     });
+    // Runs before the driver is destroyed: a line the run never used ends it with status 3.
+    std::atexit([] { driver.CheckAllUsed(); });
 }
 
 }  // namespace tav::testing

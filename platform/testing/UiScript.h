@@ -11,7 +11,8 @@ namespace tav::testing {
 bool LoadUiScript(const std::string& text, UiDriver& driver, std::string& error);
 
 // When TAVOLEN_UI_SCRIPT names a file, runs the program under that script: anything unexpected is
-// written to stderr and ends the process with status 3; a script that cannot be read or parsed
+// written to stderr and ends the process with status 3, and so does a line of the script that the run
+// never used (unless it begins with "optional"); a script that cannot be read or parsed
 // ends it with status 2 before anything is shown. Without the variable it does nothing.
 void UseUiScriptFromEnvironment();
 

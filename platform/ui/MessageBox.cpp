@@ -13,10 +13,11 @@
 
 namespace tav::ui {
 namespace {
-CString& DefaultCaption()
+// The application object's name; none without one.
+CString DefaultCaption()
 {
-    static CString caption = "Tavolen";
-    return caption;
+    const CWinApp* app = AfxGetApp();
+    return app && app->m_pszAppName ? CString(app->m_pszAppName) : CString();
 }
 
 struct BoxButton {
@@ -57,9 +58,6 @@ QWidget* OwnerWidget(CWnd* pOwner)
     return main && main->m_hWnd && main->m_hWnd->isVisible() ? main->m_hWnd : nullptr;
 }
 }  // namespace
-
-void SetDefaultMessageBoxCaption(const CString& caption) { DefaultCaption() = caption; }
-const CString& GetDefaultMessageBoxCaption() { return DefaultCaption(); }
 
 int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {

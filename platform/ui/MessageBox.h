@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes: the caption is the application title ("Tavolen" unless the program sets another)
-// when none is given; "\r\n" in the text is a line break.
+// Message boxes: the caption is the application object's name (CWinApp::m_pszAppName, which the
+// program sets) when none is given; "\r\n" in the text is a line break.
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/AfxConst.h"
@@ -19,6 +19,4 @@ int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType);
 namespace tav::ui {
 // Shows a box owned by pOwner (null: the active window) and returns the button pressed.
 int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
-void SetDefaultMessageBoxCaption(const CString& caption);
-const CString& GetDefaultMessageBoxCaption();
 }  // namespace tav::ui

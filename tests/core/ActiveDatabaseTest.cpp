@@ -6,10 +6,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
-#include "database/SelectDatabaseDlg.h"
+#include "dbutils/SelectDatabaseDlg.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"

@@ -9,9 +9,9 @@
 #include <QWidget>
 
 #include "core/AboutDlg.h"
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "core/LabelledProgressBar.h"
-#include "core/MainFrame.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
 #include "core/StaticLink.h"
 #include "core/WaitDlg.h"

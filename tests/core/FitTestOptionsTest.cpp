@@ -6,7 +6,7 @@
 
 #include "platform/base/Profile.h"
 
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <unistd.h>
 
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
-#include "core/MainFrame.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"

@@ -3,8 +3,8 @@
 
 #include <QWidget>
 
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
 #include "core/StatusMessageDlg.h"
 #include "core/WaitDlg.h"

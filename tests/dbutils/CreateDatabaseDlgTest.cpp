@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "dbutils/SqlText.h"
+#include "database/SqlText.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/ui/AfxConst.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/platform/data/TempFolder.h"

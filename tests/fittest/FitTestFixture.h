@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
-#include "core/FitTestApp.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"
@@ -70,7 +70,7 @@ private:
     QTimer m_timer;
 };
 
-class TestFitTestHost : public CFitTestHost, public CNetLink {
+class TestFitTestHost : public CFitTestHost, public CAppHost, public CNetLink {
 public:
     explicit TestFitTestHost(std::string dbPath, CString iniPath) : m_dbPath(std::move(dbPath)), m_iniPath(iniPath) {}
 
@@ -87,6 +87,7 @@ public:
     CString FormatDate(const CTime& time) override { return m_pOptions->FormatDate(time); }
     CString GetCustomName(int number) override { return m_pOptions->m_options.strCustomLabel[number - 1]; }
     CString GetIniPath() override { return m_iniPath; }
+    CString GetStartDir() override { return m_iniPath.Left(m_iniPath.ReverseFind('/')); }
     TY_FITTEST* GetCurFitTest() override { return &m_fitTest; }
     TY_PERSON* GetCurPerson() override { return &m_person; }
     TY_RESPIRATOR* GetCurRespirator() override { return &m_respirator; }
@@ -170,8 +171,7 @@ protected:
     {
         std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb",
                                    m_folder.File("Tavolen3Data.mdb"));
-        m_app.m_strIniPath = m_folder.File("Tavolen.ini").c_str();
-        m_app.m_strStartDir = m_folder.Path().c_str();
+        CAppHost::Set(&m_host);
         CDatabaseHost::Set(&m_host);
         m_host.CreateDataObjects();
     }
@@ -182,6 +182,7 @@ protected:
         m_host.m_pLink.reset();
         m_sim.reset();
         CDatabaseHost::Set(nullptr);
+        CAppHost::Set(nullptr);
         tav::io::SetTimeScale(1.0);
         ::unsetenv("TAVOLEN_COM_DIR");
     }
@@ -229,7 +230,7 @@ protected:
     std::string Ini(const char* section, const char* key)
     {
         char text[256] = {};
-        GetPrivateProfileString(section, key, "", text, sizeof text, m_app.m_strIniPath);
+        GetPrivateProfileString(section, key, "", text, sizeof text, m_host.m_iniPath);
         return text;
     }
 
@@ -264,7 +265,6 @@ protected:
     }
 
     TempFolder m_folder;
-    CFitTestApp m_app;
     TestFitTestHost m_host{m_folder.File("Tavolen3Data.mdb"), m_folder.File("Tavolen.ini").c_str()};
     std::unique_ptr<sim::AmbrixSimulator> m_sim;
 };

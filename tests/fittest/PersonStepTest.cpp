@@ -133,9 +133,9 @@ TEST_F(PersonStepTest, InTheWizardNextConfirmsTheRememberedPersonAndGoesToStepTw
 {
     AddPerson("ALPHA", "A", "1");
     AddPerson("BRAVO", "B", "2");
-    WritePrivateProfileString("FitTestPerson", "LastName", "BRAVO", m_app.m_strIniPath);
-    WritePrivateProfileString("FitTestPerson", "FirstName", "B", m_app.m_strIniPath);
-    WritePrivateProfileString("FitTestPerson", "IDNumber", "2", m_app.m_strIniPath);
+    WritePrivateProfileString("FitTestPerson", "LastName", "BRAVO", m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "FirstName", "B", m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "IDNumber", "2", m_host.m_iniPath);
     m_host.m_nMode = 0;
     m_host.m_protocol.bStepShown = TRUE;
     tav::testing::UiDriver driver;

@@ -56,7 +56,7 @@ TEST_F(ProtocolEditorTest, ExitWithAnotherSelectionOffersItAsTheDefault)
 TEST_F(ProtocolEditorTest, DeleteShowsTheFollowingProtocolOrTheOneBefore)
 {
     UseProtocols({"A", "B", "C"});
-    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_app.m_strIniPath);
+    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_host.m_iniPath);
     tav::testing::UiDriver driver;
     driver.OnMessage("Please Confirm to delete this record", IDYES);
     driver.OnMessage("Please Confirm to delete this record", IDYES);
@@ -75,7 +75,7 @@ TEST_F(ProtocolEditorTest, DeleteShowsTheFollowingProtocolOrTheOneBefore)
 TEST_F(ProtocolEditorTest, NewProtocolIsStoredWithTheDefaultTimingAndSelected)
 {
     UseProtocols({"A"});
-    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_app.m_strIniPath);
+    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_host.m_iniPath);
     tav::testing::UiDriver driver;
     driver.OnMessage("Comma(,) is not allowed in this field.", IDOK);
     driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO);
@@ -111,7 +111,7 @@ TEST_F(ProtocolEditorTest, NewProtocolIsStoredWithTheDefaultTimingAndSelected)
 TEST_F(ProtocolEditorTest, NamesTooLongOrNotUniqueAreRefusedAndTheTypedValuesStay)
 {
     UseProtocols({"A"});
-    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_app.m_strIniPath);
+    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_host.m_iniPath);
     tav::testing::UiDriver driver;
     driver.OnMessage("Protocol name cannot exceed 25 characters", IDOK);
     driver.OnMessage("Select a unique name for the new entry.", IDOK);
@@ -136,7 +136,7 @@ TEST_F(ProtocolEditorTest, NamesTooLongOrNotUniqueAreRefusedAndTheTypedValuesSta
 TEST_F(ProtocolEditorTest, SwitchingAfterAnEditSavesItIntoTheFirstProtocol)
 {
     UseProtocols({"A", "B"});
-    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_app.m_strIniPath);
+    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", "A", m_host.m_iniPath);
     tav::testing::UiDriver driver;
     driver.OnMessage("Discard Changes?", IDNO);
     driver.OnMessage("Discard Changes?", IDYES);

@@ -21,7 +21,7 @@ protected:
         m_host.m_strLastOperator = "LAST ONE";
         // The protocol current before the step opens has another retest period.
         m_host.m_protocol.PERIOD = 3;
-        WritePrivateProfileString("FitTestProtocol", "PROTO_NAME", "CSA Z94.4-2002", m_app.m_strIniPath);
+        WritePrivateProfileString("FitTestProtocol", "PROTO_NAME", "CSA Z94.4-2002", m_host.m_iniPath);
     }
     static EWizardStep Run()
     {

@@ -3,8 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/instrument/SimFixture.h"

@@ -47,20 +47,4 @@ TEST(AdaptersTest, NoTableMeansNoData)
     EXPECT_EQ(GetAdaptersInfo(&one, &size), ERROR_NO_DATA);
     tav::io::SetRouteTablePath(nullptr);
 }
-
-TEST(AdaptersTest, EnvironmentOverridesAddressAndPort)
-{
-    ::unsetenv("TAVOLEN_AMBRIX_ADDRESS");
-    ::unsetenv("TAVOLEN_AMBRIX_PORT");
-    EXPECT_TRUE(tav::io::AmbrixAddressOverride().IsEmpty());
-    EXPECT_EQ(tav::io::AmbrixPort(3602), 3602u);
-    ::setenv("TAVOLEN_AMBRIX_ADDRESS", " 127.0.0.1 ", 1);
-    EXPECT_EQ(tav::io::AmbrixAddressOverride(), "127.0.0.1");
-    for (const auto& [text, port] : std::vector<std::pair<const char*, UINT>>{{"4000", 4000}, {"0", 3602}, {"70000", 3602}, {"12x", 3602}}) {
-        ::setenv("TAVOLEN_AMBRIX_PORT", text, 1);
-        EXPECT_EQ(tav::io::AmbrixPort(3602), port) << text;
-    }
-    ::unsetenv("TAVOLEN_AMBRIX_ADDRESS");
-    ::unsetenv("TAVOLEN_AMBRIX_PORT");
-}
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../ui/TestDialogs.h"
 #include "platform/testing/UiScript.h"
@@ -66,6 +69,9 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"message \"x\" answer MAYBE", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
         {"dialog 1\n  frobnicate 3", "line 2: unknown word 'frobnicate'"},
         {"command", "line 1: command <id>"},
+        {"optional", "line 1: optional <dialog|message|file|file-cancel|folder|folder-cancel|command> ..."},
+        {"dialog 1\n  optional click 1", "line 2: 'optional' before a dialog step"},
+        {"optional message \"x\"", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
     };
     for (const auto& c : cases) {
         UiDriver driver;
@@ -80,7 +86,7 @@ TEST(UiScript, FileChoosersAndCommandsAreAccepted)
 {
     UiDriver driver;
     std::string error;
-    ASSERT_TRUE(LoadUiScript("folder /tmp/backups\nfile /tmp/a.mdb\nfile-cancel\nfolder-cancel\ncommand 57665\n", driver, error))
+    ASSERT_TRUE(LoadUiScript("folder /tmp/backups\nfile /tmp/a.mdb\nfile-cancel\nfolder-cancel\noptional command 57665\n", driver, error))
         << error;
     CFileDialog open(TRUE, "mdb");
     EXPECT_EQ(open.DoModal(), IDOK);
@@ -99,6 +105,33 @@ TEST(UiScript, FileChoosersAndCommandsAreAccepted)
     CoTaskMemFree(folder);
     EXPECT_EQ(SHBrowseForFolder(&browse), nullptr);
     EXPECT_TRUE(driver.Unused().empty());
+}
+
+TEST(UiScript, ExpectationsNeverMetFailWhenTheDriverGoesUnlessOptional)
+{
+    std::vector<std::string> failures;
+    {
+        UiDriver driver;
+        std::string error;
+        ASSERT_TRUE(LoadUiScript("dialog 11\n  click 1\nmessage \"gone\" answer IDOK\nfile /tmp/a.mdb\n"
+                                 "folder-cancel\ncommand 57665\n"
+                                 "optional dialog 25\n  click 1123\noptional message \"automatic backup\" answer IDOK\n"
+                                 "optional file-cancel\noptional folder /tmp\noptional command 57600\n",
+                                 driver, error))
+            << error;
+        EXPECT_EQ(driver.Unused(), (std::vector<std::string>{"dialog 11", "message \"gone\"", "file /tmp/a.mdb", "folder ",
+                                                              "command 57665"}));
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(&results);
+            driver.CheckAllUsed();
+            driver.CheckAllUsed();
+        }
+        failures = driver.Failures();
+        ASSERT_EQ(results.size(), 1);
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "expected but never shown: dialog 11, message \"gone\", file /tmp/a.mdb, folder , command 57665");
 }
 
 namespace {
@@ -148,6 +181,27 @@ TEST(UiScriptProgram, UnexpectedBoxEndsTheProgramWithAFailureStatus)
     const ProgramRun run = RunScripted("dialog 9001\n  set 1001 ANN\n  click 1\n");
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.output.find("TAVOLEN_UI_SCRIPT: unexpected message box \"Hello ANN\""), std::string::npos) << run.output;
+}
+
+TEST(UiScriptProgram, ALineNeverUsedEndsTheProgramWithAFailureStatus)
+{
+    const char* run = R"(dialog 9001
+  set 1001 ANN
+  click 1
+message "Hello ANN" answer IDOK
+%s
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)";
+    char script[512];
+    std::snprintf(script, sizeof script, run, "dialog 11\n  click 1");
+    const ProgramRun unused = RunScripted(script);
+    EXPECT_EQ(unused.status, 3) << unused.output;
+    EXPECT_NE(unused.output.find("TAVOLEN_UI_SCRIPT: expected but never shown: dialog 11"), std::string::npos)
+        << unused.output;
+    std::snprintf(script, sizeof script, run, "optional dialog 11\n  click 1\noptional message \"automatic backup\" answer IDOK");
+    const ProgramRun optional = RunScripted(script);
+    EXPECT_EQ(optional.status, 0) << optional.output;
 }
 
 TEST(UiScriptProgram, MalformedScriptEndsTheProgramBeforeAnythingIsShown)

@@ -229,6 +229,7 @@ TEST(Dialog, UnexpectedNestedDialogIsClosedAndTheOuterScriptGoesOn)
 
 TEST(MessageBox, EveryBoxIsRecordedWithTextCaptionAndType)
 {
+    CWinApp app("Tavolen");
     UiDriver driver;
     driver.OnMessage("Perform Daily Checks?", IDYES);
     driver.OnMessage("Backup operation failed.", IDOK);
@@ -245,15 +246,19 @@ TEST(MessageBox, EveryBoxIsRecordedWithTextCaptionAndType)
     EXPECT_EQ(driver.Messages()[1].text, "Backup operation failed.\r\nSelect Valid Settings");
 }
 
-TEST(MessageBox, DefaultCaptionIsSettable)
+TEST(MessageBox, DefaultCaptionIsTheApplicationName)
 {
     UiDriver driver;
     driver.OnMessage("x", IDOK);
-    tav::ui::SetDefaultMessageBoxCaption("Delvane");
-    AfxMessageBox("x");
-    tav::ui::SetDefaultMessageBoxCaption("Tavolen");
-    ASSERT_EQ(driver.Messages().size(), 1u);
+    {
+        CWinApp app("Delvane");
+        AfxMessageBox("x");
+    }
+    driver.OnMessage("y", IDOK);
+    AfxMessageBox("y");
+    ASSERT_EQ(driver.Messages().size(), 2u);
     EXPECT_EQ(driver.Messages()[0].caption, "Delvane");
+    EXPECT_EQ(driver.Messages()[1].caption, "");
 }
 
 TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)

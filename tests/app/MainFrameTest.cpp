@@ -6,8 +6,8 @@
 #include <map>
 #include <unistd.h>
 
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"

@@ -1,6 +1,6 @@
 // CMainFrame's connection to the instrument: GetInstrument and the Communication Ports command.
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "core/WaitDlg.h"
 #include "instrument/CommPortDlg.h"
 #include "platform/base/Profile.h"

@@ -1,5 +1,5 @@
 // The Tavolen3 program: the application object and the framework's entry.
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "platform/testing/UiScript.h"
 
 CFitTestApp theApp;

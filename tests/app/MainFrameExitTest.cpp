@@ -1,6 +1,6 @@
 // At exit the main frame hands the instrument back from remote control, then closes the TCP link.
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/instrument/SimFixture.h"

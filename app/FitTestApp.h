@@ -1,17 +1,23 @@
 #pragma once
 // CFitTestApp: the application object of Tavolen3. Its InitInstance is the whole start-up: INI
-// paths, command line, printers, the main frame and the frame's own start-up sequence.
+// paths, command line, printers, the main frame and the frame's own start-up sequence. It is the
+// subsystems' application host from the moment it is made.
+#include "core/AppHost.h"
 #include "core/PrinterConfig.h"
 #include "platform/ui/Afxwin.h"
 
 class CMainFrame;
 
-class CFitTestApp : public CWinApp {
+class CFitTestApp : public CWinApp, public CAppHost {
 public:
     CFitTestApp();
     ~CFitTestApp() override;
 
     BOOL InitInstance() override;
+
+    CString GetIniPath() override { return m_strIniPath; }
+    CString GetStartDir() override { return m_strStartDir; }
+    float GetMaxN95FitFactor() override { return m_fMaxN95FitFactor; }
 
     CMultiDocTemplate* m_pReportTemplate = nullptr;
     TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;

@@ -1,8 +1,8 @@
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 
 #include "core/Constants.h"
 #include "core/IniFunctions.h"
-#include "core/MainFrame.h"
+#include "app/MainFrame.h"
 #include "core/N95LimitNoticeDlg.h"
 #include "core/NotAvailable.h"
 #include "core/Resource.h"
@@ -19,10 +19,12 @@ BEGIN_MESSAGE_MAP(CFitTestApp, CWinApp)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
-CFitTestApp::CFitTestApp() : m_strLastOperator(EMPTY_TEXT) {}
+CFitTestApp::CFitTestApp() : CWinApp("Tavolen"), m_strLastOperator(EMPTY_TEXT) { CAppHost::Set(this); }
 
 CFitTestApp::~CFitTestApp()
 {
+    if (&CAppHost::Get() == this)
+        CAppHost::Set(nullptr);
     delete m_pCardPrinter;
     delete m_pReportPrinter;
 }

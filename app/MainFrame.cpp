@@ -1,24 +1,25 @@
-#include "core/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "core/AboutDlg.h"
 #include "core/Constants.h"
-#include "core/FitTestApp.h"
+#include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
 #include "core/FtCard.h"
 #include "core/IniFunctions.h"
-#include "core/MainFrameResources.h"
+#include "app/MainFrameResources.h"
 #include "core/NotAvailable.h"
 #include "core/Resource.h"
+#include "database/CustomDataManager.h"
 #include "database/DailyCheckDb.h"
 #include "database/FitTestDataManager.h"
 #include "database/ODBCtableManager.h"
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
-#include "database/SelectDatabaseDlg.h"
+#include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "dbutils/SelectFileDlg.h"
 #include "fittest/DefaultProtocolDlg.h"
@@ -161,10 +162,12 @@ CMainFrame::CMainFrame()
     RegisterMainFrameResources();
     ResetMembers();
     CDatabaseHost::Set(this);
+    CFrameHost::Set(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    CFrameHost::Set(nullptr);
     CDatabaseHost::Set(nullptr);
     DestroyOwnedObjects();
     delete m_pFitTestOptions;
@@ -286,6 +289,14 @@ void CMainFrame::ReleaseInstrument()
 {
     if (m_pAmbrixState && m_pAmbrixState->m_bRemoteControl && m_pInstrument)
         m_pInstrument->EndRemoteSession();
+}
+
+// The labels of the active database's Custom table go into the INI; without an active database the
+// INI keeps the labels it holds.
+void CMainFrame::LoadCustomLabels()
+{
+    if (GetDatabase())
+        CCustomDataManager().OpenDatabase();
 }
 
 CFont* CMainFrame::GetBoldFont(int nHeight)
@@ -581,7 +592,6 @@ BOOL CMainFrame::IsAccessoryAttached()
 
 CTime CMainFrame::ParseDate(const CString& text) { return m_pFitTestOptions->ParseDate(text); }
 
-float CMainFrame::GetMaxN95FitFactor() { return GetFitTestApp()->m_fMaxN95FitFactor; }
 CString CMainFrame::GetLastOperator() { return GetFitTestApp()->m_strLastOperator; }
 void CMainFrame::SetLastOperator(const CString& strOperator) { GetFitTestApp()->m_strLastOperator = strOperator; }
 

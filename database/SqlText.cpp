@@ -1,3 +1,3 @@
-#include "dbutils/SqlText.h"
+#include "database/SqlText.h"
 
 void EscapeQuotes(CString& text) { text.Replace("'", "''"); }

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/core/NoInstrument.h"
 

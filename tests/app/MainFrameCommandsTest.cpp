@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "app/FitTestApp.h"
+#include "app/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"

@@ -1,4 +1,4 @@
-#include "core/MainFrameResources.h"
+#include "app/MainFrameResources.h"
 
 #include "core/Resource.h"
 #include "core/res/ToolbarImages.h"

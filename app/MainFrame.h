@@ -8,7 +8,9 @@
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
 #include "instrument/InstrumentControl.h"
+#include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
+#include "core/FrameHost.h"
 #include "fittest/FitTestHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
@@ -24,8 +26,10 @@ struct TY_FTCARD;
 
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
 // the host of the database layer and of the fit-test dialogs: it holds the shared connection to the
-// active database, the current records and the managers of the tables.
-class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost {
+// active database, the current records and the managers of the tables; and it is the shared dialogs'
+// frame host.
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
+                   public CInstrumentHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -40,7 +44,7 @@ public:
     void ResetMembers();
 
     // Active database and shared connection
-    int SetActiveDatabase(CString path);
+    int SetActiveDatabase(CString path) override;
     CDatabase* GetDatabase() override;
     int CloseDatabase() override;
     int CheckDatabaseStructure();
@@ -65,7 +69,6 @@ public:
     void SetPersonChosen(BOOL bChosen) override { m_bPersonChosen = bChosen; }
     CInstrumentControl* GetHeldInstrument() override { return m_pInstrument.get(); }
     CAmbrixState* GetAmbrixState() override { return m_pAmbrixState.get(); }
-    float GetMaxN95FitFactor() override;
     CString GetLastOperator() override;
     void SetLastOperator(const CString& strOperator) override;
     CString GetCardPrinterName() override;
@@ -83,14 +86,19 @@ public:
     void SetForwardEnabled(BOOL bEnabled) { m_bForwardEnabled = bEnabled; }
 
     // Getters and setters
-    CString GetActiveDbPath() const { return m_strActiveDbPath; }
+    CString GetActiveDbPath() override { return m_strActiveDbPath; }
     CString GetConnectString() const { return m_strConnect; }
     CFitTestOptions* GetFitTestOptions() const override { return m_pFitTestOptions; }
     CProtocolDataManager* GetProtocolManager() const override { return m_pProtocolMgr.get(); }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
     CString GetLanguageFileName();
     // A bold "Arial" font of the height; the same object while the height stays the same.
-    CFont* GetBoldFont(int nHeight);
+    CFont* GetBoldFont(int nHeight) override;
+
+    // What the shared dialogs take from the frame
+    BOOL IsStatusMessageShown() override { return m_bStatusMsgShown; }
+    void SetStatusMessageShown(BOOL bShown) override { m_bStatusMsgShown = bShown; }
+    void LoadCustomLabels() override;
 
     int m_nMode = 1;
     int m_nLinkType = 0;
@@ -118,8 +126,11 @@ public:
     BOOL m_bStatusMsgShown = FALSE;
     std::unique_ptr<CFont> m_pBoldFont;
 
-    // The instrument (connection in instrument/MainFrameInstrument.cpp)
+    // The instrument (connection in app/MainFrameInstrument.cpp)
     CInstrumentControl* GetInstrument() override;
+    CNetLink& GetNetLink() override { return *this; }
+    CAmbrixSerialLink* GetSerialLink() override { return m_pSerialLink.get(); }
+    int GetLinkType() override { return m_nLinkType; }
     std::unique_ptr<CAmbrixSerialLink> m_pSerialLink;
     std::unique_ptr<CAmbrixState> m_pAmbrixState;
     std::unique_ptr<CInstrumentControl> m_pInstrument;

@@ -1,8 +1,8 @@
-#include "database/SelectDatabaseDlg.h"
+#include "dbutils/SelectDatabaseDlg.h"
 
 #include "core/Constants.h"
-#include "core/FitTestApp.h"
-#include "core/MainFrame.h"
+#include "core/AppHost.h"
+#include "database/DatabaseHost.h"
 #include "dbutils/CreateDatabaseDlg.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
@@ -42,9 +42,9 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CMainFrame* MainFrame() { return static_cast<CMainFrame*>(AfxGetMainWnd()); }
+CDatabaseHost& Host() { return CDatabaseHost::Get(); }
 
-const CString& IniPath() { return GetFitTestApp()->m_strIniPath; }
+CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 CString FileKey(int number)
 {
@@ -99,7 +99,7 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     EnableChoice(FALSE);
-    m_strActivePath = MainFrame()->GetActiveDbPath();
+    m_strActivePath = Host().GetActiveDbPath();
 
     char path[MAX_PATH] = {};
     m_nNumFiles = static_cast<int>(GetPrivateProfileInt(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, 0, IniPath()));
@@ -110,7 +110,7 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     }
     if (m_nNumFiles == 0) {
         GetPrivateProfileString(DBUTILS_SECTION, CONV_MDB_FILE_KEY, "", path, sizeof path, IniPath());
-        CString startFile = GetFitTestApp()->m_strStartDir + DEFAULT_DATABASE_FILE_NAME;
+        CString startFile = CAppHost::Get().GetStartDir() + DEFAULT_DATABASE_FILE_NAME;
         if (path[0] != '\0' && PathFileExists(path))
             m_cbDatabase.AddString(path);
         else if (PathFileExists(startFile))
@@ -150,7 +150,7 @@ BOOL CSelectDatabaseDlg::Accept()
     bool alreadyActive = m_strCheckPath == first && !g_bStartupDbSelection && first == m_strActivePath;
     if (!alreadyActive) {
         if (!MoveToTop(m_strCheckPath)) return FALSE;
-        if (!MainFrame()->SetActiveDatabase(m_strCheckPath)) {
+        if (!Host().SetActiveDatabase(m_strCheckPath)) {
             int index = m_cbDatabase.FindStringExact(-1, m_strCheckPath);
             if (index != CB_ERR) m_cbDatabase.DeleteString(static_cast<UINT>(index));
             if (m_cbDatabase.GetCount() > 0)
@@ -181,7 +181,7 @@ void CSelectDatabaseDlg::WriteFileList()
     CString number;
     number.Format("%d", count);
     WritePrivateProfileString(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, number, IniPath());
-    WritePrivateProfileString(START_DB_SEL_SECTION, INSTALL_DIR_KEY, GetFitTestApp()->m_strStartDir, IniPath());
+    WritePrivateProfileString(START_DB_SEL_SECTION, INSTALL_DIR_KEY, CAppHost::Get().GetStartDir(), IniPath());
 }
 
 void CSelectDatabaseDlg::OnExit()
@@ -194,7 +194,8 @@ void CSelectDatabaseDlg::OnExit()
 void CSelectDatabaseDlg::OnBrowse()
 {
     CFileDialog dialog(TRUE, ".mdb", nullptr, OFN_HIDEREADONLY, "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||", this);
-    dialog.m_ofn.lpstrInitialDir = GetFitTestApp()->m_strStartDir;
+    const CString startDir = CAppHost::Get().GetStartDir();
+    dialog.m_ofn.lpstrInitialDir = startDir;
     if (dialog.DoModal() != IDOK) return;
     if (MoveToTop(dialog.GetPathName())) EnableChoice(TRUE);
 }
