@@ -619,7 +619,8 @@ void CMainFrame::OnRepairCompact()
     dialog.SetPathName(GetActiveDbPath());
     if (dialog.DoModal() != IDOK)
         return;
-    if (CDatabaseUtilities().CompactDatabase(dialog.GetPathName()))
+    CDatabaseUtilities utilities;
+    if (utilities.RepairDatabase(dialog.GetPathName()) && utilities.CompactDatabase(dialog.GetPathName()))
         AfxMessageBox("Repair And Compact operation was successful.");
     else
         AfxMessageBox("error in Repair & Compact operation");

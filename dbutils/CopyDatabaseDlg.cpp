@@ -47,66 +47,22 @@ BOOL CCopyDatabaseDlg::MakeCopy(const CString& source, const CString& destinatio
         AfxMessageBox("Source database not found.\r\nUse select database button to browse.");
         return FALSE;
     }
-    const BOOL replacing = PathFileExists(destination);
-    if (replacing) {
-        if (tav::ui::ShowMessageBox(nullptr, "Destination file already exists. Overwrite it?", "Overwrite existing file?",
-                                    MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+    if (PathFileExists(destination) &&
+        tav::ui::ShowMessageBox(nullptr, "Destination file already exists. Overwrite it?", "Overwrite existing file?",
+                                MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+        return FALSE;
+    return CDatabaseUtilities::CopyIntoPlace(source, destination, "", kCopyErrorCaption, [&](const CString& work) {
+        try {
+            CDaoDatabase copy;
+            copy.Open(work, FALSE, FALSE, "");
+            emptyTables(copy);
+            copy.Close();
+            return TRUE;
+        } catch (CDaoException* e) {
+            ShowStop(TakeText(e));
             return FALSE;
-    } else if (!CreateEmptyDatabase(destination)) {
-        return FALSE;
-    }
-    const CString work = CDatabaseUtilities::TempFileName(destination);
-    const BOOL made = CopyAndEmpty(source, work, emptyTables) && PutInPlace(work, destination);
-    if (!made) {
-        DeleteFile(work);
-        if (!replacing) DeleteFile(destination);
-    }
-    return made;
-}
-
-BOOL CCopyDatabaseDlg::CreateEmptyDatabase(const CString& path)
-{
-    try {
-        CDaoDatabase created;
-        created.Create(path, dbLangGeneral, 0);
-        created.Close();
-        return TRUE;
-    } catch (CDaoException* e) {
-        ShowStop(TakeText(e));
-        return FALSE;
-    }
-}
-
-BOOL CCopyDatabaseDlg::CopyAndEmpty(const CString& source, const CString& work,
-                                    const std::function<void(CDaoDatabase&)>& emptyTables)
-{
-    if (!CopyFile(source, work, FALSE)) {
-        CString error;
-        FormatLastError(error);
-        ShowStop(error);
-        return FALSE;
-    }
-    try {
-        CDaoDatabase copy;
-        copy.Open(work, FALSE, FALSE, "");
-        emptyTables(copy);
-        copy.Close();
-        return TRUE;
-    } catch (CDaoException* e) {
-        ShowStop(TakeText(e));
-        return FALSE;
-    }
-}
-
-BOOL CCopyDatabaseDlg::PutInPlace(const CString& work, const CString& destination)
-{
-    try {
-        CDaoWorkspace::ReplaceDatabase(work, destination);
-        return TRUE;
-    } catch (CDaoException* e) {
-        AfxMessageBox(TakeText(e) + "\r\nFile " + destination + " cannot be removed\r\n");
-        return FALSE;
-    }
+        }
+    });
 }
 
 BOOL CCopyDatabaseDlg::CopyDatabase(CString source, CString destination)

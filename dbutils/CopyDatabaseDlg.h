@@ -20,14 +20,9 @@ public:
 private:
     // Refuses an empty source or destination and two equal paths, with their messages.
     static BOOL CheckPaths(const CString& source, const CString& destination);
-    // Copies the source into a new file beside the destination and lets emptyTables work on it there;
+    // Copies the source into a work file beside the destination and lets emptyTables work on it there;
     // only a complete copy takes the destination's place, so an existing destination stays whole
     // until then and nothing is left behind on failure.
     static BOOL MakeCopy(const CString& source, const CString& destination,
                          const std::function<void(CDaoDatabase&)>& emptyTables);
-    // An empty database where a new one will go: it shows at once that the folder takes the file.
-    static BOOL CreateEmptyDatabase(const CString& path);
-    static BOOL CopyAndEmpty(const CString& source, const CString& work,
-                             const std::function<void(CDaoDatabase&)>& emptyTables);
-    static BOOL PutInPlace(const CString& work, const CString& destination);
 };

@@ -5,6 +5,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Files.h"
 #include "platform/data/Afxdao.h"
+#include "platform/data/EngineFileLock.h"
 #include "platform/ui/Afxwin.h"
 
 namespace {
@@ -29,17 +30,6 @@ CString TextOf(CException* e)
 
 }  // namespace
 
-CString CDatabaseUtilities::TempFileName(const CString& path)
-{
-    int slash = path.ReverseFind('/');
-    CString folder = path.Left(slash + 1), name = path.Mid(slash + 1);
-    int dot = name.ReverseFind('.');
-    CString stem = (dot > 0 ? name.Left(dot) : name) + "Temp";
-    CString temp = folder + stem + "." + MDB_EXTENSION;
-    for (int n = 1; PathFileExists(temp); ++n) temp.Format("%s%s%d.%s", folder.c_str(), stem.c_str(), n, MDB_EXTENSION);
-    return temp;
-}
-
 std::vector<CString> CDatabaseUtilities::ListUserTables(CDaoDatabase& db)
 {
     std::vector<CString> names;
@@ -58,14 +48,17 @@ BOOL CDatabaseUtilities::CompactDatabase(CString path)
         AfxMessageBox("Source database not found.");
         return FALSE;
     }
-    CString temp = TempFileName(path);
+    const CString temp = CDaoWorkspace::WorkFileName(path, "compact");
+    std::unique_ptr<CEngineFileLock> hold;  // no other program opens the file until it is replaced
     try {
+        hold = CDaoWorkspace::LockDatabase(path);
+        DeleteFile(temp);  // left by a compaction that was cut short
         CDaoDatabase db;
         db.Open(path, FALSE, FALSE, "");
         db.Close();
         CDaoWorkspace::CompactDatabase(path, temp, dbLangGeneral, 0);
     } catch (CDaoException* e) {
-        DeleteFile(temp);
+        if (hold) DeleteFile(temp);
         CString text;
         text.Format("Could not compact database:%s ", path.c_str());
         AfxMessageBox(text + TextOf(e));
@@ -80,6 +73,75 @@ BOOL CDatabaseUtilities::CompactDatabase(CString path)
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CDatabaseUtilities::RepairDatabase(CString path)
+{
+    CWaitCursor wait;
+    if (!PathFileExists(path) || !CanOpenDatabase(path)) return TRUE;  // the compaction that follows tells the user
+    CDaoRepairReport report;
+    try {
+        report = CDaoWorkspace::RepairDatabase(path);
+    } catch (CDaoException* e) {
+        CString text;
+        text.Format("Could not repair database:%s ", path.c_str());
+        AfxMessageBox(text + TextOf(e));
+        return FALSE;
+    }
+    if (report.m_bRepaired) {
+        CString text = "The database was damaged and has been repaired.\r\nRows recovered:\r\n";
+        for (const auto& [table, rows] : report.m_rows) {
+            CString line;
+            line.Format("%s: %ld\r\n", table.c_str(), rows);
+            text += line;
+        }
+        AfxMessageBox(text + "The damaged file was kept as " + report.m_strDamagedFile + ".");
+    }
+    return TRUE;
+}
+
+BOOL CDatabaseUtilities::CopyIntoPlace(const CString& source, const CString& destination, const CString& copyErrorSuffix,
+                                       const CString& errorCaption, const std::function<BOOL(const CString& work)>& prepare)
+{
+    std::unique_ptr<CEngineFileLock> destinationHold;
+    if (PathFileExists(destination)) {
+        try {
+            destinationHold = CDaoWorkspace::LockDatabase(destination);
+        } catch (CDaoException* e) {
+            const int cause = e->m_errorInfo.m_lErrorCode == 3045 ? CFileException::sharingViolation
+                                                                   : CFileException::accessDenied;
+            e->Delete();
+            AfxMessageBox(GetFileErrorText(cause) + "\r\nFile " + destination + " cannot be removed\r\n");
+            return FALSE;
+        }
+    }
+    const CString work = CDaoWorkspace::WorkFileName(destination, "copy");
+    std::unique_ptr<CEngineFileLock> workHold;
+    try {
+        workHold = CDaoWorkspace::LockDatabase(work, TRUE);
+        CDaoWorkspace::CopyDatabase(source, work);
+    } catch (CDaoException* e) {
+        if (workHold) DeleteFile(work);
+        tav::ui::ShowMessageBox(nullptr, TextOf(e) + copyErrorSuffix, errorCaption, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    BOOL made = FALSE;
+    try {
+        made = prepare(work);
+    } catch (...) {
+        DeleteFile(work);
+        throw;
+    }
+    if (made) {
+        try {
+            CDaoWorkspace::ReplaceDatabase(work, destination);
+        } catch (CDaoException* e) {
+            AfxMessageBox(TextOf(e) + "\r\nFile " + destination + " cannot be removed\r\n");
+            made = FALSE;
+        }
+    }
+    if (!made) DeleteFile(work);
+    return made;
 }
 
 BOOL CDatabaseUtilities::CanOpenDatabase(CString path)
@@ -112,31 +174,12 @@ BOOL CDatabaseUtilities::CopyDatabaseFile(CString source, CString destination, B
         AfxMessageBox("Source database not found.");
         return FALSE;
     }
-    if (PathFileExists(destination)) {
-        if (tav::ui::ShowMessageBox(nullptr, "Destination file already exists. Overwrite it?", "Overwrite existing file?",
-                                    MB_OKCANCEL | MB_ICONWARNING) != IDOK)
-            return FALSE;
-        try {
-            CFile::Remove(destination);
-        } catch (CFileException* e) {
-            CString text = GetFileErrorText(e->m_cause) + "\r\nFile " + destination + " cannot be removed\r\n";
-            e->Delete();
-            AfxMessageBox(text);
-            return FALSE;
-        }
-    } else {
-        CDaoDatabase created;
-        created.Create(destination, dbLangGeneral, 0);
-    }
-    if (!CopyFile(source, destination, FALSE)) {
-        CString error;
-        FormatLastError(error);
-        tav::ui::ShowMessageBox(nullptr, error + "\r\nError in Copy Database Operation src to dest", kCopyErrorCaption,
-                                MB_OK | MB_ICONSTOP);
+    if (PathFileExists(destination) &&
+        tav::ui::ShowMessageBox(nullptr, "Destination file already exists. Overwrite it?", "Overwrite existing file?",
+                                MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return FALSE;
-    }
-    if (!keepData) DeleteAllRecords(destination);
-    return TRUE;
+    return CopyIntoPlace(source, destination, "\r\nError in Copy Database Operation src to dest", kCopyErrorCaption,
+                         [&](const CString& work) { return keepData || DeleteAllRecords(work); });
 }
 
 BOOL CDatabaseUtilities::DeleteAllRecords(CString path)

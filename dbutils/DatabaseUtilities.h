@@ -2,6 +2,7 @@
 // CDatabaseUtilities: file-level operations on database files, made on the stack for one or two calls:
 // compacting a file in place, testing whether a file opens, copying a file to a new database, emptying
 // tables and listing the user tables. It works on the files directly, never through the shared connection.
+#include <functional>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -11,7 +12,12 @@ public:
     CDatabaseUtilities() = default;
 
     // 1 when the file was compacted in place; a crash at any moment leaves the old or the new file whole.
+    // Refused while any program has the file open.
     BOOL CompactDatabase(CString path);
+    // 1 when the file is sound or was repaired: a damaged file is replaced by a new one holding every
+    // row that can still be read, the damaged one kept beside it; the user is told what was recovered.
+    // A file that is missing or no database at all is left to the compaction, which reports it.
+    BOOL RepairDatabase(CString path);
     // 1 when the engine can open and close the file.
     BOOL CanOpenDatabase(CString path);
     // 1 when the destination holds a copy of the source (emptied unless keepData). Engine errors reach the caller.
@@ -23,9 +29,13 @@ public:
     // The user tables in the engine's order, without Daily. Engine errors reach the caller.
     std::vector<CString> GetTableNames(CString path);
 
-    // A name for work that will replace the file: beside it, the file name before its last "."
-    // followed by "Temp" and, when that exists, a number, with the extension ".mdb"; never an existing file.
-    static CString TempFileName(const CString& path);
+    // The copy that the copy routines share, after the caller's checks and overwrite question: the
+    // source goes into a work file beside the destination, prepare works on it there, and only then
+    // does it take the destination's place, so the destination is the finished copy or untouched. A
+    // destination that another program has open is refused as a file that cannot be removed. Failures
+    // of the copy show their text followed by copyErrorSuffix in a stop box captioned errorCaption.
+    static BOOL CopyIntoPlace(const CString& source, const CString& destination, const CString& copyErrorSuffix,
+                              const CString& errorCaption, const std::function<BOOL(const CString& work)>& prepare);
 
 private:
     std::vector<CString> ListUserTables(class CDaoDatabase& db);

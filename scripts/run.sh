@@ -15,6 +15,9 @@ if [ ! -d "$RUN_DIR" ]; then
   cp -r share/. "$RUN_DIR"/ 2>/dev/null || true
 fi
 cd "$RUN_DIR"
+# PDF printers for printing without CUPS (see printers.ini); the printers of CUPS are listed too when it runs.
+[ -f "$RUN_DIR/printers.ini" ] || cp "$ROOT/share/printers.ini" "$RUN_DIR/printers.ini"
+export TAVOLEN_PRINTERS="${TAVOLEN_PRINTERS:-$RUN_DIR/printers.ini}"
 
 # Without a real instrument configured (TAVOLEN_COM_DIR or TAVOLEN_AMBRIX_ADDRESS), simulated ones
 # stand in: an older model on COM1 and a newer one over TCP on loopback, each with a respirator of

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,9 +45,34 @@ private:
     int m_errno;
 };
 
-std::string TempBeside(const std::string& path)
+// The work file of a copy: one per destination, ours by its name. The copier locks it, so a second
+// copy to the same destination fails instead of writing into it, and the next copy reuses what a
+// killed one left.
+int OpenWorkFile(const std::string& path)
 {
-    return path + ".copy.XXXXXX";
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+        struct stat byFd {}, byPath {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ErrnoKeeper keep;
+            ::close(fd);
+            return -1;
+        }
+        // A copy that ended meanwhile gave the file it had open another name: start again.
+        if (::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byPath) != 0 || byFd.st_ino != byPath.st_ino ||
+            byFd.st_dev != byPath.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            ErrnoKeeper keep;
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
 }
 
 DWORD CopyOut(const std::string& text, LPTSTR buffer, DWORD size)
@@ -80,8 +106,8 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
         errno = EEXIST;
         return FALSE;
     }
-    std::string temp = TempBeside(newFile);
-    const int to = ::mkstemp(temp.data());
+    const std::string temp = std::string(newFile) + ".copy-work";
+    const int to = OpenWorkFile(temp);
     if (to < 0) {
         ErrnoKeeper keep;
         ::close(from);
@@ -91,7 +117,6 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
     {
         ErrnoKeeper keep;
         ::close(from);
-        ::close(to);
     }
     if (ok) {
         std::error_code error;
@@ -103,7 +128,9 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
         ok = failIfExists ? ::link(temp.c_str(), newFile) == 0 : ::rename(temp.c_str(), newFile) == 0;
     }
     ErrnoKeeper keep;
-    ::unlink(temp.c_str());
+    if (!ok || failIfExists)
+        ::unlink(temp.c_str());
+    ::close(to);  // the lock lasts until the work file has its final name or is gone
     return ok;
 }
 

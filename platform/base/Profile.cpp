@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,6 +54,7 @@ struct Section {
 };
 
 struct IniText {
+    bool byteOrderMark = false;
     std::vector<Line> preamble;  // lines before the first section
     std::vector<Section> sections;
 
@@ -76,18 +79,23 @@ Line ParseLine(const std::string& raw)
     return line;
 }
 
-IniText Parse(const std::string& content)
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Lines may end in CR LF, LF or CR alone, as the editor that wrote the file chose.
+IniText Parse(std::string_view content)
 {
     IniText ini;
+    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        ini.byteOrderMark = true;
+        content.remove_prefix(kByteOrderMark.size());
+    }
     size_t pos = 0;
     while (pos < content.size()) {
-        size_t end = content.find('\n', pos);
-        if (end == std::string::npos)
+        size_t end = content.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
             end = content.size();
-        std::string raw = content.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        pos = end + 1;
+        std::string raw(content.substr(pos, end - pos));
+        pos = end + (content.substr(end, 2) == "\r\n" ? 2 : 1);
         const std::string trimmed = Trimmed(raw);
         if (!trimmed.empty() && trimmed[0] == '[') {
             const size_t close = trimmed.find(']');
@@ -104,7 +112,7 @@ IniText Parse(const std::string& content)
 
 std::string Serialise(const IniText& ini)
 {
-    std::string out;
+    std::string out(ini.byteOrderMark ? kByteOrderMark : "");
     for (const Line& line : ini.preamble)
         out += line.raw + "\r\n";
     for (const Section& s : ini.sections) {
@@ -135,11 +143,6 @@ std::optional<std::string> ReadWhole(const char* path)
     return content;
 }
 
-IniText Load(const char* path)
-{
-    const std::optional<std::string> content = ReadWhole(path);
-    return content ? Parse(*content) : IniText();
-}
 
 std::string FolderOf(const std::string& path)
 {
@@ -149,14 +152,15 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Holds an exclusive lock on the folder of an INI file while one writer changes it. The file itself
-// cannot carry the lock, because the writer replaces it with a new file.
+// Holds a lock on the folder of an INI file: exclusive while one writer changes it, shared while a
+// reader reads it. The file itself cannot carry the lock, because the writer replaces it.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    FolderLock(const std::string& folder, int operation)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            while (::flock(m_fd, operation) != 0 && errno == EINTR) {
             }
     }
     ~FolderLock()
@@ -187,14 +191,63 @@ bool WriteAll(int fd, const std::string& data)
     return true;
 }
 
-// Writes the content to a new file beside the old one and renames it over it, so that a reader
-// sees either the old or the new file whole.
-bool ReplaceFile(const std::string& path, const std::string& content)
+// A symbolic link is followed to the file it names, so that a write changes that file, not the link.
+std::string Resolved(const std::string& path)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[4096];
+        const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || n == static_cast<ssize_t>(sizeof target))
+            return current;
+        const std::string named(target, static_cast<size_t>(n));
+        current = named[0] == '/' ? named : FolderOf(current) + "/" + named;
+    }
+    return current;
+}
+
+// The work file of a write: one per INI file, ours by its name, reused by the next write.
+std::string WorkFileOf(const std::string& path)
+{
+    return path + ".write-work";
+}
+
+// A file that nobody may write is read-only, as on the other platform, whatever rights the process has.
+bool IsReadOnly(const struct stat& st)
+{
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool FolderRefuses(int error)
+{
+    return error == EACCES || error == EROFS || error == EPERM;
+}
+
+// Without a new file the content is written into the file itself, under the writers' folder lock,
+// which readers share.
+bool WriteInPlace(const std::string& path, const std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    const bool ok = WriteAll(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return ok;
+}
+
+// Writes the content to the work file beside the old one and renames it over it, so that a reader
+// sees either the old or the new file whole. A folder that takes no new file gets an in-place write.
+bool ReplaceFile(const std::string& path, const std::string& content)
+{
+    const std::string temp = WorkFileOf(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (FolderRefuses(errno) && ::access(path.c_str(), F_OK) == 0)
+            return WriteInPlace(path, content);
+        return false;
+    }
     struct stat old {};
     mode_t mode;
     if (::stat(path.c_str(), &old) == 0) {
@@ -210,10 +263,34 @@ bool ReplaceFile(const std::string& path, const std::string& content)
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         const int failErrno = ok ? errno : savedErrno;
         ::unlink(temp.c_str());
+        if (ok && FolderRefuses(failErrno) && ::access(path.c_str(), F_OK) == 0)
+            return WriteInPlace(path, content);  // a work file left from before the folder became read-only
         errno = failErrno;
         return false;
     }
     return true;
+}
+
+// The first use of an INI file in a process removes the work file that a killed write left.
+void RemoveLeftWorkFile(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::set<std::string> done;
+    std::lock_guard guard(mutex);
+    if (!done.insert(path).second)
+        return;
+    FolderLock lock(FolderOf(path), LOCK_EX);
+    if (lock.Held())
+        ::unlink(WorkFileOf(path).c_str());
+}
+
+IniText Load(const char* file)
+{
+    const std::string path = Resolved(file);
+    RemoveLeftWorkFile(path);
+    FolderLock lock(FolderOf(path), LOCK_SH);
+    const std::optional<std::string> content = ReadWhole(path.c_str());
+    return content ? Parse(*content) : IniText();
 }
 
 void SetValue(IniText& ini, const char* app, const char* key, const char* value)
@@ -358,11 +435,17 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
     }
     if (!app)
         return key == nullptr && value == nullptr;  // all NULL only flushes: nothing is cached
-    const std::string path = file;
-    FolderLock lock(FolderOf(path));
+    const std::string path = Resolved(file);
+    RemoveLeftWorkFile(path);
+    FolderLock lock(FolderOf(path), LOCK_EX);
     if (!lock.Held())
         return FALSE;
-    const std::optional<std::string> content = ReadWhole(file);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (IsReadOnly(st) || ::access(path.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return FALSE;
+    }
+    const std::optional<std::string> content = ReadWhole(path.c_str());
     if (!content && errno != ENOENT)
         return FALSE;
     if (!content && (!key || !value))

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/base/CLocale.h"
@@ -125,7 +126,20 @@ int CString::CompareNoCase(const char* text) const
         int r = strcasecmp(m_s.c_str(), other);
         return (r > 0) - (r < 0);
     }
-    int r = QString::fromUtf8(m_s.c_str()).compare(QString::fromUtf8(other), Qt::CaseInsensitive);
+    const QString wide = QString::fromUtf8(m_s.c_str()), otherWide = QString::fromUtf8(other);
+    if (wide.toUtf8() != m_s.c_str() || otherWide.toUtf8() != other) {
+        // Not UTF-8 (Windows-1252 bytes, say): bytes other than ASCII letters compare as they are.
+        auto fold = [](unsigned char c) { return c < 0x80 ? std::tolower(c) : static_cast<int>(c); };
+        auto a = reinterpret_cast<const unsigned char*>(m_s.c_str());
+        auto b = reinterpret_cast<const unsigned char*>(other);
+        while (*a && fold(*a) == fold(*b)) {
+            ++a;
+            ++b;
+        }
+        const int r = fold(*a) - fold(*b);
+        return (r > 0) - (r < 0);
+    }
+    int r = wide.compare(otherWide, Qt::CaseInsensitive);
     return (r > 0) - (r < 0);
 }
 

@@ -1,30 +1,87 @@
 #include "platform/data/DaoWorkspace.h"
 
-#include "platform/data/EngineDatabase.h"
+#include <filesystem>
 
-void CDaoWorkspace::CompactDatabase(LPCTSTR source, LPCTSTR destination, LPCTSTR, int)
+#include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineFileLock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class F>
+auto Guard(F step)
 {
     try {
-        CEngineDatabase::CompactFile(source, destination);
+        return step();
     } catch (const CEngineError& e) {
+        throw new CDaoException(e.what());
+    } catch (const fs::filesystem_error& e) {
         throw new CDaoException(e.what());
     }
 }
 
-void CDaoWorkspace::RepairDatabase(LPCTSTR name)
+// "Fit.mdb" is kept as "FitDamaged.mdb" (then "FitDamaged2.mdb"...). The file itself, linked there by
+// a repair that was cut short, is used again.
+fs::path DamagedName(const fs::path& file)
 {
-    try {
-        CEngineDatabase::CheckFile(name);
-    } catch (const CEngineError& e) {
-        throw new CDaoException(e.what());
+    fs::path name = file;
+    for (int n = 1;; ++n) {
+        name.replace_filename(file.stem().string() + "Damaged" + (n > 1 ? std::to_string(n) : "") +
+                              file.extension().string());
+        std::error_code ec;
+        if (!fs::exists(name, ec) || fs::equivalent(name, file, ec)) return name;
     }
+}
+
+}  // namespace
+
+void CDaoWorkspace::CompactDatabase(LPCTSTR source, LPCTSTR destination, LPCTSTR, int)
+{
+    Guard([&] { CEngineDatabase::CompactFile(source, destination); });
+}
+
+void CDaoWorkspace::CopyDatabase(LPCTSTR source, LPCTSTR destination)
+{
+    Guard([&] { CEngineDatabase::CopyFile(source, destination); });
+}
+
+CDaoRepairReport CDaoWorkspace::RepairDatabase(LPCTSTR name)
+{
+    auto hold = LockDatabase(name);
+    return Guard([&] {
+        CDaoRepairReport report;
+        try {
+            CEngineDatabase::CheckFile(name);
+            return report;
+        } catch (const CEngineError&) {
+        }
+        const CString work = WorkFileName(name, "repair");
+        fs::remove(fs::path(work.str()));
+        fs::remove(fs::path(work.str() + "-journal"));
+        report.m_rows = CEngineDatabase::SalvageFile(name, work);
+        const fs::path kept = DamagedName(fs::path(name));
+        if (!fs::exists(kept)) fs::create_hard_link(fs::path(name), kept);
+        CEngineDatabase::ReplaceFile(work, name);
+        report.m_bRepaired = TRUE;
+        report.m_strDamagedFile = kept.string().c_str();
+        return report;
+    });
 }
 
 void CDaoWorkspace::ReplaceDatabase(LPCTSTR source, LPCTSTR target)
 {
-    try {
-        CEngineDatabase::ReplaceFile(source, target);
-    } catch (const CEngineError& e) {
-        throw new CDaoException(e.what());
-    }
+    Guard([&] { CEngineDatabase::ReplaceFile(source, target); });
+}
+
+std::unique_ptr<CEngineFileLock> CDaoWorkspace::LockDatabase(LPCTSTR name, BOOL workFile)
+{
+    auto lock = Guard([&] { return CEngineFileLock::Exclusive(name, workFile); });
+    if (!lock) throw new CDaoException(CString("Could not use '") + name + "'; file already in use.", 3045);
+    return lock;
+}
+
+CString CDaoWorkspace::WorkFileName(LPCTSTR name, LPCTSTR kind)
+{
+    return CString(name) + "." + kind + "-work";
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
 
@@ -52,20 +54,23 @@ CEngineError MakeError(const std::string& message)
     return CEngineError(message, "HY000");
 }
 
-bool HasDatabaseHeader(const CString& path)
+// The header is read through the file's mark, since no other descriptor of an open file may be closed.
+void RequireDatabaseFile(const CString& path, const CEngineFileLock& mark)
 {
     char header[16] = {};
-    std::ifstream in(path.str(), std::ios::binary);
-    return in.read(header, sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0;
+    if (::pread(mark.Descriptor(), header, sizeof header, 0) != sizeof header ||
+        std::memcmp(header, "SQLite format 3", 16) != 0)
+        throw CEngineError("Unrecognized database format '" + path.str() + "'.", "HY000");
 }
 
-void RequireDatabaseFile(const CString& path)
+std::unique_ptr<CEngineFileLock> MarkDatabaseFile(const CString& path)
 {
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(path.str()), ec))
         throw CEngineError("Could not find file '" + path.str() + "'.", "HY024");
-    if (!HasDatabaseHeader(path))
-        throw CEngineError("Unrecognized database format '" + path.str() + "'.", "HY000");
+    auto mark = CEngineFileLock::Share(path);
+    RequireDatabaseFile(path, *mark);
+    return mark;
 }
 
 // A file that nobody may write is write-protected for every user, as a read-only file is on the
@@ -106,6 +111,12 @@ void CEngineRow::Append(const char* text, size_t length)
 
 void CEngineRow::Reserve(size_t fields) { m_ends.reserve(fields); }
 
+void CEngineRow::Clear()
+{
+    m_data.clear();
+    m_ends.clear();
+}
+
 void CEngineRow::AppendNull() { m_ends.push_back(static_cast<std::uint32_t>(m_data.size()) | kNull); }
 
 std::string_view CEngineRow::View(size_t i) const
@@ -135,23 +146,25 @@ void CEngineRow::Set(size_t i, const CEngineValue& value)
 struct CEngineDatabase::Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
+    sqlite3_stmt* Release() { return std::exchange(stmt, nullptr); }
 };
 
 CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create) {
-        std::error_code ec;
-        if (fs::exists(fs::path(path.str()), ec))
-            throw CEngineError("Database '" + path.str() + "' already exists.", "HY000");
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        m_mark = CEngineFileLock::Share(path, true);  // made here, empty: the engine writes its first page
+        flags |= SQLITE_OPEN_READWRITE;
     } else {
-        RequireDatabaseFile(path);
+        m_mark = MarkDatabaseFile(path);
         flags |= mode == Mode::OpenReadOnly || IsWriteProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     }
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
+        m_db = nullptr;
+        if (mode == Mode::Create) std::remove(path.c_str());
+        m_mark.reset();
         throw CEngineError("Could not open '" + path.str() + "': " + message);
     }
     sqlite3_busy_timeout(m_db, 5000);
@@ -181,6 +194,7 @@ void CEngineDatabase::Release()
     for (CEngineSnapshot* snapshot : std::set<CEngineSnapshot*>(m_snapshots)) snapshot->Abandon();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_mark.reset();
     std::lock_guard lock(g_openMutex);
     auto it = OpenFiles().find(m_key);
     if (it == OpenFiles().end()) return;
@@ -228,6 +242,11 @@ std::unique_ptr<CEngineDatabase::Statement> CEngineDatabase::Prepare(const std::
     return statement;
 }
 
+sqlite3_stmt* CEngineDatabase::PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params)
+{
+    return Prepare(sql, params)->Release();
+}
+
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     DrainSnapshotsOf(m_key);
@@ -250,7 +269,7 @@ std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string
     auto statement = Prepare(sql, params);
     const bool writes = !sqlite3_stmt_readonly(statement->stmt);
     if (writes) DrainSnapshotsOf(m_key);
-    std::unique_ptr<CEngineSnapshot> snapshot(new CEngineSnapshot(*this, std::exchange(statement->stmt, nullptr)));
+    std::unique_ptr<CEngineSnapshot> snapshot(new CEngineSnapshot(*this, statement->Release(), sql, params));
     if (writes)
         snapshot->Drain();  // a statement that writes runs to its end at once
     else
@@ -287,8 +306,9 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
 {
     CJetSql::Into into = CJetSql::ParseInto(jetSql);
     std::string schema = "main";
+    std::unique_ptr<CEngineFileLock> externalMark;
     if (!into.path.IsEmpty()) {
-        RequireDatabaseFile(into.path);
+        externalMark = MarkDatabaseFile(into.path);
         DrainSnapshotsOf(FileKey(into.path));
         ExecuteNative(std::string("ATTACH DATABASE ? AS ") + kExternal, {into.path.str()});
         schema = kExternal;
@@ -426,13 +446,52 @@ bool CEngineDatabase::IsFileOpen(const CString& path)
     return OpenFiles().count(FileKey(path)) > 0;
 }
 
+namespace {
+
+std::unique_ptr<CEngineFileLock> HoldOrRefuse(const CString& path, const char* work)
+{
+    auto hold = CEngineFileLock::Exclusive(path);
+    if (!hold) throw CEngineError("The database '" + path.str() + "' is open and cannot be " + work + ".", "HY000");
+    return hold;
+}
+
+// A work file of our own that will become a database: made or emptied, and ours alone meanwhile.
+std::unique_ptr<CEngineFileLock> HoldWorkFile(const CString& path)
+{
+    auto hold = CEngineFileLock::Exclusive(path, true);
+    if (!hold) throw CEngineError("Could not use '" + path.str() + "'; file already in use.", "HY000");
+    if (::ftruncate(hold->Descriptor(), 0) != 0)
+        throw CEngineError("Could not empty '" + path.str() + "': " + std::strerror(errno));
+    return hold;
+}
+
+void SyncFolderOf(const CString& path)
+{
+    fs::path folder = fs::path(path.str()).parent_path();
+    SyncPath(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY);
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 void CEngineDatabase::CompactFile(const CString& source, const CString& destination)
 {
-    if (IsFileOpen(source))
-        throw CEngineError("The database '" + source.str() + "' is open and cannot be compacted.", "HY000");
+    auto hold = HoldOrRefuse(source, "compacted");
     std::error_code ec;
-    if (fs::exists(fs::path(destination.str()), ec))
+    if (fs::file_size(fs::path(destination.str()), ec) > 0 && !ec)
         throw CEngineError("Database '" + destination.str() + "' already exists.", "HY000");
+    auto work = HoldWorkFile(destination);
     {
         CEngineDatabase db(source, Mode::Open);
         db.ExecuteNative("VACUUM INTO ?", {destination.str()});
@@ -440,15 +499,52 @@ void CEngineDatabase::CompactFile(const CString& source, const CString& destinat
     SyncPath(destination.str(), O_RDONLY);
 }
 
+void CEngineDatabase::CopyFile(const CString& source, const CString& destination)
+{
+    auto work = HoldWorkFile(destination);
+    CEngineDatabase db(source, Mode::Open);
+    db.BeginTrans();
+    db.QueryNative("SELECT count(*) FROM sqlite_master");  // the read lock: no writer commits until the end
+    int to = ::open(destination.c_str(), O_WRONLY | O_CLOEXEC);
+    if (to < 0) throw CEngineError("Could not open '" + destination.str() + "': " + std::strerror(errno));
+    int from = db.m_mark->Descriptor();
+    char chunk[65536];
+    bool ok = true;
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(from, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!(ok = WriteAll(to, chunk, static_cast<size_t>(n)))) break;
+        at += n;
+    }
+    ok = ok && ::fsync(to) == 0;
+    int error = errno;
+    ::close(to);
+    db.Rollback();
+    if (!ok) throw CEngineError("Could not copy '" + source.str() + "' to '" + destination.str() + "': " + std::strerror(error));
+}
+
 void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)
 {
+    std::unique_ptr<CEngineFileLock> hold;
     std::error_code ec;
-    if (IsFileOpen(target) || fs::exists(fs::path(target.str() + "-journal"), ec))
-        throw CEngineError("The database '" + target.str() + "' is open and cannot be replaced.", "HY000");
+    if (fs::exists(fs::path(target.str()), ec)) hold = HoldOrRefuse(target, "replaced");
+    // A journal left by a writer that died belongs to the old file and must not reach the new one: the
+    // engine plays it back into the old file when it opens it, and a file that does not open drops it.
+    const std::string journal = target.str() + "-journal";
+    if (fs::exists(fs::path(journal), ec)) {
+        try {
+            CEngineDatabase old(target, Mode::Open);
+        } catch (const CEngineError&) {
+        }
+        std::remove(journal.c_str());
+    }
     if (std::rename(source.c_str(), target.c_str()) != 0)
         throw CEngineError("Could not replace '" + target.str() + "': " + std::strerror(errno));
-    fs::path folder = fs::path(target.str()).parent_path();
-    SyncPath(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY);
+    SyncFolderOf(target);
 }
 
 void CEngineDatabase::CheckFile(const CString& path)
@@ -458,4 +554,171 @@ void CEngineDatabase::CheckFile(const CString& path)
     if (result.rows.empty() || result.rows[0][0].value_or("") != "ok")
         throw CEngineError("The database '" + path.str() + "' is damaged: " +
                            (result.rows.empty() ? std::string("no answer") : result.rows[0][0].value_or("")));
+}
+
+namespace {
+
+// Reads the rows of one table of a damaged file in rowid order and passes each on. A damaged page
+// ends a pass; the next readable rowid is then found by probing ever further ahead and narrowing
+// back, so that every row of an intact page is reached, whichever pages around it are lost.
+class RowSalvager {
+public:
+    RowSalvager(sqlite3* db, const std::string& table) : m_db(db)
+    {
+        m_scan = Prepare("SELECT * FROM " + table + " WHERE rowid >= ?1 ORDER BY rowid");
+        m_key = Prepare("SELECT rowid FROM " + table + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
+        m_rowid = Prepare("SELECT rowid FROM " + table + " WHERE rowid >= ?1 ORDER BY rowid");
+    }
+    ~RowSalvager()
+    {
+        sqlite3_finalize(m_scan);
+        sqlite3_finalize(m_key);
+        sqlite3_finalize(m_rowid);
+    }
+    RowSalvager(const RowSalvager&) = delete;
+    RowSalvager& operator=(const RowSalvager&) = delete;
+
+    template <class OnRow>
+    void Run(OnRow onRow)
+    {
+        std::int64_t from = INT64_MIN;
+        for (;;) {
+            const std::int64_t start = from;
+            if (Scan(from, onRow)) return;
+            if (from == start) {
+                // Nothing was read from here: when the next row's key reads but its content does not, skip the row.
+                if (std::optional<std::int64_t> key = Probe(from)) {
+                    if (*key == INT64_MAX) return;
+                    from = *key + 1;
+                    continue;
+                }
+            }
+            std::optional<std::int64_t> next = NextReadable(from);
+            if (!next) return;
+            from = *next;
+        }
+    }
+
+private:
+    enum class ProbeResult { Key, End, Damaged };
+
+    sqlite3_stmt* Prepare(const std::string& sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            std::string message = sqlite3_errmsg(m_db);
+            sqlite3_finalize(stmt);
+            sqlite3_finalize(m_scan);
+            sqlite3_finalize(m_key);
+            throw MakeError(message);
+        }
+        return stmt;
+    }
+
+    // Passes rows from the rowid on; true when the table's end was reached. Moves from past each row.
+    template <class OnRow>
+    bool Scan(std::int64_t& from, OnRow onRow)
+    {
+        sqlite3_reset(m_scan);
+        sqlite3_reset(m_rowid);
+        sqlite3_bind_int64(m_scan, 1, from);
+        sqlite3_bind_int64(m_rowid, 1, from);
+        for (;;) {
+            int rc = sqlite3_step(m_rowid);
+            if (rc == SQLITE_DONE) return true;
+            if (rc != SQLITE_ROW || sqlite3_step(m_scan) != SQLITE_ROW) return false;
+            const std::int64_t rowid = sqlite3_column_int64(m_rowid, 0);
+            onRow(m_scan);
+            if (rowid == INT64_MAX) return true;
+            from = rowid + 1;
+        }
+    }
+
+    ProbeResult ProbeAt(std::int64_t at, std::int64_t* key = nullptr)
+    {
+        sqlite3_reset(m_key);
+        sqlite3_bind_int64(m_key, 1, at);
+        int rc = sqlite3_step(m_key);
+        if (rc == SQLITE_DONE) return ProbeResult::End;
+        if (rc != SQLITE_ROW) return ProbeResult::Damaged;
+        if (key) *key = sqlite3_column_int64(m_key, 0);
+        return ProbeResult::Key;
+    }
+
+    std::optional<std::int64_t> Probe(std::int64_t at)
+    {
+        std::int64_t key = 0;
+        return ProbeAt(at, &key) == ProbeResult::Key ? std::optional(key) : std::nullopt;
+    }
+
+    // The smallest rowid after a damaged stretch from which the table reads again.
+    std::optional<std::int64_t> NextReadable(std::int64_t from)
+    {
+        std::int64_t bad = from, step = 1, good = 0;
+        for (;;) {
+            if (from > INT64_MAX - step) return std::nullopt;
+            good = from + step;
+            ProbeResult result = ProbeAt(good);
+            if (result == ProbeResult::End) return std::nullopt;
+            if (result == ProbeResult::Key) break;
+            bad = good;
+            if (step > INT64_MAX / 2) return std::nullopt;
+            step *= 2;
+        }
+        while (good - bad > 1) {
+            std::int64_t middle = bad + (good - bad) / 2;
+            (ProbeAt(middle) == ProbeResult::Damaged ? bad : good) = middle;
+        }
+        return good;
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_scan = nullptr;
+    sqlite3_stmt* m_key = nullptr;
+    sqlite3_stmt* m_rowid = nullptr;
+};
+
+}  // namespace
+
+std::vector<std::pair<CString, long>> CEngineDatabase::SalvageFile(const CString& source, const CString& destination)
+{
+    CEngineDatabase damaged(source, Mode::Open);
+    CEngineResult schema = damaged.QueryNative(
+        "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "ORDER BY type <> 'table', rowid");
+    CEngineDatabase salvaged(destination, Mode::Create);
+    salvaged.BeginTrans();
+    std::vector<std::pair<CString, long>> recovered;
+    for (const CEngineRow& entry : schema.rows) {
+        salvaged.ExecuteNative(std::string(entry.View(2)));
+        if (entry.View(0) != "table") continue;
+        const std::string table = CJetSql::Identifier(std::string(entry.View(1)));
+        const size_t columns = salvaged.ColumnNamesOf("main", std::string(entry.View(1)).c_str()).size();
+        std::string insert = "INSERT INTO " + table + " VALUES (";
+        for (size_t i = 0; i < columns; ++i) insert += i ? ", ?" : "?";
+        auto statement = salvaged.Prepare(insert + ")", {});
+        long rows = 0;
+        RowSalvager(damaged.m_db, table).Run([&](sqlite3_stmt* row) {
+            sqlite3_reset(statement->stmt);
+            for (int i = 0; i < static_cast<int>(columns) && i < sqlite3_column_count(row); ++i)
+                sqlite3_bind_value(statement->stmt, i + 1, sqlite3_column_value(row, i));
+            if (sqlite3_step(statement->stmt) == SQLITE_DONE) ++rows;
+        });
+        recovered.emplace_back(CString(std::string(entry.View(1))), rows);
+    }
+    salvaged.CommitTrans();
+    return recovered;
+CDbChangeStamp CEngineDatabase::ChangeStamp() const
+{
+    // Read through the connection's own descriptor: opening and closing another one on the file would
+    // drop the engine's byte-range locks.
+    const int fd = m_mark->Descriptor();
+    unsigned char counter[4] = {};
+    struct stat info {};
+    const bool read = ::fstat(fd, &info) == 0 && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
+    if (!read) throw CEngineError("Could not read '" + m_path.str() + "'.");
+    CDbChangeStamp stamp;
+    stamp.file = (static_cast<unsigned long long>(info.st_dev) << 32) ^ static_cast<unsigned long long>(info.st_ino);
+    stamp.commits = (static_cast<unsigned long>(counter[0]) << 24) | (counter[1] << 16) | (counter[2] << 8) | counter[3];
+    return stamp;
 }

@@ -8,13 +8,16 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/String.h"
+#include "platform/data/Database.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 class CEngineSnapshot;
+class CEngineFileLock;
 
 // A field: no value is NULL.
 using CEngineValue = std::optional<std::string>;
@@ -28,6 +31,8 @@ public:
     void Append(const char* text, size_t length);
     void AppendNull();
     void Reserve(size_t fields);
+    // Empties the row, keeping its buffers for the next one.
+    void Clear();
     size_t size() const { return m_ends.size(); }
     bool IsNull(size_t i) const { return (m_ends[i] & kNull) != 0; }
     std::string_view View(size_t i) const;
@@ -77,6 +82,9 @@ public:
     CEngineDatabase& operator=(const CEngineDatabase&) = delete;
 
     const CString& GetPath() const { return m_path; }
+    // The file's identity and its change counter, which every committed write transaction of any
+    // connection raises by one. Throws CEngineError.
+    CDbChangeStamp ChangeStamp() const;
     bool IsReadOnly() const;
 
     // Runs one Jet statement; all or nothing. Returns the number of rows changed.
@@ -102,12 +110,20 @@ public:
 
     // Open connections of this process, per file.
     static bool IsFileOpen(const CString& path);
-    // Writes a compacted copy of an unopened file to a new file and flushes it to the disk.
+    // Writes a compacted copy of a file that no connection, in any process, has open to a new
+    // (or empty) file and flushes it to the disk. The source is held exclusively meanwhile.
     static void CompactFile(const CString& source, const CString& destination);
-    // Replaces a file by another one of the same folder in one step (rename); the target must not be open.
+    // Copies a file byte for byte into the destination (made or emptied), flushed to the disk. The
+    // copy is taken while no writer can commit, so it is a whole state of the source.
+    static void CopyFile(const CString& source, const CString& destination);
+    // Replaces a file by another one of the same folder in one step (rename), holding the target
+    // exclusively: refused while a connection in any process has the target open.
     static void ReplaceFile(const CString& source, const CString& target);
     // Checks a file's integrity; throws when it is damaged.
     static void CheckFile(const CString& path);
+    // Copies every row that can still be read from a damaged file into a new file of the same
+    // schema. Gives the rows recovered per table, in the source's table order.
+    static std::vector<std::pair<CString, long>> SalvageFile(const CString& source, const CString& destination);
 
     static CEngineColumn DescribeType(const CString& declType);
 
@@ -116,6 +132,8 @@ private:
     struct Statement;
     int RunWithExternal(const CString& jetSql);
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
+    // Prepare's statement, which the caller finalizes.
+    sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;
@@ -127,6 +145,7 @@ private:
 
     CString m_path;
     std::string m_key;
+    std::unique_ptr<CEngineFileLock> m_mark;  // the file's mark for other processes, held while open
     sqlite3* m_db = nullptr;
     std::set<CEngineSnapshot*> m_snapshots;  // open snapshots of this connection, not yet complete
 };

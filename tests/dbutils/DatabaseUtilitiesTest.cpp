@@ -7,9 +7,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <set>
 #include <thread>
 
 #include "database/SqlText.h"
+#include "dbutils/CopyDatabaseDlg.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/ui/AfxConst.h"
@@ -36,12 +40,13 @@ protected:
         std::string path = folder.File(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         CreateSchemaFile(path);
-        CDaoDatabase db;
-        db.Open(path.c_str());
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        db.BeginTrans();
         for (int i = 0; i < people; ++i)
-            db.Execute(("INSERT INTO People (LASTNAME, PEOPNOTE) VALUES ('NAME" + std::to_string(i) + "', '" +
-                        std::string(100, 'x') + "')").c_str());
-        db.Execute("INSERT INTO Daily (SERIALNO) VALUES ('1')");
+            db.ExecuteNative("INSERT INTO People (LASTNAME, PEOPNOTE) VALUES (?, ?)",
+                             {"NAME" + std::to_string(i), std::string(100, 'x')});
+        db.ExecuteNative("INSERT INTO Daily (SERIALNO) VALUES ('1')");
+        db.CommitTrans();
         return path;
     }
     static long Count(const std::string& path, const char* table)
@@ -116,23 +121,6 @@ TEST_F(DatabaseUtilitiesTest, CompactingIsRefusedForAMissingFileAndAFileInUse)
     EXPECT_EQ(Count(path, "People"), 3);
 }
 
-TEST_F(DatabaseUtilitiesTest, AKilledCompactionLeavesTheDatabaseWhole)
-{
-    std::string path = Database("Fit.mdb", 3000);
-    for (int delay : {0, 2, 5, 10, 20, 40}) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) CDatabaseUtilities().CompactDatabase(path.c_str());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        CDaoWorkspace::RepairDatabase(path.c_str());
-        EXPECT_EQ(Count(path, "People"), 3000) << delay;
-    }
-}
-
 TEST_F(DatabaseUtilitiesTest, TestOpensFiles)
 {
     std::string path = Database("Fit.mdb"), text = folder.File("words.mdb");
@@ -195,4 +183,262 @@ TEST_F(DatabaseUtilitiesTest, EmptiesAndListsTables)
     db.Execute("CREATE TABLE daily (A TEXT(1))");
     db.Close();
     EXPECT_EQ(utilities.GetTableNames(other.c_str()), std::vector<CString>{"daily"});
+}
+
+namespace {
+
+// Runs work in a child process; its exit status is work's result.
+pid_t InChild(const std::function<int()>& work)
+{
+    pid_t pid = fork();
+    if (pid == 0) _exit(work());
+    return pid;
+}
+
+int ExitCode(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Kills a child that repeats work at a random moment of its run.
+template <class Check>
+void KillAtRandomMoments(int kills, int maxDelayMs, const std::function<void()>& work, Check check)
+{
+    std::mt19937 random(8);
+    for (int round = 0; round < kills; ++round) {
+        pid_t child = InChild([&] {
+            for (;;) work();
+            return 0;
+        });
+        ASSERT_GE(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (maxDelayMs * 1000)));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        check(round);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file of one plain table of numbered rows, and People, whose page in the middle of the file is
+// overwritten: a page of Notes rows.
+std::string DamagedDatabase(const TempFolder& folder, int notes, const std::string& name = "Fit.mdb")
+{
+    std::string path = folder.File(name);
+    {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Create);
+        db.ExecuteNative("CREATE TABLE People (LASTNAME VARCHAR(20) COLLATE NOCASE)");
+        db.ExecuteNative("CREATE INDEX PeopleName ON People (LASTNAME)");
+        db.ExecuteNative("INSERT INTO People VALUES ('SMITH'), ('JONES')");
+        db.ExecuteNative("CREATE TABLE Notes (N INTEGER, T VARCHAR(200) COLLATE NOCASE)");
+        db.BeginTrans();
+        for (int i = 0; i < notes; ++i)
+            db.ExecuteNative("INSERT INTO Notes VALUES (?, ?)", {std::to_string(i), std::string(100, 'n')});
+        db.CommitTrans();
+    }
+    auto size = std::filesystem::file_size(path);
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>((size / 4096 / 2) * 4096));
+    file << std::string(4096, '\x55');
+    return path;
+}
+
+}  // namespace
+
+// Kills at random moments during compactions: the database is always whole with every row, and what
+// a compaction left is one work file, which the next compaction removes.
+TEST_F(DatabaseUtilitiesTest, KilledCompactionsLeaveTheDatabaseWholeAndOneWorkFileAtMost)
+{
+    std::string path = Database("Fit.mdb", 2000);
+    KillAtRandomMoments(40, 60, [&] { CDatabaseUtilities().CompactDatabase(path.c_str()); }, [&](int round) {
+        CEngineDatabase::CheckFile(path.c_str());
+        ASSERT_EQ(Count(path, "People"), 2000) << round;
+        for (const std::string& name : Files())
+            ASSERT_TRUE(name == "Fit.mdb" || name.rfind("Fit.mdb.compact-work", 0) == 0) << round << " " << name;
+    });
+    EXPECT_TRUE(CDatabaseUtilities().CompactDatabase(path.c_str()));
+    EXPECT_EQ(Files(), std::vector<std::string>{"Fit.mdb"});
+    EXPECT_TRUE(messages.empty());
+}
+
+// Create New Database killed at random moments: the new file is there whole (emptied) or not at all,
+// and the next creation of that name works and leaves nothing beside it.
+TEST_F(DatabaseUtilitiesTest, KilledCopiesLeaveTheDestinationWholeOrAbsent)
+{
+    std::string source = Database("Source.mdb", 2000), destination = folder.File("New.mdb");
+    KillAtRandomMoments(40, 60, [&] {
+        std::filesystem::remove(destination);
+        CCopyDatabaseDlg().CopyDatabase(source.c_str(), destination.c_str());
+    }, [&](int round) {
+        if (std::filesystem::exists(destination)) {
+            CEngineDatabase::CheckFile(destination.c_str());
+            ASSERT_EQ(Count(destination, "People"), 0) << round;
+            ASSERT_EQ(Count(destination, "Protocol"), Count(source, "Protocol")) << round;
+        }
+        for (const std::string& name : Files())
+            ASSERT_TRUE(name == "Source.mdb" || name == "New.mdb" || name.rfind("New.mdb.copy-work", 0) == 0)
+                << round << " " << name;
+    });
+    answer = IDOK;
+    EXPECT_TRUE(CCopyDatabaseDlg().CopyDatabase(source.c_str(), destination.c_str()));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"New.mdb", "Source.mdb"}));
+    EXPECT_EQ(Count(destination, "People"), 0);
+    EXPECT_EQ(Count(source, "People"), 2000);
+}
+
+// A second program with the file open: compaction and copying over it are refused with their
+// messages, and the other program's connection goes on writing; a program that connects for each
+// row may see compactions between its rows, and loses none of them.
+TEST_F(DatabaseUtilitiesTest, CompactionAndCopyBesideAnotherProgramLoseNoRow)
+{
+    std::string path = Database("Fit.mdb", 10), other = Database("Other.mdb", 1);
+    long expected = 10;
+    for (bool keepsConnection : {true, false}) {
+        int ready[2], done[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(done), 0);
+        const int rows = 200;
+        pid_t writer = InChild([&] {
+            std::unique_ptr<CDaoDatabase> db;
+            auto insert = [&](int i) {
+                if (!db) {
+                    db = std::make_unique<CDaoDatabase>();
+                    db->Open(path.c_str());
+                }
+                db->Execute(("INSERT INTO People (LASTNAME) VALUES ('W" + std::to_string(i) + "')").c_str());
+                if (!keepsConnection) db.reset();
+            };
+            try {
+                insert(0);
+                if (write(ready[1], "r", 1) != 1) return 3;
+                for (int i = 1; i < rows; ++i) {
+                    insert(i);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                char end;
+                return read(done[0], &end, 1) == 1 ? 0 : 4;
+            } catch (CDaoException* e) {
+                e->Delete();
+                return 2;
+            }
+        });
+        char signal;
+        ASSERT_EQ(read(ready[0], &signal, 1), 1);
+        int compacted = 0;
+        for (int i = 0; i < 20; ++i) {
+            compacted += CDatabaseUtilities().CompactDatabase(path.c_str());
+            if (keepsConnection) EXPECT_FALSE(CDatabaseUtilities().CopyDatabaseFile(other.c_str(), path.c_str(), TRUE));
+        }
+        ASSERT_EQ(write(done[1], "d", 1), 1);
+        EXPECT_EQ(ExitCode(writer), 0) << keepsConnection;
+        expected += rows;
+        EXPECT_EQ(Count(path, "People"), expected) << keepsConnection;
+        if (keepsConnection) {
+            EXPECT_EQ(compacted, 0);
+            ASSERT_GE(messages.size(), 4u);
+            EXPECT_EQ(messages[0].rfind("Could not compact database:" + path + " Could not use '" + path, 0), 0u) << messages[0];
+            EXPECT_EQ(messages[1], "Destination file already exists. Overwrite it?");
+            EXPECT_EQ(messages[2], "SHARE.EXE was not loaded, or a shared region was locked.\r\nFile " + path +
+                                       " cannot be removed\r\n");
+        }
+        for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+        messages.clear();
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "Other.mdb"}));
+}
+
+// A file with an overwritten page: every row that can still be read goes into a new file of the same
+// schema, the damaged file is kept beside it, and the user is told the rows per table.
+TEST_F(DatabaseUtilitiesTest, RepairSalvagesTheReadableRowsOfADamagedFile)
+{
+    std::string path = DamagedDatabase(folder, 3000);
+    const std::string damaged = Bytes(path);
+    EXPECT_THROW(CEngineDatabase::CheckFile(path.c_str()), CEngineError);
+    CDatabaseUtilities utilities;
+    ASSERT_TRUE(utilities.RepairDatabase(path.c_str()));
+    CEngineDatabase::CheckFile(path.c_str());
+    long notes = Count(path, "Notes");
+    EXPECT_GT(notes, 2900);
+    EXPECT_LT(notes, 3000);
+    {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        auto rows = db.QueryNative("SELECT count(DISTINCT N), min(N), max(N), count(*) FROM Notes WHERE T = ?",
+                                   {std::string(100, 'n')}).rows;
+        EXPECT_EQ(rows[0][0], std::to_string(notes));
+        EXPECT_EQ(rows[0][1], "0");
+        EXPECT_EQ(rows[0][2], "2999");
+        EXPECT_EQ(db.QueryNative("SELECT sql FROM sqlite_master WHERE name = 'PeopleName'").rows.size(), 1u);
+    }
+    EXPECT_EQ(Count(path, "People"), 2);
+    EXPECT_EQ(Bytes(folder.File("FitDamaged.mdb")), damaged);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The database was damaged and has been repaired.\r\nRows recovered:\r\nPeople: 2\r\nNotes: " +
+                               std::to_string(notes) + "\r\nThe damaged file was kept as " + folder.File("FitDamaged.mdb") + ".");
+    EXPECT_TRUE(utilities.RepairDatabase(path.c_str()));  // sound now: nothing more is done
+    EXPECT_TRUE(utilities.CompactDatabase(path.c_str()));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb"}));
+    EXPECT_EQ(messages.size(), 1u);
+
+    // A file whose first page is lost is no database any more: it stays as it is, and the compaction
+    // that follows the repair reports it.
+    std::string lost = folder.File("Lost.mdb");
+    std::ofstream(lost, std::ios::binary) << std::string(4096, '\x55') << damaged.substr(4096);
+    EXPECT_TRUE(utilities.RepairDatabase(lost.c_str()));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(utilities.CompactDatabase(lost.c_str()));
+    EXPECT_EQ(messages.back().rfind("Could not compact database:" + lost + " Unrecognized database format", 0), 0u);
+
+    // A file that another program has open is not repaired.
+    std::string held = DamagedDatabase(folder, 300, "Held.mdb");
+    const std::string heldBytes = Bytes(held);
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t holder = InChild([&] {
+            CEngineDatabase db(held.c_str(), CEngineDatabase::Mode::OpenReadOnly);
+            if (write(ready[1], "r", 1) != 1) return 1;
+            pause();
+            return 0;
+        });
+        char signal;
+        ASSERT_EQ(read(ready[0], &signal, 1), 1);
+        EXPECT_FALSE(utilities.RepairDatabase(held.c_str()));
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+    }
+    EXPECT_EQ(messages.back(), "Could not repair database:" + held + " Could not use '" + held + "'; file already in use.");
+    EXPECT_EQ(Bytes(held), heldBytes);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb", "Held.mdb", "Lost.mdb"}));
+}
+
+// Repairs killed at random moments leave the damaged file or the repaired one, never less, and one
+// work file at most; the next repair finishes.
+TEST_F(DatabaseUtilitiesTest, KilledRepairsLeaveTheDamagedOrTheRepairedFile)
+{
+    std::string path = DamagedDatabase(folder, 1500);
+    const std::string damaged = Bytes(path);
+    KillAtRandomMoments(30, 40, [&] { CDaoWorkspace::RepairDatabase(path.c_str()); }, [&](int round) {
+        if (Bytes(path) != damaged) {
+            CEngineDatabase::CheckFile(path.c_str());
+            ASSERT_GT(Count(path, "Notes"), 1400) << round;
+            ASSERT_EQ(Bytes(folder.File("FitDamaged.mdb")), damaged) << round;
+            std::filesystem::remove(folder.File("FitDamaged.mdb"));
+            std::ofstream(path, std::ios::binary) << damaged;
+        }
+        for (const std::string& name : Files())
+            ASSERT_TRUE(name == "Fit.mdb" || name == "FitDamaged.mdb" || name.rfind("Fit.mdb.repair-work", 0) == 0)
+                << round << " " << name;
+    });
+    CDaoRepairReport report = CDaoWorkspace::RepairDatabase(path.c_str());
+    EXPECT_TRUE(report.m_bRepaired);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb"}));
 }

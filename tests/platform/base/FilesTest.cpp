@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base/File.h"
@@ -65,6 +68,23 @@ TEST_F(FilesTest, CopyMoveAndDelete)
     EXPECT_TRUE(DeleteFile(c.c_str()));
     EXPECT_FALSE(DeleteFile(c.c_str()));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);  // only b.bak
+
+    // The work file a killed copy left is reused by the next copy to that name; a copy running
+    // into it (it holds the work file's lock) makes a second one fail instead of mixing the two.
+    Write(b + ".copy-work", std::string(100000, 'k'));
+    Write(c, "source");
+    EXPECT_TRUE(CopyFile(c.c_str(), b.c_str(), FALSE));
+    EXPECT_EQ(Read(b), "source");
+    EXPECT_FALSE(PathFileExists((b + ".copy-work").c_str()));
+    const int running = ::open((b + ".copy-work").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    const pid_t second = ::fork();
+    if (second == 0)
+        ::_exit(CopyFile(c.c_str(), b.c_str(), FALSE) ? 1 : 0);
+    int status = 0;
+    ::waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(running);
 }
 
 TEST_F(FilesTest, CurrentDirectoryAndModulePath)

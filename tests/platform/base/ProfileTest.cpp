@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -202,4 +205,133 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey)
         }
     for (const auto& entry : fs::directory_iterator(m_dir))
         EXPECT_EQ(entry.path().filename(), "Test.ini");  // no temporary file left behind
+}
+
+// Files as other editors write them: CR-only or LF line ends, a UTF-8 byte-order mark.
+TEST_F(ProfileTest, ReadsLineEndsAndByteOrderMarkAsTheEditorWroteThem)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"CR only", "[First]\rA=1\r[Second]\rB=2\r"},
+        {"LF only", "[First]\nA=1\n[Second]\nB=2"},
+        {"mixed", "[First]\r\nA=1\r[Second]\nB=2\r\n"},
+        {"byte-order mark", "\xEF\xBB\xBF[First]\r\nA=1\r\n[Second]\r\nB=2\r\n"},
+        {"mark and CR only", "\xEF\xBB\xBF[First]\rA=1\r[Second]\rB=2"},
+    };
+    for (const auto& [name, content] : cases) {
+        WriteFile(content);
+        EXPECT_EQ(Get("first", "a"), "1") << name;
+        EXPECT_EQ(Get("Second", "B"), "2") << name;
+        ASSERT_TRUE(WritePrivateProfileString("First", "C", "3", m_path.c_str())) << name;
+        const bool marked = content.rfind("\xEF\xBB\xBF", 0) == 0;
+        EXPECT_EQ(ReadFile(), std::string(marked ? "\xEF\xBB\xBF" : "") + "[First]\r\nA=1\r\nC=3\r\n[Second]\r\nB=2\r\n")
+            << name;
+    }
+}
+
+// Names that are not UTF-8 (Windows-1252 bytes) are told apart by their bytes; ASCII letters still
+// match ignoring case.
+TEST_F(ProfileTest, NamesThatAreNotUtf8CompareAsBytes)
+{
+    ASSERT_TRUE(WritePrivateProfileString("Caf\xE9", "K\xE9y", "e-acute", m_path.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("Caf\xE8", "K\xE8y", "e-grave", m_path.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("Caf\xE9", "K\xFF", "invalid", m_path.c_str()));
+    EXPECT_EQ(Get("CAF\xE9", "k\xE9Y"), "e-acute");
+    EXPECT_EQ(Get("caf\xE8", "K\xE8y"), "e-grave");
+    EXPECT_EQ(Get("Caf\xE9", "K\xE8y"), "dflt");
+    EXPECT_EQ(Get("Caf\xE9", "K\xFE"), "dflt");
+    EXPECT_EQ(Get("Caf\xE9", "K\xFF"), "invalid");
+    EXPECT_EQ(ReadFile(), "[Caf\xE9]\r\nK\xE9y=e-acute\r\nK\xFF=invalid\r\n\r\n[Caf\xE8]\r\nK\xE8y=e-grave\r\n");
+}
+
+TEST_F(ProfileTest, WritesFollowALinkAndRefuseAReadOnlyFile)
+{
+    fs::create_directories(m_dir / "real");
+    const std::string target = (m_dir / "real" / "Target.ini").string();
+    std::ofstream(target, std::ios::binary) << "[A]\r\nB=1\r\n";
+    fs::create_symlink("real/Target.ini", m_path);
+    ASSERT_TRUE(WritePrivateProfileString("A", "C", "2", m_path.c_str()));
+    EXPECT_TRUE(fs::is_symlink(m_path));
+    EXPECT_EQ(Get("A", "C"), "2");
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[A]\r\nB=1\r\nC=2\r\n");
+
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileString("A", "C", "3", m_path.c_str()));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(Get("A", "C"), "2");
+    EXPECT_FALSE(WritePrivateProfileString("A", nullptr, nullptr, m_path.c_str()));
+    EXPECT_EQ(Get("A", "B"), "1");
+    EXPECT_EQ(fs::directory_iterator(m_dir / "real")->path().filename(), "Target.ini");
+}
+
+// A folder that takes no new file: the writable file is written in place. Run as another user when
+// the tests run with every right, since rights on the folder do not bind such a process.
+TEST_F(ProfileTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    WriteFile("[SETUP_CONFIG]\r\nDB_ADV_EDIT_DELETE_EXIT=0\r\n");
+    fs::permissions(m_path, fs::perms::all);
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        const bool ok = WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "1", m_path.c_str()) &&
+                        WritePrivateProfileString("SETUP_CONFIG", "Longer", std::string(300, 'x').c_str(), m_path.c_str()) &&
+                        WritePrivateProfileString("SETUP_CONFIG", "Longer", nullptr, m_path.c_str());
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    fs::permissions(m_dir, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(), "[SETUP_CONFIG]\r\nDB_ADV_EDIT_DELETE_EXIT=1\r\n");
+}
+
+// Writers killed at random moments: the file is always whole, and what a write left behind is one
+// work file at most, which the first use of the file in a new process removes. (This process does not
+// use the file through the profile functions, so that its children start as new programs do.)
+TEST_F(ProfileTest, KilledWritesLeaveAWholeFileAndNoGrowingLeftovers)
+{
+    std::string fixed = "[Fixed]\r\n";
+    for (int k = 0; k < 20; ++k)
+        fixed += "K" + std::to_string(k) + "=" + std::string(200, static_cast<char>('a' + k)) + "\r\n";
+    WriteFile(fixed);
+    std::srand(8);
+    auto inChild = [](const std::function<void()>& work) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            work();
+            ::_exit(0);
+        }
+        return pid;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = inChild([&] {
+            for (int i = 0;; ++i)
+                WritePrivateProfileString("Moving", "Value", std::to_string(i).c_str(), m_path.c_str());
+        });
+        ASSERT_GE(pid, 0);
+        ::usleep(static_cast<useconds_t>(std::rand() % 4000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        const std::string content = ReadFile();
+        ASSERT_EQ(content.substr(0, fixed.size()), fixed) << round;
+        ASSERT_TRUE(content.size() == fixed.size() ||
+                    content.substr(fixed.size()).rfind("\r\n[Moving]\r\nValue=", 0) == 0) << round;
+        ASSERT_EQ(content.substr(content.size() - 2), "\r\n") << round;
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            files += entry.path().filename() == "Test.ini" || entry.path().filename() == "Test.ini.write-work" ? 1 : 100;
+        ASSERT_LE(files, 2) << round;
+    }
+    const pid_t reader = inChild([&] {
+        char text[16];
+        GetPrivateProfileString("Fixed", "K0", "", text, sizeof text, m_path.c_str());
+    });
+    ASSERT_GE(reader, 0);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_FALSE(fs::exists(m_path + ".write-work"));
 }

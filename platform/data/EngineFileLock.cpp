@@ -1,0 +1,168 @@
+#include "platform/data/EngineFileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/data/EngineDatabase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    int fd = -1;
+    int shared = 0;     // connections of this process
+    int exclusive = 0;  // exclusive uses of this process
+};
+
+std::mutex g_mutex;
+std::map<std::string, Entry>& Entries()
+{
+    static std::map<std::string, Entry> entries;
+    return entries;
+}
+
+std::string KeyOf(const CString& path)
+{
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(fs::path(path.str()), ec);
+    return ec ? path.str() : canonical.string();
+}
+
+// A lock taken on a file that was renamed away meanwhile guards nothing: the path names another file.
+bool StillNamedBy(int fd, const std::string& path)
+{
+    struct stat byFd {}, byPath {};
+    return ::fstat(fd, &byFd) == 0 && ::stat(path.c_str(), &byPath) == 0 && byFd.st_dev == byPath.st_dev &&
+           byFd.st_ino == byPath.st_ino;
+}
+
+int Flock(int fd, int operation)
+{
+    int rc;
+    while ((rc = ::flock(fd, operation)) != 0 && errno == EINTR) {
+    }
+    return rc;
+}
+
+// How long an opening waits for another program's compaction or copy of the file to end.
+constexpr auto kWaitForExclusiveWork = std::chrono::seconds(60);
+
+int OpenShared(const std::string& path, bool create)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWaitForExclusiveWork;
+    for (;;) {
+        int fd = create ? ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                        : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EEXIST) throw CEngineError("Database '" + path + "' already exists.", "HY000");
+            if (errno == ENOENT) throw CEngineError("Could not find file '" + path + "'.", "HY024");
+            throw CEngineError("Could not open '" + path + "': " + std::strerror(errno));
+        }
+        while (Flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
+                ::close(fd);
+                throw CEngineError("Could not use '" + path + "'; file already in use.", "HY000");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (StillNamedBy(fd, path)) return fd;
+        ::close(fd);
+        create = false;
+    }
+}
+
+// -1 when another process holds the file.
+int OpenExclusive(const std::string& path, bool createEmpty)
+{
+    for (;;) {
+        int fd = ::open(path.c_str(), createEmpty ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == ENOENT) throw CEngineError("Could not find file '" + path + "'.", "HY024");
+            throw CEngineError("Could not open '" + path + "': " + std::strerror(errno));
+        }
+        if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) return -1;
+            throw CEngineError("Could not lock '" + path + "': " + std::strerror(error));
+        }
+        if (!StillNamedBy(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        if (createEmpty) {
+            // The journal first: a journal without its file is harmless, a file with a stale journal is not.
+            if (::unlink((path + "-journal").c_str()) != 0 && errno != ENOENT) {
+                ::close(fd);
+                throw CEngineError("Could not remove '" + path + "-journal': " + std::strerror(errno));
+            }
+            if (::ftruncate(fd, 0) != 0) {
+                ::close(fd);
+                throw CEngineError("Could not empty '" + path + "': " + std::strerror(errno));
+            }
+        }
+        return fd;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<CEngineFileLock> CEngineFileLock::Share(const CString& path, bool create)
+{
+    std::string key = KeyOf(path);
+    std::lock_guard lock(g_mutex);
+    auto it = Entries().find(key);
+    if (it != Entries().end()) {
+        if (create) throw CEngineError("Database '" + path.str() + "' already exists.", "HY000");
+        ++it->second.shared;
+    } else {
+        const int fd = OpenShared(path.str(), create);
+        Entries().emplace(key, Entry{fd, 1, 0});
+    }
+    return std::unique_ptr<CEngineFileLock>(new CEngineFileLock(key, false));
+}
+
+std::unique_ptr<CEngineFileLock> CEngineFileLock::Exclusive(const CString& path, bool createEmpty)
+{
+    std::string key = KeyOf(path);
+    std::lock_guard lock(g_mutex);
+    auto it = Entries().find(key);
+    if (it != Entries().end()) {
+        if (it->second.shared > 0) return nullptr;
+        ++it->second.exclusive;
+    } else {
+        int fd = OpenExclusive(path.str(), createEmpty);
+        if (fd < 0) return nullptr;
+        Entries().emplace(key, Entry{fd, 0, 1});
+    }
+    return std::unique_ptr<CEngineFileLock>(new CEngineFileLock(key, true));
+}
+
+CEngineFileLock::~CEngineFileLock()
+{
+    std::lock_guard lock(g_mutex);
+    auto it = Entries().find(m_key);
+    if (it == Entries().end()) return;
+    (m_exclusive ? it->second.exclusive : it->second.shared) -= 1;
+    if (it->second.exclusive > 0 || it->second.shared > 0) return;
+    ::close(it->second.fd);
+    Entries().erase(it);
+}
+
+int CEngineFileLock::Descriptor() const
+{
+    std::lock_guard lock(g_mutex);
+    auto it = Entries().find(m_key);
+    return it == Entries().end() ? -1 : it->second.fd;
+}
