@@ -708,6 +708,8 @@ std::vector<std::pair<CString, long>> CEngineDatabase::SalvageFile(const CString
     }
     salvaged.CommitTrans();
     return recovered;
+}
+
 CDbChangeStamp CEngineDatabase::ChangeStamp() const
 {
     // Read through the connection's own descriptor: opening and closing another one on the file would
