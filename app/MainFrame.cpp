@@ -25,6 +25,12 @@
 #include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "dbutils/SelectFileDlg.h"
+#include "fittest/DefaultProtocolDlg.h"
+#include "fittest/FitTestDataDlg.h"
+#include "fittest/FitTestWizard.h"
+#include "fittest/ProtocolDlg.h"
+#include "fittest/SelectPersonDlg.h"
+#include "fittest/SelectRespiratorDlg.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 
@@ -187,8 +193,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 int CMainFrame::StartUp()
 {
     const CString ini = GetFitTestApp()->m_strIniPath;
-    if (GetPrivateProfileInt("SETUP_CONFIG", "DEFAULT_PROTOCOL", 0, ini) == 0)
-        ShowNotAvailable("The default protocol dialog");
+    if (GetPrivateProfileInt("SETUP_CONFIG", "DEFAULT_PROTOCOL", 0, ini) == 0) {
+        CDefaultProtocolDlg defaultProtocol;
+        if (defaultProtocol.DoModal() != IDOK) exit(0);
+        WriteProfileInt("SETUP_CONFIG", "DEFAULT_PROTOCOL", 1, ini);
+    }
 
     char portType[2];
     GetPrivateProfileString("TCPIPSelect", "Port Type", "0", portType, sizeof portType, ini);
@@ -467,10 +476,18 @@ void CMainFrame::RunDatabaseUtility(const CString& component)
     RunInNormalMode(component);
 }
 
-void CMainFrame::OnEditPeople() { RunInNormalMode("The People table editor"); }
-void CMainFrame::OnEditProtocol() { RunInNormalMode("The Protocol table editor"); }
-void CMainFrame::OnEditRespirator() { RunInNormalMode("The Respirator table editor"); }
-void CMainFrame::OnEditFitTest() { RunInNormalMode("The FitTest table editor"); }
+template <class TDialog>
+void CMainFrame::RunTableEditor()
+{
+    m_nMode = 1;
+    TDialog dialog;
+    dialog.DoModal();
+}
+
+void CMainFrame::OnEditPeople() { RunTableEditor<CSelectPersonDlg>(); }
+void CMainFrame::OnEditProtocol() { RunTableEditor<CProtocolDlg>(); }
+void CMainFrame::OnEditRespirator() { RunTableEditor<CSelectRespiratorDlg>(); }
+void CMainFrame::OnEditFitTest() { RunTableEditor<CFitTestDataDlg>(); }
 void CMainFrame::OnSingleFitTest() { OnEditFitTest(); }
 
 void CMainFrame::OnChangeActive()
@@ -591,6 +608,18 @@ BOOL CMainFrame::IsAccessoryAttached()
 
 CTime CMainFrame::ParseDate(const CString& text) { return m_pFitTestOptions->ParseDate(text); }
 
+CString CMainFrame::GetLastOperator() { return GetFitTestApp()->m_strLastOperator; }
+void CMainFrame::SetLastOperator(const CString& strOperator) { GetFitTestApp()->m_strLastOperator = strOperator; }
+
+CString CMainFrame::GetCardPrinterName()
+{
+    const TY_PRINTER_CONFIG* printer = GetFitTestApp()->m_pCardPrinter;
+    return printer ? printer->strDevice : CString();
+}
+
+void CMainFrame::SendFitTestCommand() { SendMessage(WM_COMMAND, ID_AMBRIX_FITTEST); }
+void CMainFrame::SendCardOptionsCommand() { SendMessage(WM_COMMAND, ID_CARD_OPTIONS); }
+
 void CMainFrame::OnCopyDatabase() { RunDatabaseUtility("Copy Database"); }
 void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
 void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
@@ -628,7 +657,7 @@ void CMainFrame::OnFitTest()
     if (CInstrumentControl* instrument = GetInstrument())
         instrument->ReadInstrumentInfo();
     m_nMode = 0;
-    ShowNotAvailable("The fit-test wizard");
+    RunFitTestWizard();
     OnPaint();
 }
 

@@ -12,7 +12,7 @@
 #include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
 #include "core/FrameHost.h"
-#include "database/DataManagerHost.h"
+#include "fittest/FitTestHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
@@ -26,9 +26,10 @@ struct TY_DAILYCHECK;
 struct TY_FTCARD;
 
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
-// the database layer's host: it holds the shared connection to the active database, the current
-// records and the managers of the tables; and it is the shared dialogs' frame host.
-class CMainFrame : public CMDIFrameWnd, public CNetLink, public CDataManagerHost, public CFrameHost,
+// the host of the database layer and of the fit-test dialogs: it holds the shared connection to the
+// active database, the current records and the managers of the tables; and it is the shared dialogs'
+// frame host.
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
                    public CInstrumentHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
@@ -63,6 +64,20 @@ public:
     BOOL IsAccessoryAttached() override;
     CTime ParseDate(const CString& text) override;
 
+    // What the fit-test dialogs take from the frame
+    CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
+    CRespDataManager* GetRespManager() const override { return m_pRespMgr.get(); }
+    CFitTestDataManager* GetFitTestManager() const override { return m_pFitTestMgr.get(); }
+    BOOL IsPersonChosen() override { return m_bPersonChosen; }
+    void SetPersonChosen(BOOL bChosen) override { m_bPersonChosen = bChosen; }
+    CInstrumentControl* GetHeldInstrument() override { return m_pInstrument.get(); }
+    CAmbrixState* GetAmbrixState() override { return m_pAmbrixState.get(); }
+    CString GetLastOperator() override;
+    void SetLastOperator(const CString& strOperator) override;
+    CString GetCardPrinterName() override;
+    void SendFitTestCommand() override;
+    void SendCardOptionsCommand() override;
+
     // Toolbar
     int CreateToolBar();
     void ShowToolbarControlled();
@@ -76,8 +91,8 @@ public:
     // Getters and setters
     CString GetActiveDbPath() override { return m_strActiveDbPath; }
     CString GetConnectString() const { return m_strConnect; }
-    CFitTestOptions* GetFitTestOptions() override { return m_pFitTestOptions; }
-    CProtocolDataManager* GetProtocolManager() override { return m_pProtocolMgr.get(); }
+    CFitTestOptions* GetFitTestOptions() const override { return m_pFitTestOptions; }
+    CProtocolDataManager* GetProtocolManager() const override { return m_pProtocolMgr.get(); }
     CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return m_pDailyCheckSettings.get(); }
     TY_DAILYCHECK* GetCurDailyCheck() override { return m_pCurDailyCheck.get(); }
     void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
@@ -191,6 +206,9 @@ private:
     void RefreshToolbar();
     // The database and editor commands: mode 1, then the component that is not built yet.
     void RunInNormalMode(const CString& component);
+    // The table editors: mode 1, then the dialog.
+    template <class TDialog>
+    void RunTableEditor();
     // The database utilities: mode 1, the shared connection closed, then the dialog that is not built yet.
     void RunDatabaseUtility(const CString& component);
     // An instrument object exists, is connected and its state reports one of the models.

@@ -28,9 +28,9 @@ public:
     virtual CInstrumentControl* GetCommandLayer() = 0;
     // The toolbar's layout for an instrument out of computer control.
     virtual void ShowToolbarReleased() = 0;
-    virtual CFitTestOptions* GetFitTestOptions() = 0;
+    virtual CFitTestOptions* GetFitTestOptions() const = 0;
     virtual CDailyCheckSettingsDlg* GetDailyCheckSettings() = 0;
     virtual TY_DAILYCHECK* GetCurDailyCheck() = 0;
-    virtual CProtocolDataManager* GetProtocolManager() = 0;
+    virtual CProtocolDataManager* GetProtocolManager() const = 0;
     virtual TY_PROTOCOL* GetCurProtocol() = 0;
 };

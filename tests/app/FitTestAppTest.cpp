@@ -26,13 +26,13 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
     {
         tav::testing::UiDriver driver;
         driver.OnDialog(130).Click(IDOK);
-        driver.OnMessage("default protocol dialog", IDOK);
+        driver.OnDialog(237).Click(1159);
         driver.OnDialog(192).Click(1129);
         driver.OnMessage("Perform Daily Checks?", IDNO);
         NoInstrument::ExpectPortDialogs(driver, 2);
-        driver.OnMessage("fit-test wizard", IDOK);
+        driver.OnDialog(14).Click(1123);
         EXPECT_TRUE(app.InitInstance());
-        EXPECT_EQ(driver.Messages().size(), 3u);
+        EXPECT_EQ(driver.Messages().size(), 1u);
     }
     EXPECT_EQ(app.m_fMaxN95FitFactor, 99999.0f);
     EXPECT_EQ(app.m_strStartDir, fs::current_path().c_str());

@@ -117,12 +117,16 @@ TEST_F(MainFrameCommandsTest, FitTestReadsSerialNumberAndServiceDataOfAnAnswerin
 {
     auto& simulator = StartSim(6425);
     UseTcp();
+    const fs::path database = m_dir / "Fit.mdb";
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
+    ASSERT_TRUE(m_frame->SetActiveDatabase(database.c_str()));
+    m_frame->CreateDataObjects();
     ASSERT_NE(m_frame->GetInstrument(), nullptr);
     m_frame->m_pAmbrixState->SetSerialNumber("");
     simulator.ClearLog();
 
     tav::testing::UiDriver driver;
-    driver.OnMessage("The fit-test wizard is not available yet.", IDOK);
+    driver.OnDialog(14).Click(1123);  // the wizard's first step
     Command(ID_AMBRIX_FITTEST);
     ExpectDone(driver);
     const Commands log = simulator.Log();
@@ -188,7 +192,7 @@ TEST_F(MainFrameCommandsTest, RepairAndCompactCompactsTheChosenFile)
 }
 
 // The database utilities close the shared connection before their dialog works on the file; the
-// CSV export and the table editors leave it open.
+// CSV export leaves it open.
 TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
 {
     const fs::path database = m_dir / "Fit.mdb";
@@ -198,7 +202,6 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
         {ID_DATABASE_COPY, true},    {ID_EXPORT_EXCEL, true},        {ID_DATABASE_BACKUP, true},
         {ID_DATABASE_RESTORE, true}, {ID_UTILITIES_SPLIT, true},     {ID_UTILITIES_MERGE, true},
         {ID_UTILITIES_CUSTOM_NAMES, true}, {ID_UTILITIES_MOVE_COPY, true}, {ID_EXPORT_CSV, false},
-        {ID_EDIT_PEOPLE, false},
     };
     for (auto [id, closes] : cases) {
         ASSERT_NE(m_frame->GetDatabase(), nullptr);

@@ -72,7 +72,7 @@ struct FrameDataObjectsTest : ::testing::Test {
         driver.OnDialog(192).Click(1129);
         driver.OnMessage("Perform Daily Checks?", IDNO);
         NoInstrument::ExpectPortDialogs(driver, 2);
-        driver.OnMessage("fit-test wizard is not available", IDOK);
+        driver.OnDialog(14).Click(1123);
         EXPECT_EQ(frame->StartUp(), 1);
         EXPECT_TRUE(driver.Failures().empty());
         EXPECT_TRUE(driver.Unused().empty());

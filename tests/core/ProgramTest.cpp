@@ -55,23 +55,23 @@ protected:
 // No instrument answers: the daily checks' connection opens the Communication Ports dialog twice, the
 // fit test's once more (the dialog has stored the link type by then).
 constexpr char kStartUpAndExit[] =
-    "message \"default protocol dialog is not available\" answer IDOK\n"
+    "dialog 237\nclick 1159\n"
     "dialog 192\nclick 1129\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
     "dialog 25\nclick 1123\ndialog 25\nclick 1123\ndialog 25\nclick 1123\n"
-    "message \"fit-test wizard is not available\" answer IDOK\n"
+    "dialog 14\nclick 1123\n"
     "command 57665\n"
     "message \"Exit Tavolen Application?\" answer IDYES\n"
     "message \"automatic backup is not available\" answer IDOK\n";
 
 constexpr char kStartUpTrace[] =
-    "message \"The default protocol dialog is not available yet.\" answer IDOK\n"
+    "dialog 237 \"Select Default Exercise Protocol\"\n"
     "dialog 192 \"Select Active Database\"\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
     "dialog 25 \"Select Communication Port\"\n"
     "dialog 25 \"Select Communication Port\"\n"
     "dialog 25 \"Select Communication Port\"\n"
-    "message \"The fit-test wizard is not available yet.\" answer IDOK\n"
+    "dialog 14 \"Select a Person: Fit Test Step 1 of 4\"\n"
     "command 57665\n"
     "message \"Exit Tavolen Application?\" answer IDYES\n"
     "message \"The automatic backup is not available yet.\" answer IDOK\n";
@@ -133,7 +133,7 @@ TEST_F(ProgramTest, AnUnexpectedWindowEndsTheRunInsteadOfWaiting)
 TEST_F(ProgramTest, DefaultProtocolStepIsSkippedOnceSetUp)
 {
     WritePrivateProfileString("SETUP_CONFIG", "DEFAULT_PROTOCOL", "1", (m_dir / "Tavolen.ini").c_str());
-    const std::string script = std::string(kStartUpAndExit).substr(std::string(kStartUpAndExit).find('\n') + 1);
+    const std::string script = std::string(kStartUpAndExit).substr(std::string(kStartUpAndExit).find("dialog 192"));
     const ProgramRun run = Start("", script);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.trace, std::string(kStartUpTrace).substr(std::string(kStartUpTrace).find('\n') + 1));

@@ -1,0 +1,47 @@
+#pragma once
+// CFitTestHost: what the fit-test dialogs take from the main frame besides the current records and the
+// UI mode of CDataManagerHost: the four managers, the global options, the wizard's person flag, the
+// instrument, and the application's last operator and card printer. The main frame implements it.
+#include "database/DataManagerHost.h"
+
+class CAmbrixState;
+class CFitTestDataManager;
+class CFitTestOptions;
+class CInstrumentControl;
+class CPeopleDataManager;
+class CProtocolDataManager;
+class CRespDataManager;
+
+class CFitTestHost : public CDataManagerHost {
+public:
+    virtual CPeopleDataManager* GetPeopleManager() const = 0;
+    virtual CRespDataManager* GetRespManager() const = 0;
+    virtual CProtocolDataManager* GetProtocolManager() const = 0;
+    virtual CFitTestDataManager* GetFitTestManager() const = 0;
+    virtual CFitTestOptions* GetFitTestOptions() const = 0;
+
+    // Wizard step 1 has chosen a person (CMainFrame::m_bPersonChosen).
+    virtual BOOL IsPersonChosen() = 0;
+    virtual void SetPersonChosen(BOOL bChosen) = 0;
+
+    // Connects when needed and returns the command layer; none when no instrument answers (the
+    // connection has shown its own dialogs then).
+    virtual CInstrumentControl* GetInstrument() = 0;
+    // The command layer the frame holds now, without connecting; none when it holds none.
+    virtual CInstrumentControl* GetHeldInstrument() = 0;
+    // The instrument state; none before the first connection.
+    virtual CAmbrixState* GetAmbrixState() = 0;
+
+    // The operator of the last test of this program run (CFitTestApp::m_strLastOperator).
+    virtual CString GetLastOperator() = 0;
+    virtual void SetLastOperator(const CString& strOperator) = 0;
+    // The device name of the card printer; empty when no printer is assigned to cards.
+    virtual CString GetCardPrinterName() = 0;
+
+    // Send the main window its Fit Test command (360; New Test) or its card options command (1130).
+    virtual void SendFitTestCommand() = 0;
+    virtual void SendCardOptionsCommand() = 0;
+
+    // The registered host; none when the database host is not a fit-test host.
+    static CFitTestHost* Get();
+};

@@ -1,0 +1,91 @@
+#pragma once
+// CSelectPersonDlg: step 1 of the fit-test wizard (choose, add or change the tested person) and, in UI
+// mode 1, the editor of the People table.
+#include <memory>
+#include <vector>
+
+#include "database/PersonRecord.h"
+#include "fittest/FitTestDialog.h"
+
+class CFitTestDataManager;
+class CFitTestOptions;
+class CPeopleDataManager;
+struct TY_FITTEST;
+struct TY_PROTOCOL;
+
+class CSelectPersonDlg : public CFitTestDialog {
+public:
+    enum { IDD = 14 };
+    explicit CSelectPersonDlg(CWnd* pParent = nullptr);
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Esc and the close box run Exit, which asks before typed data is dropped.
+    void OnCancel() override { OnExit(); }
+
+    void OnNext();
+    void OnExit();
+    void OnNew();
+    void OnDelete();
+    void OnDuplicate();
+    void OnSearch();
+    void OnSelchangePeopleList();
+    void OnChangeField();
+    void OnChangeLastName() { OnChangeKeyField(m_strLastName); }
+    void OnChangeFirstName() { OnChangeKeyField(m_strFirstName); }
+    void OnChangeIdNumber() { OnChangeKeyField(m_strIdNumber); }
+    void OnKillFocusLastName();
+    void OnKillFocusFirstName() { CheckNotBlank(m_strFirstName, "First Name cannot be blank"); }
+    void OnKillFocusIdNumber() { CheckNotBlank(m_strIdNumber, "ID Number cannot be blank"); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Next's handling: checks and saves the fields; TRUE when the person was confirmed unchanged (the
+    // wizard goes on), FALSE when the dialog stays. *pSaved tells whether a save succeeded.
+    BOOL NextHandling(BOOL* pSaved = nullptr);
+    // Writes a new or changed person; FALSE when the manager refused.
+    BOOL SavePerson(BOOL bNew, BOOL bChanged);
+    // The list-selection handling for the selected entry (the previous person saved first when the
+    // operator keeps the changes); FALSE when that save failed and the previous person stays.
+    BOOL SelectionChanged();
+    void LoadSelected(const CString& entry);
+    void ShowPerson();
+    void ReadFields();
+    void StorePerson();
+    void FillList();
+    void ResetButtons();
+    // Exit during New or Duplicate: the last loaded person comes back.
+    void AbandonNewEntry();
+    void SetNextButton(LPCTSTR text, BOOL bEnable);
+    void EnableListButtons(BOOL bEnable);
+    void EmptyTable();
+    void OnChangeKeyField(CString& field);
+    void CheckNotBlank(CString& field, LPCTSTR message);
+    void EnableNextWhenKeyComplete();
+    BOOL KeyComplete() const;
+    void WriteIniPerson(const TY_PERSON& person);
+    void SetOptionLabels();
+
+    int m_nMode = 0;
+    std::unique_ptr<TY_PERSON> m_pPerson;
+    std::unique_ptr<TY_PERSON> m_pKeyPerson;
+    TY_FITTEST* m_pFitTest = nullptr;
+    TY_PROTOCOL* m_pProtocol = nullptr;
+    CFitTestOptions* m_pOptions = nullptr;
+    CPeopleDataManager* m_pPeopleMgr = nullptr;
+    CFitTestDataManager* m_pFitTestMgr = nullptr;
+    BOOL m_bChanged = FALSE;
+    BOOL m_bNewRecord = FALSE;
+    CString m_strSelected;
+    std::vector<CString> m_nameList;
+
+    CString m_strLastName;
+    CString m_strFirstName;
+    CString m_strIdNumber;
+    CString m_strCompany;
+    CString m_strLocation;
+    CString m_strNote;
+    CString m_strCustomData[4];
+    CString m_strCustomLabel[4];
+};

@@ -1,0 +1,118 @@
+// The fit test data dialog as the editor of the Fittest table, and the default protocol question.
+#include "fittest/DefaultProtocolDlg.h"
+#include "fittest/FitTestDataDlg.h"
+#include "tests/fittest/FitTestFixture.h"
+
+namespace {
+enum {
+    kDialog = 45, kList = 648, kLastName = 107, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
+    kPrintCard = 480, kSave = 1122, kExit = 1123,
+};
+
+class FitTestDataTest : public FitTestFixture {
+protected:
+    void AddTest(const char* lastName, const char* time)
+    {
+        TY_FITTEST& test = m_host.m_fitTest;
+        m_host.m_pFitTestMgr->ClearCurrentEntry();
+        test.Person.LASTNAME = lastName;
+        test.Person.FIRSTNAME = "ANN";
+        test.Person.IDNUMBER = "7";
+        test.TESTDATE = CTime(2026, 5, 6, 0, 0, 0);
+        test.DUEDATE = CTime(2027, 5, 6, 0, 0, 0);
+        test.TESTTIME = time;
+        test.DESCRIPT = "M1 R2 HALF [100]";
+        test.PROTOCOL = "OSHA 29CFR1910.134";
+        test.OVERALLFF = 150;
+        test.FFPASSLEV = 100;
+        test.OVERALLPAS = TRUE;
+        test.Exercise[0].EXERCISE = "NORMAL_BREATHING";
+        test.Exercise[0].FITFACT = 150;
+        ASSERT_TRUE(m_host.m_pFitTestMgr->AddNewEntry());
+    }
+    static void Run()
+    {
+        CFitTestDataDlg dialog;
+        dialog.DoModal();
+    }
+};
+}  // namespace
+
+TEST_F(FitTestDataTest, AnEmptyTableLeavesOnlyExit)
+{
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog).Snapshot(Shot("data-empty.png")).Click(kExit);
+    Run();
+    ExpectDone(driver);
+}
+
+TEST_F(FitTestDataTest, ANoteIsSavedInPlaceAndANewNameMovesTheRecordInTheList)
+{
+    AddTest("ADAMS", "09:00");
+    AddTest("MILLER", "10:00");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Select(kList, "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Set(kNote, "RECHECK")
+        .Click(kSave)
+        .Expect(kList, "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Set(kLastName, "ABBOT")
+        .Click(kSave)
+        .Expect(kList, "ABBOT, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Expect(kNote, "RECHECK")
+        .Snapshot(Shot("data.png"))
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT LASTNAME FROM Fittest ORDER BY LASTNAME"), (std::vector<std::string>{"ABBOT", "ADAMS"}));
+    EXPECT_EQ(Column("SELECT PEOPNOTE FROM Fittest ORDER BY LASTNAME"), (std::vector<std::string>{"RECHECK", ""}));
+}
+
+TEST_F(FitTestDataTest, ChangesAreKeptOrDroppedOnlyAfterTheQuestion)
+{
+    AddTest("ADAMS", "09:00");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDNO);
+    KeyPresser escape(kNote, "KEPT", {Qt::Key_Escape});
+    driver.OnDialog(kDialog).Set(kNote, "KEPT").Wait(300);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT PEOPNOTE FROM Fittest"), std::vector<std::string>{"KEPT"});
+    EXPECT_EQ(driver.Messages()[0].caption.str(), "Fit Test Data");
+}
+
+TEST_F(FitTestDataTest, PrintCardWithoutACardPrinterGoesToTheCardOptionsFirst)
+{
+    AddTest("ADAMS", "09:00");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Please Select Card Printing Settings.", IDOK);
+    driver.OnDialog(kDialog).Click(kPrintCard);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Ini("CardOptions", "Return Dialog"), "367");
+    EXPECT_EQ(m_host.m_nCardOptionsCommands, 1);
+}
+
+TEST_F(FitTestDataTest, TheDefaultProtocolQuestionWritesTheChosenName)
+{
+    struct Case {
+        UINT radio;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "OSHA 29CFR1910.134"}, Case{1161, "ANSI/AIHA  Z88.10-2001"}, Case{1163, "CSA Z94.4-2002"}}) {
+        tav::testing::UiDriver driver;
+        auto& steps = driver.OnDialog(CDefaultProtocolDlg::IDD);
+        if (c.radio)
+            steps.Check(c.radio, 1);
+        steps.Snapshot(Shot("default-protocol.png")).Click(1159);
+        CDefaultProtocolDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        ExpectDone(driver);
+        EXPECT_EQ(Ini("FitTestProtocol", "DEFAULT_PROTO_NAME"), c.name);
+    }
+    tav::testing::UiDriver driver;
+    driver.OnDialog(CDefaultProtocolDlg::IDD).Click(1123);
+    CDefaultProtocolDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ExpectDone(driver);
+}

@@ -1,0 +1,270 @@
+#pragma once
+// A main frame for the fit-test dialogs' tests: a copy of the template database (four standard
+// protocols), the shared connection opened on demand, the current records, the four managers, the
+// global options, and, when a test starts the simulator, an older instrument on a serial port.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AppHost.h"
+#include "core/Constants.h"
+#include "core/FitTestOptions.h"
+#include "database/FitTestDataManager.h"
+#include "database/PeopleDataManager.h"
+#include "database/ProtocolDataManager.h"
+#include "database/RespDataManager.h"
+#include "fittest/FitTestHost.h"
+#include "instrument/AmbrixSerialLink.h"
+#include "instrument/AmbrixState.h"
+#include "instrument/InstrumentControl.h"
+#include "instrument/NetLink.h"
+#include "platform/base/Profile.h"
+#include "platform/data/Afxdb.h"
+#include "platform/io/IoTiming.h"
+#include "platform/testing/UiDriver.h"
+#include "sim/AmbrixSimulator.h"
+#include "tests/platform/data/TempFolder.h"
+
+// Once the modal dialog's control shows the text, presses the keys in the dialog as a user would
+// (Qt key codes; 0 is the close box). Runs while a script step waits.
+class KeyPresser {
+public:
+    KeyPresser(UINT id, const CString& text, std::vector<int> keys) : m_id(id), m_text(text), m_keys(std::move(keys))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(5);
+    }
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* control = modal ? modal->findChild<QWidget*>(QString::number(m_id)) : nullptr;
+        CWnd* wnd = control ? CWnd::FromHandle(control) : nullptr;
+        CString text;
+        if (wnd) wnd->GetWindowText(text);
+        if (m_done || !wnd || text != m_text) return;
+        m_done = true;
+        for (int key : m_keys) {
+            if (key == 0) {
+                modal->close();
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(modal, &press);
+        }
+    }
+
+    UINT m_id;
+    CString m_text;
+    std::vector<int> m_keys;
+    bool m_done = false;
+    QTimer m_timer;
+};
+
+class TestFitTestHost : public CFitTestHost, public CAppHost, public CNetLink {
+public:
+    explicit TestFitTestHost(std::string dbPath, CString iniPath) : m_dbPath(std::move(dbPath)), m_iniPath(iniPath) {}
+
+    CDatabase* GetDatabase() override
+    {
+        if (!m_db.IsOpen()) m_db.OpenEx(("DBQ=" + m_dbPath).c_str(), 0);
+        return &m_db;
+    }
+    int CloseDatabase() override
+    {
+        if (m_db.IsOpen()) m_db.Close();
+        return 1;
+    }
+    CString FormatDate(const CTime& time) override { return m_pOptions->FormatDate(time); }
+    CString GetCustomName(int number) override { return m_pOptions->m_options.strCustomLabel[number - 1]; }
+    CString GetIniPath() override { return m_iniPath; }
+    CString GetStartDir() override { return m_iniPath.Left(m_iniPath.ReverseFind('/')); }
+    TY_FITTEST* GetCurFitTest() override { return &m_fitTest; }
+    TY_PERSON* GetCurPerson() override { return &m_person; }
+    TY_RESPIRATOR* GetCurRespirator() override { return &m_respirator; }
+    TY_PROTOCOL* GetCurProtocol() override { return &m_protocol; }
+    int GetMode() override { return m_nMode; }
+    BOOL IsAccessoryAttached() override { return m_state.m_bAccessoryAttached; }
+    CTime ParseDate(const CString& text) override { return m_pOptions->ParseDate(text); }
+
+    CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
+    CRespDataManager* GetRespManager() const override { return m_pRespMgr.get(); }
+    CProtocolDataManager* GetProtocolManager() const override { return m_pProtocolMgr.get(); }
+    CFitTestDataManager* GetFitTestManager() const override { return m_pFitTestMgr.get(); }
+    CFitTestOptions* GetFitTestOptions() const override { return m_pOptions.get(); }
+    BOOL IsPersonChosen() override { return m_bPersonChosen; }
+    void SetPersonChosen(BOOL bChosen) override { m_bPersonChosen = bChosen; }
+    CInstrumentControl* GetInstrument() override
+    {
+        if (!m_bInstrumentPresent) return nullptr;
+        if (!m_pInstrument) {
+            m_pLink = std::make_unique<CAmbrixSerialLink>(m_iniPath);
+            if (!m_pLink->ConnectPort("COM3")) return nullptr;
+            m_pInstrument = std::make_unique<CInstrumentControl>(m_pLink.get(), &m_state, this);
+            m_pInstrument->EnterRemoteMode();
+        }
+        m_pInstrument->StopDataStream();
+        m_pInstrument->IdentifyModel();
+        return m_pInstrument.get();
+    }
+    CInstrumentControl* GetHeldInstrument() override { return m_pInstrument.get(); }
+    CAmbrixState* GetAmbrixState() override { return &m_state; }
+    float GetMaxN95FitFactor() override { return m_fMaxN95; }
+    CString GetLastOperator() override { return m_strLastOperator; }
+    void SetLastOperator(const CString& strOperator) override { m_strLastOperator = strOperator; }
+    CString GetCardPrinterName() override { return m_strCardPrinter; }
+    void SendFitTestCommand() override { ++m_nFitTestCommands; }
+    void SendCardOptionsCommand() override { ++m_nCardOptionsCommands; }
+
+    // The managers and options, made as the frame makes them once the database is active.
+    void CreateDataObjects()
+    {
+        m_pOptions = std::make_unique<CFitTestOptions>();
+        m_pProtocolMgr = std::make_unique<CProtocolDataManager>();
+        m_pPeopleMgr = std::make_unique<CPeopleDataManager>();
+        m_pRespMgr = std::make_unique<CRespDataManager>();
+        m_pFitTestMgr = std::make_unique<CFitTestDataManager>();
+        m_pProtocolMgr->Initialize();
+        m_pRespMgr->Refresh();
+        m_pFitTestMgr->ClearCurrentEntry();
+        m_pFitTestMgr->InitializeDatabase();
+        m_pPeopleMgr->Initialize();
+    }
+
+    std::string m_dbPath;
+    CString m_iniPath;
+    CDatabase m_db;
+    int m_nMode = 1;
+    BOOL m_bPersonChosen = FALSE;
+    BOOL m_bInstrumentPresent = FALSE;
+    float m_fMaxN95 = 200.0f;
+    CString m_strLastOperator;
+    CString m_strCardPrinter;
+    int m_nFitTestCommands = 0;
+    int m_nCardOptionsCommands = 0;
+    TY_FITTEST m_fitTest;
+    TY_PERSON m_person;
+    TY_RESPIRATOR m_respirator;
+    TY_PROTOCOL m_protocol;
+    CAmbrixState m_state;
+    std::unique_ptr<CFitTestOptions> m_pOptions;
+    std::unique_ptr<CProtocolDataManager> m_pProtocolMgr;
+    std::unique_ptr<CPeopleDataManager> m_pPeopleMgr;
+    std::unique_ptr<CRespDataManager> m_pRespMgr;
+    std::unique_ptr<CFitTestDataManager> m_pFitTestMgr;
+    std::unique_ptr<CAmbrixSerialLink> m_pLink;
+    std::unique_ptr<CInstrumentControl> m_pInstrument;
+};
+
+class FitTestFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb",
+                                   m_folder.File("Tavolen3Data.mdb"));
+        CAppHost::Set(&m_host);
+        CDatabaseHost::Set(&m_host);
+        m_host.CreateDataObjects();
+    }
+    void TearDown() override
+    {
+        m_host.CloseDatabase();
+        m_host.m_pInstrument.reset();
+        m_host.m_pLink.reset();
+        m_sim.reset();
+        CDatabaseHost::Set(nullptr);
+        CAppHost::Set(nullptr);
+        tav::io::SetTimeScale(1.0);
+        ::unsetenv("TAVOLEN_COM_DIR");
+    }
+
+    // An older instrument (6415) on COM3 of a folder of its own, the links' waits shortened.
+    sim::AmbrixSimulator& StartInstrument()
+    {
+        const std::string ports = m_folder.File("ports");
+        std::filesystem::create_directories(ports);
+        ::setenv("TAVOLEN_COM_DIR", ports.c_str(), 1);
+        tav::io::SetTimeScale(0.05);
+        sim::SimOptions options;
+        options.model = 6415;
+        options.comPort = 3;
+        options.streamIntervalMs = 20;
+        options.noisePercent = 0;
+        m_sim = std::make_unique<sim::AmbrixSimulator>(options);
+        EXPECT_TRUE(m_sim->Start()) << m_sim->Error();
+        m_host.m_bInstrumentPresent = TRUE;
+        return *m_sim;
+    }
+
+    // A protocol of the first `count` default exercises, one of them excluded, with the default
+    // timing of a new protocol and a retest period of 12 months.
+    void AddProtocol(const char* name, int count, int excluded)
+    {
+        TY_PROTOCOL protocol;
+        protocol.PROTOCOL = name;
+        for (int i = 0; i < count; ++i) {
+            protocol.EXERCISE[i] = DEFAULT_EXERCISE_NAMES[i];
+            protocol.MASKSAMP[i] = 40;
+            protocol.MASKSMPN[i] = 50;
+        }
+        protocol.EXCLUDE[excluded] = TRUE;
+        protocol.PERIOD = 12;
+        protocol.AMBPURGE = 4;
+        protocol.AMBSAMPLE = 5;
+        protocol.MASKPURGE = 11;
+        protocol.AMBPURGEN = 6;
+        protocol.AMBSAMPLEN = 15;
+        protocol.MASKPURGEN = 15;
+        ASSERT_TRUE(m_host.m_pProtocolMgr->AddNewEntry(&protocol));
+    }
+
+    std::string Ini(const char* section, const char* key)
+    {
+        char text[256] = {};
+        GetPrivateProfileString(section, key, "", text, sizeof text, m_host.m_iniPath);
+        return text;
+    }
+
+    // The values of one column of a table, in the order of the query.
+    std::vector<std::string> Column(const std::string& sql)
+    {
+        std::vector<std::string> values;
+        CRecordset set(m_host.GetDatabase());
+        set.Open(CRecordset::snapshot, sql.c_str(), CRecordset::none);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            CString value;
+            set.GetFieldValue(static_cast<short>(0), value);
+            values.push_back(value.str());
+        }
+        set.Close();
+        m_host.CloseDatabase();
+        return values;
+    }
+
+    // Where a test's picture of a dialog goes: $TAVOLEN_SNAPSHOT_DIR when set (to look at it), else the
+    // test's folder.
+    CString Shot(const char* name) const
+    {
+        const char* dir = std::getenv("TAVOLEN_SNAPSHOT_DIR");
+        return dir ? (std::string(dir) + "/" + name).c_str() : m_folder.File(name).c_str();
+    }
+
+    static void ExpectDone(const tav::testing::UiDriver& driver)
+    {
+        EXPECT_TRUE(driver.Failures().empty());
+        EXPECT_EQ(driver.Unused(), std::vector<std::string>{});
+    }
+
+    TempFolder m_folder;
+    TestFitTestHost m_host{m_folder.File("Tavolen3Data.mdb"), m_folder.File("Tavolen.ini").c_str()};
+    std::unique_ptr<sim::AmbrixSimulator> m_sim;
+};

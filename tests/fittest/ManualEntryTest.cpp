@@ -1,0 +1,157 @@
+// Manual entry: the checks of the typed fit factors, the overall fit factor and its storing.
+#include "fittest/ManualEntryDlg.h"
+#include "tests/fittest/FitTestFixture.h"
+
+namespace {
+enum {
+    kDialog = 44, kHeading = 703, kPassLevel = 306, kOverallFF = 302, kOverallPass = 310,
+    kAccept = 1122, kNewTest = 486, kViewRecord = 512, kExit = 1123,
+};
+constexpr UINT kFitFactors[12] = {106, 112, 118, 124, 130, 135, 139, 144, 153, 156, 163, 170};
+
+class ManualEntryTest : public FitTestFixture {
+protected:
+    void SetUp() override
+    {
+        FitTestFixture::SetUp();
+        AddProtocol("THREE", 4, 3);  // the fourth exercise excluded
+        TY_FITTEST& test = m_host.m_fitTest;
+        test.PROTOCOL = "THREE";
+        test.FFPASSLEV = 100;
+        test.TESTDATE = CTime(2026, 3, 4, 0, 0, 0);
+        test.TESTTIME = "09:30";
+        test.DESCRIPT = "M1 R2 HALF [100]";
+        test.Person.LASTNAME = "O'NEIL";
+        test.Person.FIRSTNAME = "SEAN";
+        test.Person.IDNUMBER = "A1";
+        // A slot that an earlier, longer protocol left in the record.
+        test.Exercise[6].EXERCISE = "OLD";
+        m_host.m_nMode = 0;
+    }
+    EWizardStep Run()
+    {
+        CManualEntryDlg dialog;
+        dialog.DoModal();
+        return dialog.GetNextStep();
+    }
+    std::vector<std::string> Stored(const char* column) { return Column(std::string("SELECT ") + column + " FROM Fittest"); }
+};
+}  // namespace
+
+TEST_F(ManualEntryTest, OneHundredTwoHundredAndFourHundredGiveOneSeventyOneAndPass)
+{
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Expect(kFitFactors[3], "Excl.")
+        .Set(kFitFactors[0], "100")
+        .Set(kFitFactors[1], "200")
+        .Set(kFitFactors[2], "400")
+        .Click(kAccept)
+        .Expect(kOverallFF, "171")
+        .Expect(kOverallPass, "YES")
+        .Expect(kPassLevel, "100")
+        .Snapshot(Shot("manual.png"))
+        .Click(kExit);
+    EXPECT_EQ(Run(), EWizardStep::End);
+    ExpectDone(driver);
+    EXPECT_EQ(Stored("OVERALLFF"), std::vector<std::string>{"171"});
+    EXPECT_EQ(Stored("OVERALLPAS"), std::vector<std::string>{"Y"});
+    EXPECT_EQ(Stored("LASTNAME"), std::vector<std::string>{"O'NEIL"});
+    EXPECT_EQ(Stored("EXERCISE7"), std::vector<std::string>{""}) << "a slot the protocol leaves empty";
+    EXPECT_EQ(Stored("PASS1"), std::vector<std::string>{"Y"});
+    EXPECT_EQ(m_host.m_fitTest.AMBPURGE, 4);
+    EXPECT_EQ(m_host.m_fitTest.Exercise[0].MASKSAMP, 40);
+}
+
+TEST_F(ManualEntryTest, OutOfRangeValuesAreRefusedWithTheExercisesMessage)
+{
+    struct Case {
+        const char* first;
+        BOOL bN95;
+        float limit;
+        const char* message;  // empty: accepted
+    };
+    for (const Case& c : {Case{"", FALSE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 999999"},
+                          Case{"0.5", FALSE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 999999"},
+                          Case{"201", TRUE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 200"},
+                          Case{"201", TRUE, 99999.0f, ""}, Case{"150.7", FALSE, 200.0f, ""}}) {
+        m_host.m_fitTest.CLASS = c.bN95;
+        m_host.m_fMaxN95 = c.limit;
+        tav::testing::UiDriver driver;
+        auto& steps = driver.OnDialog(kDialog);
+        steps.Expect(kHeading, c.bN95 && c.limit == 200.0f ? "Fit Factor\r\n(1 - 200)" : "Fit Factor\r\n(1 - 999999)")
+            .Set(kFitFactors[0], c.first).Set(kFitFactors[1], "100").Set(kFitFactors[2], "100").Click(kAccept);
+        if (*c.message)
+            driver.OnMessage("Invalid value", IDOK);
+        else
+            steps.Expect(kAccept, "&Accept");
+        // Exit after a refused value asks; keeping the values tries Accept again, which refuses again and
+        // the dialog stays, so Yes drops them.
+        if (*c.message) {
+            driver.OnMessage("Discard Changes?", IDNO);
+            driver.OnMessage("Invalid value", IDOK);
+            driver.OnMessage("Discard Changes?", IDYES);
+            steps.Click(kExit).Click(kExit);
+        } else {
+            steps.Click(kExit);
+        }
+        Run();
+        ExpectDone(driver);
+        if (*c.message) {
+            ASSERT_GE(driver.Messages().size(), 1u);
+            EXPECT_EQ(driver.Messages()[0].text.str(), c.message);
+            EXPECT_EQ(driver.Messages()[0].caption.str(), "FitTest Manual Entry Error");
+        }
+        EXPECT_EQ(Stored("LASTNAME").size(), *c.message ? 0u : 1u) << c.first;
+        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
+        m_host.CloseDatabase();
+    }
+    EXPECT_FLOAT_EQ(m_host.m_fitTest.Exercise[0].FITFACT, 150.7f) << "decimals kept in the record";
+}
+
+TEST_F(ManualEntryTest, ExitAfterTypingAnsweredYesStoresNothingAndALaterChangeUpdatesTheRow)
+{
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Discard Changes?", IDYES);
+        driver.OnDialog(kDialog).Set(kFitFactors[0], "100").Click(kExit);
+        Run();
+        ExpectDone(driver);
+        EXPECT_TRUE(Stored("LASTNAME").empty());
+    }
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDNO);
+    driver.OnDialog(kDialog)
+        .Set(kFitFactors[0], "100").Set(kFitFactors[1], "100").Set(kFitFactors[2], "100").Click(kAccept)
+        .Set(kFitFactors[2], "50").Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Stored("OVERALLFF"), std::vector<std::string>{"75"});
+    EXPECT_EQ(Stored("OVERALLPAS"), std::vector<std::string>{"N"});
+}
+
+TEST_F(ManualEntryTest, EnterEscapeAndTheCloseBoxDoNothing)
+{
+    tav::testing::UiDriver driver;
+    KeyPresser keys(kFitFactors[0], "100", {Qt::Key_Return, Qt::Key_Escape, 0});
+    driver.OnDialog(kDialog).Set(kFitFactors[0], "100").Wait(200).Expect(kFitFactors[0], "100").Click(kNewTest);
+    driver.OnMessage("Discard Changes?", IDYES);
+    EXPECT_EQ(Run(), EWizardStep::NewTest);
+    ExpectDone(driver);
+    EXPECT_TRUE(Stored("LASTNAME").empty());
+}
+
+TEST_F(ManualEntryTest, ViewRecordShowsTheStoredTestAndItsResults)
+{
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Set(kFitFactors[0], "150.7").Set(kFitFactors[1], "9.9").Set(kFitFactors[2], "400").Click(kAccept).Click(kViewRecord)
+        .Click(kExit);
+    driver.OnDialog(45).Expect(107, "O'NEIL").Expect(164, "27").Expect(171, "N").Snapshot(Shot("data.png"))
+        .Click(502).Click(1123);
+    driver.OnDialog(183)
+        .Expect(806, "NORMAL_BREATHING").Expect(794, "150").Expect(795, "9").Expect(797, "Excl.").Expect(781, "")
+        .Expect(778, "Y").Expect(779, "N").Snapshot(Shot("results.png")).Click(1123);
+    Run();
+    ExpectDone(driver);
+}

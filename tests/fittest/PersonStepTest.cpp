@@ -1,0 +1,168 @@
+// The person step as the People table editor (mode 1) and as wizard step 1 (mode 0).
+#include "fittest/SelectPersonDlg.h"
+#include "tests/fittest/FitTestFixture.h"
+
+namespace {
+enum {
+    kDialog = 14, kList = 573, kLastName = 591, kFirstName = 559, kId = 560, kCompany = 561, kNote = 572,
+    kNew = 93, kDelete = 95, kDuplicate = 97, kSearch = 99, kNext = 160, kExit = 1123,
+};
+
+class PersonStepTest : public FitTestFixture {
+protected:
+    void AddPerson(const char* last, const char* first, const char* id)
+    {
+        TY_PERSON person;
+        person.LASTNAME = last;
+        person.FIRSTNAME = first;
+        person.IDNUMBER = id;
+        ASSERT_TRUE(m_host.m_pPeopleMgr->AddNewEntry(&person));
+    }
+    static EWizardStep Run()
+    {
+        CSelectPersonDlg dialog;
+        dialog.DoModal();
+        return dialog.GetNextStep();
+    }
+    std::vector<std::string> LastNames() { return Column("SELECT LASTNAME FROM People ORDER BY LASTNAME"); }
+};
+}  // namespace
+
+TEST_F(PersonStepTest, FirstPeopleAreEnteredWithNewAndSavedQuotesAndAccentsIncluded)
+{
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Snapshot(Shot("empty.png"))
+        .Expect(kNext, "Save")
+        .Click(kNew)
+        .Set(kLastName, "O'NEIL")
+        .Set(kFirstName, "SEAN")
+        .Set(kId, "A1")
+        .Set(kCompany, "ACME")
+        .Click(kNext)
+        .Expect(kList, "O'NEIL, SEAN, A1")
+        .Click(kNew)
+        .Set(kLastName, "MÜLLER")
+        .Set(kFirstName, "JÖRG")
+        .Set(kId, "Ü2")
+        .Click(kNext)
+        .Expect(kList, "MÜLLER, JÖRG, Ü2")
+        .Click(kExit);
+    EXPECT_EQ(Run(), EWizardStep::End);
+    ExpectDone(driver);
+    EXPECT_EQ(LastNames(), (std::vector<std::string>{"MÜLLER", "O'NEIL"}));
+    EXPECT_EQ(Column("SELECT COMPANY FROM People WHERE LASTNAME = 'O''NEIL'"), std::vector<std::string>{"ACME"});
+    EXPECT_EQ(Ini("FitTestPerson", "LastName"), "MÜLLER");
+    EXPECT_EQ(m_host.m_person.IDNUMBER.str(), "Ü2") << "the saved person is the current person";
+}
+
+TEST_F(PersonStepTest, ACommaIsRemovedAtOnceWithItsMessage)
+{
+    AddPerson("SMITH", "ANN", "1");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Comma(,) is not allowed in this field.", IDOK);
+    driver.OnDialog(kDialog).Set(kLastName, "SMI,TH").Expect(kLastName, "SMITH").Expect(kNext, "Save").Click(kNext).Click(kExit);
+    Run();
+    ExpectDone(driver);
+    ASSERT_EQ(driver.Messages().size(), 1u);
+}
+
+// After a delete the entry that followed the deleted one is shown; after the last entry, the one before.
+TEST_F(PersonStepTest, DeleteShowsTheFollowingEntryClampedToTheList)
+{
+    struct Case {
+        const char* deleted;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"ALPHA, A, 1", "BRAVO, B, 2"}, Case{"BRAVO, B, 2", "CHARLIE, C, 3"},
+                          Case{"CHARLIE, C, 3", "BRAVO, B, 2"}}) {
+        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM People");
+        m_host.CloseDatabase();
+        AddPerson("ALPHA", "A", "1");
+        AddPerson("BRAVO", "B", "2");
+        AddPerson("CHARLIE", "C", "3");
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Please Confirm to delete this record", IDYES);
+        driver.OnDialog(kDialog).Select(kList, c.deleted).Click(kDelete).Expect(kList, c.shown).Click(kExit);
+        Run();
+        ExpectDone(driver);
+        EXPECT_EQ(LastNames().size(), 2u) << c.deleted;
+    }
+}
+
+TEST_F(PersonStepTest, ExitAfterAnEditAsksAndNoKeepsTheChange)
+{
+    AddPerson("SMITH", "ANN", "1");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDNO);
+    driver.OnDialog(kDialog).Set(kCompany, "NEWCO").Click(kExit);
+    EXPECT_EQ(Run(), EWizardStep::End);
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT COMPANY FROM People"), std::vector<std::string>{"NEWCO"});
+}
+
+// Enter does nothing; Esc and the close box reach Exit: the changes are not dropped without the question.
+TEST_F(PersonStepTest, EscapeRunsExitWithItsQuestion)
+{
+    AddPerson("SMITH", "ANN", "1");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnDialog(kDialog).Set(kCompany, "NEWCO").Wait(300);
+    KeyPresser escape(kCompany, "NEWCO", {Qt::Key_Return, Qt::Key_Escape});
+    EXPECT_EQ(Run(), EWizardStep::End);
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT COMPANY FROM People"), std::vector<std::string>{""});
+    ASSERT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(driver.Messages()[0].caption.str(), "Edit Fit Person");
+}
+
+TEST_F(PersonStepTest, SwitchingPersonAfterAnEditSavesTheEditedPersonOnly)
+{
+    AddPerson("ALPHA", "A", "1");
+    AddPerson("BRAVO", "B", "2");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDNO);
+    driver.OnDialog(kDialog).Select(kList, "ALPHA, A, 1").Set(kCompany, "EDITED").Select(kList, "BRAVO, B, 2")
+        .Expect(kLastName, "BRAVO").Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT COMPANY FROM People ORDER BY LASTNAME"), (std::vector<std::string>{"EDITED", ""}));
+}
+
+TEST_F(PersonStepTest, InTheWizardNextConfirmsTheRememberedPersonAndGoesToStepTwo)
+{
+    AddPerson("ALPHA", "A", "1");
+    AddPerson("BRAVO", "B", "2");
+    WritePrivateProfileString("FitTestPerson", "LastName", "BRAVO", m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "FirstName", "B", m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "IDNumber", "2", m_host.m_iniPath);
+    m_host.m_nMode = 0;
+    m_host.m_protocol.bStepShown = TRUE;
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog).Expect(kList, "BRAVO, B, 2").Expect(kNext, "Ne&xt >").Click(kNext);
+    EXPECT_EQ(Run(), EWizardStep::Respirator);
+    ExpectDone(driver);
+    EXPECT_TRUE(m_host.m_bPersonChosen);
+    EXPECT_FALSE(m_host.m_protocol.bStepShown);
+    EXPECT_EQ(m_host.m_fitTest.Person.LASTNAME.str(), "BRAVO");
+}
+
+TEST_F(PersonStepTest, BlankNameSearchAndAnAbandonedDuplicate)
+{
+    AddPerson("ALPHA", "A", "1");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("record search is not available", IDOK);
+    driver.OnMessage("First Name cannot be blank", IDOK);
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnDialog(kDialog)
+        .Click(kSearch)
+        .Set(kFirstName, "")
+        .Click(kDuplicate)
+        .Set(kLastName, "ZULU")
+        .Click(kExit)
+        .Expect(kLastName, "ALPHA")
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(LastNames(), std::vector<std::string>{"ALPHA"}) << "Exit abandons the duplicate";
+}

@@ -1,0 +1,211 @@
+// The real Tavolen3 program, headless, driven by a UI script from a fresh run folder as a new user
+// would go: the default-protocol question, the wizard from a new person to a manually entered test,
+// then the table editors; the stored rows are read back with sqlite3.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/base/Profile.h"
+#include "sim/AmbrixSimulator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class WizardProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("tav_wizard_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "ports");
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
+        // An older instrument without the N95 accessory answers on COM1.
+        sim::SimOptions options;
+        options.model = 6410;
+        options.comPort = 1;
+        options.comDir = (m_dir / "ports").string();
+        options.streamIntervalMs = 20;
+        m_sim = std::make_unique<sim::AmbrixSimulator>(options);
+        ASSERT_TRUE(m_sim->Start()) << m_sim->Error();
+    }
+    void TearDown() override
+    {
+        m_sim.reset();
+        fs::remove_all(m_dir);
+    }
+
+    // Runs the program on the script; the exit status, with the program's error output on failure.
+    int Run(const std::string& script)
+    {
+        std::ofstream(m_dir / "ui.script") << script;
+        const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
+        const std::string command = "cd '" + m_dir.string() + "' && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
+                                    "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 120 '" + binary +
+                                    "' 2> trace.txt";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string Trace() { return ReadFile(m_dir / "trace.txt"); }
+
+    // One value per row, "|" between columns, as the sqlite3 command-line tool prints them.
+    std::string Query(const std::string& sql)
+    {
+        const std::string command = "sqlite3 '" + (m_dir / "Tavolen3Data.mdb").string() + "' \"" + sql + "\" > query.txt";
+        EXPECT_EQ(std::system(("cd '" + m_dir.string() + "' && " + command).c_str()), 0) << sql;
+        return ReadFile(m_dir / "query.txt");
+    }
+    std::string Ini(const char* section, const char* key)
+    {
+        char text[256] = {};
+        GetPrivateProfileString(section, key, "", text, sizeof text, (m_dir / "Tavolen.ini").c_str());
+        return text;
+    }
+
+    fs::path m_dir;
+    std::unique_ptr<sim::AmbrixSimulator> m_sim;
+};
+
+// First start: the default protocol, the database, no daily checks, then the wizard.
+constexpr char kFirstStart[] = R"(
+dialog 237
+  click 1159
+dialog 192
+  click 1129
+message "Perform Daily Checks?" answer IDNO
+)";
+
+// A new person with a quote in the name, a new respirator, the default protocol (its sixth exercise
+// excluded), manual entry of seven fit factors, the stored record and its results.
+constexpr char kFirstTest[] = R"(
+dialog 14
+  click 93
+  set 591 "O'NEIL"
+  set 559 SEAN
+  set 560 A1
+  click 160
+  expect 573 "O'NEIL, SEAN, A1"
+  expect 160 "Next >"
+  click 160
+dialog 16
+  click 182
+  set 204 M1
+  set 207 R2
+  set 210 HALF
+  set 223 100
+  expect 215 "M1 R2 HALF [100]"
+  click 177
+  click 177
+dialog 18
+  expect 258 "OSHA 29CFR1910.134"
+  set 264 M
+  set 708 "OPERATOR ONE"
+  check 238 1
+  click 1122
+dialog 44
+  set 106 100
+  set 112 200
+  set 118 400
+  set 124 100
+  set 130 200
+  expect 135 Excl.
+  set 139 100
+  set 144 200
+  click 1122
+  expect 302 147
+  expect 310 YES
+  click 512
+  click 1123
+dialog 45
+  expect 107 "O'NEIL"
+  expect 164 147
+  click 502
+  click 1123
+dialog 183
+  expect 792 147
+  expect 793 Y
+  click 1123
+)";
+
+// The table editors in mode 1, then File > Exit.
+constexpr char kEditorsAndExit[] = R"(
+command 841
+dialog 14
+  expect 160 Save
+  click 97
+  set 591 MÜLLER
+  set 559 JÖRG
+  set 560 Ü2
+  click 160
+  expect 573 "MÜLLER, JÖRG, Ü2"
+  click 1123
+command 845
+dialog 16
+  click 182
+  set 204 M3
+  set 207 R4
+  set 210 FULL
+  set 223 500
+  check 191 1
+  click 177
+  expect 199 "M3 R4 FULL [500]"
+  click 1123
+command 847
+dialog 45
+  expect 648 "O'NEIL, SEAN, A1, $DATE, M1 R2 HALF [100], $TIME"
+  set 309 "CHECKED"
+  click 1122
+  click 1123
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+message "automatic backup" answer IDOK
+)";
+
+}  // namespace
+
+TEST_F(WizardProgramTest, FromAFreshFolderToAStoredManualTestAndTheTableEditors)
+{
+    // The data dialog's list names the test by its date and time, which the wizard takes from the clock.
+    ASSERT_EQ(Run(std::string(kFirstStart) + kFirstTest +
+                  "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\nmessage \"automatic backup\" answer IDOK\n"),
+              0)
+        << Trace();
+    EXPECT_EQ(Ini("FitTestProtocol", "DEFAULT_PROTO_NAME"), "OSHA 29CFR1910.134");
+    EXPECT_EQ(Ini("SETUP_CONFIG", "DEFAULT_PROTOCOL"), "1");
+    EXPECT_EQ(Ini("FTProtocol", "Mode"), "0");
+    EXPECT_EQ(Query("SELECT LASTNAME, FIRSTNAME, IDNUMBER, OPERATOR, MASKSIZE, PROTOCOL, DESCRIPT, FFPASSLEV, OVERALLFF, "
+                    "OVERALLPAS, FITFACT1, FITFACT3, PASS1, EXERCISE8, EXERCISE9, PERIOD FROM Fittest"),
+              "O'NEIL|SEAN|A1|OPERATOR ONE|M|OSHA 29CFR1910.134|M1 R2 HALF [100]|100|147|Y|100|400|Y|NORMAL_BREATHING||12\n");
+    const std::string date = Query("SELECT strftime('%m/%d/%Y', TESTDATE) FROM Fittest");
+    const std::string time = Query("SELECT TESTTIME FROM Fittest");
+    ASSERT_EQ(date.size(), 11u);
+    ASSERT_EQ(time.size(), 6u);
+    EXPECT_EQ(Query("SELECT DUEDATE > TESTDATE FROM Fittest"), "1\n");
+
+    // Second start: the default protocol is not asked again; the wizard is left at once.
+    std::string editors = kEditorsAndExit;
+    editors.replace(editors.find("$DATE"), 5, date.substr(0, 10));
+    editors.replace(editors.find("$TIME"), 5, time.substr(0, 5));
+    ASSERT_EQ(Run(std::string("dialog 192\nclick 1129\nmessage \"Perform Daily Checks?\" answer IDNO\n"
+                              "dialog 14\nclick 1123\n") + editors),
+              0)
+        << Trace();
+    EXPECT_EQ(Query("SELECT LASTNAME FROM People ORDER BY LASTNAME"), "MÜLLER\nO'NEIL\n");
+    EXPECT_EQ(Query("SELECT DESCRIPT, CLASS FROM Respirat ORDER BY DESCRIPT"), "M1 R2 HALF [100]|N\nM3 R4 FULL [500]|Y\n");
+    EXPECT_EQ(Query("SELECT PEOPNOTE FROM Fittest"), "CHECKED\n");
+}
