@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/FitTestApp.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
@@ -23,22 +23,16 @@ protected:
         SimFixture::SetUp();
         m_app.m_strIniPath = m_ini;
         m_app.m_strStartDir = m_dir.c_str();
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        m_app.m_pMainWnd = m_frame;
+        ASSERT_TRUE(tav::test::OpenMainFrame(m_app, m_frame));
         m_frame->InitFrameObjects();
     }
     // The frame closes as Exit closes it, but no longer as the main window, so that its end posts no
     // quit request to the next test's dialogs.
     void TearDown() override
     {
-        {
-            m_frame->m_strActiveDbPath.Empty();
-            m_app.m_pMainWnd = nullptr;
-            tav::testing::UiDriver driver;
-            driver.OnMessage("Exit Tavolen Application?", IDYES);
-            m_frame->SendMessage(WM_CLOSE);
-            tav::ui::PumpPendingEvents();
-        }
+        m_frame->m_strActiveDbPath.Empty();
+        m_app.m_pMainWnd = nullptr;
+        tav::test::CloseMainFrame(m_frame);
         SimFixture::TearDown();
     }
     void UseTcp()
