@@ -8,6 +8,7 @@
 #include "core/Resource.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/data/DBException.h"
 #include "platform/io/AsyncSocket.h"
 #include "reports/FTchildFrame.h"
 #include "reports/ReportDoc.h"
@@ -23,6 +24,7 @@ CFitTestApp::CFitTestApp() : CWinApp("Tavolen"), m_strLastOperator(EMPTY_TEXT)
 {
     CAppHost::Set(this);
     CPrinterSelectionHost::Set(this);
+    CDBException::SetOrigin("[Tavolen][Database]");
 }
 
 CFitTestApp::~CFitTestApp()

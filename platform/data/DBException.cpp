@@ -1,5 +1,15 @@
 #include "platform/data/DBException.h"
 
+namespace {
+CString& Origin()
+{
+    static CString origin;
+    return origin;
+}
+}  // namespace
+
+void CDBException::SetOrigin(const CString& origin) { Origin() = origin; }
+
 CDBException::CDBException(RETCODE retCode, const CString& error, const CString& state)
     : m_nRetCode(retCode), m_strError(error), m_strStateNativeOrigin(state)
 {
@@ -14,7 +24,7 @@ CDBException* CDBException::FromHandles(RETCODE retCode, HENV env, HDBC dbc, HST
     if (!SQL_SUCCEEDED(SQLError(env, dbc, stmt, state, &native, message, sizeof message, &length)))
         return new CDBException(retCode, "An unknown error occurred.");
     CString stateText;
-    stateText.Format("State:%s,Native:%d,Origin:[Tavolen][Database]", reinterpret_cast<char*>(state), native);
+    stateText.Format("State:%s,Native:%d,Origin:%s", reinterpret_cast<char*>(state), native, Origin().c_str());
     return new CDBException(retCode, reinterpret_cast<char*>(message), stateText);
 }
 

@@ -22,6 +22,8 @@ public:
     CDBException(RETCODE retCode, const CString& error, const CString& state = CString());
     // A new exception with the error the driver recorded on the handles.
     static CDBException* FromHandles(RETCODE retCode, HENV env, HDBC dbc, HSTMT stmt);
+    // The origin named in the state text of later errors ("[maker][driver]"); the program sets it at start.
+    static void SetOrigin(const CString& origin);
 
     RETCODE m_nRetCode;
     CString m_strError;

@@ -5,6 +5,7 @@
 
 #include "app/FitTestApp.h"
 #include "app/MainFrame.h"
+#include "tests/support/TempFolder.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/core/NoInstrument.h"
 
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 // raises the limit for the whole run after its notice.
 TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
 {
-    const fs::path dir = fs::temp_directory_path() / ("tav_app_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    TempFolder folder;
+    const fs::path dir = folder.Path();
     const fs::path before = fs::current_path();
     fs::current_path(dir);
     fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", dir / "Tavolen3Data.mdb");
@@ -50,5 +51,4 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
     app.m_pMainFrame->SendMessage(WM_CLOSE);
     tav::ui::PumpPendingEvents();
     fs::current_path(before);
-    fs::remove_all(dir);
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/FitTestApp.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"

@@ -1,6 +1,6 @@
 // At exit the main frame hands the instrument back from remote control, then closes the TCP link.
 #include "app/FitTestApp.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/instrument/SimFixture.h"
@@ -12,8 +12,7 @@ protected:
     {
         SimFixture::SetUp();
         m_app.m_strIniPath = m_ini;
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        m_app.m_pMainWnd = m_frame;
+        ASSERT_TRUE(tav::test::OpenMainFrame(m_app, m_frame));
         m_frame->InitFrameObjects();
     }
     void TearDown() override
@@ -24,11 +23,7 @@ protected:
     }
     void CloseFrame(int answer)
     {
-        tav::testing::UiDriver driver;
-        driver.OnMessage("Exit Tavolen Application?", answer);
-        m_frame->SendMessage(WM_CLOSE);
-        tav::ui::PumpPendingEvents();
-        EXPECT_TRUE(driver.Unused().empty());
+        tav::test::CloseMainFrame(m_frame, answer);
     }
 
     CFitTestApp m_app;

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include "app/FitTestApp.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
+#include "tests/support/TempFolder.h"
 #include "core/Resource.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
@@ -15,30 +16,21 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct MainFrameTest : ::testing::Test {
-    CFitTestApp app;
-    CMainFrame* frame = new CMainFrame;
-    fs::path dir = fs::temp_directory_path() / ("tav_frame_" + std::to_string(::getpid()));
+struct MainFrameTest : MainFrameFixture {
+    TempFolder folder;
+    const fs::path dir = folder.Path();
 
     void SetUp() override
     {
-        fs::create_directories(dir);
         app.m_strIniPath = (dir / "Tavolen.ini").c_str();
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        app.m_pMainWnd = frame;
+        MainFrameFixture::SetUp();
         frame->ShowWindow(SW_SHOWMAXIMIZED);
         frame->InitFrameObjects();
     }
     void TearDown() override
     {
-        if (app.m_pMainWnd) {
-            frame->m_strActiveDbPath.Empty();
-            tav::testing::UiDriver driver;
-            driver.OnMessage("Exit Tavolen Application?", IDYES);
-            frame->SendMessage(WM_CLOSE);
-        }
-        tav::ui::PumpPendingEvents();
-        fs::remove_all(dir);
+        frame->m_strActiveDbPath.Empty();
+        MainFrameFixture::TearDown();
     }
     bool Enabled(UINT id)
     {

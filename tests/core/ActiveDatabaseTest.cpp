@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include "app/FitTestApp.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
+#include "tests/support/TempFolder.h"
 #include "core/Resource.h"
 #include "dbutils/SelectDatabaseDlg.h"
 #include "platform/data/Afxdao.h"
@@ -19,28 +20,21 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct ActiveDatabaseTest : ::testing::Test {
-    CFitTestApp app;
-    CMainFrame* frame = new CMainFrame;
-    fs::path dir = fs::temp_directory_path() / ("tav_active_" + std::to_string(::getpid()));
+struct ActiveDatabaseTest : MainFrameFixture {
+    TempFolder folder;
+    const fs::path dir = folder.Path();
 
     void SetUp() override
     {
-        fs::create_directories(dir);
         app.m_strIniPath = (dir / "Tavolen.ini").c_str();
         app.m_strStartDir = dir.c_str();
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        app.m_pMainWnd = frame;
+        MainFrameFixture::SetUp();
         frame->InitFrameObjects();
     }
     void TearDown() override
     {
         frame->m_strActiveDbPath.Empty();
-        tav::testing::UiDriver driver;
-        driver.OnMessage("Exit Tavolen Application?", IDYES);
-        frame->SendMessage(WM_CLOSE);
-        tav::ui::PumpPendingEvents();
-        fs::remove_all(dir);
+        MainFrameFixture::TearDown();
     }
     CString Copy(const char* name)
     {
@@ -88,7 +82,8 @@ TEST_F(ActiveDatabaseTest, NoActiveDatabaseMeansNoConnection)
 
 TEST(SelectDatabaseDlg, ForcesTheMdbExtensionOnTheFileName)
 {
-    fs::path dir = fs::temp_directory_path() / ("tav_ext_" + std::to_string(::getpid()));
+    TempFolder folder;
+    const fs::path dir = folder.Path();
     fs::create_directories(dir / "data.v2");
     std::ofstream(dir / "KEPT.MDB") << "x";
     const std::pair<std::string, std::string> cases[] = {
@@ -100,7 +95,6 @@ TEST(SelectDatabaseDlg, ForcesTheMdbExtensionOnTheFileName)
         {(dir / "KEPT.MDB").string(), (dir / "KEPT.MDB").string()},
     };
     for (const auto& [typed, forced] : cases) EXPECT_EQ(CSelectDatabaseDlg::ForceMdbExtension(typed.c_str()), forced.c_str()) << typed;
-    fs::remove_all(dir);
 }
 
 // Create New makes a database from the first file of the list; with the box ticked it comes to the

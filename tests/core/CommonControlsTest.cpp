@@ -11,7 +11,7 @@
 #include "core/AboutDlg.h"
 #include "app/FitTestApp.h"
 #include "core/LabelledProgressBar.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
 #include "core/Resource.h"
 #include "core/StaticLink.h"
 #include "core/WaitDlg.h"
@@ -87,23 +87,7 @@ struct ShellCalls {
     ~ShellCalls() { SetShellFunction({}); }
 };
 
-struct CommonControlsTest : ::testing::Test {
-    CFitTestApp app;
-    CMainFrame* frame = new CMainFrame;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        app.m_pMainWnd = frame;
-    }
-    void TearDown() override
-    {
-        tav::testing::UiDriver driver;
-        driver.OnMessage("Exit Tavolen Application?", IDYES);
-        frame->SendMessage(WM_CLOSE);
-        tav::ui::PumpPendingEvents();
-    }
-
+struct CommonControlsTest : MainFrameFixture {
     static int CountColour(const QImage& image, const QRect& area, const QColor& colour)
     {
         int n = 0;

@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include "platform/base/CrashHook.h"
-#include "tests/core/ReadFile.h"
+#include "tests/support/Files.h"
+
+using tav::test::ReadFile;
 
 namespace fs = std::filesystem;
 

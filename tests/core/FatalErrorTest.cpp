@@ -8,11 +8,14 @@
 #include "core/FatalError.h"
 #include "platform/base/Time.h"
 #include "platform/ui/Afxwin.h"
-#include "tests/core/ReadFile.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+using tav::test::ReadFile;
+
 [[noreturn]] void FailFatally(const char* message)
 {
     // Every box is answered; the second one must show the message itself.
@@ -31,9 +34,8 @@ namespace {
 // with a failure status.
 TEST(FatalErrorDeathTest, AppendsToDebugLogAndEndsWithFailure)
 {
-    const fs::path dir = fs::temp_directory_path() / ("tav_fatal_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TempFolder folder;
+    const fs::path dir = folder.Path();
     const fs::path before = fs::current_path();
     fs::current_path(dir);
 
@@ -43,5 +45,4 @@ TEST(FatalErrorDeathTest, AppendsToDebugLogAndEndsWithFailure)
               "14:30:07 on 03/05/2010Exercise number out of range14:30:07 on 03/05/2010Second");
 
     fs::current_path(before);
-    fs::remove_all(dir);
 }

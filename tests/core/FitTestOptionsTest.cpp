@@ -10,7 +10,9 @@
 #include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
 #include "platform/testing/UiDriver.h"
-#include "tests/core/ReadFile.h"
+#include "tests/support/Files.h"
+
+using tav::test::ReadFile;
 
 namespace {
 class FitTestOptionsTest : public ::testing::Test {

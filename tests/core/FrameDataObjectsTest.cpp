@@ -9,7 +9,8 @@
 
 #include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
+#include "tests/support/TempFolder.h"
 #include "core/Resource.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"
@@ -26,26 +27,23 @@ namespace {
 struct FrameDataObjectsTest : ::testing::Test {
     CFitTestApp app;
     CMainFrame* frame = new CMainFrame;
-    fs::path dir = fs::temp_directory_path() / ("tav_frame_data_" + std::to_string(::getpid()));
+    TempFolder folder;
+    const fs::path dir = folder.Path();
     CString database;
     std::unique_ptr<NoInstrument> noInstrument;
 
     void SetUp() override
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         noInstrument = std::make_unique<NoInstrument>(dir);
         app.m_strStartDir = dir.c_str();
         app.m_strIniPath = (dir / "Tavolen.ini").c_str();
         WritePrivateProfileString("SETUP_CONFIG", "DEFAULT_PROTOCOL", "1", app.m_strIniPath);
         database = Copy("Tavolen3Data.mdb");
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        app.m_pMainWnd = frame;
+        ASSERT_TRUE(tav::test::OpenMainFrame(app, frame));
     }
     void TearDown() override
     {
         if (CDataManagerHost::Get() == frame) Close();
-        fs::remove_all(dir);
     }
 
     CString Copy(const char* name)
@@ -84,10 +82,7 @@ struct FrameDataObjectsTest : ::testing::Test {
     {
         frame->m_strActiveDbPath.Empty();
         app.m_pMainWnd = nullptr;
-        tav::testing::UiDriver driver;
-        driver.OnMessage("Exit Tavolen Application?", IDYES);
-        frame->SendMessage(WM_CLOSE);
-        tav::ui::PumpPendingEvents();
+        tav::test::CloseMainFrame(frame);
     }
 };
 }  // namespace

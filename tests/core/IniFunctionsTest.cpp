@@ -12,6 +12,8 @@
 #include "platform/base/File.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SysError.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,13 +22,8 @@ class IniTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("tav_core_ini_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         m_path = (m_dir / "Tavolen.ini").string();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::string Value(const char* key)
     {
         char buf[256];
@@ -34,15 +31,10 @@ protected:
         return buf;
     }
     void WriteFile(const std::string& content) { std::ofstream(m_path, std::ios::binary) << content; }
-    std::string ReadFile() const
-    {
-        std::ifstream in(m_path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string ReadFile() const { return tav::test::ReadFile(m_path); }
 
-    fs::path m_dir;
+    TempFolder m_folder;
+    fs::path m_dir = m_folder.Path();
     std::string m_path;
 };
 }  // namespace

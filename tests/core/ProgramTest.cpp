@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include "platform/base/Profile.h"
-#include "tests/core/ReadFile.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+using tav::test::ReadFile;
+
 struct ProgramRun {
     int status = -1;
     std::string trace;  // the script's record of every dialog, box and command
@@ -24,13 +27,8 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("tav_program_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     ProgramRun Start(const std::string& arguments, const std::string& script)
     {
@@ -49,7 +47,8 @@ protected:
         return run;
     }
 
-    fs::path m_dir;
+    TempFolder m_folder;
+    fs::path m_dir = m_folder.Path();
 };
 
 // No instrument answers: the daily checks' connection opens the Communication Ports dialog twice, the

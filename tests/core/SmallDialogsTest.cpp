@@ -4,30 +4,14 @@
 #include <QWidget>
 
 #include "app/FitTestApp.h"
-#include "app/MainFrame.h"
+#include "tests/support/MainFrame.h"
 #include "core/Resource.h"
 #include "core/StatusMessageDlg.h"
 #include "core/WaitDlg.h"
 #include "platform/testing/UiDriver.h"
 
 namespace {
-struct SmallDialogsTest : ::testing::Test {
-    CFitTestApp app;
-    CMainFrame* frame = new CMainFrame;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-        app.m_pMainWnd = frame;
-    }
-    void TearDown() override
-    {
-        tav::testing::UiDriver driver;
-        driver.OnMessage("Exit Tavolen Application?", IDYES);
-        frame->SendMessage(WM_CLOSE);
-        tav::ui::PumpPendingEvents();
-    }
-};
+using SmallDialogsTest = MainFrameFixture;
 
 TEST_F(SmallDialogsTest, WaitBoxIsVisibleAtOnceWithItsText)
 {

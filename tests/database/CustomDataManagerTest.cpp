@@ -5,7 +5,7 @@
 #include "platform/base/Profile.h"
 #include "tests/database/DatabaseTestHost.h"
 #include "tests/database/SchemaFile.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "database/ProtocolDbSet.h"
 #include "database/RespDbSet.h"
 #include "tests/database/SchemaFile.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/data/Afxdao.h"
 #include "tests/database/DatabaseTestHost.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

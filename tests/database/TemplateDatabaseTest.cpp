@@ -6,7 +6,7 @@
 #include "database/ODBCtableManager.h"
 #include "platform/data/EngineDatabase.h"
 #include "tests/database/DatabaseTestHost.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

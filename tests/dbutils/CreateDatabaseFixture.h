@@ -8,7 +8,7 @@
 
 #include "platform/data/Afxdao.h"
 #include "platform/data/EngineDatabase.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 struct CreateDatabaseFixture {
     TempFolder folder;

@@ -19,7 +19,7 @@
 #include "platform/ui/AfxConst.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/database/SchemaFile.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/FitTestApp.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 enum { IDC_PATH = 1112, IDC_BROWSE = 491 };

@@ -31,7 +31,7 @@
 #include "platform/io/IoTiming.h"
 #include "platform/testing/UiDriver.h"
 #include "sim/AmbrixSimulator.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 // Once the modal dialog's control shows the text, presses the keys in the dialog as a user would
 // (Qt key codes; 0 is the close box). Runs while a script step waits.

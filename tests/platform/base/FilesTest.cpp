@@ -15,6 +15,8 @@
 #include "platform/base/Process.h"
 #include "platform/base/SysError.h"
 #include "platform/base/Tick.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -23,22 +25,12 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("tav_files_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::string Path(const char* name) const { return (m_dir / name).string(); }
     static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path m_dir;
+    static std::string Read(const std::string& path) { return tav::test::ReadFile(path); }
+    TempFolder m_folder;
+    fs::path m_dir = m_folder.Path();
 };
 }  // namespace
 

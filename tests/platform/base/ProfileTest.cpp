@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "platform/base/Profile.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -19,25 +21,14 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("tav_profile_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         m_path = (m_dir / "Test.ini").string();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void WriteFile(const std::string& content)
     {
         std::ofstream(m_path, std::ios::binary) << content;
     }
-    std::string ReadFile() const
-    {
-        std::ifstream in(m_path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string ReadFile() const { return tav::test::ReadFile(m_path); }
     std::string Get(const char* app, const char* key, const char* def = "dflt", DWORD size = 256)
     {
         std::string buf(size, 'Z');
@@ -46,7 +37,8 @@ protected:
         return buf.substr(0, n);
     }
 
-    fs::path m_dir;
+    TempFolder m_folder;
+    fs::path m_dir = m_folder.Path();
     std::string m_path;
 };
 

@@ -3,7 +3,7 @@
 
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
 namespace {
@@ -257,4 +257,20 @@ TEST_F(RecordsetTest, ClosingTheConnectionClosesItsRecordSets)
     set.reset();  // after its connection closed: no crash
     db.OpenEx(("DBQ=" + path).c_str());
     EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
+
+// The state text of a driver error names the origin the program set, and no other.
+TEST_F(RecordsetTest, DriverErrorNamesTheOriginTheProgramSet)
+{
+    CDBException::SetOrigin("[Maker][Driver]");
+    CString state;
+    try {
+        db.ExecuteSQL("UPDATE [Nowhere] SET N = 1");
+    } catch (CDBException* e) {
+        state = e->m_strStateNativeOrigin;
+        e->Delete();
+    }
+    CDBException::SetOrigin("");
+    EXPECT_TRUE(state.str().starts_with("State:")) << state.str();
+    EXPECT_TRUE(state.str().ends_with(",Origin:[Maker][Driver]")) << state.str();
 }

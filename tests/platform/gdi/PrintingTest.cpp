@@ -17,6 +17,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using tav::gdi::GdiRecord;
@@ -50,10 +51,6 @@ class PdfPrinters : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("tav-print-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         std::ofstream(m_dir / "printers.ini") << "[Office PDF]\r\nFolder=out\r\nPattern={doc}-{n}.pdf\r\nDefault=1\r\n"
                                               << "[Wide PDF]\r\nFolder=wide\r\nPaper=Letter\r\nOrientation=Landscape\r\n";
         ::setenv("TAVOLEN_PRINTERS", (m_dir / "printers.ini").c_str(), 1);
@@ -67,11 +64,11 @@ protected:
                 fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
         ::unsetenv("TAVOLEN_PRINTERS");
         tav::gdi::SetPrinterSystem(nullptr);
-        fs::remove_all(m_dir);
     }
     fs::path Out() const { return m_dir / "out"; }
 
-    fs::path m_dir;
+    TempFolder m_folder;
+    fs::path m_dir = m_folder.Path();
 };
 
 // Prints one line of text per page, at the left and in the right half.

@@ -1,0 +1,8 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace tav::test {
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+}  // namespace tav::test
