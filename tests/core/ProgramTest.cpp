@@ -68,8 +68,7 @@ constexpr char kStartUpAndExit[] =
     "dialog 25\nclick 1123\ndialog 25\nclick 1123\ndialog 25\nclick 1123\n"
     "message \"fit-test wizard is not available\" answer IDOK\n"
     "command 57665\n"
-    "message \"Exit Tavolen Application?\" answer IDYES\n"
-    "message \"automatic backup is not available\" answer IDOK\n";
+    "message \"Exit Tavolen Application?\" answer IDYES\n";
 
 constexpr char kStartUpTrace[] =
     "message \"The default protocol dialog is not available yet.\" answer IDOK\n"
@@ -80,8 +79,7 @@ constexpr char kStartUpTrace[] =
     "dialog 25 \"Select Communication Port\"\n"
     "message \"The fit-test wizard is not available yet.\" answer IDOK\n"
     "command 57665\n"
-    "message \"Exit Tavolen Application?\" answer IDYES\n"
-    "message \"The automatic backup is not available yet.\" answer IDOK\n";
+    "message \"Exit Tavolen Application?\" answer IDYES\n";
 
 constexpr char kRefusal[] =
     "message \"Command line format must be '-NoN95Limit' or '-DelDuplicates'\" answer IDOK\n";
@@ -98,6 +96,29 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
     GetPrivateProfileString("StartDbSel", "FileName1", "", first, sizeof first, ini.c_str());
     EXPECT_EQ(std::string(first), (fs::canonical(m_dir) / "Tavolen3Data.mdb").string());
     EXPECT_EQ(GetPrivateProfileInt("StartDbSel", "NUMofFILES", 0, ini.c_str()), 1u);
+    // The exit backed the active database up beside it.
+    for (const char* backup : {"Tavolen3Data.bak", "Tavolen3Data.omd"}) EXPECT_TRUE(fs::exists(m_dir / backup)) << backup;
+}
+
+// Backup and Restore from the Database menu: the backup beside the active database, restored as a
+// new database; the exit backs up again and keeps the first backup as .obk.
+TEST_F(ProgramTest, BacksUpAndRestoresFromTheDatabaseMenu)
+{
+    std::string script = kStartUpAndExit;
+    script.insert(script.find("command 57665"),
+                  "command 357\n"
+                  "dialog 1151\nsnapshot backup.png\nclick 1152\nclick 1123\n"
+                  "command 358\n"
+                  "dialog 851\nset 1173 Tavolen3Data.bak\nset 1171 Restored.mdb\nclick 1175\nclick 1123\n"
+                  "message \"All Data in Destination Database will be lost\" answer IDYES\n"
+                  "message \"Restore Operation was Successful!\" answer IDOK\n");
+    const ProgramRun run = Start("", script);
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    for (const char* file : {"Tavolen3Data.bak", "Tavolen3Data.obk", "Tavolen3Data.omd", "Restored.mdb", "backup.png"})
+        EXPECT_TRUE(fs::exists(m_dir / file)) << file;
+    const std::string count = "sqlite3 '" + (m_dir / "Restored.mdb").string() + "' 'SELECT count(*) FROM Protocol' > count.txt";
+    ASSERT_EQ(std::system(("cd '" + m_dir.string() + "' && " + count).c_str()), 0);
+    EXPECT_NE(ReadFile(m_dir / "count.txt"), "0\n");
 }
 
 TEST_F(ProgramTest, NoN95LimitInAnyCaseShowsTheNoticeFirst)
