@@ -109,7 +109,8 @@ TEST_F(ProgramTest, BacksUpAndRestoresFromTheDatabaseMenu)
                   "command 357\n"
                   "dialog 1151\nsnapshot backup.png\nclick 1152\nclick 1123\n"
                   "command 358\n"
-                  "dialog 851\nset 1173 Tavolen3Data.bak\nset 1171 Restored.mdb\nclick 1175\nclick 1123\n"
+                  "dialog 851\nclick 1170\nclick 1172\nclick 1175\nclick 1123\n"
+                  "file " + (m_dir / "Tavolen3Data.bak").string() + "\nfile " + (m_dir / "Restored.mdb").string() + "\n"
                   "message \"All Data in Destination Database will be lost\" answer IDYES\n"
                   "message \"Restore Operation was Successful!\" answer IDOK\n");
     const ProgramRun run = Start("", script);
