@@ -19,12 +19,18 @@ BEGIN_MESSAGE_MAP(CFitTestApp, CWinApp)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
-CFitTestApp::CFitTestApp() : CWinApp("Tavolen"), m_strLastOperator(EMPTY_TEXT) { CAppHost::Set(this); }
+CFitTestApp::CFitTestApp() : CWinApp("Tavolen"), m_strLastOperator(EMPTY_TEXT)
+{
+    CAppHost::Set(this);
+    CPrinterSelectionHost::Set(this);
+}
 
 CFitTestApp::~CFitTestApp()
 {
     if (&CAppHost::Get() == this)
         CAppHost::Set(nullptr);
+    if (&CPrinterSelectionHost::Get() == this)
+        CPrinterSelectionHost::Set(nullptr);
     delete m_pCardPrinter;
     delete m_pReportPrinter;
 }
@@ -62,10 +68,10 @@ BOOL CFitTestApp::InitInstance()
         }
     }
 
-    // The printer configurations; re-selecting the preferred printers comes with the printing
-    // component, until then both stay empty (no printer assigned).
     m_pCardPrinter = new TY_PRINTER_CONFIG;
+    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, CARD_PRINTER);
     m_pReportPrinter = new TY_PRINTER_CONFIG;
+    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, REPORT_PRINTER);
 
     m_pReportTemplate = new CMultiDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CReportDoc), RUNTIME_CLASS(CFTchildFrame),
                                               RUNTIME_CLASS(CReportView));
@@ -83,6 +89,21 @@ BOOL CFitTestApp::InitInstance()
 
     m_pMainFrame->StartUp();
     return TRUE;
+}
+
+BOOL CFitTestApp::SelectPrinter(TY_PRINTER_CONFIG* pConfig)
+{
+    return m_printers.SelectPrinter(m_hDevMode, m_hDevNames, pConfig);
+}
+
+BOOL CFitTestApp::StorePrinterSelection(int nWhich)
+{
+    return m_printers.StoreSelection(m_hDevMode, m_hDevNames, nWhich);
+}
+
+TY_PRINTER_CONFIG* CFitTestApp::GetPrinterConfig(int nWhich)
+{
+    return nWhich == CARD_PRINTER ? m_pCardPrinter : m_pReportPrinter;
 }
 
 // The unattended duplicate removal is not part of this build: it says so, and leaves the hand-over

@@ -3,25 +3,34 @@
 // paths, command line, printers, the main frame and the frame's own start-up sequence. It is the
 // subsystems' application host from the moment it is made.
 #include "core/AppHost.h"
-#include "core/PrinterConfig.h"
+#include "reports/PrinterConfig.h"
+#include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
 #include "platform/ui/Afxwin.h"
 
 class CMainFrame;
 
-class CFitTestApp : public CWinApp, public CAppHost {
+class CFitTestApp : public CWinApp, public CAppHost, public CPrinterSelectionHost {
 public:
     CFitTestApp();
     ~CFitTestApp() override;
 
     BOOL InitInstance() override;
 
+    // Makes the configuration the current printer; FALSE (nothing changed) when it cannot be opened.
+    BOOL SelectPrinter(TY_PRINTER_CONFIG* pConfig);
+    // Stores the current printer as the card (99) or the report configuration, also in the main INI.
+    BOOL StorePrinterSelection(int nWhich);
+
     CString GetIniPath() override { return m_strIniPath; }
     CString GetStartDir() override { return m_strStartDir; }
     float GetMaxN95FitFactor() override { return m_fMaxN95FitFactor; }
+    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override;
 
     CMultiDocTemplate* m_pReportTemplate = nullptr;
     TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;
     TY_PRINTER_CONFIG* m_pReportPrinter = nullptr;
+    CPrinterSelection m_printers;
     CMainFrame* m_pMainFrame = nullptr;
     CString m_strStartDir;
     CString m_strIniPath;

@@ -18,5 +18,10 @@ std::string Folder();
 std::string Person(const char* format, int n);
 // The file, built at the first call.
 const std::string& DatabasePath();
+// The sorted walk of every Fittest row through the raw SQLite C API, each field copied: the anchor of
+// the walks. Returns the rows.
+long RawSortedWalk();
+// Builds the database, then runs the benchmarks of the command line: no timed region pays for it.
+int RunBenchmarks(int argc, char** argv);
 
 }  // namespace tav::bench

@@ -3,7 +3,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/BenchDatabase.h"
@@ -22,38 +26,35 @@ struct Raw {
     sqlite3* db = nullptr;
 };
 
+// The resident memory of the process now, in MB.
+double ResidentMB()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
 void BM_RecordsetSortedWalk(benchmark::State& state)
 {
     CDatabase db;
     db.OpenEx(("DBQ=" + DatabasePath()).c_str());
+    double held = 0;
     for (auto _ : state) {
+        const double before = ResidentMB();
         CFitTestDbSet set(&db);
         set.m_strSort = kSort;
         set.Open(CRecordset::snapshot, "SELECT * FROM Fittest");
         long rows = 0;
         for (; !set.IsEOF(); set.MoveNext()) ++rows;
+        held = std::max(held, ResidentMB() - before);  // what the set holds at its end, still open
         benchmark::DoNotOptimize(rows);
     }
+    state.counters["held_MB"] = held;
 }
 
 void BM_RawSortedWalk(benchmark::State& state)
 {
-    Raw raw;
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(raw.db, (std::string("SELECT * FROM Fittest ORDER BY ") + kSort).c_str(), -1, &stmt, nullptr);
-        long rows = 0;
-        std::vector<std::string> values(96);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                values[static_cast<size_t>(i)] = text ? reinterpret_cast<const char*>(text) : "";
-            }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(RawSortedWalk());
 }
 
 // What every table manager does first: its working set opened on the whole table, sorted, standing
@@ -194,4 +195,4 @@ BENCHMARK(BM_RecordsetCountQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawCountQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompactDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawVacuumInto)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

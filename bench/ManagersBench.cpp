@@ -106,6 +106,12 @@ void BM_FitTestNameList(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(manager.GetNameList().size());
 }
 
+// The anchor of the name list: every Fittest row walked in the same order through raw SQLite.
+void BM_RawSortedWalk(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(RawSortedWalk());
+}
+
 void BM_PeopleLookUp(benchmark::State& state)
 {
     BenchHost host;
@@ -164,8 +170,9 @@ void BM_RecordsetKeyedUpdate(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_FitTestNameList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSortedWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeopleLookUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FitTestLookUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeopleUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsetKeyedUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 #include "database/FitTestDataManager.h"
 
 #include "core/FitTestOptions.h"
+#include "database/FitTestNameSet.h"
 
 namespace {
 constexpr char kWriteProtected[] = "Fit Test Table is Write Protected.";
@@ -142,11 +143,19 @@ BOOL CFitTestDataManager::BuildNameList()
 {
     try {
         m_NameList.clear();
-        ForEachRow([&] {
-            m_NameList.push_back(FormatNameListEntry(m_pSet->m_LASTNAME, m_pSet->m_FIRSTNAME, m_pSet->m_IDNUMBER,
-                                                     Host().FormatDate(m_pSet->m_TESTDATE), m_pSet->m_DESCRIPT,
-                                                     m_pSet->m_TESTTIME));
-        });
+        CFitTestNameSet names(m_pDatabase);
+        names.m_strSort = m_texts.sort;
+        names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+        CTime shownDate;
+        CString shown;  // the date shown, kept while the rows have the same one
+        for (; !names.IsEOF(); names.MoveNext()) {
+            if (shown.IsEmpty() || names.m_TESTDATE != shownDate) {
+                shownDate = names.m_TESTDATE;
+                shown = Host().FormatDate(shownDate);
+            }
+            m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER, shown,
+                                                     names.m_DESCRIPT, names.m_TESTTIME));
+        }
         return TRUE;
     } catch (CDBException* e) {
         ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);

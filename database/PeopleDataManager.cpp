@@ -1,5 +1,6 @@
 #include "database/PeopleDataManager.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -10,6 +11,17 @@ const CString kDuplicatePerson = CString("The First Name, Last Name, and ID Numb
                                  "Change one or more of these data items to create a unique person";
 constexpr char kWriteProtected[] = "People Table is write protected.";
 constexpr char kNotFound[] = "CPeopleDataManagerGetSQLData failed";
+
+// The engine's case-blind order of texts: A-Z folded to a-z, then the bytes compared.
+int CompareAsTheEngine(const CString& a, const CString& b)
+{
+    auto fold = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    const std::string& s = a.str();
+    const std::string& t = b.str();
+    for (size_t i = 0; i < s.size() && i < t.size(); ++i)
+        if (fold(s[i]) != fold(t[i])) return fold(s[i]) < fold(t[i]) ? -1 : 1;
+    return s.size() == t.size() ? 0 : s.size() < t.size() ? -1 : 1;
+}
 
 CString CutAtComma(CString& rest)
 {
@@ -42,7 +54,7 @@ void CPeopleDataManager::Initialize()
     FetchCurrentPerson();
     try {
         OpenDatabase();
-        BuildNameList();
+        ReloadNameList();
         m_nRecordCount = m_pSet->GetRecordCount();
         if (m_nRecordCount) CopyRecordToEntry();
         CloseDatabase();
@@ -54,13 +66,14 @@ void CPeopleDataManager::Initialize()
     }
 }
 
-BOOL CPeopleDataManager::BuildNameList()
+BOOL CPeopleDataManager::BuildNameList(const CDbChangeStamp& stamp)
 {
     try {
         m_NameList.clear();
-        m_pSet->Requery();
+        m_nameListStamp.reset();
         if (m_pSet->IsEOF()) return FALSE;
-        ForEachRow([&] { m_NameList.push_back(MakeNameListEntry(m_pSet->m_LASTNAME, m_pSet->m_FIRSTNAME, m_pSet->m_IDNUMBER)); });
+        ForEachRow([&] { m_NameList.insert(m_NameList.end(), {m_pSet->m_LASTNAME, m_pSet->m_FIRSTNAME, m_pSet->m_IDNUMBER}); });
+        m_nameListStamp = stamp;
         return TRUE;
     } catch (CDBException* e) {
         ShowDbErrorBox("BOOL CPeopleDataManager::BuildNameList() failed\r\n%s", e);
@@ -70,8 +83,44 @@ BOOL CPeopleDataManager::BuildNameList()
 
 BOOL CPeopleDataManager::ReloadNameList()
 {
+    const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
     OpenQuery(TableQuery());
-    return BuildNameList();
+    m_nRecordCount = m_pSet->GetRecordCount();
+    return BuildNameList(stamp);
+}
+
+BOOL CPeopleDataManager::FollowWrite(const CDbChangeStamp& before, const std::function<bool()>& change)
+{
+    if (m_nameListStamp == before) {
+        const CDbChangeStamp after = m_pDatabase->GetChangeStamp();
+        if (after.IsNextOf(before) && change()) {
+            m_nameListStamp = after;
+            return TRUE;
+        }
+    }
+    return ReloadNameList();
+}
+
+std::vector<CString> CPeopleDataManager::GetNameList() const
+{
+    std::vector<CString> list;
+    list.reserve(m_NameList.size());
+    for (const TY_NAME_KEY& key : m_NameList) list.push_back(MakeNameListEntry(key.LASTNAME, key.FIRSTNAME, key.IDNUMBER));
+    return list;
+}
+
+bool CPeopleDataManager::TY_NAME_ORDER::operator()(const TY_NAME_KEY& a, const TY_NAME_KEY& b) const
+{
+    for (auto field : {&TY_NAME_KEY::LASTNAME, &TY_NAME_KEY::FIRSTNAME, &TY_NAME_KEY::IDNUMBER})
+        if (int order = CompareAsTheEngine(a.*field, b.*field)) return order < 0;
+    return false;
+}
+
+CPeopleDataManager::TY_NAME_KEY CPeopleDataManager::NameKeyOf(const TY_PERSON& person)
+{
+    TY_NAME_KEY key{person.LASTNAME, person.FIRSTNAME, person.IDNUMBER};
+    for (CString* text : {&key.LASTNAME, &key.FIRSTNAME, &key.IDNUMBER}) text->MakeUpper();  // as the set reads them
+    return key;
 }
 
 CString CPeopleDataManager::MakeNameListEntry(const CString& a, const CString& b, const CString& c)
@@ -113,7 +162,13 @@ BOOL CPeopleDataManager::AddNewEntry(TY_PERSON* p)
     return RunOperation({"BOOL CPeopleDataManager::AddNewEntry(TY_PERSON *p) failed\r\n%s"}, [&] {
         if (GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER)) return Refuse({kDuplicatePerson, kDuplicateCaption});
         *m_pCurPerson = *p;
-        return AddRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [this] { ReloadNameList(); });
+        const CDbChangeStamp before = m_pDatabase->GetChangeStamp();
+        return AddRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [&] {
+            FollowWrite(before, [&] {
+                m_NameList.insert(NameKeyOf(*p));
+                return true;
+            });
+        });
     });
 }
 
@@ -131,8 +186,16 @@ BOOL CPeopleDataManager::UpdateCurrentEntry(TY_PERSON* p, const CString& oldEntr
         if (IsKeyTaken(sameKey)) return Refuse({kDuplicatePerson, kDuplicateCaption});
         if (!GetSQLData(old.LASTNAME, old.FIRSTNAME, old.IDNUMBER)) return Refuse({kNotFound});
         *m_pCurPerson = record;
-        return EditRow({kWriteProtected, kErrorCaption}, [this] { CopyEntryToRecord(); }, [this] {
-            if (!ReloadNameList()) ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
+        const CDbChangeStamp before = m_pDatabase->GetChangeStamp();
+        return EditRow({kWriteProtected, kErrorCaption}, [this] { CopyEntryToRecord(); }, [&] {
+            const BOOL listed = FollowWrite(before, [&] {
+                auto entry = m_NameList.find(NameKeyOf(old));
+                if (entry == m_NameList.end()) return false;
+                m_NameList.erase(entry);
+                m_NameList.insert(NameKeyOf(record));
+                return true;
+            });
+            if (!listed) ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
         });
     });
 }
@@ -142,11 +205,8 @@ BOOL CPeopleDataManager::Delete(TY_PERSON* p)
     if (!p) return FALSE;
     return DeleteFoundRow(
         "BOOL CPeopleDataManager::Delete() failed\r\n%s",
-        [&] { return GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER); }, {kNotFound}, [this] {
-            OpenQuery(TableQuery());
-            m_nRecordCount = m_pSet->GetRecordCount();
-            return BuildNameList();
-        });
+        [&] { return GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER); }, {kNotFound},
+        [this] { return ReloadNameList(); });
 }
 
 std::vector<CString> CPeopleDataManager::GetDataForColumn(const CString& colStr)

@@ -3,6 +3,9 @@
 // add, update and delete by the key (last name, first name, ID), column values, copies of all rows
 // and the renaming of the custom labels. Every successful look-up makes the found row the main
 // frame's current person.
+#include <functional>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "database/DataManager.h"
@@ -14,8 +17,7 @@ public:
     CPeopleDataManager();
 
     void Initialize();
-    BOOL BuildNameList();
-    std::vector<CString> GetNameList() const { return m_NameList; }
+    std::vector<CString> GetNameList() const;
     static CString MakeNameListEntry(const CString& a, const CString& b, const CString& c);
     static void ParseNameListEntry(CString entry, TY_PERSON* p);
     BOOL GetSQLData(CString lastName, CString firstName, CString idNumber);
@@ -32,9 +34,27 @@ private:
     void FetchCurrentPerson() { m_pCurPerson = Host().GetCurPerson(); }
     void CopyRecordToEntry();
     void CopyEntryToRecord();
+    // The name list from the set just opened on the whole table; `stamp` is the file as it was
+    // before the set was opened.
+    BOOL BuildNameList(const CDbChangeStamp& stamp);
     // Reopens the set on the whole table and rebuilds the name list.
     BOOL ReloadNameList();
+    // After a write of this manager that began at `before`: when it was the only change to the file
+    // since the name list was built, `change` applies it to the list (FALSE when the list does not
+    // hold what it should); otherwise, or then, the list is rebuilt. FALSE when the rebuild failed.
+    BOOL FollowWrite(const CDbChangeStamp& before, const std::function<bool()>& change);
 
-    std::vector<CString> m_NameList;
+    // A name-list key in the table's name order: last name, first name, ID, each compared without
+    // regard to the case of ASCII letters.
+    struct TY_NAME_KEY {
+        CString LASTNAME, FIRSTNAME, IDNUMBER;
+    };
+    struct TY_NAME_ORDER {
+        bool operator()(const TY_NAME_KEY& a, const TY_NAME_KEY& b) const;
+    };
+    static TY_NAME_KEY NameKeyOf(const TY_PERSON& person);
+
+    std::multiset<TY_NAME_KEY, TY_NAME_ORDER> m_NameList;
+    std::optional<CDbChangeStamp> m_nameListStamp;  // the file as the name list shows it
     TY_PERSON* m_pCurPerson = nullptr;
 };

@@ -92,9 +92,9 @@ BOOL CAmbrixSerialLink::ProbePort(LPCTSTR portName)
     if (m_port.Open(portName) != CSerialPort::kOk)
         return FALSE;
     CString reply;
-    SendCommand("J", &reply);
-    SendCommand("ZD", &reply);
-    if (SendCommand("J", &reply) != CSerialPort::kOk) {
+    SendProbeCommand("J", &reply);
+    SendProbeCommand("ZD", &reply);
+    if (SendProbeCommand("J", &reply) != CSerialPort::kOk) {
         m_port.Close();
         return FALSE;
     }
@@ -112,6 +112,14 @@ BOOL CAmbrixSerialLink::ProbePort(LPCTSTR portName)
     return TRUE;
 }
 
+// A late answer within the probe is one of the probe's own ("OK", "EJ" or "ZD") and is read as
+// such, so the probe does not wait for the line to fall quiet after a command that went unanswered.
+int CAmbrixSerialLink::SendProbeCommand(LPCTSTR command, CString* reply)
+{
+    m_bReplyOwed = FALSE;
+    return SendCommand(command, reply);
+}
+
 void CAmbrixSerialLink::Disconnect()
 {
     if (m_port.m_bOpen)
@@ -121,6 +129,10 @@ void CAmbrixSerialLink::Disconnect()
 int CAmbrixSerialLink::SendCommand(LPCTSTR command, CString* reply, int readMode, int byteCount)
 {
     const CString text = CString(command) + '\r';
+    // What an earlier command still sends must not pass for this command's reply.
+    if (m_bReplyOwed)
+        m_port.DiscardUntilQuiet();
+    m_bReplyOwed = FALSE;
     m_port.Purge();
     tav::io::CommSleep(kPauseBeforeWriteMs);
     int code = m_port.Write(text, text.GetLength());
@@ -128,11 +140,14 @@ int CAmbrixSerialLink::SendCommand(LPCTSTR command, CString* reply, int readMode
         if (readMode == kReadCount) {
             char buffer[CSerialPort::kBufferSize];
             int received = 0;
-            code = m_port.Read(buffer, std::min(byteCount, CSerialPort::kBufferSize), &received);
+            const int wanted = std::min(byteCount, CSerialPort::kBufferSize);
+            code = m_port.Read(buffer, wanted, &received);
             *reply = CString(buffer, received);
+            m_bReplyOwed = received < wanted;
         } else {
             code = m_port.ReadLine(reply);
         }
+        m_bReplyOwed = m_bReplyOwed || code != CSerialPort::kOk;
     }
     m_nLastResult = code;
     if (code != CSerialPort::kOk)

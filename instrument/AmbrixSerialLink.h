@@ -36,8 +36,11 @@ public:
 
 private:
     void UsePort(const char* portName);
+    int SendProbeCommand(LPCTSTR command, CString* reply);
     void RememberPort(const char* portName);
     static CString WithoutLineEnds(CString text);
 
     CString m_strIniPath;
+    // The last command's reply did not come whole: the rest may still arrive.
+    BOOL m_bReplyOwed = FALSE;
 };

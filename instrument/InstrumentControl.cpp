@@ -220,8 +220,11 @@ BOOL CInstrumentControl::EndRemoteSession()
 
 BOOL CInstrumentControl::SelectValve(LPCTSTR newerCommand, LPCTSTR olderCommand, int row)
 {
-    if (m_bNet)
-        return SendNewer(newerCommand).Find(CString(newerCommand).Right(1)) >= 0;
+    if (m_bNet) {
+        // The link's own failure texts ("*Receive error ...") may contain the valve's letter.
+        const CString reply = SendNewer(newerCommand);
+        return !IsTransportFailure(reply) && reply.Find(CString(newerCommand).Right(1)) >= 0;
+    }
     return Wrapped([&]() -> BOOL {
         if (SendOlder(olderCommand) != CSerialPort::kOk)
             return FALSE;

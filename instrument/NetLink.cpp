@@ -85,7 +85,7 @@ BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
     if (m_pSocket->Connect(*address, InstrumentPort(kInstrumentPort)) ||
         CAsyncSocket::GetLastError() == WSAEWOULDBLOCK) {
         m_bNetConnected = TRUE;
-        m_nRepliesOwed = 0;
+        ForgetInput();
         *status = "Connected...";
         tav::io::CommSleep(kConnectWaitMs);
         return TRUE;
@@ -105,17 +105,14 @@ CString CNetLink::ReceiveFailure(int received)
     return text;
 }
 
-// Whatever came after the last reply is not the answer to the next command; each complete line
-// drained settles one unanswered command.
-BOOL CNetLink::DrainStaleInput(CString* failure)
+// Takes in whatever has arrived, without waiting.
+BOOL CNetLink::ReceivePending(CString* failure)
 {
-    char buffer[1000];
+    char buffer[4096];
     for (;;) {
         const int received = m_pSocket->Receive(buffer, sizeof buffer);
         if (received > 0) {
-            for (int i = 1; i < received; ++i)
-                if (buffer[i - 1] == '\r' && buffer[i] == '\n' && m_nRepliesOwed > 0)
-                    --m_nRepliesOwed;
+            m_received.append(buffer, static_cast<size_t>(received));
             continue;
         }
         if (received == SOCKET_ERROR && CAsyncSocket::GetLastError() == WSAEWOULDBLOCK)
@@ -123,6 +120,54 @@ BOOL CNetLink::DrainStaleInput(CString* failure)
         *failure = ReceiveFailure(received);
         return FALSE;
     }
+}
+
+BOOL CNetLink::TakeLine(std::string* line)
+{
+    const size_t end = m_received.find("\r\n");
+    if (end == std::string::npos)
+        return FALSE;
+    *line = m_received.substr(0, end);
+    m_received.erase(0, end + 2);
+    return TRUE;
+}
+
+// Waits up to the deadline (at most 10 ms) for input and lets the frame dispatch its messages;
+// FALSE when a message dispatched meanwhile closed or replaced the socket.
+BOOL CNetLink::WaitForInput(long long deadline)
+{
+    const long long left = deadline - tav::io::SteadyMs();
+    m_pSocket->WaitForNotification(static_cast<DWORD>(std::clamp(left, 0LL, 10LL)));
+    const unsigned generation = m_nSocketGeneration;
+    OnWaitForReply();
+    return generation == m_nSocketGeneration && m_pSocket != nullptr;
+}
+
+void CNetLink::ForgetInput()
+{
+    m_received.clear();
+    m_nRepliesOwed = 0;
+}
+
+// Before a command is sent, the replies still owed to earlier commands are awaited (until they are
+// given up) and dropped, with every other line that came since. A line begun and not ended belongs
+// to an earlier command too: the line it ends is not the next reply.
+BOOL CNetLink::PassOverLateReplies(CString* failure)
+{
+    for (;;) {
+        if (!ReceivePending(failure))
+            return FALSE;
+        for (std::string line; TakeLine(&line);)
+            m_nRepliesOwed = std::max(m_nRepliesOwed - 1, 0);
+        if (m_nRepliesOwed == 0 || tav::io::SteadyMs() >= m_owedUntil)
+            break;
+        if (!WaitForInput(m_owedUntil)) {
+            *failure = kNotConnected;
+            return FALSE;
+        }
+    }
+    m_nRepliesOwed = m_received.empty() ? 0 : 1;
+    return TRUE;
 }
 
 CString CNetLink::SendNetCommand(LPCTSTR command)
@@ -134,58 +179,53 @@ CString CNetLink::SendNetCommand(LPCTSTR command)
         return kBusy;
     CWaitingFlag waiting(m_bCommandWaiting);
     CString failure;
-    if (!DrainStaleInput(&failure))
+    if (!PassOverLateReplies(&failure))
         return failure;
     char sendBuffer[kSendBufferSize] = {};
     const CString text = CString(command).Left(kSendBufferSize - 3) + "\r\n";
     std::copy(text.c_str(), text.c_str() + text.GetLength(), sendBuffer);
     m_pSocket->m_bDataReady = FALSE;
+    const long long sentAt = tav::io::SteadyMs();
     m_pSocket->Send(sendBuffer, text.GetLength());
     tav::io::CommSleep(kFirstWaitMs);
-    return ReceiveReply();
+    return ReceiveReply(sentAt);
 }
 
 // The reply is the last complete line (ended by CR LF) that arrives within the time budget, after
-// the late replies of unanswered commands have been passed over. No complete line in time is a
-// missing reply ("********"), and its own reply may still come.
-CString CNetLink::ReceiveReply()
+// the replies owed to earlier commands have been passed over, once no further line is under way.
+// Otherwise the reply is missing ("********"), and the line that may still answer the command is
+// owed: it will not pass for a later command's reply.
+CString CNetLink::ReceiveReply(long long sentAt)
 {
-    const long long deadline = tav::io::SteadyMs() + tav::io::ScaledMs(kReplyBudgetMs - kFirstWaitMs);
-    std::string pending;
-    int passedOver = 0;
-    std::vector<char> buffer(kReceiveBufferSize);
+    const long long deadline = sentAt + tav::io::ScaledMs(kReplyBudgetMs);
     for (;;) {
-        const int room = kReceiveBufferSize - 1 - static_cast<int>(pending.size());
-        const int count = m_pSocket->Receive(buffer.data(), room);
-        if (count == 0 || (count == SOCKET_ERROR && CAsyncSocket::GetLastError() != WSAEWOULDBLOCK))
-            return ReceiveFailure(count);
-        if (count > 0)
-            pending.append(buffer.data(), static_cast<size_t>(count));
+        CString failure;
+        if (!ReceivePending(&failure))
+            return failure;
         BOOL complete = FALSE;
         std::string reply;
-        for (size_t end; (end = pending.find("\r\n")) != std::string::npos; pending.erase(0, end + 2)) {
+        for (std::string line; TakeLine(&line);) {
             if (m_nRepliesOwed > 0) {
                 --m_nRepliesOwed;
-                ++passedOver;
                 continue;
             }
-            reply = pending.substr(0, end);
+            reply = line;
             complete = TRUE;
         }
-        if (complete)
+        if (complete && m_received.empty())
             return CString(reply);
-        if (static_cast<int>(pending.size()) >= kReceiveBufferSize - 1)
-            return CString(pending.substr(0, pending.size() - 2));
-        const long long left = deadline - tav::io::SteadyMs();
-        if (left <= 0) {
-            if (passedOver == 0)
-                m_nRepliesOwed = std::min(m_nRepliesOwed + 1, kMaxRepliesOwed);
+        if (m_nRepliesOwed == 0 && static_cast<int>(m_received.size()) >= kReceiveBufferSize - 1) {
+            // A reply as long as the receive buffer, without its line end.
+            const std::string text = m_received.substr(0, m_received.size() - 2);
+            m_received.clear();
+            return CString(text);
+        }
+        if (tav::io::SteadyMs() >= deadline) {
+            ++m_nRepliesOwed;
+            m_owedUntil = sentAt + tav::io::ScaledMs(kLateReplyMs);
             return kNoReply;
         }
-        m_pSocket->WaitForNotification(static_cast<DWORD>(std::min(left, 10LL)));
-        const unsigned generation = m_nSocketGeneration;
-        OnWaitForReply();
-        if (generation != m_nSocketGeneration || !m_pSocket)
+        if (!WaitForInput(deadline))
             return kNotConnected;
     }
 }
@@ -200,6 +240,7 @@ void CNetLink::CloseNet()
     }
     m_pSocket->ShutDown(CAsyncSocket::both);
     m_pSocket->Close();
+    ForgetInput();
     ++m_nSocketGeneration;
     m_pSocket.reset();
     m_bNetConnected = FALSE;

@@ -3,6 +3,7 @@
 // instrument's address, connect to it, send one command and take its reply, and close. The main
 // frame derives from it; the command layer sends through it.
 #include <memory>
+#include <string>
 
 #include "instrument/InstrumentSocket.h"
 #include "platform/base/String.h"
@@ -17,6 +18,8 @@ public:
     static constexpr DWORD kReplyBudgetMs = 800;
     static constexpr DWORD kFirstWaitMs = 30;
     static constexpr DWORD kConnectWaitMs = 500;
+    // A reply that has not come this long after its command is taken as lost.
+    static constexpr DWORD kLateReplyMs = 3000;
 
     CNetLink() = default;
     CNetLink(const CNetLink&) = delete;
@@ -37,16 +40,22 @@ protected:
     virtual void OnWaitForReply() {}
 
 private:
-    CString ReceiveReply();
-    BOOL DrainStaleInput(CString* failure);
+    CString ReceiveReply(long long sentAt);
+    BOOL PassOverLateReplies(CString* failure);
+    BOOL ReceivePending(CString* failure);
+    BOOL TakeLine(std::string* line);
+    BOOL WaitForInput(long long deadline);
+    void ForgetInput();
     static CString ReceiveFailure(int received);
-
-    static constexpr int kMaxRepliesOwed = 3;
 
     BOOL m_bCommandWaiting = FALSE;
     // Counts the sockets made and closed: a wait whose socket was replaced or closed by a message
     // dispatched meanwhile ends.
     unsigned m_nSocketGeneration = 0;
-    // Commands that went unanswered: their replies may still come and must not pass for later ones'.
+    // Bytes received and not yet taken as lines (a line ends with CR LF).
+    std::string m_received;
+    // Lines still to come that answer earlier commands (their replies came late or not at all, or
+    // came in part): they must not pass for a later command's reply. Given up at m_owedUntil.
     int m_nRepliesOwed = 0;
+    long long m_owedUntil = 0;
 };

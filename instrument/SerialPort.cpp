@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "core/IniFunctions.h"
+#include "platform/io/IoTiming.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
 constexpr DWORD kAllQueues = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 constexpr int kReadAttempts = 3;
+// Read interval, read multiplier and constant, write multiplier and constant.
+constexpr COMMTIMEOUTS kTimeouts = {1000, 1000, 1000, 1000, 1000};
+// While late input is dropped: a read ends after this much silence.
+constexpr COMMTIMEOUTS kQuietTimeouts = {0, 0, CSerialPort::kQuietMs, 1000, 1000};
 }  // namespace
 
 void CSerialPort::ShowSystemError()
@@ -37,6 +42,7 @@ int CSerialPort::Open(LPCTSTR portName)
     if (m_hComm != INVALID_HANDLE_VALUE)
         Close();
     m_bOpen = FALSE;
+    m_bLineCut = FALSE;
     m_pszPortName = portName;
     m_hComm = CreateFile(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_hComm == INVALID_HANDLE_VALUE) {
@@ -47,13 +53,7 @@ int CSerialPort::Open(LPCTSTR portName)
     }
     PurgeAll();
 
-    COMMTIMEOUTS timeouts;
-    timeouts.ReadIntervalTimeout = 1000;
-    timeouts.ReadTotalTimeoutMultiplier = 1000;
-    timeouts.ReadTotalTimeoutConstant = 1000;
-    timeouts.WriteTotalTimeoutMultiplier = 1000;
-    timeouts.WriteTotalTimeoutConstant = 1000;
-    SetCommTimeouts(m_hComm, &timeouts);
+    SetCommTimeouts(m_hComm, &kTimeouts);
 
     DCB dcb;
     GetCommState(m_hComm, &dcb);
@@ -116,22 +116,40 @@ int CSerialPort::ReadOneByte(char* byte, DWORD* got)
 }
 
 // A line holds at most kBufferSize - 1 bytes; a longer line is cut there and its rest stays queued.
+// A line that silence cuts before its CR is no reply: nothing is received, and the rest of that line,
+// when it comes, is skipped by the next read. (The LF that follows a CR starts the next line.)
 int CSerialPort::ReadLine(CString* line)
 {
     line->Empty();
     char buffer[kBufferSize];
     int kept = 0;
+    BOOL text = FALSE;  // a byte other than LF was kept
+    BOOL ended = FALSE;
     int code = kOk;
     while (kept < kBufferSize - 1) {
         char byte = 0;
         DWORD got = 0;
         code = ReadOneByte(&byte, &got);
-        if (code != kOk || got == 0 || byte == m_chLineEnd)
+        if (code != kOk || got == 0)
             break;
-        buffer[kept++] = byte;
+        if (byte != m_chLineEnd) {
+            buffer[kept++] = byte;
+            text = text || byte != '\n';
+        } else if (m_bLineCut) {
+            m_bLineCut = FALSE;
+            kept = 0;
+            text = FALSE;
+        } else {
+            ended = TRUE;
+            break;
+        }
     }
-    if (kept == 0)
+    if (m_bLineCut || kept == 0) {
         code = kNothingReceived;
+    } else if (code == kOk && !ended && kept < kBufferSize - 1) {
+        m_bLineCut = text;
+        code = kNothingReceived;
+    }
     if (code == kOk)
         *line = CString(buffer, kept);
     return m_nLastError = code;
@@ -140,11 +158,15 @@ int CSerialPort::ReadLine(CString* line)
 int CSerialPort::Read(char* buffer, int count, int* bytesRead)
 {
     *bytesRead = 0;
+    if (count <= 0)
+        return m_nLastError = kOk;
     int received = 0;
     int code = kOk;
     int failures = 0;
     for (;;) {
-        const DWORD wanted = static_cast<DWORD>(std::min(count - received, kBufferSize));
+        // The first byte is asked for alone, so that a silent instrument ends the read after the
+        // time-out of one byte, not of the whole count.
+        const DWORD wanted = received == 0 ? 1 : static_cast<DWORD>(std::min(count - received, kBufferSize));
         DWORD got = 0;
         if (!ReadFile(m_hComm, buffer + received, wanted, &got, &m_ov)) {
             code = kReadError;
@@ -157,13 +179,30 @@ int CSerialPort::Read(char* buffer, int count, int* bytesRead)
             continue;
         }
         failures = 0;
+        const BOOL firstByte = received == 0;
         received += static_cast<int>(got);
-        if (count - received <= 1 || got == 0)
+        if (got == 0 || received == count || (!firstByte && count - received <= 1))
             break;
     }
     if (received != 0)
         *bytesRead = received;
+    else if (code == kOk)
+        code = kNothingReceived;
     return m_nLastError = code;
+}
+
+void CSerialPort::DiscardUntilQuiet()
+{
+    if (!m_bOpen)
+        return;
+    SetCommTimeouts(m_hComm, &kQuietTimeouts);
+    const long long until = tav::io::SteadyMs() + tav::io::ScaledMs(kQuietLimitMs);
+    char buffer[64];
+    DWORD got = 0;
+    while (tav::io::SteadyMs() < until && ReadFile(m_hComm, buffer, sizeof buffer, &got, &m_ov) && got > 0) {
+    }
+    SetCommTimeouts(m_hComm, &kTimeouts);
+    m_bLineCut = FALSE;
 }
 
 void CSerialPort::Purge()

@@ -10,6 +10,10 @@ public:
     // Result codes shared by all operations.
     enum { kOk = 0, kCannotOpen = 1, kCannotConfigure = 3, kNothingReceived = 4, kReadError = 6, kWriteError = 7 };
     static constexpr int kBufferSize = 1024;
+    // Dropping late input ends after the silence between commands, or after the limit while input
+    // keeps coming.
+    static constexpr DWORD kQuietMs = 2000;
+    static constexpr DWORD kQuietLimitMs = 6000;
 
     CSerialPort() = default;
     CSerialPort(const CSerialPort&) = delete;
@@ -22,6 +26,9 @@ public:
     int ReadLine(CString* line);
     int Read(char* buffer, int count, int* bytesRead);
     void Purge();
+    // Reads and drops what the instrument still sends (late replies, the rest of a cut line) until
+    // the line is quiet.
+    void DiscardUntilQuiet();
 
     BOOL m_bOpen = FALSE;
     const char* m_pszPortName = nullptr;
@@ -35,6 +42,8 @@ public:
     HANDLE m_hComm = INVALID_HANDLE_VALUE;
     OVERLAPPED m_ov;
     int m_nLastError = kOk;
+    // A line was cut by silence before its CR: its rest is no line of its own.
+    BOOL m_bLineCut = FALSE;
 
 private:
     BOOL PurgeAll();

@@ -15,17 +15,22 @@ if [ ! -d "$RUN_DIR" ]; then
   cp -r share/. "$RUN_DIR"/ 2>/dev/null || true
 fi
 cd "$RUN_DIR"
+# PDF printers for printing without CUPS (see printers.ini); the printers of CUPS are listed too when it runs.
+[ -f "$RUN_DIR/printers.ini" ] || cp "$ROOT/share/printers.ini" "$RUN_DIR/printers.ini"
+export TAVOLEN_PRINTERS="${TAVOLEN_PRINTERS:-$RUN_DIR/printers.ini}"
 
 # Without a real instrument configured (TAVOLEN_COM_DIR or TAVOLEN_AMBRIX_ADDRESS), simulated ones
 # stand in: an older model on COM1 and a newer one over TCP on loopback, each with a respirator of
-# fit factor 250 attached. TAVOLEN_SIM=0 turns them off. Steer them through ambrix-*.ctl (see README).
+# fit factor 250 attached. TAVOLEN_SIM=0 turns them off. Steer them through ambrix-*.ctl, or from the
+# start with the steering files named by TAVOLEN_SIM_STEER_SERIAL and TAVOLEN_SIM_STEER_TCP (see README).
 SIM_PIDS=()
 stop_sims() { for pid in "${SIM_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap stop_sims EXIT
-start_sim() {  # start_sim NAME ARGS...: starts one simulator and waits for its ready line
-  local name=$1; shift
+start_sim() {  # start_sim NAME STEERING-FILE ARGS...: starts one simulator and waits for its ready line
+  local name=$1 steer=$2; shift 2
   rm -f "$RUN_DIR/ambrix-$name.out"
-  "$ROOT/build/sim/ambrix-sim" "$@" --fit-factor 250 --control "$RUN_DIR/ambrix-$name.ctl" \
+  [ -n "$steer" ] && set -- "$@" --steer "$steer"
+  "$ROOT/build/sim/ambrix-sim" --fit-factor 250 "$@" --control "$RUN_DIR/ambrix-$name.ctl" \
     --log "$RUN_DIR/ambrix-$name.log" </dev/null >"$RUN_DIR/ambrix-$name.out" 2>&1 &
   SIM_PIDS+=($!)
   for _ in $(seq 50); do grep -q '^ready:' "$RUN_DIR/ambrix-$name.out" 2>/dev/null && return 0; sleep 0.1; done
@@ -35,8 +40,8 @@ start_sim() {  # start_sim NAME ARGS...: starts one simulator and waits for its 
 if [ "${TAVOLEN_SIM:-1}" != 0 ] && [ -z "${TAVOLEN_COM_DIR:-}" ] && [ -z "${TAVOLEN_AMBRIX_ADDRESS:-}" ]; then
   cmake --build "$ROOT/build" --target ambrix-sim >/dev/null
   mkdir -p "$RUN_DIR/ports"
-  start_sim serial --model 6415 --com 1 --com-dir "$RUN_DIR/ports"
-  start_sim tcp --model 6425
+  start_sim serial "${TAVOLEN_SIM_STEER_SERIAL:-}" --model 6415 --com 1 --com-dir "$RUN_DIR/ports"
+  start_sim tcp "${TAVOLEN_SIM_STEER_TCP:-}" --model 6425
   export TAVOLEN_COM_DIR="$RUN_DIR/ports"
   export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
   TAVOLEN_AMBRIX_PORT="$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$RUN_DIR/ambrix-tcp.out")"

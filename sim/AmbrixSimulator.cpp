@@ -49,10 +49,9 @@ std::string Format(const char* format, int a, int b = 0)
 }  // namespace
 
 AmbrixSimulator::AmbrixSimulator(SimOptions options)
-    : m_options(std::move(options)), m_ambient(m_options.ambient), m_random(m_options.seed)
+    : m_options(std::move(options)), m_ambient(m_options.ambient), m_filterLevel(m_options.filterLevel),
+      m_random(m_options.seed)
 {
-    std::fill(std::begin(m_maskSample), std::end(m_maskSample), 40);
-    std::fill(std::begin(m_passLevel), std::end(m_passLevel), 100);
     m_accessory = m_options.model == 6415 || m_options.model == 6425;
 }
 
@@ -203,7 +202,7 @@ void AmbrixSimulator::ServeOnce()
             ReadInput(fds[i].fd);
     }
     if (m_streaming && IsSerial() && NowMs() >= m_nextStream) {
-        m_nextStream = NowMs() + m_options.streamIntervalMs;
+        m_nextStream = NowMs() + StreamIntervalMs();
         char line[32];
         std::snprintf(line, sizeof line, "%.2f", NextReading());
         m_pending.push_back({NowMs(), line + LineEnd()});
@@ -250,6 +249,7 @@ void AmbrixSimulator::HandleLine(const std::string& line)
     m_log.push_back(line);
     if (!m_options.logPath.empty())
         std::ofstream(m_options.logPath, std::ios::app) << line << '\n';
+    RunCommandLines(line);
     if (TakeFault(Fault::Close)) {
         HangUp();
         return;
@@ -325,37 +325,60 @@ bool AmbrixSimulator::TakeFault(Fault fault, int* delayMs)
     return true;
 }
 
+// The steering lines timed for this reading run first; then a scripted value, or the model's.
 double AmbrixSimulator::NextReading()
 {
+    ++m_readings;
+    for (auto due = m_timed.begin(); due != m_timed.end() && due->first <= m_readings; due = m_timed.begin()) {
+        const std::string line = due->second;
+        m_timed.erase(due);
+        Steer(line);
+    }
     if (!m_script.empty()) {
         const double value = m_script.front();
         m_script.erase(m_script.begin());
         return value;
     }
+    return ModelReading();
+}
+
+// What the sample line sees: the room, the room through the respirator, or the few particles that
+// pass a zero filter; N95 mode counts only a small share of the particles.
+double AmbrixSimulator::ModelReading()
+{
+    if (m_valve == 'M' && m_attached == Attached::Filter)
+        return std::uniform_real_distribution<double>(0.0, 2.0 * m_filterLevel)(m_random);
     std::uniform_real_distribution<double> noise(-m_options.noisePercent / 100.0, m_options.noisePercent / 100.0);
-    double level = m_ambient;
-    if (m_valve == 'M') {
-        if (m_attached == Attached::Filter)
-            level = 0.0;
-        else if (m_attached == Attached::Respirator)
-            level = m_ambient / m_fitFactor;
-    }
+    double level = m_ambient * (N95Mode() ? kN95Share : 1.0);
+    if (m_valve == 'M' && m_attached == Attached::Respirator)
+        level /= m_fitFactor;
     return std::max(0.0, level * (1.0 + noise(m_random)));
+}
+
+bool AmbrixSimulator::N95Mode() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_accessory && (IsSerial() || (m_dp && m_hv));
+}
+
+int AmbrixSimulator::StreamIntervalMs() const
+{
+    return std::max(1, static_cast<int>(m_options.streamIntervalMs * m_options.timeScale));
 }
 
 std::string AmbrixSimulator::SettingsBlock() const
 {
     std::vector<std::string> records;
-    records.push_back(Format("STPA 000%02d", m_ambientPurge));
-    records.push_back(Format("STA  000%02d", m_ambientSample));
-    records.push_back(Format("STPM 000%02d", m_maskPurge));
+    records.push_back(Format("STPA 000%02d", m_settings.ambientPurge));
+    records.push_back(Format("STA  000%02d", m_settings.ambientSample));
+    records.push_back(Format("STPM 000%02d", m_settings.maskPurge));
     for (int i = 0; i < 13; ++i)
-        records.push_back(Format("STM%02d000%02d", i + 1, m_maskSample[i]));
+        records.push_back(Format("STM%02d000%02d", i + 1, m_settings.maskSample[i]));
     for (int i = 0; i < 12; ++i)
-        records.push_back(Format("SP %02d%05d", i + 1, m_passLevel[i]));
+        records.push_back(Format("SP %02d%05d", i + 1, m_settings.passLevel[i]));
     records.push_back("SS" + m_options.serialNumber.substr(0, 8));
-    records.push_back(Format("SR   %05d", m_runTime));
-    records.push_back(Format("SD   0%02d%02d", m_serviceMonth, m_serviceYear));
+    records.push_back(Format("SR   %05d", m_settings.runTime));
+    records.push_back(Format("SD   0%02d%02d", m_settings.serviceMonth, m_settings.serviceYear));
     std::string block;
     for (size_t i = 0; i < records.size(); ++i) {
         std::string record = records[i];
@@ -383,15 +406,15 @@ std::string AmbrixSimulator::OlderSetter(const std::string& command)
     int value = 0;
     bool ok = false;
     if (StartsWith(command, "PTPA0") && command.size() == 7)
-        ok = number(5, 2, 0, 99, &m_ambientPurge);
+        ok = number(5, 2, 0, 99, &m_settings.ambientPurge);
     else if (StartsWith(command, "PTPM0") && command.size() == 7)
-        ok = number(5, 2, 0, 99, &m_maskPurge);
+        ok = number(5, 2, 0, 99, &m_settings.maskPurge);
     else if (StartsWith(command, "PTA00") && command.size() == 7)
-        ok = number(5, 2, 0, 99, &m_ambientSample);
+        ok = number(5, 2, 0, 99, &m_settings.ambientSample);
     else if (StartsWith(command, "PTM") && command.size() == 7 && number(3, 2, 1, 13, &index))
-        ok = number(5, 2, 0, 99, &value) && ((m_maskSample[index - 1] = value), true);
+        ok = number(5, 2, 0, 99, &value) && ((m_settings.maskSample[index - 1] = value), true);
     else if (StartsWith(command, "PP") && command.size() == 9 && number(2, 2, 1, 12, &index))
-        ok = number(4, 5, 0, 99999, &value) && ((m_passLevel[index - 1] = value), true);
+        ok = number(4, 5, 0, 99999, &value) && ((m_settings.passLevel[index - 1] = value), true);
     return ok ? command : "ERR";
 }
 
@@ -413,7 +436,7 @@ std::string AmbrixSimulator::OlderReply(const std::string& command)
     }
     if (command == "ZE") {
         m_streaming = true;
-        m_nextStream = NowMs() + m_options.streamIntervalMs;
+        m_nextStream = NowMs() + StreamIntervalMs();
         return "ZE";
     }
     if (command == "VN" || command == "VF") {
@@ -453,9 +476,9 @@ std::string AmbrixSimulator::NewerReply(const std::string& command)
     if (command == "RDBS")
         return "2.13.0";
     if (command == "RSLSDATE")
-        return Format("%02d/%02d", m_serviceMonth, m_serviceYear);
+        return Format("%02d/%02d", m_settings.serviceMonth, m_settings.serviceYear);
     if (command == "RSRTLSVC")
-        return std::to_string(m_runTime);
+        return std::to_string(m_settings.runTime);
     if (command == "RMCONC") {
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", NextReading());
@@ -498,10 +521,11 @@ void AmbrixSimulator::AttachRespirator(double fitFactor)
     m_fitFactor = fitFactor > 0.0 ? fitFactor : 1.0;
 }
 
-void AmbrixSimulator::AttachFilter()
+void AmbrixSimulator::AttachFilter(double level)
 {
     std::lock_guard lock(m_mutex);
     m_attached = Attached::Filter;
+    m_filterLevel = level < 0 ? m_options.filterLevel : level;
 }
 
 void AmbrixSimulator::Detach()
@@ -543,7 +567,62 @@ void AmbrixSimulator::CorruptSettingsRecord(int record)
 void AmbrixSimulator::InjectFault(Fault fault, int count, int delayMs)
 {
     std::lock_guard lock(m_mutex);
-    m_faults[fault] = FaultState{std::max(0, count), delayMs};
+    m_faults[fault] = FaultState{std::max(0, count), static_cast<int>(delayMs * m_options.timeScale)};
+}
+
+bool AmbrixSimulator::SetSetting(const std::string& name, int index, int value)
+{
+    std::lock_guard lock(m_mutex);
+    if (name == "STPA")
+        m_settings.ambientPurge = value;
+    else if (name == "STA")
+        m_settings.ambientSample = value;
+    else if (name == "STPM")
+        m_settings.maskPurge = value;
+    else if (name == "STM" && index >= 1 && index <= 13)
+        m_settings.maskSample[index - 1] = value;
+    else if (name == "SP" && index >= 1 && index <= 12)
+        m_settings.passLevel[index - 1] = value;
+    else
+        return false;
+    return true;
+}
+
+void AmbrixSimulator::SetServiceDate(int month, int year)
+{
+    std::lock_guard lock(m_mutex);
+    m_settings.serviceMonth = month;
+    m_settings.serviceYear = year;
+}
+
+void AmbrixSimulator::SetRunTime(int runTime)
+{
+    std::lock_guard lock(m_mutex);
+    m_settings.runTime = runTime;
+}
+
+void AmbrixSimulator::ResetSettings()
+{
+    std::lock_guard lock(m_mutex);
+    m_settings = Settings{};
+}
+
+void AmbrixSimulator::ResetBeeps()
+{
+    std::lock_guard lock(m_mutex);
+    m_beeps = 0;
+}
+
+void AmbrixSimulator::AtReading(long reading, const std::string& line)
+{
+    std::lock_guard lock(m_mutex);
+    m_timed.emplace(reading, line);
+}
+
+long AmbrixSimulator::Readings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readings;
 }
 
 void AmbrixSimulator::ClearFaults()
@@ -618,20 +697,88 @@ int AmbrixSimulator::Setting(const std::string& name, int index) const
 {
     std::lock_guard lock(m_mutex);
     if (name == "STPA")
-        return m_ambientPurge;
+        return m_settings.ambientPurge;
     if (name == "STA")
-        return m_ambientSample;
+        return m_settings.ambientSample;
     if (name == "STPM")
-        return m_maskPurge;
+        return m_settings.maskPurge;
     if (name == "STM")
-        return m_maskSample[std::clamp(index, 0, 12)];
+        return m_settings.maskSample[std::clamp(index, 0, 12)];
     if (name == "SP")
-        return m_passLevel[std::clamp(index, 0, 11)];
+        return m_settings.passLevel[std::clamp(index, 0, 11)];
     return -1;
+}
+
+std::string AmbrixSimulator::SettingsText() const
+{
+    std::ostringstream text;
+    text << "STPA " << m_settings.ambientPurge << " STA " << m_settings.ambientSample << " STPM " << m_settings.maskPurge
+         << " STM";
+    for (int seconds : m_settings.maskSample)
+        text << ' ' << seconds;
+    text << " SP";
+    for (int level : m_settings.passLevel)
+        text << ' ' << level;
+    text << " service " << Format("%02d/%02d", m_settings.serviceMonth, m_settings.serviceYear) << " run-time "
+         << m_settings.runTime;
+    return text.str();
+}
+
+// "setting NAME [INDEX] VALUE"
+std::string AmbrixSimulator::SteerSetting(std::istringstream& words)
+{
+    std::string name;
+    int index = 0, value = 0;
+    words >> name;
+    const bool indexed = name == "STM" || name == "SP";
+    if ((indexed && !(words >> index)) || !(words >> value) || !SetSetting(name, index, value))
+        return "usage: setting STPA|STA|STPM SECONDS | setting STM EXERCISE SECONDS | setting SP LOCATION LEVEL";
+    return "ok";
+}
+
+// "at reading N LINE" or "at command CMD N LINE" (CMD in double quotes when it has blanks)
+std::string AmbrixSimulator::SteerAt(std::istringstream& words)
+{
+    std::string what, command, line;
+    long count = 0;
+    words >> what;
+    if (what == "command") {
+        if ((words >> std::ws).peek() == '"') {
+            words.get();
+            std::getline(words, command, '"');
+        } else {
+            words >> command;
+        }
+    }
+    const bool known = what == "reading" || (what == "command" && !command.empty());
+    if (!known || !(words >> count) || count < 1 || !std::getline(words >> std::ws, line) || line.empty())
+        return "usage: at reading N STEERING-LINE | at command COMMAND N STEERING-LINE";
+    if (what == "reading")
+        AtReading(count, line);
+    else
+        AtCommand(command, count, line);
+    return "ok";
+}
+
+void AmbrixSimulator::AtCommand(const std::string& command, long count, const std::string& line)
+{
+    std::lock_guard lock(m_mutex);
+    m_onCommand.emplace(std::make_pair(command, count), line);
+}
+
+void AmbrixSimulator::RunCommandLines(const std::string& command)
+{
+    const auto key = std::make_pair(command, ++m_commandCounts[command]);
+    for (auto due = m_onCommand.find(key); due != m_onCommand.end(); due = m_onCommand.find(key)) {
+        const std::string line = due->second;
+        m_onCommand.erase(due);
+        Steer(line);
+    }
 }
 
 std::string AmbrixSimulator::Steer(const std::string& line)
 {
+    std::lock_guard lock(m_mutex);
     std::istringstream words(line);
     std::string verb, what;
     words >> verb;
@@ -645,15 +792,21 @@ std::string AmbrixSimulator::Steer(const std::string& line)
         SetAmbient(level);
     } else if (verb == "attach") {
         words >> what;
-        double fitFactor = 0;
-        if (what == "filter")
-            AttachFilter();
-        else if (what == "respirator" && words >> fitFactor)
-            AttachRespirator(fitFactor);
+        std::string number;
+        const bool hasNumber = static_cast<bool>(words >> number);
+        char* end = nullptr;
+        const double value = hasNumber ? std::strtod(number.c_str(), &end) : -1;
+        const bool valid = !hasNumber || (*end == '\0' && value >= 0);
+        if (what == "filter" && valid)
+            AttachFilter(value);
+        else if (what == "respirator" && hasNumber && valid)
+            AttachRespirator(value);
         else
-            return "usage: attach respirator FITFACTOR | attach filter";
+            return "usage: attach respirator FITFACTOR | attach filter [LEVEL]";
     } else if (verb == "detach") {
         Detach();
+    } else if (verb == "at") {
+        return SteerAt(words);
     } else if (verb == "script") {
         std::vector<double> readings;
         for (double value; words >> value;)
@@ -667,6 +820,29 @@ std::string AmbrixSimulator::Steer(const std::string& line)
     } else if (verb == "serial-reply") {
         std::getline(words >> std::ws, what);
         SetSerialReply(what);
+    } else if (verb == "setting") {
+        return SteerSetting(words);
+    } else if (verb == "service") {
+        int month = 0, year = 0;
+        char slash = 0;
+        if (!(words >> month >> slash >> year) || slash != '/' || month < 1 || month > 12 || year < 0 || year > 99)
+            return "usage: service MM/YY";
+        SetServiceDate(month, year);
+    } else if (verb == "run-time") {
+        int runTime = 0;
+        if (!(words >> runTime) || runTime < 0)
+            return "usage: run-time HOURS";
+        SetRunTime(runTime);
+    } else if (verb == "reset") {
+        words >> what;
+        if (what != "" && what != "settings" && what != "beeps" && what != "log")
+            return "usage: reset [settings|beeps|log]";
+        if (what == "" || what == "settings")
+            ResetSettings();
+        if (what == "" || what == "beeps")
+            ResetBeeps();
+        if (what == "" || what == "log")
+            ClearLog();
     } else if (verb == "fault") {
         words >> what;
         int count = 1, delay = 0;
@@ -685,15 +861,18 @@ std::string AmbrixSimulator::Steer(const std::string& line)
         InjectFault(found->second, count, delay);
     } else if (verb == "log") {
         std::string text;
-        for (const std::string& command : Log())
+        for (const std::string& command : m_log)
             text += command + "\n";
         return text;
+    } else if (verb == "settings") {
+        return SettingsText();
+    } else if (verb == "beeps") {
+        return std::to_string(m_beeps);
     } else if (verb == "state") {
-        std::lock_guard lock(m_mutex);
         std::ostringstream text;
         text << "model " << m_options.model << " remote " << m_remote << " stream " << m_streaming << " valve "
              << m_valve << " accessory " << m_accessory << " local " << m_local << " dp " << m_dp << " hv " << m_hv
-             << " beeps " << m_beeps << " ambient " << m_ambient;
+             << " n95 " << N95Mode() << " beeps " << m_beeps << " ambient " << m_ambient << " readings " << m_readings;
         return text.str();
     } else {
         return "unknown command: " + line;

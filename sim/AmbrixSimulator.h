@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ struct SimOptions {
     int streamIntervalMs = 1000;   // older models: one streamed concentration per interval
     std::string serialNumber = "64112345";  // older: digits after "SS" (starts 641); newer: "RDSN" reply
     std::string logPath;           // received commands are also appended here when set
+    double filterLevel = 0.02;     // particles per cc that a zero filter lets through (on average)
+    double timeScale = 1.0;        // the program's clock: the stream interval and fault delays are scaled by it
 };
 
 enum class Fault {
@@ -56,7 +59,7 @@ public:
     // What is on the sample line.
     void SetAmbient(double particlesPerCc);
     void AttachRespirator(double fitFactor);
-    void AttachFilter();
+    void AttachFilter(double level = -1);  // level < 0: the options' filter level
     void Detach();
     // Readings to give, in order, before the model takes over again.
     void SetScript(const std::vector<double>& readings);
@@ -65,6 +68,20 @@ public:
     void SetLocal(bool local);              // newer: front panel set to LOCAL; older: "J" refused
     void SetSerialReply(const std::string& reply);  // older: replaces the "OS" reply text
     void CorruptSettingsRecord(int record);         // older: record (0-based) of "S" loses its key
+    // Stand-alone settings: "STPA", "STA", "STPM" (index unused), "STM" (exercise 1 to 13), "SP"
+    // (location 1 to 12). False for an unknown name or index.
+    bool SetSetting(const std::string& name, int index, int value);
+    void SetServiceDate(int month, int year);
+    void SetRunTime(int runTime);
+    // Back to the settings and service data the simulator started with; the beeps counted back to 0.
+    void ResetSettings();
+    void ResetBeeps();
+    // The steering line runs just before the given reading (1 is the first since the start).
+    void AtReading(long reading, const std::string& line);
+    // The steering line runs when the command arrives for the count-th time (1 the first since the
+    // start), before it is answered.
+    void AtCommand(const std::string& command, long count, const std::string& line);
+    long Readings() const;
     // Faults: count replies affected (0: until cleared), delayMs for Late and Split.
     void InjectFault(Fault fault, int count = 1, int delayMs = 0);
     void ClearFaults();
@@ -78,7 +95,9 @@ public:
     char Valve() const;           // 'A' ambient, 'M' mask
     bool DpEnabled() const;
     bool HvEnabled() const;
-    int Setting(const std::string& name, int index = 0) const;  // "STPA","STA","STPM","STM","SP"
+    int Setting(const std::string& name, int index = 0) const;  // "STPA","STA","STPM","STM","SP"; index 0-based
+    // N95 mode: a 6415 with the accessory, or a 6425 with DP and HV on; counts are much lower.
+    bool N95Mode() const;
 
     // One steering line (see the README); returns the answer to show.
     std::string Steer(const std::string& line);
@@ -102,7 +121,13 @@ private:
     std::string NewerReply(const std::string& command);
     std::string SettingsBlock() const;
     std::string OlderSetter(const std::string& command);
+    std::string SteerSetting(std::istringstream& words);
+    std::string SteerAt(std::istringstream& words);
+    void RunCommandLines(const std::string& command);
+    std::string SettingsText() const;
     double NextReading();
+    double ModelReading();
+    int StreamIntervalMs() const;
     void QueueReply(const std::string& text);
     void FlushDue();
     void HangUp();
@@ -113,8 +138,12 @@ private:
     int OutputFd() const;
     std::string LineEnd() const { return "\r\n"; }
 
+    // The share of the particles that N95 mode counts.
+    static constexpr double kN95Share = 0.05;
+
     SimOptions m_options;
-    mutable std::mutex m_mutex;
+    // Recursive: a timed steering line runs while a reading is made.
+    mutable std::recursive_mutex m_mutex;
     std::thread m_thread;
     bool m_running = false;
     int m_wakePipe[2] = {-1, -1};
@@ -138,15 +167,22 @@ private:
     bool m_dp = false;
     bool m_hv = false;
     std::string m_lock = "UNLOCK";
-    int m_ambientPurge = 4, m_ambientSample = 5, m_maskPurge = 11;
-    int m_maskSample[13] = {};
-    int m_passLevel[12] = {};
-    int m_runTime = 1234, m_serviceMonth = 3, m_serviceYear = 24;
+    struct Settings {
+        int ambientPurge = 4, ambientSample = 5, maskPurge = 11;
+        int maskSample[13] = {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
+        int passLevel[12] = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+        int runTime = 1234, serviceMonth = 3, serviceYear = 24;
+    } m_settings;
     std::string m_serialReply;
     int m_corruptRecord = -1;
     double m_ambient;
     double m_fitFactor = 1.0;
+    double m_filterLevel;
     enum class Attached { Nothing, Respirator, Filter } m_attached = Attached::Nothing;
+    long m_readings = 0;
+    std::multimap<long, std::string> m_timed;
+    std::map<std::string, long> m_commandCounts;
+    std::multimap<std::pair<std::string, long>, std::string> m_onCommand;
     std::vector<double> m_script;
     std::mt19937 m_random;
     std::map<Fault, FaultState> m_faults;

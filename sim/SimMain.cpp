@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/Tick.h"
 #include "sim/AmbrixSimulator.h"
 
 namespace {
@@ -25,7 +27,7 @@ void Usage()
 {
     std::cerr << "usage: ambrix-sim [--model 6410|6415|6420|6425] [--com N] [--com-dir DIR] [--port P]\n"
                  "                  [--ambient LEVEL] [--fit-factor FF | --filter] [--seed N] [--noise PERCENT]\n"
-                 "                  [--stream-ms MS] [--serial NUMBER] [--log FILE] [--control FIFO]\n";
+                 "                  [--stream-ms MS] [--serial NUMBER] [--log FILE] [--control FIFO] [--steer FILE]\n";
 }
 
 // Reads whole lines from fd into pending; runs each through the simulator and prints the answer.
@@ -49,12 +51,37 @@ bool Drain(int fd, std::string& pending, sim::AmbrixSimulator& simulator)
     }
     return true;
 }
+// Runs the steering lines of a file (blank lines and those starting with # skipped); false with a
+// message at the first line the simulator does not take.
+bool SteerFromFile(const std::string& path, sim::AmbrixSimulator& simulator)
+{
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "ambrix-sim: cannot read steering file " << path << "\n";
+        return false;
+    }
+    int number = 0;
+    for (std::string line; std::getline(file, line);) {
+        ++number;
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::string answer = simulator.Steer(line);
+        if (answer.rfind("usage", 0) == 0 || answer.rfind("unknown", 0) == 0) {
+            std::cerr << "ambrix-sim: " << path << ":" << number << ": " << answer << "\n";
+            return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     sim::SimOptions options;
-    std::string control;
+    std::string control, steering;
     double fitFactor = 0;
     bool filter = false;
     for (int i = 1; i < argc; ++i) {
@@ -81,6 +108,7 @@ int main(int argc, char** argv)
         else if (arg == "--serial") options.serialNumber = next();
         else if (arg == "--log") options.logPath = next();
         else if (arg == "--control") control = next();
+        else if (arg == "--steer") steering = next();
         else {
             Usage();
             return 2;
@@ -92,11 +120,14 @@ int main(int argc, char** argv)
     }
     if ((options.model == 6420 || options.model == 6425) && options.serialNumber == sim::SimOptions{}.serialNumber)
         options.serialNumber = "64201234";
+    options.timeScale = tav::ClockScale();
     sim::AmbrixSimulator simulator(options);
     if (fitFactor > 0)
         simulator.AttachRespirator(fitFactor);
     if (filter)
         simulator.AttachFilter();
+    if (!steering.empty() && !SteerFromFile(steering, simulator))
+        return 2;
     if (!simulator.Start()) {
         std::cerr << "ambrix-sim: " << simulator.Error() << "\n";
         return 1;

@@ -61,6 +61,15 @@ CEngineDatabase& CDatabase::GetEngine() const
     return *engine;
 }
 
+CDbChangeStamp CDatabase::GetChangeStamp() const
+{
+    try {
+        return GetEngine().ChangeStamp();
+    } catch (const CEngineError& e) {
+        throw new CDBException(AFX_SQL_ERROR, e.what(), e.State());
+    }
+}
+
 CString CDatabase::GetDatabaseName() const { return IsOpen() ? GetEngine().GetPath() : CString(); }
 
 BOOL CDatabase::CanUpdate() const { return IsOpen() && !GetEngine().IsReadOnly(); }

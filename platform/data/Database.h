@@ -9,6 +9,16 @@
 class CEngineDatabase;
 class CRecordset;
 
+// Which file a connection has open, and how many transactions any connection of any process has
+// committed to it: a later stamp of the same file with one commit more means that exactly one write
+// happened in between.
+struct CDbChangeStamp {
+    unsigned long long file = 0;  // the file's identity: another file put in its place differs
+    unsigned long commits = 0;
+    bool operator==(const CDbChangeStamp&) const = default;
+    bool IsNextOf(const CDbChangeStamp& before) const { return file == before.file && commits == before.commits + 1; }
+};
+
 class CDatabase {
 public:
     enum DbOpenOptions { openExclusive = 0x1, openReadOnly = 0x2, useCursorLib = 0x4, noOdbcDialog = 0x8,
@@ -35,6 +45,9 @@ public:
     BOOL BeginTrans();
     BOOL CommitTrans();
     BOOL Rollback();
+
+    // The stamp of the open file now. Throws CDBException when closed or when the file cannot be read.
+    CDbChangeStamp GetChangeStamp() const;
 
     // The engine of the open connection, for the record sets. Throws CDBException when closed.
     CEngineDatabase& GetEngine() const;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -110,6 +111,12 @@ void CEngineRow::Append(const char* text, size_t length)
 
 void CEngineRow::Reserve(size_t fields) { m_ends.reserve(fields); }
 
+void CEngineRow::Clear()
+{
+    m_data.clear();
+    m_ends.clear();
+}
+
 void CEngineRow::AppendNull() { m_ends.push_back(static_cast<std::uint32_t>(m_data.size()) | kNull); }
 
 std::string_view CEngineRow::View(size_t i) const
@@ -139,6 +146,7 @@ void CEngineRow::Set(size_t i, const CEngineValue& value)
 struct CEngineDatabase::Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
+    sqlite3_stmt* Release() { return std::exchange(stmt, nullptr); }
 };
 
 CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
@@ -234,6 +242,11 @@ std::unique_ptr<CEngineDatabase::Statement> CEngineDatabase::Prepare(const std::
     return statement;
 }
 
+sqlite3_stmt* CEngineDatabase::PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params)
+{
+    return Prepare(sql, params)->Release();
+}
+
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     DrainSnapshotsOf(m_key);
@@ -256,7 +269,7 @@ std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string
     auto statement = Prepare(sql, params);
     const bool writes = !sqlite3_stmt_readonly(statement->stmt);
     if (writes) DrainSnapshotsOf(m_key);
-    std::unique_ptr<CEngineSnapshot> snapshot(new CEngineSnapshot(*this, std::exchange(statement->stmt, nullptr)));
+    std::unique_ptr<CEngineSnapshot> snapshot(new CEngineSnapshot(*this, statement->Release(), sql, params));
     if (writes)
         snapshot->Drain();  // a statement that writes runs to its end at once
     else
@@ -695,4 +708,19 @@ std::vector<std::pair<CString, long>> CEngineDatabase::SalvageFile(const CString
     }
     salvaged.CommitTrans();
     return recovered;
+}
+
+CDbChangeStamp CEngineDatabase::ChangeStamp() const
+{
+    // Read through the connection's own descriptor: opening and closing another one on the file would
+    // drop the engine's byte-range locks.
+    const int fd = m_mark->Descriptor();
+    unsigned char counter[4] = {};
+    struct stat info {};
+    const bool read = ::fstat(fd, &info) == 0 && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
+    if (!read) throw CEngineError("Could not read '" + m_path.str() + "'.");
+    CDbChangeStamp stamp;
+    stamp.file = (static_cast<unsigned long long>(info.st_dev) << 32) ^ static_cast<unsigned long long>(info.st_ino);
+    stamp.commits = (static_cast<unsigned long>(counter[0]) << 24) | (counter[1] << 16) | (counter[2] << 8) | counter[3];
+    return stamp;
 }

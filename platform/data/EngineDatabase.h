@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/String.h"
+#include "platform/data/Database.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +31,8 @@ public:
     void Append(const char* text, size_t length);
     void AppendNull();
     void Reserve(size_t fields);
+    // Empties the row, keeping its buffers for the next one.
+    void Clear();
     size_t size() const { return m_ends.size(); }
     bool IsNull(size_t i) const { return (m_ends[i] & kNull) != 0; }
     std::string_view View(size_t i) const;
@@ -79,6 +82,9 @@ public:
     CEngineDatabase& operator=(const CEngineDatabase&) = delete;
 
     const CString& GetPath() const { return m_path; }
+    // The file's identity and its change counter, which every committed write transaction of any
+    // connection raises by one. Throws CEngineError.
+    CDbChangeStamp ChangeStamp() const;
     bool IsReadOnly() const;
 
     // Runs one Jet statement; all or nothing. Returns the number of rows changed.
@@ -126,6 +132,8 @@ private:
     struct Statement;
     int RunWithExternal(const CString& jetSql);
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
+    // Prepare's statement, which the caller finalizes.
+    sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;

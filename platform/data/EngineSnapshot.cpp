@@ -2,9 +2,32 @@
 
 #include <sqlite3.h>
 
-CEngineSnapshot::CEngineSnapshot(CEngineResult complete) : m_result(std::move(complete)) {}
+namespace {
 
-CEngineSnapshot::CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt) : m_engine(&engine), m_stmt(stmt)
+// Any statement that has returned a row and is not stepped again keeps the connection's read
+// transaction open; this one always returns exactly one.
+const char kAnchorSql[] = "SELECT count(*) FROM sqlite_master";
+
+void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row)
+{
+    row.Clear();
+    row.Reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));  // null for NULL
+        if (text)
+            row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+        else
+            row.AppendNull();
+    }
+}
+
+}  // namespace
+
+CEngineSnapshot::CEngineSnapshot(CEngineResult complete) : m_result(std::move(complete)), m_read(m_result.rows.size()) {}
+
+CEngineSnapshot::CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt, std::string sql,
+                                 std::vector<CEngineValue> params)
+    : m_engine(&engine), m_sql(std::move(sql)), m_params(std::move(params)), m_stmt(stmt)
 {
     int count = sqlite3_column_count(stmt);
     for (int i = 0; i < count; ++i) {
@@ -15,37 +38,64 @@ CEngineSnapshot::CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt) : 
     m_engine->m_snapshots.insert(this);
 }
 
-CEngineSnapshot::~CEngineSnapshot() { Finalize(); }
+CEngineSnapshot::~CEngineSnapshot() { ReleaseStatements(); }
 
-void CEngineSnapshot::Finalize()
+void CEngineSnapshot::Finalize(sqlite3_stmt*& stmt)
 {
-    if (!m_stmt) return;
-    sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
-    m_engine->m_snapshots.erase(this);
+    if (!stmt) return;
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (!Holds()) m_engine->m_snapshots.erase(this);
+}
+
+void CEngineSnapshot::ReleaseStatements()
+{
+    Finalize(m_again);
+    Finalize(m_stmt);
+    Finalize(m_anchor);
+}
+
+void CEngineSnapshot::Fail(const CEngineError& error)
+{
+    m_failure = std::make_unique<CEngineError>(error);
+    Finalize(m_stmt);
+    throw *m_failure;
 }
 
 void CEngineSnapshot::Abandon()
 {
-    if (!m_stmt) return;
-    Finalize();
-    m_failure = std::make_unique<CEngineError>("The connection to the database was closed.", "08003");
+    if (!Holds()) return;
+    try {
+        if (m_windowed) ReadIntoMemory(false);
+    } catch (const CEngineError&) {
+        // The rows before the window are lost with the connection.
+    }
+    ReleaseStatements();
+    if (!m_failure) m_failure = std::make_unique<CEngineError>("The connection to the database was closed.", "08003");
 }
 
-void CEngineSnapshot::Step()
+void CEngineSnapshot::KeepWindowOnly()
+{
+    sqlite3_stmt* anchor = nullptr;
+    if (sqlite3_prepare_v2(m_engine->m_db, kAnchorSql, -1, &anchor, nullptr) != SQLITE_OK) return;
+    if (sqlite3_step(anchor) != SQLITE_ROW) {
+        sqlite3_finalize(anchor);
+        return;  // the rows stay in memory, as a short query's do
+    }
+    m_anchor = anchor;
+    m_windowed = true;
+}
+
+void CEngineSnapshot::Step(bool keepAll)
 {
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE) {
-        Finalize();
+        Finalize(m_stmt);
         return;
     }
-    if (rc != SQLITE_ROW) {
-        m_failure = std::make_unique<CEngineError>(m_engine->LastError());
-        Finalize();
-        throw *m_failure;
-    }
+    if (rc != SQLITE_ROW) Fail(m_engine->LastError());
     int count = static_cast<int>(m_result.columns.size());
-    if (m_result.rows.empty()) {
+    if (m_read == 0) {
         // An expression (COUNT(*), a sum) has no declared type: it takes the type of its first value.
         for (int i = 0; i < count; ++i) {
             CString& decl = m_result.declTypes[static_cast<size_t>(i)];
@@ -53,42 +103,93 @@ void CEngineSnapshot::Step()
             if (decl.IsEmpty()) decl = type == SQLITE_INTEGER ? "INTEGER" : type == SQLITE_FLOAT ? "DOUBLE" : "VARCHAR(255)";
         }
     }
-    CEngineRow& row = m_result.rows.emplace_back();
-    row.Reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));  // null for NULL
-        if (text)
-            row.Append(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, i)));
-        else
-            row.AppendNull();
-    }
+    if (m_read == kWindow && !m_windowed && !keepAll) KeepWindowOnly();
+    CEngineRow& row = m_windowed ? m_result.rows[m_read % kWindow] : m_result.rows.emplace_back();
+    ReadFields(m_stmt, count, row);
+    ++m_read;
 }
 
 bool CEngineSnapshot::Reach(size_t i)
 {
     try {
-        while (m_stmt && m_result.rows.size() <= i + 1) Step();
+        while (m_stmt && m_read <= i + 1) Step();
     } catch (const CEngineError&) {
-        if (i >= m_result.rows.size()) throw;
+        if (i >= m_read) throw;
     }
-    if (i >= m_result.rows.size() && m_failure) throw *m_failure;
-    return i < m_result.rows.size();
+    if (i >= m_read && m_failure) throw *m_failure;
+    return i < m_read;
 }
 
 size_t CEngineSnapshot::Size()
 {
-    Drain();
+    while (m_stmt) Step();
     if (m_failure) throw *m_failure;
-    return m_result.rows.size();
+    return m_read;
+}
+
+CEngineRow& CEngineSnapshot::Row(size_t i)
+{
+    if (!m_windowed) return m_result.rows[i];
+    if (i + kWindow >= m_read) return m_result.rows[i % kWindow];
+    return ReadAgain(i);
+}
+
+sqlite3_stmt* CEngineSnapshot::Rerun()
+{
+    Finalize(m_again);
+    m_again = m_engine->PrepareUnowned(m_sql, m_params);
+    m_againNext = 0;
+    return m_again;
+}
+
+CEngineRow& CEngineSnapshot::ReadAgain(size_t i)
+{
+    if (m_again && m_againNext == i + 1) return m_earlier;
+    if (!m_anchor) throw m_failure ? *m_failure : CEngineError("The connection to the database was closed.", "08003");
+    if (!m_again || m_againNext > i) Rerun();
+    while (m_againNext <= i) {
+        if (sqlite3_step(m_again) != SQLITE_ROW) throw m_engine->LastError();
+        ++m_againNext;
+    }
+    ReadFields(m_again, static_cast<int>(m_result.columns.size()), m_earlier);
+    return m_earlier;
+}
+
+void CEngineSnapshot::ReadIntoMemory(bool toEnd)
+{
+    std::vector<CEngineRow> rows;
+    rows.reserve(m_read);
+    sqlite3_stmt* again = Rerun();
+    int count = static_cast<int>(m_result.columns.size());
+    int rc = SQLITE_ROW;
+    while ((toEnd || rows.size() < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW)
+        ReadFields(again, count, rows.emplace_back());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw m_engine->LastError();
+    m_result.rows = std::move(rows);
+    m_read = m_result.rows.size();
+    m_windowed = false;
 }
 
 void CEngineSnapshot::Drain()
 {
-    while (m_stmt) Step();
+    if (!m_windowed) {
+        while (m_stmt) Step(true);
+        return;
+    }
+    if (!m_anchor) return;
+    try {
+        ReadIntoMemory(m_stmt != nullptr);
+    } catch (const CEngineError& e) {
+        ReleaseStatements();
+        m_failure = std::make_unique<CEngineError>(e);
+        throw;
+    }
+    ReleaseStatements();
 }
 
 CEngineResult CEngineSnapshot::TakeAll()
 {
-    Size();
+    Drain();
+    if (m_failure) throw *m_failure;
     return std::move(m_result);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The rows of one query, read from the file as they are first reached (and one row ahead, so that a
-// set whose last row is reached is complete at once). While rows remain unread the query's statement
-// stays open and holds the file's read lock; it is finalized when the last row has been read, when
-// the snapshot is destroyed, and when its connection closes. Before any write on the file through a
-// connection of this process, the engine reads every open snapshot of the file to its end (Drain),
-// so what a walk sees never depends on the writes made during it.
+// set whose last row is reached is complete at once). A query of up to kWindow rows is kept whole in
+// memory and its statement finalized when its last row has been read. A longer one keeps only the
+// last kWindow rows read: from then on a second statement (the anchor) holds the file's read
+// transaction until the snapshot is destroyed or drained, and an earlier row is read again from the
+// file on demand, in that same transaction, so that it is the row as it was at open. Before any write
+// on the file through a connection of this process, the engine drains every open snapshot of the file
+// (reads every row into memory and finalizes the statements), so what a walk sees never depends on
+// the writes made during it.
 #include <memory>
 #include <string>
 
@@ -12,6 +15,8 @@
 
 class CEngineSnapshot {
 public:
+    static constexpr size_t kWindow = 16;
+
     // A snapshot whose rows are all at hand.
     explicit CEngineSnapshot(CEngineResult complete);
     ~CEngineSnapshot();
@@ -24,30 +29,48 @@ public:
     // TRUE when the query has row i; reads the rows up to it from the file. Throws CEngineError when
     // the file fails before row i.
     bool Reach(size_t i);
-    // The number of rows of the query: reads them all.
+    // The number of rows of the query: reads up to the last one.
     size_t Size();
     // The rows read so far.
-    size_t Reached() const { return m_result.rows.size(); }
-    // A row already reached.
-    CEngineRow& Row(size_t i) { return m_result.rows[i]; }
-    const CEngineRow& Row(size_t i) const { return m_result.rows[i]; }
-    // Reads the remaining rows into memory and finalizes the statement.
+    size_t Reached() const { return m_read; }
+    // A row already reached, valid until the next call on the snapshot. Throws CEngineError when it
+    // can no longer be read (its connection was closed).
+    CEngineRow& Row(size_t i);
+    // Reads every row into memory and finalizes the statements.
     void Drain();
-    // The statement is finalized: every row is in memory.
-    bool IsComplete() const { return m_stmt == nullptr; }
+    // No statement is left: every row is in memory.
+    bool IsComplete() const { return !Holds(); }
     // All the rows, moved out: reads them first.
     CEngineResult TakeAll();
 
 private:
     friend class CEngineDatabase;
-    CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt);
-    void Step();
-    void Finalize();
-    // The connection closes: the statement goes; rows not yet read can no longer be reached.
+    CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt, std::string sql, std::vector<CEngineValue> params);
+    bool Holds() const { return m_stmt || m_anchor; }
+    // Reads the next row; past the window it keeps only the window, unless all rows are to be kept.
+    void Step(bool keepAll = false);
+    void KeepWindowOnly();
+    CEngineRow& ReadAgain(size_t i);
+    sqlite3_stmt* Rerun();
+    // The rows from the first on into memory, in the read transaction still held: up to the last one
+    // read, or up to the end of the query.
+    void ReadIntoMemory(bool toEnd);
+    [[noreturn]] void Fail(const CEngineError& error);
+    void Finalize(sqlite3_stmt*& stmt);
+    void ReleaseStatements();
+    // The connection closes: the statements go; the rows read stay, the others can no longer come.
     void Abandon();
 
     CEngineDatabase* m_engine = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
-    CEngineResult m_result;
+    std::string m_sql;
+    std::vector<CEngineValue> m_params;
+    sqlite3_stmt* m_stmt = nullptr;    // the walk; finalized after its last row
+    sqlite3_stmt* m_anchor = nullptr;  // holds the read transaction once the rows exceed the window
+    sqlite3_stmt* m_again = nullptr;   // reads earlier rows again
+    size_t m_againNext = 0;            // the row m_again gives at its next step
+    CEngineRow m_earlier;              // the row m_again read last
+    CEngineResult m_result;            // every row, or (windowed) row i at i % kWindow
+    bool m_windowed = false;
+    size_t m_read = 0;
     std::unique_ptr<CEngineError> m_failure;  // why the rows after the last one read cannot come
 };

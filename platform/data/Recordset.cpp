@@ -210,9 +210,18 @@ void CRecordset::RequireCurrent() const
         throw new CDBException(AFX_SQL_ERROR_NO_CURRENT_RECORD, "No current record.");
 }
 
+CEngineRow& CRecordset::CurrentRow()
+{
+    try {
+        return m_pSnapshot->Row(static_cast<size_t>(m_nCurrent));
+    } catch (const CEngineError& e) {
+        throw EngineFailure(e);
+    }
+}
+
 void CRecordset::Load()
 {
-    const CEngineRow& row = m_pSnapshot->Row(static_cast<size_t>(m_nCurrent));
+    const CEngineRow& row = CurrentRow();
     CFieldExchange fx(CFieldExchange::Fetch, this);
     fx.m_pRow = &row;
     fx.m_pColumns = &m_fieldColumns;
@@ -365,9 +374,9 @@ void CRecordset::CancelUpdate()
     if (mode != noMode && !m_bEOF && !m_bBOF) Load();
 }
 
-std::string CRecordset::WhereFetched(std::vector<CEngineValue>& params) const
+std::string CRecordset::WhereFetched(std::vector<CEngineValue>& params)
 {
-    const CEngineRow& row = m_pSnapshot->Row(static_cast<size_t>(m_nCurrent));
+    const CEngineRow& row = CurrentRow();
     const std::vector<CString>& columns = m_pSnapshot->Columns();
     std::string where;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -430,7 +439,7 @@ BOOL CRecordset::Update()
     }
     std::string where = WhereFetched(params);
     int rows = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
-    CEngineRow& row = m_pSnapshot->Row(static_cast<size_t>(m_nCurrent));
+    CEngineRow& row = CurrentRow();
     for (size_t i : changed) row.Set(static_cast<size_t>(m_fieldColumns[i]), values[i]);
     CheckAffected(rows);
     return TRUE;
@@ -484,7 +493,7 @@ BOOL CRecordset::IsFieldNull(void* member)
     RequireOpen();
     size_t index = static_cast<size_t>(FieldIndex(member));
     if (m_nEditMode != noMode || m_bEOF || m_bBOF) return m_null[index] || !CFieldExchange::ValueOf(m_fields[index]);
-    return m_pSnapshot->Row(static_cast<size_t>(m_nCurrent)).IsNull(static_cast<size_t>(m_fieldColumns[index]));
+    return CurrentRow().IsNull(static_cast<size_t>(m_fieldColumns[index]));
 }
 
 void CRecordset::GetFieldValue(LPCTSTR name, CString& value)
@@ -499,7 +508,7 @@ void CRecordset::GetFieldValue(short index, CString& value)
 {
     RequireCurrent();
     if (index < 0 || index >= GetODBCFieldCount()) throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Invalid field index.");
-    value = CString(std::string(m_pSnapshot->Row(static_cast<size_t>(m_nCurrent)).View(static_cast<size_t>(index))).c_str());
+    value = CString(std::string(CurrentRow().View(static_cast<size_t>(index))).c_str());
 }
 
 void CRecordset::GetFieldValue(LPCTSTR name, CDBVariant& value, short cType)
@@ -515,7 +524,7 @@ void CRecordset::GetFieldValue(short index, CDBVariant& value, short)
     CString text;
     GetFieldValue(index, text);
     value.Clear();
-    if (m_pSnapshot->Row(static_cast<size_t>(m_nCurrent)).IsNull(static_cast<size_t>(index))) return;
+    if (CurrentRow().IsNull(static_cast<size_t>(index))) return;
     CEngineColumn type = CEngineDatabase::DescribeType(m_pSnapshot->DeclTypes()[static_cast<size_t>(index)]);
     switch (type.dataType) {
     case SQL_INTEGER: value.m_dwType = DBVT_LONG; value.m_lVal = std::atol(text); break;

@@ -103,13 +103,15 @@ private:
     bool HasRow(long index);
     long RowCount();
     bool IsDeletedRow(long index) const;
+    // The row the set stands on, as the snapshot holds it.
+    CEngineRow& CurrentRow();
     std::vector<CEngineValue> Collect();
     std::vector<CFieldExchange::Field> Fields();
     int FieldIndex(void* member);
     int ColumnIndex(LPCTSTR name) const;
     CString BuildQuery();
     int RunSearched(const std::string& sql, std::vector<CEngineValue> params);
-    std::string WhereFetched(std::vector<CEngineValue>& params) const;
+    std::string WhereFetched(std::vector<CEngineValue>& params);
     void FreeStatement();
 
     std::unique_ptr<CDatabase> m_pOwnDatabase;  // a connection of its own from GetDefaultConnect

@@ -16,6 +16,8 @@ class CBrush;
 class CFont;
 class CGdiObject;
 class CPen;
+struct DEVMODE;
+struct DOCINFO;
 
 namespace tav::gdi {
 class DCBackend;
@@ -112,6 +114,17 @@ public:
 
     int GetDeviceCaps(int nIndex) const;
     BOOL IsPrinting() const;
+
+    // A DC on the named printer with the settings (its defaults when null); FALSE when it is not
+    // installed. A job's first page reaches the printer when something is drawn on it, the whole
+    // job when it ends; a failure is told to the operator. Other DCs refuse jobs (SP_ERROR).
+    BOOL CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const DEVMODE* lpInitData);
+    int StartDoc(LPCTSTR lpszDocName);
+    int StartDoc(DOCINFO* lpDocInfo);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
 
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,

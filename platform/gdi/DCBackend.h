@@ -51,6 +51,13 @@ public:
     virtual TEXTMETRIC Metrics(const LOGFONT& font) const;
     virtual int DeviceCaps(int index) const = 0;
     virtual bool IsPrinting() const { return false; }
+
+    // Print jobs: a result above 0 is success. Only printer backends take them.
+    virtual int StartDoc(const CString& docName) { return -1; }
+    virtual int StartPage() { return -1; }
+    virtual int EndPage() { return -1; }
+    virtual int EndDoc() { return -1; }
+    virtual int AbortDoc() { return -1; }
 };
 
 // The device capabilities of the screen (or of an area of the given size on it).

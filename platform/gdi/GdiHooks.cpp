@@ -12,6 +12,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/PainterBackend.h"
+#include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/QtGdi.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SystemValues.h"
@@ -96,6 +97,7 @@ void InstallHooks()
             draw(&dc);
             painter->restore();
         };
+        InstallPrintHooks();
         return true;
     }();
     (void)installed;

@@ -47,6 +47,19 @@ void RecordingBackend::Blit(const RECT& dest, const CBitmap& source, const RECT&
     Add({GdiRecord::Kind::Blit, dest, {}, {}, {}, {}, {}, {}});
 }
 
+int RecordingBackend::Job(GdiRecord::Kind kind, const CString& docName)
+{
+    if (!m_bPrinting || m_failing == kind)
+        return -1;
+    GdiRecord record;
+    record.kind = kind;
+    record.text = docName;
+    Add(std::move(record));
+    return 1;
+}
+
+int RecordingBackend::StartDoc(const CString& docName) { return Job(GdiRecord::Kind::StartDoc, docName); }
+
 int RecordingBackend::DeviceCaps(int index) const
 {
     auto it = m_caps.find(index);

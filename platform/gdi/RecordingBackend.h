@@ -10,11 +10,11 @@
 namespace tav::gdi {
 
 struct GdiRecord {
-    enum class Kind { FillRect, Line, Rectangle, Ellipse, Polygon, Text, FocusRect, Blit };
+    enum class Kind { FillRect, Line, Rectangle, Ellipse, Polygon, Text, FocusRect, Blit, StartDoc, StartPage, EndPage, EndDoc, AbortDoc };
     Kind kind = Kind::FillRect;
     RECT rect{};                // shapes, fills, the destination of a copy
     std::vector<POINT> points;  // line ends (both drawn), polygon corners, a text's top left
-    CString text;
+    CString text;  // also a job's document name
     PenInfo pen;
     FillInfo fill;
     TextInfo textInfo;
@@ -37,13 +37,21 @@ public:
     void Blit(const RECT& dest, const CBitmap& source, const RECT& sourceRect) override;
     int DeviceCaps(int index) const override;
     bool IsPrinting() const override { return m_bPrinting; }
+    // As a printer (printing set) it records its jobs too; a step named in m_failing fails.
+    int StartDoc(const CString& docName) override;
+    int StartPage() override { return Job(GdiRecord::Kind::StartPage); }
+    int EndPage() override { return Job(GdiRecord::Kind::EndPage); }
+    int EndDoc() override { return Job(GdiRecord::Kind::EndDoc); }
+    int AbortDoc() override { return Job(GdiRecord::Kind::AbortDoc); }
 
     std::vector<GdiRecord> m_records;
     std::map<int, int> m_caps;  // caps that differ from the screen's
     bool m_bPrinting = false;
+    std::optional<GdiRecord::Kind> m_failing;
 
 private:
     void Add(GdiRecord record);
+    int Job(GdiRecord::Kind kind, const CString& docName = CString());
     bool m_bKeep;
     std::optional<RECT> m_clip;
 };

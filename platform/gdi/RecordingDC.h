@@ -16,6 +16,11 @@ public:
     void ClearRecords() { m_pRecorder->m_records.clear(); }
     void SetDeviceCaps(int nIndex, int nValue) { m_pRecorder->m_caps[nIndex] = nValue; }
     void SetPrinting(bool bPrinting) { m_pRecorder->m_bPrinting = bPrinting; }
+    // Makes it a printer of that paper (DMPAPER_, DMORIENT_) at dpi with the whole page printable:
+    // its caps, and print jobs that are recorded (StartDoc's record carries the document name).
+    void SetPrinter(short paper = 9, short orientation = 1, int dpi = 600);
+    // The job step of this kind fails (returns SP_ERROR) from now on.
+    void FailJobStep(tav::gdi::GdiRecord::Kind kind) { m_pRecorder->m_failing = kind; }
 
 private:
     tav::gdi::RecordingBackend* m_pRecorder;

@@ -5,34 +5,24 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/base/Tick.h"
+
 namespace tav::io {
 namespace {
-double ScaleFromEnvironment()
-{
-    const char* text = std::getenv("TAVOLEN_IO_TIME_SCALE");
-    if (text == nullptr || *text == '\0')
-        return 1.0;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    return (end != text && value > 0.0 && value <= 100.0) ? value : 1.0;
-}
-
 std::atomic<double>& Scale()
 {
-    static std::atomic<double> scale{ScaleFromEnvironment()};
+    // TAVOLEN_IO_TIME_SCALE scales the links alone; otherwise they follow the program's clock.
+    static std::atomic<double> scale{[] {
+        const double links = ScaleFromEnvironment("TAVOLEN_IO_TIME_SCALE");
+        return links > 0.0 ? links : ClockScale();
+    }()};
     return scale;
 }
 }  // namespace
 
 void SetTimeScale(double scale) { Scale() = scale > 0.0 ? scale : 1.0; }
 
-DWORD ScaledMs(DWORD ms)
-{
-    if (ms == 0)
-        return 0;
-    const double scaled = ms * Scale();
-    return scaled < 1.0 ? 1 : static_cast<DWORD>(scaled);
-}
+DWORD ScaledMs(DWORD ms) { return ScaleMs(ms, Scale()); }
 
 void CommSleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMs(ms))); }
 

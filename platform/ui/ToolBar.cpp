@@ -36,7 +36,40 @@ QList<QPixmap> ImagesOf(UINT nID, CSize sizeImage)
     }
     return images;
 }
+// Sets what an action shows of its button.
+void Configure(QAction* action, UINT nID, UINT nStyle, int iImage, const QList<QPixmap>& images)
+{
+    const QString text = ToQ(AfxLoadString(nID));
+    action->setData(nID);
+    action->setIcon(iImage >= 0 && iImage < images.size() ? QIcon(images[iImage]) : QIcon());
+    action->setStatusTip(text.section(QLatin1Char('\n'), 0, 0));
+    action->setToolTip(text.section(QLatin1Char('\n'), 1, 1));
+    action->setText(text.section(QLatin1Char('\n'), 1, 1));
+    action->setEnabled(!(nStyle & TBBS_DISABLED));
+    action->setObjectName(QString::number(nID));
+}
+
+// Enables and checks an action as the frame's command handlers say.
+void UpdateFromHandlers(QAction* action, CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    CCmdUI state(action->data().toUInt());
+    state.DoUpdate(pTarget, bDisableIfNoHndler);
+    action->setEnabled(state.IsEnabled());
+    if (state.IsCheckSet()) {
+        action->setCheckable(true);
+        action->setChecked(state.GetCheck() != 0);
+    }
+}
+
+CFrameWnd* FrameOf(QToolBar* bar) { return dynamic_cast<CFrameWnd*>(CWnd::FromHandle(bar->window())); }
 }  // namespace
+
+struct CToolBar::Look {
+    UINT nBitmapID = 0;
+    CSize sizeButton;
+    CSize sizeImage;
+    QList<QPixmap> images;
+};
 
 CToolBar::CToolBar() = default;
 
@@ -101,8 +134,9 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
 {
     if (nIndex < 0 || nIndex >= GetCount())
         return;
+    const Button before = m_buttons[static_cast<size_t>(nIndex)];
     m_buttons[static_cast<size_t>(nIndex)] = {nID, nStyle, iImage};
-    Rebuild();
+    Refresh(nIndex, before);
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const
@@ -135,8 +169,9 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
 {
     if (nIndex < 0 || nIndex >= GetCount())
         return;
+    const Button before = m_buttons[static_cast<size_t>(nIndex)];
     m_buttons[static_cast<size_t>(nIndex)].nStyle = nStyle;
-    Rebuild();
+    Refresh(nIndex, before);
 }
 
 CString CToolBar::GetButtonTip(int nIndex) const
@@ -144,43 +179,65 @@ CString CToolBar::GetButtonTip(int nIndex) const
     return FromQ(ToQ(AfxLoadString(GetItemID(nIndex))).section(QLatin1Char('\n'), 1, 1));
 }
 
+void CToolBar::UpdateLook()
+{
+    QToolBar* bar = Bar(m_hWnd);
+    if (m_pLook && m_pLook->nBitmapID == m_nBitmapID && m_pLook->sizeButton == m_sizeButton &&
+        m_pLook->sizeImage == m_sizeImage)
+        return;
+    m_pLook = std::make_unique<Look>(Look{m_nBitmapID, m_sizeButton, m_sizeImage, ImagesOf(m_nBitmapID, m_sizeImage)});
+    bar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
+    bar->setStyleSheet(QStringLiteral("QToolButton { min-width: %1px; min-height: %2px; padding: 0px; }")
+                           .arg(m_sizeButton.cx - 2).arg(m_sizeButton.cy - 2));
+}
+
 void CToolBar::Rebuild()
 {
     QToolBar* bar = Bar(m_hWnd);
     if (!bar)
         return;
-    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(bar->window()));
+    CFrameWnd* frame = FrameOf(bar);
     const QList<QAction*> old = bar->actions();
     bar->clear();
     qDeleteAll(old);
-    bar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
-    bar->setStyleSheet(QStringLiteral("QToolButton { min-width: %1px; min-height: %2px; padding: 0px; }")
-                           .arg(m_sizeButton.cx - 2).arg(m_sizeButton.cy - 2));
-    const QList<QPixmap> images = ImagesOf(m_nBitmapID, m_sizeImage);
-    for (int i = 0; i < GetCount(); ++i) {
-        const Button& b = m_buttons[static_cast<size_t>(i)];
+    if (m_buttons.empty())
+        return;  // the images and the style wait for the first buttons
+    UpdateLook();
+    for (const Button& b : m_buttons) {
         if (b.nStyle & TBBS_SEPARATOR) {
             bar->addSeparator();
             continue;
         }
-        const QString text = ToQ(AfxLoadString(b.nID));
         auto* action = new QAction(bar);
-        action->setData(b.nID);
-        if (b.iImage >= 0 && b.iImage < images.size())
-            action->setIcon(QIcon(images[b.iImage]));
-        action->setStatusTip(text.section(QLatin1Char('\n'), 0, 0));
-        action->setToolTip(text.section(QLatin1Char('\n'), 1, 1));
-        action->setText(text.section(QLatin1Char('\n'), 1, 1));
-        action->setEnabled(!(b.nStyle & TBBS_DISABLED));
-        action->setObjectName(QString::number(b.nID));
-        const UINT id = b.nID;
+        Configure(action, b.nID, b.nStyle, b.iImage, m_pLook->images);
         if (frame)
-            QObject::connect(action, &QAction::triggered, action,
-                             [frame, id] { frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+            QObject::connect(action, &QAction::triggered, action, [frame, action] {
+                frame->SendMessage(WM_COMMAND, MAKEWPARAM(action->data().toUInt(), 0), 0);
+            });
         bar->addAction(action);
     }
     if (frame)
         OnUpdateCmdUI(frame, TRUE);
+}
+
+void CToolBar::Refresh(int nIndex, const Button& before)
+{
+    QToolBar* bar = Bar(m_hWnd);
+    if (!bar)
+        return;
+    const Button& b = m_buttons[static_cast<size_t>(nIndex)];
+    const bool separator = (b.nStyle & TBBS_SEPARATOR) != 0;
+    const QList<QAction*> actions = bar->actions();
+    if (!m_pLook || separator != ((before.nStyle & TBBS_SEPARATOR) != 0) || nIndex >= actions.size()) {
+        Rebuild();
+        return;
+    }
+    if (separator)
+        return;  // a separator's width is the style's
+    QAction* action = actions[nIndex];
+    Configure(action, b.nID, b.nStyle, b.iImage, m_pLook->images);
+    if (CFrameWnd* frame = FrameOf(bar))
+        UpdateFromHandlers(action, frame, TRUE);
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
@@ -188,15 +245,7 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     QToolBar* bar = Bar(m_hWnd);
     if (!bar)
         return;
-    for (QAction* action : bar->actions()) {
-        if (action->isSeparator())
-            continue;
-        CCmdUI state(action->data().toUInt());
-        state.DoUpdate(pTarget, bDisableIfNoHndler);
-        action->setEnabled(state.IsEnabled());
-        if (state.IsCheckSet()) {
-            action->setCheckable(true);
-            action->setChecked(state.GetCheck() != 0);
-        }
-    }
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator())
+            UpdateFromHandlers(action, pTarget, bDisableIfNoHndler);
 }

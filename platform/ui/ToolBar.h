@@ -1,7 +1,10 @@
 #pragma once
 // CToolBar: buttons with images from a bitmap strip, separators, tooltips and status-bar prompts
 // from the string table ("prompt\ntip" under the command id). The layout can be replaced at run
-// time (SetButtons / SetButtonInfo).
+// time (SetButtons / SetButtonInfo): a changed button is changed in place; the bar's buttons are
+// made anew only when the count or the kind of a button changes, and its images and style only when
+// the bitmap or the sizes change.
+#include <memory>
 #include <vector>
 
 #include "platform/ui/ControlBar.h"
@@ -42,9 +45,14 @@ private:
         UINT nStyle = TBBS_BUTTON;
         int iImage = 0;
     };
+    struct Look;
     void Rebuild();
+    // Applies m_buttons[nIndex] to its action; rebuilds the bar when the kind of button changed.
+    void Refresh(int nIndex, const Button& before);
+    void UpdateLook();
 
     std::vector<Button> m_buttons;
+    std::unique_ptr<Look> m_pLook;  // the images and style the bar has now
     UINT m_nBitmapID = 0;
     CSize m_sizeButton = CSize(23, 22);
     CSize m_sizeImage = CSize(16, 15);

@@ -1,4 +1,5 @@
 #include "platform/ui/UiHooks.h"
+#include "platform/ui/PrintHooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,4 +62,12 @@ void PumpEventsFor(int milliseconds, const std::function<bool()>& done)
     }
 }
 
+}  // namespace tav::ui
+
+namespace tav::ui {
+PrintHooks& Printing()
+{
+    static PrintHooks hooks;
+    return hooks;
+}
 }  // namespace tav::ui

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/PrintHooks.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/WindowWidget.h"
 
@@ -43,3 +44,21 @@ BOOL CView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
 }
 
 void CView::PostNcDestroy() { delete this; }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    const auto& hook = tav::ui::Printing().preparePrinting;
+    return hook ? hook(*this, pInfo) : FALSE;
+}
+
+void CView::OnFilePrint()
+{
+    if (const auto& hook = tav::ui::Printing().print)
+        hook(*this, false);
+}
+
+void CView::OnFilePrintPreview()
+{
+    if (const auto& hook = tav::ui::Printing().print)
+        hook(*this, true);
+}

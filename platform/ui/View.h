@@ -25,6 +25,15 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) {}
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnDraw(pDC); }
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    // A preview window closes (the point is where it was clicked); ends the printing.
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CView* pView) { OnEndPrinting(pDC, pInfo); }
+
+    // The print dialog (none for a preview or a direct print) and the printer DC into the record.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // The print job: prepare, begin, each page, end (views map ID_FILE_PRINT to it).
+    void OnFilePrint();
+    // The pages as they would print, in a preview window (views map ID_FILE_PRINT_PREVIEW to it).
+    void OnFilePrintPreview();
 
     // Creates the view's window as the client of its frame (from the document template).
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

@@ -6,6 +6,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintHooks.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/Wnd.h"
@@ -81,7 +82,17 @@ void CWinApp::OnFileOpen()
         OpenDocumentFile(dialog.GetPathName());
 }
 
-void CWinApp::OnFilePrintSetup() { AfxMessageBox("Print setup is not available yet.", MB_ICONINFORMATION); }
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg)
+{
+    const auto& hook = tav::ui::Printing().printerDefaults;
+    return hook && pPrintDlg ? hook(*this, *pPrintDlg) : FALSE;
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    if (const auto& hook = tav::ui::Printing().printSetup)
+        hook(*this);
+}
 
 void CWinApp::OnAppExit()
 {

@@ -7,6 +7,7 @@
 #include "platform/base/String.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/PrintTypes.h"
 
 class CWnd;
 class CDocTemplate;
@@ -53,8 +54,15 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    // The application's printer into the record; FALSE when there is no printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    // Runs the Print Setup dialog on the application's printer; OK makes the choice current.
     void OnFilePrintSetup();
     void OnAppExit();
+
+    // The application's current printer: its device mode and device names (absent: the default printer).
+    HDEVMODE m_hDevMode;
+    HDEVNAMES m_hDevNames;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Tick.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DataExchange.h"
@@ -712,7 +713,9 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer)
                 SendMessage(WM_TIMER, nIDEvent);
         });
     }
-    timer->start(static_cast<int>(nElapse));
+    // The timer runs on the program's clock; its interval stays as asked.
+    timer->setProperty("tavInterval", static_cast<int>(nElapse));
+    timer->start(static_cast<int>(tav::ClockMs(nElapse)));
     return nIDEvent;
 }
 
@@ -729,7 +732,7 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 int CWnd::GetTimerInterval(UINT_PTR nIDEvent) const
 {
     auto it = m_pImpl->timers.find(nIDEvent);
-    return it == m_pImpl->timers.end() ? -1 : it->second->interval();
+    return it == m_pImpl->timers.end() ? -1 : it->second->property("tavInterval").toInt();
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }

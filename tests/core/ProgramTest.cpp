@@ -167,3 +167,22 @@ TEST_F(ProgramTest, DefaultProtocolStepIsSkippedOnceSetUp)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.trace, std::string(kStartUpTrace).substr(std::string(kStartUpTrace).find('\n') + 1));
 }
+
+TEST_F(ProgramTest, StartUpWarnsOnceForAStoredPrinterThatIsGone)
+{
+    std::ofstream(m_dir / "printers.ini") << "[Office PDF]\r\nFolder=printouts\r\n";
+    const std::string ini = (m_dir / "Tavolen.ini").string();
+    for (const auto& [key, value] : {std::pair{"CardPrinterName", "Old Card Printer"}, {"CardSpooler", "winspool"},
+                                     {"CardPort", "USB001"}, {"PrinterName", "Office PDF"}, {"Spooler", "winspool"},
+                                     {"Port", "printouts"}})
+        WritePrivateProfileString("PrinterConfig", key, value, ini.c_str());
+    ::setenv("TAVOLEN_PRINTERS", (m_dir / "printers.ini").c_str(), 1);
+    const ProgramRun run = Start("", std::string("message \"Unable to re-select your preffered printer\" answer IDOK\n") + kStartUpAndExit);
+    ::unsetenv("TAVOLEN_PRINTERS");
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    EXPECT_EQ(run.trace.rfind("message \"Warning : Unable to re-select your preffered printer", 0), 0u) << run.trace;
+    EXPECT_EQ(run.trace.substr(run.trace.find('\n', run.trace.find("will be used.")) + 1), kStartUpTrace);
+    char kept[255] = {};
+    GetPrivateProfileString("PrinterConfig", "CardPrinterName", "", kept, sizeof kept, ini.c_str());
+    EXPECT_STREQ(kept, "Old Card Printer");
+}

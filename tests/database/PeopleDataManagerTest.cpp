@@ -1,5 +1,9 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "database/PeopleDataManager.h"
 #include "tests/database/ManagerFixture.h"
+#include "tests/platform/data/Throws.h"
 
 namespace {
 
@@ -100,6 +104,43 @@ TEST_F(PeopleTest, UpdateUnderTheOldKey)
         EXPECT_EQ(TakeBoxes().size(), c.ok ? 0u : 1u);
     }
     EXPECT_EQ(m_mgr.GetDataForColumn("COMPANY"), (std::vector<CString>{"", ""}));
+}
+
+TEST_F(PeopleTest, TheNameListFollowsTheManagersWritesAndIsRebuiltAfterAnotherProcessWrote)
+{
+    Add(Person("LASTA", "FIRSTA", "1"));
+    Add(Person("LASTC", "FIRSTC", "3"));
+    m_mgr.Initialize();
+    // Written through the manager: the list changes in place, in the table's case-blind name order
+    // ("_" lies between the upper- and the lower-case letters).
+    for (TY_PERSON p : {Person("lastb", "firstb", "2"), Person("L_A", "X", "6"), Person("LAA", "X", "7")})
+        ASSERT_TRUE(m_mgr.AddNewEntry(&p));
+    TY_PERSON renamed = Person("LASTD", "FIRSTD", "4");
+    ASSERT_TRUE(m_mgr.UpdateCurrentEntry(&renamed, "LASTA, FIRSTA, 1"));
+    const std::vector<CString> expected = {"L_A, X, 6", "LAA, X, 7", "LASTB, FIRSTB, 2", "LASTC, FIRSTC, 3",
+                                           "LASTD, FIRSTD, 4"};
+    EXPECT_EQ(m_mgr.GetNameList(), expected);
+
+    // Another process adds a person: the manager's next write builds the list again.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const CString error = ErrorOf<CDBException>([&] { InsertRaw("LASTE", "FIRSTE", "5", ""); });
+        _exit(error == "<no exception>" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    TY_PERSON c = Person("LASTC", "FIRSTC", "3", "NEWCO");
+    ASSERT_TRUE(m_mgr.UpdateCurrentEntry(&c, "LASTC, FIRSTC, 3"));
+    std::vector<CString> withE = expected;
+    withE.push_back("LASTE, FIRSTE, 5");
+    EXPECT_EQ(m_mgr.GetNameList(), withE);
+
+    CPeopleDataManager fresh;
+    fresh.Initialize();
+    EXPECT_EQ(fresh.GetNameList(), withE);
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(PeopleTest, DeleteKeepsExactlyOneOfIdenticalRowsAndReportsTheLast)

@@ -109,7 +109,7 @@ TEST_F(NewerCommandsTest, ConcentrationsAndTransportFailures)
     EXPECT_TRUE(m_control->SelectMaskSample());
     EXPECT_TRUE(m_control->ReadConcentration(&value));
     EXPECT_EQ(value, "20.00");
-    m_sim->AttachFilter();
+    m_sim->AttachFilter(0);
     EXPECT_TRUE(m_control->ReadConcentration(&value));
     EXPECT_EQ(value, "0.00");
     EXPECT_TRUE(m_control->SelectAmbientSample());
@@ -135,38 +135,78 @@ TEST_F(NewerCommandsTest, ConcentrationsAndTransportFailures)
     EXPECT_EQ(m_state.GetSerialNumber(), "");
 }
 
-TEST_F(NewerCommandsTest, ALaterCommandNeverTakesAnEarlierOnesReply)
+// Faults as the instrument's time: delays around the reply budget of 800 ms.
+struct FaultCase {
+    sim::Fault fault;
+    int delayMs;
+};
+const std::vector<FaultCase> kFaultCases = {
+    {sim::Fault::Late, 900},  {sim::Fault::Late, 1000},  {sim::Fault::Late, 1300},   {sim::Fault::Late, 2000},
+    {sim::Fault::Split, 200}, {sim::Fault::Split, 900},  {sim::Fault::Split, 2000},  {sim::Fault::Silence, 0},
+    {sim::Fault::Missing, 0}, {sim::Fault::Junk, 0},     {sim::Fault::Close, 0},
+};
+
+std::string Describe(const FaultCase& test, int count)
 {
-    // A budget that a loaded test machine keeps to; the faults are measured in it.
-    tav::io::SetTimeScale(0.25);
+    return "fault " + std::to_string(static_cast<int>(test.fault)) + " delay " + std::to_string(test.delayMs) +
+           (count == 0 ? " persistent" : " once");
+}
+
+TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
+{
+    tav::io::SetTimeScale(0.1);
     Connect();
-    struct Case {
-        sim::Fault fault;
-        int delayMs;
-    };
-    const int budgetMs = static_cast<int>(CNetLink::kReplyBudgetMs * 0.25);
-    for (const Case& test : {Case{sim::Fault::Late, 3 * budgetMs}, Case{sim::Fault::Split, 3 * budgetMs},
-                             Case{sim::Fault::Silence, 0}, Case{sim::Fault::Missing, 0}, Case{sim::Fault::Junk, 0},
-                             Case{sim::Fault::Split, budgetMs / 4}}) {
-        std::vector<double> script;
-        for (int i = 1; i <= 12; ++i)
-            script.push_back(i);
-        m_sim->SetScript(script);
-        m_sim->InjectFault(test.fault, 1, test.delayMs);
-        int own = 0;
-        for (int i = 1; i <= 12; ++i) {
-            if (i == 2)
-                m_sim->ClearFaults();
-            CString value;
-            if (!m_control->ReadConcentration(&value))
-                continue;
-            // Each reading is the one the simulator gave for this command.
-            EXPECT_EQ(std::atof(value), i) << static_cast<int>(test.fault) << " command " << i;
-            ++own;
-            if (test.fault == sim::Fault::Silence || test.fault == sim::Fault::Missing)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<std::pair<const char*, CString>> rotation = {
+        {"RDMN", "6425"}, {"RDSN", "64251234"}, {"RDBS", "2.13.0"}, {"RSRTLSVC", "1234"}, {"RSLSDATE", "03/24"}};
+    for (const FaultCase& test : kFaultCases) {
+        // A late or cut reply can only be taken by the commands after it; without replies one is enough.
+        const bool replies = test.fault != sim::Fault::Silence && test.fault != sim::Fault::Missing;
+        for (int count : {0, 1}) {
+            if (test.fault == sim::Fault::Silence && count == 1)
+                continue;  // silence lasts until cleared
+            const std::string name = Describe(test, count);
+            CString address, status;
+            ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
+            m_sim->InjectFault(test.fault, count, static_cast<int>(tav::io::ScaledMs(test.delayMs)));
+            for (size_t i = 0; i < (replies ? rotation.size() + 1 : 2); ++i) {
+                const auto& [command, own] = rotation[i % rotation.size()];
+                const CString reply = m_link.SendNetCommand(command);
+                if (reply.Left(1) != "*" && !(test.fault == sim::Fault::Junk && reply == "#%JUNK&*")) {
+                    EXPECT_EQ(reply, own) << name << ", command " << i;
+                }
+            }
+            // Once the fault is over, every command has its own reply again.
+            m_sim->ClearFaults();
+            if (test.fault == sim::Fault::Close) {
+                ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
+            }
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(m_link.SendNetCommand(rotation[i].first), rotation[i].second) << name << ", after, " << i;
+            }
         }
-        EXPECT_GE(own, 8) << static_cast<int>(test.fault);
+    }
+}
+
+TEST_F(NewerCommandsTest, AConcentrationIsNeverReadFromAnotherReplyOrAFragment)
+{
+    tav::io::SetTimeScale(0.1);
+    Connect();
+    m_sim->SetAmbient(8000);
+    m_sim->AttachRespirator(250);
+    for (const FaultCase& test : kFaultCases) {
+        if (test.fault != sim::Fault::Late && test.fault != sim::Fault::Split)
+            continue;
+        m_sim->InjectFault(test.fault, 0, static_cast<int>(tav::io::ScaledMs(test.delayMs)));
+        CString value;
+        const BOOL ambient = m_control->SelectAmbientSample();
+        if (m_control->ReadConcentration(&value) && ambient) {
+            EXPECT_EQ(value, "8000.00") << Describe(test, 0);
+        }
+        const BOOL mask = m_control->SelectMaskSample();
+        if (m_control->ReadConcentration(&value) && mask) {
+            EXPECT_EQ(value, "32.00") << Describe(test, 0);
+        }
+        m_sim->ClearFaults();
     }
 }
 
@@ -238,6 +278,45 @@ TEST_F(NewerCommandsTest, ALinkClosedDuringTheWaitEndsTheCommand)
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
     EXPECT_EQ(link.SendNetCommand("RDMN"), "*Socket is not connected !");
     EXPECT_FALSE(link.m_bNetConnected);
+}
+
+// A valve selected from a message dispatched while another command waits gets the busy text, which
+// contains an "A"; so does a receive error ("An existing connection was forcibly closed ...").
+class ValveInsideTheWaitLink : public CNetLink {
+public:
+    CInstrumentControl* m_pControl = nullptr;
+    int m_nested = -1;
+
+protected:
+    void OnWaitForReply() override
+    {
+        if (m_nested < 0)
+            m_nested = m_pControl->SelectAmbientSample();
+    }
+};
+
+TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
+{
+    auto& simulator = StartSim(6425);
+    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    ValveInsideTheWaitLink link;
+    CInstrumentControl control(nullptr, &m_state, &link);
+    control.m_bNet = TRUE;
+    link.m_pControl = &control;
+    CString address, status;
+    ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
+    EXPECT_TRUE(control.SelectMaskSample());
+    EXPECT_EQ(link.m_nested, FALSE);
+    EXPECT_EQ(simulator.Valve(), 'M');
+
+    simulator.InjectFault(sim::Fault::Silence, 0);
+    EXPECT_FALSE(control.SelectAmbientSample());
+    simulator.ClearFaults();
+    simulator.InjectFault(sim::Fault::Close, 1);
+    EXPECT_FALSE(control.SelectAmbientSample());
+    EXPECT_FALSE(control.SelectMaskSample());
+    link.CloseNet();
+    EXPECT_FALSE(control.SelectAmbientSample());
 }
 
 TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)

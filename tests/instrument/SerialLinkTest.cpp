@@ -1,5 +1,6 @@
 // Finding the older instrument on COM1 to COM8 and carrying commands over the serial link.
 #include "instrument/AmbrixSerialLink.h"
+#include "instrument/InstrumentControl.h"
 #include "platform/io/Comm.h"
 #include "tests/instrument/SimFixture.h"
 
@@ -89,12 +90,99 @@ TEST_F(SerialLinkTest, RepliesAndFailuresOfSendCommand)
     EXPECT_EQ(reply, "Unable to read response to command VF: retCode=4");
     EXPECT_EQ(link.ReadResponse(&reply), CSerialPort::kNothingReceived);
     EXPECT_EQ(reply, "Unable to read response to command: retCode=4");
-    EXPECT_EQ(link.SendCommand("OS", &reply, CAmbrixSerialLink::kReadCount, 11), 0);
-    EXPECT_EQ(reply, "");
+    EXPECT_EQ(link.SendCommand("OS", &reply, CAmbrixSerialLink::kReadCount, 11), CSerialPort::kNothingReceived);
+    EXPECT_EQ(reply, "Unable to read response to command OS: retCode=4");
 
     instrument.ClearFaults();
     EXPECT_EQ(link.SendCommand("VF", &reply), 0);
     EXPECT_EQ(reply, "VF");
+}
+
+// A silent instrument ends the settings read after the silence of one byte (2 s), not after the
+// whole count's time-out (373 s), and the read fails; no box shows an empty record.
+TEST_F(SerialLinkTest, ASilentInstrumentFailsTheSettingsReadAfterTheSilence)
+{
+    auto& instrument = StartSim(6415, 3);
+    CAmbrixSerialLink link(m_ini);
+    ASSERT_TRUE(link.m_port.m_bOpen);
+    CAmbrixState state;
+    CInstrumentControl control(&link, &state, nullptr);
+    instrument.InjectFault(sim::Fault::Silence, 0);
+    const long long start = tav::io::SteadyMs();
+    CString reply;
+    EXPECT_EQ(link.SendCommand("S", &reply, CAmbrixSerialLink::kReadCount, 372), CSerialPort::kNothingReceived);
+    EXPECT_EQ(reply, "Unable to read response to command S: retCode=4");
+    control.ReadInstrumentInfo();
+    EXPECT_LT(tav::io::SteadyMs() - start, tav::io::ScaledMs(372000) / 4);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(state.m_nAmbientPurge, 0);
+    EXPECT_EQ(state.GetSerialNumber(), "");
+
+    // A block that stops short still comes as it is.
+    instrument.ClearFaults();
+    EXPECT_EQ(link.SendCommand("S", &reply, CAmbrixSerialLink::kReadCount, 373), 0);
+    EXPECT_EQ(reply.GetLength(), 372);
+}
+
+// Replies that differ per command, under each fault, once and until cleared, at delays around the
+// silence that ends a read (2000 ms): a command gets its own whole reply or fails.
+TEST_F(SerialLinkTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
+{
+    auto& instrument = StartSim(6410, 3);
+    CAmbrixSerialLink link(m_ini);
+    ASSERT_TRUE(link.m_port.m_bOpen);
+    const std::vector<std::pair<const char*, CString>> rotation = {
+        {"Q", "QN"}, {"VN", "VN"}, {"PTA0005", "PTA0005"}, {"VF", "VF"}, {"B05", "B05"}, {"PTPA004", "PTPA004"}};
+    struct Case {
+        sim::Fault fault;
+        int delayMs;
+    };
+    for (const Case& test : {Case{sim::Fault::Late, 1300}, Case{sim::Fault::Late, 2000}, Case{sim::Fault::Late, 2600},
+                             Case{sim::Fault::Split, 2600}, Case{sim::Fault::Silence, 0}, Case{sim::Fault::Missing, 0},
+                             Case{sim::Fault::Junk, 0}}) {
+        const bool replies = test.fault != sim::Fault::Silence && test.fault != sim::Fault::Missing;
+        for (int count : {0, 1}) {
+            if (test.fault == sim::Fault::Silence && count == 1)
+                continue;  // silence lasts until cleared
+            const std::string name = std::to_string(static_cast<int>(test.fault)) + " " + std::to_string(test.delayMs) +
+                                     (count == 0 ? " persistent" : " once");
+            instrument.InjectFault(test.fault, count, static_cast<int>(tav::io::ScaledMs(test.delayMs)));
+            for (size_t i = 0; i < (replies ? rotation.size() : 2); ++i) {
+                CString reply;
+                if (link.SendCommand(rotation[i].first, &reply) == CSerialPort::kOk && reply != "#%JUNK&*") {
+                    EXPECT_EQ(CString(reply).Trim("\r\n"), rotation[i].second) << name << ", command " << i;
+                }
+            }
+            instrument.ClearFaults();
+            for (size_t i = 0; i < 2; ++i) {
+                CString reply;
+                EXPECT_EQ(link.SendCommand(rotation[i].first, &reply), 0) << name << ", after, " << i;
+                EXPECT_EQ(CString(reply).Trim("\r\n"), rotation[i].second) << name << ", after, " << i;
+            }
+        }
+    }
+}
+
+// A line that silence cuts before its CR is no reply, and its rest is no line of its own.
+TEST_F(SerialLinkTest, ACutLineIsNeitherReplyNorLine)
+{
+    auto& instrument = StartSim(6410, 3);
+    CAmbrixSerialLink link(m_ini);
+    ASSERT_TRUE(link.m_port.m_bOpen);
+    const int delay = static_cast<int>(tav::io::ScaledMs(2600));
+    CString reply;
+    instrument.InjectFault(sim::Fault::Split, 1, delay);
+    EXPECT_EQ(link.SendCommand("PTA0005", &reply), CSerialPort::kNothingReceived);  // "PTA0" ... "005\r\n"
+    EXPECT_EQ(link.ReadResponse(&reply), CSerialPort::kNothingReceived);
+    EXPECT_EQ(link.SendCommand("VF", &reply), 0);
+    EXPECT_EQ(reply, "VF");
+
+    // The streamed reading behind a cut reply comes whole.
+    instrument.SetScript({8000, 32});
+    instrument.InjectFault(sim::Fault::Split, 1, delay);
+    EXPECT_EQ(link.SendCommand("ZE", &reply), CSerialPort::kNothingReceived);  // "ZE" ... "\r\n"
+    EXPECT_EQ(link.ReadResponse(&reply), 0);
+    EXPECT_EQ(reply, "\n8000.00");
 }
 
 TEST_F(SerialLinkTest, LongLinesAreCutAtTheBuffer)

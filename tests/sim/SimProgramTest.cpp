@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -40,9 +41,11 @@ TEST(SimProgramTest, ServesTcpAndFollowsTheControlFifo)
 {
     const std::string dir = "/tmp/tav_simprog_" + std::to_string(::getpid());
     ::mkdir(dir.c_str(), 0700);
-    const std::string fifo = dir + "/ctl", log = dir + "/log", out = dir + "/out";
+    const std::string fifo = dir + "/ctl", log = dir + "/log", out = dir + "/out", steer = dir + "/steer";
     const std::string program = std::string(TAVOLEN_BINARY_DIR) + "/sim/ambrix-sim";
-    const char* argv[] = {program.c_str(), "--model", "6420", "--control", fifo.c_str(), "--log", log.c_str(), nullptr};
+    std::ofstream(steer) << "# set before the run\nservice 07/25\n\n  at reading 1 ambient 100\n";
+    const char* argv[] = {program.c_str(), "--model", "6420", "--control", fifo.c_str(), "--log", log.c_str(),
+                          "--steer", steer.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -65,6 +68,8 @@ TEST(SimProgramTest, ServesTcpAndFollowsTheControlFifo)
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
     EXPECT_EQ(link.SendNetCommand("RSLOCK"), "UNLOCK");
+    EXPECT_EQ(link.SendNetCommand("RSLSDATE"), "07/25");
+    EXPECT_NEAR(std::atof(link.SendNetCommand("RMCONC")), 100.0, 2.0);
     std::ofstream(fifo) << "local on\n";
     CString reply;
     for (int i = 0; i < 100 && reply != "LOCAL"; ++i)
@@ -85,6 +90,18 @@ TEST(SimProgramTest, ServesTcpAndFollowsTheControlFifo)
     std::remove(fifo.c_str());
     std::remove(log.c_str());
     std::remove(out.c_str());
+    std::remove(steer.c_str());
     ::rmdir(dir.c_str());
+}
+
+TEST(SimProgramTest, AWrongSteeringFileStopsTheStart)
+{
+    const std::string steer = "/tmp/tav_simsteer_" + std::to_string(::getpid());
+    std::ofstream(steer) << "ambient 900\nattach helmet\n";
+    const std::string program = std::string(TAVOLEN_BINARY_DIR) + "/sim/ambrix-sim";
+    const std::string command = "'" + program + "' --model 6420 --steer '" + steer + "' </dev/null >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    std::remove(steer.c_str());
 }
 }  // namespace

@@ -287,3 +287,76 @@ TEST_F(SnapshotTest, TwoProcessesReadingAndWritingOneFileDoNotDeadlock)
     EXPECT_EQ(rows.front(), "0:BY0");
     EXPECT_EQ(rows.back(), std::to_string(kRows - 1) + ":BY" + std::to_string(kRows - 1));
 }
+
+TEST_F(SnapshotTest, RowsReadAgainBehindTheWindowAreAsAtOpenWhileAnotherProcessWaitsToWrite)
+{
+    // The set is longer than the rows a snapshot keeps: going back reads the earlier rows from the
+    // file again, in the read transaction the set still holds, so another process's write waits
+    // until the set is closed, and the set never shows it.
+    static_assert(kRows > 2 * CEngineSnapshot::kWindow);
+    db.Close();
+    int toChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        bool ok = read(toChild[0], &byte, 1) == 1;
+        ok = ok && ErrorOf<CDaoException>([&] {
+                       CDaoDatabase dao;
+                       dao.Open(path.c_str());
+                       dao.Execute("UPDATE [Rows] SET NAME = 'OTHER'");
+                   }) == "<no exception>";
+        _exit(ok ? 0 : 1);
+    }
+    db.OpenEx(("DBQ=" + path).c_str());
+    CRowSet set(&db);
+    OpenSorted(set);
+    EXPECT_EQ(WalkRest(set), Original());
+    char byte = 1;
+    ASSERT_EQ(write(toChild[1], &byte, 1), 1);
+    usleep(300 * 1000);  // the child's write now waits for the set's read lock
+
+    set.MoveFirst();
+    EXPECT_EQ(WalkRest(set), Original());
+    set.MoveLast();
+    std::vector<std::string> backwards;
+    for (; !set.IsBOF(); set.MovePrev()) backwards.insert(backwards.begin(), std::to_string(set.m_N) + ":" + set.m_NAME.str());
+    EXPECT_EQ(backwards, Original());
+    set.Move(kRows / 2);
+    EXPECT_EQ(set.m_N, kRows / 2 - 1);
+    EXPECT_EQ(set.GetRecordCount(), kRows);
+    set.Close();
+
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write went through once the set was closed";
+    close(toChild[0]);
+    close(toChild[1]);
+    OpenSorted(set);
+    EXPECT_EQ(set.m_NAME, "OTHER");
+}
+
+TEST_F(SnapshotTest, AWriteAfterAWalkBehindTheWindowKeepsEveryRowAsAtOpen)
+{
+    // A write of this process reads the open sets into memory first: the rows passed, the rows
+    // kept and the rows not yet read.
+    CRowSet set(&db);
+    OpenSorted(set);
+    set.Move(kRows / 2);
+    CRowSet done(&db);
+    OpenSorted(done);
+    WalkRest(done);
+    db.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'");
+    EXPECT_EQ(WalkRest(set), Original(kRows / 2));
+    set.MoveFirst();
+    EXPECT_EQ(WalkRest(set), Original());
+    done.MoveFirst();
+    EXPECT_EQ(WalkRest(done), Original());
+
+    // A query taken whole keeps every row, however many.
+    CEngineResult all = db.GetEngine().QueryNative("SELECT N FROM [Rows] ORDER BY N");
+    ASSERT_EQ(all.rows.size(), static_cast<size_t>(kRows));
+    EXPECT_EQ(all.rows.front()[0], "0");
+    EXPECT_EQ(all.rows.back()[0], std::to_string(kRows - 1));
+}

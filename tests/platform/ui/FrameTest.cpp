@@ -240,6 +240,13 @@ TEST_F(FrameFixture, ToolbarLayoutChangesAtRunTime)
     EXPECT_EQ(frame->m_wndToolBar.GetCount(), 4);
     EXPECT_EQ(frame->m_wndToolBar.CommandToIndex(ID_NOT_HANDLED), -1);
     EXPECT_EQ(frame->m_wndToolBar.GetButtonTip(3), "Start a fit test");
+    // The button changed in place shows and runs its new command.
+    QAction* changed = static_cast<QToolBar*>(frame->m_wndToolBar.m_hWnd)->actions().at(3);
+    EXPECT_EQ(changed->toolTip(), "Start a fit test");
+    EXPECT_EQ(changed->objectName(), QString::number(ID_FIT_TEST));
+    const int fitTests = frame->m_nFitTests;
+    changed->trigger();
+    EXPECT_EQ(frame->m_nFitTests, fitTests + 1);
     const UINT report[] = {ID_HELP_FILE};
     frame->m_wndToolBar.SetButtons(report, 1);
     EXPECT_EQ(static_cast<QToolBar*>(frame->m_wndToolBar.m_hWnd)->actions().size(), 1);

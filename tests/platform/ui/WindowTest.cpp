@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/base/Tick.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
 
@@ -91,6 +92,19 @@ TEST(Timers, StepDirectlyAndRunForReal)
     const size_t after = wnd.m_ticks.size();
     tav::ui::PumpEventsFor(30);
     EXPECT_EQ(wnd.m_ticks.size(), after) << "timers end with their window";
+}
+
+TEST(Timers, RunOnTheProgramsClock)
+{
+    tav::SetClockScale(0.001);
+    CModeWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "w", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+    wnd.SetTimer(1, 10000);
+    EXPECT_EQ(wnd.GetTimerInterval(1), 10000);
+    tav::ui::PumpEventsFor(2000, [&] { return wnd.m_ticks.size() >= 3; });
+    EXPECT_GE(wnd.m_ticks.size(), 3u) << "ten-second ticks every 10 ms";
+    wnd.DestroyWindow();
+    tav::SetClockScale(1.0);
 }
 
 namespace {

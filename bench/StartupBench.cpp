@@ -1,0 +1,106 @@
+// Start-up of Tavolen3 up to its first dialog, beside a minimal Qt Widgets program that shows an
+// empty main window: both started as processes in the same run, on Qt's offscreen platform. Tavolen3
+// runs in a fresh copy of the run folder with a UI script that expects nothing, so that the first
+// dialog or message box ends it (status 3) as soon as it is shown.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& Folder()
+{
+    static const fs::path folder = fs::temp_directory_path() / "tavolen-startup-bench";
+    return folder;
+}
+
+// A fresh run folder, as a first start finds it.
+void PrepareRunFolder()
+{
+    fs::remove_all(Folder() / "run");
+    fs::create_directories(Folder() / "run");
+    fs::copy(TAVOLEN_SHARE_DIR, Folder() / "run", fs::copy_options::recursive);
+}
+
+// Runs the program in the run folder, its output discarded; returns its exit status (-1: a signal).
+int Run(const char* program, const char* argument = nullptr)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        if (chdir((Folder() / "run").c_str()) != 0) _exit(127);
+        execl(program, program, argument, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The processor time of the programs run so far, in ms.
+double ChildrenCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Times the program's runs (wall clock) and counts their processor time per run.
+void TimeRuns(benchmark::State& state, const char* program, const char* argument, int status, bool freshFolder)
+{
+    double cpu = 0;
+    for (auto _ : state) {
+        if (freshFolder) {
+            state.PauseTiming();
+            PrepareRunFolder();
+            state.ResumeTiming();
+        }
+        const double before = ChildrenCpuMs();
+        if (Run(program, argument) != status) state.SkipWithError("the program did not end as expected");
+        cpu += ChildrenCpuMs() - before;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+void BM_MinimalQtMainWindow(benchmark::State& state) { TimeRuns(state, MINIMAL_QT_PROGRAM, nullptr, 0, false); }
+
+void BM_MinimalQtMainWindowMaximized(benchmark::State& state)
+{
+    TimeRuns(state, MINIMAL_QT_PROGRAM, "maximized", 0, false);
+}
+
+void BM_StartupToFirstDialog(benchmark::State& state) { TimeRuns(state, TAVOLEN_PROGRAM, nullptr, 3, true); }
+
+}  // namespace
+
+BENCHMARK(BM_MinimalQtMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_MinimalQtMainWindowMaximized)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StartupToFirstDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+int main(int argc, char** argv)
+{
+    fs::create_directories(Folder());
+    const std::string script = (Folder() / "expect-nothing.txt").string();
+    std::ofstream(script) << "# no dialog, box or command is expected: the first one ends the program\n";
+    setenv("TAVOLEN_UI_SCRIPT", script.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareRunFolder();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(Folder());
+    return 0;
+}

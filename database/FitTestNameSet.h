@@ -1,0 +1,19 @@
+#pragma once
+// The columns of the Fittest table that the fit-test name list shows, in the order of the index that
+// serves the list's sort: a record set that reads six fields of each row instead of all of them.
+#include "platform/data/Afxdb.h"
+
+class CFitTestNameSet : public CRecordset {
+public:
+    explicit CFitTestNameSet(CDatabase* pDatabase = nullptr);
+
+    CString GetDefaultSQL() override;
+    void DoFieldExchange(CFieldExchange* pFX) override;
+
+    CTime m_TESTDATE;
+    CString m_LASTNAME;
+    CString m_FIRSTNAME;
+    CString m_IDNUMBER;
+    CString m_DESCRIPT;
+    CString m_TESTTIME;
+};

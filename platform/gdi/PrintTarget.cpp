@@ -1,0 +1,186 @@
+#include "platform/gdi/PrintTarget.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <cmath>
+
+#include "platform/gdi/GdiTypes.h"
+
+namespace tav::gdi {
+namespace {
+QString ToQ(const CString& s) { return QString::fromUtf8(s.c_str(), s.GetLength()); }
+CString FromQ(const QString& s) { return CString(s.toStdString()); }
+constexpr int kPdfDpi = 600;
+
+// A document name as a part of a file name: no folders, no characters that need quoting.
+QString FileSafe(const QString& name)
+{
+    QString out;
+    for (QChar c : name)
+        out += (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.')) ? c : QLatin1Char('_');
+    while (out.startsWith(QLatin1Char('.')))
+        out.remove(0, 1);
+    return out.isEmpty() ? QStringLiteral("document") : out;
+}
+
+// The first name of the pattern that no file has yet.
+QString NewFileName(const QDir& folder, QString pattern, const QString& docName)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    pattern.replace(QStringLiteral("{doc}"), FileSafe(docName));
+    pattern.replace(QStringLiteral("{date}"), now.toString(QStringLiteral("yyyyMMdd")));
+    pattern.replace(QStringLiteral("{time}"), now.toString(QStringLiteral("HHmmss")));
+    pattern.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (!pattern.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        pattern += QStringLiteral(".pdf");
+    if (!pattern.contains(QStringLiteral("{n}"))) {
+        if (!folder.exists(pattern))
+            return pattern;
+        pattern.insert(pattern.size() - 4, QStringLiteral("-{n}"));
+    }
+    for (int n = 1;; ++n) {
+        QString name = pattern;
+        name.replace(QStringLiteral("{n}"), QString::number(n));
+        if (!folder.exists(name))
+            return name;
+    }
+}
+
+class PdfTarget : public PrintTarget {
+public:
+    PdfTarget(const CString& folder, const CString& pattern, const DEVMODE& mode)
+        : m_folder(ToQ(folder)), m_pattern(ToQ(pattern)), m_layout(PageLayoutOf(mode))
+    {
+    }
+    QPageLayout Layout() const override { return m_layout; }
+    int Resolution() const override { return kPdfDpi; }
+
+    bool Open(const CString& docName, CString& error) override
+    {
+        const QDir folder(m_folder);
+        if (!folder.mkpath(QStringLiteral("."))) {
+            error = FromQ(QStringLiteral("The folder \"%1\" of the PDF printer cannot be created.").arg(m_folder));
+            return false;
+        }
+        m_file = std::make_unique<QSaveFile>(folder.absoluteFilePath(NewFileName(folder, m_pattern, ToQ(docName))));
+        if (!m_file->open(QIODevice::WriteOnly)) {
+            error = FromQ(QStringLiteral("The printout \"%1\" cannot be written: %2.").arg(m_file->fileName(), m_file->errorString()));
+            m_file.reset();
+            return false;
+        }
+        m_writer = std::make_unique<QPdfWriter>(m_file.get());
+        m_writer->setResolution(kPdfDpi);
+        m_writer->setPageLayout(m_layout);
+        m_writer->setTitle(ToQ(docName));
+        m_writer->setCreator(ToQ(docName));
+        return true;
+    }
+    QPaintDevice* Device() override { return m_writer.get(); }
+    bool NewPage() override { return m_writer->newPage(); }
+    void Discard() override
+    {
+        if (m_file)
+            m_file->cancelWriting();
+    }
+    bool Deliver(CString& error) override
+    {
+        m_writer.reset();
+        if (m_file->commit())
+            return true;
+        error = FromQ(QStringLiteral("The printout \"%1\" could not be written: %2.").arg(m_file->fileName(), m_file->errorString()));
+        return false;
+    }
+
+private:
+    QString m_folder;
+    QString m_pattern;
+    QPageLayout m_layout;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
+class CupsTarget : public PrintTarget {
+public:
+    CupsTarget(const CString& queue, const DEVMODE& mode) : m_queue(ToQ(queue)), m_printer(QPrinter::HighResolution)
+    {
+        m_printer.setPrinterName(m_queue);
+        m_printer.setFullPage(false);
+        const QPageLayout layout = PageLayoutOf(mode);
+        m_printer.setPageSize(layout.pageSize());
+        m_printer.setPageOrientation(layout.orientation());
+    }
+    QPageLayout Layout() const override { return m_printer.pageLayout(); }
+    int Resolution() const override { return m_printer.resolution(); }
+
+    bool Open(const CString& docName, CString& error) override
+    {
+        if (QPrinterInfo::printerInfo(m_queue).isNull() || !m_printer.isValid()) {
+            error = FromQ(QStringLiteral("The printer \"%1\" is not available.").arg(m_queue));
+            return false;
+        }
+        m_printer.setDocName(ToQ(docName));
+        return true;
+    }
+    QPaintDevice* Device() override { return &m_printer; }
+    bool NewPage() override { return m_printer.newPage(); }
+    void Discard() override { m_printer.abort(); }
+    bool Deliver(CString& error) override
+    {
+        if (m_printer.printerState() != QPrinter::Error)
+            return true;
+        error = FromQ(QStringLiteral("The printer \"%1\" refused the print job.").arg(m_queue));
+        return false;
+    }
+
+private:
+    QString m_queue;
+    QPrinter m_printer;
+};
+}  // namespace
+
+std::unique_ptr<PrintTarget> MakePdfTarget(const CString& folder, const CString& pattern, const DEVMODE& mode)
+{
+    return std::make_unique<PdfTarget>(folder, pattern, mode);
+}
+
+std::unique_ptr<PrintTarget> MakeCupsTarget(const CString& queue, const DEVMODE& mode)
+{
+    return std::make_unique<CupsTarget>(queue, mode);
+}
+
+QPageLayout PageLayoutOf(const DEVMODE& mode, double marginMm)
+{
+    const PaperInfo& paper = PaperOf(mode.dmPaperSize);
+    const QPageSize size(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, mode.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
+}
+
+std::map<int, int> PrinterCaps(const DEVMODE& mode, int dpi) { return PageCaps(PageLayoutOf(mode), dpi); }
+
+std::map<int, int> PageCaps(const QPageLayout& layout, int dpi)
+{
+    const QRect full = layout.fullRectPixels(dpi);
+    const QRect paint = layout.paintRectPixels(dpi);
+    const QRectF paintMm = layout.paintRect(QPageLayout::Millimeter);
+    const auto round = [](double v) { return static_cast<int>(std::lround(v)); };
+    return {{HORZRES, paint.width()},
+            {VERTRES, paint.height()},
+            {HORZSIZE, round(paintMm.width())},
+            {VERTSIZE, round(paintMm.height())},
+            {LOGPIXELSX, dpi},
+            {LOGPIXELSY, dpi},
+            {PHYSICALWIDTH, full.width()},
+            {PHYSICALHEIGHT, full.height()},
+            {PHYSICALOFFSETX, paint.left()},
+            {PHYSICALOFFSETY, paint.top()},
+            {PLANES, 1},
+            {BITSPIXEL, 24}};
+}
+
+}  // namespace tav::gdi

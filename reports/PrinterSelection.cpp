@@ -1,0 +1,143 @@
+#include "reports/PrinterSelection.h"
+
+#include "core/AppHost.h"
+#include "core/IniFunctions.h"
+#include "platform/base/Profile.h"
+#include "platform/gdi/Winspool.h"
+#include "platform/ui/MessageBox.h"
+#include "reports/PrinterSelectionHost.h"
+
+namespace {
+constexpr const char* PRINTER_CONFIG_SECTION = "PrinterConfig";
+constexpr const char* DRIVER_NAME = "winspool";
+
+struct ConfigKeys {
+    const char* name;
+    const char* spooler;
+    const char* port;
+    const char* landscape;
+};
+constexpr ConfigKeys REPORT_KEYS{"PrinterName", "Spooler", "Port", "Landscape"};
+constexpr ConfigKeys CARD_KEYS{"CardPrinterName", "CardSpooler", "CardPort", "CardLandscape"};
+
+const ConfigKeys& KeysOf(int nWhich) { return nWhich == CARD_PRINTER ? CARD_KEYS : REPORT_KEYS; }
+
+TY_PRINTER_CONFIG* ConfigOf(int nWhich) { return CPrinterSelectionHost::Get().GetPrinterConfig(nWhich); }
+
+CString ReadText(const char* key, const CString& iniPath)
+{
+    char buffer[255] = {};
+    GetPrivateProfileString(PRINTER_CONFIG_SECTION, key, "", buffer, sizeof buffer, iniPath);
+    return buffer;
+}
+}  // namespace
+
+CPrinterSelection::CPrinterSelection() { EnumeratePrinters(); }
+
+CPrinterSelection::~CPrinterSelection() = default;
+
+// The spooler's local printers and printer connections; nothing is told when it cannot be asked.
+void CPrinterSelection::EnumeratePrinters()
+{
+    for (const PRINTER_INFO_2& printer : EnumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS)) {
+        m_lstPrinterNames.push_back(printer.pPrinterName);
+        ++m_nPrinterCount;
+    }
+}
+
+CString CPrinterSelection::GetAt(const std::vector<CString>& list, int i) const
+{
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : CString("Error");
+}
+
+BOOL CPrinterSelection::SelectPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, TY_PRINTER_CONFIG* pConfig)
+{
+    if (!pConfig)
+        return FALSE;
+    HANDLE hPrinter = nullptr;
+    if (!OpenPrinter(pConfig->strDevice, &hPrinter, nullptr))
+        return FALSE;
+    DEVMODE devMode;
+    if (DocumentProperties(nullptr, hPrinter, pConfig->strDevice, &devMode, nullptr, DM_OUT_BUFFER) != IDOK) {
+        ClosePrinter(hPrinter);
+        return FALSE;
+    }
+    ClosePrinter(hPrinter);
+    hDevMode = devMode;
+    hDevNames = DEVNAMES{DRIVER_NAME, pConfig->strDevice, pConfig->strPort, 0};
+    SetOrientation(hDevMode, pConfig->nOrientation);
+    return TRUE;
+}
+
+BOOL CPrinterSelection::SetOrientation(HDEVMODE& hDevMode, int nOrientation)
+{
+    if (!hDevMode || (nOrientation != DMORIENT_PORTRAIT && nOrientation != DMORIENT_LANDSCAPE))
+        return FALSE;
+    hDevMode->dmOrientation = static_cast<short>(nOrientation);
+    return TRUE;
+}
+
+BOOL CPrinterSelection::StoreSelection(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich)
+{
+    TY_PRINTER_CONFIG* pConfig = ConfigOf(nWhich);
+    if (!pConfig)
+        return FALSE;
+    pConfig->nOrientation = DMORIENT_PORTRAIT;
+    if (!hDevNames)
+        return FALSE;
+    pConfig->strDevice = hDevNames->device;
+    pConfig->strDriver = hDevNames->driver;
+    pConfig->strPort = hDevNames->output;
+    if (hDevMode)
+        pConfig->nOrientation = hDevMode->dmOrientation;
+    SaveConfig(nWhich);
+    return TRUE;
+}
+
+BOOL CPrinterSelection::RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich)
+{
+    TY_PRINTER_CONFIG* pConfig = ConfigOf(nWhich);
+    if (!pConfig)
+        return FALSE;
+    pConfig->nOrientation = DMORIENT_PORTRAIT;
+    LoadConfig(nWhich);
+    if (pConfig->strDevice.IsEmpty() || pConfig->strDriver.IsEmpty() || pConfig->strPort.IsEmpty())
+        return FALSE;
+    bool found = false;
+    for (const CString& name : m_lstPrinterNames)
+        found = found || name == pConfig->strDevice;
+    if (!found) {
+        AfxMessageBox("Warning : Unable to re-select your preffered printer\nas it is no longer available. The system "
+                      "default printer\nwill be used.");
+        return FALSE;
+    }
+    SelectPrinter(hDevMode, hDevNames, pConfig);
+    SetOrientation(hDevMode, pConfig->nOrientation);
+    return TRUE;
+}
+
+void CPrinterSelection::LoadConfig(int nWhich)
+{
+    TY_PRINTER_CONFIG* pConfig = ConfigOf(nWhich);
+    if (!pConfig)
+        return;
+    const ConfigKeys& keys = KeysOf(nWhich);
+    const CString iniPath = CAppHost::Get().GetIniPath();
+    pConfig->strDevice = ReadText(keys.name, iniPath);
+    pConfig->strDriver = ReadText(keys.spooler, iniPath);
+    pConfig->strPort = ReadText(keys.port, iniPath);
+    pConfig->nOrientation = static_cast<int>(GetPrivateProfileInt(PRINTER_CONFIG_SECTION, keys.landscape, 1, iniPath));
+}
+
+void CPrinterSelection::SaveConfig(int nWhich)
+{
+    TY_PRINTER_CONFIG* pConfig = ConfigOf(nWhich);
+    if (!pConfig)
+        return;
+    const ConfigKeys& keys = KeysOf(nWhich);
+    const CString iniPath = CAppHost::Get().GetIniPath();
+    WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.name, pConfig->strDevice, iniPath);
+    WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.spooler, pConfig->strDriver, iniPath);
+    WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.port, pConfig->strPort, iniPath);
+    WriteProfileInt(PRINTER_CONFIG_SECTION, keys.landscape, pConfig->nOrientation, iniPath);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// CPrinterSelection: the installed printers, and switching the application's current printer
+// between the report and the card printer configurations kept in [PrinterConfig] of the main INI.
+// A configuration is chosen by a number: 99 the card printer, any other the report printer.
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/ui/PrintTypes.h"
+#include "reports/PrinterConfig.h"
+
+constexpr int CARD_PRINTER = 99;
+constexpr int REPORT_PRINTER = 0;
+
+class CPrinterSelection {
+public:
+    CPrinterSelection();
+    virtual ~CPrinterSelection();
+
+    // The i-th entry of the list, or "Error" when the list is shorter.
+    CString GetAt(const std::vector<CString>& list, int i) const;
+    BOOL SelectPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, TY_PRINTER_CONFIG* pConfig);
+    BOOL SetOrientation(HDEVMODE& hDevMode, int nOrientation);
+    BOOL StoreSelection(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
+    BOOL RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
+    void LoadConfig(int nWhich);
+    void SaveConfig(int nWhich);
+
+    int m_nPrinterCount = 0;
+    std::vector<CString> m_lstPrinterNames;
+
+private:
+    void EnumeratePrinters();
+};

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/gdi/Afxgdi.h"
+#include "platform/gdi/PrintDialog.h"
+#include "platform/gdi/PrintInfo.h"
+#include "platform/gdi/PrintPreview.h"
+#include "platform/gdi/PrinterSystem.h"
+#include "platform/gdi/RecordingDC.h"
+#include "platform/testing/UiDriver.h"
+#include "platform/ui/Afxwin.h"
+
+namespace fs = std::filesystem;
+using tav::gdi::GdiRecord;
+using Kind = GdiRecord::Kind;
+
+namespace {
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    if (pipe)
+        pclose(pipe);
+    return out;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+    return files;
+}
+
+// Two PDF printers named in a printers INI in a fresh folder: "Office PDF" (A4, the default) and
+// "Wide PDF" (Letter, landscape).
+class PdfPrinters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("tav-print-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        std::ofstream(m_dir / "printers.ini") << "[Office PDF]\r\nFolder=out\r\nPattern={doc}-{n}.pdf\r\nDefault=1\r\n"
+                                              << "[Wide PDF]\r\nFolder=wide\r\nPaper=Letter\r\nOrientation=Landscape\r\n";
+        ::setenv("TAVOLEN_PRINTERS", (m_dir / "printers.ini").c_str(), 1);
+        tav::gdi::SetPrinterSystem(nullptr);
+    }
+    void TearDown() override
+    {
+        // TAVOLEN_KEEP_PRINTOUTS=folder keeps the printouts there, to look at.
+        if (const char* keep = std::getenv("TAVOLEN_KEEP_PRINTOUTS"))
+            for (const fs::path& file : FilesIn(Out()))
+                fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
+        ::unsetenv("TAVOLEN_PRINTERS");
+        tav::gdi::SetPrinterSystem(nullptr);
+        fs::remove_all(m_dir);
+    }
+    fs::path Out() const { return m_dir / "out"; }
+
+    fs::path m_dir;
+};
+
+// Prints one line of text per page, at the left and in the right half.
+void PrintPages(CDC& dc, int pages)
+{
+    CFont font;
+    font.CreatePointFont(120, "Arial", &dc);
+    dc.SelectObject(&font);
+    for (int page = 1; page <= pages; ++page) {
+        ASSERT_GT(dc.StartPage(), 0);
+        CString left, right;
+        left.Format("Left column page %d", page);
+        right.Format("Right column %d", page);
+        dc.TextOut(300, 300, left);
+        dc.TextOut(dc.GetDeviceCaps(HORZRES) / 2, 300, right);
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+}
+}  // namespace
+
+TEST_F(PdfPrinters, ListsThePdfPrintersOfTheIniFile)
+{
+    const auto printers = tav::gdi::Printers().Printers();
+    ASSERT_EQ(printers.size(), 2u);
+    EXPECT_EQ(printers[0].name, "Office PDF");
+    EXPECT_TRUE(printers[0].isDefault);
+    EXPECT_EQ(printers[1].defaults.dmPaperSize, DMPAPER_LETTER);
+    EXPECT_EQ(printers[1].defaults.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(tav::gdi::DefaultPrinter()->name, "Office PDF");
+}
+
+TEST_F(PdfPrinters, AMultiPagePdfReadsBackWithItsPagesSizeAndColumns)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 210);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTSIZE), 297);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 4958);  // 595 points
+    ASSERT_GT(dc.StartDoc("Monthly report"), 0);
+    PrintPages(dc, 3);
+    ASSERT_GT(dc.EndDoc(), 0);
+
+    const auto files = FilesIn(Out());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "Monthly_report-1.pdf");
+    const std::string info = Shell("pdfinfo '" + files[0].string() + "'");
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+    EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+    const std::string text = Shell("pdftotext -layout -f 2 -l 2 '" + files[0].string() + "' -");
+    const size_t left = text.find("Left column page 2");
+    ASSERT_NE(left, std::string::npos) << text;
+    EXPECT_EQ(text.find('\n', left), text.find('\n', text.find("Right column 2"))) << "one line";
+    // The right half of page 2 (72 dots per inch: 298 of 595 points) holds the right column only.
+    const std::string rightHalf = Shell("pdftotext -layout -f 2 -l 2 -r 72 -x 298 -y 0 -W 298 -H 842 '" + files[0].string() + "' -");
+    EXPECT_NE(rightHalf.find("Right column 2"), std::string::npos) << rightHalf;
+    EXPECT_EQ(rightHalf.find("Left"), std::string::npos) << rightHalf;
+
+    // A second job with the same name gets a new file.
+    ASSERT_GT(dc.StartDoc("Monthly report"), 0);
+    PrintPages(dc, 1);
+    ASSERT_GT(dc.EndDoc(), 0);
+    EXPECT_TRUE(fs::exists(Out() / "Monthly_report-2.pdf"));
+}
+
+TEST_F(PdfPrinters, LandscapeLetterHasItsPageSize)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, "Wide PDF", nullptr, nullptr));
+    EXPECT_GT(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    ASSERT_GT(dc.StartDoc("wide"), 0);
+    PrintPages(dc, 1);
+    ASSERT_GT(dc.EndDoc(), 0);
+    const auto files = FilesIn(m_dir / "wide");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(Shell("pdfinfo '" + files[0].string() + "'").find("792 x 612"), std::string::npos);
+}
+
+TEST_F(PdfPrinters, JobsWithoutPagesOrAbortedLeaveNothing)
+{
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+        ASSERT_GT(dc.StartDoc("empty"), 0);
+        EXPECT_GT(dc.EndDoc(), 0);  // no page: nothing printed
+
+        ASSERT_GT(dc.StartDoc("aborted"), 0);
+        PrintPages(dc, 2);
+        EXPECT_GT(dc.AbortDoc(), 0);
+
+        ASSERT_GT(dc.StartDoc("never ended"), 0);
+        PrintPages(dc, 1);
+    }  // the DC goes with its job open
+    EXPECT_TRUE(FilesIn(Out()).empty());
+}
+
+TEST_F(PdfPrinters, BlankPagesPrintAsBlankPages)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+    ASSERT_GT(dc.StartDoc("blank"), 0);
+    for (int i = 0; i < 2; ++i) {
+        dc.StartPage();
+        dc.EndPage();
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    const auto files = FilesIn(Out());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string info = Shell("pdfinfo '" + files[0].string() + "'");
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+}
+
+TEST_F(PdfPrinters, AFullDiskIsToldAndLeavesNoFile)
+{
+    tav::testing::UiDriver driver;
+    driver.OnMessage("could not be written", IDOK);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+    ASSERT_GT(dc.StartDoc("big"), 0);
+    PrintPages(dc, 20);
+    // Writing fails as on a full disk: no file may grow beyond 4 KB from now on.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int result = dc.EndDoc();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_LE(result, 0);
+    EXPECT_EQ(driver.Messages().size(), 1u);
+    EXPECT_TRUE(FilesIn(Out()).empty());
+}
+
+TEST_F(PdfPrinters, AFolderThatCannotBeMadeIsToldAtTheStart)
+{
+    std::ofstream(Out()) << "a file where the folder should be";
+    tav::testing::UiDriver driver;
+    driver.OnMessage("cannot be created", IDOK);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+    EXPECT_LE(dc.StartDoc("report"), 0);
+    EXPECT_LE(dc.StartPage(), 0);  // no job runs
+    EXPECT_EQ(driver.Messages().size(), 1u);
+}
+
+TEST_F(PdfPrinters, APrinterThatIsGoneIsToldWhenItsDcIsMade)
+{
+    tav::testing::UiDriver driver;
+    driver.OnMessage("\"Gone PDF\" is not available", IDOK);
+    CPrintDialog dialog(FALSE);
+    dialog.m_pd.hDevNames = DEVNAMES{"PDF", "Gone PDF", "nowhere"};
+    CDC dc;
+    EXPECT_FALSE(dc.CreateDC(nullptr, "Gone PDF", nullptr, nullptr));
+    EXPECT_EQ(dialog.CreatePrinterDC(), nullptr);
+    EXPECT_EQ(driver.Messages().size(), 1u);
+}
