@@ -22,8 +22,10 @@
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
-#include "dbutils/SelectDatabaseDlg.h"
+#include "dbutils/BackupDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/RestoreDatabase.h"
+#include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/SelectFileDlg.h"
 #include "fittest/DefaultProtocolDlg.h"
 #include "fittest/FitTestDataDlg.h"
@@ -347,8 +349,14 @@ void CMainFrame::OnClose()
 {
     if (MessageBox("Exit Tavolen Application?", "Tavolen Application", MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
-    if (!m_strActiveDbPath.IsEmpty())
-        ShowNotAvailable("The automatic backup");
+    CloseDatabase();
+    if (!m_strActiveDbPath.IsEmpty()) {
+        CBackupDatabaseDlg backup;
+        if (!backup.BackupDatabase(m_strActiveDbPath, m_strActiveDbPath)) {
+            AfxMessageBox("Backup operation failed.  Select Valid Settings for Backup");
+            OnBackup();
+        }
+    }
     ReleaseInstrument();
     CloseNet();
     CMDIFrameWnd::OnClose();
@@ -623,8 +631,21 @@ void CMainFrame::SendCardOptionsCommand() { SendMessage(WM_COMMAND, ID_CARD_OPTI
 void CMainFrame::OnCopyDatabase() { RunDatabaseUtility("Copy Database"); }
 void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
 void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
-void CMainFrame::OnBackup() { RunDatabaseUtility("Backup Database"); }
-void CMainFrame::OnRestore() { RunDatabaseUtility("Restore Database"); }
+void CMainFrame::OnBackup()
+{
+    m_nMode = 1;
+    CloseDatabase();
+    CBackupDatabaseDlg dialog;
+    dialog.DoModal();
+}
+
+void CMainFrame::OnRestore()
+{
+    m_nMode = 1;
+    CloseDatabase();
+    CRestoreDatabase dialog;
+    dialog.DoModal();
+}
 
 void CMainFrame::OnRepairCompact()
 {

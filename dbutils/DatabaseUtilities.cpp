@@ -1,5 +1,6 @@
 #include "dbutils/DatabaseUtilities.h"
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/IniFunctions.h"
 #include "platform/base/File.h"
@@ -216,4 +217,19 @@ std::vector<CString> CDatabaseUtilities::GetTableNames(CString path)
         if (table != DAILY_TABLE) m_tableNames.push_back(table);
     db.Close();
     return m_tableNames;
+}
+
+CString CDatabaseUtilities::ChangeExtension(const CString& path, const CString& extension)
+{
+    const int nameStart = path.ReverseFind('/') + 1;
+    const int dot = path.ReverseFind('.');
+    return (dot >= nameStart ? path.Left(dot) : path) + "." + extension;
+}
+
+CString CDatabaseUtilities::ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter)
+{
+    CFileDialog dialog(TRUE, defaultExtension, nullptr, OFN_HIDEREADONLY, filter, pParent);
+    const CString startDir = CAppHost::Get().GetStartDir();
+    dialog.m_ofn.lpstrInitialDir = startDir;
+    return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
 }

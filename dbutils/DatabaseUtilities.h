@@ -7,6 +7,8 @@
 
 #include "platform/base/String.h"
 
+class CWnd;
+
 class CDatabaseUtilities {
 public:
     CDatabaseUtilities() = default;
@@ -36,6 +38,15 @@ public:
     // of the copy show their text followed by copyErrorSuffix in a stop box captioned errorCaption.
     static BOOL CopyIntoPlace(const CString& source, const CString& destination, const CString& copyErrorSuffix,
                               const CString& errorCaption, const std::function<BOOL(const CString& work)>& prepare);
+
+    // The path with the extension of its file name (from the last "." of the name on) replaced by
+    // the given one; a name without "." gets it appended.
+    static CString ChangeExtension(const CString& path, const CString& extension);
+    // The Open dialog for a file with the default extension and filter, starting in the start-up
+    // folder; a name that does not exist yet may be typed. Empty when cancelled.
+    static CString ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter);
+    // The paths name one file (compared without regard to case).
+    static BOOL SameFile(const CString& first, const CString& second) { return first.CompareNoCase(second) == 0; }
 
 private:
     std::vector<CString> ListUserTables(class CDaoDatabase& db);

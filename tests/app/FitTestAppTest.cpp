@@ -47,7 +47,6 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
 
     tav::testing::UiDriver driver;
     driver.OnMessage("Exit Tavolen Application?", IDYES);
-    driver.OnMessage("automatic backup", IDOK);
     app.m_pMainFrame->SendMessage(WM_CLOSE);
     tav::ui::PumpPendingEvents();
     fs::current_path(before);

@@ -199,8 +199,8 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
     fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
     ASSERT_TRUE(m_frame->SetActiveDatabase(database.c_str()));
     const std::pair<UINT, bool> cases[] = {
-        {ID_DATABASE_COPY, true},    {ID_EXPORT_EXCEL, true},        {ID_DATABASE_BACKUP, true},
-        {ID_DATABASE_RESTORE, true}, {ID_UTILITIES_SPLIT, true},     {ID_UTILITIES_MERGE, true},
+        {ID_DATABASE_COPY, true},    {ID_EXPORT_EXCEL, true},        {ID_UTILITIES_SPLIT, true},
+        {ID_UTILITIES_MERGE, true},
         {ID_UTILITIES_CUSTOM_NAMES, true}, {ID_UTILITIES_MOVE_COPY, true}, {ID_EXPORT_CSV, false},
     };
     for (auto [id, closes] : cases) {

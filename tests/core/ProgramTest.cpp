@@ -60,8 +60,7 @@ constexpr char kStartUpAndExit[] =
     "dialog 25\nclick 1123\ndialog 25\nclick 1123\ndialog 25\nclick 1123\n"
     "dialog 14\nclick 1123\n"
     "command 57665\n"
-    "message \"Exit Tavolen Application?\" answer IDYES\n"
-    "message \"automatic backup is not available\" answer IDOK\n";
+    "message \"Exit Tavolen Application?\" answer IDYES\n";
 
 constexpr char kStartUpTrace[] =
     "dialog 237 \"Select Default Exercise Protocol\"\n"
@@ -72,8 +71,7 @@ constexpr char kStartUpTrace[] =
     "dialog 25 \"Select Communication Port\"\n"
     "dialog 14 \"Select a Person: Fit Test Step 1 of 4\"\n"
     "command 57665\n"
-    "message \"Exit Tavolen Application?\" answer IDYES\n"
-    "message \"The automatic backup is not available yet.\" answer IDOK\n";
+    "message \"Exit Tavolen Application?\" answer IDYES\n";
 
 constexpr char kRefusal[] =
     "message \"Command line format must be '-NoN95Limit' or '-DelDuplicates'\" answer IDOK\n";
@@ -90,6 +88,30 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
     GetPrivateProfileString("StartDbSel", "FileName1", "", first, sizeof first, ini.c_str());
     EXPECT_EQ(std::string(first), (fs::canonical(m_dir) / "Tavolen3Data.mdb").string());
     EXPECT_EQ(GetPrivateProfileInt("StartDbSel", "NUMofFILES", 0, ini.c_str()), 1u);
+    // The exit backed the active database up beside it.
+    for (const char* backup : {"Tavolen3Data.bak", "Tavolen3Data.omd"}) EXPECT_TRUE(fs::exists(m_dir / backup)) << backup;
+}
+
+// Backup and Restore from the Database menu: the backup beside the active database, restored as a
+// new database; the exit backs up again and keeps the first backup as .obk.
+TEST_F(ProgramTest, BacksUpAndRestoresFromTheDatabaseMenu)
+{
+    std::string script = kStartUpAndExit;
+    script.insert(script.find("command 57665"),
+                  "command 357\n"
+                  "dialog 1151\nsnapshot backup.png\nclick 1152\nclick 1123\n"
+                  "command 358\n"
+                  "dialog 851\nclick 1170\nclick 1172\nclick 1175\nclick 1123\n"
+                  "file " + (m_dir / "Tavolen3Data.bak").string() + "\nfile " + (m_dir / "Restored.mdb").string() + "\n"
+                  "message \"All Data in Destination Database will be lost\" answer IDYES\n"
+                  "message \"Restore Operation was Successful!\" answer IDOK\n");
+    const ProgramRun run = Start("", script);
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    for (const char* file : {"Tavolen3Data.bak", "Tavolen3Data.obk", "Tavolen3Data.omd", "Restored.mdb", "backup.png"})
+        EXPECT_TRUE(fs::exists(m_dir / file)) << file;
+    const std::string count = "sqlite3 '" + (m_dir / "Restored.mdb").string() + "' 'SELECT count(*) FROM Protocol' > count.txt";
+    ASSERT_EQ(std::system(("cd '" + m_dir.string() + "' && " + count).c_str()), 0);
+    EXPECT_NE(ReadFile(m_dir / "count.txt"), "0\n");
 }
 
 TEST_F(ProgramTest, NoN95LimitInAnyCaseShowsTheNoticeFirst)

@@ -19,6 +19,7 @@
 #include "platform/ui/AfxConst.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/database/SchemaFile.h"
+#include "tests/dbutils/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
@@ -186,40 +187,6 @@ TEST_F(DatabaseUtilitiesTest, EmptiesAndListsTables)
 }
 
 namespace {
-
-// Runs work in a child process; its exit status is work's result.
-pid_t InChild(const std::function<int()>& work)
-{
-    pid_t pid = fork();
-    if (pid == 0) _exit(work());
-    return pid;
-}
-
-int ExitCode(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Kills a child that repeats work at a random moment of its run.
-template <class Check>
-void KillAtRandomMoments(int kills, int maxDelayMs, const std::function<void()>& work, Check check)
-{
-    std::mt19937 random(8);
-    for (int round = 0; round < kills; ++round) {
-        pid_t child = InChild([&] {
-            for (;;) work();
-            return 0;
-        });
-        ASSERT_GE(child, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (maxDelayMs * 1000)));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        check(round);
-        if (::testing::Test::HasFatalFailure()) return;
-    }
-}
 
 std::string Bytes(const std::string& path)
 {

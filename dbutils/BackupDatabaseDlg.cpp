@@ -1,0 +1,219 @@
+#include "dbutils/BackupDatabaseDlg.h"
+
+#include "core/AppHost.h"
+#include "core/IniFunctions.h"
+#include "database/DatabaseHost.h"
+#include "dbutils/DatabaseUtilities.h"
+#include "platform/base/Files.h"
+#include "platform/base/Profile.h"
+#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+enum {
+    IDC_BACKUP = 1152,
+    IDC_BROWSE_SOURCE = 1153,
+    IDC_DESTINATION = 1154,
+    IDC_BROWSE_DESTINATION = 1155,
+    IDC_SOURCE = 1156,
+    IDC_USE_DEFAULT_FOLDER = 1157,
+    IDC_DEFAULT_FOLDER = 1158,
+    IDC_EXIT = 1123,
+};
+
+const char kSection[] = "BackupDatabase";
+const char kNone[] = "None";
+const char kErrorCaption[] = "Error in Backup Database Operation";
+const char kSameFile[] = "Source and Destination database CANNOT be same.";
+
+const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
+    CBackupDatabaseDlg::IDD,
+    "Backup Database",
+    310,
+    120,
+    DialogFont{},
+    {
+        {DlgCtl::LText, IDC_STATIC, "Source Database", {10, 8, 220, 10}},
+        {DlgCtl::EditText, IDC_SOURCE, "", {10, 20, 232, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
+        {DlgCtl::PushButton, IDC_BROWSE_SOURCE, "Browse...", {248, 20, 52, 14}, WS_TABSTOP},
+        {DlgCtl::LText, IDC_STATIC, "Destination File", {10, 40, 220, 10}},
+        {DlgCtl::EditText, IDC_DESTINATION, "", {10, 52, 232, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
+        {DlgCtl::PushButton, IDC_BROWSE_DESTINATION, "Browse...", {248, 52, 52, 14}, WS_TABSTOP},
+        {DlgCtl::CheckBox, IDC_USE_DEFAULT_FOLDER, "Set this as the Default Folder for ALL backups.",
+         {10, 72, 232, 10}, WS_TABSTOP},
+        {DlgCtl::LText, IDC_STATIC, "Default Backup Folder:", {10, 86, 80, 10}},
+        {DlgCtl::LText, IDC_DEFAULT_FOLDER, "", {92, 86, 208, 10}},
+        {DlgCtl::PushButton, IDC_BACKUP, "Backup", {188, 100, 52, 14}, WS_TABSTOP},
+        {DlgCtl::PushButton, IDC_EXIT, "Exit", {248, 100, 52, 14}, WS_TABSTOP},
+    },
+});
+
+CString IniPath() { return CAppHost::Get().GetIniPath(); }
+
+CString ReadText(LPCTSTR key)
+{
+    char text[256] = {};
+    GetPrivateProfileString(kSection, key, "", text, sizeof text, IniPath());
+    return text;
+}
+
+CString FileName(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
+CString FolderOf(const CString& path) { return path.Left(path.ReverseFind('/') + 1); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBackupDatabaseDlg, CDialog)
+    ON_BN_CLICKED(IDC_BROWSE_SOURCE, OnBrowseSource)
+    ON_BN_CLICKED(IDC_BROWSE_DESTINATION, OnBrowseDestination)
+    ON_BN_CLICKED(IDC_USE_DEFAULT_FOLDER, OnDefaultFolder)
+    ON_BN_CLICKED(IDC_BACKUP, OnBackup)
+    ON_BN_CLICKED(IDC_EXIT, OnExit)
+END_MESSAGE_MAP()
+
+CBackupDatabaseDlg::CBackupDatabaseDlg(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_registered; }
+
+BOOL CBackupDatabaseDlg::CopyBackupFile(const CString& from, const CString& to, LPCTSTR what)
+{
+    return CDatabaseUtilities::CopyIntoPlace(from, to, CString("\r\nerror in Backup operation: ") + what, kErrorCaption,
+                                             [](const CString&) { return TRUE; });
+}
+
+BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
+{
+    const CString defaultFolder = ReadText("DefaultDestPathName");
+    // A default folder that was cleared ("None") or never set sends nothing elsewhere.
+    if (GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1 && !defaultFolder.IsEmpty() &&
+        defaultFolder != kNone)
+        destination = defaultFolder + FileName(CDatabaseUtilities::ChangeExtension(destination, "bak"));
+    const CString backup = CDatabaseUtilities::ChangeExtension(destination, "bak");
+    const CString oldBackup = CDatabaseUtilities::ChangeExtension(source, "obk");
+    const CString copy = CDatabaseUtilities::ChangeExtension(source, "omd");
+    m_strDestination = backup;
+    // A database named like one of its own backup files would be copied onto itself.
+    for (const CString& name : {backup, oldBackup, copy})
+        if (CDatabaseUtilities::SameFile(name, source)) {
+            tav::ui::ShowMessageBox(nullptr, kSameFile, kErrorCaption, MB_OK | MB_ICONSTOP);
+            return FALSE;
+        }
+    CDatabaseUtilities().CompactDatabase(source);
+    if (PathFileExists(backup) && !CopyBackupFile(backup, oldBackup, "copy bak to obk fail")) return FALSE;
+    if (!CopyBackupFile(source, copy, "copy mdb to omd fail")) return FALSE;
+    return CopyBackupFile(source, backup, "copy mdb to bak fail.");
+}
+
+void CBackupDatabaseDlg::MakeDestinationName()
+{
+    m_strDestination = CDatabaseUtilities::ChangeExtension(m_strSource, "bak");
+    if (m_bFolderBrowsed) {
+        m_bFolderBrowsed = FALSE;
+        m_strDestination = m_strBrowsedFolder + FileName(m_strDestination);
+    } else if (m_bUseDefaultFolder) {
+        m_strDestination = m_strDefaultFolder + FileName(m_strDestination);
+    }
+    SetDlgItemText(IDC_DESTINATION, m_strDestination);
+    GetDlgItem(IDC_BACKUP)->EnableWindow(TRUE);
+}
+
+void CBackupDatabaseDlg::ShowDefaultFolder()
+{
+    CheckDlgButton(IDC_USE_DEFAULT_FOLDER, m_bUseDefaultFolder ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(IDC_DEFAULT_FOLDER, m_bUseDefaultFolder ? m_strDefaultFolder : CString(kNone));
+}
+
+BOOL CBackupDatabaseDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CWaitCursor wait;
+    GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
+    m_bUseDefaultFolder = GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1;
+    m_strDefaultFolder = m_bUseDefaultFolder ? ReadText("DefaultDestPathName") : CString(kNone);
+    ShowDefaultFolder();
+    m_strSource = CDatabaseHost::Get().GetActiveDbPath();
+    SetDlgItemText(IDC_SOURCE, m_strSource);
+    MakeDestinationName();
+    return TRUE;
+}
+
+void CBackupDatabaseDlg::OnBrowseSource()
+{
+    GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
+    const CString chosen =
+        CDatabaseUtilities::ChooseFile(this, ".mdb", "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||");
+    if (chosen.IsEmpty()) return;
+    GetDlgItemText(IDC_DESTINATION, m_strDestination);
+    if (CDatabaseUtilities::SameFile(chosen, m_strDestination)) {
+        AfxMessageBox(kSameFile);
+        m_strSource.Empty();
+        SetDlgItemText(IDC_SOURCE, m_strSource);
+        return;
+    }
+    m_strSource = chosen;
+    SetDlgItemText(IDC_SOURCE, m_strSource);
+    MakeDestinationName();
+}
+
+void CBackupDatabaseDlg::OnBrowseDestination()
+{
+    GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
+    BROWSEINFO info;
+    info.hwndOwner = this;
+    info.lpszTitle = "Select the Backup Directory";
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    // Cancel keeps the destination as it was.
+    LPITEMIDLIST folder = SHBrowseForFolder(&info);
+    if (!folder) return;
+    char path[MAX_PATH + 1] = {};
+    SHGetPathFromIDList(folder, path);
+    CoTaskMemFree(folder);
+    m_strBrowsedFolder = path;
+    if (m_strBrowsedFolder.Right(1) != "/") m_strBrowsedFolder += "/";
+    m_bFolderBrowsed = TRUE;
+    GetDlgItemText(IDC_SOURCE, m_strSource);
+    MakeDestinationName();
+    if (CDatabaseUtilities::SameFile(m_strDestination, m_strSource)) {
+        AfxMessageBox(kSameFile);
+        m_strDestination.Empty();
+        SetDlgItemText(IDC_DESTINATION, m_strDestination);
+        GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
+    }
+}
+
+void CBackupDatabaseDlg::OnDefaultFolder()
+{
+    m_bUseDefaultFolder = IsDlgButtonChecked(IDC_USE_DEFAULT_FOLDER) == BST_CHECKED;
+    GetDlgItemText(IDC_DESTINATION, m_strDestination);
+    m_strDefaultFolder = m_bUseDefaultFolder ? FolderOf(m_strDestination) : CString(kNone);
+    ShowDefaultFolder();
+    WritePrivateProfileString(kSection, "UseDefaultLocation", m_bUseDefaultFolder ? "1" : "0", IniPath());
+    WritePrivateProfileString(kSection, "DefaultDestPathName", m_strDefaultFolder, IniPath());
+}
+
+// An existing destination is not removed first: the backup takes its place in one step, and the
+// backup it replaces is kept as .obk, so a failure or crash never leaves no backup at all.
+void CBackupDatabaseDlg::OnBackup()
+{
+    CWaitCursor wait;
+    GetDlgItemText(IDC_SOURCE, m_strSource);
+    GetDlgItemText(IDC_DESTINATION, m_strDestination);
+    if (m_strSource.IsEmpty()) return (void)AfxMessageBox("Select a source database");
+    if (m_strDestination.IsEmpty()) return (void)AfxMessageBox("Select a destination file");
+    if (CDatabaseUtilities::SameFile(m_strSource, m_strDestination)) return (void)AfxMessageBox(kSameFile);
+    WritePrivateProfileString(kSection, "Destination", m_strDestination, IniPath());
+    WritePrivateProfileString(kSection, "firstTime", "0", IniPath());
+    if (!PathFileExists(m_strSource))
+        return (void)AfxMessageBox("Source database not found.\r\nUse select database button to browse.");
+    if (PathFileExists(m_strDestination) &&
+        MessageBox("Destination file already exists. Overwrite it?", "Overwrite existing file?",
+                   MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+        return;
+    if (BackupDatabase(m_strSource, m_strDestination)) {
+        SetDlgItemText(IDC_DESTINATION, m_strDestination);
+        return;
+    }
+    CString text;
+    FormatLastError(text);
+    MessageBox(text, kErrorCaption, MB_OK | MB_ICONSTOP);
+}
+
+void CBackupDatabaseDlg::OnExit() { EndDialog(IDCANCEL); }

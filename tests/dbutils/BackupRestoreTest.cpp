@@ -1,0 +1,199 @@
+// Backup and restore: the backup file set and where it goes, restoring the chosen backup, refusals
+// of a copy onto itself, the dialogs, and kills at random moments.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/FitTestApp.h"
+#include "dbutils/BackupDatabaseDlg.h"
+#include "dbutils/RestoreDatabase.h"
+#include "platform/base/Profile.h"
+#include "platform/data/EngineDatabase.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/dbutils/CreateDatabaseFixture.h"
+#include "tests/dbutils/KillAtRandomMoments.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+enum { IDC_BACKUP = 1152, IDC_DESTINATION = 1154, IDC_SOURCE = 1156, IDC_USE_DEFAULT = 1157, IDC_DEFAULT_FOLDER = 1158 };
+enum { IDC_RESTORE_DESTINATION = 1171, IDC_RESTORE_SOURCE = 1173, IDC_RESTORE = 1175, IDC_EXIT = 1123 };
+
+struct BackupRestoreTest : ::testing::Test, CreateDatabaseFixture {
+    CFitTestApp app;
+    tav::testing::UiDriver driver;
+    std::string db;
+
+    void SetUp() override
+    {
+        app.m_strStartDir = folder.Path().c_str();
+        app.m_strIniPath = folder.File("Tavolen.ini").c_str();
+        db = FilledDatabase("data/Fit.mdb");
+    }
+    static void AddPerson(const std::string& path, const char* name)
+    {
+        CDaoDatabase database;
+        database.Open(path.c_str());
+        database.Execute(CString("INSERT INTO People (LASTNAME) VALUES ('") + name + "')");
+        database.Close();
+    }
+    static size_t People(const std::string& path) { return Rows(path, "People").size(); }
+    std::vector<std::string> FilesWithoutIni() const
+    {
+        std::vector<std::string> names = Files();
+        std::erase_if(names, [](const std::string& name) { return name == "Tavolen.ini" || name.ends_with(".png"); });
+        return names;
+    }
+};
+}  // namespace
+
+// The first backup writes .omd and .bak beside the database; the second keeps the first .bak as .obk.
+TEST_F(BackupRestoreTest, SilentBackupsWriteTheFileSetAndKeepThePreviousBackup)
+{
+    CBackupDatabaseDlg backup;
+    ASSERT_TRUE(backup.BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_EQ(backup.m_strDestination, folder.File("data/Fit.bak").c_str());
+    EXPECT_EQ(FilesWithoutIni(), (std::vector<std::string>{"data/Fit.bak", "data/Fit.mdb", "data/Fit.omd"}));
+    AddPerson(db, "JONES");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_EQ(FilesWithoutIni(),
+              (std::vector<std::string>{"data/Fit.bak", "data/Fit.mdb", "data/Fit.obk", "data/Fit.omd"}));
+    EXPECT_EQ(People(folder.File("data/Fit.obk")), 1u);
+    EXPECT_EQ(People(folder.File("data/Fit.bak")), 2u);
+    EXPECT_EQ(People(folder.File("data/Fit.omd")), 2u);
+    EXPECT_TRUE(driver.Messages().empty());
+}
+
+// Names: any case of the extension, a folder with a "." in its name, the default folder; a database
+// named like its own backup is refused instead of being copied onto itself.
+TEST_F(BackupRestoreTest, NamesTheBackupsAndRefusesACopyOntoItself)
+{
+    const std::string upper = FilledDatabase("my.data/FIT.MDB");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(upper.c_str(), upper.c_str()));
+    for (const char* name : {"my.data/FIT.bak", "my.data/FIT.omd"}) EXPECT_TRUE(fs::exists(folder.File(name))) << name;
+
+    fs::create_directories(folder.File("backups"));
+    WritePrivateProfileString("BackupDatabase", "UseDefaultLocation", "1", app.m_strIniPath);
+    WritePrivateProfileString("BackupDatabase", "DefaultDestPathName", (folder.File("backups") + "/").c_str(),
+                              app.m_strIniPath);
+    CBackupDatabaseDlg toDefault;
+    ASSERT_TRUE(toDefault.BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_EQ(toDefault.m_strDestination, folder.File("backups/Fit.bak").c_str());
+    EXPECT_TRUE(fs::exists(folder.File("data/Fit.omd")));
+    EXPECT_FALSE(fs::exists(folder.File("data/Fit.bak")));
+
+    const std::string named = FilledDatabase("odd/Fit.bak");
+    const std::string before = Bytes(named);
+    driver.OnMessage("Source and Destination database CANNOT be same.", IDOK);
+    WritePrivateProfileString("BackupDatabase", "UseDefaultLocation", "0", app.m_strIniPath);
+    EXPECT_FALSE(CBackupDatabaseDlg().BackupDatabase(named.c_str(), named.c_str()));
+    EXPECT_EQ(Bytes(named), before);
+}
+
+// The chosen backup is restored, also an .obk; a missing database is made; the backup is never the
+// database itself.
+TEST_F(BackupRestoreTest, RestoresTheChosenBackup)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    AddPerson(db, "JONES");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    AddPerson(db, "BROWN");
+    ASSERT_TRUE(CRestoreDatabase().RestoreFromBackup(folder.File("data/Fit.obk").c_str(), db.c_str()));
+    EXPECT_EQ(People(db), 1u);
+    const std::string missing = folder.File("data/New.mdb");
+    ASSERT_TRUE(CRestoreDatabase().RestoreFromBackup(folder.File("data/Fit.bak").c_str(), missing.c_str()));
+    EXPECT_EQ(People(missing), 2u);
+    driver.OnMessage("Source and Destination database CANNOT be same.", IDOK);
+    EXPECT_FALSE(CRestoreDatabase().RestoreFromBackup(db.c_str(), db.c_str()));
+    EXPECT_EQ(People(db), 1u);
+    EXPECT_TRUE(driver.Unused().empty());
+}
+
+// The Backup dialog proposes the .bak beside the source, ticks the default folder box (writing it at
+// once), and Backup over an existing backup asks, then keeps the old one as .obk.
+TEST_F(BackupRestoreTest, BackupDialogProposesAndBacksUp)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    const std::string proposed = folder.File("data/Fit.bak");
+    // Without a frame the source is browsed.
+    driver.OnDialog(CBackupDatabaseDlg::IDD)
+        .Expect(IDC_DEFAULT_FOLDER, "None")
+        .Click(1153)
+        .Expect(IDC_DESTINATION, proposed.c_str())
+        .Snapshot(folder.File("backup.png").c_str())
+        .Check(IDC_USE_DEFAULT, 1)
+        .Expect(IDC_DEFAULT_FOLDER, (folder.File("data") + "/").c_str())
+        .Check(IDC_USE_DEFAULT, 0)
+        .Expect(IDC_DEFAULT_FOLDER, "None")
+        .Click(IDC_BACKUP)
+        .Click(IDC_EXIT);
+    driver.OnFileDialog(db.c_str());
+    driver.OnMessage("Destination file already exists. Overwrite it?", IDOK);
+    CBackupDatabaseDlg dialog;
+    dialog.DoModal();
+    EXPECT_TRUE(driver.Unused().empty());
+    EXPECT_TRUE(fs::exists(folder.File("data/Fit.obk")));
+    char text[300] = {};
+    GetPrivateProfileString("BackupDatabase", "DefaultDestPathName", "", text, sizeof text, app.m_strIniPath);
+    EXPECT_STREQ(text, "None");
+    GetPrivateProfileString("BackupDatabase", "Destination", "", text, sizeof text, app.m_strIniPath);
+    EXPECT_EQ(std::string(text), proposed);
+}
+
+// The Restore dialog: No to the last question keeps the database; Yes restores the chosen file.
+TEST_F(BackupRestoreTest, RestoreDialogAsksTwiceAndRestores)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    AddPerson(db, "JONES");
+    WritePrivateProfileString("RestoreDatabase", "Source", folder.File("data/Fit.bak").c_str(), app.m_strIniPath);
+    WritePrivateProfileString("RestoreDatabase", "Destination", db.c_str(), app.m_strIniPath);
+    driver.OnDialog(CRestoreDatabase::IDD)
+        .Expect(IDC_RESTORE_SOURCE, folder.File("data/Fit.bak").c_str())
+        .Snapshot(folder.File("restore.png").c_str())
+        .Click(IDC_RESTORE)
+        .Click(IDC_RESTORE)
+        .Click(IDC_EXIT);
+    driver.OnMessage("Destination Database already exists. Overwrite it?", IDOK);
+    driver.OnMessage("All Data in Destination Database will be lost. Continue Restore?", IDNO);
+    driver.OnMessage("Destination Database already exists. Overwrite it?", IDOK);
+    driver.OnMessage("All Data in Destination Database will be lost. Continue Restore?", IDYES);
+    driver.OnMessage("Restore Operation was Successful!", IDOK);
+    CRestoreDatabase dialog;
+    dialog.DoModal();
+    EXPECT_TRUE(driver.Unused().empty());
+    EXPECT_EQ(People(db), 1u);
+}
+
+// Backups and restores killed at random moments: the database is always whole, once one backup was
+// made there is always a whole .bak, and what a kill left is one work file per file at most.
+TEST_F(BackupRestoreTest, KilledBackupsAndRestoresLeaveWholeFiles)
+{
+    for (int i = 0; i < 300; ++i) AddPerson(db, "ROW");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    const std::string bak = folder.File("data/Fit.bak");
+    const size_t people = People(db);
+    auto check = [&](int round) {
+        for (const std::string& path : {db, bak}) {
+            CEngineDatabase::CheckFile(path.c_str());
+            ASSERT_EQ(People(path), people) << round << " " << path;
+        }
+        for (const std::string& name : FilesWithoutIni()) {
+            const bool known = name == "data/Fit.mdb" || name == "data/Fit.bak" || name == "data/Fit.obk" ||
+                               name == "data/Fit.omd";
+            ASSERT_TRUE(known || name.find("-work") != std::string::npos) << round << " " << name;
+        }
+        ASSERT_LE(FilesWithoutIni().size(), 10u) << round;
+    };
+    KillAtRandomMoments(30, 80, [&] { CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()); }, check);
+    KillAtRandomMoments(30, 80, [&] { CRestoreDatabase().RestoreFromBackup(bak.c_str(), db.c_str()); }, check);
+    ASSERT_TRUE(CRestoreDatabase().RestoreFromBackup(bak.c_str(), db.c_str()));
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_EQ(FilesWithoutIni(),
+              (std::vector<std::string>{"data/Fit.bak", "data/Fit.mdb", "data/Fit.obk", "data/Fit.omd"}));
+}
