@@ -13,5 +13,7 @@ float GetProfileDouble(LPCTSTR section, LPCTSTR key, double def, LPCTSTR iniPath
 void FormatLastError(CString& text);
 // The message of a file exception's cause code.
 CString GetFileErrorText(int cause);
+// The English explanation of a failed program start's result code (32 or less); empty for others.
+CString GetShellExecuteErrorText(int code);
 // Dispatches the window messages that are waiting, then returns.
 void PumpPendingMessages();

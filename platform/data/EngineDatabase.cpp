@@ -300,6 +300,33 @@ std::vector<CString> CEngineDatabase::ColumnNamesOf(const std::string& schema, c
     return names;
 }
 
+// The columns of a table of this file as the engine's DDL makes them (types, widths, case-insensitive
+// text), read from the catalogue; empty when there is no such table. Names match in any letter case.
+std::string CEngineDatabase::ColumnDefinitions(const std::string& table)
+{
+    CEngineResult name = QueryNative("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                                     {table});
+    if (name.rows.empty()) return {};
+    const std::string exact(name.rows[0].View(0));
+    CEngineResult info = QueryNative("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?, 'main') ORDER BY cid",
+                                     {exact});
+    std::string out;
+    for (const CEngineRow& row : info.rows) {
+        const std::string column = CJetSql::Identifier(std::string(row.View(0))), type(row.View(1));
+        const char* collation = nullptr;
+        sqlite3_table_column_metadata(m_db, "main", exact.c_str(), std::string(row.View(0)).c_str(), nullptr, &collation,
+                                      nullptr, nullptr, nullptr);
+        out += (out.empty() ? "" : ", ") + column + " " + type;
+        if (collation && std::string(collation) != "BINARY") out += std::string(" COLLATE ") + collation;
+        CEngineColumn described = DescribeType(type.c_str());
+        if (described.typeName == "VARCHAR" && type.find('(') != std::string::npos)
+            out += " CHECK(length(" + column + ")<=" + std::to_string(described.precision) + ")";
+        if (row[2] == "1") out += " NOT NULL";
+        if (!row.IsNull(3)) out += " DEFAULT " + std::string(row.View(3));
+    }
+    return out;
+}
+
 // INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path'] FROM ...: the external file is
 // attached under a bound name, the rows are written in one transaction, and the file is detached again.
 int CEngineDatabase::RunWithExternal(const CString& jetSql)
@@ -346,11 +373,9 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
                                     into.select + ")");
         } else {
             if (!targetColumns.empty()) throw CEngineError("Table '" + into.table + "' already exists.", "42S01");
-            CEngineResult ddl = QueryNative("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?",
-                                            {into.source});
-            if (!into.source.empty() && !ddl.rows.empty() && !ddl.rows[0].IsNull(0)) {
-                std::string sql(ddl.rows[0].View(0));
-                ExecuteNative("CREATE TABLE " + target + " " + sql.substr(sql.find('(')));
+            std::string definitions = into.source.empty() ? std::string() : ColumnDefinitions(into.source);
+            if (!definitions.empty()) {
+                ExecuteNative("CREATE TABLE " + target + " (" + definitions + ")");
                 changed = ExecuteNative("INSERT INTO " + target + " " + into.select);
             } else {
                 ExecuteNative("CREATE TABLE " + target + " AS " + into.select);

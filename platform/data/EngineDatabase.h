@@ -134,6 +134,7 @@ private:
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.
     sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
+    std::string ColumnDefinitions(const std::string& table);
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;

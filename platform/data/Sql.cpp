@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/data/DataSourceRegistry.h"
+#include "platform/data/DbaseFolder.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
 #include "platform/data/SqlHandles.h"
@@ -33,6 +34,7 @@ struct Env : Handle {
 struct Dbc : Handle {
     explicit Dbc(Env* e) : Handle(SQL_HANDLE_DBC), env(e) {}
     Env* env;
+    std::unique_ptr<CDbaseFolder> dbase;  // outlives its engine
     std::unique_ptr<CEngineDatabase> engine;
 };
 
@@ -307,6 +309,18 @@ SQLRETURN SQLSetConnectOption(SQLHDBC dbc, SQLUSMALLINT, SQLULEN)
     return As<Dbc>(dbc, SQL_HANDLE_DBC) ? SQL_SUCCESS : SQL_INVALID_HANDLE;
 }
 
+namespace {
+SQLRETURN ConnectDbase(Dbc* d, const CString& connect, const CString& folder, SQLCHAR* out, SQLSMALLINT outMax,
+                       SQLSMALLINT* outLength)
+{
+    d->dbase = std::make_unique<CDbaseFolder>(folder);
+    d->engine = d->dbase->TakeEngine();
+    bool cut = CopyText(connect.str(), out, outMax);
+    if (outLength) *outLength = static_cast<SQLSMALLINT>(connect.GetLength());
+    return cut ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+}  // namespace
+
 SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
                            SQLSMALLINT outMax, SQLSMALLINT* outLength, SQLUSMALLINT)
 {
@@ -315,6 +329,8 @@ SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLeng
     if (d->engine) return Error(d, "08002", "Connection name in use");
     CString connect = Text(in, inLength).c_str();
     try {
+        CString folder;
+        if (CDbaseFolder::IsDbaseConnect(connect, folder)) return ConnectDbase(d, connect, folder, out, outMax, outLength);
         CString dsn;
         CString path = CDataSourceRegistry::ResolveFile(connect, dsn);
         auto attributes = CDataSourceRegistry::ParseConnectString(connect);
@@ -351,6 +367,7 @@ SQLRETURN SQLDisconnect(SQLHDBC dbc)
     }
     for (Handle* h : statements) Free(h, SQL_HANDLE_STMT);
     d->engine.reset();
+    d->dbase.reset();
     return SQL_SUCCESS;
 }
 

@@ -224,6 +224,33 @@ TEST(Engine, DaoExecuteIsAllOrNothingAndListsTables)
     EXPECT_EQ(number.m_dwType, static_cast<DWORD>(DBVT_LONG));
 }
 
+// The copy keeps what the structure check compares: types, widths and text compared in any case.
+TEST(Engine, SelectIntoKeepsTheSourceColumnsWhateverTheSourceIsCalled)
+{
+    for (const char* name : {"People", "Odd (1) Name"}) {
+        TempFolder folder;
+        std::string source = folder.File("source.mdb"), target = folder.File("target.mdb");
+        CreateFile(source, {("CREATE TABLE [" + std::string(name) + "] (LAST TEXT(10) NULL, SEEN DATETIME NULL, N DOUBLE NULL)").c_str(),
+                            ("INSERT INTO [" + std::string(name) + "] VALUES ('Smith', #03/12/1999#, 1.5)").c_str()});
+        CreateFile(target, {});
+        CDaoDatabase db;
+        db.Open(source.c_str());
+        CString lower = name;
+        db.Execute(("SELECT * INTO [Copy] IN '" + target + "' FROM [" + lower.MakeLower().str() + "]").c_str());
+        db.Close();
+
+        CEngineDatabase check(target.c_str(), CEngineDatabase::Mode::Open);
+        std::vector<CEngineColumn> copy = check.Columns("Copy");
+        ASSERT_EQ(copy.size(), 3u) << name;
+        EXPECT_EQ(copy[0].typeName, "VARCHAR");
+        EXPECT_EQ(copy[0].precision, 10);
+        EXPECT_EQ(copy[1].typeName, "DATETIME");
+        EXPECT_EQ(copy[2].typeName, "DOUBLE");
+        EXPECT_EQ(check.Query("SELECT count(*) FROM Copy WHERE LAST = 'SMITH'").rows[0][0], "1") << name;
+        EXPECT_THROW(check.Execute("INSERT INTO Copy (LAST) VALUES ('ELEVEN CHAR')"), CEngineError) << name;
+    }
+}
+
 TEST(Engine, CopiesRowsIntoAnotherFileMatchingColumnsByName)
 {
     TempFolder folder;

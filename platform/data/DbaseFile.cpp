@@ -1,0 +1,196 @@
+#include "platform/data/DbaseFile.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+unsigned Word(const std::string& s, size_t at)
+{
+    return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
+}
+unsigned Long(const std::string& s, size_t at) { return Word(s, at) | Word(s, at + 2) << 16; }
+
+std::string ReadAll(const CString& path, bool& found)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    found = static_cast<bool>(in);
+    return found ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+}
+
+// The language driver byte of the header names the code page; files without one (0) were written
+// by DOS-era programs, which wrote the OEM code page.
+const char* CodePageOf(unsigned char driver)
+{
+    switch (driver) {
+    case 0x02: return "CP850";
+    case 0x03: case 0x57: case 0x58: case 0x59: return "CP1252";
+    case 0x64: return "CP852";
+    case 0x65: return "CP865";
+    case 0x66: return "CP866";
+    case 0xC8: return "CP1250";
+    case 0xC9: return "CP1251";
+    default: return "CP437";
+    }
+}
+
+class Converter {
+public:
+    explicit Converter(const char* codePage) : m_cd(iconv_open("UTF-8", codePage)) {}
+    ~Converter()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    std::string operator()(std::string text) const
+    {
+        bool plain = true;
+        for (unsigned char c : text) plain = plain && c < 0x80;
+        if (plain || m_cd == reinterpret_cast<iconv_t>(-1)) return text;
+        std::string out(text.size() * 4, '\0');
+        char* in = text.data();
+        char* to = out.data();
+        size_t inLeft = text.size(), outLeft = out.size();
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        while (inLeft > 0 && iconv(m_cd, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) {
+            // A byte the code page does not define becomes "?"; nothing else is lost.
+            ++in;
+            --inLeft;
+            *to++ = '?';
+            --outLeft;
+        }
+        out.resize(out.size() - outLeft);
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+std::string TrimRight(std::string s)
+{
+    size_t end = s.find_last_not_of(" \0", std::string::npos, 2);
+    s.erase(end == std::string::npos ? 0 : end + 1);
+    return s;
+}
+std::string Trim(const std::string& s)
+{
+    size_t begin = s.find_first_not_of(' ');
+    return begin == std::string::npos ? std::string() : TrimRight(s.substr(begin));
+}
+
+bool IsDigits(const std::string& s)
+{
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return !s.empty();
+}
+
+// dBase III memo blocks of 512 bytes; a text ends at its first 0x1A.
+CEngineValue Memo(const std::string& memo, const std::string& field, const Converter& convert)
+{
+    std::string block = Trim(field);
+    if (!IsDigits(block) || memo.empty()) return std::nullopt;
+    size_t at = std::stoul(block) * 512;
+    if (at == 0 || at >= memo.size()) return std::nullopt;
+    size_t end = memo.find('\x1A', at);
+    return convert(TrimRight(memo.substr(at, (end == std::string::npos ? memo.size() : end) - at)));
+}
+
+CEngineValue Value(const CDbaseFile::Field& field, const std::string& raw, const std::string& memo,
+                   const Converter& convert)
+{
+    switch (field.type) {
+    case 'C': return convert(TrimRight(raw));
+    case 'D': {
+        std::string date = Trim(raw);
+        if (date.size() != 8 || !IsDigits(date)) return std::nullopt;  // blank (or unreadable) date
+        return date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + " 00:00:00";
+    }
+    case 'N': case 'F': {
+        std::string number = Trim(raw);
+        if (number.empty() || number.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+        return number;
+    }
+    case 'L': {
+        char c = raw.empty() ? '?' : raw[0];
+        if (std::strchr("TtYy", c)) return std::string("1");
+        if (std::strchr("FfNn", c)) return std::string("0");
+        return std::nullopt;
+    }
+    case 'M': return Memo(memo, raw, convert);
+    default: return convert(TrimRight(raw));
+    }
+}
+
+CString MemoPath(const CString& path)
+{
+    std::string p = path.str();
+    size_t dot = p.find_last_of('.');
+    if (dot == std::string::npos || p.find('/', dot) != std::string::npos) return CString((p + ".dbt").c_str());
+    bool upper = p[dot + 1] == 'D';
+    return CString((p.substr(0, dot) + (upper ? ".DBT" : ".dbt")).c_str());
+}
+}  // namespace
+
+CDbaseFile CDbaseFile::Read(const CString& path)
+{
+    bool found = false;
+    std::string data = ReadAll(path, found);
+    auto damaged = [&](const char* why) {
+        return CEngineError("'" + path.str() + "' is not a readable dBase III table: " + why, "HY000");
+    };
+    if (!found) throw CEngineError("Could not find file '" + path.str() + "'.", "42S02");
+    if (data.size() < 33) throw damaged("the header is cut short");
+    size_t rowCount = Long(data, 4), headerLength = Word(data, 8), rowLength = Word(data, 10);
+    if (headerLength < 33 || headerLength > data.size() || rowLength < 1) throw damaged("the header is damaged");
+
+    CDbaseFile file;
+    file.m_codePage = CodePageOf(static_cast<unsigned char>(data[29]));
+    size_t offset = 1;  // the deletion mark comes first
+    for (size_t at = 32; at + 32 <= headerLength && data[at] != '\x0D'; at += 32) {
+        Field field;
+        std::string name(data.data() + at, 11);
+        field.name = name.substr(0, name.find('\0')).c_str();
+        field.type = static_cast<char>(std::toupper(static_cast<unsigned char>(data[at + 11])));
+        field.length = static_cast<unsigned char>(data[at + 16]);
+        field.decimals = static_cast<unsigned char>(data[at + 17]);
+        if (field.type == 'C') field.length |= field.decimals << 8;  // long text fields
+        bool plain = !field.name.IsEmpty();
+        for (char c : field.name.str()) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if (!plain || field.length == 0) throw damaged("a field description is damaged");
+        offset += field.length;
+        file.m_fields.push_back(field);
+    }
+    if (file.m_fields.empty() || offset != rowLength) throw damaged("the field descriptions do not match the row length");
+
+    std::string memo;
+    for (const Field& field : file.m_fields)
+        if (field.type == 'M') {
+            memo = ReadAll(MemoPath(path), found);
+            break;
+        }
+    Converter convert(file.m_codePage.c_str());
+    // A file cut short (or with a wrong count) gives the whole rows it holds.
+    size_t available = (data.size() - headerLength) / rowLength;
+    for (size_t r = 0; r < std::min(rowCount, available); ++r) {
+        size_t at = headerLength + r * rowLength;
+        if (data[at] == '*') continue;  // deleted
+        if (data[at] == '\x1A') break;  // end of file mark
+        std::vector<CEngineValue> row;
+        size_t field = at + 1;
+        for (const Field& f : file.m_fields) {
+            row.push_back(Value(f, data.substr(field, f.length), memo, convert));
+            field += f.length;
+        }
+        file.m_rows.push_back(std::move(row));
+    }
+    return file;
+}

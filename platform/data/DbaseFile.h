@@ -1,0 +1,32 @@
+#pragma once
+// One dBase III table file (.dbf, with its .dbt memo file when there is one), read whole.
+#include <string>
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/data/EngineDatabase.h"
+
+class CDbaseFile {
+public:
+    struct Field {
+        CString name;
+        char type = 'C';  // C text, D date, N/F number, L logical, M memo
+        int length = 0;
+        int decimals = 0;
+    };
+
+    // Reads the file: rows marked deleted are skipped, texts are brought from the file's code page to
+    // UTF-8 without their trailing blanks, blank dates, numbers and logicals are NULL, dates take the
+    // engine's stored form. Throws CEngineError naming the file when it is missing or damaged.
+    static CDbaseFile Read(const CString& path);
+
+    const std::vector<Field>& Fields() const { return m_fields; }
+    const std::vector<std::vector<CEngineValue>>& Rows() const { return m_rows; }
+    // The code page the texts were read in ("CP437", "CP850", "CP1252", ...).
+    const std::string& CodePage() const { return m_codePage; }
+
+private:
+    std::vector<Field> m_fields;
+    std::vector<std::vector<CEngineValue>> m_rows;
+    std::string m_codePage;
+};

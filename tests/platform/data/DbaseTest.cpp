@@ -1,0 +1,160 @@
+// Folders of dBase III files through the dBase driver's connect string.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/data/Afxdao.h"
+#include "platform/data/Afxdb.h"
+#include "platform/data/EngineDatabase.h"
+#include "tests/platform/data/TempFolder.h"
+#include "tests/platform/data/Throws.h"
+
+namespace {
+
+struct DbfField {
+    std::string name;
+    char type;
+    int length;
+};
+
+// Writes a dBase III file as the older programs did: rows are the raw field texts; a row whose
+// first text is "*" is marked deleted.
+void WriteDbf(const std::string& path, const std::vector<DbfField>& fields, const std::vector<std::vector<std::string>>& rows,
+              unsigned char codePage = 0, bool cutLastRow = false)
+{
+    int rowLength = 1;
+    for (const DbfField& f : fields) rowLength += f.length;
+    int headerLength = 32 + 32 * static_cast<int>(fields.size()) + 1;
+    std::string out(32, '\0');
+    out[0] = 0x03;
+    out[1] = 96, out[2] = 1, out[3] = 15;
+    auto put16 = [&](size_t at, int v) { out[at] = char(v & 0xFF), out[at + 1] = char(v >> 8 & 0xFF); };
+    out[4] = char(rows.size());
+    put16(8, headerLength);
+    put16(10, rowLength);
+    out[29] = char(codePage);
+    for (const DbfField& f : fields) {
+        std::string d(32, '\0');
+        d.replace(0, f.name.size(), f.name);
+        d[11] = f.type;
+        d[16] = char(f.length);
+        out += d;
+    }
+    out += '\x0D';
+    for (const auto& row : rows) {
+        bool deleted = !row.empty() && row[0] == "*";
+        out += deleted ? '*' : ' ';
+        for (size_t i = 0; i < fields.size(); ++i) {
+            std::string value = row[i + (deleted ? 1 : 0)];
+            value.resize(fields[i].length, ' ');
+            out += value;
+        }
+    }
+    if (cutLastRow) out.resize(out.size() - 3);
+    else out += '\x1A';
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+const std::vector<DbfField> kDaily = {{"CHECKDATE", 'D', 8}, {"OPERATOR", 'C', 25}, {"COUNT", 'N', 8}, {"PASSED", 'L', 1}};
+
+std::string DbaseConnect(const std::string& folder)
+{
+    return "Data Source=;Provider=MSDASQL.1;Extended Properties=;DRIVER=Microsoft dBase Driver (*.dbf);DefaultDir=" +
+           folder + ";DriverId=277;FIL=dBase III;MaxBufferSize=2048;PageTimeout=600;UID=admin;";
+}
+
+// Copies a dBase table into a new database file through the folder connection, as the conversion does.
+CEngineResult CopyInto(const TempFolder& folder, const std::string& table)
+{
+    std::string dest = folder.File("dest.mdb");
+    { CDaoDatabase created; created.Create(dest.c_str()); }
+    CDatabase dbase;
+    dbase.OpenEx(DbaseConnect(folder.Path().string()).c_str());
+    dbase.ExecuteSQL(("SELECT * INTO [" + table + "] IN '" + dest + "' FROM [" + table + "]").c_str());
+    dbase.Close();
+    CEngineDatabase db(dest.c_str(), CEngineDatabase::Mode::Open);
+    return db.Query(("SELECT * FROM [" + table + "]").c_str());
+}
+
+TEST(Dbase, RowsDatesNumbersAndDeletedRowsReachTheDatabase)
+{
+    TempFolder folder;
+    WriteDbf(folder.File("DAILY.DBF"), kDaily,
+             {{"19990312", "SMITH", "     120", "T"},
+              {"*", "19990313", "GONE", "       1", "F"},
+              {"        ", "JONES   ", "        ", "?"},
+              {"20000101", "", "   -2.50", "N"}});
+    CEngineResult result = CopyInto(folder, "daily");  // the name in another letter case names the same file
+    ASSERT_EQ(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[0][0], "1999-03-12 00:00:00");
+    EXPECT_EQ(result.rows[0][1], "SMITH");
+    EXPECT_EQ(std::stod(*result.rows[0][2]), 120);
+    EXPECT_EQ(result.rows[0][3], "1");
+    EXPECT_FALSE(result.rows[1][0]) << "a blank date is no date";
+    EXPECT_EQ(result.rows[1][1], "JONES");
+    EXPECT_FALSE(result.rows[1][2]);
+    EXPECT_FALSE(result.rows[1][3]);
+    EXPECT_EQ(result.rows[2][1], "");
+    EXPECT_EQ(std::stod(*result.rows[2][2]), -2.5);
+    EXPECT_EQ(result.rows[2][3], "0");
+
+    CEngineDatabase db(folder.File("dest.mdb").c_str(), CEngineDatabase::Mode::Open);
+    std::vector<CEngineColumn> columns = db.Columns("Daily");
+    ASSERT_EQ(columns.size(), 4u);
+    EXPECT_EQ(columns[0].typeName, "DATETIME");
+    EXPECT_EQ(columns[1].typeName, "VARCHAR");
+    EXPECT_EQ(columns[1].precision, 25);
+}
+
+TEST(Dbase, TextsAreReadInTheFilesCodePage)
+{
+    struct Case {
+        unsigned char codePage;
+        std::string bytes;
+    };
+    // e acute: 0x82 in the OEM code pages (also when the file names none), 0xE9 in Windows-1252
+    for (const Case& c : {Case{0x00, "CAF\x82"}, Case{0x01, "CAF\x82"}, Case{0x02, "CAF\x82"}, Case{0x03, "CAF\xE9"},
+                          Case{0x57, "CAF\xE9"}}) {
+        TempFolder folder;
+        WriteDbf(folder.File("PEOPLE.DBF"), {{"COMPANY", 'C', 10}}, {{c.bytes}}, c.codePage);
+        CEngineResult result = CopyInto(folder, "People");
+        ASSERT_EQ(result.rows.size(), 1u);
+        EXPECT_EQ(result.rows[0][0], "CAF\xC3\xA9") << "code page byte " << int(c.codePage);
+    }
+}
+
+TEST(Dbase, AFileCutShortGivesItsWholeRows)
+{
+    TempFolder folder;
+    WriteDbf(folder.File("DAILY.DBF"), kDaily, {{"19990312", "A", "1", "T"}, {"19990313", "B", "2", "T"}}, 0, true);
+    EXPECT_EQ(CopyInto(folder, "Daily").rows.size(), 1u);
+}
+
+TEST(Dbase, MissingFoldersAndDamagedFilesAreReportedByName)
+{
+    TempFolder folder;
+    CDatabase db;
+    CString missing = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.File("nowhere")).c_str()); });
+    EXPECT_GE(missing.Find("nowhere"), 0) << missing;
+
+    std::ofstream(folder.File("FITTEST.DBF"), std::ios::binary) << std::string("\x03\x60\x01\x0F garbage", 13);
+    CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+    EXPECT_GE(damaged.Find("FITTEST.DBF"), 0) << damaged;
+    EXPECT_FALSE(db.IsOpen());
+}
+
+TEST(Dbase, OnlyDbaseNamesAreTables)
+{
+    TempFolder folder;
+    WriteDbf(folder.File("RESPIRAT.dbf"), {{"MODEL", 'C', 5}}, {{"A"}});
+    WriteDbf(folder.File("LONGNAME9.DBF"), {{"MODEL", 'C', 5}}, {{"A"}});
+    std::ofstream(folder.File("NOTES.TXT")) << "x";
+    CDatabase db;
+    db.OpenEx(DbaseConnect(folder.Path().string()).c_str());
+    EXPECT_EQ(db.GetEngine().TableNames(), std::vector<CString>{"RESPIRAT"});
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "tools/migrex/MigrexApp.h"
+
+#include "core/Constants.h"
+#include "core/NotAvailable.h"
+#include "platform/base/Files.h"
+
+CMigrexApp::CMigrexApp() : CWinApp("Migrex") {}
+
+CString CMigrexApp::ParseFunction(const CString& commandLine, CString& message)
+{
+    message.Empty();
+    if (commandLine.IsEmpty()) {
+        message = "No Arguments Specified\r\nThe Syntax for Running this Application:\r\nAPP_NAME -p SYNC for "
+                  "Synchronization\r\nAPP_NAME -p CONV for Conversion\r\nAPP_NAME -p COPY for Copying.";
+        return "";
+    }
+    int at = commandLine.Find("-p");
+    if (at < 0) return "";
+    CString function = commandLine.Mid(at + 3, 4);
+    function.MakeUpper();
+    if (function != "SYNC" && function != "CONV" && function != "COPY" && function != "ALL")
+        message = "command line format must be '-p function'";
+    return function;
+}
+
+BOOL CMigrexApp::InitInstance()
+{
+    AfxEnableControlContainer();
+    Enable3dControls();
+
+    char exe[256] = {};
+    GetModuleFileName(nullptr, exe, sizeof exe);
+    m_strAppDir = exe;
+    m_strAppDir = m_strAppDir.Left(m_strAppDir.ReverseFind('/') + 1);
+    m_strIniPath = m_strAppDir + (INI_FILE_NAME + 1);
+    m_strDefaultDb = m_strAppDir + (DEFAULT_DATABASE_FILE_NAME + 1);
+
+    CString message;
+    m_strFunction = ParseFunction(m_lpCmdLine ? m_lpCmdLine : "", message);
+    if (!message.IsEmpty()) AfxMessageBox(message, MB_OK);
+
+    if (m_strFunction == "CONV")
+        ShowNotAvailable("The Convert Database dialog");
+    else if (m_strFunction == "SYNC")
+        ShowNotAvailable("The Synchronize Database dialog");
+    else
+        ShowNotAvailable("The Add Protocol and/or Mask Data dialog");
+    return FALSE;
+}
