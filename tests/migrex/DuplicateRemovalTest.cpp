@@ -7,7 +7,7 @@
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tools/migrex/DuplicateRemoval.h"
 
 namespace fs = std::filesystem;

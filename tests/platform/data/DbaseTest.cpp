@@ -9,7 +9,7 @@
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"
-#include "tests/platform/data/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
 namespace {
