@@ -173,7 +173,6 @@ dialog 45
   click 1123
 command 57665
 message "Exit Tavolen Application?" answer IDYES
-message "automatic backup" answer IDOK
 )";
 
 }  // namespace
@@ -182,7 +181,7 @@ TEST_F(WizardProgramTest, FromAFreshFolderToAStoredManualTestAndTheTableEditors)
 {
     // The data dialog's list names the test by its date and time, which the wizard takes from the clock.
     ASSERT_EQ(Run(std::string(kFirstStart) + kFirstTest +
-                  "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\nmessage \"automatic backup\" answer IDOK\n"),
+                  "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n"),
               0)
         << Trace();
     EXPECT_EQ(Ini("FitTestProtocol", "DEFAULT_PROTO_NAME"), "OSHA 29CFR1910.134");
