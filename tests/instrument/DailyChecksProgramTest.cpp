@@ -119,11 +119,11 @@ protected:
 
 // The start-up's daily checks: particle, zero with the filter that the simulator attaches when the
 // zero check first selects the mask path, maximum fit factor, Advanced and the valve check with the
-// filter taken off when the valve check selects the mask path; then the fit test (not built yet) and
-// Exit.
+// filter taken off when the valve check selects the mask path; then the wizard's person step, left at
+// once, and Exit.
 std::string Script(const std::string& snapshot)
 {
-    return "message \"default protocol dialog is not available\" answer IDOK\n"
+    return "dialog 237\nclick 1159\n"
            "dialog 192\nclick 1129\n"
            "message \"Perform Daily Checks?\" answer IDYES\n"
            "dialog 13\n"
@@ -136,16 +136,13 @@ std::string Script(const std::string& snapshot)
            "expect 449 \"Valve Check = 1.0 <PASS>\"\n"
            "snapshot " + snapshot + "\n"
            "click 1122\n"
-           "message \"fit-test wizard is not available\" answer IDOK\n"
+           "dialog 14\nclick 1123\n"
            "command 57665\n"
-           "message \"Exit Tavolen Application?\" answer IDYES\n"
-           "optional message \"automatic backup is not available\" answer IDOK\n";
+           "message \"Exit Tavolen Application?\" answer IDYES\n";
 }
 }  // namespace
 
-// Needs the simulator's steering file ("--steer", "at command") and the program-wide fast clock
-// (TAVOLEN_TIME_SCALE); without them the runs take minutes, so they stay disabled until they are in.
-TEST_F(DailyChecksProgramTest, DISABLED_BothFamiliesRunAllFourChecksAndStoreTwoRows)
+TEST_F(DailyChecksProgramTest, BothFamiliesRunAllFourChecksAndStoreTwoRows)
 {
     struct Case {
         const char* model;
