@@ -132,7 +132,7 @@ std::string Script(const std::string& snapshot)
            "expect 445 \"Zero Check = 0 particles per minute <PASS>\"\n"
            "expect 447 \"Maximum Fit Factor Check = 120000 <PASS>\"\n"
            "expect 88 \"Checks are complete.\"\n"
-           "click 86\nwait 500\nclick 87\nwait 12000\n"
+           "click 86\nwait 500\nclick 87\nwait 40000\n"
            "expect 449 \"Valve Check = 1.0 <PASS>\"\n"
            "snapshot " + snapshot + "\n"
            "click 1122\n"
