@@ -13,26 +13,18 @@
 
 #include "platform/base/Profile.h"
 #include "sim/AmbrixSimulator.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
+using tav::test::ReadFile;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class WizardProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("tav_wizard_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "ports");
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
         // An older instrument without the N95 accessory answers on COM1.
@@ -47,7 +39,6 @@ protected:
     void TearDown() override
     {
         m_sim.reset();
-        fs::remove_all(m_dir);
     }
 
     // Runs the program on the script; the exit status, with the program's error output on failure.
@@ -77,7 +68,8 @@ protected:
         return text;
     }
 
-    fs::path m_dir;
+    TempFolder m_folder;
+    const fs::path m_dir = m_folder.Path();
     std::unique_ptr<sim::AmbrixSimulator> m_sim;
 };
 

@@ -16,19 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
+using tav::test::ReadFile;
 
 namespace {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string Output(const std::string& command)
 {
     std::string text;
@@ -47,9 +43,7 @@ protected:
 
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("tav_daily_program_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
+        fs::remove_all(m_dir);  // each case starts from an empty folder
         fs::create_directories(m_dir / "ports");
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
     }
@@ -60,7 +54,6 @@ protected:
             ::waitpid(m_simPid, nullptr, 0);
             m_simPid = 0;
         }
-        fs::remove_all(m_dir);
     }
 
     // Starts the simulator program with the steering lines; the TCP port it serves, or "" for serial.
@@ -113,7 +106,8 @@ protected:
                       "' 'SELECT PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily'");
     }
 
-    fs::path m_dir;
+    TempFolder m_folder;
+    const fs::path m_dir = m_folder.Path();
     pid_t m_simPid = 0;
 };
 
