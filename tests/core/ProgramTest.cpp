@@ -192,19 +192,32 @@ TEST_F(ProgramTest, GlobalOptionsFromTheSetupMenu)
 // maximised, and the window list names the program and the active database.
 TEST_F(ProgramTest, MainWindowIsMaximisedAndTitledWithoutAWindowManager)
 {
-    if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
-        GTEST_SKIP() << "xvfb-run or xwininfo missing (scripts/setup.sh installs them)";
+    if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xwininfo missing (scripts/setup.sh installs them)";
     std::ofstream(m_dir / "ui.script") << AroundStartUp("command 57664\ndialog 1133\nwait 4000\nclick 1\n");
-    std::ofstream(m_dir / "look.sh") << "for i in $(seq 300); do\n"
-                                        "  xwininfo -root -tree | grep -F 'Active Database: /' > window.txt && break\n"
-                                        "  sleep 0.2\n"
-                                        "done\n";
+    // Our own X server on a display number it picks itself: a fixed or guessed number can be taken
+    // by another server on a shared machine.
+    std::ofstream(m_dir / "x.sh") << "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.txt &\n"
+                                     "xvfb=$!\n"
+                                     "for i in $(seq 150); do [ -s display.txt ] && break; sleep 0.2; done\n"
+                                     "[ -s display.txt ] || { kill $xvfb; exit 77; }\n"
+                                     "export DISPLAY=:$(cat display.txt)\n"
+                                     "\"$1\" 2> trace.txt &\n"
+                                     "app=$!\n"
+                                     "for i in $(seq 300); do\n"
+                                     "  xwininfo -root -tree | grep -F 'Active Database: /' > window.txt && break\n"
+                                     "  sleep 0.2\n"
+                                     "done\n"
+                                     "wait $app; status=$?\n"
+                                     "kill $xvfb\n"
+                                     "exit $status\n";
     const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
-    const std::string command =
-        "cd '" + m_dir.string() + "' && mkdir -p ports && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
-        "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=xcb timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' "
-        "sh -c \"'" + binary + "' 2> trace.txt & sh look.sh; wait \\$!\"";
+    const std::string command = "cd '" + m_dir.string() + "' && mkdir -p ports && TAVOLEN_COM_DIR=ports "
+                                "TAVOLEN_IO_TIME_SCALE=0.05 TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=xcb "
+                                "timeout 90 sh x.sh '" + binary + "'";
     const int raw = std::system(command.c_str());
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77)
+        GTEST_SKIP() << "Xvfb did not start: " << ReadFile(m_dir / "xvfb.txt");
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(m_dir / "trace.txt");
     const std::string window = ReadFile(m_dir / "window.txt");
     const std::string title = "\"Tavolen3    Active Database: " + (fs::canonical(m_dir) / "Tavolen3Data.mdb").string() + "\"";
