@@ -13,10 +13,12 @@
 #include "instrument/NetLink.h"
 #include "core/FrameHost.h"
 #include "fittest/FitTestHost.h"
+#include "grid/GridHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CDatabase;
+class CSheetOdbcDataSource;
 class CFitTestOptions;
 class CFitTestDataManager;
 class CPeopleDataManager;
@@ -28,9 +30,9 @@ struct TY_FTCARD;
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
 // the host of the database layer and of the fit-test dialogs: it holds the shared connection to the
 // active database, the current records and the managers of the tables; and it is the shared dialogs'
-// frame host.
+// frame host. It owns the report grid's own data source too, and gives the grid the date format.
 class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
-                   public CInstrumentHost {
+                   public CInstrumentHost, public CGridHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -51,7 +53,12 @@ public:
     CDatabase* GetDatabase() override;
     int CloseDatabase() override;
     int CheckDatabaseStructure();
+    // The report grid's source, open on the active database's People table (it closes the shared
+    // connection); null after a database error.
+    CSheetOdbcDataSource* GetReportDatabase();
+    void CloseReportDatabase();
     CString FormatDate(const CTime& time) override;
+    CString GetDateFormatText() override;
     CString GetCustomName(int number) override;
     CString GetIniPath() override;
 
@@ -122,6 +129,7 @@ public:
     std::unique_ptr<CRespDataManager> m_pRespMgr;
     std::unique_ptr<CFitTestDataManager> m_pFitTestMgr;
     std::unique_ptr<CDatabase> m_pDatabase;
+    std::unique_ptr<CSheetOdbcDataSource> m_pReportSource;
     CString m_strActiveDbPath;
     CString m_strConnect;
     CString m_strLanguageFile;
