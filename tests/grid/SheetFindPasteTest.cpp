@@ -16,10 +16,12 @@
 #include "platform/ui/Clipboard.h"
 
 namespace {
-struct ShownGrid {
+// A grid (of the test's class) in a window of its own, columns of 50.
+template <class Grid = CSheetGrid>
+struct Shown {
     CWnd frame;
-    CSheetGrid grid;
-    explicit ShownGrid(int cols = 4, int rows = 4)
+    Grid grid;
+    explicit Shown(int cols = 4, int rows = 4)
     {
         frame.Create(nullptr, "grid", WS_VISIBLE, CRect(0, 0, 440, 320), nullptr, 1);
         grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 440, 320), &frame, 100);
@@ -43,6 +45,7 @@ struct ShownGrid {
         return rows;
     }
 };
+using ShownGrid = Shown<>;
 
 // The Replace dialog as the owner of a grid uses it: the grid gets its messages.
 struct ReplaceDialog {
@@ -155,13 +158,8 @@ TEST(SheetFindPaste, DroppedTextIsPastedWhereTheOwnerAllows)
         int OnDropOver(void*, int col, int) override { return col == 3 ? DROPEFFECT_NONE : DROPEFFECT_COPY; }
         int OnDropped(void*, int col, int row) override { return col == 3 ? 0 : DROPEFFECT_COPY; }
     };
-    CWnd frame;
-    frame.Create(nullptr, "grid", WS_VISIBLE, CRect(0, 0, 440, 320), nullptr, 1);
-    CDropGrid grid;
-    grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 440, 320), &frame, 100);
-    grid.SetDefaultColWidth(50);
-    grid.SetColCount(4);
-    grid.SetRowCount(4);
+    Shown<CDropGrid> shown;
+    CDropGrid& grid = shown.grid;
     ASSERT_TRUE(grid.GetDropTarget()->Register(grid.GetCellArea()));
     QWidget* cells = grid.GetCellArea()->m_hWnd;
     const auto drop = [&](QPointF at) {
@@ -198,12 +196,8 @@ TEST(SheetFindPaste, PopupMenuAsksTheOwnerAndReturnsCommandsWithTheRightClick)
         std::vector<std::string> log;
         int allow = 1;
     };
-    CWnd frame;
-    frame.Create(nullptr, "grid", WS_VISIBLE, CRect(0, 0, 440, 320), nullptr, 1);
-    CPopupGrid grid;
-    grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 440, 320), &frame, 100);
-    grid.SetColCount(4);
-    grid.SetRowCount(4);
+    Shown<CPopupGrid> shown;
+    CPopupGrid& grid = shown.grid;
     const POINT at{10, 10};
     EXPECT_EQ(grid.ShowPopupMenu(1, 1, at, SG_SECTION_CELLS), 1);
     EXPECT_TRUE(grid.log.empty()) << "no opening notification with the option off";
