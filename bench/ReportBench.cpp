@@ -6,14 +6,11 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bench/BenchDatabase.h"
-#include "database/DatabaseHost.h"
+#include "bench/BenchHost.h"
 #include "platform/data/Afxdb.h"
-#include "platform/ui/UiHooks.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
 
@@ -22,40 +19,6 @@ using namespace tav::bench;
 namespace {
 
 constexpr int kPageRows = 40;
-
-// The shared connection to the benchmark database; a message box means a failure: the run stops.
-class ReportBenchHost : public CDatabaseHost {
-public:
-    ReportBenchHost()
-    {
-        CDatabaseHost::Set(this);
-        tav::ui::SetMessageBoxHook([](const tav::ui::MessageBoxRequest& box) -> int {
-            std::fprintf(stderr, "unexpected message box: %s\n", box.text.c_str());
-            std::abort();
-        });
-    }
-    ~ReportBenchHost() override
-    {
-        tav::ui::SetMessageBoxHook(nullptr);
-        CDatabaseHost::Set(nullptr);
-    }
-    CDatabase* GetDatabase() override
-    {
-        if (!m_db.IsOpen()) m_db.OpenEx(("DBQ=" + DatabasePath()).c_str());
-        return &m_db;
-    }
-    int CloseDatabase() override
-    {
-        m_db.Close();
-        return 1;
-    }
-    CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
-    CString GetCustomName(int) override { return ""; }
-    CString GetIniPath() override { return (Folder() + "/Tavolen.ini").c_str(); }
-
-private:
-    CDatabase m_db;
-};
 
 // Six columns of the tests of the first 2,000 people (five tests each), sorted by name.
 CString ReportStatement()
@@ -72,7 +35,7 @@ CString ReportStatement()
 
 void BM_ReportCountAndFirstPage(benchmark::State& state)
 {
-    ReportBenchHost host;
+    BenchHost host;
     const CString sql = ReportStatement();
     long count = 0;
     for (auto _ : state) {

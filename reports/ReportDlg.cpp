@@ -23,19 +23,25 @@
 
 namespace {
 
+// A built-in report: its name and table, and what Modify does before the criteria step: all columns
+// or the listed ones, and the default columns when the loaded definition has other than nColumns
+// (always when 0); without defaults the column order and titles are emptied.
 struct BuiltInReport {
     const char* name;
     const char* table;
+    BOOL bAllColumns;
+    size_t nColumns;
+    void (CReportDlg::*setDefaults)();
 };
 
 const BuiltInReport kBuiltInReports[NUM_BUILT_IN_REPORTS] = {
-    {"People Report [1 Record/Line]", "People"},
-    {"Respirator Report[1 Record/Line]", "Respirat"},
-    {"Protocol Report[1 Record/Page]", "Protocol"},
-    {"Next Due Report[1 Record/Line]", "Fittest"},
-    {"Past Due Report[1 Record/Line]", "Fittest"},
-    {"Daily Checks Report[1 Record/Line]", "Daily"},
-    {"Fit Test Report[1 Record/Page]", "Fittest"},
+    {"People Report [1 Record/Line]", "People", FALSE, 5, &CReportDlg::SetPeopleDefaults},
+    {"Respirator Report[1 Record/Line]", "Respirat", FALSE, 6, &CReportDlg::SetRespiratorDefaults},
+    {"Protocol Report[1 Record/Page]", "Protocol", TRUE, 0, nullptr},
+    {"Next Due Report[1 Record/Line]", "Fittest", FALSE, 6, &CReportDlg::SetNextDueDefaults},
+    {"Past Due Report[1 Record/Line]", "Fittest", FALSE, 6, &CReportDlg::SetPastDueDefaults},
+    {"Daily Checks Report[1 Record/Line]", "Daily", TRUE, 0, &CReportDlg::SetDailyDefaults},
+    {"Fit Test Report[1 Record/Page]", "Fittest", TRUE, 0, nullptr},
 };
 
 const char kGeneratorSection[] = "ReportGenerator";
@@ -432,45 +438,11 @@ void CReportDlg::OnModifyReport()
         LoadReportDefinition(name, selected);
 
     CQueryManager& query = Query();
-    switch (m_nReportIndex) {
-    case PEOPLE_REPORT:
-        query.SetSelTable("People");
-        m_bSelAllCols = FALSE;
-        if (query.m_astrSelColumns.size() != 5)
-            SetPeopleDefaults();
-        EditBuiltInCriteria();
-        break;
-    case RESPIRATOR_REPORT:
-        query.SetSelTable("Respirat");
-        m_bSelAllCols = FALSE;
-        if (query.m_astrSelColumns.size() != 6)
-            SetRespiratorDefaults();
-        EditBuiltInCriteria();
-        break;
-    case PROTOCOL_REPORT:
-    case FIT_TEST_REPORT:
-        query.SetSelTable(m_nReportIndex == PROTOCOL_REPORT ? "Protocol" : "Fittest");
-        m_bSelAllCols = TRUE;
-        m_astrColOrder.clear();
-        m_astrColString.clear();
-        EditBuiltInCriteria();
-        break;
-    case NEXT_DUE_REPORT:
-        query.SetSelTable("Fittest");
-        m_bSelAllCols = FALSE;
-        if (query.m_astrSelColumns.size() != 6)
-            SetNextDueDefaults();
-        EditBuiltInCriteria();
-        break;
-    case DAILY_REPORT:
-        query.SetSelTable("Daily");
-        m_bSelAllCols = TRUE;
-        SetDailyDefaults();
-        EditBuiltInCriteria();
-        break;
-    case PAST_DUE_REPORT:
-        return;
-    default: {
+    if (m_nReportIndex == PAST_DUE_REPORT)
+        return;  // its Modify is disabled
+    if (m_nReportIndex < NUM_BUILT_IN_REPORTS) {
+        ModifyBuiltInReport(kBuiltInReports[m_nReportIndex]);
+    } else {
         m_bSelAllCols = FALSE;
         if (m_bCreateNew) {
             query.m_astrSelColumns.clear();
@@ -487,8 +459,6 @@ void CReportDlg::OnModifyReport()
         query.SelectTable();
         if (!query.m_bCancelled)
             m_astrReportTables[selected] = query.GetSelTable();
-        break;
-    }
     }
 
     if (!query.m_bCancelled) {
@@ -501,6 +471,21 @@ void CReportDlg::OnModifyReport()
         SaveReportDefinition(name, m_nReportIndex);
     }
     SelectReport(selected);
+}
+
+template <class TBuiltIn>
+void CReportDlg::ModifyBuiltInReport(const TBuiltIn& report)
+{
+    CQueryManager& query = Query();
+    query.SetSelTable(report.table);
+    m_bSelAllCols = report.bAllColumns;
+    if (!report.setDefaults) {
+        m_astrColOrder.clear();
+        m_astrColString.clear();
+    } else if (report.nColumns == 0 || query.m_astrSelColumns.size() != report.nColumns) {
+        (this->*report.setDefaults)();
+    }
+    EditBuiltInCriteria();
 }
 
 void CReportDlg::EditBuiltInCriteria()

@@ -150,6 +150,9 @@ private:
     // The report index of the selected line; -1 with none selected.
     int SelectedIndex() const;
     void SelectReport(int index);
+    // Modify of a built-in report: its table, columns and defaults, then the criteria step.
+    template <class TBuiltIn>
+    void ModifyBuiltInReport(const TBuiltIn& report);
     // The column order with its titles; the report columns are the given ones, or the order's when none.
     void SetDefaultColumns(const std::vector<std::pair<CString, CString>>& order, const std::vector<CString>& columns);
     // A report window cannot be opened in this build: says so; FALSE.
