@@ -1,3 +1,8 @@
+#include "platform/gdi/PrintPreview.h"
+#include "platform/gdi/PrinterSystem.h"
+#include "platform/gdi/RecordingBackend.h"
+#include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace {
@@ -323,4 +328,87 @@ TEST_F(ReportDialog, ShippedReportIniHoldsTheBuiltInDefinitions)
     EXPECT_EQ(m_report->GetColumnOrder().size(), 6u);
     EXPECT_EQ(m_report->GetReportSQL(), "SELECT DUEDATE, FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, DESCRIPT FROM Fittest");
     EXPECT_NE(Section("FITTEST_CARD").find("COLUMN0=46\r\n"), std::string::npos);
+}
+
+namespace {
+// One installed printer, as the print system lists it.
+class OnePrinter : public tav::gdi::PrinterSystem {
+public:
+    std::vector<tav::gdi::PrinterInfo> Printers() override
+    {
+        tav::gdi::PrinterInfo office{"Office Laser", "ipp://laser", "CUPS", true, {DMPAPER_A4}, {}};
+        office.defaults.dmDeviceName = "Office Laser";
+        return {office};
+    }
+    std::unique_ptr<tav::gdi::DCBackend> CreateBackend(const tav::gdi::PrinterInfo&, const DEVMODE&) override
+    {
+        return std::make_unique<tav::gdi::RecordingBackend>(false);
+    }
+};
+
+class ReportPrinters : public CPrinterSelectionHost {
+public:
+    ReportPrinters() { CPrinterSelectionHost::Set(this); }
+    ~ReportPrinters() override { CPrinterSelectionHost::Set(nullptr); }
+    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override { return nWhich == CARD_PRINTER ? &card : &report; }
+    TY_PRINTER_CONFIG card, report;
+};
+}  // namespace
+
+// With a printer installed Print is offered; Select Printer stores the chosen printer and orientation
+// as the report printer.
+TEST_F(ReportDialog, SelectPrinterStoresTheReportPrinter)
+{
+    CWinApp app("Tavolen");  // the holder of the current printer
+    tav::gdi::SetPrinterSystem(std::make_unique<OnePrinter>());
+    tav::gdi::InstallPrintHooks();
+    ReportPrinters printers;
+    AddPerson("SMITH", "ANN", "1", "ACME");
+    WriteReportIni("[REPORT0]\r\nSQL=SELECT LASTNAME FROM People\r\n");
+    m_report = std::make_unique<CReportDlg>();
+    Open();
+    EXPECT_TRUE(Enabled(CReportDlg::IDC_PRINT));
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1539).Select(1139, "Office Laser").Check(1057, 1).Click(IDOK);
+        Click(CReportDlg::IDC_SELECT_PRINTER);
+    }
+    EXPECT_EQ(printers.report.strDevice, "Office Laser");
+    EXPECT_EQ(printers.report.nOrientation, 2);
+    char name[256] = {};
+    GetPrivateProfileString("PrinterConfig", "PrinterName", "", name, sizeof name, GetIniPath());
+    EXPECT_STREQ(name, "Office Laser");
+    EXPECT_EQ(GetPrivateProfileInt("PrinterConfig", "Landscape", 0, GetIniPath()), 2u);
+    m_report->DestroyWindow();
+    m_report.reset();
+    tav::gdi::SetPrinterSystem(nullptr);
+}
+
+// Exit without a report window makes [StartDbSel] FileName1 active again when another file was chosen;
+// Select Database with the active file does nothing, with another file ends the dialog and switches.
+TEST_F(ReportDialog, DatabaseChoiceAndTheWayBack)
+{
+    Open();
+    {
+        tav::testing::UiDriver driver;
+        driver.OnFileDialog(m_dbPath.c_str());
+        Click(CReportDlg::IDC_SELECT_DATABASE);
+    }
+    EXPECT_EQ(m_nActivations, 0);
+    const std::string other = m_folder.File("Other.mdb");
+    CreateSchemaFile(other);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnFileDialog(other.c_str());
+        Click(CReportDlg::IDC_SELECT_DATABASE);
+    }
+    EXPECT_EQ(m_activePath, other.c_str());
+    EXPECT_EQ(m_nActivations, 1);
+    EXPECT_EQ(m_nMode, 2) << "the Exit steps are not run";
+    m_report = std::make_unique<CReportDlg>();
+    Open();
+    Click(CReportDlg::IDC_EXIT);
+    EXPECT_EQ(m_activePath, m_dbPath.c_str());
+    EXPECT_EQ(m_nActivations, 2);
+    EXPECT_EQ(m_nMode, 1);
 }
