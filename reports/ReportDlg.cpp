@@ -48,8 +48,9 @@ const char kGeneratorSection[] = "ReportGenerator";
 const char kUserDefinedTitle[] = "User Defined Report";
 // A statement may run longer than the 255 characters of the other texts.
 constexpr int kSqlBufferSize = 8192;
-// Counts read from the file are held to this; the column-order step offers at most 99 entries.
+// Counts read from the file are held to these; the column-order step offers at most 99 entries.
 constexpr int kMaxCount = 99;
+constexpr int kMaxReports = 999;
 
 const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     CReportDlg::IDD,
@@ -187,7 +188,7 @@ BOOL CReportDlg::OnInitDialog()
     caption.Format("Report Database: %s", CDatabaseHost::Get().GetActiveDbPath().c_str());
     SetWindowText(caption);
 
-    const int count = std::max(0, ReadInt(kGeneratorSection, "NUM_REPORTS", NUM_BUILT_IN_REPORTS));
+    const int count = std::clamp(ReadInt(kGeneratorSection, "NUM_REPORTS", NUM_BUILT_IN_REPORTS), 0, kMaxReports);
     m_astrReportNames.resize(static_cast<size_t>(count));
     m_astrReportTables.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {

@@ -204,6 +204,8 @@ TEST_F(ReportDialog, ReportCountAndSelectionFromTheFile)
         {"NUM_REPORTS=4\r\nSELECT_INDEX=2\r\n", 4, 2},
         {"NUM_REPORTS=7\r\nSELECT_INDEX=40\r\n", 7, 6},
         {"NUM_REPORTS=7\r\nSELECT_INDEX=-1\r\n", 7, 0},
+        {"NUM_REPORTS=-5\r\n", 0, -1},
+        {"NUM_REPORTS=2000000000\r\n", 7, 0},
     };
     for (const Case& c : cases) {
         WriteReportIni(std::string("[ReportGenerator]\r\n") + c.generator);
