@@ -72,7 +72,7 @@ void CSheetEditBase::HandOver(CWnd* pNewWnd)
     ++m_nHandOvers;
     if (m_pGrid->GetState()->m_nEditFocusOption && (!pNewWnd || (pNewWnd != m_pGrid && pNewWnd->GetParent() != m_pGrid)))
         m_bCancelled = TRUE;
-    if (pNewWnd != m_pGrid && pNewWnd != reinterpret_cast<CWnd*>(m_pGrid->GetCellArea()))
+    if (pNewWnd != m_pGrid && pNewWnd != static_cast<CWnd*>(m_pGrid->GetCellArea()))
         m_pGrid->OnFocusLostTo(SG_SECTION_CELLS, pNewWnd);
     CString text;
     GetWindowText(text);
