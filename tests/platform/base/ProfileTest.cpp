@@ -336,8 +336,8 @@ TEST_F(ProfileTest, KilledWritesLeaveAWholeFileAndNoGrowingLeftovers)
 TEST_F(ProfileTest, KilledInPlaceWritesLeaveTheOldOrTheNewContent)
 {
     std::string fixed = "[Fixed]\r\n";
-    for (int k = 0; k < 2000; ++k)
-        fixed += "K" + std::to_string(k) + "=" + std::string(100, static_cast<char>('a' + k % 26)) + "\r\n";
+    for (int k = 0; k < 20; ++k)
+        fixed += "K" + std::to_string(k) + "=" + std::string(100, static_cast<char>('a' + k)) + "\r\n";
     WriteFile(fixed);
     fs::permissions(m_path, fs::perms::all);
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -351,22 +351,24 @@ TEST_F(ProfileTest, KilledInPlaceWritesLeaveTheOldOrTheNewContent)
         }
         return pid;
     };
-    const std::string longValue(150000, 'L');
-    // The fixed section as a reader gets it, and the moving value: "" or a whole one.
+    const std::string longValue(4000000, 'L');
+    // A reader gets the fixed section whole, and the moving section empty or with one whole value.
     auto check = [&](int round) {
         const pid_t reader = asAnotherUser([&] {
-            std::vector<char> buffer(fixed.size() + 1000);
-            const DWORD n = GetPrivateProfileSection("Fixed", buffer.data(), static_cast<DWORD>(buffer.size()), m_path.c_str());
-            std::string lines(buffer.data(), n);
-            std::replace(lines.begin(), lines.end(), '\0', '\n');
+            std::vector<char> buffer(longValue.size() + fixed.size());
+            auto section = [&](const char* name) {
+                const DWORD n = GetPrivateProfileSection(name, buffer.data(), static_cast<DWORD>(buffer.size()), m_path.c_str());
+                std::string lines(buffer.data(), n);
+                std::replace(lines.begin(), lines.end(), '\0', '\n');
+                return lines;
+            };
             std::string expected = fixed.substr(fixed.find('\n') + 1);
             expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
-            std::vector<char> value(longValue.size() + 10);
-            const DWORD length = GetPrivateProfileString("Moving", "Value", "", value.data(),
-                                                         static_cast<DWORD>(value.size()), m_path.c_str());
-            const std::string moving(value.data(), length);
-            const bool wholeValue = moving.empty() || moving == longValue || moving.find_first_not_of("0123456789") == std::string::npos;
-            return lines == expected && wholeValue ? 0 : 1;
+            const std::string moving = section("Moving");
+            const bool whole = moving.empty() || moving == "Value=" + longValue + "\n" ||
+                               (moving.rfind("Value=", 0) == 0 &&
+                                moving.find_first_not_of("0123456789", 6) == moving.size() - 1);
+            return section("Fixed") == expected && whole ? 0 : 1;
         });
         int status = 0;
         ::waitpid(reader, &status, 0);
