@@ -20,7 +20,7 @@
 #include "platform/ui/AfxConst.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/database/SchemaFile.h"
-#include "tests/dbutils/KillAtRandomMoments.h"
+#include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,38 +18,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/Files.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Program.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
-using tav::test::ReadFile;
 
 namespace {
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 class DailyChecksProgramTest : public ::testing::Test {
 protected:
     static constexpr char kTimeScale[] = "0.01";
 
-    void SetUp() override
-    {
-        fs::remove_all(m_dir);  // each case starts from an empty folder
-        fs::create_directories(m_dir / "ports");
-        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
-    }
-    void TearDown() override
+    void TearDown() override { StopSim(); }
+    void StopSim()
     {
         if (m_simPid > 0) {
             ::kill(m_simPid, SIGTERM);
@@ -91,30 +73,33 @@ protected:
         return ready.substr(ready.rfind(':') + 1);
     }
 
-    // Runs Tavolen3 on the fast clock with the UI script; its exit status.
-    int RunProgram(const std::string& tcpPort, const std::string& script)
+    // Runs Tavolen3 on the fast clock with the UI script, on the serial link or the TCP port.
+    tav::test::ProgramRun RunProgram(const std::string& tcpPort, const std::string& script)
     {
-        std::ofstream(m_dir / "ui.script") << script;
-        std::string environment = "TAVOLEN_COM_DIR=ports TAVOLEN_TIME_SCALE=" + std::string(kTimeScale) +
-                                  " TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen";
+        tav::test::ProgramOptions options;
+        options.environment = {"TAVOLEN_TIME_SCALE=" + std::string(kTimeScale)};
         if (!tcpPort.empty()) {
-            environment += " TAVOLEN_AMBRIX_ADDRESS=127.0.0.1 TAVOLEN_AMBRIX_PORT=" + tcpPort;
+            options.environment.insert(options.environment.end(),
+                                       {"TAVOLEN_AMBRIX_ADDRESS=127.0.0.1", "TAVOLEN_AMBRIX_PORT=" + tcpPort});
             std::ofstream(m_dir / "Tavolen.ini") << "[TCPIPSelect]\r\nPort Type=1\r\n";
         }
-        const std::string command = "cd '" + m_dir.string() + "' && " + environment + " timeout 120 '" +
-                                    std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' 2> trace.txt";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return m_program->Run(script, options);
     }
 
     std::string DailyRows()
     {
-        return Output("sqlite3 -separator '|' '" + (m_dir / "Tavolen3Data.mdb").string() +
-                      "' 'SELECT PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily'");
+        return m_program->Query("SELECT PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily");
     }
 
-    TempFolder m_folder;
-    const fs::path m_dir = m_folder.Path();
+    // Each case starts from a fresh folder.
+    void NewFolder()
+    {
+        m_program.emplace();
+        m_dir = m_program->Path();
+    }
+
+    std::optional<tav::test::ProgramFolder> m_program{std::in_place};
+    fs::path m_dir = m_program->Path();
     pid_t m_simPid = 0;
 };
 
@@ -172,10 +157,10 @@ TEST_F(DailyChecksProgramTest, BothFamiliesRunAllFourChecksAndStoreTwoRows)
                                                         " 3 detach\n"),
                                           c.simOptions);
         const std::string snapshot = (fs::path(TAVOLEN_BINARY_DIR) / "daily-checks-run.png").string();
-        EXPECT_EQ(RunProgram(port, Script(c.particle, c.maxFitFactor, snapshot)), 0)
-            << c.model << ReadFile(m_dir / "trace.txt");
+        const tav::test::ProgramRun run = RunProgram(port, Script(c.particle, c.maxFitFactor, snapshot));
+        EXPECT_EQ(run.status, 0) << c.model << run.output;
         EXPECT_EQ(DailyRows(), c.rows) << c.model;
-        TearDown();
-        SetUp();
+        StopSim();
+        NewFolder();
     }
 }
