@@ -178,21 +178,6 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A symbolic link is followed to the file it names, so that a write changes that file, not the link.
 std::string Resolved(const std::string& path)
 {
@@ -340,7 +325,7 @@ bool ReplaceFile(const std::string& path, const std::string& content)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, content, 0) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
