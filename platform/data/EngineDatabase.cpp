@@ -406,6 +406,16 @@ bool CEngineDatabase::InTransaction() const { return sqlite3_get_autocommit(m_db
 
 std::vector<CString> CEngineDatabase::TableNames()
 {
+    std::vector<CString> names;
+    for (const CString& name : AllTableNames())
+        if (!IsSystemTable(name)) names.push_back(name);
+    return names;
+}
+
+bool CEngineDatabase::IsSystemTable(const CString& name) { return name.Left(4).CompareNoCase("MSys") == 0; }
+
+std::vector<CString> CEngineDatabase::AllTableNames()
+{
     CEngineResult result = QueryNative(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
         "ORDER BY name COLLATE NOCASE");

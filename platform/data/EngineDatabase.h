@@ -103,8 +103,12 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // Catalogue: user tables in name order; columns in table order.
+    // Catalogue: user tables in name order (the engine's own MSys tables left out); columns in
+    // table order.
     std::vector<CString> TableNames();
+    // User and system tables in name order.
+    std::vector<CString> AllTableNames();
+    static bool IsSystemTable(const CString& name);
     std::vector<CEngineColumn> Columns(const CString& table);
     bool HasTable(const CString& table);
 

@@ -34,16 +34,15 @@ TEST(MigrexApp, StartUpFindsItsFilesBesideTheExecutableAndOpensTheChosenDialog)
     struct Case {
         const char* commandLine;
         const char* first;
-        const char* dialog;
+        UINT dialog;
     };
-    for (const Case& c : {Case{"-p CONV", nullptr, "Convert Database"}, Case{"-p sync", nullptr, "Synchronize Database"},
-                          Case{"-pCONV", kFormat, "Add Protocol and/or Mask Data"},
-                          Case{"", "No Arguments Specified", "Add Protocol and/or Mask Data"}}) {
+    for (const Case& c : {Case{"-p CONV", nullptr, 103}, Case{"-p sync", nullptr, 102}, Case{"-pCONV", kFormat, 1041},
+                          Case{"", "No Arguments Specified", 1041}}) {
         CMigrexApp app;
         app.SetCommandLine(c.commandLine);
         tav::testing::UiDriver driver;
         if (c.first) driver.OnMessage(c.first, IDOK);
-        driver.OnMessage(c.dialog, IDOK);
+        driver.OnDialog(c.dialog).Click(1040);  // Exit
         EXPECT_FALSE(app.InitInstance());
         EXPECT_TRUE(driver.Unused().empty()) << c.commandLine;
         const std::string dir = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";

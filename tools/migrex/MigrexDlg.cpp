@@ -1,0 +1,86 @@
+#include "tools/migrex/MigrexDlg.h"
+
+#include "platform/base/Profile.h"
+#include "platform/data/AdoConnection.h"
+#include "platform/data/AdoxCatalog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "tools/migrex/MigrexApp.h"
+
+CMigrexDlg::CMigrexDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+
+CString CMigrexDlg::JetConnection(const CString& path)
+{
+    CString connect;
+    connect.Format("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=%s", path.c_str());
+    return connect;
+}
+
+CString CMigrexDlg::DbaseConnection(const CString& folder)
+{
+    CString connect;
+    connect.Format("Data Source=;Provider=MSDASQL.1;Extended Properties=;DRIVER=Microsoft dBase Driver (*.dbf);"
+                   "DefaultDir=%s;DriverId=277;FIL=dBase III;MaxBufferSize=2048;PageTimeout=600;UID=admin;",
+                   folder.c_str());
+    return connect;
+}
+
+CString CMigrexDlg::SqlPath(const CString& path)
+{
+    CString quoted = path;
+    quoted.Replace("'", "''");
+    return quoted;
+}
+
+CMigrexApp& CMigrexDlg::App() { return *static_cast<CMigrexApp*>(AfxGetApp()); }
+
+CString CMigrexDlg::ReadIniText(LPCTSTR section, LPCTSTR key) const
+{
+    char text[256] = {};
+    GetPrivateProfileString(section, key, "", text, 255, App().m_strIniPath);
+    return text;
+}
+
+void CMigrexDlg::WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const
+{
+    WritePrivateProfileString(section, key, value, App().m_strIniPath);
+}
+
+CString CMigrexDlg::ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter)
+{
+    CFileDialog dialog(TRUE, defaultExtension, nullptr, OFN_HIDEREADONLY, filter, this);
+    dialog.m_ofn.lpstrInitialDir = App().m_strAppDir;
+    return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+void CMigrexDlg::RunStatement(const CString& connect, const CString& sql)
+{
+    CAdoConnection connection;
+    connection.Open(connect);
+    connection.Execute(sql);
+}
+
+void CMigrexDlg::GetTableInfo(const CString& path)
+{
+    UpdateData(TRUE);
+    m_strConnection = JetConnection(path);
+    m_tableNames.clear();
+    try {
+        for (const CAdoxCatalog::Table& table : CAdoxCatalog::Tables(m_strConnection))
+            if (table.type == "TABLE") m_tableNames.push_back(table.name);
+    } catch (const _com_error& e) {
+        ShowComError(e);
+    }
+}
+
+BOOL CMigrexDlg::IsListed(LPCTSTR table) const
+{
+    for (const CString& name : m_tableNames)
+        if (name == table) return TRUE;
+    return FALSE;
+}
+
+void CMigrexDlg::ShowComError(const _com_error& e, LPCTSTR caption)
+{
+    ::MessageBox(nullptr, e.Description(), caption, MB_OK);
+}

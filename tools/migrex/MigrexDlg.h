@@ -1,0 +1,43 @@
+#pragma once
+// What the tool's three dialogs share: Enter, Escape and the close box do nothing (only Exit ends a
+// dialog), the application's paths, the connection strings, running one statement, listing a
+// database's tables and the boxes for the provider's errors.
+#include <vector>
+
+#include "platform/data/ComError.h"
+#include "platform/ui/Afxwin.h"
+
+class CMigrexApp;
+
+class CMigrexDlg : public CDialog {
+public:
+    CMigrexDlg(UINT nIDTemplate, CWnd* pParent);
+
+    // "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=<path>".
+    static CString JetConnection(const CString& path);
+    // The dBase driver's connection over the folder that holds the dBase files.
+    static CString DbaseConnection(const CString& folder);
+    // A path as a Jet text literal for "IN '<path>'": quotes doubled, so a path can never change the statement.
+    static CString SqlPath(const CString& path);
+
+protected:
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    static CMigrexApp& App();
+    CString ReadIniText(LPCTSTR section, LPCTSTR key) const;
+    void WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const;
+    // An open-file chooser for the extension and filter, starting in the program folder; "" when cancelled.
+    CString ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter);
+
+    // Runs one statement over a connection string; throws _com_error.
+    static void RunStatement(const CString& connect, const CString& sql);
+    // Fills m_tableNames with the user tables of a database; an error shows its description.
+    void GetTableInfo(const CString& path);
+    BOOL IsListed(LPCTSTR table) const;
+    // The provider's description in a box without owner (an empty caption unless one is given).
+    static void ShowComError(const _com_error& e, LPCTSTR caption = "");
+
+    CString m_strConnection;
+    std::vector<CString> m_tableNames;
+};
