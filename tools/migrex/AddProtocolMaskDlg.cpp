@@ -123,7 +123,7 @@ BOOL CAddProtocolMaskDlg::OnInitDialog()
     for (int id : {IDC_DESTINATION, IDC_PROTOCOL_FILE, IDC_MASK_FILE, IDC_ADD_DATA}) GetDlgItem(id)->EnableWindow(FALSE);
     CheckDlgButton(IDC_CHECK_MASK, BST_CHECKED);
     CheckDlgButton(IDC_CHECK_PROTOCOL, BST_CHECKED);
-    UpdateData(FALSE);
+    ShowMembers();
     GetDlgItem(IDC_ADD_DATA)->EnableWindow(TRUE);
     GetDlgItem(IDC_EXIT)->EnableWindow(TRUE);
     return TRUE;
@@ -136,7 +136,7 @@ void CAddProtocolMaskDlg::OnBrowseSource(const Source& source)
     UpdateData(TRUE);
     FileOf(source) = chosen;
     WriteIniText(kCopySection, source.key, chosen);
-    UpdateData(FALSE);
+    ShowMembers();
     CheckDlgButton(source.check, BST_CHECKED);
     OnCheckSource(source);
 }
@@ -151,10 +151,9 @@ void CAddProtocolMaskDlg::OnBrowseDestination()
     UpdateData(TRUE);
     m_strDestFile = chosen;
     WriteIniText(kCopySection, "CopyMDBfileName", m_strDestFile);
-    UpdateData(FALSE);
+    ShowMembers();
 }
 
-void CAddProtocolMaskDlg::OnChangeFileEdit() { UpdateData(TRUE); }
 
 void CAddProtocolMaskDlg::OnCheckSource(const Source& source)
 {
@@ -169,7 +168,7 @@ void CAddProtocolMaskDlg::OnCheckSource(const Source& source)
             GetDlgItem(IDC_ADD_DATA)->EnableWindow(FALSE);
         }
     }
-    UpdateData(FALSE);
+    ShowMembers();
 }
 
 void CAddProtocolMaskDlg::OnCheckProtocol() { OnCheckSource(kProtocol); }

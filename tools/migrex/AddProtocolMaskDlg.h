@@ -20,7 +20,6 @@ protected:
     void OnBrowseProtocol();
     void OnBrowseMask();
     void OnBrowseDestination();
-    void OnChangeFileEdit();
     void OnCheckProtocol();
     void OnCheckMask();
     void OnExit();

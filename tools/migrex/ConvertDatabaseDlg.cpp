@@ -201,7 +201,7 @@ BEGIN_MESSAGE_MAP(CConvertDatabaseDlg, CMigrexDlg)
     ON_BN_CLICKED(IDC_CHECK_PEOPLE, OnCheckPeople)
     ON_BN_CLICKED(IDC_CHECK_RESPIRAT, OnCheckRespirat)
     ON_BN_CLICKED(IDC_CHECK_FITTEST, OnCheckFittest)
-    ON_EN_CHANGE(IDC_DAILY_FILE, OnChangeDailyFile)
+    ON_EN_CHANGE(IDC_DAILY_FILE, OnChangeFileEdit)
     ON_EN_CHANGE(IDC_DESTINATION, OnChangeFileEdit)
     ON_EN_CHANGE(IDC_FITTEST_FILE, OnChangeFileEdit)
     ON_EN_CHANGE(IDC_PEOPLE_FILE, OnChangeFileEdit)
@@ -274,7 +274,7 @@ BOOL CConvertDatabaseDlg::OnInitDialog()
     FindDefaultDbfFiles();
     for (int id : {IDC_DESTINATION, IDC_DAILY_FILE, IDC_PEOPLE_FILE, IDC_RESPIRAT_FILE, IDC_FITTEST_FILE})
         GetDlgItem(id)->EnableWindow(FALSE);
-    UpdateData(FALSE);
+    ShowMembers();
     EnableSteps(TRUE, FALSE, TRUE);
     m_bCreated = FALSE;
     return TRUE;
@@ -301,7 +301,7 @@ void CConvertDatabaseDlg::OnBrowseSource(const Source& source)
     UpdateData(TRUE);
     FileOf(source) = chosen;
     WriteIniText(DBUTILS_SECTION, source.key, chosen);
-    UpdateData(FALSE);
+    ShowMembers();
     CheckDlgButton(source.check, BST_CHECKED);
     OnCheckSource(source);
 }
@@ -318,7 +318,7 @@ void CConvertDatabaseDlg::OnBrowseDestination()
     UpdateData(TRUE);
     m_strDestFile = chosen;
     WriteIniText(DBUTILS_SECTION, CONV_MDB_FILE_KEY, m_strDestFile);
-    UpdateData(FALSE);
+    ShowMembers();
     m_nDestState = 3;
 }
 
@@ -337,7 +337,7 @@ void CConvertDatabaseDlg::OnCheckSource(const Source& source)
             GetDlgItem(IDC_CONVERT_DATA)->EnableWindow(FALSE);
         }
     }
-    UpdateData(FALSE);
+    ShowMembers();
 }
 
 void CConvertDatabaseDlg::OnCheckDaily() { OnCheckSource(kSources[DAILY]); }
@@ -345,8 +345,6 @@ void CConvertDatabaseDlg::OnCheckPeople() { OnCheckSource(kSources[PEOPLE]); }
 void CConvertDatabaseDlg::OnCheckRespirat() { OnCheckSource(kSources[RESPIRAT]); }
 void CConvertDatabaseDlg::OnCheckFittest() { OnCheckSource(kSources[FITTEST]); }
 
-void CConvertDatabaseDlg::OnChangeDailyFile() { UpdateData(TRUE); }
-void CConvertDatabaseDlg::OnChangeFileEdit() { UpdateData(TRUE); }
 
 void CConvertDatabaseDlg::RefreshTableFlags()
 {
@@ -406,6 +404,8 @@ BOOL CConvertDatabaseDlg::ValidateInputs()
         }
         CreateDatabase(m_strDestFile);
         m_bCreated = TRUE;
+        // Made now: the next Convert Data appends to it also when this one is refused below.
+        m_nDestState = 0;
         m_tableNames.clear();
     }
     WriteIniText(DBUTILS_SECTION, CONV_MDB_FILE_KEY, m_strDestFile);
@@ -599,13 +599,13 @@ void CConvertDatabaseDlg::OnFinalizeDatabase()
     GetDlgItem(IDC_BROWSE_DESTINATION)->EnableWindow(TRUE);
     if (answer == IDNO) {
         EnableSteps(TRUE, TRUE, TRUE);
-        UpdateData(FALSE);
+        ShowMembers();
         return;
     }
     const BOOL finalized = FinalizeTables(m_strDestFile);
     EnableSteps(FALSE, FALSE, TRUE);
     WriteProfileInt(kSetupSection, "DB_CONVERTED", 1, App().m_strIniPath);
-    UpdateData(FALSE);
+    ShowMembers();
     if (finalized) RemoveDuplicates();
 }
 

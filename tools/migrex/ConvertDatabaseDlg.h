@@ -29,8 +29,6 @@ protected:
     void OnCheckPeople();
     void OnCheckRespirat();
     void OnCheckFittest();
-    void OnChangeDailyFile();
-    void OnChangeFileEdit();
     void OnFinalizeDatabase();
     void OnExit();
     DECLARE_MESSAGE_MAP()

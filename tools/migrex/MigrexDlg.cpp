@@ -32,6 +32,18 @@ CString CMigrexDlg::SqlPath(const CString& path)
     return quoted;
 }
 
+void CMigrexDlg::ShowMembers()
+{
+    m_bShowing = TRUE;
+    UpdateData(FALSE);
+    m_bShowing = FALSE;
+}
+
+void CMigrexDlg::OnChangeFileEdit()
+{
+    if (!m_bShowing) UpdateData(TRUE);
+}
+
 CMigrexApp& CMigrexDlg::App() { return *static_cast<CMigrexApp*>(AfxGetApp()); }
 
 CString CMigrexDlg::ReadIniText(LPCTSTR section, LPCTSTR key) const

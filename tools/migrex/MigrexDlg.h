@@ -24,6 +24,12 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 
+    // The members into the controls. The edits' change notifications that this raises are not
+    // handled, so that the controls not written yet cannot overwrite their members.
+    void ShowMembers();
+    // An edit's change: the controls into the members (not while they are being shown).
+    void OnChangeFileEdit();
+
     static CMigrexApp& App();
     CString ReadIniText(LPCTSTR section, LPCTSTR key) const;
     void WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const;
@@ -40,4 +46,7 @@ protected:
 
     CString m_strConnection;
     std::vector<CString> m_tableNames;
+
+private:
+    BOOL m_bShowing = FALSE;
 };

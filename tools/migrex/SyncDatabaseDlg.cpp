@@ -99,7 +99,7 @@ BOOL CSyncDatabaseDlg::OnInitDialog()
     }
     if (!m_strCentral.IsEmpty()) ShowCentralType();
     if (!m_strLocal.IsEmpty()) ShowLocalType();
-    UpdateData(FALSE);
+    ShowMembers();
     return TRUE;
 }
 
@@ -118,7 +118,7 @@ void CSyncDatabaseDlg::ShowCentralType()
     } catch (const _com_error& e) {
         ShowComError(e);
     }
-    UpdateData(FALSE);
+    ShowMembers();
 }
 
 void CSyncDatabaseDlg::ShowLocalType()
@@ -137,7 +137,7 @@ void CSyncDatabaseDlg::ShowLocalType()
         ShowComError(e);
     }
     m_pReplica.ClearActiveConnection();
-    UpdateData(FALSE);
+    ShowMembers();
 }
 
 void CSyncDatabaseDlg::OnBrowseCentral()
@@ -148,7 +148,7 @@ void CSyncDatabaseDlg::OnBrowseCentral()
     m_strCentral = chosen;
     WriteIniText(DBUTILS_SECTION, kCentralKey, m_strCentral);
     ShowCentralType();
-    UpdateData(FALSE);
+    ShowMembers();
 }
 
 void CSyncDatabaseDlg::OnBrowseLocal()
@@ -159,7 +159,7 @@ void CSyncDatabaseDlg::OnBrowseLocal()
     m_strLocal = chosen;
     WriteIniText(DBUTILS_SECTION, kLocalKey, m_strLocal);
     ShowLocalType();
-    UpdateData(FALSE);
+    ShowMembers();
 }
 
 void CSyncDatabaseDlg::SavePaths()
