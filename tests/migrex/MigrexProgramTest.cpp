@@ -194,6 +194,24 @@ protected:
         return out;
     }
 
+    // The main program started in a folder of its own, with the database chosen at its start; it passes
+    // the structure check and shows the first person of the database (its trace tells), then exits.
+    ProgramRun OpenInMainProgram(const std::string& database)
+    {
+        const fs::path dir = m_dir / "main";
+        fs::create_directories(dir / "ports");
+        std::ofstream(dir / "ui.script") << "optional dialog 237\nclick 1159\nfile " << File(database)
+                                          << "\ndialog 192\nclick 493\nclick 1129\n"
+                                             "message \"Perform Daily Checks?\" answer IDNO\n"
+                                             "optional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\n"
+                                             "dialog 14\nclick 1123\ncommand 57665\n"
+                                             "message \"Exit Tavolen Application?\" answer IDYES\n";
+        const std::string command = "cd '" + dir.string() + "' && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
+                                    "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 60 '" +
+                                    std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' 2> ../trace.txt";
+        return Result(std::system(command.c_str()));
+    }
+
     std::string Columns(const std::string& database, const std::string& table) const
     {
         std::string columns = Sql(database, "SELECT group_concat(name, ',') FROM pragma_table_info('" + table + "')");
@@ -266,6 +284,10 @@ TEST_F(MigrexProgram, ConvertsOlderFilesFinalizesThemAndHandsOverTheDuplicateRem
     EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_DONE"), "1");
     EXPECT_EQ(Ini("SETUP_CONFIG", "DB_CONVERTED"), "1");
     EXPECT_EQ(Ini("SETUP_CONFIG", "DB_CONVERT_EXIT"), "1");
+
+    const ProgramRun main = OpenInMainProgram(db);
+    EXPECT_EQ(main.status, 0) << main.trace;
+    EXPECT_NE(main.trace.find("dialog 14 "), std::string::npos) << main.trace;
 }
 
 // The next run proposes a numbered file beside the default one and counts on.
@@ -480,6 +502,10 @@ TEST_F(MigrexProgram, SynchronizesALocalReplicaIntoItsCentralDatabase)
                                File("central.mdb") + "\nclick 1002\nclick 1040\n");
     EXPECT_EQ(run.status, 0) << run.trace;
     EXPECT_EQ(Sql("central.mdb", "SELECT count(*) FROM People"), "1\n");
+
+    const ProgramRun main = OpenInMainProgram("central.mdb");
+    EXPECT_EQ(main.status, 0) << main.trace;
+    EXPECT_NE(main.trace.find("dialog 14 "), std::string::npos) << main.trace;
 }
 
 }  // namespace
