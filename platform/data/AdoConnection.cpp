@@ -1,19 +1,11 @@
 #include "platform/data/AdoConnection.h"
 
+#include "platform/data/ComGuard.h"
 #include "platform/data/DataSourceRegistry.h"
 #include "platform/data/DbaseFolder.h"
 #include "platform/data/EngineDatabase.h"
 
 namespace {
-template <typename F>
-auto Guard(F&& f)
-{
-    try {
-        return f();
-    } catch (const CEngineError& e) {
-        throw _com_error(e.what());
-    }
-}
 }  // namespace
 
 CAdoConnection::CAdoConnection() = default;
@@ -29,7 +21,7 @@ CString CAdoConnection::DataSource(const CString& connect)
 void CAdoConnection::Open(const CString& connect)
 {
     Close();
-    Guard([&] {
+    ComGuard([&] {
         CString folder;
         if (CDbaseFolder::IsDbaseConnect(connect, folder)) {
             m_dbase = std::make_unique<CDbaseFolder>(folder);
@@ -49,25 +41,28 @@ void CAdoConnection::Close()
     m_dbase.reset();
 }
 
-long CAdoConnection::Execute(const CString& sql)
+CEngineDatabase& CAdoConnection::Engine()
 {
     if (!m_engine) throw _com_error("Operation is not allowed when the object is closed.");
-    return Guard([&] { return static_cast<long>(m_engine->Execute(sql)); });
+    return *m_engine;
+}
+
+long CAdoConnection::Execute(const CString& sql)
+{
+    return ComGuard([&] { return static_cast<long>(Engine().Execute(sql)); });
 }
 
 void CAdoConnection::BeginTrans()
 {
-    if (!m_engine) throw _com_error("Operation is not allowed when the object is closed.");
-    Guard([&] { m_engine->BeginTrans(); });
+    ComGuard([&] { Engine().BeginTrans(); });
 }
 
 void CAdoConnection::CommitTrans()
 {
-    if (!m_engine) throw _com_error("Operation is not allowed when the object is closed.");
-    Guard([&] { m_engine->CommitTrans(); });
+    ComGuard([&] { Engine().CommitTrans(); });
 }
 
 void CAdoConnection::RollbackTrans()
 {
-    if (m_engine) Guard([&] { m_engine->Rollback(); });
+    if (m_engine) ComGuard([&] { m_engine->Rollback(); });
 }

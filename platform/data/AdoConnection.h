@@ -32,6 +32,8 @@ public:
     static CString DataSource(const CString& connect);
 
 private:
+    CEngineDatabase& Engine();
+
     std::unique_ptr<CDbaseFolder> m_dbase;
     std::unique_ptr<CEngineDatabase> m_engine;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/data/AdoConnection.h"
+#include "platform/data/ComGuard.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/JetSql.h"
 
@@ -22,15 +23,6 @@ std::string Text(const CString& text)
     return out + "'";
 }
 
-template <typename F>
-auto Guard(F&& f)
-{
-    try {
-        return f();
-    } catch (const CEngineError& e) {
-        throw _com_error(e.what());
-    }
-}
 
 std::vector<CString> ColumnsOf(CEngineDatabase& db, const char* schema, const CString& table)
 {
@@ -115,7 +107,7 @@ const CString& CJroReplica::Path() const
 
 long CJroReplica::GetReplicaType() const
 {
-    return Guard([&] {
+    return ComGuard([&] {
         CEngineDatabase db(Path(), CEngineDatabase::Mode::OpenReadOnly);
         return TypeOf(db);
     });
@@ -123,7 +115,7 @@ long CJroReplica::GetReplicaType() const
 
 CString CJroReplica::GetDesignMasterId() const
 {
-    return Guard([&] {
+    return ComGuard([&] {
         CEngineDatabase db(Path(), CEngineDatabase::Mode::OpenReadOnly);
         return SetIdOf(db);
     });
@@ -131,7 +123,7 @@ CString CJroReplica::GetDesignMasterId() const
 
 void CJroReplica::MakeReplicable(const CString& connect, BOOL)
 {
-    Guard([&] {
+    ComGuard([&] {
         CEngineDatabase db(CAdoConnection::DataSource(connect), CEngineDatabase::Mode::Open);
         if (TypeOf(db) != jrRepTypeNotReplicable) throw CEngineError("The database is already replicable.");
         const std::vector<CString> tables = db.TableNames();
@@ -153,7 +145,7 @@ void CJroReplica::MakeReplicable(const CString& connect, BOOL)
 
 void CJroReplica::SetRetentionPeriod(long days)
 {
-    Guard([&] {
+    ComGuard([&] {
         CEngineDatabase db(Path(), CEngineDatabase::Mode::Open);
         if (TypeOf(db) == jrRepTypeNotReplicable) throw CEngineError("The database is not replicable.");
         db.ExecuteNative("UPDATE MSysReplica SET RetentionPeriod = ?", {std::to_string(days)});
@@ -162,7 +154,7 @@ void CJroReplica::SetRetentionPeriod(long days)
 
 void CJroReplica::CreateReplica(const CString& replicaName, const CString&, long replicaType, long, long, long)
 {
-    Guard([&] {
+    ComGuard([&] {
         std::error_code ec;
         if (replicaName.IsEmpty() || std::filesystem::exists(replicaName.str(), ec))
             throw CEngineError("Could not create the replica '" + replicaName.str() + "': the file already exists.");
@@ -185,7 +177,7 @@ void CJroReplica::CreateReplica(const CString& replicaName, const CString&, long
 
 void CJroReplica::Synchronize(const CString& target, long syncType, long)
 {
-    Guard([&] {
+    ComGuard([&] {
         if (syncType != jrSyncTypeImport) throw CEngineError("Only the import of a replica's changes is supported.");
         CEngineDatabase other(target, CEngineDatabase::Mode::Open);  // marks the target while it is written
         CEngineDatabase db(Path(), CEngineDatabase::Mode::Open);

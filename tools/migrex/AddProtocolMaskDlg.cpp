@@ -131,12 +131,7 @@ BOOL CAddProtocolMaskDlg::OnInitDialog()
 
 void CAddProtocolMaskDlg::OnBrowseSource(const Source& source)
 {
-    const CString chosen = ChooseFile(".mdb", kMdbFilter);
-    if (chosen.IsEmpty()) return;
-    UpdateData(TRUE);
-    FileOf(source) = chosen;
-    WriteIniText(kCopySection, source.key, chosen);
-    ShowMembers();
+    if (!BrowseRow(FileOf(source), ".mdb", kMdbFilter, kCopySection, source.key)) return;
     CheckDlgButton(source.check, BST_CHECKED);
     OnCheckSource(source);
 }
@@ -157,18 +152,7 @@ void CAddProtocolMaskDlg::OnBrowseDestination()
 
 void CAddProtocolMaskDlg::OnCheckSource(const Source& source)
 {
-    UpdateData(TRUE);
-    if (IsDlgButtonChecked(source.check)) {
-        GetDlgItem(source.edit)->EnableWindow(TRUE);
-        GetDlgItem(IDC_ADD_DATA)->EnableWindow(TRUE);
-    } else {
-        GetDlgItem(source.edit)->EnableWindow(FALSE);
-        if (!IsDlgButtonChecked(IDC_CHECK_MASK) && !IsDlgButtonChecked(IDC_CHECK_PROTOCOL)) {
-            GetDlgItem(IDC_DESTINATION)->EnableWindow(FALSE);
-            GetDlgItem(IDC_ADD_DATA)->EnableWindow(FALSE);
-        }
-    }
-    ShowMembers();
+    OnCheckRow(source.check, source.edit, {IDC_CHECK_MASK, IDC_CHECK_PROTOCOL}, IDC_DESTINATION, IDC_ADD_DATA);
 }
 
 void CAddProtocolMaskDlg::OnCheckProtocol() { OnCheckSource(kProtocol); }
@@ -222,12 +206,7 @@ BOOL CAddProtocolMaskDlg::ValidateInputs()
 // Appends the source table's rows to the destination's table, or makes that table from them.
 void CAddProtocolMaskDlg::AddSource(const Source& source)
 {
-    const CString destination = SqlPath(m_strDestFile), table = TableOf(source);
-    const CString sql = FlagOf(source) ? "INSERT INTO [" + CString(source.table) + "] IN '" + destination +
-                                             "' SELECT * FROM [" + table + "]"
-                                       : "SELECT * INTO [" + CString(source.table) + "] IN '" + destination +
-                                             "' FROM [" + table + "]";
-    RunStatement(JetConnection(FileOf(source)), sql);
+    RunStatement(JetConnection(FileOf(source)), CopyStatement(source.table, m_strDestFile, TableOf(source), FlagOf(source)));
     FlagOf(source) = TRUE;
     CheckDlgButton(source.check, BST_UNCHECKED);
     OnCheckSource(source);

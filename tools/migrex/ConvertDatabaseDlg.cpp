@@ -296,12 +296,7 @@ void CConvertDatabaseDlg::FindDefaultDbfFiles()
 
 void CConvertDatabaseDlg::OnBrowseSource(const Source& source)
 {
-    const CString chosen = ChooseFile(".dbf", kDbfFilter);
-    if (chosen.IsEmpty()) return;
-    UpdateData(TRUE);
-    FileOf(source) = chosen;
-    WriteIniText(DBUTILS_SECTION, source.key, chosen);
-    ShowMembers();
+    if (!BrowseRow(FileOf(source), ".dbf", kDbfFilter, DBUTILS_SECTION, source.key)) return;
     CheckDlgButton(source.check, BST_CHECKED);
     OnCheckSource(source);
 }
@@ -324,20 +319,8 @@ void CConvertDatabaseDlg::OnBrowseDestination()
 
 void CConvertDatabaseDlg::OnCheckSource(const Source& source)
 {
-    UpdateData(TRUE);
-    if (IsDlgButtonChecked(source.check)) {
-        GetDlgItem(source.edit)->EnableWindow(TRUE);
-        GetDlgItem(IDC_CONVERT_DATA)->EnableWindow(TRUE);
-    } else {
-        GetDlgItem(source.edit)->EnableWindow(FALSE);
-        BOOL any = FALSE;
-        for (const Source& other : kSources) any = any || IsDlgButtonChecked(other.check);
-        if (!any) {
-            GetDlgItem(IDC_DESTINATION)->EnableWindow(FALSE);
-            GetDlgItem(IDC_CONVERT_DATA)->EnableWindow(FALSE);
-        }
-    }
-    ShowMembers();
+    OnCheckRow(source.check, source.edit, {IDC_CHECK_DAILY, IDC_CHECK_PEOPLE, IDC_CHECK_RESPIRAT, IDC_CHECK_FITTEST},
+               IDC_DESTINATION, IDC_CONVERT_DATA);
 }
 
 void CConvertDatabaseDlg::OnCheckDaily() { OnCheckSource(kSources[DAILY]); }
@@ -433,12 +416,7 @@ BOOL CConvertDatabaseDlg::ValidateInputs()
 // Appends one dBase file to its table, or makes the table from it when the destination has none.
 BOOL CConvertDatabaseDlg::ConvertSource(const Source& source)
 {
-    const CString destination = SqlPath(m_strDestFile), table = TableOf(source);
-    const CString sql = &source == &kSources[DAILY] || FlagOf(source)
-                            ? "INSERT INTO [" + CString(source.table) + "] IN '" + destination + "' SELECT * FROM [" +
-                                  table + "]"
-                            : "SELECT * INTO [" + CString(source.table) + "] IN '" + destination + "' FROM [" + table +
-                                  "]";
+    const CString sql = CopyStatement(source.table, m_strDestFile, TableOf(source), &source == &kSources[DAILY] || FlagOf(source));
     try {
         RunStatement(DbaseConnection(DirOf(source)), sql);
     } catch (const _com_error& e) {
@@ -501,8 +479,7 @@ BOOL CConvertDatabaseDlg::HasDailyDbf(const CString& folder)
 void CConvertDatabaseDlg::CopyDaily(const CString& folder)
 {
     m_strConnection = DbaseConnection(folder);
-    RunStatement(m_strConnection,
-                 "SELECT * INTO [Daily] IN '" + SqlPath(m_strDestFile) + "' FROM [" + CString(DAILY_TABLE) + "]");
+    RunStatement(m_strConnection, CopyStatement(DAILY_TABLE, m_strDestFile, DAILY_TABLE, FALSE));
 }
 
 void CConvertDatabaseDlg::CreateTables()

@@ -65,6 +65,42 @@ CString CMigrexDlg::ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter)
     return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
 }
 
+BOOL CMigrexDlg::BrowseRow(CString& file, LPCTSTR defaultExtension, LPCTSTR filter, LPCTSTR section, LPCTSTR key)
+{
+    const CString chosen = ChooseFile(defaultExtension, filter);
+    if (chosen.IsEmpty()) return FALSE;
+    UpdateData(TRUE);
+    file = chosen;
+    WriteIniText(section, key, chosen);
+    ShowMembers();
+    return TRUE;
+}
+
+void CMigrexDlg::OnCheckRow(int check, int edit, std::initializer_list<int> rowChecks, int destinationEdit, int action)
+{
+    UpdateData(TRUE);
+    if (IsDlgButtonChecked(check)) {
+        GetDlgItem(edit)->EnableWindow(TRUE);
+        GetDlgItem(action)->EnableWindow(TRUE);
+    } else {
+        GetDlgItem(edit)->EnableWindow(FALSE);
+        BOOL any = FALSE;
+        for (int other : rowChecks) any = any || IsDlgButtonChecked(other);
+        if (!any) {
+            GetDlgItem(destinationEdit)->EnableWindow(FALSE);
+            GetDlgItem(action)->EnableWindow(FALSE);
+        }
+    }
+    ShowMembers();
+}
+
+CString CMigrexDlg::CopyStatement(LPCTSTR table, const CString& destination, const CString& source, BOOL append)
+{
+    const CString target = CString("[") + table + "] IN '" + SqlPath(destination) + "'";
+    return append ? "INSERT INTO " + target + " SELECT * FROM [" + source + "]"
+                  : "SELECT * INTO " + target + " FROM [" + source + "]";
+}
+
 void CMigrexDlg::RunStatement(const CString& connect, const CString& sql)
 {
     CAdoConnection connection;

@@ -2,6 +2,7 @@
 // What the tool's three dialogs share: Enter, Escape and the close box do nothing (only Exit ends a
 // dialog), the application's paths, the connection strings, running one statement, listing a
 // database's tables and the boxes for the provider's errors.
+#include <initializer_list>
 #include <vector>
 
 #include "platform/data/ComError.h"
@@ -35,6 +36,15 @@ protected:
     void WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const;
     // An open-file chooser for the extension and filter, starting in the program folder; "" when cancelled.
     CString ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter);
+
+    // A source row (check box, edit, Browse) of the convert and add-data dialogs. Browse: the chosen file
+    // goes into the row's member and INI key; TRUE when one was chosen (the caller checks the row).
+    BOOL BrowseRow(CString& file, LPCTSTR defaultExtension, LPCTSTR filter, LPCTSTR section, LPCTSTR key);
+    // A row's check box: its edit and the action follow it; with no box of the rows checked, the
+    // destination's edit and the action are disabled.
+    void OnCheckRow(int check, int edit, std::initializer_list<int> rowChecks, int destinationEdit, int action);
+    // Appends the rows of the source table to the destination's table, or makes that table from them.
+    static CString CopyStatement(LPCTSTR table, const CString& destination, const CString& source, BOOL append);
 
     // Runs one statement over a connection string; throws _com_error.
     static void RunStatement(const CString& connect, const CString& sql);

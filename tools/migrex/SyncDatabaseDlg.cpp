@@ -103,64 +103,46 @@ BOOL CSyncDatabaseDlg::OnInitDialog()
     return TRUE;
 }
 
-void CSyncDatabaseDlg::ShowCentralType()
+// Shows a file's kind from its replica type; FALSE when the file is missing (told with the text).
+BOOL CSyncDatabaseDlg::ShowType(const CString& path, LPCTSTR missing, long& type, CString& kind)
 {
-    if (!PathFileExists(m_strCentral)) {
-        AfxMessageBox(m_strCentral + "\r\nFile does not Exist", MB_OK);
-        return;
+    if (!PathFileExists(path)) {
+        AfxMessageBox(path + missing, MB_OK);
+        return FALSE;
     }
     try {
-        m_strConnection = JetConnection(m_strCentral);
+        m_strConnection = JetConnection(path);
         m_pReplica.SetActiveConnection(m_strConnection);
-        m_nCentralType = m_pReplica.GetReplicaType();
-        m_pReplica.ClearActiveConnection();
-        m_strCentralType = KindOf(m_nCentralType);
-    } catch (const _com_error& e) {
-        ShowComError(e);
-    }
-    ShowMembers();
-}
-
-void CSyncDatabaseDlg::ShowLocalType()
-{
-    if (!PathFileExists(m_strLocal)) {
-        AfxMessageBox(m_strLocal + "\r\nFile does not exist", MB_OK);
-        return;
-    }
-    try {
-        m_strConnection = JetConnection(m_strLocal);
-        m_pReplica.SetActiveConnection(m_strConnection);
-        m_nLocalType = m_pReplica.GetReplicaType();
-        m_strLocalType = KindOf(m_nLocalType);
-        GetDlgItem(IDC_TRANSFER)->EnableWindow(m_nLocalType == CJroReplica::jrRepTypeFull);
+        type = m_pReplica.GetReplicaType();
+        kind = KindOf(type);
     } catch (const _com_error& e) {
         ShowComError(e);
     }
     m_pReplica.ClearActiveConnection();
     ShowMembers();
+    return TRUE;
 }
 
-void CSyncDatabaseDlg::OnBrowseCentral()
+void CSyncDatabaseDlg::ShowCentralType() { ShowType(m_strCentral, "\r\nFile does not Exist", m_nCentralType, m_strCentralType); }
+
+void CSyncDatabaseDlg::ShowLocalType()
+{
+    if (ShowType(m_strLocal, "\r\nFile does not exist", m_nLocalType, m_strLocalType))
+        GetDlgItem(IDC_TRANSFER)->EnableWindow(m_nLocalType == CJroReplica::jrRepTypeFull);
+}
+
+void CSyncDatabaseDlg::Browse(CString& path, LPCTSTR key, void (CSyncDatabaseDlg::*showType)())
 {
     const CString chosen = ChooseFile(".mdb", kMdbFilter);
     if (chosen.IsEmpty()) return;
     CWaitCursor wait;
-    m_strCentral = chosen;
-    WriteIniText(DBUTILS_SECTION, kCentralKey, m_strCentral);
-    ShowCentralType();
-    ShowMembers();
+    path = chosen;
+    WriteIniText(DBUTILS_SECTION, key, path);
+    (this->*showType)();
 }
 
-void CSyncDatabaseDlg::OnBrowseLocal()
-{
-    const CString chosen = ChooseFile(".mdb", kMdbFilter);
-    if (chosen.IsEmpty()) return;
-    CWaitCursor wait;
-    m_strLocal = chosen;
-    WriteIniText(DBUTILS_SECTION, kLocalKey, m_strLocal);
-    ShowLocalType();
-    ShowMembers();
-}
+void CSyncDatabaseDlg::OnBrowseCentral() { Browse(m_strCentral, kCentralKey, &CSyncDatabaseDlg::ShowCentralType); }
+void CSyncDatabaseDlg::OnBrowseLocal() { Browse(m_strLocal, kLocalKey, &CSyncDatabaseDlg::ShowLocalType); }
 
 void CSyncDatabaseDlg::SavePaths()
 {

@@ -22,8 +22,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL ShowType(const CString& path, LPCTSTR missing, long& type, CString& kind);
     void ShowCentralType();
     void ShowLocalType();
+    void Browse(CString& path, LPCTSTR key, void (CSyncDatabaseDlg::*showType)());
     static CString KindOf(long replicaType);
     void SavePaths();
 
