@@ -138,7 +138,9 @@ private:
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.
     sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
-    std::string ColumnDefinitions(const std::string& table);
+    std::string ColumnDefinition(const std::string& schema, const std::string& table, const std::string& column,
+                                 const std::string& name);
+    std::string ColumnDefinitions(const std::string& select);
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;
