@@ -17,8 +17,9 @@ fi
 cd "$RUN_DIR"
 # PDF printers for printing without CUPS (see printers.ini); the printers of CUPS are listed too when it runs.
 [ -f "$RUN_DIR/printers.ini" ] || cp "$ROOT/share/printers.ini" "$RUN_DIR/printers.ini"
-# The conversion tool's files (protocol template, daily-check table, military protocols and gas masks).
-for file in Protocol.mdb Daily.dbf USMIL_Protocol.mdb USMIL_GasMask.mdb; do
+# Shared files shipped after a run folder was made: the report definitions and the report language,
+# and the conversion tool's files (protocol template, daily-check table, military protocols and gas masks).
+for file in TavolenReport.ini EnglishLanguage.ini Protocol.mdb Daily.dbf USMIL_Protocol.mdb USMIL_GasMask.mdb; do
   [ -f "$RUN_DIR/$file" ] || cp "$ROOT/share/$file" "$RUN_DIR/$file"
 done
 # The main program starts Migrex from its start-up folder (the run folder); Migrex keeps its INI and
