@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/AboutDlg.h"
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
@@ -34,6 +35,7 @@
 #include "fittest/SelectPersonDlg.h"
 #include "fittest/SelectRespiratorDlg.h"
 #include "grid/SheetOdbcDataSource.h"
+#include "platform/base/Process.h"
 #include "platform/base/Profile.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
@@ -706,8 +708,25 @@ void CMainFrame::OnRepairCompact()
 }
 
 void CMainFrame::OnSplitDatabase() { RunDatabaseUtility("Split Database"); }
-void CMainFrame::OnSynchronize() { ShowNotAvailable("Synchronize"); }
-void CMainFrame::OnConvert() { ShowNotAvailable("Convert"); }
+// Both start the conversion tool and do not wait for it. A failed start is told for both: a
+// Synchronize that silently did nothing would leave the operator waiting for a window.
+void CMainFrame::StartMigrex(LPCTSTR parameters)
+{
+    m_nMode = 1;
+    CloseDatabase();
+    const CString program = CAppHost::Get().GetStartDir() + MIGREX_PROGRAM;
+    const int result = static_cast<int>(
+        reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", program, parameters, nullptr, SW_SHOWNORMAL)));
+    if (result <= 32) {
+        CString text;
+        text.Format("Could NOT Start Program.\r\nError: %s\r\nExpected Program Location:\r\n%s",
+                    GetShellExecuteErrorText(result).c_str(), program.c_str());
+        AfxMessageBox(text, MB_OK);
+    }
+}
+
+void CMainFrame::OnSynchronize() { StartMigrex("-p SYNC"); }
+void CMainFrame::OnConvert() { StartMigrex("-p CONV"); }
 void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
 void CMainFrame::OnApplyCustomNames() { RunDatabaseUtility("Apply Custom Names"); }
 void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }

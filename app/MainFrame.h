@@ -225,6 +225,8 @@ private:
     void RefreshToolbar();
     // The database and editor commands: mode 1, then the component that is not built yet.
     void RunInNormalMode(const CString& component);
+    // Synchronize and Convert: mode 1, the database closed, the conversion tool started with the parameters.
+    void StartMigrex(LPCTSTR parameters);
     // The table editors: mode 1, then the dialog.
     template <class TDialog>
     void RunTableEditor();

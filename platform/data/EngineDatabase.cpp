@@ -397,29 +397,42 @@ std::vector<CString> CEngineDatabase::ColumnNamesOf(const std::string& schema, c
     return names;
 }
 
-// The columns of a table of this file as the engine's DDL makes them (types, widths, case-insensitive
-// text), read from the catalogue; empty when there is no such table. Names match in any letter case.
-std::string CEngineDatabase::ColumnDefinitions(const std::string& table)
+// One column of a table as the engine's DDL makes it (type, width, case-insensitive text), read from
+// the catalogue, under the name it takes in the new table.
+std::string CEngineDatabase::ColumnDefinition(const std::string& schema, const std::string& table, const std::string& column,
+                                              const std::string& name)
 {
-    CEngineResult name = QueryNative("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                                     {table});
-    if (name.rows.empty()) return {};
-    const std::string exact(name.rows[0].View(0));
-    CEngineResult info = QueryNative("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?, 'main') ORDER BY cid",
-                                     {exact});
+    CEngineResult info = QueryNative("SELECT type, \"notnull\", dflt_value FROM pragma_table_info(?, ?) WHERE name = ?",
+                                     {table, schema, column});
+    const std::string id = CJetSql::Identifier(name);
+    if (info.rows.empty()) return id;
+    const std::string type(info.rows[0].View(0));
+    std::string out = id + " " + type;
+    const char* collation = nullptr;
+    sqlite3_table_column_metadata(m_db, schema.c_str(), table.c_str(), column.c_str(), nullptr, &collation, nullptr,
+                                  nullptr, nullptr);
+    if (collation && std::string(collation) != "BINARY") out += std::string(" COLLATE ") + collation;
+    CEngineColumn described = DescribeType(type.c_str());
+    if (described.typeName == "VARCHAR" && type.find('(') != std::string::npos)
+        out += " CHECK(length(" + id + ")<=" + std::to_string(described.precision) + ")";
+    if (info.rows[0][1] == "1") out += " NOT NULL";
+    if (!info.rows[0].IsNull(2)) out += " DEFAULT " + std::string(info.rows[0].View(2));
+    return out;
+}
+
+// The columns of a query's result: each column taken from a table keeps that column's definition,
+// whatever letter case or subset of columns the query names; an expression gets no type.
+std::string CEngineDatabase::ColumnDefinitions(const std::string& select)
+{
+    auto statement = Prepare(select, {});
     std::string out;
-    for (const CEngineRow& row : info.rows) {
-        const std::string column = CJetSql::Identifier(std::string(row.View(0))), type(row.View(1));
-        const char* collation = nullptr;
-        sqlite3_table_column_metadata(m_db, "main", exact.c_str(), std::string(row.View(0)).c_str(), nullptr, &collation,
-                                      nullptr, nullptr, nullptr);
-        out += (out.empty() ? "" : ", ") + column + " " + type;
-        if (collation && std::string(collation) != "BINARY") out += std::string(" COLLATE ") + collation;
-        CEngineColumn described = DescribeType(type.c_str());
-        if (described.typeName == "VARCHAR" && type.find('(') != std::string::npos)
-            out += " CHECK(length(" + column + ")<=" + std::to_string(described.precision) + ")";
-        if (row[2] == "1") out += " NOT NULL";
-        if (!row.IsNull(3)) out += " DEFAULT " + std::string(row.View(3));
+    for (int i = 0; i < sqlite3_column_count(statement->stmt); ++i) {
+        const char* schema = sqlite3_column_database_name(statement->stmt, i);
+        const char* table = sqlite3_column_table_name(statement->stmt, i);
+        const char* column = sqlite3_column_origin_name(statement->stmt, i);
+        const std::string name = sqlite3_column_name(statement->stmt, i);
+        out += (out.empty() ? "" : ", ") +
+               (schema && table && column ? ColumnDefinition(schema, table, column, name) : CJetSql::Identifier(name));
     }
     return out;
 }
@@ -470,14 +483,8 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
                                     into.select + ")");
         } else {
             if (!targetColumns.empty()) throw CEngineError("Table '" + into.table + "' already exists.", "42S01");
-            std::string definitions = into.source.empty() ? std::string() : ColumnDefinitions(into.source);
-            if (!definitions.empty()) {
-                ExecuteNative("CREATE TABLE " + target + " (" + definitions + ")");
-                changed = ExecuteNative("INSERT INTO " + target + " " + into.select);
-            } else {
-                ExecuteNative("CREATE TABLE " + target + " AS " + into.select);
-                changed = std::atoi(QueryNative("SELECT count(*) FROM " + target).rows[0][0].value_or("0").c_str());
-            }
+            ExecuteNative("CREATE TABLE " + target + " (" + ColumnDefinitions(into.select) + ")");
+            changed = ExecuteNative("INSERT INTO " + target + " " + into.select);
         }
         CommitTrans();
         return changed;
@@ -502,6 +509,16 @@ void CEngineDatabase::Rollback()
 bool CEngineDatabase::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 
 std::vector<CString> CEngineDatabase::TableNames()
+{
+    std::vector<CString> names;
+    for (const CString& name : AllTableNames())
+        if (!IsSystemTable(name)) names.push_back(name);
+    return names;
+}
+
+bool CEngineDatabase::IsSystemTable(const CString& name) { return name.Left(4).CompareNoCase("MSys") == 0; }
+
+std::vector<CString> CEngineDatabase::AllTableNames()
 {
     CEngineResult result = QueryNative(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "

@@ -103,8 +103,12 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // Catalogue: user tables in name order; columns in table order.
+    // Catalogue: user tables in name order (the engine's own MSys tables left out); columns in
+    // table order.
     std::vector<CString> TableNames();
+    // User and system tables in name order.
+    std::vector<CString> AllTableNames();
+    static bool IsSystemTable(const CString& name);
     std::vector<CEngineColumn> Columns(const CString& table);
     bool HasTable(const CString& table);
 
@@ -134,7 +138,9 @@ private:
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.
     sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
-    std::string ColumnDefinitions(const std::string& table);
+    std::string ColumnDefinition(const std::string& schema, const std::string& table, const std::string& column,
+                                 const std::string& name);
+    std::string ColumnDefinitions(const std::string& select);
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;

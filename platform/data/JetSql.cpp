@@ -331,6 +331,5 @@ CJetSql::Into CJetSql::ParseInto(const CString& jet)
     into.kind = Into::Kind::SelectInto;
     into.table = BareName(t[at + 1]);
     into.select = Join(t, 0, at) + " " + Join(t, from, t.size());
-    if (at == 2 && Is(t, 1, "*") && from + 2 == t.size() && IsName(t, from + 1)) into.source = BareName(t[from + 1]);
     return into;
 }

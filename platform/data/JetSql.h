@@ -13,7 +13,6 @@ public:
         std::string table;  // target table, as an engine identifier
         CString path;       // external file; empty for the same file
         std::string select; // the SELECT that gives the rows, translated
-        std::string source; // SelectInto "SELECT * ... FROM [S]" of one table: its identifier, else ""
     };
 
     // Date literals, [names], "texts", DELETE *, TEXT(n)/DATETIME DDL and ALTER TABLE ADD/DROP.

@@ -309,6 +309,29 @@ TEST(Engine, SelectIntoKeepsTheSourceColumnsWhateverTheSourceIsCalled)
     }
 }
 
+// Chosen columns keep their definitions too; an expression has none to keep.
+TEST(Engine, SelectIntoOfChosenColumnsKeepsTheirDefinitions)
+{
+    TempFolder folder;
+    std::string source = folder.File("source.mdb"), target = folder.File("target.mdb");
+    CreateFile(source, {"CREATE TABLE People (LAST TEXT(10) NULL, SEEN DATETIME NULL, N DOUBLE NULL)",
+                        "INSERT INTO People VALUES ('Smith', #03/12/1999#, 1.5)"});
+    CreateFile(target, {});
+    CDaoDatabase db;
+    db.Open(source.c_str());
+    db.Execute(("SELECT n, last AS Name, N * 2 AS Twice INTO [Copy] IN '" + target + "' FROM [PEOPLE] WHERE N > 1").c_str());
+    db.Close();
+    CEngineDatabase check(target.c_str(), CEngineDatabase::Mode::Open);
+    std::vector<CString> columns;
+    for (const CEngineColumn& column : check.Columns("Copy"))
+        columns.push_back(column.name + " " + column.typeName + " " + std::to_string(column.precision).c_str());
+    EXPECT_EQ(columns[0].Left(7), "N DOUBL");
+    EXPECT_EQ(columns[1], "Name VARCHAR 10");
+    EXPECT_EQ(columns[2].Left(6), "Twice ");
+    EXPECT_EQ(check.Query("SELECT count(*) FROM Copy WHERE Name = 'SMITH' AND Twice = 3").rows[0][0], "1");
+    EXPECT_THROW(check.Execute("INSERT INTO Copy (Name) VALUES ('ELEVEN CHAR')"), CEngineError);
+}
+
 TEST(Engine, CopiesRowsIntoAnotherFileMatchingColumnsByName)
 {
     TempFolder folder;

@@ -74,13 +74,11 @@ TEST(JetSql, RecognisesStatementsIntoOtherFiles)
     CJetSql::Into selectInto = CJetSql::ParseInto("SELECT * INTO [People] IN '/x/y.mdb' FROM [People]");
     EXPECT_EQ(selectInto.kind, CJetSql::Into::Kind::SelectInto);
     EXPECT_EQ(selectInto.path, "/x/y.mdb");
-    EXPECT_EQ(selectInto.source, "People");
     EXPECT_EQ(selectInto.select, "SELECT * FROM \"People\"");
 
     CJetSql::Into local = CJetSql::ParseInto("SELECT A, B INTO Copy FROM T WHERE A = 1");
     EXPECT_EQ(local.kind, CJetSql::Into::Kind::SelectInto);
     EXPECT_TRUE(local.path.IsEmpty());
-    EXPECT_EQ(local.source, "");
     EXPECT_EQ(local.select, "SELECT A, B FROM T WHERE A = 1");
 
     EXPECT_EQ(CJetSql::ParseInto("SELECT * FROM T WHERE A IN (1, 2)").kind, CJetSql::Into::Kind::None);
