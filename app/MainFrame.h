@@ -12,11 +12,13 @@
 #include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
 #include "core/FrameHost.h"
+#include "dbutils/DeleteDuplicatesHost.h"
 #include "fittest/FitTestHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CDatabase;
+class CDeleteDuplicatesDlg;
 class CFitTestOptions;
 class CFitTestDataManager;
 class CPeopleDataManager;
@@ -30,7 +32,7 @@ struct TY_FTCARD;
 // active database, the current records and the managers of the tables; and it is the shared dialogs'
 // frame host.
 class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
-                   public CInstrumentHost {
+                   public CInstrumentHost, public CDeleteDuplicatesHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -63,6 +65,7 @@ public:
     int GetMode() override { return m_nMode; }
     BOOL IsAccessoryAttached() override;
     CTime ParseDate(const CString& text) override;
+    CDeleteDupsDisplay* GetDeleteDupsDisplay() override;
 
     // What the fit-test dialogs take from the frame
     CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
@@ -131,6 +134,7 @@ public:
     TY_FTCARD* m_pCard = nullptr;
     BOOL m_bStatusMsgShown = FALSE;
     std::unique_ptr<CFont> m_pBoldFont;
+    std::unique_ptr<CDeleteDuplicatesDlg> m_pDeleteDupsDlg;
 
     // The instrument (connection in app/MainFrameInstrument.cpp)
     CInstrumentControl* GetInstrument() override;
