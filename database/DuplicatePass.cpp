@@ -247,10 +247,59 @@ BOOL CDuplicatePass::CleanUp(CRecordset& set)
     }
 }
 
+namespace {
+// The deletions of a walk go into the file in transactions of many rows each: a deletion and the
+// write-back of its copy are never apart, and a kill loses at most the batch under way, whole.
+class CDeletionBatch {
+public:
+    CDeletionBatch(CDatabase& database, int& deleted) : m_database(database), m_deleted(deleted) {}
+    ~CDeletionBatch()
+    {
+        if (!m_open) return;
+        try {
+            m_database.Rollback();
+        } catch (CDBException* e) {
+            e->Delete();
+        }
+        m_deleted = m_committed;
+    }
+    void Begin()
+    {
+        if (m_open) return;
+        m_database.BeginTrans();
+        m_open = true;
+    }
+    void Deleted()
+    {
+        if (++m_rows >= kRowsPerBatch) Commit();
+    }
+    void Commit()
+    {
+        if (m_open) m_database.CommitTrans();
+        m_open = false;
+        m_rows = 0;
+        m_committed = m_deleted;
+    }
+
+private:
+    static constexpr int kRowsPerBatch = 500;
+    CDatabase& m_database;
+    int& m_deleted;
+    int m_committed = m_deleted;
+    int m_rows = 0;
+    bool m_open = false;
+};
+}  // namespace
+
 CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
                                             const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
 {
     bool readding = false;
+    CDeletionBatch batch(*set.m_pDatabase, m_nDeleted);
+    auto end = [&](Result result) {
+        batch.Commit();
+        return result;
+    };
     try {
         if (set.IsEOF() && set.IsBOF()) return Done;
         const CTime deadline = CTime::GetCurrentTime() + CTimeSpan(m_display.GetTimeLimit());
@@ -272,7 +321,7 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
         set.MoveFirst();
         for (int index = 0;;) {
             PumpPendingMessages();
-            if (m_display.IsAborted()) return Aborted;
+            if (m_display.IsAborted()) return end(Aborted);
             if (!m_table.bProgressBar) {
                 m_progress.nTotal[m_table.nIndex] = index + 1;
                 m_display.UpdateCounts(m_progress);
@@ -281,8 +330,8 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
             if (!row.gone && !row.kept && rows.Copies(row) > 1) {
                 std::unique_ptr<CRecordset> saved = makeScratch();
                 CopyBoundMembers(set, *saved);
-                BOOL written = FALSE;
-                RunInTransaction(*set.m_pDatabase, [&] { written = DeleteKeepingOneCopy(set, *saved, &readding); });
+                batch.Begin();
+                const BOOL written = DeleteKeepingOneCopy(set, *saved, &readding);
                 if (written) {
                     // The driver took the identical copies with the row; the row stands for the one written back.
                     for (int other : rows.IdenticalTo(index)) {
@@ -294,12 +343,13 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
                     ++m_nDeleted;
                     if (int next = rows.NextEqual(index); next >= 0) rows[next].kept = true;
                 }
+                batch.Deleted();
                 ShowDeleted();
             }
             set.MoveNext();
             if (set.IsEOF()) break;
             ++index;
-            if (CTime::GetCurrentTime() > deadline) return TimedOut;
+            if (CTime::GetCurrentTime() > deadline) return end(TimedOut);
             if (m_table.bProgressBar) {
                 ++m_progress.nPosition;
                 m_display.SetProgress(m_progress);
@@ -309,7 +359,7 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
             m_progress.nPosition = 0;
             m_display.SetProgress(m_progress);
         }
-        return Done;
+        return end(Done);
     } catch (CDBException* e) {
         m_strError = e->m_strError;
         e->Delete();

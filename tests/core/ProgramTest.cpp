@@ -138,7 +138,7 @@ class DuplicateProgramTest : public ProgramTest {
 protected:
     std::string Sql(const std::string& sql)
     {
-        const std::string command = "cd '" + m_dir.string() + "' && sqlite3 Tavolen3Data.mdb \"" + sql + "\" > sql.txt";
+        const std::string command = "cd '" + m_dir.string() + "' && sqlite3 -cmd \".timeout 5000\" Tavolen3Data.mdb \"" + sql + "\" > sql.txt";
         EXPECT_EQ(std::system(command.c_str()), 0) << sql;
         return ReadFile(m_dir / "sql.txt");
     }
