@@ -16,6 +16,7 @@
 #include "instrument/RealTimeFFDlg.h"
 #include "instrument/StandAloneSettingsDlg.h"
 #include "core/Resource.h"
+#include "database/AccessDataSource.h"
 #include "database/CustomDataManager.h"
 #include "database/DailyCheckDb.h"
 #include "database/FitTestDataManager.h"
@@ -25,6 +26,7 @@
 #include "database/RespDataManager.h"
 #include "dbutils/BackupDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/DeleteDuplicatesDlg.h"
 #include "dbutils/RestoreDatabase.h"
 #include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/SelectFileDlg.h"
@@ -173,6 +175,7 @@ CMainFrame::CMainFrame()
     ResetMembers();
     CDatabaseHost::Set(this);
     CFrameHost::Set(this);
+    CDeleteDuplicatesHost::Set(this);
     CReportHost::Set(this);
     CGridHost::Set(this);
 }
@@ -180,6 +183,7 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     CGridHost::Set(nullptr);
+    CDeleteDuplicatesHost::Set(nullptr);
     CReportHost::Set(nullptr);
     CFrameHost::Set(nullptr);
     CDatabaseHost::Set(nullptr);
@@ -307,6 +311,7 @@ void CMainFrame::DestroyOwnedObjects()
     m_pBoldFont.reset();
     delete m_pCard;
     m_pCard = nullptr;
+    m_pDeleteDupsDlg.reset();
 }
 
 void CMainFrame::ReleaseInstrument()
@@ -533,16 +538,7 @@ void CMainFrame::SelectActiveDatabase()
 
 // --- Active database and shared connection ---------------------------------------------------------
 
-void CMainFrame::RegisterDataSource(const CString& path)
-{
-    // One "KEY=value" item each, NUL-separated, so that a path may hold any character but NUL.
-    CString folder = path.Left(std::max(path.ReverseFind('/'), 0));
-    std::string attributes;
-    for (const CString& item : {CString("DSN=") + ACTIVE_DSN_NAME, "DBQ=" + path, CString("Description=Ambrix Database"),
-                                CString("FileType=Microsoft Access"), "DataDirectory=" + folder, CString("MaxScanRows=20")})
-        attributes += item.str() + '\0';
-    SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", attributes.c_str());
-}
+void CMainFrame::RegisterDataSource(const CString& path) { RegisterAccessDataSource(ACTIVE_DSN_NAME, path); }
 
 // The new file is opened and checked before it replaces the active one: a file that fails leaves
 // the previous activation (data source, connection, path) as it was.
@@ -731,7 +727,16 @@ void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
 void CMainFrame::OnApplyCustomNames() { RunDatabaseUtility("Apply Custom Names"); }
 void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }
 void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
-void CMainFrame::OnDeleteDuplicates() { RunInNormalMode("Delete Duplicate Records"); }
+// The dialog stays after it closes, until the next command replaces it: the managers' passes report
+// to it while it runs.
+void CMainFrame::OnDeleteDuplicates()
+{
+    m_nMode = 1;
+    m_pDeleteDupsDlg = std::make_unique<CDeleteDuplicatesDlg>();
+    m_pDeleteDupsDlg->DoModal();
+}
+
+CDeleteDupsDisplay* CMainFrame::GetDeleteDupsDisplay() { return m_pDeleteDupsDlg.get(); }
 
 // The wizard opens also without an instrument.
 void CMainFrame::OnFitTest()

@@ -12,6 +12,7 @@
 #include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
 #include "core/FrameHost.h"
+#include "dbutils/DeleteDuplicatesHost.h"
 #include "fittest/FitTestHost.h"
 #include "grid/GridHost.h"
 #include "reports/ReportHost.h"
@@ -20,6 +21,7 @@
 
 class CDatabase;
 class CSheetOdbcDataSource;
+class CDeleteDuplicatesDlg;
 class CFitTestOptions;
 class CFitTestDataManager;
 class CPeopleDataManager;
@@ -35,7 +37,8 @@ struct TY_FTCARD;
 // active database, the current records and the managers of the tables; and it is the shared dialogs'
 // frame host. It owns the report grid's own data source too, and gives the grid the date format.
 class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
-                   public CInstrumentHost, public CReportHost, public CGridHost {
+                   public CInstrumentHost, public CReportHost, public CGridHost,
+                   public CDeleteDuplicatesHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -73,6 +76,7 @@ public:
     int GetMode() override { return m_nMode; }
     BOOL IsAccessoryAttached() override;
     CTime ParseDate(const CString& text) override;
+    CDeleteDupsDisplay* GetDeleteDupsDisplay() override;
 
     // What the fit-test dialogs take from the frame
     CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
@@ -150,6 +154,7 @@ public:
     TY_FTCARD* m_pCard = nullptr;
     BOOL m_bStatusMsgShown = FALSE;
     std::unique_ptr<CFont> m_pBoldFont;
+    std::unique_ptr<CDeleteDuplicatesDlg> m_pDeleteDupsDlg;
 
     // The instrument (connection in app/MainFrameInstrument.cpp)
     CInstrumentControl* GetInstrument() override;
