@@ -625,6 +625,23 @@ CString CMainFrame::GetCardPrinterName()
     return printer ? printer->strDevice : CString();
 }
 
+CString CMainFrame::GetReportPrinterName()
+{
+    const TY_PRINTER_CONFIG* printer = GetFitTestApp()->m_pReportPrinter;
+    return printer ? printer->strDevice : CString();
+}
+
+// The report dialog and the direct printers are not part of this build yet: the query has nowhere to
+// go, and the printing says so.
+void CMainFrame::SetSingleFitTestQuery(const CString&, const CString&, const CString&, const CString&, const CString&,
+                                       const CString&)
+{
+}
+
+void CMainFrame::PrintFitTestReport(int) { ShowNotAvailable("Printing the fit test report"); }
+
+void CMainFrame::PrintFitTestCard() { ShowNotAvailable("Printing the fit test card"); }
+
 void CMainFrame::SendFitTestCommand() { SendMessage(WM_COMMAND, ID_AMBRIX_FITTEST); }
 void CMainFrame::SendCardOptionsCommand() { SendMessage(WM_COMMAND, ID_CARD_OPTIONS); }
 
