@@ -33,6 +33,7 @@
 #include "fittest/ProtocolDlg.h"
 #include "fittest/SelectPersonDlg.h"
 #include "fittest/SelectRespiratorDlg.h"
+#include "grid/SheetOdbcDataSource.h"
 #include "platform/base/Profile.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
@@ -171,10 +172,12 @@ CMainFrame::CMainFrame()
     CDatabaseHost::Set(this);
     CFrameHost::Set(this);
     CReportHost::Set(this);
+    CGridHost::Set(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    CGridHost::Set(nullptr);
     CReportHost::Set(nullptr);
     CFrameHost::Set(nullptr);
     CDatabaseHost::Set(nullptr);
@@ -296,6 +299,7 @@ void CMainFrame::DestroyOwnedObjects()
     m_pAmbrixState.reset();
     CloseNet();
     m_pDailyCheckSettings.reset();
+    CloseReportDatabase();
     DeleteDataObjects();
     m_pQueryMgr.reset();
     m_pBoldFont.reset();
@@ -578,6 +582,7 @@ int CMainFrame::SetActiveDatabase(CString path)
 
 CDatabase* CMainFrame::GetDatabase()
 {
+    if (m_pReportSource) m_pReportSource->Close();
     if (!m_pDatabase) return nullptr;
     if (!m_pDatabase->IsOpen()) {
         try {
@@ -606,7 +611,33 @@ int CMainFrame::CheckDatabaseStructure()
     return passed ? 1 : 0;
 }
 
+CSheetOdbcDataSource* CMainFrame::GetReportDatabase()
+{
+    if (m_pDatabase && m_pDatabase->IsOpen()) m_pDatabase->Close();
+    try {
+        if (!m_pReportSource) m_pReportSource = std::make_unique<CSheetOdbcDataSource>();
+        if (!m_pReportSource->IsOpen() &&
+            m_pReportSource->Open(ACTIVE_DSN_NAME, "SELECT * FROM People", 0, 1, 0, nullptr, nullptr) != 0)
+            AfxMessageBox("could not open report database");
+    } catch (CDBException* e) {
+        CString text = "BOOL CMainFrame::GetReportDatabase() Failed." + e->m_strError;
+        e->Delete();
+        AfxMessageBox(text);
+        return nullptr;
+    }
+    return m_pReportSource.get();
+}
+
+void CMainFrame::CloseReportDatabase()
+{
+    if (!m_pReportSource) return;
+    if (m_pReportSource->IsOpen()) m_pReportSource->Close();
+    m_pReportSource.reset();
+}
+
 CString CMainFrame::FormatDate(const CTime& time) { return m_pFitTestOptions->FormatDate(time); }
+
+CString CMainFrame::GetDateFormatText() { return m_pFitTestOptions->GetDateFormatText(); }
 
 CString CMainFrame::GetCustomName(int number)
 {

@@ -40,9 +40,13 @@ std::string FileKey(const CString& path)
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+const char kDateMismatch[] = "tav_date: not a date";
+
 // The engine's texts for the errors the system meets, worded as the Access driver words them.
 CEngineError MakeError(const std::string& message)
 {
+    if (message.find(kDateMismatch) != std::string::npos)
+        return CEngineError("Data type mismatch in criteria expression.", "22018");
     if (message.find("CHECK constraint failed") != std::string::npos)
         return CEngineError("The field is too small to accept the amount of data you attempted to add. "
                             "Try inserting or pasting less data.", "22001");
@@ -89,6 +93,49 @@ void SyncPath(const std::string& path, int flags)
     int rc = ::fsync(fd);
     ::close(fd);
     if (rc != 0) throw CEngineError("Could not flush '" + path + "': " + std::strerror(errno));
+}
+
+// tav_date(value): NULL for NULL and the empty text, the stored form of a date; an error otherwise.
+void StoredDateFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    if (!text || !*text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string stored = CJetSql::StoredDate(reinterpret_cast<const char*>(text));
+    if (stored.empty())
+        sqlite3_result_error(context, kDateMismatch, -1);
+    else
+        sqlite3_result_text(context, stored.c_str(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+}
+
+// tav_date_differs(value, ...): 1 when a value is not yet in the stored form (or empty); an error for a value
+// that is no date.
+void DateDiffersFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    int differs = 0;
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char* text = sqlite3_value_text(argv[i]);
+        if (!text) continue;
+        const std::string value(reinterpret_cast<const char*>(text));
+        const std::string stored = value.empty() ? std::string() : CJetSql::StoredDate(value);
+        if (!value.empty() && stored.empty()) {
+            sqlite3_result_error(context, kDateMismatch, -1);
+            return;
+        }
+        differs |= value.empty() || stored != value ? 1 : 0;  // an empty text becomes NULL
+    }
+    sqlite3_result_int(context, differs);
+}
+
+bool IsSchemaChange(const std::string& sql)
+{
+    const size_t start = sql.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return false;
+    std::string word = sql.substr(start, 6);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word == "CREATE" || word.rfind("ALTER", 0) == 0 || word.rfind("DROP", 0) == 0;
 }
 
 }  // namespace
@@ -169,6 +216,10 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_extended_result_codes(m_db, 0);
+    sqlite3_create_function_v2(m_db, "tav_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoredDateFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "tav_date_differs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               DateDiffersFunction, nullptr, nullptr, nullptr);
     m_key = FileKey(path);
     {
         std::lock_guard lock(g_openMutex);
@@ -179,6 +230,7 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
             ExecuteNative("PRAGMA application_id = 1413567027");  // writes the file's first page
         else
             QueryNative("SELECT count(*) FROM sqlite_master");
+        InstallDateRule();
     } catch (...) {
         Release();
         throw;
@@ -247,7 +299,52 @@ sqlite3_stmt* CEngineDatabase::PrepareUnowned(const std::string& sql, const std:
     return Prepare(sql, params)->Release();
 }
 
+void CEngineDatabase::DropDateRule()
+{
+    CEngineResult triggers = QueryNative("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' AND name LIKE 'tav\\_date\\_%' ESCAPE '\\'");
+    for (const CEngineRow& row : triggers.rows) RunNative("DROP TRIGGER temp." + CJetSql::Identifier(std::string(row.View(0))), {});
+}
+
+void CEngineDatabase::InstallDateRule()
+{
+    if (IsReadOnly()) return;
+    DropDateRule();
+    for (const CString& table : TableNames()) {
+        std::string columns, values, assignments;
+        for (const CEngineColumn& column : Columns(table)) {
+            if (column.typeName != "DATETIME") continue;
+            const std::string name = CJetSql::Identifier(column.name.str());
+            columns += (columns.empty() ? "" : ", ") + name;
+            values += (values.empty() ? "NEW." : ", NEW.") + name;
+            assignments += (assignments.empty() ? "" : ", ") + name + " = tav_date(" + name + ")";
+        }
+        if (columns.empty()) continue;
+        const std::string target = CJetSql::Identifier(table.str());
+        const std::string body = " WHEN tav_date_differs(" + values + ") BEGIN UPDATE " + target + " SET " + assignments +
+                                 " WHERE rowid = NEW.rowid; END";
+        RunNative("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_insert_" + table.str()) + " AFTER INSERT ON main." +
+                      target + body, {});
+        RunNative("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_update_" + table.str()) + " AFTER UPDATE OF " +
+                      columns + " ON main." + target + body, {});
+    }
+}
+
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
+{
+    if (!IsSchemaChange(sql)) return RunNative(sql, params);
+    DropDateRule();
+    int changed = 0;
+    try {
+        changed = RunNative(sql, params);
+    } catch (...) {
+        InstallDateRule();
+        throw;
+    }
+    InstallDateRule();
+    return changed;
+}
+
+int CEngineDatabase::RunNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     DrainSnapshotsOf(m_key);
     auto statement = Prepare(sql, params);

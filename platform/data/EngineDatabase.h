@@ -139,6 +139,12 @@ private:
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;
     void Release();
+    // Date columns take only dates, each kept in the one stored form: temporary triggers of this
+    // connection (not written into the file) check and rewrite what a statement writes into them.
+    void InstallDateRule();
+    void DropDateRule();
+    // Runs a native statement; one that changes the schema takes the date rule along.
+    int RunNative(const std::string& sql, const std::vector<CEngineValue>& params);
     // Before a write: reads to their end the open snapshots of every connection of this process to
     // the file (the statements of other connections would block the write; this one's would see it).
     static void DrainSnapshotsOf(const std::string& fileKey);

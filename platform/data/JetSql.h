@@ -22,6 +22,10 @@ public:
     static Into ParseInto(const CString& jet);
     // "mm/dd/yyyy[ hh:mm[:ss][ AM|PM]]" to the stored form "YYYY-MM-DD HH:MM:SS"; empty when not a date.
     static std::string DateText(const std::string& jetDate);
+    // A text written into a date column in the stored form: the stored form itself or its date alone
+    // ("YYYY-MM-DD", also with "/"), a Jet date ("mm/dd/yyyy" as above) or a time alone ("hh:mm[:ss]",
+    // on the day the Jet dialect counts from, 1899-12-30). Empty when the text is no valid date.
+    static std::string StoredDate(const std::string& text);
     // A name as an engine identifier ("name" with inner quotes doubled).
     static std::string Identifier(const std::string& name);
 };
