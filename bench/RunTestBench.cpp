@@ -45,8 +45,6 @@ void AddProtocol(const fs::path& database, int exercises)
 }
 
 const char kScript[] = R"(
-dialog 237
-  click 1159
 dialog 192
   click 1129
 message "Perform Daily Checks?" answer IDNO
@@ -68,7 +66,6 @@ dialog 16
 dialog 18
   set 264 M
   set 708 OPERATOR
-  select 258 BENCH
   check 230 1
   click 1122
 dialog 23
@@ -92,7 +89,9 @@ void BM_RunTestDuration(benchmark::State& state)
         fs::copy_file(fs::path(TAVOLEN_SHARE_DIR) / "Tavolen3Data.mdb", dir / "Tavolen3Data.mdb");
         AddProtocol(dir / "Tavolen3Data.mdb", exercises);
         std::ofstream(dir / "ui.script") << kScript;
-        std::ofstream(dir / "Tavolen.ini") << "[TCPIPSelect]\r\nPort Type=1\r\n";
+        // The benchmark's protocol is the default one, and the instrument is reached over TCP.
+        std::ofstream(dir / "Tavolen.ini") << "[TCPIPSelect]\r\nPort Type=1\r\n[SETUP_CONFIG]\r\nDEFAULT_PROTOCOL=1\r\n"
+                                              "[FitTestProtocol]\r\nDEFAULT_PROTO_NAME=BENCH\r\n";
         sim::SimOptions options;
         options.model = 6420;
         options.noisePercent = 0;
