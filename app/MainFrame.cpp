@@ -665,6 +665,24 @@ CString CMainFrame::GetCardPrinterName()
     return printer ? printer->strDevice : CString();
 }
 
+CString CMainFrame::GetReportPrinterName()
+{
+    const TY_PRINTER_CONFIG* printer = GetFitTestApp()->m_pReportPrinter;
+    return printer ? printer->strDevice : CString();
+}
+
+void CMainFrame::SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
+                                       const CString& testDate, const CString& description, const CString& testTime)
+{
+    if (CReportDlg* reportDlg = GetReportDlg())
+        reportDlg->SetSingleFitTestQuery(lastName, firstName, idNumber, testDate, description, testTime);
+}
+
+// The direct printers are not part of this build yet.
+void CMainFrame::PrintFitTestReport(int) { ShowNotAvailable("Printing the fit test report"); }
+
+void CMainFrame::PrintFitTestCard() { ShowNotAvailable("Printing the fit test card"); }
+
 void CMainFrame::SendFitTestCommand() { SendMessage(WM_COMMAND, ID_AMBRIX_FITTEST); }
 void CMainFrame::SendCardOptionsCommand() { SendMessage(WM_COMMAND, ID_CARD_OPTIONS); }
 

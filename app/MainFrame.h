@@ -89,6 +89,11 @@ public:
     CString GetLastOperator() override;
     void SetLastOperator(const CString& strOperator) override;
     CString GetCardPrinterName() override;
+    CString GetReportPrinterName() override;
+    void SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
+                               const CString& testDate, const CString& description, const CString& testTime) override;
+    void PrintFitTestReport(int nCopies) override;
+    void PrintFitTestCard() override;
     void SendFitTestCommand() override;
     void SendCardOptionsCommand() override;
 

@@ -5,6 +5,7 @@
 #include "database/DataManagerHost.h"
 
 class CAmbrixState;
+class CDailyCheckSettingsDlg;
 class CFitTestDataManager;
 class CFitTestOptions;
 class CInstrumentControl;
@@ -37,6 +38,20 @@ public:
     virtual void SetLastOperator(const CString& strOperator) = 0;
     // The device name of the card printer; empty when no printer is assigned to cards.
     virtual CString GetCardPrinterName() = 0;
+    // The device name of the report printer; empty when no printer is assigned to reports.
+    virtual CString GetReportPrinterName() = 0;
+    // The printing after a test: the report dialog's query set to one test (the test date month
+    // first), the single-test report of that query printed the given number of times on the report
+    // printer, one card of the current test on the card printer; without print dialogs.
+    virtual void SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
+                                       const CString& testDate, const CString& description, const CString& testTime) = 0;
+    virtual void PrintFitTestReport(int nCopies) = 0;
+    virtual void PrintFitTestCard() = 0;
+
+    // The long-lived daily-check limits (the test runner reads the minimum ambient concentration).
+    virtual CDailyCheckSettingsDlg* GetDailyCheckSettings() = 0;
+    // The toolbar's layout for an instrument out of computer control.
+    virtual void ShowToolbarReleased() = 0;
 
     // Send the main window its Fit Test command (360; New Test) or its card options command (1130).
     virtual void SendFitTestCommand() = 0;

@@ -1,9 +1,9 @@
 #include "fittest/FitTestWizard.h"
 
-#include "core/NotAvailable.h"
 #include "fittest/FitTestHost.h"
 #include "fittest/ManualEntryDlg.h"
 #include "fittest/ProtocolInfoDlg.h"
+#include "fittest/RunTestDlg.h"
 #include "fittest/SelectPersonDlg.h"
 #include "fittest/SelectRespiratorDlg.h"
 
@@ -24,10 +24,7 @@ EWizardStep RunOneStep(EWizardStep step)
     case EWizardStep::Respirator: return RunStep<CSelectRespiratorDlg>();
     case EWizardStep::ProtocolInfo: return RunStep<CProtocolInfoDlg>();
     case EWizardStep::ManualEntry: return RunStep<CManualEntryDlg>();
-    case EWizardStep::TestRunner:
-        // Until the runner exists, the operator comes back to step 3 and may choose manual entry.
-        ShowNotAvailable("The test runner");
-        return EWizardStep::ProtocolInfo;
+    case EWizardStep::TestRunner: return RunStep<CRunTestDlg>();
     default: return EWizardStep::End;
     }
 }

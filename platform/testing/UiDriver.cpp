@@ -272,8 +272,24 @@ BOOL SnapshotWindow(CWnd* pWnd, const CString& path)
 void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
 {
     const std::string where = "dialog " + std::to_string(dialog.GetTemplateID()) + ", control " + std::to_string(step.id);
-    if (step.kind == DialogStep::Wait) {
+    if (step.kind == DialogStep::Wait || step.kind == DialogStep::WaitUntilClosed) {
         ui::PumpEventsFor(step.number, [&dialog] { return !dialog.IsModalRunning(); });
+        if (step.kind == DialogStep::WaitUntilClosed && dialog.IsModalRunning())
+            Fail("dialog " + std::to_string(dialog.GetTemplateID()) + " is still open after " +
+                 std::to_string(step.number) + " ms");
+        return;
+    }
+    if (step.kind == DialogStep::WaitUntil) {
+        auto shown = [&dialog, &step] {
+            CWnd* control = dialog.m_hWnd ? dialog.GetDlgItem(static_cast<int>(step.id)) : nullptr;
+            CString text;
+            if (control)
+                control->GetWindowText(text);
+            return control && text == step.text;
+        };
+        ui::PumpEventsFor(step.number, [&] { return !dialog.IsModalRunning() || shown(); });
+        if (dialog.IsModalRunning() && !shown())
+            Fail(where + ": does not show " + Quote(step.text) + " after " + std::to_string(step.number) + " ms");
         return;
     }
     if (step.kind == DialogStep::Snapshot) {

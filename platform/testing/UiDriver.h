@@ -35,7 +35,7 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait, Snapshot } kind;
+    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, Snapshot } kind;
     UINT id = 0;
     CString text;
     int number = 0;
@@ -52,6 +52,11 @@ public:
     DialogExpectation& Expect(UINT id, const CString& text) { return Add({DialogStep::Expect, id, text}); }
     // Lets the dialog run (timers, posted messages) for up to ms milliseconds or until it ends.
     DialogExpectation& Wait(int ms) { return Add({DialogStep::Wait, 0, {}, ms}); }
+    // Lets the dialog run until the control shows exactly the text or the dialog ends; a failure
+    // when neither has happened after ms milliseconds.
+    DialogExpectation& WaitUntil(int ms, UINT id, const CString& text) { return Add({DialogStep::WaitUntil, id, text, ms}); }
+    // Lets the dialog run until it ends; a failure when it is still open after ms milliseconds.
+    DialogExpectation& WaitUntilClosed(int ms) { return Add({DialogStep::WaitUntilClosed, 0, {}, ms}); }
     // Saves a picture of the dialog as it is now (PNG) to the path.
     DialogExpectation& Snapshot(const CString& path) { return Add({DialogStep::Snapshot, 0, path}); }
 

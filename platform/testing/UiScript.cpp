@@ -153,9 +153,17 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
                     return false;
                 current->Snapshot(w[1].c_str());
             } else if (verb == "wait") {
-                if (!Check(w.size() == 2 && n(1), line, "wait <milliseconds>", error))
+                const bool untilText = w.size() == 5 && w[2] == "until" && n(3);
+                const bool untilClosed = w.size() == 4 && w[2] == "until" && w[3] == "closed";
+                if (!Check(n(1) && (w.size() == 2 || untilText || untilClosed), line,
+                           "wait <milliseconds> [until <control id> <text> | until closed]", error))
                     return false;
-                current->Wait(*n(1));
+                if (untilText)
+                    current->WaitUntil(*n(1), static_cast<UINT>(*n(3)), w[4].c_str());
+                else if (untilClosed)
+                    current->WaitUntilClosed(*n(1));
+                else
+                    current->Wait(*n(1));
             } else {
                 return Check(false, line, "unknown word '" + verb + "'", error);
             }

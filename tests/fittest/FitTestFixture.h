@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "fittest/FitTestHost.h"
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
+#include "instrument/DailyCheckSettingsDlg.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
 #include "platform/base/Profile.h"
@@ -122,6 +124,18 @@ public:
     CString GetLastOperator() override { return m_strLastOperator; }
     void SetLastOperator(const CString& strOperator) override { m_strLastOperator = strOperator; }
     CString GetCardPrinterName() override { return m_strCardPrinter; }
+    CString GetReportPrinterName() override { return m_strReportPrinter; }
+    void SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
+                               const CString& testDate, const CString& description, const CString& testTime) override
+    {
+        m_printed.push_back(
+            ("query " + lastName + "|" + firstName + "|" + idNumber + "|" + testDate + "|" + description + "|" + testTime)
+                .str());
+    }
+    void PrintFitTestReport(int nCopies) override { m_printed.push_back("report x" + std::to_string(nCopies)); }
+    void PrintFitTestCard() override { m_printed.push_back("card"); }
+    CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return &m_dailySettings; }
+    void ShowToolbarReleased() override { ++m_nToolbarReleased; }
     void SendFitTestCommand() override { ++m_nFitTestCommands; }
     void SendCardOptionsCommand() override { ++m_nCardOptionsCommands; }
 
@@ -149,8 +163,16 @@ public:
     float m_fMaxN95 = 200.0f;
     CString m_strLastOperator;
     CString m_strCardPrinter;
+    CString m_strReportPrinter;
+    // The printing calls, in order ("query ...", "report xN", "card").
+    std::vector<std::string> m_printed;
+    int m_nToolbarReleased = 0;
+    CDailyCheckSettingsDlg m_dailySettings{nullptr};
     int m_nFitTestCommands = 0;
     int m_nCardOptionsCommands = 0;
+    // Runs while a command to a newer instrument waits for its reply (where the frame dispatches the
+    // waiting window messages).
+    std::function<void()> m_onWait;
     TY_FITTEST m_fitTest;
     TY_PERSON m_person;
     TY_RESPIRATOR m_respirator;
@@ -163,6 +185,13 @@ public:
     std::unique_ptr<CFitTestDataManager> m_pFitTestMgr;
     std::unique_ptr<CAmbrixSerialLink> m_pLink;
     std::unique_ptr<CInstrumentControl> m_pInstrument;
+
+protected:
+    void OnWaitForReply() override
+    {
+        // A copy: the hook may replace itself.
+        if (const std::function<void()> hook = m_onWait) hook();
+    }
 };
 
 class FitTestFixture : public ::testing::Test {

@@ -58,13 +58,13 @@ TEST_F(WizardTest, BackAndNextManyTimesKeepOneStepOpen)
     EXPECT_EQ(mostDialogs, 1);
 }
 
-TEST_F(WizardTest, InstrumentInputSaysTheRunnerIsNotThereAndReturnsToStepThree)
+TEST_F(WizardTest, InstrumentInputOpensTheRunnerWhoseBackReturnsToStepThree)
 {
     tav::testing::UiDriver driver;
     driver.OnDialog(14).Click(160);
     driver.OnDialog(16).Click(177);
     driver.OnDialog(18).Set(264, "M").Set(708, "OP").Click(1122);
-    driver.OnMessage("The test runner is not available yet.", IDOK);
+    driver.OnDialog(23).Expect(592, "Press START button to begin test.").Click(339);
     driver.OnDialog(18).Expect(264, "M").Check(238, 1).Click(1122);
     driver.OnDialog(44).Click(486);
     RunFitTestWizard();

@@ -71,6 +71,8 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"command", "line 1: command <id>"},
         {"optional", "line 1: optional <dialog|message|file|file-cancel|folder|folder-cancel|command> ..."},
         {"dialog 1\n  optional click 1", "line 2: 'optional' before a dialog step"},
+        {"dialog 1\n  wait 10 until 1001", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
+        {"dialog 1\n  wait 10 until open", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
         {"optional message \"x\"", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
     };
     for (const auto& c : cases) {
@@ -132,6 +134,62 @@ TEST(UiScript, ExpectationsNeverMetFailWhenTheDriverGoesUnlessOptional)
     }
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "expected but never shown: dialog 11, message \"gone\", file /tmp/a.mdb, folder , command 57665");
+}
+
+namespace {
+// Counts its timer's ticks in field 1001 and ends itself at the fifth.
+class CCountingDlg : public CDialog {
+public:
+    CCountingDlg() : CDialog(kFormTemplate) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 10);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR)
+    {
+        SetDlgItemText(1001, std::to_string(++m_nTicks).c_str());
+        if (m_nTicks == 5)
+            EndDialog(IDOK);
+    }
+    int m_nTicks = 0;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCountingDlg, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// The failures of one run of the counting dialog under the script.
+std::vector<std::string> RunCounting(const std::string& script, int* ticks)
+{
+    UiDriver driver;
+    std::string error;
+    EXPECT_TRUE(LoadUiScript(script, driver, error)) << error;
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(&results);
+        CCountingDlg dlg;
+        dlg.DoModal();
+        *ticks = dlg.m_nTicks;
+    }
+    return driver.Failures();
+}
+}  // namespace
+
+TEST(UiScript, AWaitCanEndAsSoonAsAControlShowsATextOrTheDialogEnds)
+{
+    int ticks = 0;
+    EXPECT_EQ(RunCounting("dialog 9001\n  wait 20000 until 1001 2\n  expect 1001 2\n  wait 20000 until closed\n", &ticks),
+              std::vector<std::string>{});
+    EXPECT_EQ(ticks, 5);
+    const std::vector<std::string> late = RunCounting("dialog 9001\n  wait 1 until 1001 4\n  click 2\n", &ticks);
+    ASSERT_FALSE(late.empty());
+    EXPECT_EQ(late[0].rfind("dialog 9001, control 1001: does not show \"4\" after 1 ms", 0), 0u) << late[0];
+    EXPECT_LT(ticks, 4);
+    const std::vector<std::string> open = RunCounting("dialog 9001\n  wait 1 until closed\n  click 2\n", &ticks);
+    ASSERT_FALSE(open.empty());
+    EXPECT_EQ(open[0], "dialog 9001 is still open after 1 ms");
 }
 
 namespace {

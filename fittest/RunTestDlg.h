@@ -1,0 +1,65 @@
+#pragma once
+// CRunTestDlg: step 4 of the fit-test wizard with the instrument: the person, respirator, protocol and
+// mask size under test, the twelve exercises with their fit factors, the concentrations and the
+// progress of the current exercise, and the buttons that start and stop the test, go back to step 3,
+// start a new test or show the stored record. The test itself is the engine's; the dialog shows it
+// and runs its one-second timer. Only its own buttons close it; closing releases the instrument.
+#include <functional>
+#include <vector>
+
+#include "core/LabelledProgressBar.h"
+#include "fittest/FitTestDialog.h"
+#include "fittest/RunTestEngine.h"
+#include "platform/gdi/Afxgdi.h"
+
+class CRunTestDlg : public CFitTestDialog, private CRunTestEngine::CView {
+public:
+    enum { IDD = 23 };
+    static constexpr UINT kTimer = 1;
+
+    explicit CRunTestDlg(CWnd* pParent = nullptr);
+    ~CRunTestDlg() override;
+
+    CRunTestEngine& Engine() { return m_engine; }
+
+    void OnStart();
+    void OnNewTest();
+    void OnRedoTest() { OnBack(); }
+    void OnViewRecord();
+    void OnBack();
+    void OnStop();
+    void OnFast();
+    void OnNormal();
+    void OnFailExercise();
+    void OnTimer(UINT_PTR nIDEvent);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ShowState(BOOL bNow) override;
+    void StartTimer(UINT nMilliseconds) override;
+    void StopTimer() override;
+    int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) override;
+
+    // Runs the work at once, or, when it arrives while other work is under way (a command to a newer
+    // instrument dispatches messages while it waits for its reply), after that work has ended.
+    void RunOrHold(const std::function<void()>& work);
+    // Ends the dialog with the wizard step that follows; work held after that is dropped.
+    void Leave(EWizardStep next, int nResult);
+    void SetBoldFont(UINT nID, int nHeight);
+    CBrush* Brush(CRunTestEngine::EColour colour);
+
+    CRunTestEngine m_engine;
+    CLabelledProgressBar m_progress;
+    CBrush m_brRed;
+    CBrush m_brGreen;
+    CBrush m_brYellow;
+    int m_nShownStatusHeight = 0;
+    BOOL m_bBusy = FALSE;
+    BOOL m_bLeft = FALSE;
+    std::vector<std::function<void()>> m_held;
+};

@@ -1,0 +1,461 @@
+// The test runner's state machine, without its dialog, against a scripted newer instrument.
+#include <cmath>
+
+#include "core/StatusMessageDlg.h"
+#include "tests/fittest/RunTestFixture.h"
+
+namespace {
+
+const std::vector<const char*> kThree = {"NORMAL_BREATHING", "DEEP_BREATHING", "TALKING"};
+
+class RunTestEngineTest : public RunTestFixture {
+protected:
+    void SetUp() override
+    {
+        RunTestFixture::SetUp();
+        StartTcpInstrument();
+    }
+};
+
+TEST_F(RunTestEngineTest, TheExampleProtocolRunsItsPhasesTicksAndReadings)
+{
+    UseProtocol({kThree, {}, 4, 5, 11, 40});
+    Script(Readings({1000, 1000, 1000, 1000}, {5, 5, 5}));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    std::vector<UINT> totals;
+    int ticks = 0;
+    while (m_view.m_bTimer && engine.m_nRunState == CRunTestEngine::kRunning) {
+        engine.OnTimer();
+        ++ticks;
+        if (engine.m_nStep == 2 && engine.m_nPhaseTicks == 0 && !engine.m_bClosingPhase)
+            totals.push_back(engine.m_nPhaseTotal);
+    }
+    // Initialisation, 3 x (start, 4 + 5 + 11 + 40 readings), the closing phase (start, 4 + 5), states 7, 8, 9.
+    EXPECT_EQ(ticks, 1 + 3 * 61 + 10 + 3);
+    EXPECT_EQ(m_tcp->Readings(), 3 * 60 + 9);
+    EXPECT_EQ(totals, (std::vector<UINT>{60, 60, 60}));
+    EXPECT_EQ(Count("WSVALVE A"), 4);
+    EXPECT_EQ(Count("WSVALVE M"), 4);
+    EXPECT_EQ(RunToEnd(), 1);  // the ending tick
+    EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+    EXPECT_EQ(engine.m_strOverallFF, "200");
+    EXPECT_EQ(m_view.m_periods.front(), CRunTestEngine::kNormalPeriod);
+}
+
+struct FitFactorCase {
+    const char* name;
+    BOOL bN95;
+    std::vector<double> ambient;
+    std::vector<double> mask;
+    std::vector<std::string> shown;
+    std::string overall;
+    std::vector<std::string> stored;
+};
+
+TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues)
+{
+    const std::vector<FitFactorCase> cases = {
+        {"mean of the ambient phases over the mask", FALSE, {1000, 1200}, {2.0}, {"550"}, "550", {"550"}},
+        {"harmonic mean", FALSE, {1000, 1000, 1000, 1000}, {10, 5, 2.5}, {"100", "200", "400"}, "171",
+         {"100", "200", "400"}},
+        {"three significant digits", FALSE, {123456, 123456}, {10}, {"12300"}, "12300", {"12300"}},
+        {"N95 capped at the limit", TRUE, {700, 700}, {1}, {"200+"}, "200", {"200"}},
+    };
+    for (const FitFactorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetN95(c.bN95);
+        std::vector<const char*> names(kThree.begin(), kThree.begin() + static_cast<long>(c.mask.size()));
+        UseProtocol({names});
+        m_engine.reset();
+        RunTest(c.ambient, c.mask);
+        CRunTestEngine& engine = Engine();
+        for (size_t i = 0; i < c.shown.size(); ++i)
+            EXPECT_EQ(engine.m_astrFitFactor[i], c.shown[i]);
+        EXPECT_EQ(engine.m_strOverallFF, c.overall);
+        EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            EXPECT_EQ(std::to_string(static_cast<int>(m_host.m_fitTest.Exercise[i].FITFACT)), c.stored[i]);
+        EXPECT_EQ(std::to_string(m_host.m_fitTest.OVERALLFF), c.overall);
+    }
+}
+
+TEST_F(RunTestEngineTest, AnAmbientPhaseOfZeroReadingsAveragesTheZeroSubstitute)
+{
+    WritePrivateProfileString("DailyCheckSettings", "minAPL", "0", m_host.m_iniPath);
+    UseProtocol({{kThree[0]}, {}, 1, 5, 1, 2});
+    RunTest({0, 1000}, {10});
+    EXPECT_FLOAT_EQ(Engine().m_afAmbient[0], 0.5988024f / 5);
+}
+
+struct AmbientCase {
+    BOOL bN95;
+    std::vector<double> phase;
+    bool stops;
+};
+
+TEST_F(RunTestEngineTest, TheLastReadingOfAnAmbientPhaseIsComparedWithTheMinimum)
+{
+    const std::vector<AmbientCase> cases = {
+        {FALSE, {1500, 1500, 1500, 1500, 900}, true},
+        {FALSE, {900, 1500, 1500, 1500, 1500}, false},
+        {TRUE, {100, 100, 100, 100, 69.9}, true},
+        {TRUE, {100, 100, 100, 100, 70.0}, false},
+    };
+    for (const AmbientCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bN95 << " " << c.phase.back());
+        // The daily checks ran last in the other mode: the runner reads the limits of its own test.
+        m_host.m_dailySettings.LoadMode(!c.bN95);
+        SetN95(c.bN95);
+        UseProtocol({{kThree[0]}, {}, 1, 5, 1, 2});
+        std::vector<double> readings = {c.phase.front()};
+        readings.insert(readings.end(), c.phase.begin(), c.phase.end());
+        for (double v : {1.0, 1.0, 1.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0})
+            readings.push_back(v);
+        Script(readings);
+        m_view.m_messages.clear();
+        m_engine.reset();
+        ASSERT_TRUE(Engine().Start());
+        RunToEnd();
+        CRunTestEngine& engine = Engine();
+        if (c.stops) {
+            EXPECT_EQ(m_view.m_messages, std::vector<std::string>{"Ambient concentration was below minimum. | Abort test"});
+            EXPECT_EQ(engine.m_strStatus, "Fit Test stopped due to low ambient concentration");
+            EXPECT_EQ(engine.m_strLargeStatus, "Test Stopped");
+            EXPECT_FALSE(engine.m_buttons.bViewRecord);  // nothing was stored
+            EXPECT_TRUE(engine.m_buttons.bNewTest && engine.m_buttons.bRedoTest && engine.m_buttons.bBack);
+        } else {
+            EXPECT_EQ(m_view.m_messages, std::vector<std::string>{});
+            EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+        }
+    }
+    EXPECT_EQ(Stored("OVERALLFF").size(), 2u);
+}
+
+TEST_F(RunTestEngineTest, TwoFailedReadingsChangeNothingAndThreeAbort)
+{
+    UseProtocol({{kThree[0]}, {}, 2, 2, 1, 2});
+    Script(Readings({1000, 1000}, {10}));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    engine.OnTimer();  // initialisation
+    engine.OnTimer();  // start of the phase
+    m_tcp->Steer("fault missing 2");
+    engine.OnTimer();
+    engine.OnTimer();
+    EXPECT_EQ(engine.m_nPhaseTicks, 0u);
+    EXPECT_EQ(engine.m_nRunState, CRunTestEngine::kRunning);
+    engine.OnTimer();
+    EXPECT_EQ(engine.m_nPhaseTicks, 1u);
+    EXPECT_EQ(engine.m_nFailedReads, 0);
+
+    m_tcp->Steer("fault missing 3");
+    for (int i = 0; i < 3; ++i)
+        engine.OnTimer();
+    EXPECT_EQ(engine.m_nRunState, CRunTestEngine::kAborted);
+    EXPECT_EQ(engine.m_nPhaseTicks, 1u);
+    RunToEnd();
+    EXPECT_EQ(engine.m_strStatus, "Fit Test aborted");
+    EXPECT_EQ(engine.m_nRunState, CRunTestEngine::kIdle);
+    EXPECT_FALSE(engine.m_buttons.bStart || engine.m_buttons.bNewTest || engine.m_buttons.bRedoTest ||
+                 engine.m_buttons.bBack || engine.m_buttons.bViewRecord);
+    EXPECT_EQ(engine.m_buttons.strExit, "Exit");
+    EXPECT_TRUE(Stored("OVERALLFF").empty());
+}
+
+TEST_F(RunTestEngineTest, JunkAndLateRepliesNeverBecomeAReading)
+{
+    // The instrument's own readings: the room's 8000 particles, an eightieth of them in the mask.
+    m_tcp->Steer("attach respirator 100");
+    UseProtocol({kThree, {}, 1, 2, 1, 2});
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    for (const char* fault : {"fault junk 3", "fault late 2 120", "fault split 2 20", "fault missing 1"}) {
+        for (int i = 0; i < 6; ++i)
+            engine.OnTimer();
+        m_tcp->Steer(fault);
+    }
+    RunToEnd();
+    EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+    EXPECT_EQ(engine.m_astrFitFactor[0], "100");
+    EXPECT_EQ(engine.m_astrFitFactor[1], "100");
+    EXPECT_EQ(engine.m_astrFitFactor[2], "100");
+    EXPECT_EQ(engine.m_strOverallFF, "100");
+}
+
+TEST_F(RunTestEngineTest, AnExcludedExerciseSpendsItsTimeOnAmbientAir)
+{
+    UseProtocol({kThree, {2}, 5, 2, 1, 40});
+    Script(Readings({1000, 1000, 1000, 1000}, {10, 2.5}));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    while (!(engine.m_nExercise == 1 && engine.m_nStep == 2))
+        engine.OnTimer();
+    EXPECT_EQ(engine.m_nPhaseAmbientSample, 35u);
+    EXPECT_EQ(engine.m_nPhaseTotal, 40u);
+    RunToEnd();
+    EXPECT_EQ(engine.m_astrFitFactor[1], "Excl.");
+    EXPECT_EQ(engine.m_strOverallFF, "160");  // 2 / (1/100 + 1/400)
+    EXPECT_FLOAT_EQ(m_host.m_fitTest.Exercise[1].FITFACT, -1.0f);
+    EXPECT_TRUE(m_host.m_fitTest.Exercise[1].PASS);
+    EXPECT_FLOAT_EQ(m_host.m_fitTest.Exercise[3].FITFACT, 0.0f);
+    EXPECT_FALSE(m_host.m_fitTest.Exercise[3].PASS);
+    EXPECT_EQ(Stored("FITFACT2"), std::vector<std::string>{"EXCL."});
+}
+
+TEST_F(RunTestEngineTest, PhasesOfNoTimeStillTakeOneReading)
+{
+    // An excluded exercise no longer than the ambient purge, and phases of 0 seconds.
+    SetPassLevel(1);
+    UseProtocol({kThree, {2}, 3, 0, 0, 0});
+    Script(std::vector<double>(60, 1000));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    EXPECT_LT(RunToEnd(100), 100);
+    EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+    EXPECT_EQ(engine.m_astrFitFactor[0], "1.0");
+    EXPECT_EQ(engine.m_astrFitFactor[1], "Excl.");
+}
+
+TEST_F(RunTestEngineTest, AProtocolWithoutCountedExercisesKeepsTheStartValue)
+{
+    UseProtocol({{kThree[0], kThree[1]}, {1, 2}, 1, 2, 1, 3});
+    Script(std::vector<double>(40, 1000));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    RunToEnd();
+    EXPECT_FALSE(std::isnan(engine.m_fOverallFF));
+    EXPECT_EQ(engine.m_strOverallFF, "999000");
+    EXPECT_TRUE(engine.m_bOverallPassed);
+    EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, 1000);
+}
+
+TEST_F(RunTestEngineTest, AFailedExerciseEndsTheTestOnlyUnderItsProtocolFlag)
+{
+    for (BOOL bEnd : {FALSE, TRUE}) {
+        SCOPED_TRACE(bEnd);
+        RunProtocol p{kThree, {}, 1, 2, 1, 2};
+        p.endOnFailedExercise = bEnd;
+        UseProtocol(p);
+        m_view.m_messages.clear();
+        m_engine.reset();
+        RunTest({1000, 1000, 1000, 1000}, {100, 5, 5});  // exercise 1: 10
+        CRunTestEngine& engine = Engine();
+        EXPECT_EQ(engine.m_strStatus, "Fit Test stopped");
+        EXPECT_EQ(engine.m_nRunState, CRunTestEngine::kStopped);
+        EXPECT_TRUE(engine.m_buttons.bNewTest && engine.m_buttons.bRedoTest && engine.m_buttons.bBack);
+        EXPECT_FALSE(m_host.m_fitTest.OVERALLPAS);
+        if (bEnd) {
+            EXPECT_EQ(m_view.m_messages,
+                      std::vector<std::string>{"Fit Test aborted. Exercise fit factor is below pass level. | Abort"});
+            EXPECT_EQ(engine.m_astrFitFactor[1], "");
+            EXPECT_EQ(engine.m_strOverallFF, "");
+        } else {
+            EXPECT_EQ(engine.m_astrFitFactor[2], "200");
+            EXPECT_EQ(engine.m_strOverallFF, "27");  // 3 / (1/10 + 1/200 + 1/200)
+        }
+    }
+}
+
+TEST_F(RunTestEngineTest, AFailingOverallUnderTheOptionEndsEarlyAndAveragesTheMeasuredPhases)
+{
+    m_host.m_pOptions->m_options.nEndOnFailedOverall = 1;
+    m_host.m_pOptions->m_options.nSaveOption = 0;
+    UseProtocol({kThree, {}, 1, 2, 1, 2});
+    RunTest({1000, 3000}, {1000});  // exercise 1: 2
+    CRunTestEngine& engine = Engine();
+    EXPECT_EQ(m_view.m_messages,
+              std::vector<std::string>{"Fit Test aborted. Overall fit factor is below pass level. | Abort"});
+    EXPECT_EQ(engine.m_strLargeStatus, "Fit Test Complete Failed");
+    EXPECT_EQ(engine.m_strOverallFF, "6.0");  // 3 / (1/2)
+    EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, 2000);  // two measured phases, not three
+    EXPECT_EQ(Stored("AVGAMBIENT"), std::vector<std::string>{"2000"});
+}
+
+struct OutputCase {
+    const char* name;
+    int save;
+    int print;
+    int card;
+    bool passes;
+    const char* cardPrinter;
+    const char* reportPrinter;
+    size_t rows;
+    std::vector<std::string> printed;
+    std::vector<std::string> messages;
+    bool viewRecord;
+};
+
+TEST_F(RunTestEngineTest, SavingAndPrintingFollowTheOptions)
+{
+    const std::string query = "query O'NEIL|SEAN|A1|03/04/2026|M1 R2 HALF [100]|09:30";
+    const std::string noCard = "No printer has been assigned for fit test card.\r\n\nSelect global fit test options and "
+                               "print a sample card to assign a fit test card printer. | Fit Test Run Error";
+    const std::string noReport = "No Printer has been Assigned for Fit Test Reports.\r\n\nSelect Report Function and "
+                                 "Print a Report to Assign a Fit Test Report Printer. | Fit Test Run Error";
+    const std::vector<OutputCase> cases = {
+        {"every output", 0, 0, 0, true, "CARDS", "REPORTS", 1, {"card", query, "report x2"}, {}, true},
+        {"failed, printed from a row stored and removed", 1, 0, 0, false, "CARDS", "REPORTS", 0, {query, "report x2"},
+         {}, false},
+        {"nothing", 2, 2, 0, true, "CARDS", "REPORTS", 0, {"card"}, {}, false},
+        {"passed only", 1, 1, 1, true, "", "REPORTS", 1, {query, "report x2"}, {}, true},
+        {"a print option from an edited INI", 0, 7, 1, true, "CARDS", "REPORTS", 1, {}, {}, true},
+        {"no printers", 2, 0, 0, true, "", "", 0, {}, {noCard, noReport}, false},
+    };
+    size_t rowsBefore = 0;
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TY_FTOPTIONS& options = m_host.m_pOptions->m_options;
+        options.nSaveOption = c.save;
+        options.nPrintOption = c.print;
+        options.nCardPrinting = c.card;
+        options.nReportCopies = 2;
+        m_host.m_strCardPrinter = c.cardPrinter;
+        m_host.m_strReportPrinter = c.reportPrinter;
+        m_host.m_printed.clear();
+        m_view.m_messages.clear();
+        UseProtocol({{kThree[0]}});
+        m_engine.reset();
+        RunTest({1000, 1000}, {c.passes ? 5.0 : 50.0});
+        const size_t rows = Stored("OVERALLFF").size();
+        EXPECT_EQ(rows - rowsBefore, c.rows);
+        rowsBefore = rows;
+        EXPECT_EQ(m_host.m_printed, c.printed);
+        EXPECT_EQ(m_view.m_messages, c.messages);
+        EXPECT_EQ(Engine().m_buttons.bViewRecord, c.viewRecord);
+        // A failed exercise ends the test as stopped.
+        EXPECT_EQ(Engine().m_strStatus, c.passes ? "Fit Test Completed" : "Fit Test stopped");
+    }
+}
+
+TEST_F(RunTestEngineTest, TheStoredFitFactorIsTheShownOneWhileThePassComesFromTheMeasuredOne)
+{
+    m_host.m_pOptions->m_options.nSaveOption = 0;
+    SetPassLevel(10);
+    UseProtocol({{kThree[0], kThree[1]}});
+    RunTest({9960, 9960, 9960}, {1000, 1});  // 9.96 shown as 10.0; 9960
+    EXPECT_EQ(Engine().m_astrFitFactor[0], "10.0");
+    EXPECT_EQ(Stored("FITFACT1"), std::vector<std::string>{"10"});
+    EXPECT_EQ(Stored("PASS1"), std::vector<std::string>{"N"});
+    EXPECT_EQ(Stored("PASS2"), std::vector<std::string>{"Y"});
+    EXPECT_EQ(Stored("SERIALNO"), std::vector<std::string>{"64251234"});
+}
+
+TEST_F(RunTestEngineTest, TheSuspectWarningOpensOnceAndIsReplacedOnlyAfterItsCloseWindow)
+{
+    TY_FTOPTIONS& options = m_host.m_pOptions->m_options;
+    options.nFitFactorWarning = 1;
+    options.nFitFactorWarningLevel = 10000;
+    UseProtocol({kThree, {}, 1, 2, 1, 2});
+    Script(Readings({150000, 150000, 150000, 150000}, {5, 10, 20}));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    while (engine.m_astrFitFactor[0].IsEmpty())
+        engine.OnTimer();
+    CStatusMessageDlg* first = engine.SuspectWindow();
+    ASSERT_NE(first, nullptr);
+    CString caption;
+    first->GetWindowText(caption);
+    EXPECT_EQ(caption, "Suspect Fit Factor Warning");
+    EXPECT_EQ(first->m_strText.Find("Overall Fit Factor(90000) has Exceeded the Suspicious Fit Factor Level(10000)"), 0)
+        << first->m_strText.str();
+    while (engine.m_astrFitFactor[1].IsEmpty())
+        engine.OnTimer();
+    EXPECT_EQ(engine.SuspectWindow(), first);
+    EXPECT_EQ(first->m_strText.Find("Overall Fit Factor(29900)"), 0) << first->m_strText.str();
+
+    first->SendMessage(WM_COMMAND, CStatusMessageDlg::IDC_CLOSE_WINDOW);
+    EXPECT_FALSE(m_frame.m_bStatusShown);
+    RunToEnd();
+    ASSERT_NE(engine.SuspectWindow(), nullptr);
+    EXPECT_TRUE(m_frame.m_bStatusShown);
+    EXPECT_TRUE(engine.SuspectWindow()->m_hWnd != nullptr);
+    engine.CloseTest();
+    EXPECT_EQ(engine.SuspectWindow(), nullptr);
+    EXPECT_FALSE(m_frame.m_bStatusShown);
+}
+
+TEST_F(RunTestEngineTest, StopLeavesTheTestAsItIsAndOnlyBackEnabled)
+{
+    UseProtocol({kThree});
+    Script(Readings({1000, 1000, 1000, 1000}, {10, 10, 10}));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    for (int i = 0; i < 8; ++i)
+        engine.OnTimer();
+    const CString status = engine.m_strStatus;
+    engine.Stop();
+    EXPECT_FALSE(m_view.m_bTimer);
+    EXPECT_EQ(engine.m_nRunState, CRunTestEngine::kStopped);
+    EXPECT_EQ(engine.m_strStatus, status);
+    EXPECT_TRUE(engine.m_buttons.bBack);
+    EXPECT_FALSE(engine.m_buttons.bStart || engine.m_buttons.bNewTest || engine.m_buttons.bRedoTest ||
+                 engine.m_buttons.bViewRecord || engine.m_buttons.bFast || engine.m_buttons.bNormal);
+    EXPECT_EQ(engine.m_buttons.strExit, "Exit");
+    EXPECT_TRUE(Stored("OVERALLFF").empty());
+}
+
+TEST_F(RunTestEngineTest, WithoutAnInstrumentStartDoesNothing)
+{
+    m_host.m_pInstrument.reset();
+    UseProtocol({kThree});
+    EXPECT_FALSE(Engine().Start());
+    EXPECT_EQ(Engine().m_nRunState, CRunTestEngine::kIdle);
+    EXPECT_FALSE(m_view.m_bTimer);
+}
+
+TEST_F(RunTestEngineTest, FastModeTicksEveryTenthOfASecond)
+{
+    UseProtocol({{kThree[0]}});
+    Script(Readings({1000, 1000}, {10}));
+    CRunTestEngine& engine = Engine();
+    ASSERT_TRUE(engine.Start());
+    engine.SetFast(TRUE);
+    EXPECT_TRUE(engine.m_buttons.bNormal && !engine.m_buttons.bFast);
+    engine.OnTimer();
+    EXPECT_EQ(m_view.m_periods.back(), CRunTestEngine::kFastPeriod);
+    engine.SetFast(FALSE);
+    engine.OnTimer();
+    EXPECT_EQ(m_view.m_periods.back(), CRunTestEngine::kNormalPeriod);
+}
+
+TEST_F(RunTestEngineTest, TwelveExercisesCloseWithoutABeep)
+{
+    std::vector<const char*> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.push_back(DEFAULT_EXERCISE_NAMES[i]);
+    UseProtocol({twelve, {}, 1, 1, 1, 1});
+    RunTest(std::vector<double>(13, 1000), std::vector<double>(12, 10));
+    EXPECT_EQ(Engine().m_strStatus, "Fit Test Completed");
+    EXPECT_EQ(Count("WSBEEP1"), 12 + 3);
+}
+
+TEST(RunTestFormatting, ConcentrationsKeepThreeSignificantDigits)
+{
+    const std::vector<std::pair<float, const char*>> cases = {
+        {1234.6f, "1230"}, {0.05f, "0.1"}, {9.94f, "9.9"}, {123456.0f, "123000"}, {999.6f, "1000"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(CRunTestEngine::FormatConcentration(value), text) << value;
+}
+
+class RunTest6425 : public RunTestFixture {};
+
+TEST_F(RunTest6425, DpAndHvFollowTheTestOnA6425)
+{
+    StartTcpInstrument(6425);
+    UseProtocol({{kThree[0], kThree[1]}});
+    // The pending switch outlives a test: the first one leaves it set, whatever ran before.
+    RunTest({1000, 1000, 1000}, {10, 10});
+    m_tcp->Steer("reset log");
+    m_engine.reset();
+    RunTest({1000, 1000, 1000}, {10, 10});
+    std::vector<std::string> switches;
+    for (const std::string& line : m_tcp->Log())
+        if (line.rfind("WSDPEN", 0) == 0)
+            switches.push_back(line);
+    // START, each mask purge's first tick and its end, state 8.
+    EXPECT_EQ(switches,
+              (std::vector<std::string>{"WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 0"}));
+}
+
+}  // namespace

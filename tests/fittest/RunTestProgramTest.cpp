@@ -1,0 +1,247 @@
+// The real Tavolen3 program, headless on the fast clock, driven by a UI script from a fresh run folder
+// through the wizard to complete instrument tests: an older instrument on a pseudo-terminal and a newer
+// one over TCP whose readings are scripted. The stored Fittest rows are read back with sqlite3.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "platform/base/Profile.h"
+#include "sim/AmbrixSimulator.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using tav::test::ReadFile;
+
+namespace {
+
+// The clock of the newer instrument's runs; the older one's stream runs on a slower one, so that a
+// loaded machine still reads each streamed concentration within the serial time-outs.
+constexpr double kTcpScale = 0.01;
+constexpr double kSerialScale = 0.05;
+
+class RunTestProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_dir / "ports");
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
+    }
+
+    sim::AmbrixSimulator& StartSim(int model)
+    {
+        m_scale = model >= 6420 ? kTcpScale : kSerialScale;
+        sim::SimOptions options;
+        options.model = model;
+        options.comPort = 1;
+        options.comDir = (m_dir / "ports").string();
+        options.noisePercent = 0;
+        options.timeScale = m_scale;
+        options.serialNumber = model >= 6420 ? "64201234" : "64112345";
+        m_sim = std::make_unique<sim::AmbrixSimulator>(options);
+        EXPECT_TRUE(m_sim->Start()) << m_sim->Error();
+        return *m_sim;
+    }
+
+    // Runs the program on the script; the exit status.
+    int Run(const std::string& script)
+    {
+        std::ofstream(m_dir / "ui.script") << script;
+        const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
+        std::string env = "TAVOLEN_COM_DIR=ports TAVOLEN_TIME_SCALE=" + std::to_string(m_scale) +
+                          " TAVOLEN_IO_TIME_SCALE=0.05 TAVOLEN_PRINTERS=printers.ini TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen ";
+        if (!m_sim->IsSerial())
+            env += "TAVOLEN_AMBRIX_ADDRESS=127.0.0.1 TAVOLEN_AMBRIX_PORT=" + std::to_string(m_sim->TcpPort()) + " ";
+        const std::string command = "cd '" + m_dir.string() + "' && " + env + "timeout 300 '" + binary + "' 2> trace.txt";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string Trace() { return ReadFile(m_dir / "trace.txt"); }
+
+    std::string Query(const std::string& sql)
+    {
+        const std::string command = "cd '" + m_dir.string() + "' && sqlite3 Tavolen3Data.mdb \"" + sql + "\" > query.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0) << sql;
+        return ReadFile(m_dir / "query.txt");
+    }
+    void Ini(const char* section, const char* key, const char* value)
+    {
+        WritePrivateProfileString(section, key, value, (m_dir / "Tavolen.ini").c_str());
+    }
+
+    TempFolder m_folder;
+    const fs::path m_dir = m_folder.Path();
+    std::unique_ptr<sim::AmbrixSimulator> m_sim;
+    double m_scale = kTcpScale;
+};
+
+// First start, then wizard steps 1 to 3 for a new person and a new respirator (pass level 100).
+constexpr char kFirstStart[] = R"(
+dialog 237
+  click 1159
+dialog 192
+  click 1129
+message "Perform Daily Checks?" answer IDNO
+dialog 14
+  click 93
+  set 591 "O'NEIL"
+  set 559 SEAN
+  set 560 A1
+  click 160
+  click 160
+dialog 16
+  click 182
+  set 204 M1
+  set 207 R2
+  set 210 HALF
+  set 223 100
+  click 177
+  click 177
+dialog 18
+  set 264 M
+  set 708 "OPERATOR ONE"
+)";
+
+// Steps 1 to 3 of a new test of the same person and respirator.
+constexpr char kNextTest[] = R"(
+dialog 14
+  click 160
+dialog 16
+  click 177
+dialog 18
+  set 264 M
+)";
+
+constexpr char kExit[] = R"(
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)";
+
+// Step 3 with the instrument (and the protocol chosen through View / Change, unless the current one
+// stays), then the runner until the status line shows the end.
+std::string RunProtocol(const std::string& protocol, const std::string& end, const std::vector<std::string>& checks,
+                        const std::string& leave)
+{
+    std::string script = protocol.empty() ? "" : "  click 244\n";
+    script += "  check 230 1\n  click 1122\n";
+    if (!protocol.empty())
+        script += "dialog 19\n  select 323 \"" + protocol + "\"\n  click 1123\n"
+                  "optional message \"Discard Changes?\" answer IDYES\n"
+                  "optional message \"Make Current Protocol the Default Protocol?\" answer IDNO\n";
+    script += "dialog 23\n  click 335\n  wait 120000 until 593 \"" + end + "\"\n";
+    for (const std::string& check : checks)
+        script += "  " + check + "\n";
+    return script + "  click " + leave + "\n";
+}
+
+// The readings of a test of one-tick purges and two-tick samples: per ambient phase its value for
+// the purge and the sample, per counted exercise its mask value for the purge and the sample; an
+// excluded exercise of three ticks spends them on ambient air.
+std::vector<double> Readings(const std::vector<double>& ambient, const std::vector<double>& mask,
+                             const std::vector<bool>& excluded = {})
+{
+    std::vector<double> values;
+    size_t m = 0;
+    for (size_t i = 0; i < ambient.size(); ++i) {
+        values.insert(values.end(), 3, ambient[i]);
+        if (m < mask.size() && !(i < excluded.size() && excluded[i])) {
+            values.insert(values.end(), 3, mask[m]);
+            ++m;
+        }
+    }
+    return values;
+}
+
+void AddProtocol(const std::function<std::string(const std::string&)>& query, const std::string& name,
+                 const std::vector<std::string>& exercises, const std::string& excluded)
+{
+    std::string columns = "PROTOCOL, AMBPURGE, AMBSAMPLE, MASKPURGE, AMBPURGEN, AMBSAMPLEN, MASKPURGEN, PERIOD, ENDONEXFFFAIL";
+    std::string values = "'" + name + "', '1', '2', '1', '1', '2', '1', '12', 'N'";
+    for (size_t i = 0; i < exercises.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        const bool isExcluded = excluded == n;
+        columns += ", EXERCISE" + n + ", MASKSAMP" + n + ", MASKSMP" + n + "N, EXCLUDE" + n;
+        values += ", '" + exercises[i] + "', '" + (isExcluded ? "3" : "2") + "', '2', '" + (isExcluded ? "X" : "") + "'";
+    }
+    query("INSERT INTO Protocol (" + columns + ") VALUES (" + values + ")");
+}
+
+}  // namespace
+
+TEST_F(RunTestProgramTest, AnOlderInstrumentOnASerialPortRunsATestToAStoredRow)
+{
+    AddProtocol([this](const std::string& sql) { return Query(sql); }, "RUN FOUR",
+                {"NORMAL_BREATHING", "DEEP_BREATHING", "TALKING", "GRIMACE"}, "2");
+    // The room's 8000 particles, a hundredth of them in the mask.
+    StartSim(6410).Steer("attach respirator 100");
+    Ini("FitTestOptions", "TY_SAVE_OPTIONS", "0");
+    const std::string script =
+        std::string(kFirstStart) +
+        RunProtocol("RUN FOUR", "Fit Test Completed",
+                    {"expect 242 100", "expect 247 Excl.", "expect 257 100", "expect 277 100",
+                     "expect 592 \"Test Complete Passed\"", "snapshot run-serial.png"},
+                    "1122") +
+        kExit;
+    ASSERT_EQ(Run(script), 0) << Trace();
+    EXPECT_EQ(Query("SELECT FITFACT1, FITFACT2, PASS2, FITFACT3, FITFACT4, FITFACT5, OVERALLFF, OVERALLPAS, AVGAMBIENT, "
+                    "AMBPURGE, AMBSAMPLE, MASKPURGE, SERIALNO, PROTOCOL FROM Fittest"),
+              "100|EXCL.|X|100|100||100|Y|8000|1|2|1|64112345|RUN FOUR\n");
+    // The instrument was given back at the end.
+    EXPECT_EQ(m_sim->Log().back(), "G");
+}
+
+TEST_F(RunTestProgramTest, ANewerInstrumentOverTcpGivesTheExactFitFactorsOfItsReadings)
+{
+    auto query = [this](const std::string& sql) { return Query(sql); };
+    AddProtocol(query, "RUN ONE", {"NORMAL_BREATHING"}, "");
+    AddProtocol(query, "RUN FOUR", {"NORMAL_BREATHING", "DEEP_BREATHING", "TALKING", "GRIMACE"}, "2");
+    // Every test is printed, only passed ones saved: the failed one is stored for printing and removed.
+    Ini("FitTestOptions", "TY_SAVE_OPTIONS", "1");
+    Ini("FitTestOptions", "TY_PRINT_OPTIONS", "0");
+    Ini("PrinterConfig", "PrinterName", "PDF");
+    Ini("PrinterConfig", "Spooler", "PDF");
+    Ini("PrinterConfig", "Port", "PDF");
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "printers.ini", m_dir / "printers.ini");
+    Ini("TCPIPSelect", "Port Type", "1");
+
+    // The failed test first: it is stored for printing and removed again while it is the only row of
+    // its key (tests of one person, respirator and date within a minute share the key).
+    std::vector<double> readings = Readings({1000, 1000}, {500});
+    for (const auto& more : {Readings({1000, 1200}, {2.0}),
+                             Readings({1000, 1000, 1000, 1000, 1000}, {10, 5, 2.5}, {false, true}),
+                             Readings({123456, 123456}, {10})}) {
+        readings.insert(readings.end(), more.begin(), more.end());
+    }
+    std::string line = "script";
+    for (double v : readings)
+        line += " " + std::to_string(v);
+    StartSim(6420).Steer(line);
+
+    const std::string printing = "message \"Printing the fit test report is not available yet.\" answer IDOK\n";
+    const std::string script =
+        std::string(kFirstStart) +
+        RunProtocol("RUN ONE", "Fit Test stopped", {"expect 242 2.0", "expect 592 \"Test Complete Failed\""}, "336") +
+        printing + kNextTest +
+        RunProtocol("RUN ONE", "Fit Test Completed", {"expect 242 550", "expect 277 550"}, "336") + printing +
+        kNextTest +
+        RunProtocol("RUN FOUR", "Fit Test Completed",
+                    {"expect 242 100", "expect 247 Excl.", "expect 253 200", "expect 257 400", "expect 277 171",
+                     "snapshot run-tcp.png"},
+                    "336") +
+        printing + kNextTest +
+        RunProtocol("RUN ONE", "Fit Test Completed", {"expect 242 12300", "expect 277 12300"}, "1122") + printing +
+        kExit;
+    ASSERT_EQ(Run(script), 0) << Trace();
+    EXPECT_EQ(Query("SELECT PROTOCOL, FITFACT1, FITFACT2, FITFACT3, FITFACT4, OVERALLFF, OVERALLPAS, AVGAMBIENT, SERIALNO "
+                    "FROM Fittest ORDER BY OVERALLFF + 0"),
+              "RUN FOUR|100|EXCL.|200|400|171|Y|1000|64201234\n"
+              "RUN ONE|550||||550|Y|1000|64201234\n"
+              "RUN ONE|12300||||12300|Y|123456|64201234\n");
+    EXPECT_EQ(m_sim->Readings(), static_cast<long>(readings.size()));
+}
