@@ -285,6 +285,19 @@ BOOL CFitTestDataManager::Delete(TY_FITTEST* p)
         [] { return TRUE; });
 }
 
+BOOL CFitTestDataManager::DeleteNewest(TY_FITTEST* p)
+{
+    if (!p) return FALSE;
+    return DeleteFoundRow(
+        "BOOL CFitTestDataManager::Delete() failed\r\n%s",
+        [&] {
+            if (!FindByKey(*p)) return FALSE;
+            m_pSet->MoveLast();  // rows of one key come in the order they were stored
+            return TRUE;
+        },
+        {}, [] { return TRUE; });
+}
+
 std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr)
 {
     return ColumnValues(colStr, "vector<CString> CFitTestDataManager::GetDataForColumn(CString colStr) failed\r\n%s");

@@ -19,6 +19,9 @@ public:
     BOOL AddNewEntry();
     BOOL UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEntry);
     BOOL Delete(TY_FITTEST* p);
+    // Deletes the newest of the rows sharing the entry's key (person, date, respirator, minute): the row
+    // a caller has just added, never an earlier test stored in the same minute.
+    BOOL DeleteNewest(TY_FITTEST* p);
     std::vector<CString> GetDataForColumn(const CString& colStr);
     // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
     // the pass stopped.

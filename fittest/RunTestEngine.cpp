@@ -617,7 +617,7 @@ void CRunTestEngine::PrintReport()
 BOOL CRunTestEngine::StoreForPrinting(BOOL bDelete)
 {
     CFitTestDataManager manager;
-    if (bDelete ? manager.Delete(m_pFitTest) : manager.AddNewEntry())
+    if (bDelete ? manager.DeleteNewest(m_pFitTest) : manager.AddNewEntry())
         return TRUE;
     m_view.ShowMessage(bDelete ? "Unable to delete fittest data for PRINTING!" : "Unable to save data for PRINTING!",
                        nullptr, MB_OK);

@@ -144,6 +144,25 @@ TEST_F(FitTestTest, UpdateUnderTheOldEntryAndIdenticalCopies)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// A test stored only to be printed is removed again; another test of the same person, respirator and
+// minute, stored before it, stays.
+TEST_F(FitTestTest, DeleteNewestLeavesAnEarlierTestOfTheSameMinute)
+{
+    TY_FITTEST first = FitTest("LAST", 2010, 3, 5, "HALF", "09:10");
+    first.OVERALLFF = 111;
+    TY_FITTEST second = first;
+    second.OVERALLFF = 222;
+    second.OVERALLPAS = FALSE;
+    for (int round = 0; round < 3; ++round) {
+        Store(first);
+        Store(second);
+        EXPECT_TRUE(m_mgr.DeleteNewest(&second));
+        EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '222'"), 0);
+        EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '111'"), round + 1);
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(FitTestTest, ColumnValuesAllRecordsRenamingAndReadOnly)
 {
     Store(FitTest("B", 2010, 3, 5, "HALF", "1"));

@@ -120,6 +120,7 @@ std::string Script(const std::string& particle, const std::string& maxFitFactor,
            "expect 447 \"Maximum Fit Factor Check = " + maxFitFactor + " <PASS>\"\n"
            "click 86\nwait 120000 until 88 \"Remove HEPA filter or mask. Press start to begin valve check.\"\n"
            "click 87\nwait 120000 until 449 \"Valve Check = 1.0 <PASS>\"\n"
+           "wait 120000 until 88 \"Checks are complete.\"\n"
            "snapshot " + snapshot + "\n"
            "click 1122\n"
            "dialog 14\nclick 1123\n"
