@@ -23,7 +23,10 @@
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
 #include "dbutils/BackupDatabaseDlg.h"
+#include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/DbSearch.h"
+#include "dbutils/RenameCustom.h"
 #include "dbutils/RestoreDatabase.h"
 #include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/SelectFileDlg.h"
@@ -625,27 +628,25 @@ CString CMainFrame::GetCardPrinterName()
     return printer ? printer->strDevice : CString();
 }
 
+BOOL CMainFrame::SearchRecord(const CString& table, CString& key) { return CDbSearch::PickRecord(table, key); }
+
 void CMainFrame::SendFitTestCommand() { SendMessage(WM_COMMAND, ID_AMBRIX_FITTEST); }
 void CMainFrame::SendCardOptionsCommand() { SendMessage(WM_COMMAND, ID_CARD_OPTIONS); }
 
-void CMainFrame::OnCopyDatabase() { RunDatabaseUtility("Copy Database"); }
-void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
-void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
-void CMainFrame::OnBackup()
+template <class TDialog>
+void CMainFrame::RunDatabaseDialog()
 {
     m_nMode = 1;
     CloseDatabase();
-    CBackupDatabaseDlg dialog;
+    TDialog dialog;
     dialog.DoModal();
 }
 
-void CMainFrame::OnRestore()
-{
-    m_nMode = 1;
-    CloseDatabase();
-    CRestoreDatabase dialog;
-    dialog.DoModal();
-}
+void CMainFrame::OnCopyDatabase() { RunDatabaseDialog<CCopyDatabaseDlg>(); }
+void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
+void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
+void CMainFrame::OnBackup() { RunDatabaseDialog<CBackupDatabaseDlg>(); }
+void CMainFrame::OnRestore() { RunDatabaseDialog<CRestoreDatabase>(); }
 
 void CMainFrame::OnRepairCompact()
 {
@@ -667,7 +668,7 @@ void CMainFrame::OnSplitDatabase() { RunDatabaseUtility("Split Database"); }
 void CMainFrame::OnSynchronize() { ShowNotAvailable("Synchronize"); }
 void CMainFrame::OnConvert() { ShowNotAvailable("Convert"); }
 void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
-void CMainFrame::OnApplyCustomNames() { RunDatabaseUtility("Apply Custom Names"); }
+void CMainFrame::OnApplyCustomNames() { RunDatabaseDialog<CRenameCustom>(); }
 void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }
 void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
 void CMainFrame::OnDeleteDuplicates() { RunInNormalMode("Delete Duplicate Records"); }

@@ -75,6 +75,7 @@ public:
     CString GetLastOperator() override;
     void SetLastOperator(const CString& strOperator) override;
     CString GetCardPrinterName() override;
+    BOOL SearchRecord(const CString& table, CString& key) override;
     void SendFitTestCommand() override;
     void SendCardOptionsCommand() override;
 
@@ -211,6 +212,9 @@ private:
     void RunTableEditor();
     // The database utilities: mode 1, the shared connection closed, then the dialog that is not built yet.
     void RunDatabaseUtility(const CString& component);
+    // The database utilities that are built: mode 1, the shared connection closed, then the dialog.
+    template <class TDialog>
+    void RunDatabaseDialog();
     // An instrument object exists, is connected and its state reports one of the models.
     BOOL ConnectedModelIs(std::initializer_list<int> models);
     // Instrument connection: the main INI's text of a key; the command layer made anew (and true)

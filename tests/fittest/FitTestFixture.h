@@ -21,6 +21,7 @@
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
+#include "dbutils/DbSearch.h"
 #include "fittest/FitTestHost.h"
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
@@ -122,6 +123,7 @@ public:
     CString GetLastOperator() override { return m_strLastOperator; }
     void SetLastOperator(const CString& strOperator) override { m_strLastOperator = strOperator; }
     CString GetCardPrinterName() override { return m_strCardPrinter; }
+    BOOL SearchRecord(const CString& table, CString& key) override { return CDbSearch::PickRecord(table, key); }
     void SendFitTestCommand() override { ++m_nFitTestCommands; }
     void SendCardOptionsCommand() override { ++m_nCardOptionsCommands; }
 
