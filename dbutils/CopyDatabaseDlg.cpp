@@ -48,7 +48,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     CCopyDatabaseDlg::IDD,
     "Make a Copy of a Database",
     310,
-    200,
+    214,
     DialogFont{},
     {
         {DlgCtl::LText, IDC_STATIC, "Source Database", {10, 8, 220, 10}},
@@ -65,8 +65,8 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
         {DlgCtl::CheckBox, IDC_RESPIRATOR, "Copy Respirator Table Data", {24, 146, 140, 10}, WS_TABSTOP},
         {DlgCtl::CheckBox, IDC_DAILY, "Copy DailyCheck Table Data", {24, 159, 140, 10}, WS_TABSTOP},
         {DlgCtl::CheckBox, IDC_PROTOCOL, "Copy Protocol Table Data", {24, 172, 140, 10}, WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_COPY, "&Copy", {188, 178, 52, 14}, WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_EXIT, "&Exit", {248, 178, 52, 14}, WS_TABSTOP},
+        {DlgCtl::PushButton, IDC_COPY, "&Copy", {188, 192, 52, 14}, WS_TABSTOP},
+        {DlgCtl::PushButton, IDC_EXIT, "&Exit", {248, 192, 52, 14}, WS_TABSTOP},
     },
 });
 

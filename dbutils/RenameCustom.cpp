@@ -24,7 +24,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     CRenameCustom::IDD,
     "Apply Names to Custom Fields",
     300,
-    178,
+    150,
     DialogFont{},
     {
         {DlgCtl::LText, IDC_STATIC, "Apply names to existing custom fields in database", {10, 8, 280, 10}},
@@ -42,8 +42,8 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
         {DlgCtl::GroupBox, IDC_STATIC, "Apply changes to all existing records", {166, 54, 124, 66}},
         {DlgCtl::CheckBox, IDC_PEOPLE_TABLE, "People Table", {176, 70, 100, 10}, WS_TABSTOP},
         {DlgCtl::CheckBox, IDC_FITTEST_TABLE, "FitTest Table", {176, 90, 100, 10}, WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_APPLY, "Apply Names", {178, 156, 56, 14}, WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_EXIT, "&Exit", {238, 156, 52, 14}, WS_TABSTOP},
+        {DlgCtl::PushButton, IDC_APPLY, "Apply Names", {178, 128, 56, 14}, WS_TABSTOP},
+        {DlgCtl::PushButton, IDC_EXIT, "&Exit", {238, 128, 52, 14}, WS_TABSTOP},
     },
 });
 
