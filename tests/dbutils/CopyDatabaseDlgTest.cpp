@@ -6,7 +6,6 @@
 
 #include <fstream>
 
-#include "app/FitTestApp.h"
 #include "database/DatabaseHost.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
@@ -146,16 +145,13 @@ struct ActiveDatabaseHost : CDatabaseHost {
     CString GetIniPath() override { return ""; }
 };
 
-struct CopyDialogTest : ::testing::Test, CreateDatabaseFixture {
-    CFitTestApp app;
+struct CopyDialogTest : ::testing::Test, AppDatabaseFixture {
     ActiveDatabaseHost host;
     tav::testing::UiDriver driver;
     std::string source;
 
     void SetUp() override
     {
-        app.m_strStartDir = folder.Path().c_str();
-        app.m_strIniPath = folder.File("Tavolen.ini").c_str();
         source = FilledDatabase("Fit.mdb");
         CDaoDatabase db;
         db.Open(source.c_str());

@@ -14,15 +14,12 @@ enum { kDialog = 224, kActiveDb = 1113, kCustom1 = 1080, kCustom4 = 1083, kPeopl
 const char kSuccess[] = "Apply Names to Custom Fields was Successful.";
 using Labels = std::vector<std::vector<std::string>>;
 
-struct RenameCustomTest : ::testing::Test, CreateDatabaseFixture {
-    CFitTestApp app;
+struct RenameCustomTest : ::testing::Test, AppDatabaseFixture {
     CMainFrame* frame = new CMainFrame;
     std::string db;
 
     void SetUp() override
     {
-        app.m_strStartDir = folder.Path().c_str();
-        app.m_strIniPath = folder.File("Tavolen.ini").c_str();
         db = FilledDatabase("Fit.mdb");
         CDaoDatabase database;
         database.Open(db.c_str());
