@@ -243,3 +243,47 @@ TEST_F(ProgramTest, StartUpWarnsOnceForAStoredPrinterThatIsGone)
     GetPrivateProfileString("PrinterConfig", "CardPrinterName", "", kept, sizeof kept, ini.c_str());
     EXPECT_STREQ(kept, "Old Card Printer");
 }
+
+// Report > Select Report: a report created through the wizard in a fresh report INI, listed again from
+// the file (its non-ASCII title too), the Fit Test Report's language translated, the new report deleted.
+TEST_F(ProgramTest, ReportDialogFromTheReportMenu)
+{
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "EnglishLanguage.ini", m_dir / "EnglishLanguage.ini");
+    const std::string people = "sqlite3 '" + (m_dir / "Tavolen3Data.mdb").string() +
+                               "' \"INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES "
+                               "('O''NEIL', 'SEAN', 'A1', 'ACME'), ('SMITH', 'ANN', 'A2', 'BETA')\"";
+    ASSERT_EQ(std::system(people.c_str()), 0);
+    std::string script = kStartUpAndExit;
+    script.insert(script.find("command 57665"),
+                  "command 1131\n"
+                  "dialog 8\nsnapshot report.png\nclick 1043\nselect 1033 \"Past Due Report[1 Record/Line]\"\n"
+                  "click 1037\nclick 1123\n"
+                  "dialog 1031\nset 1040 \"Bücher Ärzte\"\nclick 1122\n"
+                  "dialog 49\nselect 684 People\nclick 1122\n"
+                  "dialog 50\nselect 671 LASTNAME\nclick 505\nselect 671 COMPANY\nclick 505\nclick 1122\n"
+                  "dialog 51\ncheck 674 1\nselect 686 LASTNAME\nselect 675 \"EQUAL TO\"\nselect 676 \"O'NEIL\"\n"
+                  "click 1122\n"
+                  "dialog 52\nselect 683 LASTNAME\nclick 506\nclick 1122\n"
+                  "dialog 5\nclick 1122\n"
+                  "dialog 40\nset 100 12\nclick 1\n"
+                  "message \"No Person is Past Due between\" answer IDOK\n"
+                  "command 1131\n"
+                  "dialog 8\nselect 1033 \"Fit Test Report[1 Record/Page]\"\nclick 1036\n"
+                  "select 1033 \"Bücher Ärzte\"\nclick 1044\nclick 1123\n"
+                  "dialog 51\nclick 1122\ndialog 52\nclick 1122\n"
+                  "dialog 979\nclick 478\nclick 1\n"
+                  "dialog 1048\nset 943 \"VORNAME Ü\"\nclick 1122\nclick 1123\n"
+                  "message \"Are you sure you want to delete the selected report\" answer IDYES\n");
+    const ProgramRun run = Start("", script);
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    EXPECT_TRUE(fs::exists(m_dir / "report.png"));
+    const std::string reports = ReadFile(m_dir / "TavolenReport.ini");
+    EXPECT_NE(reports.find("[ReportGenerator]\r\nNUM_REPORTS=7\r\nSELECT_INDEX=6\r\n"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("[REPORT7]"), std::string::npos) << "the deleted report's section is gone";
+    EXPECT_NE(reports.find("[REPORT6]\r\nREPORT_NAME=Fit Test Report[1 Record/Page]\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(m_dir / "EnglishLanguage.ini").find("IDC_FIRSTNAME_VAL=VORNAME Ü\r\n"), std::string::npos);
+    const std::string ini = (m_dir / "Tavolen.ini").string();
+    char language[300] = {};
+    GetPrivateProfileString("SelLangIni", "FileName1", "", language, sizeof language, ini.c_str());
+    EXPECT_EQ(fs::path(language).filename(), "EnglishLanguage.ini");
+}
