@@ -25,8 +25,11 @@
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
 #include "dbutils/BackupDatabaseDlg.h"
+#include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/DbSearch.h"
 #include "dbutils/DeleteDuplicatesDlg.h"
+#include "dbutils/RenameCustom.h"
 #include "dbutils/RestoreDatabase.h"
 #include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/SelectFileDlg.h"
@@ -683,27 +686,25 @@ void CMainFrame::PrintFitTestReport(int) { ShowNotAvailable("Printing the fit te
 
 void CMainFrame::PrintFitTestCard() { ShowNotAvailable("Printing the fit test card"); }
 
+BOOL CMainFrame::SearchRecord(const CString& table, CString& key) { return CDbSearch::PickRecord(table, key); }
+
 void CMainFrame::SendFitTestCommand() { SendMessage(WM_COMMAND, ID_AMBRIX_FITTEST); }
 void CMainFrame::SendCardOptionsCommand() { SendMessage(WM_COMMAND, ID_CARD_OPTIONS); }
 
-void CMainFrame::OnCopyDatabase() { RunDatabaseUtility("Copy Database"); }
-void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
-void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
-void CMainFrame::OnBackup()
+template <class TDialog>
+void CMainFrame::RunDatabaseDialog()
 {
     m_nMode = 1;
     CloseDatabase();
-    CBackupDatabaseDlg dialog;
+    TDialog dialog;
     dialog.DoModal();
 }
 
-void CMainFrame::OnRestore()
-{
-    m_nMode = 1;
-    CloseDatabase();
-    CRestoreDatabase dialog;
-    dialog.DoModal();
-}
+void CMainFrame::OnCopyDatabase() { RunDatabaseDialog<CCopyDatabaseDlg>(); }
+void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
+void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
+void CMainFrame::OnBackup() { RunDatabaseDialog<CBackupDatabaseDlg>(); }
+void CMainFrame::OnRestore() { RunDatabaseDialog<CRestoreDatabase>(); }
 
 void CMainFrame::OnRepairCompact()
 {
@@ -742,7 +743,7 @@ void CMainFrame::StartMigrex(LPCTSTR parameters)
 void CMainFrame::OnSynchronize() { StartMigrex("-p SYNC"); }
 void CMainFrame::OnConvert() { StartMigrex("-p CONV"); }
 void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
-void CMainFrame::OnApplyCustomNames() { RunDatabaseUtility("Apply Custom Names"); }
+void CMainFrame::OnApplyCustomNames() { RunDatabaseDialog<CRenameCustom>(); }
 void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }
 void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
 // The dialog stays after it closes, until the next command replaces it: the managers' passes report

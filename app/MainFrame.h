@@ -94,6 +94,7 @@ public:
                                const CString& testDate, const CString& description, const CString& testTime) override;
     void PrintFitTestReport(int nCopies) override;
     void PrintFitTestCard() override;
+    BOOL SearchRecord(const CString& table, CString& key) override;
     void SendFitTestCommand() override;
     void SendCardOptionsCommand() override;
 
@@ -242,6 +243,9 @@ private:
     void RunTableEditor();
     // The database utilities: mode 1, the shared connection closed, then the dialog that is not built yet.
     void RunDatabaseUtility(const CString& component);
+    // The database utilities that are built: mode 1, the shared connection closed, then the dialog.
+    template <class TDialog>
+    void RunDatabaseDialog();
     // An instrument object exists, is connected and its state reports one of the models.
     BOOL ConnectedModelIs(std::initializer_list<int> models);
     // Instrument connection: the main INI's text of a key; the command layer made anew (and true)

@@ -42,6 +42,11 @@ std::vector<CString> CDatabaseUtilities::ListUserTables(CDaoDatabase& db)
     return names;
 }
 
+void CDatabaseUtilities::EmptyTable(CDaoDatabase& db, const CString& table)
+{
+    db.Execute("DELETE * FROM " + BracketName(table), dbFailOnError);
+}
+
 BOOL CDatabaseUtilities::CompactDatabase(CString path)
 {
     CWaitCursor wait;
@@ -190,7 +195,7 @@ BOOL CDatabaseUtilities::DeleteAllRecords(CString path)
     CDaoDatabase db;
     db.Open(path, FALSE, FALSE, "");
     m_tableNames = ListUserTables(db);
-    for (const CString& table : m_tableNames) db.Execute("DELETE * FROM " + BracketName(table), dbFailOnError);
+    for (const CString& table : m_tableNames) EmptyTable(db, table);
     db.Close();
     return TRUE;
 }
@@ -201,7 +206,7 @@ BOOL CDatabaseUtilities::DeleteTableRecords(CString path, CString table)
     if (path.IsEmpty() || table.IsEmpty()) return FALSE;
     CDaoDatabase db;
     db.Open(path, FALSE, FALSE, "");
-    db.Execute("DELETE * FROM " + BracketName(table), dbFailOnError);
+    EmptyTable(db, table);
     db.Close();
     return TRUE;
 }

@@ -45,10 +45,13 @@ public:
     // The Open dialog for a file with the default extension and filter, starting in the start-up
     // folder; a name that does not exist yet may be typed. Empty when cancelled.
     static CString ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter);
+    // The user tables of the open database, in the engine's order.
+    static std::vector<CString> ListUserTables(class CDaoDatabase& db);
+    // "DELETE * FROM" the table of the open database, its name kept one name. Engine errors reach the caller.
+    static void EmptyTable(class CDaoDatabase& db, const CString& table);
     // The paths name one file (compared without regard to case).
     static BOOL SameFile(const CString& first, const CString& second) { return first.CompareNoCase(second) == 0; }
 
 private:
-    std::vector<CString> ListUserTables(class CDaoDatabase& db);
     std::vector<CString> m_tableNames;
 };

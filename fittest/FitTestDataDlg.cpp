@@ -416,7 +416,19 @@ void CFitTestDataDlg::OnViewResults()
     results.DoModal();
 }
 
-void CFitTestDataDlg::OnSearch() { ShowNotAvailable("The record search"); }
+void CFitTestDataDlg::OnSearch()
+{
+    CWaitCursor wait;
+    CString key;
+    if (!Host().SearchRecord(FITTEST_TABLE, key) || key.IsEmpty())
+        return;
+    const int index = Combo(IDC_RECORD_LIST)->FindStringExact(-1, key);
+    if (index == CB_ERR)
+        return;
+    Combo(IDC_RECORD_LIST)->SetCurSel(index);
+    OnSelchangeRecordList();
+    UpdateFields(FALSE);
+}
 
 void CFitTestDataDlg::OnShowProtocol()
 {

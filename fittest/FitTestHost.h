@@ -1,7 +1,8 @@
 #pragma once
 // CFitTestHost: what the fit-test dialogs take from the main frame besides the current records and the
 // UI mode of CDataManagerHost: the four managers, the global options, the wizard's person flag, the
-// instrument, and the application's last operator and card printer. The main frame implements it.
+// instrument, the application's last operator and card printer, and the record picker of the
+// database utilities. The main frame implements it.
 #include "database/DataManagerHost.h"
 
 class CAmbrixState;
@@ -52,6 +53,10 @@ public:
     virtual CDailyCheckSettingsDlg* GetDailyCheckSettings() = 0;
     // The toolbar's layout for an instrument out of computer control.
     virtual void ShowToolbarReleased() = 0;
+
+    // The record picker on the table ("People", "Respirat", "Protocol" or "Fittest"): TRUE when the
+    // operator ended it with OK; the key is then the chosen record's list text (empty without a choice).
+    virtual BOOL SearchRecord(const CString& table, CString& key) = 0;
 
     // Send the main window its Fit Test command (360; New Test) or its card options command (1130).
     virtual void SendFitTestCommand() = 0;

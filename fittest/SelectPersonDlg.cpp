@@ -4,7 +4,6 @@
 
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
-#include "core/NotAvailable.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolRecord.h"
@@ -481,7 +480,20 @@ void CSelectPersonDlg::OnDelete()
     ResetButtons();
 }
 
-void CSelectPersonDlg::OnSearch() { ShowNotAvailable("The record search"); }
+void CSelectPersonDlg::OnSearch()
+{
+    CString key;
+    if (!Host().SearchRecord(PEOPLE_TABLE, key))
+        return;
+    const int index = Combo(IDC_PEOPLE_LIST)->FindStringExact(-1, key);
+    if (key.IsEmpty() || index == CB_ERR) {
+        AfxMessageBox("Could not get people data on search.");
+        return;
+    }
+    Combo(IDC_PEOPLE_LIST)->SetCurSel(index);
+    SelectionChanged();
+    UpdateFields(FALSE);
+}
 
 BOOL CSelectPersonDlg::SavePerson(BOOL bNew, BOOL bChanged)
 {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 
@@ -109,6 +110,8 @@ INT_PTR CDialog::DoModal()
     ModalState state;
     m_pModalState = &state;
     m_nModalResult = -1;
+    // As a dialog owned by the active window, the window active before it is active again after it.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     if (!CreateFromTemplate(m_pParentWnd)) {
         m_pModalState = nullptr;
         return -1;
@@ -134,6 +137,8 @@ INT_PTR CDialog::DoModal()
     }
     if (m_hWnd)
         DestroyWindow();
+    if (previous && previous->isVisible())
+        previous->activateWindow();
     m_pModalState = nullptr;
     return m_nModalResult;
 }

@@ -15,7 +15,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-enum { kCommPortDialog = 25, kCommPortExit = 1123, kSelectFileDialog = 185, kPathField = 1112 };
+enum { kCommPortDialog = 25, kCommPortExit = 1123, kSelectFileDialog = 185, kPathField = 1112, kUtilityExit = 1123 };
 
 class MainFrameCommandsTest : public FrameSimFixture {
 protected:
@@ -199,20 +199,27 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
     const fs::path database = m_dir / "Fit.mdb";
     fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
     ASSERT_TRUE(m_frame->SetActiveDatabase(database.c_str()));
-    const std::pair<UINT, bool> cases[] = {
-        {ID_DATABASE_COPY, true},    {ID_EXPORT_EXCEL, true},        {ID_UTILITIES_SPLIT, true},
-        {ID_UTILITIES_MERGE, true},
-        {ID_UTILITIES_CUSTOM_NAMES, true}, {ID_UTILITIES_MOVE_COPY, true}, {ID_EXPORT_CSV, false},
+    const struct {
+        UINT id;
+        bool closes;
+        UINT dialog;  // 0: the utility is not built yet
+    } cases[] = {
+        {ID_DATABASE_COPY, true, 194},          {ID_EXPORT_EXCEL, true, 0},       {ID_UTILITIES_SPLIT, true, 0},
+        {ID_UTILITIES_MERGE, true, 0},          {ID_UTILITIES_CUSTOM_NAMES, true, 224},
+        {ID_UTILITIES_MOVE_COPY, true, 0},      {ID_EXPORT_CSV, false, 0},
     };
-    for (auto [id, closes] : cases) {
+    for (const auto& c : cases) {
         ASSERT_NE(m_frame->GetDatabase(), nullptr);
         m_frame->m_nMode = 0;
         tav::testing::UiDriver driver;
-        driver.OnMessage("is not available yet.", IDOK);
-        Command(id);
+        if (c.dialog)
+            driver.OnDialog(c.dialog).Click(kUtilityExit);
+        else
+            driver.OnMessage("is not available yet.", IDOK);
+        Command(c.id);
         ExpectDone(driver);
-        EXPECT_EQ(m_frame->m_pDatabase->IsOpen(), !closes) << id;
-        EXPECT_EQ(m_frame->m_nMode, 1) << id;
+        EXPECT_EQ(m_frame->m_pDatabase->IsOpen(), !c.closes) << c.id;
+        EXPECT_EQ(m_frame->m_nMode, 1) << c.id;
     }
 }
 

@@ -113,12 +113,12 @@ TEST_F(MainFrameTest, DisabledCommandIsNotExecutedWhenSent)
 {
     tav::testing::UiDriver driver;
     frame->m_nMode = 2;
-    frame->SendMessage(WM_COMMAND, ID_DATABASE_COPY);  // a message box here would fail the test
+    frame->SendMessage(WM_COMMAND, ID_DATABASE_COPY);  // a dialog here would fail the test
     EXPECT_TRUE(driver.Messages().empty());
     frame->m_nMode = 0;
-    driver.OnMessage("Copy Database is not available yet.", IDOK);
+    driver.OnDialog(194).Click(1123);
     frame->SendMessage(WM_COMMAND, ID_DATABASE_COPY);
-    EXPECT_EQ(driver.Messages().size(), 1u);
+    EXPECT_TRUE(driver.Unused().empty());
     EXPECT_EQ(frame->m_nMode, 1);
 }
 

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include "database/DatabaseHost.h"
+#include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 
@@ -123,4 +125,142 @@ TEST_F(CopyDatabaseTest, AnOpenDestinationIsNotReplaced)
     open.Close();
     EXPECT_EQ(DataTableCounts(other), kFilled);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "Other.mdb"}));
+}
+
+namespace {
+enum {
+    kCopyDialog = 194, kSource = 102, kDestination = 826, kAll = 827, kNone = 1121, kSelected = 1122,
+    kFitTest = 1180, kPeople = 1181, kRespirator = 1182, kProtocol = 1183, kDaily = 1184, kBrowseSource = 495,
+    kBrowseDestination = 516, kCopy = 1124, kExit = 1123,
+};
+
+// Only the active database's path is asked of the frame.
+struct ActiveDatabaseHost : CDatabaseHost {
+    CString path;
+    CDatabase* GetDatabase() override { return nullptr; }
+    int CloseDatabase() override { return 1; }
+    CString GetActiveDbPath() override { return path; }
+    CString FormatDate(const CTime&) override { return ""; }
+    CString GetCustomName(int) override { return ""; }
+    CString GetIniPath() override { return ""; }
+};
+
+struct CopyDialogTest : ::testing::Test, AppDatabaseFixture {
+    ActiveDatabaseHost host;
+    tav::testing::UiDriver driver;
+    std::string source;
+
+    void SetUp() override
+    {
+        source = FilledDatabase("Fit.mdb");
+        CDaoDatabase db;
+        db.Open(source.c_str());
+        db.Execute("CREATE TABLE Notes (NOTE TEXT(20) NULL)");
+        db.Execute("INSERT INTO Notes (NOTE) VALUES ('KEEP?')");
+        db.Close();
+        host.path = source.c_str();
+        CDatabaseHost::Set(&host);
+    }
+    void TearDown() override { CDatabaseHost::Set(nullptr); }
+    static void Run()
+    {
+        CCopyDatabaseDlg dialog;
+        dialog.DoModal();
+    }
+    std::string Ini(const char* key) const
+    {
+        char text[256] = {};
+        GetPrivateProfileString("CopyDatabase", key, "", text, sizeof text, app.m_strIniPath);
+        return text;
+    }
+    // The rows of every table: Fittest, People, Respirat, Daily, Protocol, Custom, Notes.
+    static std::vector<size_t> Counts(const std::string& path)
+    {
+        std::vector<size_t> counts;
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        for (const char* table : {"Fittest", "People", "Respirat", "Daily", "Protocol", "Custom", "Notes"})
+            counts.push_back(std::stoul(db.QueryNative(std::string("SELECT COUNT(*) FROM ") + table).rows[0][0].value_or("")));
+        return counts;
+    }
+    void ExpectDone() const
+    {
+        EXPECT_TRUE(driver.Failures().empty());
+        EXPECT_TRUE(driver.Unused().empty());
+    }
+};
+}  // namespace
+
+// All, none or the ticked tables; two copies from one opening each empty their own copy only.
+TEST_F(CopyDialogTest, CopiesAllNoOrSelectedDataOfTheActiveDatabase)
+{
+    const std::string all = folder.File("CopyOf_Fit.mdb"), none = folder.File("None.mdb"), some = folder.File("Some.mdb");
+    auto copied = [&](const std::string& to) { driver.OnMessage((source + "\r\nwas copied to\r\n" + to).c_str(), IDOK); };
+    copied(all);
+    copied(none);
+    copied(some);
+    driver.OnDialog(kCopyDialog)
+        .Expect(kSource, source.c_str())
+        .Expect(kDestination, all.c_str())
+        .Snapshot(folder.File("copy.png").c_str())
+        .Click(kCopy)
+        .Check(kNone, 1)
+        .Set(kDestination, none.c_str())
+        .Click(kCopy)
+        .Check(kSelected, 1)
+        .Check(kFitTest, 1)
+        .Check(kDaily, 1)
+        .Check(kDaily, 0)
+        .Set(kDestination, some.c_str())
+        .Snapshot(folder.File("copy-selected.png").c_str())
+        .Click(kCopy)
+        .Click(kExit);
+    Run();
+    ExpectDone();
+    const std::vector<size_t> full{1, 1, 1, 1, 4, 1, 1};
+    EXPECT_EQ(Counts(source), full);
+    EXPECT_EQ(Counts(all), full);
+    EXPECT_EQ(Counts(none), (std::vector<size_t>{0, 0, 0, 0, 4, 1, 0}));
+    EXPECT_EQ(Counts(some), (std::vector<size_t>{1, 0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(Rows(none, "Custom"), Rows(source, "Custom"));
+    const std::pair<const char*, const char*> settings[] = {
+        {"Source", source.c_str()}, {"Destination", some.c_str()}, {"CopyALLdata", "0"}, {"CopyNOdata", "0"},
+        {"CopySomeData", "1"}, {"FittestSel", "1"}, {"PeopleSel", "0"}, {"RespSel", "0"}, {"DailySel", "0"},
+        {"ProtocolSel", "0"},
+    };
+    for (auto [key, value] : settings) EXPECT_EQ(Ini(key), value) << key;
+}
+
+// The next opening shows the last copy's paths; a chosen file equal to the other field is refused
+// and clears the field, and Copy waits for a file to be accepted; Cancel in the chooser changes nothing.
+TEST_F(CopyDialogTest, ChoosesFilesAndRefusesTheSameFileTwice)
+{
+    const std::string other = FilledDatabase("Other.mdb"), copy = folder.File("CopyOf_Other.mdb");
+    WritePrivateProfileString("CopyDatabase", "Source", source.c_str(), app.m_strIniPath);
+    WritePrivateProfileString("CopyDatabase", "Destination", other.c_str(), app.m_strIniPath);
+    for (const std::string& chosen : {other, source, other, std::string(), other, copy}) driver.OnFileDialog(chosen.c_str());
+    driver.OnMessage("Source and Destination database CANNOT be same.", IDOK);
+    driver.OnMessage("Select a destination file", IDOK);
+    driver.OnMessage("Source and Destination database CANNOT be same.", IDOK);
+    driver.OnMessage("was copied to", IDOK);
+    driver.OnDialog(kCopyDialog)
+        .Expect(kSource, source.c_str())
+        .Expect(kDestination, other.c_str())
+        .Click(kBrowseSource)
+        .Expect(kSource, "")
+        .Click(kBrowseDestination)
+        .Expect(kDestination, source.c_str())
+        .Click(kBrowseSource)
+        .Expect(kSource, other.c_str())
+        .Expect(kDestination, copy.c_str())
+        .Click(kBrowseDestination)
+        .Set(kDestination, "")
+        .Click(kCopy)
+        .Click(kBrowseDestination)
+        .Expect(kDestination, "")
+        .Click(kBrowseDestination)
+        .Click(kCopy)
+        .Click(kExit);
+    Run();
+    ExpectDone();
+    EXPECT_EQ(DataTableCounts(copy), DataTableCounts(other));
 }

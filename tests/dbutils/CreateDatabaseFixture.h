@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FitTestApp.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/EngineDatabase.h"
 #include "tests/support/TempFolder.h"
@@ -57,5 +58,16 @@ struct CreateDatabaseFixture {
             if (entry.is_regular_file()) names.push_back(std::filesystem::relative(entry.path(), folder.Path()).string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+};
+
+// The same, with the application object's start-up folder and main INI in the folder.
+struct AppDatabaseFixture : CreateDatabaseFixture {
+    CFitTestApp app;
+
+    AppDatabaseFixture()
+    {
+        app.m_strStartDir = folder.Path().c_str();
+        app.m_strIniPath = folder.File("Tavolen.ini").c_str();
     }
 };

@@ -68,6 +68,28 @@ TEST_F(FitTestDataTest, ANoteIsSavedInPlaceAndANewNameMovesTheRecordInTheList)
     EXPECT_EQ(Column("SELECT PEOPNOTE FROM Fittest ORDER BY LASTNAME"), (std::vector<std::string>{"RECHECK", ""}));
 }
 
+// Search opens the record picker on Fittest; the test chosen there is selected and shown. Cancel
+// changes nothing.
+TEST_F(FitTestDataTest, SearchSelectsTheTestOfThePicker)
+{
+    AddTest("ADAMS", "09:00");
+    AddTest("MILLER", "10:00");
+    AddTest("MILLS", "11:00");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Select(kList, "ADAMS, ANN, 7, 05/06/2026, M1 R2 HALF [100], 09:00")
+        .Click(kSearch)
+        .Expect(kList, "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Expect(kLastName, "MILLER")
+        .Click(kSearch)
+        .Expect(kLastName, "MILLER")
+        .Click(kExit);
+    driver.OnDialog(47).Set(837, "MIL").Click(497).Click(1122);  // the latest first: MILLS, then MILLER
+    driver.OnDialog(47).Set(837, "ADA").Click(1123);
+    Run();
+    ExpectDone(driver);
+}
+
 TEST_F(FitTestDataTest, ChangesAreKeptOrDroppedOnlyAfterTheQuestion)
 {
     AddTest("ADAMS", "09:00");

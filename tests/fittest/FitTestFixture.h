@@ -22,6 +22,7 @@
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
+#include "dbutils/DbSearch.h"
 #include "fittest/FitTestHost.h"
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
@@ -136,6 +137,7 @@ public:
     void PrintFitTestCard() override { m_printed.push_back("card"); }
     CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return &m_dailySettings; }
     void ShowToolbarReleased() override { ++m_nToolbarReleased; }
+    BOOL SearchRecord(const CString& table, CString& key) override { return CDbSearch::PickRecord(table, key); }
     void SendFitTestCommand() override { ++m_nFitTestCommands; }
     void SendCardOptionsCommand() override { ++m_nCardOptionsCommands; }
 

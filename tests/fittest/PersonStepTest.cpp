@@ -6,6 +6,7 @@ namespace {
 enum {
     kDialog = 14, kList = 573, kLastName = 591, kFirstName = 559, kId = 560, kCompany = 561, kNote = 572,
     kNew = 93, kDelete = 95, kDuplicate = 97, kSearch = 99, kNext = 160, kExit = 1123,
+    kSearchDialog = 47, kSearchText = 837, kSearchColumn = 838, kSearchValues = 656, kSearchOk = 1122, kSearchCancel = 1123,
 };
 
 class PersonStepTest : public FitTestFixture {
@@ -151,7 +152,6 @@ TEST_F(PersonStepTest, BlankNameSearchAndAnAbandonedDuplicate)
 {
     AddPerson("ALPHA", "A", "1");
     tav::testing::UiDriver driver;
-    driver.OnMessage("record search is not available", IDOK);
     driver.OnMessage("First Name cannot be blank", IDOK);
     driver.OnMessage("Discard Changes?", IDYES);
     driver.OnDialog(kDialog)
@@ -162,7 +162,33 @@ TEST_F(PersonStepTest, BlankNameSearchAndAnAbandonedDuplicate)
         .Click(kExit)
         .Expect(kLastName, "ALPHA")
         .Click(kExit);
+    driver.OnDialog(kSearchDialog).Click(kSearchCancel);
     Run();
     ExpectDone(driver);
     EXPECT_EQ(LastNames(), std::vector<std::string>{"ALPHA"}) << "Exit abandons the duplicate";
+}
+
+// Search opens the record picker on People; the person chosen there becomes the step's person.
+TEST_F(PersonStepTest, SearchChoosesThePersonOfThePicker)
+{
+    AddPerson("ALPHA", "A", "1");
+    AddPerson("BRAVO", "B", "2");
+    AddPerson("CHARLIE", "C", "3");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Expect(kLastName, "ALPHA")
+        .Click(kSearch)
+        .Expect(kList, "CHARLIE, C, 3")
+        .Expect(kLastName, "CHARLIE")
+        .Expect(kNext, "Ne&xt >")
+        .Click(kSearch)
+        .Expect(kLastName, "BRAVO")
+        .Click(kNext);
+    driver.OnDialog(kSearchDialog).Set(kSearchText, "ch").Click(kSearchOk);
+    driver.OnDialog(kSearchDialog).Select(kSearchColumn, "IDNUMBER").Select(kSearchValues, "2").Click(kSearchOk);
+    m_host.m_nMode = 0;
+    EXPECT_EQ(Run(), EWizardStep::Respirator);
+    ExpectDone(driver);
+    EXPECT_EQ(m_host.m_person.LASTNAME.str(), "BRAVO");
+    EXPECT_EQ(Ini("DbSearch", "People"), "IDNUMBER");
 }

@@ -177,3 +177,40 @@ TEST_F(WizardProgramTest, FromAFreshFolderToAStoredManualTestAndTheTableEditors)
     EXPECT_EQ(Query("SELECT DESCRIPT, CLASS FROM Respirat ORDER BY DESCRIPT"), "M1 R2 HALF [100]|N\nM3 R4 FULL [500]|Y\n");
     EXPECT_EQ(Query("SELECT PEOPNOTE FROM Fittest"), "CHECKED\n");
 }
+
+// The record picker from the wizard's person step, then Apply Custom Names from the menu; the rows
+// are read back with sqlite3.
+TEST_F(WizardProgramTest, SearchFromThePersonStepAndApplyCustomNames)
+{
+    Query("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, CUSTOM1LABEL) VALUES ('JONES', 'CAL', '1', 'OLD'),"
+          " ('SMITH', 'BOB', '2', 'OLD'), ('SMYTHE', 'ANN', '3', 'OLD'); UPDATE Custom SET CUSTOM1LABEL = 'BADGE'");
+    const std::string shot = (m_dir / "search.png").string();
+    ASSERT_EQ(Run(std::string(kFirstStart) + R"(
+dialog 14
+  expect 591 JONES
+  click 99
+  expect 573 "SMYTHE, ANN, 3"
+  expect 591 SMYTHE
+  click 1123
+dialog 47
+  expect 838 LASTNAME
+  set 837 sm
+  click 497
+  snapshot )" + shot + R"(
+  click 1122
+command 898
+dialog 224
+  expect 1080 BADGE
+  check 1078 1
+  click 1122
+  click 1123
+message "Apply Names to Custom Fields was Successful." answer IDOK
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)"),
+              0)
+        << Trace();
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(Ini("DbSearch", "People"), "LASTNAME");
+    EXPECT_EQ(Query("SELECT LASTNAME, CUSTOM1LABEL FROM People ORDER BY LASTNAME"), "JONES|BADGE\nSMITH|BADGE\nSMYTHE|BADGE\n");
+}

@@ -326,3 +326,24 @@ TEST(Render, DialogLooksLikeADesktopDialog)
     image.save(QString::fromUtf8(TAVOLEN_BINARY_DIR) + "/ui-dialog.png");
     dlg.DestroyWindow();
 }
+
+// A dialog without a parent, run from another window, gives the activation back to that window
+// when it closes, as a dialog owned by the active window does.
+TEST(Dialog, TheWindowActiveBeforeAModalDialogIsActiveAfterIt)
+{
+    CFormDlg outer;
+    ASSERT_TRUE(outer.Create(kFormTemplate));
+    outer.ShowWindow(SW_SHOW);
+    outer.m_hWnd->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), outer.m_hWnd);
+    {
+        UiDriver driver;
+        driver.OnDialog(kFormTemplate).Click(IDOK);
+        CFormDlg inner;
+        EXPECT_EQ(inner.DoModal(), IDOK);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), outer.m_hWnd);
+    outer.DestroyWindow();
+}

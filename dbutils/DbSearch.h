@@ -1,0 +1,100 @@
+#pragma once
+// CDbSearch: the record picker. It shows every record of the People, Respirat, Protocol or Fittest
+// table, lets the operator choose a column and find a record by a value of that column (clicked in
+// the sorted value list, typed as a prefix, or the next one with Find Again), and hands back the
+// chosen record's key. The column used last is remembered per table in [DbSearch] of the main INI.
+#include <memory>
+#include <vector>
+
+#include "core/ListCtrlEx.h"
+#include "database/PersonRecord.h"
+#include "platform/ui/Afxwin.h"
+
+class CFitTestDataManager;
+class CFitTestDbSet;
+class CFitTestOptions;
+class CODBCtableManager;
+class CPeopleDataManager;
+class CProtocolDataManager;
+class CProtocolDbSet;
+class CRecordset;
+class CRespDataManager;
+class CRespDbSet;
+
+class CDbSearch : public CDialog {
+public:
+    enum { IDD = 47 };
+    explicit CDbSearch(CWnd* pParent = nullptr);
+    ~CDbSearch() override;
+
+    // "People", "Respirat", "Protocol" or "Fittest"; reads the table's default column from [DbSearch].
+    void SetSearchTable(const CString& table);
+
+    // The results after OK, empty when no record was chosen: the person's list entry (last name,
+    // first name, ID), the respirator's description, the protocol's name, the fit test's list entry.
+    CString GetPeopleKey() const { return m_strPeopleKey; }
+    CString GetRespiratorKey() const { return m_strRespKey; }
+    CString GetProtocolKey() const { return m_strProtocolKey; }
+    CString GetFitTestKey() const { return m_strFitTestKey; }
+    // The result of the table searched.
+    CString GetKey() const;
+
+    // Runs the picker on the table: TRUE when it ended with OK, the key then holding its result.
+    static BOOL PickRecord(const CString& table, CString& key);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnSelchangeColumn();
+    void OnSelchangeValue();
+    void OnChangeSearchText();
+    void OnFindAgain();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void LoadTable();
+    void FetchRecords();
+    // The record's value of every column, by column name; dates in the display format.
+    std::vector<std::pair<CString, CString>> ColumnTexts(CRecordset& set) const;
+    void AddRow(int nRow, const std::vector<std::pair<CString, CString>>& texts);
+    void ChooseColumn();
+    void ValueStep();
+    std::vector<CString> ColumnValues(const CString& column) const;
+    // The list column of the chosen column; -1 after "the column name could not be found in database.".
+    int FindChosenColumn();
+    // The first row from nFrom on whose value in the column, cut to the search text's length, is the
+    // search text (case ignored); -1 when none.
+    int FindPrefix(int nColumn, int nFrom) const;
+    void SelectRow(int nRow);
+    int SelectedRow() const;
+    void ShowMembers();
+    CString ResultOf(int nRow) const;
+
+    CString m_strTable;
+    CString m_strDefaultColumn;
+    CString m_strColumn;
+    CString m_strValue;
+    CString m_strSearchText;
+    int m_nIndex = -1;
+    std::vector<CString> m_columnNames;
+    std::vector<CString> m_values;
+    std::vector<CString> m_tableNames;
+    std::vector<TY_PERSON> m_people;
+    std::vector<std::unique_ptr<CFitTestDbSet>> m_fitTests;
+    std::vector<std::unique_ptr<CProtocolDbSet>> m_protocols;
+    std::vector<std::unique_ptr<CRespDbSet>> m_respirators;
+    CFitTestOptions* m_pOptions = nullptr;
+    CPeopleDataManager* m_pPeopleMgr = nullptr;
+    CFitTestDataManager* m_pFitTestMgr = nullptr;
+    CProtocolDataManager* m_pProtocolMgr = nullptr;
+    CRespDataManager* m_pRespMgr = nullptr;
+    std::unique_ptr<CODBCtableManager> m_pTableManager;
+    CString m_strPeopleKey;
+    CString m_strRespKey;
+    CString m_strProtocolKey;
+    CString m_strFitTestKey;
+    CListCtrlEx m_list;
+    // While the dialog writes the search text itself, its change is not the operator's typing.
+    BOOL m_bShowing = FALSE;
+};
