@@ -59,12 +59,18 @@ PainterBackend::PainterBackend(QPainter* painter, CapsFn caps) : m_pPainter(pain
 
 PainterBackend::~PainterBackend() = default;
 
-void PainterBackend::SetClip(const std::optional<RECT>& clip)
+void PainterBackend::SetClip(const ClipArea& clip)
 {
-    if (clip)
-        m_pPainter->setClipRect(ToQRect(*clip));
-    else
+    if (!clip.parts.empty()) {
+        QRegion region;
+        for (const RECT& part : clip.parts)
+            region += ToQRect(part);
+        m_pPainter->setClipRegion(region);
+    } else if (clip.box) {
+        m_pPainter->setClipRect(ToQRect(*clip.box));
+    } else {
         m_pPainter->setClipping(false);
+    }
 }
 
 void PainterBackend::FillRect(const RECT& rect, const FillInfo& fill) { m_pPainter->fillRect(ToQRect(rect), ToQBrush(fill)); }
