@@ -148,6 +148,10 @@ void CSheetGrid::CreateParts()
     const CRect none(0, 0, 0, 0);
     m_pCellArea = std::make_unique<CSheetCellArea>(this);
     m_pCellArea->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, 1);
+    if (m_pState->m_bCellTips) {
+        m_pCellArea->EnableToolTips(TRUE);
+        m_pCellArea->SetToolTipTimes(200, 32767);
+    }
     m_pTopHeading = std::make_unique<CSheetTopHeading>(this);
     m_pTopHeading->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, 2);
     m_pSideHeading = std::make_unique<CSheetSideHeading>(this);
@@ -1586,3 +1590,7 @@ int CSheetGrid::MoveColumn(int col, int target, int before)
     s.RecalcLockedWidth();
     return 0;
 }
+
+// The popup menu's items and their commands belong to the grid's popup-menu code; the core only
+// names the place.
+void CSheetGrid::OpenPopupMenu(int col, int row, int section, CPoint point, CWnd* pPart) {}

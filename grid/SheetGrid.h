@@ -239,6 +239,9 @@ public:
     void RepaintAll();
     void RepaintCell(int col, int row);
     void RepaintRange(int startCol, int startRow, int endCol, int endRow);
+    // Opens the popup menu for a cell of a section at a point of the part window pPart, when the
+    // sheet's popup option is on (the parts call it on a right press).
+    void OpenPopupMenu(int col, int row, int section, CPoint point, CWnd* pPart);
     // Adds cells to the cell area's repaint hints (without painting).
     void HintCells(int startCol, int startRow, int endCol, int endRow);
 

@@ -3,6 +3,10 @@
 #include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
 
+BEGIN_MESSAGE_MAP(CSheetHScroll, CScrollBar)
+    ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
 void CSheetHScroll::UpdateRange()
 {
     CSheetGridState& s = *m_pGrid->GetState();
@@ -39,13 +43,44 @@ void CSheetHScroll::OnScroll(UINT nSBCode, int nPos)
     case SB_PAGERIGHT: m_pGrid->ScrollColumns(SG_PAGEFORWARD); break;
     case SB_LEFT: m_pGrid->ScrollColumns(SG_FIRST); break;
     case SB_RIGHT: m_pGrid->ScrollColumns(SG_LAST); break;
-    case SB_THUMBPOSITION: m_pGrid->SetLeftCol(nPos + s.m_nLockedCols); break;
+    case SB_THUMBPOSITION:
+        if (s.m_bHThumbTips)
+            m_hint.HideHint();
+        m_pGrid->SetLeftCol(nPos + s.m_nLockedCols);
+        break;
     case SB_THUMBTRACK:
         if (s.m_bHLiveTracking)
             m_pGrid->SetLeftCol(nPos + s.m_nLockedCols);
         m_nDraggedCol = nPos + s.m_nLockedCols;
+        if (s.m_bHThumbTips)
+            ShowThumbTip();
         break;
     default: break;
     }
     s.m_nSelectAction = 0;
+}
+
+// The dragged column's tip, centred on the pointer, its bottom one pixel above the bar.
+void CSheetHScroll::ShowThumbTip()
+{
+    if (!m_hint.m_hWnd && !m_hint.CreateHint(m_pGrid))
+        return;
+    CString text;
+    m_pGrid->OnGetHScrollTip(m_nDraggedCol, text);
+    m_hint.SetHintText(text, TRUE);
+    m_hint.m_nFlags = HINT_CENTRE_X | HINT_BOTTOM_AT_Y;
+    CRect bar;
+    GetWindowRect(&bar);
+    CPoint pointer;
+    GetCursorPos(&pointer);
+    m_pGrid->ScreenToClient(&bar);
+    m_pGrid->ScreenToClient(&pointer);
+    m_hint.ShowAt(pointer.x, bar.top - 1, 20);
+}
+
+void CSheetHScroll::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_pGrid->GetState()->m_bPopupMenu)
+        m_pGrid->OpenPopupMenu(0, 0, SG_SECTION_HSCROLL, point, this);
+    Default();
 }
