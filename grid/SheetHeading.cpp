@@ -35,6 +35,28 @@ void CSheetHeading::ItemEdges(int item, int* pStart, int* pEnd)
     *pEnd = m_bTop ? rect.right : rect.bottom;
 }
 
+int CSheetHeading::ItemAt(int pos, int* pStart, int* pEnd) const
+{
+    const CSheetGridState& s = State();
+    const int count = m_bTop ? s.m_nColCount : s.m_nRowCount;
+    const int locked = m_bTop ? s.m_nLockedCols : s.m_nLockedRows;
+    const int first = m_bTop ? s.m_nLeftCol : s.m_nTopRow;
+    const int length = m_bTop ? s.m_nCellAreaWidth : s.m_nCellAreaHeight;
+    if (pos < 0 || pos >= length)
+        return -1;
+    int edge = 0;
+    for (int item = FirstShown(locked, first); item < count && edge <= length; item = NextShown(item, locked, first)) {
+        const int size = m_bTop ? s.ColWidth(item) : s.RowHeight(item);
+        if (pos < edge + size) {
+            *pStart = edge;
+            *pEnd = edge + size;
+            return item;
+        }
+        edge += size;
+    }
+    return -1;
+}
+
 int CSheetHeading::GetHeadingCellRect(int col, int row, LPRECT pRect)
 {
     const CSheetGridState& s = State();
@@ -63,15 +85,14 @@ int CSheetHeading::HitTest(CPoint point, int* pCol, int* pRow, LPRECT pRect)
         if (pos < edge)
             heading = -i - 1;
     }
-    int col = -1, row = -1;
-    CRect cell;
-    const int bodyPos = m_bTop ? point.x : point.y;
-    if (heading == 0 || m_pGrid->GetCellAtOffset(m_bTop ? bodyPos : 0, m_bTop ? 0 : bodyPos, &col, &row, &cell) != 0) {
+    int start = 0, end = 0;
+    const int item = ItemAt(m_bTop ? point.x : point.y, &start, &end);
+    if (heading == 0 || item < 0) {
         *pCol = *pRow = -1;
         return 1;
     }
-    *pCol = m_bTop ? col : heading;
-    *pRow = m_bTop ? heading : row;
+    *pCol = m_bTop ? item : heading;
+    *pRow = m_bTop ? heading : item;
     return GetHeadingCellRect(*pCol, *pRow, pRect);
 }
 
@@ -350,15 +371,13 @@ void CSheetHeading::MoveColumnTo(CPoint point)
         return;
     }
     KillTimer(kMoveScrollTimer);
-    int col = -1, row = -1;
-    CRect cell;
-    if (m_pGrid->GetCellAtOffset(point.x, 0, &col, &row, &cell) != 0)
+    int left = 0, right = 0;
+    const int col = ItemAt(point.x, &left, &right);
+    if (col < 0 || (col == m_nPressedCol && m_nDropPos < 0))
         return;
-    if (col == m_nPressedCol && m_nDropPos < 0)
-        return;
-    const bool rightHalf = point.x >= cell.left + cell.Width() / 2;
+    const bool rightHalf = point.x >= left + (right - left) / 2;
     const int drop = std::min(rightHalf ? col + 1 : col, s.m_nColCount);
-    const int edge = rightHalf ? cell.right : cell.left;
+    const int edge = rightHalf ? right : left;
     if (m_nDropPos < 0) {
         m_nDropPos = drop;
         CClientDC dc(this);

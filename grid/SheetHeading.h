@@ -21,6 +21,8 @@ public:
     // Repaints what scrolled: the whole heading when its axis moved or (side) the current row moved.
     void RepaintScrolled();
     int GetHeadingCellRect(int col, int row, LPRECT pRect);
+    // The body column (top) or row (side) at a position along the heading, with its edges; -1 when none.
+    int ItemAt(int pos, int* pStart, int* pEnd) const;
     // The heading cell under a point with its rectangle; 1 outside the cells.
     int HitTest(CPoint point, int* pCol, int* pRow, LPRECT pRect);
     void PaintHeading(CDC* pDC);

@@ -12,6 +12,7 @@ public:
     void Fill(int rows, int cols);
     void OnCellRead(int sourceCol, int row, CSheetCell* pCell) override;
     void OnCurrentRowChanged(int oldRow, int newRow) override;
+    int OnGetVScrollTip(int row, CString& text) override;
 
 private:
     CEllipsisCellType m_ellipsis;

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
@@ -295,7 +297,18 @@ CWnd* FindWindowById(CWnd* pParent, UINT nID)
 BOOL SnapshotWindow(CWnd* pWnd, const CString& path)
 {
     QApplication::processEvents();
-    return pWnd && pWnd->m_hWnd && pWnd->m_hWnd->grab().save(Q(path), "PNG");
+    if (!pWnd || !pWnd->m_hWnd)
+        return FALSE;
+    QWidget* widget = pWnd->m_hWnd;
+    QPixmap picture = widget->grab();
+    // The popup windows the window owns (hints, lists) float above it: drawn where they stand.
+    QPainter painter(&picture);
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != widget->window() && top->parentWidget() == widget->window())
+            painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+    painter.end();
+    return picture.save(Q(path), "PNG");
 }
 
 void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
