@@ -34,6 +34,8 @@
 #include "fittest/SelectPersonDlg.h"
 #include "fittest/SelectRespiratorDlg.h"
 #include "platform/base/Profile.h"
+#include "reports/QueryManager.h"
+#include "reports/ReportDlg.h"
 #include "platform/data/Afxdb.h"
 
 namespace {
@@ -168,13 +170,16 @@ CMainFrame::CMainFrame()
     ResetMembers();
     CDatabaseHost::Set(this);
     CFrameHost::Set(this);
+    CReportHost::Set(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    CReportHost::Set(nullptr);
     CFrameHost::Set(nullptr);
     CDatabaseHost::Set(nullptr);
     DestroyOwnedObjects();
+    m_pReportDlg.reset();
     delete m_pFitTestOptions;
 }
 
@@ -228,6 +233,9 @@ int CMainFrame::InitFrameObjects()
     m_pCard = new TY_FTCARD;
     if (!m_pFitTestOptions)
         m_pFitTestOptions = new CFitTestOptions(nullptr);
+    if (!m_pReportDlg)
+        m_pReportDlg = std::make_unique<CReportDlg>();
+    m_pQueryMgr = std::make_unique<CQueryManager>();
     m_bPersonChosen = FALSE;
     m_nMode = 1;
     ShowToolbarReleased();
@@ -255,6 +263,8 @@ void CMainFrame::CreateDataObjects()
     m_pFitTestMgr->ClearCurrentEntry();
     m_pFitTestMgr->InitializeDatabase();
     m_pPeopleMgr->Initialize();
+    if (m_pQueryMgr)
+        m_pQueryMgr->Initialize();
 }
 
 void CMainFrame::DeleteDataObjects()
@@ -287,6 +297,7 @@ void CMainFrame::DestroyOwnedObjects()
     CloseNet();
     m_pDailyCheckSettings.reset();
     DeleteDataObjects();
+    m_pQueryMgr.reset();
     m_pBoldFont.reset();
     delete m_pCard;
     m_pCard = nullptr;
@@ -709,7 +720,15 @@ void CMainFrame::OnDailyChecks()
 
 // The report dialog is not built yet; the frame stays in its mode with its toolbar, so that the
 // commands remain usable.
-void CMainFrame::OnSelectReport() { ShowNotAvailable("The report dialog"); }
+void CMainFrame::OnSelectReport()
+{
+    m_nMode = 2;
+    CloseDatabase();
+    HideToolbar();
+    m_pReportDlg = std::make_unique<CReportDlg>();
+    m_pReportDlg->DoModal();
+    OnPaint();
+}
 void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options"); }
 void CMainFrame::OnBack() { ShowNotAvailable("The report view"); }
 void CMainFrame::OnForward() { ShowNotAvailable("The report view"); }

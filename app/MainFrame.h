@@ -13,6 +13,7 @@
 #include "instrument/NetLink.h"
 #include "core/FrameHost.h"
 #include "fittest/FitTestHost.h"
+#include "reports/ReportHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
@@ -21,6 +22,8 @@ class CFitTestOptions;
 class CFitTestDataManager;
 class CPeopleDataManager;
 class CProtocolDataManager;
+class CQueryManager;
+class CReportDlg;
 class CRespDataManager;
 struct TY_DAILYCHECK;
 struct TY_FTCARD;
@@ -30,7 +33,7 @@ struct TY_FTCARD;
 // active database, the current records and the managers of the tables; and it is the shared dialogs'
 // frame host.
 class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
-                   public CInstrumentHost {
+                   public CInstrumentHost, public CReportHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -38,7 +41,7 @@ public:
 
     // Start-up and owned objects
     int StartUp();
-    int InitFrameObjects();
+    int InitFrameObjects() override;
     void CreateDataObjects() override;
     // The Select Active Database dialog, opened as from the menu.
     void SelectActiveDatabase() override;
@@ -84,7 +87,7 @@ public:
     void ShowToolbarReleased() override;
     void ShowRecordToolbar();
     void HideToolbar();
-    void RestoreToolbar();
+    void RestoreToolbar() override;
     void SetBackEnabled(BOOL bEnabled) { m_bBackEnabled = bEnabled; }
     void SetForwardEnabled(BOOL bEnabled) { m_bForwardEnabled = bEnabled; }
 
@@ -95,8 +98,16 @@ public:
     CProtocolDataManager* GetProtocolManager() const override { return m_pProtocolMgr.get(); }
     CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return m_pDailyCheckSettings.get(); }
     TY_DAILYCHECK* GetCurDailyCheck() override { return m_pCurDailyCheck.get(); }
-    void SetLanguageFileName(const CString& fileName) { m_strLanguageFile = fileName; }
-    CString GetLanguageFileName();
+    void SetLanguageFileName(const CString& fileName) override { m_strLanguageFile = fileName; }
+    CString GetLanguageFileName() override;
+
+    // What the Report dialog takes from the frame
+    CQueryManager* GetQueryManager() override { return m_pQueryMgr.get(); }
+    CReportDlg* GetReportDlg() override { return m_pReportDlg.get(); }
+    void SetMode(int nMode) override { m_nMode = nMode; }
+    void SetReportCommand(UINT nCommand) override { m_nReportCommand = nCommand; }
+    // The report grid's data source comes with the report view; until then there is none to close.
+    void CloseReportDatabase() override {}
     // A bold "Arial" font of the height; the same object while the height stays the same.
     CFont* GetBoldFont(int nHeight) override;
 
@@ -121,6 +132,8 @@ public:
     std::unique_ptr<CPeopleDataManager> m_pPeopleMgr;
     std::unique_ptr<CRespDataManager> m_pRespMgr;
     std::unique_ptr<CFitTestDataManager> m_pFitTestMgr;
+    std::unique_ptr<CQueryManager> m_pQueryMgr;
+    std::unique_ptr<CReportDlg> m_pReportDlg;
     std::unique_ptr<CDatabase> m_pDatabase;
     CString m_strActiveDbPath;
     CString m_strConnect;

@@ -9,6 +9,8 @@
 namespace {
 const char* const kLocalMessage = "Ambrix is set to 'LOCAL'. Remote program control blocked";
 constexpr int kExtraLines = 5;
+// Concentration lines that a streaming instrument may still send before it answers "ZD".
+constexpr int kStreamLinesBeforeStop = 10;
 constexpr DWORD kDpHvPauseMs = 200;
 
 // One record of the older models' settings block, in block order.
@@ -198,8 +200,13 @@ BOOL CInstrumentControl::ReleaseRemoteMode()
 
 BOOL CInstrumentControl::StopDataStream()
 {
-    if (!m_bNet)
-        SendOlder("ZD");
+    if (!m_bNet && SendOlder("ZD") == CSerialPort::kOk) {
+        // A line streamed before the instrument took the command is no reply: read on to the "ZD", so
+        // that the stream has stopped when this returns and the next command reads its own reply.
+        for (int extra = 0; WithoutLineEnds(m_strReply) != "ZD" && extra < kStreamLinesBeforeStop; ++extra)
+            if (m_pSerialLink->ReadResponse(&m_strReply) != CSerialPort::kOk)
+                break;
+    }
     m_pState->SetDataStream(FALSE);
     return TRUE;
 }

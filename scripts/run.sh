@@ -17,6 +17,10 @@ fi
 cd "$RUN_DIR"
 # PDF printers for printing without CUPS (see printers.ini); the printers of CUPS are listed too when it runs.
 [ -f "$RUN_DIR/printers.ini" ] || cp "$ROOT/share/printers.ini" "$RUN_DIR/printers.ini"
+# The report definitions and the report language, for run folders made before they were shipped.
+for file in TavolenReport.ini EnglishLanguage.ini; do
+  [ -f "$RUN_DIR/$file" ] || cp "$ROOT/share/$file" "$RUN_DIR/$file"
+done
 export TAVOLEN_PRINTERS="${TAVOLEN_PRINTERS:-$RUN_DIR/printers.ini}"
 
 # Without a real instrument configured (TAVOLEN_COM_DIR or TAVOLEN_AMBRIX_ADDRESS), simulated ones

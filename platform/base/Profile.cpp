@@ -1,6 +1,8 @@
 #include "platform/base/Profile.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -176,21 +178,6 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A symbolic link is followed to the file it names, so that a write changes that file, not the link.
 std::string Resolved(const std::string& path)
 {
@@ -223,14 +210,95 @@ bool FolderRefuses(int error)
     return error == EACCES || error == EROFS || error == EPERM;
 }
 
+// An in-place write first stores the new content whole behind the old one, between a mark and a
+// trailer that gives its length and hash, and only then writes it over the old content and cuts the
+// file to it. A file that a killed write left in between is read as what it held before the write
+// (up to the mark) or, once the stored content is whole, as the new content.
+constexpr std::string_view kUnfinishedMark = "\r\n;unfinished in-place write\r\n";
+constexpr std::string_view kTrailerStart = "\r\n;in-place write of ";
+
+uint64_t Hash(std::string_view bytes)
+{
+    uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+std::string Trailer(std::string_view content)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu %016llx\r\n", content.size(), static_cast<unsigned long long>(Hash(content)));
+    return std::string(kTrailerStart) + text;
+}
+
+// The content of a file that an in-place write left unfinished; nothing for a whole file.
+std::optional<std::string> Unfinished(const std::string& file)
+{
+    const size_t trailer = file.rfind(kTrailerStart);
+    if (trailer != std::string::npos) {
+        size_t length = 0;
+        unsigned long long hash = 0;
+        if (std::sscanf(file.c_str() + trailer + kTrailerStart.size(), "%zu %llx", &length, &hash) == 2 &&
+            length <= trailer) {
+            const std::string_view stored = std::string_view(file).substr(trailer - length, length);
+            if (Hash(stored) == hash && file.compare(trailer, std::string::npos, Trailer(stored)) == 0)
+                return std::string(stored);
+        }
+    }
+    // Before the last write's mark: the file as that write found it, itself perhaps left unfinished.
+    const size_t mark = file.rfind(kUnfinishedMark);
+    if (mark == std::string::npos)
+        return std::nullopt;
+    std::string before = file.substr(0, mark);
+    return Unfinished(before).value_or(before);
+}
+
+bool WriteAllAt(int fd, std::string_view data, off_t offset)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // Without a new file the content is written into the file itself, under the writers' folder lock,
-// which readers share.
+// which readers share; a kill at any moment leaves the old or the new content readable (above).
+// The file needs room for both for a moment; a write that finds none leaves the old content.
 bool WriteInPlace(const std::string& path, const std::string& content)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = WriteAll(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    const off_t oldSize = st.st_size;
+    if (ok) {
+        // The stored copy starts behind the end of the new content, so that writing the new content
+        // over the old never reaches it.
+        std::string tail(kUnfinishedMark);
+        const size_t end = static_cast<size_t>(oldSize) + tail.size();
+        if (end < content.size())
+            tail.append(content.size() - end, ' ');
+        tail += content;
+        tail += Trailer(content);
+        ok = WriteAllAt(fd, tail, oldSize) && ::fsync(fd) == 0;
+        if (!ok) {
+            const int savedErrno = errno;
+            if (::ftruncate(fd, oldSize) == 0)
+                ::fsync(fd);
+            errno = savedErrno;
+        }
+    }
+    ok = ok && WriteAllAt(fd, content, 0) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+         ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     errno = savedErrno;
@@ -257,7 +325,7 @@ bool ReplaceFile(const std::string& path, const std::string& content)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, content, 0) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -271,7 +339,8 @@ bool ReplaceFile(const std::string& path, const std::string& content)
     return true;
 }
 
-// The first use of an INI file in a process removes the work file that a killed write left.
+// The first use of an INI file in a process removes the work file that a killed write left and
+// finishes an in-place write that was cut short.
 void RemoveLeftWorkFile(const std::string& path)
 {
     static std::mutex mutex;
@@ -280,8 +349,12 @@ void RemoveLeftWorkFile(const std::string& path)
     if (!done.insert(path).second)
         return;
     FolderLock lock(FolderOf(path), LOCK_EX);
-    if (lock.Held())
-        ::unlink(WorkFileOf(path).c_str());
+    if (!lock.Held())
+        return;
+    ::unlink(WorkFileOf(path).c_str());
+    if (const std::optional<std::string> content = ReadWhole(path.c_str()))
+        if (const std::optional<std::string> unfinished = Unfinished(*content))
+            ReplaceFile(path, *unfinished);
 }
 
 IniText Load(const char* file)
@@ -290,7 +363,10 @@ IniText Load(const char* file)
     RemoveLeftWorkFile(path);
     FolderLock lock(FolderOf(path), LOCK_SH);
     const std::optional<std::string> content = ReadWhole(path.c_str());
-    return content ? Parse(*content) : IniText();
+    if (!content)
+        return IniText();
+    const std::optional<std::string> unfinished = Unfinished(*content);
+    return Parse(unfinished ? *unfinished : *content);
 }
 
 void SetValue(IniText& ini, const char* app, const char* key, const char* value)
@@ -450,7 +526,8 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
         return FALSE;
     if (!content && (!key || !value))
         return TRUE;  // nothing to delete in a file that does not exist
-    IniText ini = content ? Parse(*content) : IniText();
+    const std::optional<std::string> unfinished = content ? Unfinished(*content) : std::nullopt;
+    IniText ini = content ? Parse(unfinished ? *unfinished : *content) : IniText();
     if (!key)
         DeleteSection(ini, app);
     else if (!value)

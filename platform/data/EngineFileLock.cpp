@@ -32,11 +32,16 @@ std::map<std::string, Entry>& Entries()
     return entries;
 }
 
+// One key for every name of a file, also before it exists: a relative name is made absolute first,
+// since the canonical form of a missing relative name stays relative.
 std::string KeyOf(const CString& path)
 {
     std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(fs::path(path.str()), ec);
-    return ec ? path.str() : canonical.string();
+    const fs::path absolute = fs::absolute(fs::path(path.str()), ec);
+    if (ec)
+        return path.str();
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : canonical.string();
 }
 
 // A lock taken on a file that was renamed away meanwhile guards nothing: the path names another file.

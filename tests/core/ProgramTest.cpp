@@ -4,51 +4,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base/Profile.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/Files.h"
+#include "tests/support/Program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 using tav::test::ReadFile;
 
-struct ProgramRun {
-    int status = -1;
-    std::string trace;  // the script's record of every dialog, box and command
-};
+using tav::test::ProgramRun;
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
-    }
-
     ProgramRun Start(const std::string& arguments, const std::string& script)
     {
-        std::ofstream(m_dir / "ui.script") << script;
-        const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
-        const std::string command = "cd '" + m_dir.string() + "' && mkdir -p ports && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
-                                    "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 60 '" +
-                                    binary + "' " + arguments + " 2> trace.txt";
-        const int raw = std::system(command.c_str());
-        ProgramRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::istringstream lines(ReadFile(m_dir / "trace.txt"));
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("[ui] ", 0) == 0)
-                run.trace += line.substr(5) + "\n";
-        return run;
+        return m_program.Run(script, {arguments, {tav::test::kFastLinks}, 60});
     }
 
-    TempFolder m_folder;
-    fs::path m_dir = m_folder.Path();
+    tav::test::ProgramFolder m_program;
+    const fs::path m_dir = m_program.Path();
 };
 
 // No instrument answers: the daily checks' connection opens the Communication Ports dialog twice, the
@@ -81,7 +60,7 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
 {
     const ProgramRun run = Start("", kStartUpAndExit);
     EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
-    EXPECT_EQ(run.trace, kStartUpTrace);
+    EXPECT_EQ(run.Trace(), kStartUpTrace);
     // The start-up selection remembers the default database of the start-up folder.
     const std::string ini = (m_dir / "Tavolen.ini").string();
     char first[300] = {};
@@ -120,7 +99,7 @@ TEST_F(ProgramTest, NoN95LimitInAnyCaseShowsTheNoticeFirst)
         fs::remove(m_dir / "Tavolen.ini");  // each run a first start
         const ProgramRun run = Start(option, std::string("dialog 130\nclick 1\n") + kStartUpAndExit);
         EXPECT_EQ(run.status, 0) << option;
-        EXPECT_EQ(run.trace, std::string("dialog 130 \"N95 Fit Factor Limit\"\n") + kStartUpTrace) << option;
+        EXPECT_EQ(run.Trace(), std::string("dialog 130 \"N95 Fit Factor Limit\"\n") + kStartUpTrace) << option;
     }
 }
 
@@ -129,7 +108,7 @@ TEST_F(ProgramTest, AnyOtherCommandLineIsRefusedWithAFailureStatus)
     for (const char* arguments : {"-NoN95Limit -DelDuplicates", "hello", "-NoN95Limit2", "-platform offscreen"}) {
         const ProgramRun run = Start(arguments, std::string("message \"Command line format\" answer IDOK\n"));
         EXPECT_NE(run.status, 0) << arguments;
-        EXPECT_EQ(run.trace, kRefusal) << arguments;
+        EXPECT_EQ(run.Trace(), kRefusal) << arguments;
     }
 }
 
@@ -139,7 +118,7 @@ TEST_F(ProgramTest, DelDuplicatesReportsThatItIsNotAvailable)
 {
     const ProgramRun run = Start("-deldUPLICATES", "message \"unattended duplicate removal is not available\" answer IDOK\n");
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.trace, "message \"The unattended duplicate removal is not available yet.\" answer IDOK\n");
+    EXPECT_EQ(run.Trace(), "message \"The unattended duplicate removal is not available yet.\" answer IDOK\n");
     const std::string ini = (m_dir / "Tavolen.ini").string();
     EXPECT_EQ(GetPrivateProfileInt("DbUtils", "DB_DELDUPS_DONE", -1, ini.c_str()), 1u);
     EXPECT_EQ(GetPrivateProfileInt("DbUtils", "DB_DELDUPS_SUCCESS", -1, ini.c_str()), 0u);
@@ -157,7 +136,7 @@ TEST_F(ProgramTest, DefaultProtocolStepIsSkippedOnceSetUp)
     const std::string script = std::string(kStartUpAndExit).substr(std::string(kStartUpAndExit).find("dialog 192"));
     const ProgramRun run = Start("", script);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.trace, std::string(kStartUpTrace).substr(std::string(kStartUpTrace).find('\n') + 1));
+    EXPECT_EQ(run.Trace(), std::string(kStartUpTrace).substr(std::string(kStartUpTrace).find('\n') + 1));
 }
 
 namespace {
@@ -179,7 +158,7 @@ TEST_F(ProgramTest, GlobalOptionsFromTheSetupMenu)
                                                     "\nexpect 105 1\nexpect 608 100000\nexpect 649 CUSTOM1\n"
                                                     "check 604 1\nset 114 BADGE\nclick 1122\nclick 1123\n"));
     EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
-    EXPECT_NE(run.trace.find("command 370\ndialog 41 \"Global Fit Test Options\"\n"), std::string::npos) << run.trace;
+    EXPECT_NE(run.Trace().find("command 370\ndialog 41 \"Global Fit Test Options\"\n"), std::string::npos) << run.Trace();
     EXPECT_TRUE(fs::file_size(picture) > 0);
     const std::string ini = (m_dir / "Tavolen.ini").string();
     char label[32] = {};
@@ -237,9 +216,53 @@ TEST_F(ProgramTest, StartUpWarnsOnceForAStoredPrinterThatIsGone)
     const ProgramRun run = Start("", std::string("message \"Unable to re-select your preffered printer\" answer IDOK\n") + kStartUpAndExit);
     ::unsetenv("TAVOLEN_PRINTERS");
     EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
-    EXPECT_EQ(run.trace.rfind("message \"Warning : Unable to re-select your preffered printer", 0), 0u) << run.trace;
-    EXPECT_EQ(run.trace.substr(run.trace.find('\n', run.trace.find("will be used.")) + 1), kStartUpTrace);
+    EXPECT_EQ(run.Trace().rfind("message \"Warning : Unable to re-select your preffered printer", 0), 0u) << run.Trace();
+    EXPECT_EQ(run.Trace().substr(run.Trace().find('\n', run.Trace().find("will be used.")) + 1), kStartUpTrace);
     char kept[255] = {};
     GetPrivateProfileString("PrinterConfig", "CardPrinterName", "", kept, sizeof kept, ini.c_str());
     EXPECT_STREQ(kept, "Old Card Printer");
+}
+
+// Report > Select Report: a report created through the wizard in a fresh report INI, listed again from
+// the file (its non-ASCII title too), the Fit Test Report's language translated, the new report deleted.
+TEST_F(ProgramTest, ReportDialogFromTheReportMenu)
+{
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "EnglishLanguage.ini", m_dir / "EnglishLanguage.ini");
+    const std::string people = "sqlite3 '" + (m_dir / "Tavolen3Data.mdb").string() +
+                               "' \"INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES "
+                               "('O''NEIL', 'SEAN', 'A1', 'ACME'), ('SMITH', 'ANN', 'A2', 'BETA')\"";
+    ASSERT_EQ(std::system(people.c_str()), 0);
+    std::string script = kStartUpAndExit;
+    script.insert(script.find("command 57665"),
+                  "command 1131\n"
+                  "dialog 8\nsnapshot report.png\nclick 1043\nselect 1033 \"Past Due Report[1 Record/Line]\"\n"
+                  "click 1037\nclick 1123\n"
+                  "dialog 1031\nset 1040 \"Bücher Ärzte\"\nclick 1122\n"
+                  "dialog 49\nselect 684 People\nclick 1122\n"
+                  "dialog 50\nselect 671 LASTNAME\nclick 505\nselect 671 COMPANY\nclick 505\nclick 1122\n"
+                  "dialog 51\ncheck 674 1\nselect 686 LASTNAME\nselect 675 \"EQUAL TO\"\nselect 676 \"O'NEIL\"\n"
+                  "click 1122\n"
+                  "dialog 52\nselect 683 LASTNAME\nclick 506\nclick 1122\n"
+                  "dialog 5\nclick 1122\n"
+                  "dialog 40\nset 100 12\nclick 1\n"
+                  "message \"No Person is Past Due between\" answer IDOK\n"
+                  "command 1131\n"
+                  "dialog 8\nselect 1033 \"Fit Test Report[1 Record/Page]\"\nclick 1036\n"
+                  "select 1033 \"Bücher Ärzte\"\nclick 1044\nclick 1123\n"
+                  "dialog 51\nclick 1122\ndialog 52\nclick 1122\n"
+                  "dialog 979\nclick 478\nclick 1\n"
+                  "dialog 1048\nset 943 \"VORNAME Ü\"\nclick 1122\nclick 1123\n"
+                  "message \"Are you sure you want to delete the selected report\" answer IDYES\n");
+    const ProgramRun run = Start("", script);
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    EXPECT_TRUE(fs::exists(m_dir / "report.png"));
+    const std::string reports = ReadFile(m_dir / "TavolenReport.ini");
+    EXPECT_NE(reports.find("[ReportGenerator]\r\nNUM_REPORTS=7\r\nSELECT_INDEX=6\r\n"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("[REPORT7]"), std::string::npos) << "the deleted report's section is gone";
+    EXPECT_NE(reports.find("[REPORT6]\r\nREPORT_NAME=Fit Test Report[1 Record/Page]\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(m_dir / "EnglishLanguage.ini").find("IDC_FIRSTNAME_VAL=VORNAME Ü\r\n"), std::string::npos);
+    const std::string ini = (m_dir / "Tavolen.ini").string();
+    char language[300] = {};
+    GetPrivateProfileString("SelLangIni", "FileName1", "", language, sizeof language, ini.c_str());
+    EXPECT_EQ(fs::path(language).filename(), "EnglishLanguage.ini");
 }

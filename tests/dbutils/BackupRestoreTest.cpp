@@ -11,7 +11,7 @@
 #include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
-#include "tests/dbutils/KillAtRandomMoments.h"
+#include "tests/support/KillAtRandomMoments.h"
 
 namespace fs = std::filesystem;
 

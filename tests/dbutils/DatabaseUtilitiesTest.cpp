@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -19,7 +20,7 @@
 #include "platform/ui/AfxConst.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/database/SchemaFile.h"
-#include "tests/dbutils/KillAtRandomMoments.h"
+#include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
@@ -159,6 +160,32 @@ TEST_F(DatabaseUtilitiesTest, CopiesWithOrWithoutTheData)
                                                   "Destination file already exists. Overwrite it?",
                                                   "Specify a source database", "Specify a destination file",
                                                   "Source database not found."}));
+}
+
+// Names relative to the working folder, in the forms a user may type, for a new destination and for
+// one that is replaced: the same file by each name, never "in use" by the copy itself.
+TEST_F(DatabaseUtilitiesTest, CopiesToAndFromRelativeNames)
+{
+    Database("Source.mdb");
+    std::filesystem::create_directories(folder.Path() / "sub");
+    struct WorkingFolder {
+        const std::filesystem::path before = std::filesystem::current_path();
+        explicit WorkingFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    };
+    std::optional<WorkingFolder> inFolder(std::in_place, folder.Path());
+    CDatabaseUtilities utilities;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Source.mdb", "Copy.mdb"},     {"./Source.mdb", "Copy.mdb"},       {"Source.mdb", "./sub/../Copy.mdb"},
+        {"sub/../Source.mdb", "sub/Copy.mdb"}, {"Copy.mdb", "sub/Copy.mdb"},
+    };
+    for (const auto& [source, destination] : cases) {
+        ASSERT_TRUE(utilities.CopyDatabaseFile(source, destination, TRUE)) << source << " " << destination;
+        EXPECT_EQ(Count(folder.File(destination), "People"), 3) << destination;
+    }
+    inFolder.reset();
+    EXPECT_EQ(messages, std::vector<std::string>(3, "Destination file already exists. Overwrite it?"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Copy.mdb", "Copy.mdb", "Source.mdb"}));
 }
 
 TEST_F(DatabaseUtilitiesTest, EmptiesAndListsTables)

@@ -5,19 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/base/Profile.h"
 #include "sim/AmbrixSimulator.h"
-#include "tests/support/Files.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Program.h"
 
 namespace fs = std::filesystem;
-using tav::test::ReadFile;
 
 namespace {
 
@@ -25,8 +19,6 @@ class WizardProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(m_dir / "ports");
-        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
         // An older instrument without the N95 accessory answers on COM1.
         sim::SimOptions options;
         options.model = 6410;
@@ -41,35 +33,20 @@ protected:
         m_sim.reset();
     }
 
-    // Runs the program on the script; the exit status, with the program's error output on failure.
+    // Runs the program on the script; the exit status, with the program's error output kept for Trace.
     int Run(const std::string& script)
     {
-        std::ofstream(m_dir / "ui.script") << script;
-        const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
-        const std::string command = "cd '" + m_dir.string() + "' && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
-                                    "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 120 '" + binary +
-                                    "' 2> trace.txt";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const tav::test::ProgramRun run = m_program.Run(script, {"", {tav::test::kFastLinks}, 120});
+        m_output = run.output;
+        return run.status;
     }
-    std::string Trace() { return ReadFile(m_dir / "trace.txt"); }
+    std::string Trace() { return m_output; }
+    std::string Query(const std::string& sql) { return m_program.Query(sql); }
+    std::string Ini(const char* section, const char* key) { return m_program.Ini(section, key); }
 
-    // One value per row, "|" between columns, as the sqlite3 command-line tool prints them.
-    std::string Query(const std::string& sql)
-    {
-        const std::string command = "sqlite3 '" + (m_dir / "Tavolen3Data.mdb").string() + "' \"" + sql + "\" > query.txt";
-        EXPECT_EQ(std::system(("cd '" + m_dir.string() + "' && " + command).c_str()), 0) << sql;
-        return ReadFile(m_dir / "query.txt");
-    }
-    std::string Ini(const char* section, const char* key)
-    {
-        char text[256] = {};
-        GetPrivateProfileString(section, key, "", text, sizeof text, (m_dir / "Tavolen.ini").c_str());
-        return text;
-    }
-
-    TempFolder m_folder;
-    const fs::path m_dir = m_folder.Path();
+    tav::test::ProgramFolder m_program;
+    const fs::path m_dir = m_program.Path();
+    std::string m_output;
     std::unique_ptr<sim::AmbrixSimulator> m_sim;
 };
 

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,38 +18,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/Files.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Program.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
-using tav::test::ReadFile;
 
 namespace {
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 class DailyChecksProgramTest : public ::testing::Test {
 protected:
     static constexpr char kTimeScale[] = "0.01";
 
-    void SetUp() override
-    {
-        fs::remove_all(m_dir);  // each case starts from an empty folder
-        fs::create_directories(m_dir / "ports");
-        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
-    }
-    void TearDown() override
+    void TearDown() override { StopSim(); }
+    void StopSim()
     {
         if (m_simPid > 0) {
             ::kill(m_simPid, SIGTERM);
@@ -57,20 +40,26 @@ protected:
     }
 
     // Starts the simulator program with the steering lines; the TCP port it serves, or "" for serial.
-    std::string StartSim(const std::string& model, const std::string& steering)
+    // extra: further options of the simulator (for example what is attached from the start).
+    std::string StartSim(const std::string& model, const std::string& steering, std::vector<std::string> extra = {})
     {
         std::ofstream(m_dir / "steer.txt") << steering;
         const std::string program = std::string(TAVOLEN_BINARY_DIR) + "/sim/ambrix-sim";
         const std::string steer = (m_dir / "steer.txt").string(), out = (m_dir / "sim.out").string();
         const std::string ports = (m_dir / "ports").string(), log = (m_dir / "sim.log").string();
-        const char* argv[] = {program.c_str(), "--model", model.c_str(), "--com", "3", "--com-dir", ports.c_str(),
-                              "--noise", "0", "--log", log.c_str(), "--steer", steer.c_str(), nullptr};
+        std::vector<std::string> args = {program, "--model", model, "--com", "3", "--com-dir", ports,
+                                         "--noise", "0", "--log", log, "--steer", steer};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
         ::setenv("TAVOLEN_TIME_SCALE", kTimeScale, 1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        EXPECT_EQ(posix_spawn(&m_simPid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        EXPECT_EQ(posix_spawn(&m_simPid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::unsetenv("TAVOLEN_TIME_SCALE");
         std::string ready;
@@ -84,30 +73,33 @@ protected:
         return ready.substr(ready.rfind(':') + 1);
     }
 
-    // Runs Tavolen3 on the fast clock with the UI script; its exit status.
-    int RunProgram(const std::string& tcpPort, const std::string& script)
+    // Runs Tavolen3 on the fast clock with the UI script, on the serial link or the TCP port.
+    tav::test::ProgramRun RunProgram(const std::string& tcpPort, const std::string& script)
     {
-        std::ofstream(m_dir / "ui.script") << script;
-        std::string environment = "TAVOLEN_COM_DIR=ports TAVOLEN_TIME_SCALE=" + std::string(kTimeScale) +
-                                  " TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen";
+        tav::test::ProgramOptions options;
+        options.environment = {"TAVOLEN_TIME_SCALE=" + std::string(kTimeScale)};
         if (!tcpPort.empty()) {
-            environment += " TAVOLEN_AMBRIX_ADDRESS=127.0.0.1 TAVOLEN_AMBRIX_PORT=" + tcpPort;
+            options.environment.insert(options.environment.end(),
+                                       {"TAVOLEN_AMBRIX_ADDRESS=127.0.0.1", "TAVOLEN_AMBRIX_PORT=" + tcpPort});
             std::ofstream(m_dir / "Tavolen.ini") << "[TCPIPSelect]\r\nPort Type=1\r\n";
         }
-        const std::string command = "cd '" + m_dir.string() + "' && " + environment + " timeout 120 '" +
-                                    std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' 2> trace.txt";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return m_program->Run(script, options);
     }
 
     std::string DailyRows()
     {
-        return Output("sqlite3 -separator '|' '" + (m_dir / "Tavolen3Data.mdb").string() +
-                      "' 'SELECT PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily'");
+        return m_program->Query("SELECT PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily");
     }
 
-    TempFolder m_folder;
-    const fs::path m_dir = m_folder.Path();
+    // Each case starts from a fresh folder.
+    void NewFolder()
+    {
+        m_program.emplace();
+        m_dir = m_program->Path();
+    }
+
+    std::optional<tav::test::ProgramFolder> m_program{std::in_place};
+    fs::path m_dir = m_program->Path();
     pid_t m_simPid = 0;
 };
 
@@ -115,16 +107,16 @@ protected:
 // zero check first selects the mask path, maximum fit factor, Advanced and the valve check with the
 // filter taken off when the valve check selects the mask path; then the wizard's person step, left at
 // once, and Exit.
-std::string Script(const std::string& snapshot)
+std::string Script(const std::string& particle, const std::string& maxFitFactor, const std::string& snapshot)
 {
     return "dialog 237\nclick 1159\n"
            "dialog 192\nclick 1129\n"
            "message \"Perform Daily Checks?\" answer IDYES\n"
            "dialog 13\n"
-           "click 87\nwait 3000\nexpect 444 \"Particle Check = 1200 <PASS>\"\n"
+           "click 87\nwait 3000\nexpect 444 \"Particle Check = " + particle + " <PASS>\"\n"
            "click 87\nwait 8000\n"
            "expect 445 \"Zero Check = 0 particles per minute <PASS>\"\n"
-           "expect 447 \"Maximum Fit Factor Check = 120000 <PASS>\"\n"
+           "expect 447 \"Maximum Fit Factor Check = " + maxFitFactor + " <PASS>\"\n"
            "expect 88 \"Checks are complete.\"\n"
            "click 86\nwait 500\nclick 87\nwait 40000\n"
            "expect 449 \"Valve Check = 1.0 <PASS>\"\n"
@@ -136,20 +128,39 @@ std::string Script(const std::string& snapshot)
 }
 }  // namespace
 
+// The ordinary instruments in a room of 1200 particles per cc; and the 6415 as the run command starts
+// it (its N95 accessory attached, a respirator of fit factor 250 on the sample line, a room of 8000),
+// which counts one particle in twenty and is checked against the N95 limits.
 TEST_F(DailyChecksProgramTest, BothFamiliesRunAllFourChecksAndStoreTwoRows)
 {
     struct Case {
         const char* model;
         const char* maskValve;
+        const char* steering;
+        std::vector<std::string> simOptions;
+        const char* particle;
+        const char* maxFitFactor;
+        const char* rows;
     };
-    for (const Case& c : {Case{"6410", "VF"}, Case{"6425", "\"WSVALVE M\""}}) {
+    const Case cases[] = {
+        {"6410", "VF", "ambient 1200\n", {}, "1200", "120000",
+         "1200|0.0|120000|1200|0.0|0|N\n1200|0.0|120000|1200|1200|1.0|N\n"},
+        {"6425", "\"WSVALVE M\"", "ambient 1200\n", {}, "1200", "120000",
+         "1200|0.0|120000|1200|0.0|0|N\n1200|0.0|120000|1200|1200|1.0|N\n"},
+        {"6415", "VF", "", {"--fit-factor", "250"}, "400", "200+",
+         "400|0.0|200|400|0.0|0|Y\n400|0.0|200|400|400|1.0|Y\n"},
+    };
+    for (const Case& c : cases) {
         const std::string valve = c.maskValve;
-        const std::string port = StartSim(c.model, "ambient 1200\nat command " + valve + " 1 attach filter\nat command " +
-                                                       valve + " 3 detach\n");
+        const std::string port = StartSim(c.model,
+                                          c.steering + ("at command " + valve + " 1 attach filter\nat command " + valve +
+                                                        " 3 detach\n"),
+                                          c.simOptions);
         const std::string snapshot = (fs::path(TAVOLEN_BINARY_DIR) / "daily-checks-run.png").string();
-        EXPECT_EQ(RunProgram(port, Script(snapshot)), 0) << c.model << ReadFile(m_dir / "trace.txt");
-        EXPECT_EQ(DailyRows(), "1200|0.0|120000|1200|0.0|0|N\n1200|0.0|120000|1200|1200|1.0|N\n") << c.model;
-        TearDown();
-        SetUp();
+        const tav::test::ProgramRun run = RunProgram(port, Script(c.particle, c.maxFitFactor, snapshot));
+        EXPECT_EQ(run.status, 0) << c.model << run.output;
+        EXPECT_EQ(DailyRows(), c.rows) << c.model;
+        StopSim();
+        NewFolder();
     }
 }

@@ -122,6 +122,29 @@ TEST_F(OlderCommandsTest, ConcentrationsComeFromTheStream)
     EXPECT_EQ(value, "unchanged");
 }
 
+// Lines that come before the instrument answers "ZD" (streamed readings, a junk line) are no reply:
+// stopping the stream reads on to its own reply, so the stream is off and the instrument has taken
+// every command when the session ends.
+TEST_F(OlderCommandsTest, StoppingTheStreamReadsOnToItsOwnReply)
+{
+    Connect();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(m_control->EnterRemoteMode());
+        m_control->StartDataStream();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // readings waiting to be read
+        m_sim->Steer("fault junk 1");
+        EXPECT_TRUE(m_control->StopDataStream());
+        CString reply = m_control->m_strReply;
+        reply.Remove('\r');
+        reply.Remove('\n');
+        EXPECT_EQ(reply, "ZD") << round;
+        CString value;
+        EXPECT_FALSE(m_control->ReadConcentration(&value)) << round;
+        EXPECT_TRUE(m_control->ReleaseRemoteMode());
+        EXPECT_FALSE(m_sim->Remote()) << round;
+    }
+}
+
 TEST_F(OlderCommandsTest, RemoteControlTakesOkOrEjWithinFiveExtraLines)
 {
     Connect();

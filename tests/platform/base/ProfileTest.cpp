@@ -3,10 +3,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -326,4 +328,73 @@ TEST_F(ProfileTest, KilledWritesLeaveAWholeFileAndNoGrowingLeftovers)
     ASSERT_GE(reader, 0);
     ::waitpid(reader, nullptr, 0);
     EXPECT_FALSE(fs::exists(m_path + ".write-work"));
+}
+
+// In-place writes (a folder that takes no new file) killed at random moments, with the file growing
+// and shrinking: a reader always finds the fixed keys whole and the moving key absent or whole, and
+// the next program's first use leaves the plain file. Run as another user, as above.
+TEST_F(ProfileTest, KilledInPlaceWritesLeaveTheOldOrTheNewContent)
+{
+    std::string fixed = "[Fixed]\r\n";
+    for (int k = 0; k < 20; ++k)
+        fixed += "K" + std::to_string(k) + "=" + std::string(100, static_cast<char>('a' + k)) + "\r\n";
+    WriteFile(fixed);
+    fs::permissions(m_path, fs::perms::all);
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    auto asAnotherUser = [](const std::function<int()>& work) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(2);
+            ::_exit(work());
+        }
+        return pid;
+    };
+    const std::string longValue(4000000, 'L');
+    // A reader gets the fixed section whole, and the moving section empty or with one whole value.
+    auto check = [&](int round) {
+        const pid_t reader = asAnotherUser([&] {
+            std::vector<char> buffer(longValue.size() + fixed.size());
+            auto section = [&](const char* name) {
+                const DWORD n = GetPrivateProfileSection(name, buffer.data(), static_cast<DWORD>(buffer.size()), m_path.c_str());
+                std::string lines(buffer.data(), n);
+                std::replace(lines.begin(), lines.end(), '\0', '\n');
+                return lines;
+            };
+            std::string expected = fixed.substr(fixed.find('\n') + 1);
+            expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+            const std::string moving = section("Moving");
+            const bool whole = moving.empty() || moving == "Value=" + longValue + "\n" ||
+                               (moving.rfind("Value=", 0) == 0 &&
+                                moving.find_first_not_of("0123456789", 6) == moving.size() - 1);
+            return section("Fixed") == expected && whole ? 0 : 1;
+        });
+        int status = 0;
+        ::waitpid(reader, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+    };
+    std::srand(8);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t writer = asAnotherUser([&] {
+            for (int i = 0;; ++i)
+                WritePrivateProfileString("Moving", "Value", i % 2 ? longValue.c_str() : std::to_string(i).c_str(),
+                                          m_path.c_str());
+            return 0;
+        });
+        ASSERT_GE(writer, 0);
+        ::usleep(static_cast<useconds_t>(std::rand() % 20000));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        check(round);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << round;
+    }
+    const pid_t writer = asAnotherUser([&] {
+        return WritePrivateProfileString("Moving", "Value", "end", m_path.c_str()) ? 0 : 1;
+    });
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    fs::permissions(m_dir, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(), fixed + "\r\n[Moving]\r\nValue=end\r\n");
 }

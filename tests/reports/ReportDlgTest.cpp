@@ -1,0 +1,416 @@
+#include "platform/gdi/PrintPreview.h"
+#include "platform/gdi/PrinterSystem.h"
+#include "platform/gdi/RecordingBackend.h"
+#include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
+#include "tests/reports/ReportFixture.h"
+
+namespace {
+
+// The text of a section as lines "key=value", CRLF ended.
+std::string Lines(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+// The Report dialog run modeless, so that the test can look at it between the clicks.
+class ReportDialog : public ReportTest {
+protected:
+    void Open() { ASSERT_TRUE(m_report->Create(CReportDlg::IDD)); }
+    void Click(UINT id) { m_report->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+    BOOL Enabled(UINT id) { return m_report->GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
+    CListBox* List(UINT id) { return static_cast<CListBox*>(m_report->GetDlgItem(static_cast<int>(id))); }
+    std::vector<CString> Texts(UINT id)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < List(id)->GetCount(); ++i) {
+            CString text;
+            List(id)->GetText(i, text);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    void Choose(int line)
+    {
+        List(CReportDlg::IDC_REPORT_LIST)->SetCurSel(line);
+        m_report->SendMessage(WM_COMMAND, MAKEWPARAM(CReportDlg::IDC_REPORT_LIST, LBN_SELCHANGE));
+    }
+    // A user-defined report section with a statement and column widths.
+    static std::string UserSection(int index, const std::string& name, const std::string& widths)
+    {
+        return "[REPORT" + std::to_string(index) + "]\r\nREPORT_NAME=" + name + "\r\nREPORT_INDEX=" +
+               std::to_string(index) +
+               "\r\nDB_TABLE=People\r\nSEL_ALL_COLS=0\r\nNUM_COLUMNS=1\r\nCOLUMN0 =LASTNAME\r\nSQL=SELECT LASTNAME FROM "
+               "People\r\n" + widths;
+    }
+    // COLWDTH0 .. of a section: n keys with the values first, first + 1, ...
+    static std::string Widths(int n, int first)
+    {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "COLWDTH" + std::to_string(i) + "=" + std::to_string(first + i) + "\r\n";
+        return text;
+    }
+    // The section's text without the blank lines after it.
+    std::string Trimmed(const std::string& name) const
+    {
+        std::string text = Section(name);
+        while (text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0) text.resize(text.size() - 2);
+        return text;
+    }
+};
+
+// A report INI without sections: the seven built-in reports; Modify of the People report writes its
+// definition in the file's key order, and then it can be viewed.
+TEST_F(ReportDialog, FreshIniListsTheBuiltInReportsAndModifyWritesTheDefinition)
+{
+    AddPerson("SMITH", "ANN", "1", "ACME");
+    AddPerson("O'NEIL", "SEAN", "2", "BETA");
+    Open();
+    EXPECT_EQ(Texts(CReportDlg::IDC_REPORT_LIST),
+              (std::vector<CString>{"People Report [1 Record/Line]", "Respirator Report[1 Record/Line]",
+                                    "Protocol Report[1 Record/Page]", "Next Due Report[1 Record/Line]",
+                                    "Past Due Report[1 Record/Line]", "Daily Checks Report[1 Record/Line]",
+                                    "Fit Test Report[1 Record/Page]"}));
+    EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCurSel(), 0);
+    for (int line = 0; line < 7; ++line) {
+        Choose(line);
+        EXPECT_EQ(Enabled(CReportDlg::IDC_VIEW), line == PAST_DUE_REPORT) << line;
+        EXPECT_EQ(Enabled(CReportDlg::IDC_MODIFY), line != PAST_DUE_REPORT) << line;
+        EXPECT_FALSE(Enabled(CReportDlg::IDC_DELETE)) << line;
+    }
+
+    Choose(PEOPLE_REPORT);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(51).Click(1122);
+        driver.OnDialog(52).Click(1122);
+        Click(CReportDlg::IDC_MODIFY);
+    }
+    EXPECT_EQ(Trimmed("REPORT0"),
+              Lines({"[REPORT0]", "REPORT_NAME=People Report [1 Record/Line]", "REPORT_INDEX=0",
+                     "DB_PATH=" + m_dbPath, "DB_TABLE=People", "SEL_ALL_COLS=0", "NUM_COLUMNS=5",
+                     "COLUMN0=FIRSTNAME", "COLUMN1=LASTNAME", "COLUMN2=IDNUMBER", "COLUMN3=COMPANY",
+                     "COLUMN4=LOCATION", "NUM_FILTERS=0", "NUM_SORTS=0", "COL_ORD_SIZE=5", "COL_ORDER0=LASTNAME",
+                     "COL_ORDER1=FIRSTNAME", "COL_ORDER2=IDNUMBER", "COL_ORDER3=COMPANY", "COL_ORDER4=LOCATION",
+                     "COL_STRING0=LAST NAME", "COL_STRING1=FIRST NAME", "COL_STRING2=ID NUMBER",
+                     "COL_STRING3=COMPANY", "COL_STRING4=LOCATION",
+                     "SQL=SELECT FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, LOCATION FROM People", "NUM_RECORDS=2"}));
+    EXPECT_TRUE(Enabled(CReportDlg::IDC_VIEW));
+    EXPECT_EQ(Texts(CReportDlg::IDC_DETAILS),
+              (std::vector<CString>{CString("DataBase Path: ") + m_dbPath.c_str(), "Number of Records: 2"}));
+
+    // Modify again with criteria and sorts: the keys already there are rewritten in place, the new ones
+    // follow them.
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME").Select(675, "EQUAL TO").Select(676, "O'NEIL").Click(1122);
+        driver.OnDialog(52).Select(683, "COMPANY").Click(506).Click(1122);
+        Click(CReportDlg::IDC_MODIFY);
+    }
+    const std::string section = Trimmed("REPORT0");
+    EXPECT_NE(section.find("COLUMN4=LOCATION\r\nNUM_FILTERS=1\r\nNUM_SORTS=1\r\nCOL_ORD_SIZE=5\r\n"), std::string::npos)
+        << section;
+    EXPECT_NE(section.find("SQL=SELECT FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, LOCATION FROM People WHERE "
+                           "(LASTNAME = 'O''NEIL') ORDER BY COMPANY ASC\r\nNUM_RECORDS=1\r\nFILTER_COL0=LASTNAME\r\n"
+                           "CONDITION0==\r\nUNION=0\r\nVALUE0=O'NEIL\r\nSORTCOL0=COMPANY\r\n"),
+              std::string::npos)
+        << section;
+
+    Click(CReportDlg::IDC_EXIT);
+    EXPECT_EQ(Trimmed("ReportGenerator"), Lines({"[ReportGenerator]", "NUM_REPORTS=7", "SELECT_INDEX=0"}));
+    EXPECT_EQ(m_nMode, 1);
+    EXPECT_EQ(m_nToolbarRestores, 1);
+    EXPECT_EQ(m_nActivations, 0) << "the active database is [StartDbSel] FileName1";
+}
+
+// A section whose name reads empty is not listed, but keeps its place: the reports behind it are still
+// found and deleted by their own section, and NUM_REPORTS keeps counting it.
+TEST_F(ReportDialog, AnUnnamedReportKeepsTheSectionsOfTheOthers)
+{
+    WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=9\r\nSELECT_INDEX=8\r\n" + UserSection(7, "", "") +
+                   UserSection(8, "MINE", "COLWDTH0=50\r\n"));
+    Open();
+    ASSERT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCount(), 8);
+    EXPECT_EQ(Texts(CReportDlg::IDC_REPORT_LIST).back(), "MINE");
+    EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCurSel(), 7);
+    EXPECT_EQ(m_report->m_nReportIndex, 8);
+    EXPECT_TRUE(Enabled(CReportDlg::IDC_DELETE));
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Are you sure you want to delete the selected report", IDYES);
+        Click(CReportDlg::IDC_DELETE);
+    }
+    EXPECT_EQ(Section("REPORT8"), "");
+    EXPECT_NE(Section("REPORT7").find("SQL=SELECT LASTNAME FROM People"), std::string::npos) << "the unnamed one stays";
+    Click(CReportDlg::IDC_EXIT);
+    EXPECT_NE(Section("ReportGenerator").find("NUM_REPORTS=8\r\n"), std::string::npos);
+}
+
+// Deleting report d of n moves the sections behind it down by one with their widths and leaves no
+// section n-1; deleting nothing or a built-in report is refused.
+TEST_F(ReportDialog, DeleteRenumbersTheSectionsBehind)
+{
+    WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=10\r\n" + UserSection(7, "FIRST", "COLWDTH0=11\r\n") +
+                   UserSection(8, "SECOND", Widths(13, 20)) +
+                   UserSection(9, "THIRD", "COLWDTH0=31\r\n"));
+    Open();
+    struct Refusal {
+        int line;
+        const char* message;
+    } refusals[] = {{-1, "Select a report to delete."}, {3, "Deletion of the selected report is not allowed."}};
+    for (const Refusal& refusal : refusals) {
+        List(CReportDlg::IDC_REPORT_LIST)->SetCurSel(refusal.line);
+        tav::testing::UiDriver driver;
+        driver.OnMessage(refusal.message, IDOK);
+        Click(CReportDlg::IDC_DELETE);
+    }
+    Choose(7);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Are you sure you want to delete the selected report", IDNO);
+        Click(CReportDlg::IDC_DELETE);
+    }
+    EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCount(), 10);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Are you sure you want to delete the selected report", IDYES);
+        Click(CReportDlg::IDC_DELETE);
+    }
+    EXPECT_EQ(Texts(CReportDlg::IDC_REPORT_LIST).back(), "THIRD");
+    EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCount(), 9);
+    EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCurSel(), 6) << "the report before the deleted one";
+    const std::string second = Section("REPORT7");
+    for (const char* line : {"REPORT_NAME=SECOND\r\n", "REPORT_INDEX=7\r\n", "COLWDTH0=20\r\n", "COLWDTH11=31\r\n",
+                             "COLWDTH12=32\r\n", "SQL=SELECT LASTNAME FROM People\r\n"})
+        EXPECT_NE(second.find(line), std::string::npos) << line << " in " << second;
+    EXPECT_NE(Section("REPORT8").find("REPORT_NAME=THIRD\r\n"), std::string::npos);
+    EXPECT_NE(Section("REPORT8").find("COLWDTH0=31\r\n"), std::string::npos);
+    EXPECT_EQ(Section("REPORT9"), "");
+    Click(CReportDlg::IDC_EXIT);
+    EXPECT_NE(Section("ReportGenerator").find("NUM_REPORTS=9\r\n"), std::string::npos);
+}
+
+TEST_F(ReportDialog, ReportCountAndSelectionFromTheFile)
+{
+    struct Case {
+        const char* generator;
+        int lines;
+        int selected;
+    } cases[] = {
+        {"NUM_REPORTS=4\r\nSELECT_INDEX=2\r\n", 4, 2},
+        {"NUM_REPORTS=7\r\nSELECT_INDEX=40\r\n", 7, 6},
+        {"NUM_REPORTS=7\r\nSELECT_INDEX=-1\r\n", 7, 0},
+        {"NUM_REPORTS=-5\r\n", 0, -1},
+        {"NUM_REPORTS=2000000000\r\n", 7, 0},
+    };
+    for (const Case& c : cases) {
+        WriteReportIni(std::string("[ReportGenerator]\r\n") + c.generator);
+        m_report = std::make_unique<CReportDlg>();
+        Open();
+        EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCount(), c.lines) << c.generator;
+        EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCurSel(), c.selected) << c.generator;
+        m_report->DestroyWindow();
+    }
+}
+
+// Reset Report Column Widths writes the built-in widths into the selected report's own section.
+TEST_F(ReportDialog, ResetColumnWidthsOfAUserReport)
+{
+    WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=8\r\n" + UserSection(7, "MINE", "COLWDTH0=5\r\n"));
+    Open();
+    Choose(7);
+    Click(CReportDlg::IDC_RESET_WIDTHS);
+    std::vector<int> widths;
+    for (int n = 0; n <= 13; ++n)
+        widths.push_back(GetPrivateProfileInt("REPORT7", ("COLWDTH" + std::to_string(n)).c_str(), 0,
+                                              m_folder.File("TavolenReport.ini").c_str()));
+    EXPECT_EQ(widths, (std::vector<int>{90, 8, 90, 8, 90, 8, 90, 8, 90, 8, 90, 8, 90, 0}));
+    Choose(1);
+    Click(CReportDlg::IDC_RESET_WIDTHS);
+    EXPECT_NE(Section("REPORT1").find("COLWDTH0=280\r\nCOLWDTH1=8\r\nCOLWDTH2=107\r\n"), std::string::npos);
+    EXPECT_NE(Section("REPORT1").find("COLWDTH10=79\r\n"), std::string::npos);
+}
+
+// The past-due window: months back from today, the day kept (rolled over past the month's end).
+TEST_F(ReportDialog, PastDueWindow)
+{
+    struct Case {
+        int year, month, day;
+        const char* months;
+        const char* message;
+    } cases[] = {
+        {2026, 3, 15, "12", "No Person is Past Due between 03/15/2025 and 03/15/2026"},
+        {2026, 3, 15, "3", "No Person is Past Due between 12/15/2025 and 03/15/2026"},
+        {2026, 12, 31, "2", "No Person is Past Due between 10/31/2026 and 12/31/2026"},
+        {2026, 3, 31, "1", "No Person is Past Due between 03/03/2026 and 03/31/2026"},
+        {2026, 5, 10, "26", "No Person is Past Due between 03/10/2024 and 05/10/2026"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        const std::int64_t now = CTime(c.year, c.month, c.day, 12, 0, 0).GetTime();
+        CTime::SetClock([now] { return now; });
+        Choose(PAST_DUE_REPORT);
+        tav::testing::UiDriver driver;
+        driver.OnDialog(40).Set(100, c.months).Click(IDOK);
+        driver.OnMessage(c.message, IDOK);
+        Click(CReportDlg::IDC_VIEW);
+    }
+    EXPECT_EQ(Section("REPORT4").find("StartDate"), std::string::npos) << "nothing written without a person past due";
+}
+
+// With somebody past due, View stores the window and, without a definition in the file, the past-due
+// defaults; the report window itself is not part of this build.
+TEST_F(ReportDialog, PastDueViewSeedsItsDefinition)
+{
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) VALUES ('LATE', 'LOU', "
+            "'9', 'MASK', #01/10/2025#, #02/10/2026#)");
+    const std::int64_t now = CTime(2026, 3, 15, 12, 0, 0).GetTime();
+    CTime::SetClock([now] { return now; });
+    Open();
+    Choose(PAST_DUE_REPORT);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(40).Set(100, "3").Click(IDOK);
+        driver.OnMessage("The report view is not available yet.", IDOK);
+        Click(CReportDlg::IDC_VIEW);
+    }
+    const std::string section = Section("REPORT4");
+    for (const char* line : {"DB_TABLE=Fittest\r\n", "COL_ORDER4=DESCRIPT\r\n", "COL_STRING4=RESPIRATOR\r\n",
+                             "SQL=SELECT DUEDATE, FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, DESCRIPT FROM Fittest\r\n",
+                             "StartDate=12/15/2025\r\n", "EndDate=03/15/2026\r\n"})
+        EXPECT_NE(section.find(line), std::string::npos) << line << " in " << section;
+    EXPECT_EQ(m_report->GetColumnOrder().size(), 6u);
+    EXPECT_EQ(m_nReportCommand, 1131u);
+    EXPECT_EQ(m_nMode, 2) << "no view opened: the dialog stays";
+}
+
+// The one-test statement doubles the quotes of every text and finds exactly that test.
+TEST_F(ReportTest, SingleFitTestStatementIsEscaped)
+{
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, TESTTIME) VALUES ('O''NEIL', "
+            "'D''ARCY', 'I''D', 'MASK ''A''', #03/01/2026#, '10''30')");
+    m_report->SetSingleFitTestQuery("O'NEIL", "D'ARCY", "I'D", "03/01/2026", "MASK 'A'", "10'30");
+    EXPECT_EQ(m_report->m_nReportIndex, FIT_TEST_REPORT);
+    EXPECT_EQ(m_report->GetReportSQL(),
+              "SELECT * FROM Fittest WHERE LASTNAME = 'O''NEIL' AND FIRSTNAME = 'D''ARCY' AND IDNUMBER = 'I''D' AND "
+              "TESTDATE = #03/01/2026# AND DESCRIPT = 'MASK ''A''' AND TESTTIME = '10''30'");
+    CRecordset set(GetDatabase());
+    set.Open(CRecordset::snapshot, m_report->GetReportSQL());
+    EXPECT_FALSE(set.IsEOF());
+    set.Close();
+    CloseDatabase();
+}
+
+// The report INI shipped with the program: the seven built-in definitions run on the schema, the
+// Respirator and Daily Checks reports show the efficiency and accessory columns by name, and the
+// past-due report has its statement and columns before it is viewed.
+TEST_F(ReportDialog, ShippedReportIniHoldsTheBuiltInDefinitions)
+{
+    std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini",
+                               m_folder.File("TavolenReport.ini"));
+    AddPerson("SMITH", "ANN", "1", "ACME");
+    Open();
+    EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCount(), 7);
+    for (int line = 0; line < 7; ++line) {
+        Choose(line);  // every statement runs without a message
+        EXPECT_EQ(Enabled(CReportDlg::IDC_VIEW), line == PEOPLE_REPORT || line == PAST_DUE_REPORT) << line;
+    }
+    EXPECT_EQ(Texts(CReportDlg::IDC_DETAILS).back(), "Number of Records: 0");
+    m_report->LoadReportDefinition("Respirator Report[1 Record/Line]", RESPIRATOR_REPORT);
+    EXPECT_EQ(m_report->GetColumnOrder().back(), "CLASS");
+    EXPECT_EQ(m_query->GetSelColumns().back(), "CLASS");
+    m_report->LoadReportDefinition("Daily Checks Report[1 Record/Line]", DAILY_REPORT);
+    EXPECT_EQ(m_report->GetColumnOrder().back(), "N95VANT");
+    EXPECT_EQ(m_report->GetColumnTitles().back(), "N95-VANT");
+    m_report->LoadReportDefinition("Past Due Report[1 Record/Line]", PAST_DUE_REPORT);
+    EXPECT_EQ(m_report->GetColumnOrder().size(), 6u);
+    EXPECT_EQ(m_report->GetReportSQL(), "SELECT DUEDATE, FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, DESCRIPT FROM Fittest");
+    EXPECT_NE(Section("FITTEST_CARD").find("COLUMN0=46\r\n"), std::string::npos);
+}
+
+namespace {
+// One installed printer, as the print system lists it.
+class OnePrinter : public tav::gdi::PrinterSystem {
+public:
+    std::vector<tav::gdi::PrinterInfo> Printers() override
+    {
+        tav::gdi::PrinterInfo office{"Office Laser", "ipp://laser", "CUPS", true, {DMPAPER_A4}, {}};
+        office.defaults.dmDeviceName = "Office Laser";
+        return {office};
+    }
+    std::unique_ptr<tav::gdi::DCBackend> CreateBackend(const tav::gdi::PrinterInfo&, const DEVMODE&) override
+    {
+        return std::make_unique<tav::gdi::RecordingBackend>(false);
+    }
+};
+
+class ReportPrinters : public CPrinterSelectionHost {
+public:
+    ReportPrinters() { CPrinterSelectionHost::Set(this); }
+    ~ReportPrinters() override { CPrinterSelectionHost::Set(nullptr); }
+    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override { return nWhich == CARD_PRINTER ? &card : &report; }
+    TY_PRINTER_CONFIG card, report;
+};
+}  // namespace
+
+// With a printer installed Print is offered; Select Printer stores the chosen printer and orientation
+// as the report printer.
+TEST_F(ReportDialog, SelectPrinterStoresTheReportPrinter)
+{
+    CWinApp app("Tavolen");  // the holder of the current printer
+    tav::gdi::SetPrinterSystem(std::make_unique<OnePrinter>());
+    tav::gdi::InstallPrintHooks();
+    ReportPrinters printers;
+    AddPerson("SMITH", "ANN", "1", "ACME");
+    WriteReportIni("[REPORT0]\r\nSQL=SELECT LASTNAME FROM People\r\n");
+    m_report = std::make_unique<CReportDlg>();
+    Open();
+    EXPECT_TRUE(Enabled(CReportDlg::IDC_PRINT));
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1539).Select(1139, "Office Laser").Check(1057, 1).Click(IDOK);
+        Click(CReportDlg::IDC_SELECT_PRINTER);
+    }
+    EXPECT_EQ(printers.report.strDevice, "Office Laser");
+    EXPECT_EQ(printers.report.nOrientation, 2);
+    char name[256] = {};
+    GetPrivateProfileString("PrinterConfig", "PrinterName", "", name, sizeof name, GetIniPath());
+    EXPECT_STREQ(name, "Office Laser");
+    EXPECT_EQ(GetPrivateProfileInt("PrinterConfig", "Landscape", 0, GetIniPath()), 2u);
+    m_report->DestroyWindow();
+    m_report.reset();
+    tav::gdi::SetPrinterSystem(nullptr);
+}
+
+// Exit without a report window makes [StartDbSel] FileName1 active again when another file was chosen;
+// Select Database with the active file does nothing, with another file ends the dialog and switches.
+TEST_F(ReportDialog, DatabaseChoiceAndTheWayBack)
+{
+    Open();
+    {
+        tav::testing::UiDriver driver;
+        driver.OnFileDialog(m_dbPath.c_str());
+        Click(CReportDlg::IDC_SELECT_DATABASE);
+    }
+    EXPECT_EQ(m_nActivations, 0);
+    const std::string other = m_folder.File("Other.mdb");
+    CreateSchemaFile(other);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnFileDialog(other.c_str());
+        Click(CReportDlg::IDC_SELECT_DATABASE);
+    }
+    EXPECT_EQ(m_activePath, other.c_str());
+    EXPECT_EQ(m_nActivations, 1);
+    EXPECT_EQ(m_nMode, 2) << "the Exit steps are not run";
+    m_report = std::make_unique<CReportDlg>();
+    Open();
+    Click(CReportDlg::IDC_EXIT);
+    EXPECT_EQ(m_activePath, m_dbPath.c_str());
+    EXPECT_EQ(m_nActivations, 2);
+    EXPECT_EQ(m_nMode, 1);
+}

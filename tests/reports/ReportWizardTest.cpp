@@ -1,0 +1,183 @@
+#include "tests/reports/ReportFixture.h"
+
+#include <algorithm>
+
+namespace {
+constexpr UINT kNext = 1122;
+constexpr UINT kExit = 1123;
+
+std::vector<CString> Texts(const tav::testing::UiDriver& driver)
+{
+    std::vector<CString> texts;
+    for (const auto& box : driver.Messages()) texts.push_back(box.text);
+    return texts;
+}
+}  // namespace
+
+class ReportWizard : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        AddPerson("SMITH", "ANN", "1", "ACME");
+        AddPerson("O'NEIL", "SEAN", "2", "BETA");
+        AddPerson("JONES", "TOM", "3", "ZETA");
+    }
+    void Open() { ASSERT_TRUE(m_report->Create(CReportDlg::IDD)); }
+    void Click(UINT id) { m_report->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+    CListBox* ReportList() { return static_cast<CListBox*>(m_report->GetDlgItem(CReportDlg::IDC_REPORT_LIST)); }
+};
+
+// Create New through the six steps, with every check of the steps on the way.
+TEST_F(ReportWizard, CreateRunsTheSixStepsWithTheirChecks)
+{
+    Open();
+    tav::testing::UiDriver driver;
+    driver.OnDialog(1031)
+        .Expect(1040, "User Defined Report")
+        .Set(1040, "People Report [1 Record/Line]")
+        .Click(kNext)
+        .Set(1040, "Companies")
+        .Click(kNext);
+    driver.OnMessage("Duplicate report titles are not permitted", IDOK);
+    driver.OnDialog(49).Click(kNext).Select(684, "People").Click(kNext);
+    driver.OnMessage("Select a valid table name to proceed.", IDOK);
+    auto& fields = driver.OnDialog(50);
+    fields.Click(kNext);
+    driver.OnMessage("At least one column must be selected.", IDOK);
+    for (const char* column : {"COMPANY", "LASTNAME", "FIRSTNAME", "IDNUMBER", "LOCATION", "PEOPNOTE", "CUSTOM1DATA"})
+        fields.Select(671, column).Click(505);
+    driver.OnMessage("Selection of more than six columns is not permitted", IDOK);
+    fields.Click(kNext);
+    driver.OnDialog(51)
+        .Check(674, 1)
+        .Check(681, 1)
+        .Select(686, "LASTNAME")
+        .Select(675, "EQUAL TO")
+        .Select(676, "O'NEIL")
+        .Click(kNext)
+        .Select(677, "COMPANY")
+        .Click(kNext)
+        .Select(678, "GREATER THAN")
+        .Select(679, "ACME")
+        .Click(kNext);
+    driver.OnMessage("Select 'Name' for '#2 Select Records' or Select 'NONE'", IDOK);
+    driver.OnMessage("Select 'Comparison' for '#2 Select Records'", IDOK);
+    auto& sorts = driver.OnDialog(52);
+    for (const char* column : {"LASTNAME", "FIRSTNAME", "IDNUMBER", "COMPANY", "LOCATION"})
+        sorts.Select(683, column).Click(506);
+    sorts.Select(688, "COMPANY").Click(524).Click(kNext);
+    driver.OnMessage("Selection of more than 4 fields is not permitted", IDOK);
+    driver.OnDialog(5).Select(62, "COMPANY").Click(kNext).Select(62, "LASTNAME").Select(63, "NONE").Click(kNext);
+    driver.OnMessage("Duplicate selections of columns are not permitted", IDOK);
+    Click(CReportDlg::IDC_CREATE);
+    driver.CheckAllUsed();
+
+    EXPECT_EQ(ReportList()->GetCount(), 8);
+    EXPECT_EQ(ReportList()->GetCurSel(), 7);
+    EXPECT_EQ(m_report->m_nReportIndex, 7);
+    const std::string section = Section("REPORT7");
+    for (const char* line :
+         {"REPORT_NAME=Companies\r\nREPORT_INDEX=7\r\n", "DB_TABLE=People\r\nSEL_ALL_COLS=0\r\nNUM_COLUMNS=6\r\n",
+          "COLUMN0=COMPANY\r\nCOLUMN1=LASTNAME\r\nCOLUMN2=FIRSTNAME\r\nCOLUMN3=IDNUMBER\r\nCOLUMN4=LOCATION\r\n"
+          "COLUMN5=PEOPNOTE\r\nNUM_FILTERS=2\r\n",
+          "FILTER_COL0=LASTNAME\r\nCONDITION0==\r\nUNION=1\r\nVALUE0=O'NEIL\r\nFILTER_COL1=COMPANY\r\n"
+          "CONDITION1=>\r\nVALUE1=ACME\r\n",
+          "NUM_SORTS=3\r\nSORTCOL0=LASTNAME\r\nSORTCOL1=FIRSTNAME\r\nSORTCOL2=IDNUMBER\r\n",
+          "COL_ORD_SIZE=2\r\nCOL_ORDER0=COMPANY\r\nCOL_ORDER1=LASTNAME\r\nSQL=",
+          "SQL=SELECT COMPANY, LASTNAME, FIRSTNAME, IDNUMBER, LOCATION, PEOPNOTE FROM People WHERE (LASTNAME = "
+          "'O''NEIL') AND (COMPANY > 'ACME') ORDER BY LASTNAME ASC, FIRSTNAME ASC, IDNUMBER ASC\r\nNUM_RECORDS=1\r\n"})
+        EXPECT_NE(section.find(line), std::string::npos) << line << "\nin\n" << section;
+    Click(CReportDlg::IDC_EXIT);
+    EXPECT_NE(Section("ReportGenerator").find("NUM_REPORTS=8\r\nSELECT_INDEX=7\r\n"), std::string::npos);
+}
+
+// Leaving the wizard by Exit at any step removes the new report again and writes nothing.
+TEST_F(ReportWizard, CreateLeftByExitWritesNothing)
+{
+    const UINT exitAt[] = {49, 50, 51, 52};
+    Open();
+    for (UINT step : exitAt) {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, "Left").Click(kNext);
+        if (step > 49) driver.OnDialog(49).Select(684, "People").Click(kNext);
+        if (step > 50) driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+        if (step > 51) driver.OnDialog(51).Click(kNext);
+        driver.OnDialog(step).Click(kExit);
+        Click(CReportDlg::IDC_CREATE);
+        EXPECT_EQ(ReportList()->GetCount(), 7) << step;
+        EXPECT_EQ(ReportList()->GetCurSel(), 6) << step;
+        EXPECT_EQ(Section("REPORT7"), "") << step;
+    }
+}
+
+// Back goes to the step before and Next again; another table empties the chosen columns, the same keeps them.
+TEST_F(ReportWizard, BackAndTheTableChoice)
+{
+    Open();
+    tav::testing::UiDriver driver;
+    driver.OnDialog(1031).Click(kNext);
+    driver.OnDialog(49).Select(684, "People").Click(kNext);
+    driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(685);
+    driver.OnDialog(49).Select(684, "People").Click(kNext);
+    driver.OnDialog(50).Click(685);
+    driver.OnDialog(49).Select(684, "People").Click(kNext);
+    driver.OnDialog(50).Select(671, "IDNUMBER").Click(505).Click(kNext);
+    driver.OnDialog(51).Click(507);
+    driver.OnDialog(50).Click(685);
+    driver.OnDialog(49).Select(684, "Respirat").Click(kNext);
+    driver.OnDialog(50).Select(671, "MODEL").Click(505).Click(kNext);
+    driver.OnDialog(51).Click(kNext);
+    driver.OnDialog(52).Click(kNext);
+    driver.OnDialog(5).Click(kNext);
+    Click(CReportDlg::IDC_CREATE);
+    driver.CheckAllUsed();
+    EXPECT_NE(Section("REPORT7").find("DB_TABLE=Respirat\r\nSEL_ALL_COLS=0\r\nNUM_COLUMNS=1\r\nCOLUMN0=MODEL\r\n"),
+              std::string::npos)
+        << Section("REPORT7");
+}
+
+// A table without rows has no values to choose from: the criteria step cancels the wizard.
+TEST_F(ReportWizard, CriteriaOnATableWithoutValuesCancels)
+{
+    Open();
+    tav::testing::UiDriver driver;
+    driver.OnDialog(1031).Set(1040, "Labels").Click(kNext);
+    driver.OnDialog(49).Select(684, "Daily").Click(kNext);
+    driver.OnDialog(50).Select(671, "SERIALNO").Click(505).Click(kNext);
+    driver.OnDialog(51).Check(674, 1);
+    driver.OnMessage("No reports can be generated for an EMPTY database.", IDOK);
+    Click(CReportDlg::IDC_CREATE);
+    EXPECT_EQ(ReportList()->GetCount(), 7);
+    EXPECT_EQ(Section("REPORT7"), "");
+}
+
+// Modify of a user report: keeping its own title is accepted; the column order offers the previous order first.
+TEST_F(ReportWizard, ModifyKeepsTheTitleAndThePreviousOrder)
+{
+    Open();
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, "Mine").Click(kNext);
+        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Select(671, "COMPANY").Click(505).Click(kNext);
+        driver.OnDialog(51).Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Expect(61, "LASTNAME").Expect(62, "COMPANY").Expect(63, "NONE").Select(61, "COMPANY")
+            .Select(62, "LASTNAME").Click(kNext);
+        Click(CReportDlg::IDC_CREATE);
+    }
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Expect(1040, "Mine").Click(kNext);
+        driver.OnDialog(49).Click(kNext);
+        driver.OnDialog(50).Click(kNext);
+        driver.OnDialog(51).Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Expect(61, "COMPANY").Expect(62, "LASTNAME").Click(kNext);
+        Click(CReportDlg::IDC_MODIFY);
+        driver.CheckAllUsed();
+        EXPECT_TRUE(driver.Messages().empty()) << Texts(driver).front();
+    }
+    EXPECT_NE(Section("REPORT7").find("COL_ORDER0=COMPANY\r\nCOL_ORDER1=LASTNAME\r\n"), std::string::npos);
+}

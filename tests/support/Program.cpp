@@ -1,0 +1,80 @@
+#include "tests/support/Program.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/Profile.h"
+#include "tests/support/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace tav::test {
+
+namespace {
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+}  // namespace
+
+std::string ProgramRun::Trace() const
+{
+    std::string trace;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[ui] ", 0) == 0)
+            trace += line.substr(5) + "\n";
+    return trace;
+}
+
+ProgramFolder::ProgramFolder()
+{
+    fs::create_directories(Path() / "ports");
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", Path() / "Tavolen3Data.mdb");
+}
+
+ProgramRun ProgramFolder::Run(const std::string& script, const ProgramOptions& options) const
+{
+    std::ofstream(Path() / "ui.script") << script;
+    std::string command = "cd " + Quoted(Path().string()) +
+                          " && TAVOLEN_COM_DIR=ports TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen";
+    for (const std::string& setting : options.environment)
+        command += " " + setting;
+    command += " timeout " + std::to_string(options.timeoutSeconds) + " " +
+               Quoted(std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3") + " " + options.arguments + " 2> trace.txt";
+    const int raw = std::system(command.c_str());
+    ProgramRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = ReadFile(Path() / "trace.txt");
+    return run;
+}
+
+std::string ProgramFolder::Query(const std::string& sql) const
+{
+    std::string rows;
+    const std::string command = "sqlite3 -separator '|' " + Quoted((Path() / "Tavolen3Data.mdb").string()) + " " + Quoted(sql);
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            rows.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return rows;
+}
+
+std::string ProgramFolder::Ini(const char* section, const char* key) const
+{
+    char text[1024] = {};
+    GetPrivateProfileString(section, key, "", text, sizeof text, (Path() / "Tavolen.ini").c_str());
+    return text;
+}
+
+}  // namespace tav::test

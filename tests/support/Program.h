@@ -1,0 +1,45 @@
+#pragma once
+// The real Tavolen3 program run headless from a fresh folder under a UI script, as a user would start
+// it there: the folder holds the shipped database and a "ports" folder for simulated serial
+// instruments (TAVOLEN_COM_DIR=ports).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+
+namespace tav::test {
+
+struct ProgramRun {
+    int status = -1;     // the exit status; -1 when the program did not end by itself
+    std::string output;  // everything the program wrote to its error output
+    // The script's record of every dialog, box and command, one a line, without the "[ui] " prefix.
+    std::string Trace() const;
+};
+
+struct ProgramOptions {
+    std::string arguments;                 // the program's command line
+    std::vector<std::string> environment;  // further settings, e.g. "TAVOLEN_TIME_SCALE=0.01"
+    int timeoutSeconds = 120;
+};
+
+// The links' time-outs scaled down, for runs whose instrument is absent or simulated in-process.
+inline const char kFastLinks[] = "TAVOLEN_IO_TIME_SCALE=0.05";
+
+class ProgramFolder {
+public:
+    ProgramFolder();
+    const std::filesystem::path& Path() const { return m_folder.Path(); }
+
+    // Writes the script as ui.script and runs Tavolen3 in the folder on it.
+    ProgramRun Run(const std::string& script, const ProgramOptions& options = {}) const;
+    // The rows of a query on the folder's database, as the sqlite3 tool prints them ("|" between columns).
+    std::string Query(const std::string& sql) const;
+    // A value of the folder's Tavolen.ini; "" when it is missing.
+    std::string Ini(const char* section, const char* key) const;
+
+private:
+    TempFolder m_folder;
+};
+
+}  // namespace tav::test
