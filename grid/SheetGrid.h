@@ -257,6 +257,8 @@ public:
     BOOL IsEditing() const { return m_bEditing; }
 
     int m_bRedraw = 1;
+    // A window the owner keeps clear of the pending cell (none at first; the owner sets it).
+    CWnd* m_pTrackingWnd = nullptr;
     int m_bConstructionFailed = 0;
 
 protected:
@@ -274,6 +276,8 @@ protected:
 private:
     void CreateParts();
     void PointPartsAtState();
+    // Moves the tracking window off the pending cell after a notification pass.
+    void KeepTrackingWindowClear();
     void RecalcLastTopRow();
     void RecalcLastLeftCol();
     void ScrollPendingIntoView();

@@ -60,27 +60,16 @@ void CSheetHScroll::OnScroll(UINT nSBCode, int nPos)
     s.m_nSelectAction = 0;
 }
 
-// The dragged column's tip, centred on the pointer, its bottom one pixel above the bar.
-void CSheetHScroll::ShowThumbTip()
-{
-    if (!m_hint.m_hWnd && !m_hint.CreateHint(m_pGrid))
-        return;
-    CString text;
-    m_pGrid->OnGetHScrollTip(m_nDraggedCol, text);
-    m_hint.SetHintText(text, TRUE);
-    m_hint.m_nFlags = HINT_CENTRE_X | HINT_BOTTOM_AT_Y;
-    CRect bar;
-    GetWindowRect(&bar);
-    CPoint pointer;
-    GetCursorPos(&pointer);
-    m_pGrid->ScreenToClient(&bar);
-    m_pGrid->ScreenToClient(&pointer);
-    m_hint.ShowAt(pointer.x, bar.top - 1, 20);
-}
-
 void CSheetHScroll::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (m_pGrid->GetState()->m_bPopupMenu)
         m_pGrid->OpenPopupMenu(0, 0, SG_SECTION_HSCROLL, point, this);
     Default();
+}
+
+void CSheetHScroll::ShowThumbTip()
+{
+    CString text;
+    m_pGrid->OnGetHScrollTip(m_nDraggedCol, text);
+    m_hint.ShowThumbTip(m_pGrid, this, text, false);
 }

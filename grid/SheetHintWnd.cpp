@@ -57,6 +57,24 @@ void CSheetHintWnd::ShowAt(int x, int y, int minWidth)
     UpdateWindow();
 }
 
+void CSheetHintWnd::ShowThumbTip(CSheetGrid* pGrid, CWnd* pBar, const CString& text, bool vertical)
+{
+    if (!m_hWnd && !CreateHint(pGrid))
+        return;
+    SetHintText(text, TRUE);
+    m_nFlags = vertical ? HINT_RIGHT_AT_X | HINT_CENTRE_Y : HINT_CENTRE_X | HINT_BOTTOM_AT_Y;
+    CRect bar;
+    pBar->GetWindowRect(&bar);
+    CPoint pointer;
+    GetCursorPos(&pointer);
+    pGrid->ScreenToClient(&bar);
+    pGrid->ScreenToClient(&pointer);
+    if (vertical)
+        ShowAt(bar.left - 1, pointer.y, 40);
+    else
+        ShowAt(pointer.x, bar.top - 1, 20);
+}
+
 void CSheetHintWnd::HideHint()
 {
     if (m_hWnd)

@@ -21,6 +21,9 @@ public:
     // Shows the hint at a point of the grid's client area, placed by the flags, kept inside the grid.
     void ShowAt(int x, int y, int minWidth);
     void HideHint();
+    // The tip of a scroll thumb being dragged, beside the grid's scroll bar: left of a vertical bar
+    // and centred on the pointer's height, or above a horizontal bar and centred on the pointer.
+    void ShowThumbTip(CSheetGrid* pGrid, CWnd* pBar, const CString& text, bool vertical);
 
     COLORREF m_textColor = RGB(0, 0, 0);
     COLORREF m_backColor = RGB(255, 255, 224);

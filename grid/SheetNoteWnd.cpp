@@ -1,7 +1,5 @@
 #include "grid/SheetNoteWnd.h"
 
-#include <cstring>
-
 BEGIN_MESSAGE_MAP(CSheetNoteWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
@@ -20,12 +18,7 @@ CSheetNoteWnd::CSheetNoteWnd() = default;
 int CSheetNoteWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     m_brush.CreateSolidBrush(kNoteBack);
-    LOGFONT font;
-    font.lfHeight = 14;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = ANSI_CHARSET;
-    std::strcpy(font.lfFaceName, "Arial");
-    m_font.CreateFontIndirect(&font);
+    m_font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
     SetFont(&m_font, FALSE);
     return 0;
 }

@@ -81,27 +81,16 @@ void CSheetVScroll::OnScroll(UINT nSBCode, int nPos)
         side->Invalidate();
 }
 
-// The dragged row's tip, right-aligned one pixel left of the bar, centred on the pointer.
-void CSheetVScroll::ShowThumbTip()
-{
-    if (!m_hint.m_hWnd && !m_hint.CreateHint(m_pGrid))
-        return;
-    CString text;
-    m_pGrid->OnGetVScrollTip(m_nDraggedRow, text);
-    m_hint.SetHintText(text, TRUE);
-    m_hint.m_nFlags = HINT_RIGHT_AT_X | HINT_CENTRE_Y;
-    CRect bar;
-    GetWindowRect(&bar);
-    CPoint pointer;
-    GetCursorPos(&pointer);
-    m_pGrid->ScreenToClient(&bar);
-    m_pGrid->ScreenToClient(&pointer);
-    m_hint.ShowAt(bar.left - 1, pointer.y, 40);
-}
-
 void CSheetVScroll::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (m_pGrid->GetState()->m_bPopupMenu)
         m_pGrid->OpenPopupMenu(0, 0, SG_SECTION_VSCROLL, point, this);
     Default();
+}
+
+void CSheetVScroll::ShowThumbTip()
+{
+    CString text;
+    m_pGrid->OnGetVScrollTip(m_nDraggedRow, text);
+    m_hint.ShowThumbTip(m_pGrid, this, text, true);
 }

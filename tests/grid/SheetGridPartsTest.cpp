@@ -9,6 +9,7 @@
 #include "grid/SheetGrid.h"
 #include "grid/SheetHintWnd.h"
 #include "grid/SheetMemDataSource.h"
+#include "grid/SheetNoteWnd.h"
 #include "grid/SheetSideHeading.h"
 #include "grid/SheetTabBar.h"
 #include "grid/SheetTopHeading.h"
@@ -19,6 +20,8 @@ class CProbeGrid : public CSheetGrid {
 public:
     void OnColumnMoved(int fromCol, int toCol) override { m_moves.emplace_back(fromCol, toCol); }
     int OnColumnMoveAllowed(int fromCol, int toCol) override { return m_bAllowMoves; }
+    void OnTrackingWindowMoved(LPRECT oldRect, LPRECT newRect) override { m_trackingMoves.emplace_back(*oldRect, *newRect); }
+    std::vector<std::pair<CRect, CRect>> m_trackingMoves;
     int OnCellTypeEvent(int typeIndex, int col, int row, int code, LPARAM value) override
     {
         m_events.push_back(code);
@@ -53,6 +56,7 @@ struct Shown {
     CSheetGridState& S() { return *grid.GetState(); }
     static LPARAM At(int x, int y) { return MAKELPARAM(static_cast<UINT>(x), static_cast<UINT>(y)); }
 };
+CWnd* FindCorner(CSheetGrid& grid) { return grid.GetDlgItem(4); }
 }  // namespace
 
 TEST(SheetGridParts, ColumnsMoveByDraggingTheirHeadingAndTellTheOwner)
@@ -242,4 +246,71 @@ TEST(SheetGridParts, TheTabBarScrollsItsTabsAndItsEdgeSizesIt)
     tabs->SendMessage(WM_LBUTTONUP, 0, Shown::At(10, 5));
     EXPECT_EQ(shown.S().m_nTabBarWidth, 40) << "never narrower than 40";
     EXPECT_EQ(shown.S().m_rcTabBar.Width(), 40);
+}
+
+TEST(SheetGridParts, TheCornerSizesTheHeadingsByItsEdges)
+{
+    Shown shown;
+    CWnd* corner = FindCorner(shown.grid);
+    CRect client;
+    corner->GetClientRect(&client);
+    corner->SendMessage(WM_MOUSEMOVE, 0, Shown::At(client.right - 2, 5));
+    corner->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Shown::At(client.right - 2, 5));
+    corner->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Shown::At(90, 5));
+    corner->SendMessage(WM_LBUTTONUP, 0, Shown::At(90, 5));
+    EXPECT_EQ(shown.grid.GetSideHeadingWidth(), 90);
+    EXPECT_EQ(shown.S().m_rcCellArea.left, 90);
+    corner->GetClientRect(&client);
+    corner->SendMessage(WM_MOUSEMOVE, 0, Shown::At(10, client.bottom - 1));
+    corner->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Shown::At(10, client.bottom - 1));
+    corner->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Shown::At(10, 44));
+    corner->SendMessage(WM_LBUTTONUP, 0, Shown::At(10, 44));
+    EXPECT_EQ(shown.grid.GetTopHeadingHeight(), 44);
+}
+
+TEST(SheetGridParts, TheTrackingWindowKeepsClearOfTheCurrentCell)
+{
+    Shown shown;
+    CWnd note;
+    CRect cell;
+    shown.grid.GetCellRect(2, 3, &cell);
+    shown.grid.GetCellArea()->ClientToScreen(&cell);
+    shown.frame.ScreenToClient(&cell);
+    note.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(cell.left + 10, cell.top, cell.left + 70, cell.top + 30), &shown.frame, 9);
+    shown.grid.m_pTrackingWnd = &note;
+    shown.grid.SetCurrentCell(2, 3);
+    ASSERT_EQ(shown.grid.m_trackingMoves.size(), 1u);
+    CRect moved;
+    note.GetWindowRect(&moved);
+    EXPECT_EQ(moved, shown.grid.m_trackingMoves[0].second);
+    shown.grid.GetCellRect(2, 3, &cell);
+    shown.grid.GetCellArea()->ClientToScreen(&cell);
+    EXPECT_EQ(moved.left, cell.right + 5) << "moved right by the overlap and 5 pixels";
+
+    shown.S().m_nTrackingFollow = 1;
+    shown.grid.SetCurrentCell(0, 5);
+    note.GetWindowRect(&moved);
+    shown.grid.GetCellRect(0, 5, &cell);
+    shown.grid.GetCellArea()->ClientToScreen(&cell);
+    EXPECT_EQ(moved.TopLeft(), CPoint(cell.right + 30, cell.top)) << "following the cell";
+}
+
+TEST(SheetGridParts, TheNoteSizesItselfToItsWordWrappedText)
+{
+    Shown shown;
+    CSheetNoteWnd note;
+    ASSERT_TRUE(note.Create(nullptr, nullptr, WS_CHILD, CRect(20, 30, 120, 60), &shown.frame, 9));
+    note.SetWindowText("A short note");
+    CRect one;
+    note.GetWindowRect(&one);
+    shown.frame.ScreenToClient(&one);
+    EXPECT_EQ(one.TopLeft(), CPoint(20, 30)) << "it keeps its place";
+    note.SetWindowText("A longer note that does not fit on one line of the note's width at all");
+    CRect more;
+    note.GetWindowRect(&more);
+    EXPECT_LE(more.Width(), one.Width() + 12) << "wrapped within its width";
+    EXPECT_GT(more.Height(), one.Height() + 10) << "and grown by its lines";
+    CString text;
+    note.GetWindowText(text);
+    EXPECT_EQ(text, "A longer note that does not fit on one line of the note's width at all");
 }

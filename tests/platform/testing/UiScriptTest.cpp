@@ -69,7 +69,8 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"message \"x\" answer MAYBE", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
         {"dialog 1\n  frobnicate 3", "line 2: unknown word 'frobnicate'"},
         {"command", "line 1: command <id>"},
-        {"optional", "line 1: optional <dialog|message|file|file-cancel|folder|folder-cancel|command> ..."},
+        {"menu x", "line 1: menu <command id>"},
+        {"optional", "line 1: optional <dialog|message|file|file-cancel|folder|folder-cancel|menu|command> ..."},
         {"dialog 1\n  optional click 1", "line 2: 'optional' before a dialog step"},
         {"optional message \"x\"", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
     };
