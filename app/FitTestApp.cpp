@@ -4,6 +4,7 @@
 #include "core/IniFunctions.h"
 #include "app/MainFrame.h"
 #include "core/N95LimitNoticeDlg.h"
+#include "dbutils/AutoDeleteDuplicatesDlg.h"
 #include "core/NotAvailable.h"
 #include "core/Resource.h"
 #include "platform/base/Files.h"
@@ -108,17 +109,10 @@ TY_PRINTER_CONFIG* CFitTestApp::GetPrinterConfig(int nWhich)
     return nWhich == CARD_PRINTER ? m_pCardPrinter : m_pReportPrinter;
 }
 
-// The unattended duplicate removal is not part of this build: it says so, and leaves the hand-over
-// keys as a failed run does, so that a program waiting for it is not left waiting.
 void CFitTestApp::RunUnattendedDeleteDuplicates()
 {
-    ShowNotAvailable("The unattended duplicate removal");
-    WriteProfileInt(DBUTILS_SECTION, DB_DELDUPS_SUCCESS_KEY, 0, m_strIniPath);
-    WritePrivateProfileString(DBUTILS_SECTION, DELDUPS_ERROR_CONTEXT_KEY, "-DelDuplicates", m_strIniPath);
-    WritePrivateProfileString(DBUTILS_SECTION, DELDUPS_ERROR_DESC_KEY,
-                              "The unattended duplicate removal is not available yet.", m_strIniPath);
-    WriteProfileInt(DBUTILS_SECTION, DB_DELDUPS_DONE_KEY, 1, m_strIniPath);
-    SetExitCode(1);
+    CAutoDeleteDuplicatesDlg removal;
+    removal.DelDupsAllTables();
 }
 
 void CFitTestApp::OnReportWindow()

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/AboutDlg.h"
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
@@ -15,6 +16,7 @@
 #include "instrument/RealTimeFFDlg.h"
 #include "instrument/StandAloneSettingsDlg.h"
 #include "core/Resource.h"
+#include "database/AccessDataSource.h"
 #include "database/CustomDataManager.h"
 #include "database/DailyCheckDb.h"
 #include "database/FitTestDataManager.h"
@@ -24,6 +26,7 @@
 #include "database/RespDataManager.h"
 #include "dbutils/BackupDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/DeleteDuplicatesDlg.h"
 #include "dbutils/RestoreDatabase.h"
 #include "dbutils/SelectDatabaseDlg.h"
 #include "dbutils/SelectFileDlg.h"
@@ -33,6 +36,8 @@
 #include "fittest/ProtocolDlg.h"
 #include "fittest/SelectPersonDlg.h"
 #include "fittest/SelectRespiratorDlg.h"
+#include "grid/SheetOdbcDataSource.h"
+#include "platform/base/Process.h"
 #include "platform/base/Profile.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
@@ -170,11 +175,15 @@ CMainFrame::CMainFrame()
     ResetMembers();
     CDatabaseHost::Set(this);
     CFrameHost::Set(this);
+    CDeleteDuplicatesHost::Set(this);
     CReportHost::Set(this);
+    CGridHost::Set(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    CGridHost::Set(nullptr);
+    CDeleteDuplicatesHost::Set(nullptr);
     CReportHost::Set(nullptr);
     CFrameHost::Set(nullptr);
     CDatabaseHost::Set(nullptr);
@@ -296,11 +305,13 @@ void CMainFrame::DestroyOwnedObjects()
     m_pAmbrixState.reset();
     CloseNet();
     m_pDailyCheckSettings.reset();
+    CloseReportDatabase();
     DeleteDataObjects();
     m_pQueryMgr.reset();
     m_pBoldFont.reset();
     delete m_pCard;
     m_pCard = nullptr;
+    m_pDeleteDupsDlg.reset();
 }
 
 void CMainFrame::ReleaseInstrument()
@@ -527,16 +538,7 @@ void CMainFrame::SelectActiveDatabase()
 
 // --- Active database and shared connection ---------------------------------------------------------
 
-void CMainFrame::RegisterDataSource(const CString& path)
-{
-    // One "KEY=value" item each, NUL-separated, so that a path may hold any character but NUL.
-    CString folder = path.Left(std::max(path.ReverseFind('/'), 0));
-    std::string attributes;
-    for (const CString& item : {CString("DSN=") + ACTIVE_DSN_NAME, "DBQ=" + path, CString("Description=Ambrix Database"),
-                                CString("FileType=Microsoft Access"), "DataDirectory=" + folder, CString("MaxScanRows=20")})
-        attributes += item.str() + '\0';
-    SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", attributes.c_str());
-}
+void CMainFrame::RegisterDataSource(const CString& path) { RegisterAccessDataSource(ACTIVE_DSN_NAME, path); }
 
 // The new file is opened and checked before it replaces the active one: a file that fails leaves
 // the previous activation (data source, connection, path) as it was.
@@ -578,6 +580,7 @@ int CMainFrame::SetActiveDatabase(CString path)
 
 CDatabase* CMainFrame::GetDatabase()
 {
+    if (m_pReportSource) m_pReportSource->Close();
     if (!m_pDatabase) return nullptr;
     if (!m_pDatabase->IsOpen()) {
         try {
@@ -606,7 +609,33 @@ int CMainFrame::CheckDatabaseStructure()
     return passed ? 1 : 0;
 }
 
+CSheetOdbcDataSource* CMainFrame::GetReportDatabase()
+{
+    if (m_pDatabase && m_pDatabase->IsOpen()) m_pDatabase->Close();
+    try {
+        if (!m_pReportSource) m_pReportSource = std::make_unique<CSheetOdbcDataSource>();
+        if (!m_pReportSource->IsOpen() &&
+            m_pReportSource->Open(ACTIVE_DSN_NAME, "SELECT * FROM People", 0, 1, 0, nullptr, nullptr) != 0)
+            AfxMessageBox("could not open report database");
+    } catch (CDBException* e) {
+        CString text = "BOOL CMainFrame::GetReportDatabase() Failed." + e->m_strError;
+        e->Delete();
+        AfxMessageBox(text);
+        return nullptr;
+    }
+    return m_pReportSource.get();
+}
+
+void CMainFrame::CloseReportDatabase()
+{
+    if (!m_pReportSource) return;
+    if (m_pReportSource->IsOpen()) m_pReportSource->Close();
+    m_pReportSource.reset();
+}
+
 CString CMainFrame::FormatDate(const CTime& time) { return m_pFitTestOptions->FormatDate(time); }
+
+CString CMainFrame::GetDateFormatText() { return m_pFitTestOptions->GetDateFormatText(); }
 
 CString CMainFrame::GetCustomName(int number)
 {
@@ -675,13 +704,39 @@ void CMainFrame::OnRepairCompact()
 }
 
 void CMainFrame::OnSplitDatabase() { RunDatabaseUtility("Split Database"); }
-void CMainFrame::OnSynchronize() { ShowNotAvailable("Synchronize"); }
-void CMainFrame::OnConvert() { ShowNotAvailable("Convert"); }
+// Both start the conversion tool and do not wait for it. A failed start is told for both: a
+// Synchronize that silently did nothing would leave the operator waiting for a window.
+void CMainFrame::StartMigrex(LPCTSTR parameters)
+{
+    m_nMode = 1;
+    CloseDatabase();
+    const CString program = CAppHost::Get().GetStartDir() + MIGREX_PROGRAM;
+    const int result = static_cast<int>(
+        reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", program, parameters, nullptr, SW_SHOWNORMAL)));
+    if (result <= 32) {
+        CString text;
+        text.Format("Could NOT Start Program.\r\nError: %s\r\nExpected Program Location:\r\n%s",
+                    GetShellExecuteErrorText(result).c_str(), program.c_str());
+        AfxMessageBox(text, MB_OK);
+    }
+}
+
+void CMainFrame::OnSynchronize() { StartMigrex("-p SYNC"); }
+void CMainFrame::OnConvert() { StartMigrex("-p CONV"); }
 void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
 void CMainFrame::OnApplyCustomNames() { RunDatabaseUtility("Apply Custom Names"); }
 void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }
 void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
-void CMainFrame::OnDeleteDuplicates() { RunInNormalMode("Delete Duplicate Records"); }
+// The dialog stays after it closes, until the next command replaces it: the managers' passes report
+// to it while it runs.
+void CMainFrame::OnDeleteDuplicates()
+{
+    m_nMode = 1;
+    m_pDeleteDupsDlg = std::make_unique<CDeleteDuplicatesDlg>();
+    m_pDeleteDupsDlg->DoModal();
+}
+
+CDeleteDupsDisplay* CMainFrame::GetDeleteDupsDisplay() { return m_pDeleteDupsDlg.get(); }
 
 // The wizard opens also without an instrument.
 void CMainFrame::OnFitTest()

@@ -12,12 +12,16 @@
 #include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
 #include "core/FrameHost.h"
+#include "dbutils/DeleteDuplicatesHost.h"
 #include "fittest/FitTestHost.h"
+#include "grid/GridHost.h"
 #include "reports/ReportHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CDatabase;
+class CSheetOdbcDataSource;
+class CDeleteDuplicatesDlg;
 class CFitTestOptions;
 class CFitTestDataManager;
 class CPeopleDataManager;
@@ -31,9 +35,10 @@ struct TY_FTCARD;
 // The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
 // the host of the database layer and of the fit-test dialogs: it holds the shared connection to the
 // active database, the current records and the managers of the tables; and it is the shared dialogs'
-// frame host.
+// frame host. It owns the report grid's own data source too, and gives the grid the date format.
 class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
-                   public CInstrumentHost, public CReportHost {
+                   public CInstrumentHost, public CReportHost, public CGridHost,
+                   public CDeleteDuplicatesHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -54,7 +59,12 @@ public:
     CDatabase* GetDatabase() override;
     int CloseDatabase() override;
     int CheckDatabaseStructure();
+    // The report grid's source, open on the active database's People table (it closes the shared
+    // connection); null after a database error.
+    CSheetOdbcDataSource* GetReportDatabase();
+    void CloseReportDatabase() override;
     CString FormatDate(const CTime& time) override;
+    CString GetDateFormatText() override;
     CString GetCustomName(int number) override;
     CString GetIniPath() override;
 
@@ -66,6 +76,7 @@ public:
     int GetMode() override { return m_nMode; }
     BOOL IsAccessoryAttached() override;
     CTime ParseDate(const CString& text) override;
+    CDeleteDupsDisplay* GetDeleteDupsDisplay() override;
 
     // What the fit-test dialogs take from the frame
     CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
@@ -106,8 +117,6 @@ public:
     CReportDlg* GetReportDlg() override { return m_pReportDlg.get(); }
     void SetMode(int nMode) override { m_nMode = nMode; }
     void SetReportCommand(UINT nCommand) override { m_nReportCommand = nCommand; }
-    // The report grid's data source comes with the report view; until then there is none to close.
-    void CloseReportDatabase() override {}
     // A bold "Arial" font of the height; the same object while the height stays the same.
     CFont* GetBoldFont(int nHeight) override;
 
@@ -135,6 +144,7 @@ public:
     std::unique_ptr<CQueryManager> m_pQueryMgr;
     std::unique_ptr<CReportDlg> m_pReportDlg;
     std::unique_ptr<CDatabase> m_pDatabase;
+    std::unique_ptr<CSheetOdbcDataSource> m_pReportSource;
     CString m_strActiveDbPath;
     CString m_strConnect;
     CString m_strLanguageFile;
@@ -144,6 +154,7 @@ public:
     TY_FTCARD* m_pCard = nullptr;
     BOOL m_bStatusMsgShown = FALSE;
     std::unique_ptr<CFont> m_pBoldFont;
+    std::unique_ptr<CDeleteDuplicatesDlg> m_pDeleteDupsDlg;
 
     // The instrument (connection in app/MainFrameInstrument.cpp)
     CInstrumentControl* GetInstrument() override;
@@ -219,6 +230,8 @@ private:
     void RefreshToolbar();
     // The database and editor commands: mode 1, then the component that is not built yet.
     void RunInNormalMode(const CString& component);
+    // Synchronize and Convert: mode 1, the database closed, the conversion tool started with the parameters.
+    void StartMigrex(LPCTSTR parameters);
     // The table editors: mode 1, then the dialog.
     template <class TDialog>
     void RunTableEditor();

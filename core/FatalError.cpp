@@ -15,8 +15,23 @@ void AppendDebugLog(const CString& text)
     std::fclose(log);
 }
 
+namespace {
+std::function<void(const CString&)>& LastWords()
+{
+    static std::function<void(const CString&)> lastWords;
+    return lastWords;
+}
+}  // namespace
+
+void CFatalError::SetLastWords(std::function<void(const CString& message)> lastWords)
+{
+    LastWords() = std::move(lastWords);
+}
+
 void CFatalError::ReportAndExit(int mode, CString message)
 {
+    if (LastWords())
+        LastWords()(message);
     const CString stamp = CTime::GetCurrentTime().Format("%H:%M:%S on %m/%d/%Y");
     if (mode == 1)
         AppendDebugLog(stamp + message);

@@ -18,3 +18,32 @@ void CopyBoundMembers(CRecordset& from, CRecordset& to)
             *static_cast<CString*>(target[i].member) = *static_cast<CString*>(source[i].member);
     }
 }
+
+void RunInTransaction(CDatabase& database, const std::function<void()>& step)
+{
+    database.BeginTrans();
+    try {
+        step();
+    } catch (CDBException*) {
+        database.Rollback();
+        throw;
+    }
+    database.CommitTrans();
+}
+
+BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
+{
+    try {
+        set.Delete();
+        return FALSE;
+    } catch (CDBException* e) {
+        if (!IsMultipleRowsError(e)) throw;
+        e->Delete();
+    }
+    if (pReadding) *pReadding = true;
+    set.AddNew();
+    CopyBoundMembers(saved, set);
+    set.Update();
+    if (pReadding) *pReadding = false;
+    return TRUE;
+}

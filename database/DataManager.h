@@ -10,6 +10,7 @@
 
 #include "database/DataManagerHost.h"
 #include "database/DbErrorBox.h"
+#include "database/DuplicatePass.h"
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
 #include "platform/ui/Afxwin.h"
@@ -18,6 +19,13 @@
 std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set);
 // Copies every bound member of one record set into another of the same class.
 void CopyBoundMembers(CRecordset& from, CRecordset& to);
+// Runs the step in one transaction of the connection: committed when it succeeds, rolled back when it throws.
+void RunInTransaction(CDatabase& database, const std::function<void()>& step);
+// Deletes the row the set stands on. When identical copies went with it, the row as saved (a copy of
+// the set's members) is written back once, so exactly one copy remains: TRUE then. pReadding, when
+// given, is set while the write-back runs. Run it inside a transaction, so that nothing is lost between
+// the two.
+BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding = nullptr);
 
 template <class TSet>
 class CDataManager : public CWnd {
@@ -257,35 +265,52 @@ protected:
         });
     }
 
-    // Runs the step in one transaction: committed when it succeeds, rolled back when it throws.
-    void InTransaction(const std::function<void()>& step)
+    // The texts of a duplicate pass's boxes: the pass failed, the clean-up failed (with the caption),
+    // a row the clean-up cannot write (with the caption), the write-back failed; and the caption.
+    struct TY_DUPS_BOXES {
+        const char* failed;
+        const char* cleanupFailed;
+        const char* writeProtected;
+        const char* readdFailed;
+        const char* caption;
+    };
+
+    // The table's duplicate removal, reporting to the Delete Duplicates window that the frame holds,
+    // on the shared connection, closed afterwards. TRUE when the pass ran to the end of the table;
+    // a failure, the time limit and Abort give FALSE, the first two after their box.
+    BOOL RunDuplicatePass(const TY_DUPS_TABLE& table, const TY_DUPS_BOXES& boxes)
     {
-        m_pDatabase->BeginTrans();
-        try {
-            step();
-        } catch (CDBException*) {
-            m_pDatabase->Rollback();
-            throw;
+        CDeleteDupsDisplay* display = Host().GetDeleteDupsDisplay();
+        if (!display) return FALSE;
+        OpenDatabase();
+        if (!m_pSet) return CloseAndReturn(FALSE);
+        CDuplicatePass pass(table, *display);
+        pass.m_onWriteProtected = [&] { ShowErrorBox(boxes.writeProtected, boxes.caption); };
+        const CDuplicatePass::Result result = pass.Run(*m_pSet);
+        CloseDatabase();
+        auto withError = [&](const char* format) {
+            CString text;
+            text.Format(format, pass.m_strError.Left(1024).c_str());
+            return text;
+        };
+        switch (result) {
+        case CDuplicatePass::Done: return TRUE;
+        case CDuplicatePass::CleanupFailed: ShowErrorBox(withError(boxes.cleanupFailed), boxes.caption); break;
+        case CDuplicatePass::ReaddFailed: AfxMessageBox(withError(boxes.readdFailed)); break;
+        case CDuplicatePass::Failed: AfxMessageBox(withError(boxes.failed)); break;
+        case CDuplicatePass::TimedOut: ShowErrorBox(DELDUPS_TIMEOUT_TEXT, boxes.caption); break;
+        case CDuplicatePass::Aborted: break;
         }
-        m_pDatabase->CommitTrans();
+        return FALSE;
     }
 
-    // Deletes the row the working set stands on. When identical copies went with it, the row as it
-    // was stored is written back once, so exactly one copy remains. Run inside a transaction, so that
-    // nothing is lost between the two.
+    void InTransaction(const std::function<void()>& step) { RunInTransaction(*m_pDatabase, step); }
+
     void DeleteKeepingOneCopy()
     {
         TSet saved(nullptr);
         CopyBoundMembers(*m_pSet, saved);
-        try {
-            m_pSet->Delete();
-        } catch (CDBException* e) {
-            if (!IsMultipleRowsError(e)) throw;
-            e->Delete();
-            m_pSet->AddNew();
-            CopyBoundMembers(saved, *m_pSet);
-            m_pSet->Update();
-        }
+        ::DeleteKeepingOneCopy(*m_pSet, saved);
     }
     void DeleteCurrentRow()
     {

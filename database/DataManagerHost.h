@@ -6,6 +6,8 @@
 #include "database/DatabaseHost.h"
 #include "platform/base/WinTypes.h"
 
+class CDeleteDupsDisplay;
+
 struct TY_FITTEST;
 struct TY_PERSON;
 struct TY_PROTOCOL;
@@ -25,6 +27,9 @@ public:
     // A date in the display format read back (CFitTestOptions::ParseDate: a bad text gives time 0
     // after its message).
     virtual CTime ParseDate(const CString& text) = 0;
+
+    // The Delete Duplicates window that the table passes report to; none while it is not open.
+    virtual CDeleteDupsDisplay* GetDeleteDupsDisplay() { return nullptr; }
 
     // The registered database host; none when it does not hold current records.
     static CDataManagerHost* Get();

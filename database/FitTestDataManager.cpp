@@ -350,3 +350,12 @@ void CFitTestDataManager::ClearCurrentEntry()
     r = TY_FITTEST();
     r.Exercise[STORED_EXERCISES] = lastSlot;
 }
+
+BOOL CFitTestDataManager::DeleteDuplicates()
+{
+    return RunDuplicatePass(FITTEST_DUPS, {"BOOL CFitTestDataManager::DeleteDuplicates() failed\r\n%s",
+                                           "Removing punctuation from Fittest table failed\r\n%s",
+                                           "Fittest Table is write protected.",
+                                           "BOOL CFitTestDataManager::AddDeletedEntry(TY_FITTEST *p) failed\r\n%s",
+                                           "Error in Fittest Data Manager"});
+}

@@ -20,6 +20,9 @@ public:
     BOOL UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEntry);
     BOOL Delete(TY_FITTEST* p);
     std::vector<CString> GetDataForColumn(const CString& colStr);
+    // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
+    // the pass stopped.
+    BOOL DeleteDuplicates();
     // Detached copies of every row, newest test first; the caller owns them.
     std::vector<std::unique_ptr<CFitTestDbSet>> GetAllRecords();
     BOOL RenameCustomFields(const std::vector<CString>& names);

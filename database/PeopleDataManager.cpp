@@ -233,3 +233,11 @@ BOOL CPeopleDataManager::RenameCustomFields(const std::vector<CString>& names)
                               "CPeopleDataManager::RenameCustomFields failed\r\n%s\r\nThe database may have duplicate "
                               "records, run database utility Delete Duplicates.");
 }
+
+BOOL CPeopleDataManager::DeleteDuplicates()
+{
+    return RunDuplicatePass(PEOPLE_DUPS, {"BOOL CPeopleDataManager::DeleteDuplicates() failed\r\n%s",
+                                          "Removing punctuation from people table failed\r\n%s", kWriteProtected,
+                                          "BOOL CPeopleDataManager::AddDeletedEntry(TY_PERSON *p) failed\r\n%s",
+                                          kErrorCaption});
+}

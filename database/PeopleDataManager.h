@@ -26,6 +26,9 @@ public:
     BOOL UpdateCurrentEntry(TY_PERSON* p, const CString& oldEntry);
     BOOL Delete(TY_PERSON* p);
     std::vector<CString> GetDataForColumn(const CString& colStr);
+    // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
+    // the pass stopped.
+    BOOL DeleteDuplicates();
     // Every row in name order, as values the caller owns.
     std::vector<TY_PERSON> GetAllRecords();
     BOOL RenameCustomFields(const std::vector<CString>& names);

@@ -204,3 +204,10 @@ BOOL CProtocolDataManager::IsExerciseExcluded(UINT exercise) const
     CheckExerciseNumber(exercise, __LINE__);
     return Current().EXCLUDE[exercise - 1];
 }
+
+BOOL CProtocolDataManager::DeleteDuplicates()
+{
+    return RunDuplicatePass(PROTOCOL_DUPS, {"BOOL CProtocolDataManager::DeleteDuplicates() failed\r\n%s", "", "",
+                                            "BOOL CProtocolDataManager::AddDeletedEntry(TY_PROTOCOL *p) failed\r\n%s",
+                                            "Error in Protocol Data Manager"});
+}

@@ -24,6 +24,9 @@ public:
     BOOL UpdateCurrentEntry(TY_PROTOCOL* p, const CString& oldName);
     BOOL Delete(TY_PROTOCOL* p);
     std::vector<CString> GetDataForColumn(const CString& colStr);
+    // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
+    // the pass stopped.
+    BOOL DeleteDuplicates();
     // Detached copies of every row in name order; the caller owns them.
     std::vector<std::unique_ptr<CProtocolDbSet>> GetAllRecords();
 

@@ -170,3 +170,11 @@ std::vector<std::unique_ptr<CRespDbSet>> CRespDataManager::GetAllRecords()
         return CloseAndReturn(std::move(copies));
     });
 }
+
+BOOL CRespDataManager::DeleteDuplicates()
+{
+    return RunDuplicatePass(RESPIRAT_DUPS, {"BOOL CRespDataManager::DeleteDuplicates() failed\r\n%s",
+                                            "Removing punctuation from Respirator table failed\r\n%s", kWriteProtected,
+                                            "BOOL CRespDataManager::AddDeletedEntry(TY_RESPIRATOR *p) failed\r\n%s",
+                                            "Error in Respirator Data Manager"});
+}

@@ -22,6 +22,9 @@ public:
     BOOL UpdateCurrentEntry(TY_RESPIRATOR* p, const CString& oldDescription);
     BOOL Delete(TY_RESPIRATOR* p);
     std::vector<CString> GetDataForColumn(const CString& colStr);
+    // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
+    // the pass stopped.
+    BOOL DeleteDuplicates();
     // Detached copies of every row in description order; the caller owns them.
     std::vector<std::unique_ptr<CRespDbSet>> GetAllRecords();
 

@@ -274,7 +274,7 @@ void CSheetCellArea::PaintCells(CDC* pTarget, CDC* pMemDC)
     DrawLockedSeparators(pDC, right, y);
     if (pDC != pTarget)
         pTarget->BitBlt(0, 0, width, height, pDC, 0, 0, SRCCOPY);
-    if (!m_bSkipFrame && m_bHasFocus && !m_pGrid->IsEditing() && !m_rcFrame.IsRectEmpty()) {
+    if (!m_bSkipFrame && (m_bHasFocus || m_pGrid->m_bFindActive) && !m_pGrid->IsEditing() && !m_rcFrame.IsRectEmpty()) {
         if (whole)
             m_rcFrame.right = right >= width ? width : right;
         m_pGrid->OnDrawCurrentCellFrame(pTarget, &m_rcFrame);
@@ -488,8 +488,9 @@ void CSheetCellArea::OnRButtonDown(UINT nFlags, CPoint point)
     });
     m_pGrid->OnCellRButton(col, row, 1, &rect, point, processed);
     s.m_nSelectAction = 0;
-    if (s.m_bPopupMenu)
-        m_pGrid->OpenPopupMenu(col, row, SG_SECTION_CELLS, point, this);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(col, row, screen, SG_SECTION_CELLS);
 }
 
 void CSheetCellArea::OnRButtonUp(UINT nFlags, CPoint point)

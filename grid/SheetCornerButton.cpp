@@ -99,8 +99,9 @@ void CSheetCornerButton::OnRButtonDown(UINT nFlags, CPoint point)
 {
     CRect client = Client();
     m_pGrid->OnCornerRButton(1, &client, point, 0);
-    if (m_pGrid->GetState()->m_bPopupMenu)
-        m_pGrid->OpenPopupMenu(-1, -1, SG_SECTION_CORNER, point, this);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(-1, -1, screen, SG_SECTION_CORNER);
 }
 
 void CSheetCornerButton::OnRButtonUp(UINT nFlags, CPoint point)

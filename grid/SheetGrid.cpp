@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "grid/SheetCellArea.h"
+#include "grid/SheetCellEdit.h"
+#include "grid/SheetMaskedEdit.h"
 #include "grid/SheetCornerButton.h"
+#include "grid/SheetDropTarget.h"
 #include "grid/SheetHScroll.h"
 #include "grid/SheetSideHeading.h"
 #include "grid/SheetTabBar.h"
@@ -33,8 +38,12 @@ constexpr int kMaxSources = 63;
 }  // namespace
 
 CSheetGrid::CSheetGrid()
-    : m_penHighlight(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)), m_penShadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW))
+    : m_penHighlight(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)), m_penShadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)),
+      m_pCellEdit(std::make_unique<CSheetCellEdit>()), m_pMaskedEdit(std::make_unique<CSheetMaskedEdit>()),
+      m_pDropTarget(std::make_unique<CSheetDropTarget>(this))
 {
+    m_pCellEdit->SetGrid(this);
+    m_pMaskedEdit->SetGrid(this);
     SetSheetCount(1);
     for (CCellType* type : std::initializer_list<CCellType*>{&m_normalType, &m_dropListType, &m_checkBoxType, &m_arrowType})
         RegisterCellType(type);
@@ -43,7 +52,10 @@ CSheetGrid::CSheetGrid()
 
 CSheetGrid::~CSheetGrid()
 {
-    // The parts go first, while the grid window that holds them is still there.
+    // The edits and the parts go first, while the windows that hold them are still there.
+    m_pDropTarget.reset();
+    m_pCellEdit.reset();
+    m_pMaskedEdit.reset();
     m_pCellArea.reset();
     m_pTopHeading.reset();
     m_pSideHeading.reset();
@@ -164,6 +176,8 @@ void CSheetGrid::CreateParts()
     m_pVScroll->Create(SBS_VERT | WS_CHILD | WS_VISIBLE, none, this, 6);
     m_pHScroll = std::make_unique<CSheetHScroll>(this);
     m_pHScroll->Create(SBS_HORZ | WS_CHILD | WS_VISIBLE, none, this, 7);
+    m_pCellEdit->Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, none, this, 123);
+    m_pMaskedEdit->Create(WS_CHILD | ES_AUTOHSCROLL, none, this, 124);
 }
 
 CScrollBar* CSheetGrid::GetScrollBarCtrl(int nBar) const
@@ -223,6 +237,8 @@ int CSheetGrid::SetSheetCount(int count)
     while (static_cast<int>(m_sheets.size()) < count) {
         m_sheets.push_back(std::make_unique<CSheetGridState>(this));
         m_pState = m_sheets.back().get();
+        m_pState->m_pCellEdit = m_pCellEdit.get();
+        m_pState->m_pMaskedEdit = m_pMaskedEdit.get();
         m_nSheet = static_cast<int>(m_sheets.size()) - 1;
         OnSheetSetup(m_nSheet);
         m_pState->m_bPainting = m_hWnd ? 1 : 0;
@@ -1091,6 +1107,323 @@ void CSheetGrid::HintCells(int startCol, int startRow, int endCol, int endRow)
         m_pCellArea->Hints().AddRange(startCol, startRow, endCol, endRow);
 }
 
+// --- In-cell editing ------------------------------------------------------------------------------
+
+CSheetCellEdit* CSheetGrid::GetInCellEdit() const { return m_pCellEdit.get(); }
+CSheetMaskedEdit* CSheetGrid::GetMaskedEdit() const { return m_pMaskedEdit.get(); }
+
+int CSheetGrid::BeginCellEdit() { return BeginCellEditAt(m_pState->m_nCurrentCol, m_pState->m_nCurrentRow, 0); }
+
+int CSheetGrid::BeginCellEditWithKey(UINT key)
+{
+    return BeginCellEditAt(m_pState->m_nCurrentCol, m_pState->m_nCurrentRow, key);
+}
+
+BOOL CSheetGrid::EditRectOf(int col, int row, CRect* pRect, CWnd** ppPart)
+{
+    if (col >= 0 && row >= 0) {
+        GetCellRect(col, row, pRect);
+        *ppPart = m_pCellArea.get();
+    } else if (col < 0 && row >= 0) {
+        m_pSideHeading->GetHeadingCellRect(col, row, pRect);
+        *ppPart = m_pSideHeading.get();
+    } else if (row < 0 && col >= 0) {
+        m_pTopHeading->GetHeadingCellRect(col, row, pRect);
+        *ppPart = m_pTopHeading.get();
+    } else {
+        return FALSE;
+    }
+    pRect->right -= 1;
+    pRect->bottom -= 1;
+    return TRUE;
+}
+
+// The sheet's plain edit, or its masked edit for a cell with an input mask; an edit the owner put
+// in place wins: a plain one over the grid's masked edit, a masked one over everything.
+CWnd* CSheetGrid::EditWindowFor(const CSheetCell& cell) const
+{
+    const CSheetGridState& s = *m_pState;
+    if (s.m_pMaskedEdit != m_pMaskedEdit.get())
+        return s.m_pMaskedEdit;
+    const bool masked = cell.GetLabel() && *cell.GetLabel();
+    if (masked && s.m_pCellEdit == m_pCellEdit.get())
+        return s.m_pMaskedEdit;
+    return s.m_pCellEdit;
+}
+
+int CSheetGrid::BeginCellEditAt(int col, int row, UINT key)
+{
+    CSheetGridState& s = *m_pState;
+    if (m_bEditing || !m_pCellArea)
+        return 1;
+    m_bEditing = TRUE;
+    m_nEditCol = col;
+    m_nEditRow = row;
+    int lowCol = s.m_nCurrentCol, lowRow = s.m_nCurrentRow, highCol = lowCol, highRow = lowRow;
+    s.m_multiSelect.GetBounds(&lowCol, &lowRow, &highCol, &highRow);
+    s.m_multiSelect.Clear();
+    if (lowCol != highCol || lowRow != highRow)
+        RepaintRange(lowCol, lowRow, highCol, highRow);
+    if ((col != s.m_nCurrentCol || row != s.m_nCurrentRow) && SetCurrentCell(col, row) != 0) {
+        StopEditing();
+        return 2;
+    }
+    CSheetCell cell;
+    GetResolvedCell(col, row, &cell);
+    CRect rect;
+    CWnd* part = nullptr;
+    if (!TypeOfCell(cell)->m_bEditable || cell.GetReadOnly() || !EditRectOf(col, row, &rect, &part)) {
+        StopEditing();
+        return 1;
+    }
+    TypeOfCell(cell)->AdjustEditRect(&rect);
+    CWnd* edit = EditWindowFor(cell);
+    if (!s.m_pDataSource->OnEditBegin(col, row, &edit) || !OnEditBegin(col, row, &edit) || !edit) {
+        StopEditing();
+        return 1;
+    }
+    if (cell.GetDataType() == SC_TYPE_NUMBER)
+        cell.SetPropertyMask(cell.GetPropertyMask() | SC_UNFORMATTED);
+    const char* text = cell.GetDisplayText();
+    m_pEditWnd = edit;
+    m_pEditPart = part;
+    edit->SetWindowText(text ? text : "");
+    if (CFont* font = cell.GetFont() ? cell.GetFont() : s.m_pDefaultFont)
+        edit->SetFont(font);
+    edit->SetParent(part);
+    edit->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
+    edit->SetFocus();
+    if (key > 0)
+        edit->SendMessage(WM_CHAR, key, 1);
+    return 0;
+}
+
+void CSheetGrid::NextEditCell(int* pCol, int* pRow)
+{
+    const CSheetGridState& s = *m_pState;
+    if (s.m_bMergedCells && *pCol >= 0 && *pCol < s.m_nColCount && *pRow >= 0 && *pRow < s.m_nRowCount) {
+        int originCol = *pCol, originRow = *pRow, farCol = 0, farRow = 0;
+        if (GetMergeOrigin(&originCol, &originRow, &farCol, &farRow) == 0) {
+            if (originCol != m_nEditCol)
+                *pCol = originCol;
+            if (originRow != m_nEditRow)
+                *pRow = originRow;
+        }
+        int editCol = m_nEditCol, editRow = m_nEditRow, editFarCol = 0, editFarRow = 0;
+        if (GetMergeOrigin(&editCol, &editRow, &editFarCol, &editFarRow) == 0 && *pCol > m_nEditCol && *pCol <= editFarCol)
+            *pCol += editFarCol - editCol;
+    }
+    if (*pCol < 0)
+        *pCol = s.m_nColCount - 1;
+    else if (*pCol >= s.m_nColCount)
+        *pCol = 0;
+    if (*pRow < 0)
+        *pRow = s.m_nRowCount - 1;
+    else if (*pRow >= s.m_nRowCount)
+        *pRow = 0;
+}
+
+int CSheetGrid::FinishCellEdit(const char* text, BOOL bCancelled, BOOL bMoveOn, int newCol, int newRow)
+{
+    CSheetGridState& s = *m_pState;
+    const int col = m_nEditCol, row = m_nEditRow;
+    if (!m_bEditing)
+        bCancelled = TRUE;
+    if (s.m_pDataSource->OnEditEnd(col, row, m_pEditWnd, text, bCancelled) != 1 ||
+        !OnEditEnd(col, row, m_pEditWnd, text, bCancelled)) {
+        if (m_bEditing)
+            return 0;
+        RepaintCell(col, row);
+        return 1;
+    }
+    if (m_pEditWnd)
+        m_pEditWnd->ShowWindow(SW_HIDE);
+    if (!bCancelled) {
+        CSheetCell cell;
+        GetResolvedCell(col, row, &cell);
+        const short type = cell.GetDataType();
+        cell.SetText(text);
+        if (type >= 2 && type <= 5)
+            cell.SetDataType(type);
+        SetCell(col, row, &cell);
+        if (s.m_bOverflow && col + 1 < s.m_nColCount && col >= 0 && row >= 0 && *GetCellText(col + 1, row) == '\0') {
+            CClientDC dc(m_pCellArea.get());
+            CFont* font = m_pEditWnd ? m_pEditWnd->GetFont() : nullptr;
+            CFont* old = font ? dc.SelectObject(font) : nullptr;
+            const int width = dc.GetTextExtent(CString(text)).cx;
+            if (old)
+                dc.SelectObject(old);
+            if (width > GetColumnWidth(col))
+                RepaintAll();
+        }
+    }
+    StopEditing();
+    const bool inCells = m_pEditPart == m_pCellArea.get();
+    m_pEditWnd = nullptr;
+    m_pEditPart = nullptr;
+    if (bMoveOn && inCells) {
+        NextEditCell(&newCol, &newRow);
+        if (s.m_pDataSource->OnEditNextCell(col, row, &newCol, &newRow) == 1 && OnEditNextCell(col, row, &newCol, &newRow)) {
+            BeginCellEditAt(newCol, newRow, 0);
+            return 1;
+        }
+    }
+    RepaintCell(col, row);
+    return 1;
+}
+
+// --- Popup menu, find and replace, paste ----------------------------------------------------------
+
+int CSheetGrid::ShowPopupMenu(int col, int row, POINT screenPoint, int section)
+{
+    if (!m_pState->m_bPopupMenu)
+        return 1;
+    MoveToMergeOrigin(&col, &row);
+    if (!OnPopupMenuOpening(col, row, section))
+        return 2;
+    m_nPopupCol = col;
+    m_nPopupRow = row;
+    m_nPopupSection = section;
+    return 3;  // the platform has no popup menus to track yet
+}
+
+BOOL CSheetGrid::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (id >= 1000)
+        OnPopupMenuCommand(m_nPopupCol, m_nPopupRow, m_nPopupSection, id);
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+// --- Find and replace, paste ----------------------------------------------------------------------
+
+int CSheetGrid::FindNextInSource(CString& text, int* pCol, int* pRow, int flags)
+{
+    *pCol = GetSourceColumn(*pCol);
+    return SourceOf(*pCol)->FindNext(text, pCol, pRow, flags);
+}
+
+BOOL CSheetGrid::CellMatches(int col, int row, CString search, int flags)
+{
+    CString text = GetCellText(col, row);
+    if (flags & SDS_FIND_NOCASE) {
+        text.MakeUpper();
+        search.MakeUpper();
+    }
+    return (flags & SDS_FIND_PART) ? text.Find(search) >= 0 : text == search;
+}
+
+int CSheetGrid::GridColumnOf(int sourceCol) const
+{
+    for (int col = 0; col < m_pState->m_nColCount; ++col)
+        if (GetSourceColumn(col) == sourceCol)
+            return col;
+    return -1;
+}
+
+LRESULT CSheetGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const UINT findMessage = RegisterWindowMessage(FINDMSGSTRING);
+    if (message == findMessage)
+        return OnFindReplace(wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CSheetGrid::OnFindReplace(WPARAM, LPARAM)
+{
+    CFindReplaceDialog* dialog = m_pFindDialog;
+    if (!dialog || !dialog->GetSafeHwnd())
+        return 1;
+    if (dialog->IsTerminating()) {
+        m_bFindActive = 0;
+        return 1;
+    }
+    const CSheetGridState& s = *m_pState;
+    if (s.m_nCurrentCol < 0 || s.m_nCurrentRow < 0)
+        return 0;
+    const CString search = dialog->GetFindString();
+    const CString replacement = dialog->GetReplaceString();
+    const int flags = (dialog->MatchWholeWord() ? 0 : SDS_FIND_PART) | (dialog->MatchCase() ? 0 : SDS_FIND_NOCASE) |
+                      (dialog->SearchDown() ? 0 : SDS_FIND_BACK) | (m_bFindAlongRows ? SDS_FIND_ALONGROWS : 0);
+    if (dialog->ReplaceCurrent() || dialog->ReplaceAll()) {
+        // Only a hit is replaced: the current cell may hold anything.
+        if (dialog->ReplaceCurrent() && CellMatches(s.m_nCurrentCol, s.m_nCurrentRow, search, flags)) {
+            SetCellText(s.m_nCurrentCol, s.m_nCurrentRow, replacement);
+            RepaintCell(s.m_nCurrentCol, s.m_nCurrentRow);
+        }
+        if (replacement == search || ((flags & SDS_FIND_PART) && replacement.Find(search) >= 0))
+            return 0;
+    }
+    CString text = search;
+    int col = s.m_nCurrentCol, row = s.m_nCurrentRow;
+    if (FindNextInSource(text, &col, &row, flags) != 0) {
+        dialog->MessageBox("Item not found", "Not Found", MB_OK);
+        dialog->SetFocus();
+        return 0;
+    }
+    col = GridColumnOf(col);
+    SetCurrentCell(col, row);
+    if (!dialog->ReplaceAll())
+        return 0;
+    // Every hit is replaced once: the search ends when it comes back to a cell it replaced (a
+    // replacement that still matches, a source that wraps around).
+    std::set<std::pair<int, int>> replaced;
+    while (col >= 0 && replaced.insert({col, row}).second) {
+        SetCellText(col, row, replacement);
+        RepaintCell(col, row);
+        text = search;
+        if (FindNextInSource(text, &col, &row, flags) != 0)
+            break;
+        col = GridColumnOf(col);
+        SetCurrentCell(col, row);
+    }
+    return 0;
+}
+
+int CSheetGrid::PasteText(const CString& text)
+{
+    CSheetGridState& s = *m_pState;
+    const int startCol = s.m_nCurrentCol, startRow = s.m_nCurrentRow;
+    int col = startCol, row = startRow, lastCol = startCol, lastRow = startRow;
+    const std::string& t = text.str();
+    const auto write = [&](const std::string& field) {
+        if (col >= 0 && col < s.m_nColCount && row >= 0 && row < s.m_nRowCount) {
+            CSheetCell cell;
+            GetCell(col, row, &cell);
+            cell.SetText(field.c_str());
+            SetCell(col, row, &cell);
+        }
+        if (!field.empty()) {
+            lastCol = std::max(lastCol, std::min(col, s.m_nColCount - 1));
+            lastRow = std::max(lastRow, std::min(row, s.m_nRowCount - 1));
+        }
+    };
+    std::string field;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c != '\t' && c != '\n' && c != '\r') {
+            field += c;
+            continue;
+        }
+        write(field);
+        field.clear();
+        if (c == '\t') {
+            ++col;
+        } else {
+            col = startCol;
+            ++row;
+            if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                ++i;
+        }
+    }
+    if (!field.empty())
+        write(field);
+    ClearSelection();
+    SelectRange(startCol, startRow, lastCol, lastRow);
+    RepaintAll();
+    return 0;
+}
+
 // --- Window messages ------------------------------------------------------------------------------
 
 void CSheetGrid::OnSize(UINT nType, int cx, int cy)
@@ -1635,7 +1968,3 @@ void CSheetGrid::KeepTrackingWindowClear()
     m_pTrackingWnd->UpdateWindow();
     RepaintAll();
 }
-
-// The popup menu's items and their commands belong to the grid's popup-menu code; the core only
-// names the place.
-void CSheetGrid::OpenPopupMenu(int col, int row, int section, CPoint point, CWnd* pPart) {}

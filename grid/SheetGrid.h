@@ -15,6 +15,7 @@
 #include "grid/SheetPtrList.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
+#include "platform/ui/FindReplaceDialog.h"
 
 class CSheetCellArea;
 class CSheetTopHeading;
@@ -23,6 +24,9 @@ class CSheetCornerButton;
 class CSheetVScroll;
 class CSheetHScroll;
 class CSheetTabBar;
+class CSheetCellEdit;
+class CSheetMaskedEdit;
+class CSheetDropTarget;
 
 // Sections of the grid named in notifications.
 constexpr int SG_SECTION_CELLS = 1;
@@ -239,9 +243,6 @@ public:
     void RepaintAll();
     void RepaintCell(int col, int row);
     void RepaintRange(int startCol, int startRow, int endCol, int endRow);
-    // Opens the popup menu for a cell of a section at a point of the part window pPart, when the
-    // sheet's popup option is on (the parts call it on a right press).
-    void OpenPopupMenu(int col, int row, int section, CPoint point, CWnd* pPart);
     // Adds cells to the cell area's repaint hints (without painting).
     void HintCells(int startCol, int startRow, int endCol, int endRow);
 
@@ -256,10 +257,39 @@ public:
     CPen* GetShadowPen() { return &m_penShadow; }
     BOOL IsEditing() const { return m_bEditing; }
 
+    // --- In-cell editing ---------------------------------------------------------------------
+    int BeginCellEdit();
+    int BeginCellEditWithKey(UINT key);
+    int BeginCellEditAt(int col, int row, UINT key);
+    // Called by the edit when editing ends; 0 when the end is refused and the edit stays open.
+    int FinishCellEdit(const char* text, BOOL bCancelled, BOOL bMoveOn, int newCol, int newRow);
+    CSheetCellEdit* GetInCellEdit() const;
+    CSheetMaskedEdit* GetMaskedEdit() const;
+    CWnd* GetEditWindow() const { return m_pEditWnd; }
+    int GetEditCol() const { return m_nEditCol; }
+    int GetEditRow() const { return m_nEditRow; }
+
+    // --- Popup menu, find and replace, drop and paste -----------------------------------------
+    // Opens the popup menu for a right click in a section; 0, 1 with the sheet's popup option off,
+    // 2 refused by the owner, 3 when the menu could not be shown.
+    int ShowPopupMenu(int col, int row, POINT screenPoint, int section);
+    // Searches the sheet's data source from (column, row) on; 0 with the hit's data-source column
+    // and row.
+    int FindNextInSource(CString& text, int* pCol, int* pRow, int flags);
+    // Tab- and line-separated text into the cells from the current cell on, clipped at the sheet's edges.
+    int PasteText(const CString& text);
+    // The drop target, which the owner registers for the cell area to take drops.
+    CSheetDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
+
     int m_bRedraw = 1;
     // A window the owner keeps clear of the pending cell (none at first; the owner sets it).
     CWnd* m_pTrackingWnd = nullptr;
     int m_bConstructionFailed = 0;
+    // The owner's find dialog (none until the owner gives one), set active while the dialog is open,
+    // and whether its searches go along the rows.
+    CFindReplaceDialog* m_pFindDialog = nullptr;
+    int m_bFindActive = 0;
+    int m_bFindAlongRows = 0;
 
 protected:
     void OnSize(UINT nType, int cx, int cy);
@@ -271,6 +301,11 @@ protected:
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
     LRESULT OnCellTypeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Popup commands (1000 and up) go to the owner with the right click that opened the menu.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A message of the find dialog; see FindReplaceStep.
+    LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -289,6 +324,16 @@ private:
     CSheetDataSource* SourceOf(int col) const;
     CCellType* TypeOfCell(const CSheetCell& cell) const;
     CSheetCell* ScratchCell() { return &m_scratch[0]; }
+    // The edit rectangle of a cell and the part window that holds it; FALSE for the corner.
+    BOOL EditRectOf(int col, int row, CRect* pRect, CWnd** ppPart);
+    CWnd* EditWindowFor(const CSheetCell& cell) const;
+    void StopEditing() { m_bEditing = FALSE; }
+    // A new cell of a move out of an edit, adjusted to merged ranges and wrapped around the sheet.
+    void NextEditCell(int* pCol, int* pRow);
+    // Whether the cell's text is a hit of the search text with the find flags.
+    BOOL CellMatches(int col, int row, CString search, int flags);
+    // The first grid column that shows the data-source column; -1 when none does.
+    int GridColumnOf(int sourceCol) const;
 
     std::vector<std::unique_ptr<CSheetGridState>> m_sheets;
     int m_nSheet = 0;
@@ -314,5 +359,11 @@ private:
     std::unique_ptr<CSheetHScroll> m_pHScroll;
     BOOL m_bEditing = FALSE;
     int m_nEditCol = -1, m_nEditRow = -1;
+    CWnd* m_pEditWnd = nullptr;
+    CWnd* m_pEditPart = nullptr;
+    std::unique_ptr<CSheetCellEdit> m_pCellEdit;
+    std::unique_ptr<CSheetMaskedEdit> m_pMaskedEdit;
+    std::unique_ptr<CSheetDropTarget> m_pDropTarget;
+    int m_nPopupCol = 0, m_nPopupRow = 0, m_nPopupSection = 0;
     bool m_bInLayout = false;
 };

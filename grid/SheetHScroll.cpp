@@ -62,8 +62,9 @@ void CSheetHScroll::OnScroll(UINT nSBCode, int nPos)
 
 void CSheetHScroll::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pGrid->GetState()->m_bPopupMenu)
-        m_pGrid->OpenPopupMenu(0, 0, SG_SECTION_HSCROLL, point, this);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(0, 0, screen, SG_SECTION_HSCROLL);
     Default();
 }
 

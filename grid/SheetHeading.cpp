@@ -513,8 +513,9 @@ void CSheetHeading::OnRButtonDown(UINT nFlags, CPoint point)
     const int processed =
         CellEvent(point, &col, &row, &rect, [&](CCellType* type, int c, int r) { return type->OnRButton(c, r, 1, &rect, point); });
     Notify(col, row, 1, true, &rect, point, processed);
-    if (State().m_bPopupMenu)
-        m_pGrid->OpenPopupMenu(col, row, m_bTop ? SG_SECTION_TOPHEADING : SG_SECTION_SIDEHEADING, point, this);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(col, row, screen, m_bTop ? SG_SECTION_TOPHEADING : SG_SECTION_SIDEHEADING);
 }
 
 void CSheetHeading::OnRButtonUp(UINT nFlags, CPoint point)

@@ -190,8 +190,9 @@ void CSheetTabBar::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CSheetTabBar::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pGrid->GetState()->m_bPopupMenu)
-        m_pGrid->OpenPopupMenu(TabAt(point), 0, SG_SECTION_TABBAR, point, this);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(TabAt(point), 0, screen, SG_SECTION_TABBAR);
 }
 
 BOOL CSheetTabBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)

@@ -83,8 +83,9 @@ void CSheetVScroll::OnScroll(UINT nSBCode, int nPos)
 
 void CSheetVScroll::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pGrid->GetState()->m_bPopupMenu)
-        m_pGrid->OpenPopupMenu(0, 0, SG_SECTION_VSCROLL, point, this);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(0, 0, screen, SG_SECTION_VSCROLL);
     Default();
 }
 

@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target Tavolen3
+cmake --build build --target Tavolen3 Migrex
 RUN_DIR="${RUN_DIR:-$ROOT/run}"
 if [ ! -d "$RUN_DIR" ]; then
   mkdir -p "$RUN_DIR"
@@ -17,10 +17,16 @@ fi
 cd "$RUN_DIR"
 # PDF printers for printing without CUPS (see printers.ini); the printers of CUPS are listed too when it runs.
 [ -f "$RUN_DIR/printers.ini" ] || cp "$ROOT/share/printers.ini" "$RUN_DIR/printers.ini"
-# The report definitions and the report language, for run folders made before they were shipped.
-for file in TavolenReport.ini EnglishLanguage.ini; do
+# Shared files shipped after a run folder was made: the report definitions and the report language,
+# and the conversion tool's files (protocol template, daily-check table, military protocols and gas masks).
+for file in TavolenReport.ini EnglishLanguage.ini Protocol.mdb Daily.dbf USMIL_Protocol.mdb USMIL_GasMask.mdb; do
   [ -f "$RUN_DIR/$file" ] || cp "$ROOT/share/$file" "$RUN_DIR/$file"
 done
+# The main program starts Migrex from its start-up folder (the run folder); Migrex keeps its INI and
+# finds its files and the main program (for the duplicate removal) beside itself. So the current
+# build of Migrex is copied there, and Tavolen3 is linked there.
+cp -f "$ROOT/build/Migrex" "$RUN_DIR/Migrex"
+ln -sfn "$ROOT/build/Tavolen3" "$RUN_DIR/Tavolen3"
 export TAVOLEN_PRINTERS="${TAVOLEN_PRINTERS:-$RUN_DIR/printers.ini}"
 
 # Without a real instrument configured (TAVOLEN_COM_DIR or TAVOLEN_AMBRIX_ADDRESS), simulated ones

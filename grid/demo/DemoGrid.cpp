@@ -2,7 +2,10 @@
 
 #include "grid/ArrowCellType.h"
 #include "grid/CheckBoxCellType.h"
+#include "grid/SheetCellArea.h"
+#include "grid/SheetDropTarget.h"
 #include "grid/SheetSideHeading.h"
+#include "platform/ui/Clipboard.h"
 
 namespace {
 // Column names as a spreadsheet gives them: A to Z, then AA, AB ...
@@ -91,6 +94,8 @@ void CDemoGrid::Fill(int rows, int cols)
     block.SetBorder(0x10 | 0x20 | 0x40 | 0x80);
     SetCell(kNotes + 2, 5, &block);
     SetCurrentCell(kQuantity, 1);
+    if (GetCellArea())
+        GetDropTarget()->Register(GetCellArea());
 }
 
 void CDemoGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
@@ -156,3 +161,48 @@ int CDemoGrid::OnGetVScrollTip(int row, CString& text)
     text.Format("Item %05d", row);
     return 1;
 }
+
+void CDemoGrid::OnCellDoubleClick(int col, int row, LPRECT, POINT, int processed)
+{
+    if (!processed && col >= 0 && row >= 0)
+        BeginCellEdit();
+}
+
+void CDemoGrid::OnCharTyped(UINT* pChar, int processed)
+{
+    if (!processed && *pChar >= ' ' && *pChar != 127)
+        BeginCellEditWithKey(*pChar);
+}
+
+void CDemoGrid::OnKeyPressed(UINT* pKey, int processed)
+{
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (*pKey == VK_F2) {
+        BeginCellEdit();
+    } else if (ctrl && *pKey == 'F') {
+        ShowReplaceDialog();
+    } else if (ctrl && *pKey == 'V') {
+        CString text;
+        if (GetClipboardText(text))
+            PasteText(text);
+    }
+}
+
+void CDemoGrid::ShowReplaceDialog()
+{
+    if (!m_findDialog.GetSafeHwnd())
+        m_findDialog.Create(FALSE, GetCellText(GetCurrentCol(), GetCurrentRow()), nullptr, FR_DOWN, this);
+    m_findDialog.SetFocus();
+    m_pFindDialog = &m_findDialog;
+    m_bFindActive = 1;
+    m_bFindAlongRows = 1;
+}
+
+int CDemoGrid::OnDropEnter(void* pData)
+{
+    return static_cast<COleDataObject*>(pData)->IsDataAvailable(CF_TEXT) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+int CDemoGrid::OnDropOver(void* pData, int col, int row) { return col >= 0 && row >= 0 ? OnDropEnter(pData) : DROPEFFECT_NONE; }
+
+int CDemoGrid::OnDropped(void* pData, int col, int row) { return OnDropOver(pData, col, row); }

@@ -13,6 +13,18 @@ public:
     void OnCellRead(int sourceCol, int row, CSheetCell* pCell) override;
     void OnCurrentRowChanged(int oldRow, int newRow) override;
     int OnGetVScrollTip(int row, CString& text) override;
+    // Editing in place: a double click, F2 or a typed character starts it.
+    void OnCellDoubleClick(int col, int row, LPRECT rect, POINT point, int processed) override;
+    void OnCharTyped(UINT* pChar, int processed) override;
+    // Ctrl+F (F3 again) opens the Replace dialog, Ctrl+V pastes the clipboard's rows.
+    void OnKeyPressed(UINT* pKey, int processed) override;
+    // Text dragged from other programs is dropped into the cells.
+    int OnDropEnter(void* pData) override;
+    int OnDropOver(void* pData, int col, int row) override;
+    int OnDropped(void* pData, int col, int row) override;
+    void ShowReplaceDialog();
+
+    CFindReplaceDialog m_findDialog;
 
 private:
     CEllipsisCellType m_ellipsis;

@@ -18,12 +18,25 @@ BOOL CGridDemoApp::InitInstance()
     m_pFrame->UpdateWindow();
     m_pFrame->m_grid.GetCellArea()->SetFocus();
     const CString line(m_lpCmdLine ? m_lpCmdLine : "");
-    const bool scene = line.Find("--snapshot-scene ") == 0;
-    if (scene || line.Find("--snapshot ") == 0) {
-        const CString path = line.Mid(scene ? 17 : 11).Trim();
-        if (scene)
-            ShowBusyScene();
-        if (!tav::testing::SnapshotWindow(m_pFrame.get(), path)) {
+    CDemoGrid& grid = m_pFrame->m_grid;
+    CWnd* pictured = m_pFrame.get();
+    if (line.Find("--snapshot-edit ") == 0) {
+        // An edit in the notes column of row 5, grown over the empty cells by its text.
+        grid.SetCurrentCell(7, 5);
+        grid.BeginCellEditWithKey('T');
+        for (const char* c = "he edit grows as the text gets longer"; *c; ++c)
+            grid.GetEditWindow()->SendMessage(WM_CHAR, static_cast<WPARAM>(*c), 1);
+    } else if (line.Find("--snapshot-find ") == 0) {
+        grid.SetCurrentCell(0, 40);
+        grid.ShowReplaceDialog();
+        pictured = &grid.m_findDialog;
+    } else if (line.Find("--snapshot-scene ") == 0) {
+        ShowBusyScene();
+    }
+    const int blank = line.Find(' ');
+    if (line.Find("--snapshot") == 0 && blank > 0) {
+        const CString path = line.Mid(blank + 1).Trim();
+        if (!tav::testing::SnapshotWindow(pictured, path)) {
             std::fprintf(stderr, "griddemo: cannot save a picture to %s\n", path.c_str());
             SetExitCode(1);
         }

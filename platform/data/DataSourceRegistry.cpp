@@ -54,9 +54,11 @@ CDataSourceRegistry::Attributes CDataSourceRegistry::ParseConnectString(const CS
         std::string value;
         size_t j = eq + 1;
         if (j < s.size() && s[j] == '{') {
-            size_t close = s.find('}', j);
-            value = s.substr(j + 1, (close == std::string::npos ? s.size() : close) - j - 1);
-            j = close == std::string::npos ? s.size() : close + 1;
+            // A value in braces may hold ";" and "="; "}}" inside stands for "}".
+            for (++j; j < s.size() && !(s[j] == '}' && (j + 1 >= s.size() || s[j + 1] != '}')); ++j) {
+                value += s[j];
+                if (s[j] == '}') ++j;
+            }
             j = s.find(';', j);
         } else {
             j = s.find(';', j);

@@ -194,3 +194,41 @@ CDbaseFile CDbaseFile::Read(const CString& path)
     }
     return file;
 }
+
+void CDbaseFile::Write(const CString& path, const std::vector<Field>& fields, const std::vector<Record>& records,
+                       unsigned char languageDriver)
+{
+    size_t rowLength = 1;
+    for (const Field& field : fields) rowLength += static_cast<size_t>(field.length);
+    const size_t headerLength = 32 + 32 * fields.size() + 1;
+    std::string out(32, '\0');
+    auto put = [&](size_t at, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    out[0] = 0x03;
+    out[1] = 126, out[2] = 12, out[3] = 14;  // the date of the last update: 14 December 2026
+    put(4, static_cast<unsigned>(records.size()), 4);
+    put(8, static_cast<unsigned>(headerLength), 2);
+    put(10, static_cast<unsigned>(rowLength), 2);
+    out[29] = static_cast<char>(languageDriver);
+    for (const Field& field : fields) {
+        std::string descriptor(32, '\0');
+        descriptor.replace(0, std::min<size_t>(field.name.GetLength(), 10), field.name.str().substr(0, 10));
+        descriptor[11] = field.type;
+        descriptor[16] = static_cast<char>(field.length & 0xFF);
+        descriptor[17] = static_cast<char>(field.type == 'C' ? field.length >> 8 : field.decimals);
+        out += descriptor;
+    }
+    out += '\x0D';
+    for (const Record& record : records) {
+        out += record.deleted ? '*' : ' ';
+        for (size_t i = 0; i < fields.size(); ++i) {
+            std::string value = i < record.values.size() ? record.values[i] : std::string();
+            value.resize(static_cast<size_t>(fields[i].length), ' ');
+            out += value;
+        }
+    }
+    out += '\x1A';
+    std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+    if (!(file << out) || !file.flush()) throw CEngineError("Could not write '" + path.str() + "'.");
+}

@@ -22,6 +22,17 @@ public:
 
     const std::vector<Field>& Fields() const { return m_fields; }
     const std::vector<std::vector<CEngineValue>>& Rows() const { return m_rows; }
+    // A row as it stands in the file: each field's text in the file's code page (padded or cut to
+    // the field's length; dates as "YYYYMMDD", blank for none), and its deletion mark.
+    struct Record {
+        std::vector<std::string> values;
+        bool deleted = false;
+    };
+    // Writes a dBase III file; languageDriver is the header's code-page byte (0: the OEM code page).
+    // Throws CEngineError naming the file when it cannot be written.
+    static void Write(const CString& path, const std::vector<Field>& fields, const std::vector<Record>& records,
+                      unsigned char languageDriver = 0);
+
     // The code page the texts were read in ("CP437", "CP850", "CP1252", ...).
     const std::string& CodePage() const { return m_codePage; }
 

@@ -40,9 +40,13 @@ std::string FileKey(const CString& path)
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+const char kDateMismatch[] = "tav_date: not a date";
+
 // The engine's texts for the errors the system meets, worded as the Access driver words them.
 CEngineError MakeError(const std::string& message)
 {
+    if (message.find(kDateMismatch) != std::string::npos)
+        return CEngineError("Data type mismatch in criteria expression.", "22018");
     if (message.find("CHECK constraint failed") != std::string::npos)
         return CEngineError("The field is too small to accept the amount of data you attempted to add. "
                             "Try inserting or pasting less data.", "22001");
@@ -89,6 +93,49 @@ void SyncPath(const std::string& path, int flags)
     int rc = ::fsync(fd);
     ::close(fd);
     if (rc != 0) throw CEngineError("Could not flush '" + path + "': " + std::strerror(errno));
+}
+
+// tav_date(value): NULL for NULL and the empty text, the stored form of a date; an error otherwise.
+void StoredDateFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    if (!text || !*text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string stored = CJetSql::StoredDate(reinterpret_cast<const char*>(text));
+    if (stored.empty())
+        sqlite3_result_error(context, kDateMismatch, -1);
+    else
+        sqlite3_result_text(context, stored.c_str(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+}
+
+// tav_date_differs(value, ...): 1 when a value is not yet in the stored form (or empty); an error for a value
+// that is no date.
+void DateDiffersFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    int differs = 0;
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char* text = sqlite3_value_text(argv[i]);
+        if (!text) continue;
+        const std::string value(reinterpret_cast<const char*>(text));
+        const std::string stored = value.empty() ? std::string() : CJetSql::StoredDate(value);
+        if (!value.empty() && stored.empty()) {
+            sqlite3_result_error(context, kDateMismatch, -1);
+            return;
+        }
+        differs |= value.empty() || stored != value ? 1 : 0;  // an empty text becomes NULL
+    }
+    sqlite3_result_int(context, differs);
+}
+
+bool IsSchemaChange(const std::string& sql)
+{
+    const size_t start = sql.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return false;
+    std::string word = sql.substr(start, 6);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word == "CREATE" || word.rfind("ALTER", 0) == 0 || word.rfind("DROP", 0) == 0;
 }
 
 }  // namespace
@@ -169,6 +216,10 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_extended_result_codes(m_db, 0);
+    sqlite3_create_function_v2(m_db, "tav_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoredDateFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "tav_date_differs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               DateDiffersFunction, nullptr, nullptr, nullptr);
     m_key = FileKey(path);
     {
         std::lock_guard lock(g_openMutex);
@@ -179,6 +230,7 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
             ExecuteNative("PRAGMA application_id = 1413567027");  // writes the file's first page
         else
             QueryNative("SELECT count(*) FROM sqlite_master");
+        InstallDateRule();
     } catch (...) {
         Release();
         throw;
@@ -247,7 +299,52 @@ sqlite3_stmt* CEngineDatabase::PrepareUnowned(const std::string& sql, const std:
     return Prepare(sql, params)->Release();
 }
 
+void CEngineDatabase::DropDateRule()
+{
+    CEngineResult triggers = QueryNative("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' AND name LIKE 'tav\\_date\\_%' ESCAPE '\\'");
+    for (const CEngineRow& row : triggers.rows) RunNative("DROP TRIGGER temp." + CJetSql::Identifier(std::string(row.View(0))), {});
+}
+
+void CEngineDatabase::InstallDateRule()
+{
+    if (IsReadOnly()) return;
+    DropDateRule();
+    for (const CString& table : TableNames()) {
+        std::string columns, values, assignments;
+        for (const CEngineColumn& column : Columns(table)) {
+            if (column.typeName != "DATETIME") continue;
+            const std::string name = CJetSql::Identifier(column.name.str());
+            columns += (columns.empty() ? "" : ", ") + name;
+            values += (values.empty() ? "NEW." : ", NEW.") + name;
+            assignments += (assignments.empty() ? "" : ", ") + name + " = tav_date(" + name + ")";
+        }
+        if (columns.empty()) continue;
+        const std::string target = CJetSql::Identifier(table.str());
+        const std::string body = " WHEN tav_date_differs(" + values + ") BEGIN UPDATE " + target + " SET " + assignments +
+                                 " WHERE rowid = NEW.rowid; END";
+        RunNative("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_insert_" + table.str()) + " AFTER INSERT ON main." +
+                      target + body, {});
+        RunNative("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_update_" + table.str()) + " AFTER UPDATE OF " +
+                      columns + " ON main." + target + body, {});
+    }
+}
+
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
+{
+    if (!IsSchemaChange(sql)) return RunNative(sql, params);
+    DropDateRule();
+    int changed = 0;
+    try {
+        changed = RunNative(sql, params);
+    } catch (...) {
+        InstallDateRule();
+        throw;
+    }
+    InstallDateRule();
+    return changed;
+}
+
+int CEngineDatabase::RunNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     DrainSnapshotsOf(m_key);
     auto statement = Prepare(sql, params);
@@ -300,29 +397,42 @@ std::vector<CString> CEngineDatabase::ColumnNamesOf(const std::string& schema, c
     return names;
 }
 
-// The columns of a table of this file as the engine's DDL makes them (types, widths, case-insensitive
-// text), read from the catalogue; empty when there is no such table. Names match in any letter case.
-std::string CEngineDatabase::ColumnDefinitions(const std::string& table)
+// One column of a table as the engine's DDL makes it (type, width, case-insensitive text), read from
+// the catalogue, under the name it takes in the new table.
+std::string CEngineDatabase::ColumnDefinition(const std::string& schema, const std::string& table, const std::string& column,
+                                              const std::string& name)
 {
-    CEngineResult name = QueryNative("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                                     {table});
-    if (name.rows.empty()) return {};
-    const std::string exact(name.rows[0].View(0));
-    CEngineResult info = QueryNative("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?, 'main') ORDER BY cid",
-                                     {exact});
+    CEngineResult info = QueryNative("SELECT type, \"notnull\", dflt_value FROM pragma_table_info(?, ?) WHERE name = ?",
+                                     {table, schema, column});
+    const std::string id = CJetSql::Identifier(name);
+    if (info.rows.empty()) return id;
+    const std::string type(info.rows[0].View(0));
+    std::string out = id + " " + type;
+    const char* collation = nullptr;
+    sqlite3_table_column_metadata(m_db, schema.c_str(), table.c_str(), column.c_str(), nullptr, &collation, nullptr,
+                                  nullptr, nullptr);
+    if (collation && std::string(collation) != "BINARY") out += std::string(" COLLATE ") + collation;
+    CEngineColumn described = DescribeType(type.c_str());
+    if (described.typeName == "VARCHAR" && type.find('(') != std::string::npos)
+        out += " CHECK(length(" + id + ")<=" + std::to_string(described.precision) + ")";
+    if (info.rows[0][1] == "1") out += " NOT NULL";
+    if (!info.rows[0].IsNull(2)) out += " DEFAULT " + std::string(info.rows[0].View(2));
+    return out;
+}
+
+// The columns of a query's result: each column taken from a table keeps that column's definition,
+// whatever letter case or subset of columns the query names; an expression gets no type.
+std::string CEngineDatabase::ColumnDefinitions(const std::string& select)
+{
+    auto statement = Prepare(select, {});
     std::string out;
-    for (const CEngineRow& row : info.rows) {
-        const std::string column = CJetSql::Identifier(std::string(row.View(0))), type(row.View(1));
-        const char* collation = nullptr;
-        sqlite3_table_column_metadata(m_db, "main", exact.c_str(), std::string(row.View(0)).c_str(), nullptr, &collation,
-                                      nullptr, nullptr, nullptr);
-        out += (out.empty() ? "" : ", ") + column + " " + type;
-        if (collation && std::string(collation) != "BINARY") out += std::string(" COLLATE ") + collation;
-        CEngineColumn described = DescribeType(type.c_str());
-        if (described.typeName == "VARCHAR" && type.find('(') != std::string::npos)
-            out += " CHECK(length(" + column + ")<=" + std::to_string(described.precision) + ")";
-        if (row[2] == "1") out += " NOT NULL";
-        if (!row.IsNull(3)) out += " DEFAULT " + std::string(row.View(3));
+    for (int i = 0; i < sqlite3_column_count(statement->stmt); ++i) {
+        const char* schema = sqlite3_column_database_name(statement->stmt, i);
+        const char* table = sqlite3_column_table_name(statement->stmt, i);
+        const char* column = sqlite3_column_origin_name(statement->stmt, i);
+        const std::string name = sqlite3_column_name(statement->stmt, i);
+        out += (out.empty() ? "" : ", ") +
+               (schema && table && column ? ColumnDefinition(schema, table, column, name) : CJetSql::Identifier(name));
     }
     return out;
 }
@@ -373,14 +483,8 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
                                     into.select + ")");
         } else {
             if (!targetColumns.empty()) throw CEngineError("Table '" + into.table + "' already exists.", "42S01");
-            std::string definitions = into.source.empty() ? std::string() : ColumnDefinitions(into.source);
-            if (!definitions.empty()) {
-                ExecuteNative("CREATE TABLE " + target + " (" + definitions + ")");
-                changed = ExecuteNative("INSERT INTO " + target + " " + into.select);
-            } else {
-                ExecuteNative("CREATE TABLE " + target + " AS " + into.select);
-                changed = std::atoi(QueryNative("SELECT count(*) FROM " + target).rows[0][0].value_or("0").c_str());
-            }
+            ExecuteNative("CREATE TABLE " + target + " (" + ColumnDefinitions(into.select) + ")");
+            changed = ExecuteNative("INSERT INTO " + target + " " + into.select);
         }
         CommitTrans();
         return changed;
@@ -405,6 +509,16 @@ void CEngineDatabase::Rollback()
 bool CEngineDatabase::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 
 std::vector<CString> CEngineDatabase::TableNames()
+{
+    std::vector<CString> names;
+    for (const CString& name : AllTableNames())
+        if (!IsSystemTable(name)) names.push_back(name);
+    return names;
+}
+
+bool CEngineDatabase::IsSystemTable(const CString& name) { return name.Left(4).CompareNoCase("MSys") == 0; }
+
+std::vector<CString> CEngineDatabase::AllTableNames()
 {
     CEngineResult result = QueryNative(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "

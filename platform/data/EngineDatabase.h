@@ -103,8 +103,12 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // Catalogue: user tables in name order; columns in table order.
+    // Catalogue: user tables in name order (the engine's own MSys tables left out); columns in
+    // table order.
     std::vector<CString> TableNames();
+    // User and system tables in name order.
+    std::vector<CString> AllTableNames();
+    static bool IsSystemTable(const CString& name);
     std::vector<CEngineColumn> Columns(const CString& table);
     bool HasTable(const CString& table);
 
@@ -134,11 +138,19 @@ private:
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.
     sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
-    std::string ColumnDefinitions(const std::string& table);
+    std::string ColumnDefinition(const std::string& schema, const std::string& table, const std::string& column,
+                                 const std::string& name);
+    std::string ColumnDefinitions(const std::string& select);
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;
     void Release();
+    // Date columns take only dates, each kept in the one stored form: temporary triggers of this
+    // connection (not written into the file) check and rewrite what a statement writes into them.
+    void InstallDateRule();
+    void DropDateRule();
+    // Runs a native statement; one that changes the schema takes the date rule along.
+    int RunNative(const std::string& sql, const std::vector<CEngineValue>& params);
     // Before a write: reads to their end the open snapshots of every connection of this process to
     // the file (the statements of other connections would block the write; this one's would see it).
     static void DrainSnapshotsOf(const std::string& fileKey);

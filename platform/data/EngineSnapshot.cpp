@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/data/JetSql.h"
+
 namespace {
 
 // Any statement that has returned a row and is not stepped again keeps the connection's read
@@ -96,11 +98,19 @@ void CEngineSnapshot::Step(bool keepAll)
     if (rc != SQLITE_ROW) Fail(m_engine->LastError());
     int count = static_cast<int>(m_result.columns.size());
     if (m_read == 0) {
-        // An expression (COUNT(*), a sum) has no declared type: it takes the type of its first value.
+        // An expression (COUNT(*), a sum, MAX of a date) has no declared type: it takes the type of its
+        // first value; a text in the stored form of dates is a date.
         for (int i = 0; i < count; ++i) {
             CString& decl = m_result.declTypes[static_cast<size_t>(i)];
             int type = sqlite3_column_type(m_stmt, i);
-            if (decl.IsEmpty()) decl = type == SQLITE_INTEGER ? "INTEGER" : type == SQLITE_FLOAT ? "DOUBLE" : "VARCHAR(255)";
+            if (!decl.IsEmpty()) continue;
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                decl = type == SQLITE_INTEGER ? "INTEGER" : "DOUBLE";
+                continue;
+            }
+            const unsigned char* text = type == SQLITE_TEXT ? sqlite3_column_text(m_stmt, i) : nullptr;
+            const std::string value = text ? reinterpret_cast<const char*>(text) : "";
+            decl = value.size() == 19 && CJetSql::StoredDate(value) == value ? "DATETIME" : "VARCHAR(255)";
         }
     }
     if (m_read == kWindow && !m_windowed && !keepAll) KeepWindowOnly();

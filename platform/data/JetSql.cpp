@@ -243,6 +243,52 @@ std::string CJetSql::DateText(const std::string& jetDate)
     return text;
 }
 
+namespace {
+bool IsValidDate(int year, int month, int day, int hour, int minute, int second)
+{
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap) return false;
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+std::string FormatStored(int year, int month, int day, int hour, int minute, int second)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return text;
+}
+}  // namespace
+
+std::string CJetSql::StoredDate(const std::string& text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+    char separator = 0;
+    std::string rest;
+    if (std::sscanf(text.c_str(), " %4d%c%2d%*[-/]%2d%n", &year, &separator, &month, &day, &used) == 4 &&
+        (separator == '-' || separator == '/') && text.find_first_of("-/") == text.find_first_not_of(' ') + 4) {
+        rest = text.substr(static_cast<size_t>(used));
+        if (!rest.empty() && (rest[0] == 'T' || rest[0] == ' ')) rest[0] = ' ';
+        const size_t start = rest.find_first_not_of(' ');
+        if (start != std::string::npos) {
+            int end = 0;
+            const int parts = std::sscanf(rest.c_str(), " %2d:%2d%n:%2d%n", &hour, &minute, &end, &second, &end);
+            if (parts < 2 || rest.find_first_not_of(' ', static_cast<size_t>(end)) != std::string::npos) return "";
+        }
+    } else if (text.find('/') != std::string::npos) {
+        const std::string jet = DateText(text);
+        if (jet.empty() || std::sscanf(jet.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6)
+            return "";
+    } else {
+        int end = 0;
+        year = 1899, month = 12, day = 30;
+        const int parts = std::sscanf(text.c_str(), " %2d:%2d%n:%2d%n", &hour, &minute, &end, &second, &end);
+        if (parts < 2 || text.find_first_not_of(' ', static_cast<size_t>(end)) != std::string::npos) return "";
+    }
+    return IsValidDate(year, month, day, hour, minute, second) ? FormatStored(year, month, day, hour, minute, second) : "";
+}
+
 std::string CJetSql::Translate(const CString& jet)
 {
     std::vector<Token> t = Significant(Tokenize(jet.str()));
@@ -285,6 +331,5 @@ CJetSql::Into CJetSql::ParseInto(const CString& jet)
     into.kind = Into::Kind::SelectInto;
     into.table = BareName(t[at + 1]);
     into.select = Join(t, 0, at) + " " + Join(t, from, t.size());
-    if (at == 2 && Is(t, 1, "*") && from + 2 == t.size() && IsName(t, from + 1)) into.source = BareName(t[from + 1]);
     return into;
 }

@@ -13,7 +13,6 @@ public:
         std::string table;  // target table, as an engine identifier
         CString path;       // external file; empty for the same file
         std::string select; // the SELECT that gives the rows, translated
-        std::string source; // SelectInto "SELECT * ... FROM [S]" of one table: its identifier, else ""
     };
 
     // Date literals, [names], "texts", DELETE *, TEXT(n)/DATETIME DDL and ALTER TABLE ADD/DROP.
@@ -22,6 +21,10 @@ public:
     static Into ParseInto(const CString& jet);
     // "mm/dd/yyyy[ hh:mm[:ss][ AM|PM]]" to the stored form "YYYY-MM-DD HH:MM:SS"; empty when not a date.
     static std::string DateText(const std::string& jetDate);
+    // A text written into a date column in the stored form: the stored form itself or its date alone
+    // ("YYYY-MM-DD", also with "/"), a Jet date ("mm/dd/yyyy" as above) or a time alone ("hh:mm[:ss]",
+    // on the day the Jet dialect counts from, 1899-12-30). Empty when the text is no valid date.
+    static std::string StoredDate(const std::string& text);
     // A name as an engine identifier ("name" with inner quotes doubled).
     static std::string Identifier(const std::string& name);
 };

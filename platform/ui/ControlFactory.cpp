@@ -123,6 +123,9 @@ QWidget* MakeEdit(DWORD style, QWidget* parent)
     if (style & ES_MULTILINE) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setReadOnly((style & ES_READONLY) != 0);
+        // Scroll bars only where the style asks for them, as the system's edit has them.
+        edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         edit->setTabChangesFocus(true);
         if (!(style & ES_WANTRETURN))
             edit->installEventFilter(new ReturnToDialog(edit));

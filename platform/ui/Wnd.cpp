@@ -347,6 +347,17 @@ CWnd* CWnd::GetParent() const
     return nullptr;
 }
 
+CWnd* CWnd::SetParent(CWnd* pWndNewParent)
+{
+    CWnd* old = GetParent();
+    if (m_hWnd && pWndNewParent && pWndNewParent->m_hWnd && m_hWnd->parentWidget() != pWndNewParent->m_hWnd) {
+        const bool visible = !m_hWnd->isHidden();
+        m_hWnd->setParent(pWndNewParent->m_hWnd);
+        m_hWnd->setVisible(visible);
+    }
+    return old;
+}
+
 CWnd* CWnd::GetTopLevelParent() const { return m_hWnd ? FromHandle(m_hWnd->window()) : nullptr; }
 
 namespace {

@@ -65,6 +65,8 @@ public:
     int SetDlgCtrlID(int nID);
     CWnd* GetDlgItem(int nID) const;
     CWnd* GetParent() const;
+    // Moves the window into another parent window (it keeps its visibility); returns the old parent.
+    CWnd* SetParent(CWnd* pWndNewParent);
     CWnd* GetTopLevelParent() const;
 
     void SetWindowText(LPCTSTR lpszString);

@@ -6,6 +6,7 @@
 #include "app/FitTestApp.h"
 #include "tests/support/MainFrame.h"
 #include "core/Resource.h"
+#include "platform/base/Process.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
@@ -212,5 +213,34 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
         ExpectDone(driver);
         EXPECT_EQ(m_frame->m_pDatabase->IsOpen(), !closes) << id;
         EXPECT_EQ(m_frame->m_nMode, 1) << id;
+    }
+}
+
+// Synchronize and Convert start the conversion tool of the start-up folder behind a closed database
+// and do not wait; a start that fails is told for both.
+TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
+{
+    const fs::path database = m_dir / "Fit.mdb";
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
+    const std::string program = m_dir.string() + "/Migrex";
+    for (auto [id, parameters] : {std::pair{ID_UTILITIES_SYNCHRONIZE, "-p SYNC"}, std::pair{ID_UTILITIES_CONVERT, "-p CONV"}}) {
+        for (int result : {33, 2}) {
+            ASSERT_TRUE(m_frame->SetActiveDatabase(database.c_str()));
+            std::string started;
+            SetShellFunction([&](LPCTSTR, LPCTSTR file, LPCTSTR params, LPCTSTR directory) {
+                started = std::string(file) + " " + params + (directory ? " in a folder" : "");
+                return result;
+            });
+            tav::testing::UiDriver driver;
+            if (result == 2)
+                driver.OnMessage(("Could NOT Start Program.\r\nError: The specified file was not found.\r\nExpected "
+                                  "Program Location:\r\n" + program).c_str(), IDOK);
+            Command(id);
+            SetShellFunction(nullptr);
+            ExpectDone(driver);
+            EXPECT_EQ(started, program + " " + parameters);
+            EXPECT_FALSE(m_frame->m_pDatabase && m_frame->m_pDatabase->IsOpen()) << id;
+            EXPECT_EQ(m_frame->m_nMode, 1);
+        }
     }
 }

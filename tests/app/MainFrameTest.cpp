@@ -9,7 +9,12 @@
 #include "app/FitTestApp.h"
 #include "tests/support/MainFrame.h"
 #include "tests/support/TempFolder.h"
+#include "core/Constants.h"
+#include "core/FitTestOptions.h"
 #include "core/Resource.h"
+#include "grid/SheetCell.h"
+#include "grid/SheetOdbcDataSource.h"
+#include "platform/data/Afxdb.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
 
@@ -147,6 +152,40 @@ TEST_F(MainFrameTest, ToolbarLayoutsAndPrompts)
     EXPECT_EQ(frame->m_wndToolBar.GetButtonTip(0), "Copy Database");
     EXPECT_EQ(frame->m_wndToolBar.GetButtonTip(21), "Toggle computer control of Ambrix");
     EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 4);
+}
+
+// The report grid's source and the shared connection are never open together; neither deletes the
+// other's object. The source shows dates in the display format of the options.
+TEST_F(MainFrameTest, ReportSourceAndSharedConnectionTakeTurns)
+{
+    const fs::path database = dir / "Fit.mdb";
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
+    ASSERT_TRUE(frame->SetActiveDatabase(database.c_str()));
+    {
+        CDatabase* shared = frame->GetDatabase();
+        ASSERT_NE(shared, nullptr);
+        shared->ExecuteSQL("INSERT INTO People (LASTNAME, FIRSTNAME) VALUES ('ROE', 'RITA')");
+        shared->ExecuteSQL("INSERT INTO Fittest (LASTNAME, TESTDATE) VALUES ('ROE', #01/04/2009#)");
+    }
+    frame->m_pFitTestOptions->m_options.nDateFormat = 1;
+    CSheetOdbcDataSource* source = frame->GetReportDatabase();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(frame->m_pDatabase->IsOpen());
+    ASSERT_NE(source->GetRecordset(), nullptr);
+    CString name;
+    source->GetColName(0, name);
+    EXPECT_EQ(name, "FIRSTNAME") << "the People table";
+    ASSERT_EQ(source->OpenDsn(ACTIVE_DSN_NAME, "SELECT MAX(TESTDATE) AS LATEST FROM Fittest"), 0);
+    CSheetCell cell;
+    source->GetCell(0, 0, &cell);
+    EXPECT_STREQ(cell.GetDisplayText(), "04/01/2009");
+
+    ASSERT_NE(frame->GetDatabase(), nullptr);
+    EXPECT_EQ(frame->m_pReportSource.get(), source) << "closed, not deleted";
+    EXPECT_EQ(source->GetRecordset(), nullptr);
+    frame->CloseReportDatabase();
+    EXPECT_EQ(frame->m_pReportSource, nullptr);
+    EXPECT_TRUE(frame->m_pDatabase->IsOpen());
 }
 
 TEST_F(MainFrameTest, TitleNamesTheActiveDatabase)

@@ -112,16 +112,87 @@ TEST_F(ProgramTest, AnyOtherCommandLineIsRefusedWithAFailureStatus)
     }
 }
 
-// The unattended duplicate removal is not built yet: it says so, reports failure in the hand-over
-// keys of the INI in the start-up folder, never shows the main frame and ends with a failure status.
-TEST_F(ProgramTest, DelDuplicatesReportsThatItIsNotAvailable)
+// Duplicate removal: the rows are put in and counted with sqlite3, beside the program.
+class DuplicateProgramTest : public ProgramTest {
+protected:
+    std::string Sql(const std::string& sql)
+    {
+        const std::string command = "cd '" + m_dir.string() + "' && sqlite3 -cmd \".timeout 5000\" Tavolen3Data.mdb \"" + sql + "\" > sql.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0) << sql;
+        return ReadFile(m_dir / "sql.txt");
+    }
+    void AddDuplicates()
+    {
+        Sql("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('SMITH','ANN','1'),('SMITH','ANN','1'),"
+            "('SMITH','ANN','1'),('LEE','MAY','2'),('LEE','MAY','2'),('NOID','X',NULL);"
+            "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, PROTOCOL, OVERALLFF) VALUES "
+            "('SMITH','ANN','1','2024-03-04 00:00:00','R1','10:00','OSHA','100'),"
+            "('SMITH','ANN','1','2024-03-04 00:00:00','R1','10:00','OSHA','200');"
+            "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD','A'),('STANDARD','B')");
+    }
+    std::string Counts() { return Sql("SELECT (SELECT count(*) FROM People) || ' ' || (SELECT count(*) FROM Fittest) || ' ' || (SELECT count(*) FROM Protocol)"); }
+    std::string Ini() const { return (m_dir / "Tavolen.ini").string(); }
+    int Key(const char* key) const { return static_cast<int>(GetPrivateProfileInt("DbUtils", key, -1, Ini().c_str())); }
+};
+
+// -DelDuplicates in any case on the handed-over database: no main window, no question; one copy of
+// each group stays; the result keys, DONE last.
+TEST_F(DuplicateProgramTest, DelDuplicatesCleansTheHandedOverDatabase)
 {
-    const ProgramRun run = Start("-deldUPLICATES", "message \"unattended duplicate removal is not available\" answer IDOK\n");
-    EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.Trace(), "message \"The unattended duplicate removal is not available yet.\" answer IDOK\n");
-    const std::string ini = (m_dir / "Tavolen.ini").string();
-    EXPECT_EQ(GetPrivateProfileInt("DbUtils", "DB_DELDUPS_DONE", -1, ini.c_str()), 1u);
-    EXPECT_EQ(GetPrivateProfileInt("DbUtils", "DB_DELDUPS_SUCCESS", -1, ini.c_str()), 0u);
+    AddDuplicates();
+    WritePrivateProfileString("DbUtils", "ConvMDBfileName", (m_dir / "Tavolen3Data.mdb").c_str(), Ini().c_str());
+    const ProgramRun run = Start("-deldUPLICATES", "");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Trace(), "");
+    EXPECT_EQ(Counts(), "2 1 5\n");
+    EXPECT_EQ(Sql("SELECT LASTNAME FROM People ORDER BY 1"), "LEE\nSMITH\n");
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 1);
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok\n");
+}
+
+// Killed at random moments of a removal (compactions included), the database stays whole and keeps
+// every person at least once.
+TEST_F(DuplicateProgramTest, KillsAtRandomMomentsLeaveAWholeDatabase)
+{
+    std::string people = "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('P0','F','0')";
+    for (int i = 1; i < 400; ++i) people += ",('P" + std::to_string(i) + "','F','" + std::to_string(i) + "')";
+    Sql(people);
+    WritePrivateProfileString("DbUtils", "ConvMDBfileName", (m_dir / "Tavolen3Data.mdb").c_str(), Ini().c_str());
+    const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
+    std::srand(7);
+    for (int round = 0; round < 10; ++round) {
+        Sql("INSERT INTO People SELECT * FROM People LIMIT 400");
+        char delay[32];
+        std::snprintf(delay, sizeof delay, "%.3f", 0.05 + (std::rand() % 900) / 1000.0);
+        const std::string command = "cd '" + m_dir.string() + "' && QT_QPA_PLATFORM=offscreen timeout -s KILL " + delay +
+                                    " '" + binary + "' -DelDuplicates > /dev/null 2>&1";
+        std::system(command.c_str());
+        EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok\n") << round;
+        EXPECT_EQ(Sql("SELECT count(DISTINCT LASTNAME) FROM People"), "400\n") << round;
+    }
+    // A run to the end after the kills still leaves one copy of each.
+    const std::string command = "cd '" + m_dir.string() + "' && QT_QPA_PLATFORM=offscreen '" + binary + "' -DelDuplicates > /dev/null 2>&1";
+    std::system(command.c_str());
+    EXPECT_EQ(Sql("SELECT count(*) FROM People"), "400\n");
+}
+
+// Database > Delete Duplicate Records on the active database: the dialog's removal, its success box,
+// the file compacted and active again.
+TEST_F(DuplicateProgramTest, TheDialogCleansTheActiveDatabase)
+{
+    AddDuplicates();
+    std::string script = kStartUpAndExit;
+    script.insert(script.find("command 57665"),
+                  "command 904\n"
+                  "dialog 1192\nexpect 1204 60\nsnapshot dups-before.png\nclick 1122\nexpect 1199 4\nexpect 1205 5\n"
+                  "expect 1204 59\nsnapshot dups-after.png\nclick 1123\n"
+                  "message \"Deleting Duplicate Records was Successful.\" answer IDOK\n");
+    const ProgramRun run = Start("", script);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Counts(), "2 1 5\n");
+    EXPECT_EQ(GetPrivateProfileInt("DbDeleteDuplicates", "TimeLimit", 0, Ini().c_str()), 59u);
+    for (const char* file : {"dups-before.png", "dups-after.png"}) EXPECT_TRUE(fs::exists(m_dir / file)) << file;
 }
 
 TEST_F(ProgramTest, AnUnexpectedWindowEndsTheRunInsteadOfWaiting)

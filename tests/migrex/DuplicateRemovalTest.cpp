@@ -5,6 +5,8 @@
 
 #include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
+#include "platform/data/Afxdao.h"
+#include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
 #include "tests/support/TempFolder.h"
@@ -87,6 +89,36 @@ TEST(DuplicateRemoval, AMissingOrUnstartableProgramIsNamed)
     tav::testing::UiDriver denied;
     denied.OnMessage("Could NOT Start Program.\r\nError: ", IDOK);
     EXPECT_FALSE(RunIn(folder, denied));
+}
+
+// The whole hand-over with the real main program beside the tool: it cleans the finalized database
+// and answers success; on a file that is no database it answers failure with the driver's text.
+TEST(DuplicateRemoval, TheMainProgramCleansTheFinalizedDatabase)
+{
+    TempFolder folder;
+    fs::create_symlink(fs::path(TAVOLEN_BINARY_DIR) / "Tavolen3", folder.File("Tavolen3"));
+    const std::string db = folder.File("Converted.mdb");
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", db);
+    CDaoDatabase database;
+    database.Open(db.c_str());
+    for (int i = 0; i < 3; ++i) database.Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('SMITH', 'ANN', '1')");
+    database.Close();
+    const std::string ini = folder.File("Tavolen.ini");
+    WritePrivateProfileString("DbUtils", "ConvMDBfileName", db.c_str(), ini.c_str());
+    tav::testing::UiDriver driver;
+    EXPECT_TRUE(RunIn(folder, driver));
+    EXPECT_TRUE(driver.Messages().empty());
+    CEngineDatabase check(db.c_str(), CEngineDatabase::Mode::Open);
+    EXPECT_EQ(check.QueryNative("SELECT count(*) FROM People").rows[0][0].value_or(""), "1");
+
+    std::ofstream(folder.File("Text.mdb")) << "not a database";
+    WritePrivateProfileString("DbUtils", "ConvMDBfileName", folder.File("Text.mdb").c_str(), ini.c_str());
+    std::ofstream(folder.File("ui.script")) << "message \"Could not compact database\" answer IDOK\n";
+    setenv("TAVOLEN_UI_SCRIPT", folder.File("ui.script").c_str(), 1);
+    tav::testing::UiDriver failed;
+    failed.OnMessage("Deleting Duplicates failed in the finalized database.\r\nError: \r\n", IDOK);
+    EXPECT_FALSE(RunIn(folder, failed));
+    unsetenv("TAVOLEN_UI_SCRIPT");
 }
 
 TEST(DuplicateRemoval, ShellErrorTexts)

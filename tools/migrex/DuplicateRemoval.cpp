@@ -30,6 +30,7 @@ CString CDuplicateRemoval::ProgramFile() const
 
 BOOL CDuplicateRemoval::Run()
 {
+    m_bStarted = FALSE;
     ResetKeys();
     CString program = ProgramFile();
     if (!PathFileExists(program)) {
@@ -47,6 +48,7 @@ BOOL CDuplicateRemoval::Run()
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }
+    m_bStarted = TRUE;
     if (WaitForResult(GetLastShellProcessId())) return TRUE;
     ReportFailure();
     return FALSE;

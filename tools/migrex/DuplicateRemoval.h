@@ -11,6 +11,8 @@ public:
     // Starts the program and waits for its result, reporting failures to the operator. TRUE when
     // the program reported success.
     BOOL Run();
+    // Whether the last Run started the program (a failed start has been reported already).
+    BOOL WasStarted() const { return m_bStarted; }
 
     // The wait's polling step in milliseconds (one second; tests shorten it).
     int m_nPollMs = 1000;
@@ -23,4 +25,5 @@ private:
 
     CString m_strAppDir;
     CString m_strIniPath;
+    BOOL m_bStarted = FALSE;
 };

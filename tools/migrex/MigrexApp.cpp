@@ -1,8 +1,20 @@
 #include "tools/migrex/MigrexApp.h"
 
 #include "core/Constants.h"
-#include "core/NotAvailable.h"
 #include "platform/base/Files.h"
+#include "tools/migrex/AddProtocolMaskDlg.h"
+#include "tools/migrex/ConvertDatabaseDlg.h"
+#include "tools/migrex/SyncDatabaseDlg.h"
+
+// The dialog is the main window while it runs.
+template <typename Dialog>
+void CMigrexApp::RunMainDialog()
+{
+    Dialog dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+}
 
 CMigrexApp::CMigrexApp() : CWinApp("Migrex") {}
 
@@ -40,10 +52,10 @@ BOOL CMigrexApp::InitInstance()
     if (!message.IsEmpty()) AfxMessageBox(message, MB_OK);
 
     if (m_strFunction == "CONV")
-        ShowNotAvailable("The Convert Database dialog");
+        RunMainDialog<CConvertDatabaseDlg>();
     else if (m_strFunction == "SYNC")
-        ShowNotAvailable("The Synchronize Database dialog");
+        RunMainDialog<CSyncDatabaseDlg>();
     else
-        ShowNotAvailable("The Add Protocol and/or Mask Data dialog");
+        RunMainDialog<CAddProtocolMaskDlg>();
     return FALSE;
 }

@@ -16,4 +16,8 @@ public:
     CString m_strAppDir;     // the executable's folder, ending in "/"
     CString m_strDefaultDb;  // m_strAppDir + "Tavolen3Data.mdb"
     CString m_strIniPath;    // the main INI beside the executable
+
+private:
+    template <typename Dialog>
+    void RunMainDialog();
 };

@@ -136,6 +136,64 @@ TEST(Engine, TextsAreCheckedCaseInsensitiveAndDatesAreText)
     EXPECT_NE(odbc.Error().find("cannot find the input table or query 'Nowhere'"), std::string::npos);
 }
 
+// Every way a text reaches a date column: Jet literals, bound parameters, updates, a second
+// connection, and after the table was altered.
+TEST(Engine, DateColumnsRefuseTextsThatAreNoDatesAndKeepOneStoredForm)
+{
+    TempFolder folder;
+    std::string path = folder.File("d.mdb");
+    CreateFile(path, {kNotes});
+    CDaoDatabase dao;
+    dao.Open(path.c_str());
+    dao.Execute("INSERT INTO Notes (NAME, [DATE]) VALUES ('typed', '01/04/2009')");
+    {
+        CEngineDatabase second(path.c_str(), CEngineDatabase::Mode::Open);
+        second.ExecuteNative("INSERT INTO Notes (NAME, \"DATE\") VALUES (?, ?)", {std::string("bound"), std::string("2009-01-05")});
+        second.ExecuteNative("UPDATE Notes SET \"DATE\" = ? WHERE NAME = 'bound'", {std::string("1/5/2009 8:00 AM")});
+        second.ExecuteNative("INSERT INTO Notes (NAME, \"DATE\") VALUES ('empty', '')");
+        for (const char* bad : {"not a date", "2/30/2009", "12345"}) {
+            try {
+                second.ExecuteNative("UPDATE Notes SET \"DATE\" = ? WHERE NAME = 'typed'", {std::string(bad)});
+                ADD_FAILURE() << bad << " was accepted";
+            } catch (const CEngineError& e) {
+                EXPECT_STREQ(e.what(), "Data type mismatch in criteria expression.") << bad;
+                EXPECT_STREQ(e.State(), "22018");
+            }
+        }
+    }
+    CString message = ErrorOf<CDaoException>([&] { dao.Execute("INSERT INTO Notes (NAME, [DATE]) VALUES ('bad', 'soon')"); });
+    EXPECT_NE(message.Find("Data type mismatch"), -1);
+    dao.Execute("ALTER TABLE Notes ADD SEEN DATETIME NULL");
+    dao.Execute("UPDATE Notes SET SEEN = '2009-02-03' WHERE NAME = 'typed'");
+    EXPECT_DAO_ERROR(dao.Execute("UPDATE Notes SET SEEN = 'never' WHERE NAME = 'typed'"));
+    dao.Execute("ALTER TABLE Notes DROP SEEN");
+    dao.Close();
+
+    OdbcConnection odbc("DBQ=" + path);
+    ASSERT_EQ(SQLExecDirect(odbc.stmt, (SQLCHAR*)"SELECT NAME, [DATE] FROM Notes WHERE [DATE] = #01/04/2009# OR [DATE] = #1/5/2009 08:00:00# OR [DATE] IS NULL ORDER BY NAME", SQL_NTS), SQL_SUCCESS);
+    std::vector<std::string> rows;
+    while (SQLFetch(odbc.stmt) == SQL_SUCCESS) rows.push_back(Get(odbc.stmt, 1) + " " + Get(odbc.stmt, 2));
+    EXPECT_EQ(rows, (std::vector<std::string>{"bound 2009-01-05 08:00:00", "empty <null>", "typed 2009-01-04 00:00:00"}));
+}
+
+// A computed column has no declared type; the latest of a date column is still a date.
+TEST(Engine, ComputedDateColumnsAreDescribedAsDates)
+{
+    TempFolder folder;
+    std::string path = folder.File("m.mdb");
+    CreateFile(path, {kNotes, "INSERT INTO Notes (NAME, [DATE]) VALUES ('a', #3/1/2026#)",
+                      "INSERT INTO Notes (NAME, [DATE]) VALUES ('b', #5/1/2026#)"});
+    OdbcConnection odbc("DBQ=" + path);
+    ASSERT_EQ(SQLExecDirect(odbc.stmt, (SQLCHAR*)"SELECT MAX([DATE]) AS LATEST, MAX(NAME) AS LAST, COUNT(*) AS N FROM Notes", SQL_NTS), SQL_SUCCESS);
+    std::vector<int> types;
+    for (SQLUSMALLINT column = 1; column <= 3; ++column) {
+        SQLSMALLINT type = 0;
+        SQLDescribeCol(odbc.stmt, column, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+        types.push_back(type);
+    }
+    EXPECT_EQ(types, (std::vector<int>{SQL_TIMESTAMP, SQL_VARCHAR, SQL_INTEGER}));
+}
+
 TEST(Engine, HandlesAreCheckedAndNeverCrash)
 {
     int bogus = 0;
@@ -249,6 +307,29 @@ TEST(Engine, SelectIntoKeepsTheSourceColumnsWhateverTheSourceIsCalled)
         EXPECT_EQ(check.Query("SELECT count(*) FROM Copy WHERE LAST = 'SMITH'").rows[0][0], "1") << name;
         EXPECT_THROW(check.Execute("INSERT INTO Copy (LAST) VALUES ('ELEVEN CHAR')"), CEngineError) << name;
     }
+}
+
+// Chosen columns keep their definitions too; an expression has none to keep.
+TEST(Engine, SelectIntoOfChosenColumnsKeepsTheirDefinitions)
+{
+    TempFolder folder;
+    std::string source = folder.File("source.mdb"), target = folder.File("target.mdb");
+    CreateFile(source, {"CREATE TABLE People (LAST TEXT(10) NULL, SEEN DATETIME NULL, N DOUBLE NULL)",
+                        "INSERT INTO People VALUES ('Smith', #03/12/1999#, 1.5)"});
+    CreateFile(target, {});
+    CDaoDatabase db;
+    db.Open(source.c_str());
+    db.Execute(("SELECT n, last AS Name, N * 2 AS Twice INTO [Copy] IN '" + target + "' FROM [PEOPLE] WHERE N > 1").c_str());
+    db.Close();
+    CEngineDatabase check(target.c_str(), CEngineDatabase::Mode::Open);
+    std::vector<CString> columns;
+    for (const CEngineColumn& column : check.Columns("Copy"))
+        columns.push_back(column.name + " " + column.typeName + " " + std::to_string(column.precision).c_str());
+    EXPECT_EQ(columns[0].Left(7), "N DOUBL");
+    EXPECT_EQ(columns[1], "Name VARCHAR 10");
+    EXPECT_EQ(columns[2].Left(6), "Twice ");
+    EXPECT_EQ(check.Query("SELECT count(*) FROM Copy WHERE Name = 'SMITH' AND Twice = 3").rows[0][0], "1");
+    EXPECT_THROW(check.Execute("INSERT INTO Copy (Name) VALUES ('ELEVEN CHAR')"), CEngineError);
 }
 
 TEST(Engine, CopiesRowsIntoAnotherFileMatchingColumnsByName)

@@ -44,6 +44,25 @@ TEST(JetSql, DateTextsAndBadDates)
     EXPECT_THROW(CJetSql::Translate("SELECT * FROM T WHERE A = 'open"), CEngineError);
 }
 
+TEST(JetSql, TextsWrittenIntoDateColumnsTakeTheStoredForm)
+{
+    struct Case {
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"2009-01-04 10:20:30", "2009-01-04 10:20:30"}, {"2009-01-04", "2009-01-04 00:00:00"},
+        {"2009/1/4", "2009-01-04 00:00:00"},            {"2009-01-04T10:20", "2009-01-04 10:20:00"},
+        {"01/04/2009", "2009-01-04 00:00:00"},          {"1/4/09 2:05 PM", "2009-01-04 14:05:00"},
+        {"13:45:10", "1899-12-30 13:45:10"},            {"2/29/2008", "2008-02-29 00:00:00"},
+        {"2/29/2009", ""},                              {"4/31/2009", ""},
+        {"2009-13-01", ""},                             {"not a date", ""},
+        {"2009-01-04 25:00", ""},                       {"2009-01-04 10:20 junk", ""},
+        {"12345", ""},                                  {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CJetSql::StoredDate(c.text), c.stored) << c.text;
+}
+
 TEST(JetSql, RecognisesStatementsIntoOtherFiles)
 {
     CJetSql::Into insert = CJetSql::ParseInto("INSERT INTO [Fittest] IN '/data/it''s.mdb' SELECT * FROM [Fittest]");
@@ -55,13 +74,11 @@ TEST(JetSql, RecognisesStatementsIntoOtherFiles)
     CJetSql::Into selectInto = CJetSql::ParseInto("SELECT * INTO [People] IN '/x/y.mdb' FROM [People]");
     EXPECT_EQ(selectInto.kind, CJetSql::Into::Kind::SelectInto);
     EXPECT_EQ(selectInto.path, "/x/y.mdb");
-    EXPECT_EQ(selectInto.source, "People");
     EXPECT_EQ(selectInto.select, "SELECT * FROM \"People\"");
 
     CJetSql::Into local = CJetSql::ParseInto("SELECT A, B INTO Copy FROM T WHERE A = 1");
     EXPECT_EQ(local.kind, CJetSql::Into::Kind::SelectInto);
     EXPECT_TRUE(local.path.IsEmpty());
-    EXPECT_EQ(local.source, "");
     EXPECT_EQ(local.select, "SELECT A, B FROM T WHERE A = 1");
 
     EXPECT_EQ(CJetSql::ParseInto("SELECT * FROM T WHERE A IN (1, 2)").kind, CJetSql::Into::Kind::None);

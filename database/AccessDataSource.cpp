@@ -1,0 +1,16 @@
+#include "database/AccessDataSource.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/data/Afxdb.h"
+
+void RegisterAccessDataSource(const CString& dsn, const CString& path)
+{
+    const CString folder = path.Left(std::max(path.ReverseFind('/'), 0));
+    std::string attributes;
+    for (const CString& item : {"DSN=" + dsn, "DBQ=" + path, CString("Description=Ambrix Database"),
+                                CString("FileType=Microsoft Access"), "DataDirectory=" + folder, CString("MaxScanRows=20")})
+        attributes += item.str() + '\0';
+    SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", attributes.c_str());
+}

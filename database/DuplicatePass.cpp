@@ -1,0 +1,368 @@
+#include "database/DuplicatePass.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "core/IniFunctions.h"
+#include "database/DataManager.h"
+#include "database/ManagerText.h"
+
+const TY_DUPS_TABLE PEOPLE_DUPS = {
+    0,
+    {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
+    {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
+    {"FIRSTNAME", "LASTNAME", "IDNUMBER", "COMPANY", "LOCATION", "PEOPNOTE", "CUSTOM1LABEL", "CUSTOM1DATA",
+     "CUSTOM2LABEL", "CUSTOM2DATA", "CUSTOM3LABEL", "CUSTOM3DATA", "CUSTOM4LABEL", "CUSTOM4DATA"},
+    nullptr,
+    FALSE,
+    {"FIRSTNAME", "LASTNAME", "IDNUMBER", "COMPANY", "LOCATION", "PEOPNOTE", "CUSTOM1LABEL", "CUSTOM1DATA",
+     "CUSTOM2LABEL", "CUSTOM2DATA", "CUSTOM3LABEL", "CUSTOM3DATA", "CUSTOM4LABEL", "CUSTOM4DATA"},
+    TRUE,
+};
+
+const TY_DUPS_TABLE FITTEST_DUPS = {
+    1,
+    {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
+    {"FIRSTNAME", "LASTNAME", "IDNUMBER", "DESCRIPT", "PROTOCOL"},
+    {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
+    nullptr,
+    TRUE,
+    {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
+    TRUE,
+};
+
+const TY_DUPS_TABLE PROTOCOL_DUPS = {2, {}, {}, {"PROTOCOL"}, nullptr, FALSE, {"PROTOCOL"}, FALSE};
+
+const TY_DUPS_TABLE RESPIRAT_DUPS = {
+    3,
+    {"DESCRIPT", "MANUFACTUR", "MASKSTYLE", "MODEL"},
+    {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
+    {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
+    "FFPASSLEV",
+    FALSE,
+    {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
+    FALSE,
+};
+
+namespace {
+
+using Fields = std::vector<CFieldExchange::Field>;
+
+const CFieldExchange::Field* FindField(const Fields& fields, const char* name)
+{
+    for (const CFieldExchange::Field& field : fields)
+        if (field.name.CompareNoCase(name) == 0) return &field;
+    return nullptr;
+}
+
+CString* TextOf(const Fields& fields, const char* name)
+{
+    const CFieldExchange::Field* field = FindField(fields, name);
+    return field && field->kind == CFieldExchange::Kind::Text ? static_cast<CString*>(field->member) : nullptr;
+}
+
+// A field's value as the set holds it; a date as its seconds, an unset date as empty.
+std::string ValueText(const CFieldExchange::Field& field)
+{
+    if (field.kind == CFieldExchange::Kind::Date) {
+        const CTime& time = *static_cast<CTime*>(field.member);
+        return time.GetTime() ? std::to_string(time.GetTime()) : std::string();
+    }
+    return static_cast<CString*>(field.member)->str();
+}
+
+// The values of the named fields joined by a separator no text holds; empty is FALSE when one is empty.
+std::string JoinValues(const Fields& fields, const std::vector<const char*>& names, bool* pAllSet = nullptr)
+{
+    std::string key;
+    for (const char* name : names) {
+        const CFieldExchange::Field* field = FindField(fields, name);
+        const std::string value = field ? ValueText(*field) : std::string();
+        if (value.empty() && pAllSet) *pAllSet = false;
+        key += value;
+        key += '\x1f';
+    }
+    return key;
+}
+
+std::string WholeRow(const Fields& fields)
+{
+    std::string row;
+    for (const CFieldExchange::Field& field : fields) {
+        row += ValueText(field);
+        row += '\x1f';
+    }
+    return row;
+}
+
+BOOL IsNoRowError(const CDBException* e) { return e->m_nRetCode == AFX_SQL_ERROR_NO_ROWS_AFFECTED; }
+
+}  // namespace
+
+// One row of the walk as it was read, and what the walk has done with it.
+struct CDuplicatePass::TY_ROW {
+    std::string compared;      // its values of the compared columns
+    std::string comparedSet;   // and of the column compared when set; empty when that is not set
+    std::string repositioned;  // its values of the columns the kept copy is found by
+    size_t whole = 0;          // a hash of the whole row
+    bool unique = false;       // it has no copies whatever the table holds
+    bool gone = false;         // deleted together with another row
+    bool kept = false;         // the copy kept after a deletion: not examined again
+};
+
+// The rows of the walk with the number of live rows of each group of copies.
+class CDuplicatePass::CRowIndex {
+public:
+    void Add(TY_ROW row)
+    {
+        const int index = static_cast<int>(m_rows.size());
+        ++m_compared[row.compared];
+        if (!row.comparedSet.empty()) ++m_comparedSet[row.comparedSet];
+        m_byPosition[row.repositioned].push_back(index);
+        m_byWhole[row.whole].push_back(index);
+        m_rows.push_back(std::move(row));
+    }
+
+    TY_ROW& operator[](int index) { return m_rows[static_cast<size_t>(index)]; }
+    int Size() const { return static_cast<int>(m_rows.size()); }
+
+    // The rows the count of the row finds, itself included.
+    int Copies(const TY_ROW& row)
+    {
+        if (row.unique) return 1;
+        return row.comparedSet.empty() ? m_compared[row.compared] : m_comparedSet[row.comparedSet];
+    }
+
+    void Remove(int index)
+    {
+        TY_ROW& row = m_rows[static_cast<size_t>(index)];
+        row.gone = true;
+        --m_compared[row.compared];
+        if (!row.comparedSet.empty()) --m_comparedSet[row.comparedSet];
+    }
+
+    // The live rows identical to the row, other than itself.
+    std::vector<int> IdenticalTo(int index)
+    {
+        std::vector<int> identical;
+        for (int other : m_byWhole[m_rows[static_cast<size_t>(index)].whole])
+            if (other != index && !m_rows[static_cast<size_t>(other)].gone) identical.push_back(other);
+        return identical;
+    }
+
+    // The first live row after the index that equals it on the repositioning columns; -1 when none.
+    int NextEqual(int index)
+    {
+        for (int other : m_byPosition[m_rows[static_cast<size_t>(index)].repositioned])
+            if (other > index && !m_rows[static_cast<size_t>(other)].gone) return other;
+        return -1;
+    }
+
+private:
+    std::vector<TY_ROW> m_rows;
+    std::unordered_map<std::string, int> m_compared, m_comparedSet;
+    std::unordered_map<std::string, std::vector<int>> m_byPosition;
+    std::unordered_map<size_t, std::vector<int>> m_byWhole;
+};
+
+CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
+                                           const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
+{
+    m_nDeleted = m_nIncomplete = 0;
+    m_strError.Empty();
+    m_progress = TY_DELDUPS_PROGRESS();
+    m_progress.nTotal[m_table.nIndex] = 0;
+    m_progress.nDeleted[m_table.nIndex] = 0;
+    m_display.UpdateCounts(m_progress);
+    if (!m_table.required.empty() && !CleanUp(set)) return CleanupFailed;
+    if (m_table.bProgressBar) {
+        m_progress.nPosition = 0;
+        m_display.InitProgress(m_progress);
+        m_display.SetProgress(m_progress);
+    }
+    return Walk(set, makeScratch);
+}
+
+void CDuplicatePass::ShowDeleted()
+{
+    m_progress.nDeleted[m_table.nIndex] = m_nDeleted;
+    m_display.UpdateCounts(m_progress);
+}
+
+// Removes the rows that lack a required value and strips the commas; then reads the table again, so
+// that the walk sees the rows as they are now. A row that the driver already changed or deleted
+// together with an identical one is passed over.
+BOOL CDuplicatePass::CleanUp(CRecordset& set)
+{
+    try {
+        if (set.IsEOF() && set.IsBOF()) return TRUE;
+        const Fields fields = GetBoundFields(set);
+        std::vector<CString*> commas;
+        for (const char* name : m_table.commas)
+            if (CString* text = TextOf(fields, name)) commas.push_back(text);
+        long before = 0;
+        bool changed = false;
+        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+            m_progress.nTotal[m_table.nIndex] = ++before;
+            m_display.UpdateCounts(m_progress);
+            bool incomplete = false;
+            for (const char* name : m_table.required)
+                if (const CString* text = TextOf(fields, name); text && text->IsEmpty()) incomplete = true;
+            if (!set.CanUpdate()) {
+                if (m_onWriteProtected) m_onWriteProtected();
+                continue;
+            }
+            try {
+                if (incomplete) {
+                    changed = true;
+                    set.Delete();
+                    continue;
+                }
+                bool hasComma = false;
+                for (CString* text : commas) hasComma = hasComma || text->Find(',') >= 0;
+                if (!hasComma) continue;
+                changed = true;
+                set.Edit();
+                for (CString* text : commas) text->Remove(',');
+                set.Update();
+            } catch (CDBException* e) {
+                if (!IsMultipleRowsError(e) && !IsNoRowError(e)) throw;
+                e->Delete();
+            }
+        }
+        if (!changed) return TRUE;
+        set.Requery();
+        long after = 0;
+        for (; !set.IsEOF(); set.MoveNext()) ++after;
+        if (after) set.MoveFirst();
+        m_nIncomplete = static_cast<int>(before - after);
+        m_nDeleted = m_nIncomplete;
+        m_progress.nTotal[m_table.nIndex] = static_cast<int>(after);
+        ShowDeleted();
+        return TRUE;
+    } catch (CDBException* e) {
+        m_strError = e->m_strError;
+        e->Delete();
+        return FALSE;
+    }
+}
+
+namespace {
+// The deletions of a walk go into the file in transactions of many rows each: a deletion and the
+// write-back of its copy are never apart, and a kill loses at most the batch under way, whole.
+class CDeletionBatch {
+public:
+    CDeletionBatch(CDatabase& database, int& deleted) : m_database(database), m_deleted(deleted) {}
+    ~CDeletionBatch()
+    {
+        if (!m_open) return;
+        try {
+            m_database.Rollback();
+        } catch (CDBException* e) {
+            e->Delete();
+        }
+        m_deleted = m_committed;
+    }
+    void Begin()
+    {
+        if (m_open) return;
+        m_database.BeginTrans();
+        m_open = true;
+    }
+    void Deleted()
+    {
+        if (++m_rows >= kRowsPerBatch) Commit();
+    }
+    void Commit()
+    {
+        if (m_open) m_database.CommitTrans();
+        m_open = false;
+        m_rows = 0;
+        m_committed = m_deleted;
+    }
+
+private:
+    static constexpr int kRowsPerBatch = 500;
+    CDatabase& m_database;
+    int& m_deleted;
+    int m_committed = m_deleted;
+    int m_rows = 0;
+    bool m_open = false;
+};
+}  // namespace
+
+CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
+                                            const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
+{
+    bool readding = false;
+    CDeletionBatch batch(*set.m_pDatabase, m_nDeleted);
+    auto end = [&](Result result) {
+        batch.Commit();
+        return result;
+    };
+    try {
+        if (set.IsEOF() && set.IsBOF()) return Done;
+        const CTime deadline = CTime::GetCurrentTime() + CTimeSpan(m_display.GetTimeLimit());
+        const Fields fields = GetBoundFields(set);
+        CRowIndex rows;
+        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+            TY_ROW row;
+            bool allSet = true;
+            row.compared = JoinValues(fields, m_table.compared, &allSet);
+            row.unique = m_table.bUniqueWhenKeyEmpty && !allSet;
+            if (m_table.comparedWhenSet) {
+                const std::string extra = JoinValues(fields, {m_table.comparedWhenSet});
+                if (extra.size() > 1) row.comparedSet = row.compared + extra;
+            }
+            row.repositioned = JoinValues(fields, m_table.repositioned);
+            row.whole = std::hash<std::string>()(WholeRow(fields));
+            rows.Add(std::move(row));
+        }
+        set.MoveFirst();
+        for (int index = 0;;) {
+            PumpPendingMessages();
+            if (m_display.IsAborted()) return end(Aborted);
+            if (!m_table.bProgressBar) {
+                m_progress.nTotal[m_table.nIndex] = index + 1;
+                m_display.UpdateCounts(m_progress);
+            }
+            TY_ROW& row = rows[index];
+            if (!row.gone && !row.kept && rows.Copies(row) > 1) {
+                std::unique_ptr<CRecordset> saved = makeScratch();
+                CopyBoundMembers(set, *saved);
+                batch.Begin();
+                const BOOL written = DeleteKeepingOneCopy(set, *saved, &readding);
+                if (written) {
+                    // The driver took the identical copies with the row; the row stands for the one written back.
+                    for (int other : rows.IdenticalTo(index)) {
+                        rows.Remove(other);
+                        ++m_nDeleted;
+                    }
+                } else {
+                    rows.Remove(index);
+                    ++m_nDeleted;
+                    if (int next = rows.NextEqual(index); next >= 0) rows[next].kept = true;
+                }
+                batch.Deleted();
+                ShowDeleted();
+            }
+            set.MoveNext();
+            if (set.IsEOF()) break;
+            ++index;
+            if (CTime::GetCurrentTime() > deadline) return end(TimedOut);
+            if (m_table.bProgressBar) {
+                ++m_progress.nPosition;
+                m_display.SetProgress(m_progress);
+            }
+        }
+        if (m_table.bProgressBar) {
+            m_progress.nPosition = 0;
+            m_display.SetProgress(m_progress);
+        }
+        return end(Done);
+    } catch (CDBException* e) {
+        m_strError = e->m_strError;
+        e->Delete();
+        return readding ? ReaddFailed : Failed;
+    }
+}

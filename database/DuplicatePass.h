@@ -1,0 +1,70 @@
+#pragma once
+// CDuplicatePass: one table's duplicate removal, on the main set of the table opened in the table's
+// order. A clean-up first removes the rows that lack a required value and strips the commas that
+// would break the name lists; then the walk deletes each row of which the table holds a copy (a row
+// equal on the table's compared columns), so that exactly one copy of each group remains. It
+// reports to the Delete Duplicates window, lets the window's messages through once per row, stops
+// at the operator's Abort and when the table's time is up.
+//
+// The copies are counted from the rows as the walk's snapshot holds them, kept up to date with every
+// deletion, so that a table of any size costs one walk and one deletion per duplicate. A deletion
+// that the driver extends to identical copies writes the row back once, in the same transaction.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "database/DeleteDupsDisplay.h"
+#include "platform/data/Afxdb.h"
+
+// What differs between the tables.
+struct TY_DUPS_TABLE {
+    int nIndex;                             // in the progress record: 0 People, 1 Fittest, 2 Protocol, 3 Respirat
+    std::vector<const char*> required;      // a row lacking one is removed by the clean-up; none: no clean-up
+    std::vector<const char*> commas;        // stripped of "," by the clean-up
+    std::vector<const char*> compared;      // the copies of a row are the rows equal on these
+    const char* comparedWhenSet = nullptr;  // compared too when the row examined has a value in it
+    BOOL bUniqueWhenKeyEmpty = FALSE;       // a row lacking one of the compared values has no copies
+    std::vector<const char*> repositioned;  // after a deletion the next row equal on these is kept
+    BOOL bProgressBar = TRUE;               // else the table's total counts up during the walk
+};
+
+extern const TY_DUPS_TABLE PEOPLE_DUPS;
+extern const TY_DUPS_TABLE FITTEST_DUPS;
+extern const TY_DUPS_TABLE PROTOCOL_DUPS;
+extern const TY_DUPS_TABLE RESPIRAT_DUPS;
+
+class CDuplicatePass {
+public:
+    enum Result { Done, Aborted, TimedOut, CleanupFailed, ReaddFailed, Failed };
+
+    CDuplicatePass(const TY_DUPS_TABLE& table, CDeleteDupsDisplay& display) : m_table(table), m_display(display) {}
+
+    // Runs on the open main set of the table (snapshot, in the table's order). Database errors end the
+    // pass with their text in m_strError.
+    template <class TSet>
+    Result Run(TSet& set)
+    {
+        return Run(set, [] { return std::unique_ptr<CRecordset>(new TSet(nullptr)); });
+    }
+    Result Run(CRecordset& set, const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
+
+    // Called for each row of the clean-up that the set cannot write.
+    std::function<void()> m_onWriteProtected;
+    // The driver's text after CleanupFailed, ReaddFailed or Failed.
+    CString m_strError;
+    // Rows removed from the table, and of them those the clean-up removed for lacking a required value.
+    int m_nDeleted = 0;
+    int m_nIncomplete = 0;
+    TY_DELDUPS_PROGRESS m_progress;
+
+private:
+    struct TY_ROW;
+    class CRowIndex;
+
+    BOOL CleanUp(CRecordset& set);
+    Result Walk(CRecordset& set, const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
+    void ShowDeleted();
+
+    const TY_DUPS_TABLE& m_table;
+    CDeleteDupsDisplay& m_display;
+};

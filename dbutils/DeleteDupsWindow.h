@@ -1,0 +1,44 @@
+#pragma once
+// CDeleteDupsWindow: the window "Delete Duplicate Records in Database Tables" (template 1192) that
+// both duplicate removals show, the operator's one and the unattended one: the database, the four
+// tables, the totals and deleted counts per table, the time allowed per table, the progress bar and
+// the Abort flag that the table passes read.
+#include "database/DeleteDupsDisplay.h"
+#include "platform/ui/Afxwin.h"
+
+class CDeleteDupsWindow : public CDialog, public CDeleteDupsDisplay {
+public:
+    enum { IDD = 1192 };
+    explicit CDeleteDupsWindow(CWnd* pParent = nullptr);
+
+    void UpdateCounts(TY_DELDUPS_PROGRESS progress) override;
+    void InitProgress(TY_DELDUPS_PROGRESS progress) override;
+    void SetProgress(TY_DELDUPS_PROGRESS progress) override;
+    BOOL IsAborted() override { return m_bAbort; }
+    int GetTimeLimit() override { return m_nTimeLimit; }
+
+    // The seconds for minutes, held within one and 59 minutes: below one minute gives belowMinimum.
+    static int ClampTimeLimit(UINT minutes, int belowMinimum);
+
+    CString m_strDbPath;
+    // Totals of People, Fittest, Protocol, Respirat, then their deleted counts.
+    CString m_strCounts[8];
+    UINT m_nTimeLimitMinutes = 0;
+    int m_nTimeLimit = 0;
+    int m_bAbort = 0;
+    int m_bTables[4] = {0, 0, 0, 0};
+    CProgressCtrl m_progress;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Enter and the close box do nothing: Exit (or Abort) is the one way out.
+    void OnOK() override {}
+    void OnCancel() override {}
+    // After the counts changed: how the window shows them at once.
+    virtual void ShowCounts() = 0;
+    // The button reads "Abort" (running) or the text given.
+    void SetExitCaption(LPCTSTR caption);
+};
+
+// The label ids of the counts in the order of CDeleteDupsWindow::m_strCounts.
+inline constexpr int DELDUPS_COUNT_IDS[8] = {1205, 1206, 1207, 1208, 1199, 1200, 1201, 1202};

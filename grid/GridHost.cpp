@@ -1,0 +1,21 @@
+#include "grid/GridHost.h"
+
+namespace {
+
+class CMonthFirstHost : public CGridHost {
+public:
+    CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
+    CString GetDateFormatText() override { return "mm/dd/yyyy"; }
+};
+
+CGridHost* g_host = nullptr;
+
+}  // namespace
+
+CGridHost& CGridHost::Get()
+{
+    static CMonthFirstHost monthFirst;
+    return g_host ? *g_host : monthFirst;
+}
+
+void CGridHost::Set(CGridHost* host) { g_host = host; }

@@ -1,0 +1,39 @@
+#pragma once
+// An ADO connection over one connect string: a Jet file ("Provider=Microsoft.Jet.OLEDB.4.0; Data
+// Source=path") or a folder of dBase files (the dBase driver's string with DefaultDir). Every failure
+// throws _com_error with the provider's description.
+#include <memory>
+
+#include "platform/base/String.h"
+#include "platform/data/ComError.h"
+
+class CDbaseFolder;
+class CEngineDatabase;
+
+class CAdoConnection {
+public:
+    CAdoConnection();
+    ~CAdoConnection();
+    CAdoConnection(const CAdoConnection&) = delete;
+    CAdoConnection& operator=(const CAdoConnection&) = delete;
+
+    // Opens the file or folder the string names; never creates a file.
+    void Open(const CString& connect);
+    void Close();
+    BOOL IsOpen() const { return m_engine != nullptr; }
+
+    // Runs one statement that returns no records (adExecuteNoRecords); the records affected.
+    long Execute(const CString& sql);
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    // The file a Jet connect string names ("Data Source=").
+    static CString DataSource(const CString& connect);
+
+private:
+    CEngineDatabase& Engine();
+
+    std::unique_ptr<CDbaseFolder> m_dbase;
+    std::unique_ptr<CEngineDatabase> m_engine;
+};

@@ -1,0 +1,228 @@
+// The unattended duplicate removal: what it keeps of each table, its counts, the hand-over keys on
+// every way out (an empty path, a file that does not open, Abort, a fatal error) and its time limit.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+
+#include "app/FitTestApp.h"
+#include "core/FatalError.h"
+#include "dbutils/AutoDeleteDuplicatesDlg.h"
+#include "platform/base/Profile.h"
+#include "platform/data/Afxdao.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/dbutils/CreateDatabaseFixture.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kWindow[] = "Delete Duplicate Records in Database Tables";
+
+struct AutoDeleteDuplicatesTest : ::testing::Test, CreateDatabaseFixture {
+    CFitTestApp app;
+    tav::testing::UiDriver driver;
+    std::string db;
+    std::string ini;
+
+    void SetUp() override
+    {
+        app.m_strStartDir = folder.Path().c_str();
+        ini = folder.File("Tavolen.ini");
+        app.m_strIniPath = ini.c_str();
+        db = folder.File("Conv.mdb");
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", db);
+        WritePrivateProfileString("DbUtils", "ConvMDBfileName", db.c_str(), ini.c_str());
+    }
+    void Execute(const std::vector<std::string>& statements) const
+    {
+        CDaoDatabase database;
+        database.Open(db.c_str());
+        for (const std::string& sql : statements) database.Execute(sql.c_str());
+        database.Close();
+    }
+    int Key(const char* key) const { return static_cast<int>(GetPrivateProfileInt("DbUtils", key, -1, ini.c_str())); }
+    std::string Text(const char* key) const
+    {
+        char text[1100] = {};
+        GetPrivateProfileString("DbUtils", key, "<none>", text, sizeof text, ini.c_str());
+        return text;
+    }
+    std::multiset<std::string> Column(const std::string& table, size_t column) const
+    {
+        std::multiset<std::string> values;
+        for (const auto& row : Rows(db, table)) values.insert(row[column]);
+        return values;
+    }
+};
+
+const std::string kPerson = "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, PEOPNOTE) VALUES ";
+const std::string kTest = "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, PROTOCOL, OVERALLFF) VALUES ";
+
+// What each table keeps: one copy of each group, rows that differ where it counts, the commas gone, a
+// row without its key gone (and counted), quotes matched.
+TEST_F(AutoDeleteDuplicatesTest, KeepsOneCopyOfEachGroupInEveryTable)
+{
+    Execute({
+        kPerson + "('SMITH', 'ANN', '1', '')", kPerson + "('SMITH', 'ANN', '1', '')", kPerson + "('SMITH', 'ANN', '1', '')",
+        kPerson + "('JONES', 'BOB', '2', 'NOTE A')", kPerson + "('JONES', 'BOB', '2', 'NOTE B')",
+        kPerson + "('NOID', 'X', '', '')",
+        kPerson + "('LASTA, JR', 'CAL', '12,34', '')",
+        kPerson + "('O''LASTB', 'DAN', '3', '')", kPerson + "('O''LASTB', 'DAN', '3', '')",
+        kPerson + "('COMMA,', 'EVE', '4', '')", kPerson + "('COMMA', 'EVE', '4', '')",
+        kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')",
+        kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '200')",
+        kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '', 'OSHA', '300')",
+        kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '', 'OSHA', '300')",
+        kTest + "('', 'ANN', '1', #03/04/2024#, 'R1', '11:00', 'OSHA', '400')",
+        "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD', 'A')",
+        "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD', 'B')",
+        "INSERT INTO Respirat (DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, APPROVAL) VALUES ('R1', 'ACME', 'M1', 'HALF', 'A1')",
+        "INSERT INTO Respirat (DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, APPROVAL) VALUES ('R1', 'ACME', 'M1', 'HALF', 'A2')",
+        "INSERT INTO Respirat (DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, APPROVAL) VALUES ('R2', 'ACME', 'M2', 'HALF', 'A1')",
+    });
+    CAutoDeleteDuplicatesDlg removal;
+    removal.DelDupsAllTables();
+    EXPECT_TRUE(driver.Messages().empty());
+
+    EXPECT_EQ(Column("People", 1), (std::multiset<std::string>{"COMMA", "JONES", "JONES", "LASTA JR", "O'LASTB", "SMITH"}));
+    EXPECT_EQ(Column("People", 2), (std::multiset<std::string>{"1", "1234", "2", "2", "3", "4"}))
+        << "both commas of the ID went in one pass";
+    // Fittest: the two tests of one key become one (the second in the walk's order stays); the tests
+    // without a time stay both; the test without a last name is gone.
+    EXPECT_EQ(Rows(db, "Fittest").size(), 3u);
+    EXPECT_EQ(Rows(db, "Protocol").size(), 5u);
+    EXPECT_EQ(Column("Respirat", 5), (std::multiset<std::string>{"R1", "R2"}));
+
+    // Totals: the rows the walks met. Deleted: People 2 + 1 + 1 copies and the row without an ID;
+    // Fittest one copy and the row without a name.
+    const std::vector<CString> expected = {"10", "4", "6", "3", "5", "2", "1", "1"};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(removal.m_strCounts[i], expected[i]) << "count " << i;
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 1);
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Text("DDUPS_STATE11"), "destroy window");
+    EXPECT_EQ(Text("Delete Duplicates Error Context"), "<none>");
+    EXPECT_FALSE(fs::exists(folder.File("ConvTemp.mdb")));
+}
+
+// The hand-over keys on the ways out that do no removal.
+TEST_F(AutoDeleteDuplicatesTest, ReportsAnEmptyPathAndAFileThatDoesNotOpen)
+{
+    WritePrivateProfileString("DbUtils", "ConvMDBfileName", "", ini.c_str());
+    CAutoDeleteDuplicatesDlg().DelDupsAllTables();
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 0);
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Text("DDUPS_STATE5"), "<none>");
+
+    std::ofstream(folder.File("Text.mdb")) << "not a database";
+    WritePrivateProfileString("DbUtils", "ConvMDBfileName", folder.File("Text.mdb").c_str(), ini.c_str());
+    driver.OnMessage("Could not compact database:", IDOK);
+    CAutoDeleteDuplicatesDlg().DelDupsAllTables();
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 0);
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Text("Delete Duplicates Error Context"), "");
+    EXPECT_NE(Text("Delete Duplicates Error Desc"), "");
+    EXPECT_EQ(Text("DDUPS_STATE10"), "<none>") << "no second compaction";
+}
+
+// Abort during the Fittest pass (People is empty, so the first row of Fittest is the first moment the
+// window's messages go through): the remaining tables keep their copies, the keys say so.
+TEST_F(AutoDeleteDuplicatesTest, AbortStopsThePassAndSkipsTheRemainingTables)
+{
+    Execute({kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')",
+             kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '200')",
+             "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD', 'A')",
+             "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD', 'B')"});
+    driver.OnMessage("Deleting Duplicate Records process has been aborted.", IDOK);
+    std::function<void()> pressAbort = [&] {
+        if (Text("DDUPS_STATE7") != "start fittest") {
+            QTimer::singleShot(1, pressAbort);
+            return;
+        }
+        CWnd* exit = tav::testing::FindWindowById(tav::testing::FindTopWindow(kWindow), 1123);
+        ASSERT_NE(exit, nullptr);
+        CString caption;
+        exit->GetWindowText(caption);
+        EXPECT_EQ(caption, "Abort");
+        qobject_cast<QAbstractButton*>(exit->m_hWnd)->click();
+    };
+    QTimer::singleShot(0, pressAbort);
+    CAutoDeleteDuplicatesDlg().DelDupsAllTables();
+    EXPECT_EQ(Rows(db, "Fittest").size(), 2u);
+    EXPECT_EQ(Rows(db, "Protocol").size(), 6u);
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 0);
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Text("Delete Duplicates Error Context"), "Delete Duplicate Records process aborted by user.");
+    EXPECT_EQ(Text("DDUPS_STATE11"), "destroy window");
+}
+
+// [DbDeleteDuplicates] TimeLimit in minutes: missing or below one gives five, above 59 gives 59.
+TEST_F(AutoDeleteDuplicatesTest, TimeLimitIsHeldWithinOneAndFiftyNineMinutes)
+{
+    WritePrivateProfileString("DbUtils", "ConvMDBfileName", "", ini.c_str());
+    const struct {
+        const char* value;
+        int seconds;
+    } cases[] = {{nullptr, 300}, {"0", 300}, {"1", 60}, {"59", 3540}, {"60", 3540}, {"100", 3540}};
+    for (const auto& c : cases) {
+        WritePrivateProfileString("DbDeleteDuplicates", "TimeLimit", c.value, ini.c_str());
+        CAutoDeleteDuplicatesDlg removal;
+        removal.DelDupsAllTables();
+        EXPECT_EQ(removal.m_nTimeLimit, c.seconds) << (c.value ? c.value : "missing");
+        EXPECT_EQ(removal.m_nTimeLimitMinutes, static_cast<UINT>(c.seconds / 60));
+    }
+}
+
+// A window whose count display fails at the first Fittest count, as a fault deep in the run would.
+class CFailingRemoval : public CAutoDeleteDuplicatesDlg {
+public:
+    explicit CFailingRemoval(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    void UpdateCounts(TY_DELDUPS_PROGRESS progress) override
+    {
+        if (progress.nTotal[1] != -1) m_fail();
+        CAutoDeleteDuplicatesDlg::UpdateCounts(progress);
+    }
+    std::function<void()> m_fail;
+};
+
+// A fatal error ends the process (run in a process of its own: this test program again, on the
+// child test below) and an unexpected exception the run: either way the tool hears of the failure,
+// the result keys before DONE.
+TEST_F(AutoDeleteDuplicatesTest, AFatalErrorStillWritesTheResultKeys)
+{
+    const std::string command = "TAVOLEN_FATAL_CHILD_DIR='" + folder.Path().string() +
+                                "' QT_QPA_PLATFORM=offscreen timeout 60 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=AutoDeleteDuplicatesChild.FatalError > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_FAILURE) << status;
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 0);
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Text("Delete Duplicates Error Desc"), "bad exercise");
+
+    WritePrivateProfileString("DbUtils", "DB_DELDUPS_DONE", "0", ini.c_str());
+    CFailingRemoval removal([] { throw std::runtime_error("out of memory"); });
+    EXPECT_THROW(removal.DelDupsAllTables(), std::runtime_error);
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 0);
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Text("Delete Duplicates Error Desc"), "out of memory");
+}
+
+// The child of the test above: a fatal error in the middle of the run.
+TEST(AutoDeleteDuplicatesChild, FatalError)
+{
+    const char* dir = std::getenv("TAVOLEN_FATAL_CHILD_DIR");
+    if (!dir) GTEST_SKIP() << "run by AFatalErrorStillWritesTheResultKeys";
+    CFitTestApp app;
+    app.m_strIniPath = (std::string(dir) + "/Tavolen.ini").c_str();
+    tav::testing::UiDriver driver;
+    driver.OnMessage("bad exercise", IDOK);
+    CFailingRemoval removal([] { CFatalError().ReportAndExit(1, "bad exercise"); });
+    removal.DelDupsAllTables();
+}
+
+}  // namespace

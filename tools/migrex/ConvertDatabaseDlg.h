@@ -1,0 +1,65 @@
+#pragma once
+// The Convert Database dialog: the older version's dBase files are appended to a new database in the
+// older layout (created by the first Convert Data), which Finalize brings to the current layout
+// before the main program removes its duplicate rows.
+#include "tools/migrex/MigrexDlg.h"
+
+class CConvertDatabaseDlg : public CMigrexDlg {
+public:
+    enum { IDD = 103 };
+    explicit CConvertDatabaseDlg(CWnd* pParent = nullptr);
+
+    BOOL FinalizeTables(const CString& destination);
+    void CreateDatabase(CString path);
+    void CreateTables();
+    void RefreshTableFlags();
+    BOOL ValidateInputs();
+    void SaveSettings();
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnConvertData();
+    void OnBrowseDaily();
+    void OnBrowsePeople();
+    void OnBrowseRespirat();
+    void OnBrowseFittest();
+    void OnBrowseDestination();
+    void OnCheckDaily();
+    void OnCheckPeople();
+    void OnCheckRespirat();
+    void OnCheckFittest();
+    void OnFinalizeDatabase();
+    void OnExit();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // One source row of the dialog: its check box, edit, INI key, names and texts.
+    struct Source;
+    static const Source kSources[4];
+    CString& FileOf(const Source& source);
+    CString& DirOf(const Source& source);
+    CString& TableOf(const Source& source);
+    BOOL& FlagOf(const Source& source);
+
+    void FindDefaultDbfFiles();
+    void OnBrowseSource(const Source& source);
+    void OnCheckSource(const Source& source);
+    BOOL ValidateSource(const Source& source);
+    BOOL ConvertSource(const Source& source);
+    // The folder holds a "Daily.dbf" (in any letter case); its statement copies it into the destination.
+    static BOOL HasDailyDbf(const CString& folder);
+    void CopyDaily(const CString& folder);
+    void EnableSteps(BOOL convert, BOOL finalize, BOOL exit);
+    void RemoveDuplicates();
+
+    CString m_strDailyDir, m_strFittestDir, m_strRespiratDir, m_strPeopleDir;
+    CString m_strDailyTable, m_strFittestTable, m_strRespiratTable, m_strPeopleTable;
+    BOOL m_bDaily = FALSE, m_bFittest = FALSE, m_bRespirat = FALSE, m_bProtocol = FALSE, m_bPeople = FALSE,
+         m_bCustom = FALSE;
+    BOOL m_bHasData = FALSE;
+    BOOL m_bCreated = FALSE;
+    CString m_strProtocolMdb;
+    int m_nDestState = 3;
+    CString m_strDestFile, m_strDailyFile, m_strFittestFile, m_strPeopleFile, m_strRespiratFile;
+};

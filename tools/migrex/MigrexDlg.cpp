@@ -1,0 +1,134 @@
+#include "tools/migrex/MigrexDlg.h"
+
+#include "platform/base/Profile.h"
+#include "platform/data/AdoConnection.h"
+#include "platform/data/AdoxCatalog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "tools/migrex/MigrexApp.h"
+
+CMigrexDlg::CMigrexDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+
+CString CMigrexDlg::JetConnection(const CString& path)
+{
+    CString connect;
+    connect.Format("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=%s", path.c_str());
+    return connect;
+}
+
+CString CMigrexDlg::DbaseConnection(const CString& folder)
+{
+    CString connect;
+    connect.Format("Data Source=;Provider=MSDASQL.1;Extended Properties=;DRIVER=Microsoft dBase Driver (*.dbf);"
+                   "DefaultDir=%s;DriverId=277;FIL=dBase III;MaxBufferSize=2048;PageTimeout=600;UID=admin;",
+                   folder.c_str());
+    return connect;
+}
+
+CString CMigrexDlg::SqlPath(const CString& path)
+{
+    CString quoted = path;
+    quoted.Replace("'", "''");
+    return quoted;
+}
+
+void CMigrexDlg::ShowMembers()
+{
+    m_bShowing = TRUE;
+    UpdateData(FALSE);
+    m_bShowing = FALSE;
+}
+
+void CMigrexDlg::OnChangeFileEdit()
+{
+    if (!m_bShowing) UpdateData(TRUE);
+}
+
+CMigrexApp& CMigrexDlg::App() { return *static_cast<CMigrexApp*>(AfxGetApp()); }
+
+CString CMigrexDlg::ReadIniText(LPCTSTR section, LPCTSTR key) const
+{
+    char text[256] = {};
+    GetPrivateProfileString(section, key, "", text, 255, App().m_strIniPath);
+    return text;
+}
+
+void CMigrexDlg::WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const
+{
+    WritePrivateProfileString(section, key, value, App().m_strIniPath);
+}
+
+CString CMigrexDlg::ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter)
+{
+    CFileDialog dialog(TRUE, defaultExtension, nullptr, OFN_HIDEREADONLY, filter, this);
+    dialog.m_ofn.lpstrInitialDir = App().m_strAppDir;
+    return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+BOOL CMigrexDlg::BrowseRow(CString& file, LPCTSTR defaultExtension, LPCTSTR filter, LPCTSTR section, LPCTSTR key)
+{
+    const CString chosen = ChooseFile(defaultExtension, filter);
+    if (chosen.IsEmpty()) return FALSE;
+    UpdateData(TRUE);
+    file = chosen;
+    WriteIniText(section, key, chosen);
+    ShowMembers();
+    return TRUE;
+}
+
+void CMigrexDlg::OnCheckRow(int check, int edit, std::initializer_list<int> rowChecks, int destinationEdit, int action)
+{
+    UpdateData(TRUE);
+    if (IsDlgButtonChecked(check)) {
+        GetDlgItem(edit)->EnableWindow(TRUE);
+        GetDlgItem(action)->EnableWindow(TRUE);
+    } else {
+        GetDlgItem(edit)->EnableWindow(FALSE);
+        BOOL any = FALSE;
+        for (int other : rowChecks) any = any || IsDlgButtonChecked(other);
+        if (!any) {
+            GetDlgItem(destinationEdit)->EnableWindow(FALSE);
+            GetDlgItem(action)->EnableWindow(FALSE);
+        }
+    }
+    ShowMembers();
+}
+
+CString CMigrexDlg::CopyStatement(LPCTSTR table, const CString& destination, const CString& source, BOOL append)
+{
+    const CString target = CString("[") + table + "] IN '" + SqlPath(destination) + "'";
+    return append ? "INSERT INTO " + target + " SELECT * FROM [" + source + "]"
+                  : "SELECT * INTO " + target + " FROM [" + source + "]";
+}
+
+void CMigrexDlg::RunStatement(const CString& connect, const CString& sql)
+{
+    CAdoConnection connection;
+    connection.Open(connect);
+    connection.Execute(sql);
+}
+
+void CMigrexDlg::GetTableInfo(const CString& path)
+{
+    UpdateData(TRUE);
+    m_strConnection = JetConnection(path);
+    m_tableNames.clear();
+    try {
+        for (const CAdoxCatalog::Table& table : CAdoxCatalog::Tables(m_strConnection))
+            if (table.type == "TABLE") m_tableNames.push_back(table.name);
+    } catch (const _com_error& e) {
+        ShowComError(e);
+    }
+}
+
+BOOL CMigrexDlg::IsListed(LPCTSTR table) const
+{
+    for (const CString& name : m_tableNames)
+        if (name == table) return TRUE;
+    return FALSE;
+}
+
+void CMigrexDlg::ShowComError(const _com_error& e, LPCTSTR caption)
+{
+    ::MessageBox(nullptr, e.Description(), caption, MB_OK);
+}
