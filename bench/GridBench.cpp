@@ -31,10 +31,14 @@ struct Sheet {
     CSheetGridState& S() { return *grid.GetState(); }
 };
 
+// Made by the first benchmark that needs it; it goes before the toolkit application does.
+std::unique_ptr<Sheet> g_sheet;
+
 Sheet& TheSheet()
 {
-    static Sheet sheet;
-    return sheet;
+    if (!g_sheet)
+        g_sheet = std::make_unique<Sheet>();
+    return *g_sheet;
 }
 
 void PaintGrid(Sheet& sheet)
@@ -156,5 +160,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_sheet.reset();
     return 0;
 }

@@ -59,6 +59,7 @@ public:
         m_nIndex = index;
     }
     int GetTypeIndex() const { return m_nIndex; }
+    CSheetGrid* GetGrid() const { return m_pGrid; }
     // The cell's text may spill into empty cells to its right.
     bool MayOverflow(CSheetCell* pCell) const;
 

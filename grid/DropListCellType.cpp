@@ -1,5 +1,8 @@
 #include "grid/DropListCellType.h"
 
+#include <algorithm>
+
+#include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
 
 IMPLEMENT_DYNAMIC(CDropListCellType, CCellType)
@@ -95,7 +98,51 @@ void CDropListCellType::ShowList(int col, int row)
         return;
     m_nListCol = col;
     m_nListRow = row;
-    m_openChoices = std::move(choices);
+    CSheetCellArea* area = m_pGrid->GetCellArea();
+    if (!area || !area->m_hWnd)
+        return;
+    CRect cellRect;
+    m_pGrid->GetCellRect(col, row, &cellRect);
+    const int itemHeight = ItemHeight(cell);
+    const int shown = std::min(static_cast<int>(choices.size()), 15);
+    CRect list(cellRect.left + 10, cellRect.bottom, cellRect.right + 10, cellRect.bottom + shown * itemHeight + 6);
+    const CSheetGridState& s = *m_pGrid->GetState();
+    list.OffsetRect(-std::min(std::max(list.right - s.m_nCellAreaWidth, 0), list.left),
+                    -std::min(std::max(list.bottom - s.m_nCellAreaHeight, 0), list.top));
+    if (m_listBox.m_hWnd)
+        m_listBox.CloseList();
+    if (!m_listBox.Create(WS_CHILD | WS_BORDER | WS_VSCROLL, list, area, 123))
+        return;
+    CFont* font = cell.GetFont() ? cell.GetFont() : s.m_pDefaultFont;
+    if (font)
+        m_listBox.SetFont(font, FALSE);
+    for (const CString& choice : choices)
+        m_listBox.AddString(choice);
+    m_listBox.ShowWindow(SW_SHOW);
+    m_listBox.SetFocus();
+    PressAt(col, row, cellRect, false);
+}
+
+int CDropListCellType::ItemHeight(CSheetCell& cell) const
+{
+    CFont* font = cell.GetFont() ? cell.GetFont() : m_pGrid->GetState()->m_pDefaultFont;
+    if (!font)
+        font = static_cast<CFont*>(GetStockObject(SYSTEM_FONT));
+    LOGFONT logFont;
+    if (!font || !font->GetLogFont(&logFont))
+        return 12;
+    if (logFont.lfHeight < 0) {
+        CClientDC dc(nullptr);
+        return -logFont.lfHeight * dc.GetDeviceCaps(LOGPIXELSY) / 72;
+    }
+    return logFont.lfHeight > 0 ? logFont.lfHeight : 12;
+}
+
+void CDropListCellType::CloseList()
+{
+    m_nListCol = m_nListRow = -1;
+    if (m_listBox.m_hWnd)
+        m_listBox.CloseList();
 }
 
 void CDropListCellType::OnChoice(int index, const CString& chosen)
@@ -116,7 +163,6 @@ void CDropListCellType::OnChoice(int index, const CString& chosen)
         }
     }
     m_nListCol = m_nListRow = -1;
-    m_openChoices.clear();
 }
 
 int CDropListCellType::OnLButton(int col, int row, int down, LPRECT rect, POINT point)
@@ -137,14 +183,11 @@ int CDropListCellType::OnLButton(int col, int row, int down, LPRECT rect, POINT 
         return 0;
     }
     if (m_nListCol == col && m_nListRow == row) {
-        m_nListCol = m_nListRow = -1;
-        m_openChoices.clear();
+        CloseList();
         return 1;
     }
     PressAt(col, row, *rect, true);
     ShowList(col, row);
-    PressAt(col, row, *rect, false);
-    m_bPressed = true;  // released by the button-up
     return 1;
 }
 
@@ -175,11 +218,7 @@ int CDropListCellType::OnPointerMove(int col, int row, POINT point, UINT keyFlag
     return 0;
 }
 
-void CDropListCellType::OnCellUnfocused(int col, int row, CSheetCell* pCell)
-{
-    m_nListCol = m_nListRow = -1;
-    m_openChoices.clear();
-}
+void CDropListCellType::OnCellUnfocused(int col, int row, CSheetCell* pCell) { CloseList(); }
 
 void CDropListCellType::GetBestSize(CDC* pDC, LPSIZE size, CSheetCell* pCell)
 {

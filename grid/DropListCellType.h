@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "grid/CellType.h"
+#include "grid/SheetDropListBox.h"
 
 constexpr int CT_BUTTON_CURRENTONLY = 0x200;
 
 class CDropListCellType : public CCellType {
     DECLARE_DYNAMIC(CDropListCellType)
 public:
-    CDropListCellType() { m_bMayOverflow = 0; }
+    CDropListCellType() : m_listBox(this) { m_bMayOverflow = 0; }
     const char* GetName() const override { return "DropList"; }
     const char* GetTypeGuid() const override { return "7d0c5a10-4b6e-4d61-9a55-0c1e5b2a0004"; }
     int AdjustEditRect(LPRECT rect) override;
@@ -29,6 +30,7 @@ public:
     // Makes a choice from the open list (the list box calls it): events 102, 101, 103.
     void OnChoice(int index, const CString& text);
     int m_nListCol = -1, m_nListRow = -1;  // -1 none, -2 closed without a choice
+    CSheetDropListBox& ListBox() { return m_listBox; }
 
 protected:
     int ButtonWidth() const;
@@ -41,5 +43,9 @@ protected:
     bool m_bPressed = false;
     int m_nPressedCol = -1, m_nPressedRow = -1;
     CRect m_rcButton;
-    std::vector<CString> m_openChoices;
+    // The height of one entry: the cell's font, else the sheet's default font, else the system font.
+    int ItemHeight(CSheetCell& cell) const;
+    void CloseList();
+
+    CSheetDropListBox m_listBox;
 };

@@ -636,3 +636,31 @@ void CSheetCellArea::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     m_pGrid->SendMessage(WM_VSCROLL, nSBCode | (static_cast<WPARAM>(nPos) << 16), reinterpret_cast<LPARAM>(pScrollBar));
 }
+
+namespace {
+// The cell of the last tip hit test, for all grids together.
+CPoint g_lastTipCell(-1, -1);
+}
+
+INT_PTR CSheetCellArea::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    int col = -1, row = -1;
+    if (m_pGrid->GetCellFromPoint(point.x, point.y, &col, &row) != 0)
+        col = row = -1;
+    if (CPoint(col, row) != g_lastTipCell) {
+        // Another cell: the tip is cancelled so that this cell gets a fresh one.
+        g_lastTipCell = CPoint(col, row);
+        CancelToolTips();
+        return -1;
+    }
+    const_cast<CSheetCellArea*>(this)->m_tipCell = g_lastTipCell;
+    GetClientRect(&pTI->rect);
+    pTI->hwnd = m_hWnd;
+    pTI->uId = 1;
+    return 1;
+}
+
+BOOL CSheetCellArea::OnToolTipNeedText(UINT_PTR nID, CString& text)
+{
+    return m_pGrid->OnGetTip(m_tipCell.x, m_tipCell.y, SG_SECTION_CELLS, text) == 1;
+}

@@ -27,6 +27,9 @@ public:
     // Paints the hinted cells (the paint message and Refresh) and removes the hints.
     void PaintCells(CDC* pDC, CDC* pMemDC);
     CSheetDrawHints& Hints() { return m_hints; }
+    // Tips: each cell gets a fresh tip; its text comes from the grid when shown.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    BOOL OnToolTipNeedText(UINT_PTR nID, CString& text) override;
     BOOL HasFocus() const { return m_bHasFocus; }
 
 protected:
@@ -77,5 +80,6 @@ private:
     int m_nKeyRepeat = 0;
     BOOL m_bSkipFrame = FALSE;
     CPoint m_dragPoint;
+    CPoint m_tipCell{-1, -1};
     CRect m_rcFrame;
 };

@@ -1,5 +1,8 @@
 #include "grid/SheetCornerButton.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "grid/SheetGrid.h"
 
 BEGIN_MESSAGE_MAP(CSheetCornerButton, CWnd)
@@ -10,6 +13,8 @@ BEGIN_MESSAGE_MAP(CSheetCornerButton, CWnd)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 void CSheetCornerButton::OnPaint()
@@ -34,16 +39,54 @@ CRect CSheetCornerButton::Client() const
     return client;
 }
 
+void CSheetCornerButton::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CSheetGridState& s = *m_pGrid->GetState();
+    if (m_bDragging) {
+        if (m_bWidthEdge) {
+            int width = std::max(static_cast<int>(point.x), 0);
+            m_pGrid->OnSideHeadingResizing(&width);
+            m_pGrid->SetSideHeadingWidth(width);
+        } else {
+            int height = std::max(static_cast<int>(point.y), 0);
+            m_pGrid->OnTopHeadingResizing(&height);
+            m_pGrid->SetTopHeadingHeight(height);
+        }
+        return;
+    }
+    const CRect client = Client();
+    m_bWidthEdge = s.m_nSizing > 0 && std::abs(point.x - client.right) <= 4 && m_pGrid->OnSideHeadingResizeAllowed();
+    m_bHeightEdge = !m_bWidthEdge && s.m_nSizing > 0 && std::abs(point.y - client.bottom) <= 4
+                 && m_pGrid->OnTopHeadingResizeAllowed();
+}
+
+BOOL CSheetCornerButton::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    const CSheetGridState& s = *m_pGrid->GetState();
+    SetCursor(m_bWidthEdge ? s.m_hSizeWE : m_bHeightEdge ? s.m_hSizeNS : s.m_hArrow);
+    return TRUE;
+}
+
 void CSheetCornerButton::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CRect client = Client();
-    m_pGrid->OnCornerLButton(1, &client, point, 0);
+    m_bDragging = m_bWidthEdge || m_bHeightEdge;
+    if (m_bDragging)
+        SetCapture();
+    m_pGrid->OnCornerLButton(1, &client, point, m_bDragging);
 }
 
 void CSheetCornerButton::OnLButtonUp(UINT nFlags, CPoint point)
 {
     CRect client = Client();
-    m_pGrid->OnCornerLButton(0, &client, point, 0);
+    const BOOL sizing = m_bDragging;
+    if (m_bDragging) {
+        m_bDragging = FALSE;
+        ReleaseCapture();
+        CSheetGridState& s = *m_pGrid->GetState();
+        m_bWidthEdge ? m_pGrid->OnSideHeadingResized(&s.m_nSideHeadingWidth) : m_pGrid->OnTopHeadingResized(&s.m_nTopHeadingHeight);
+    }
+    m_pGrid->OnCornerLButton(0, &client, point, sizing);
 }
 
 void CSheetCornerButton::OnLButtonDblClk(UINT nFlags, CPoint point)

@@ -18,10 +18,16 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnRButtonDown(UINT nFlags, CPoint point);
     void OnRButtonUp(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     DECLARE_MESSAGE_MAP()
 
 private:
     CRect Client() const;
+    // The right edge sizes the side heading's width, the lower edge the top heading's height.
+    BOOL m_bWidthEdge = FALSE;
+    BOOL m_bHeightEdge = FALSE;
+    BOOL m_bDragging = FALSE;
     CSheetGrid* m_pGrid;
     CSheetCell m_scratch;
 };

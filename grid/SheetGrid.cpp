@@ -160,6 +160,10 @@ void CSheetGrid::CreateParts()
     const CRect none(0, 0, 0, 0);
     m_pCellArea = std::make_unique<CSheetCellArea>(this);
     m_pCellArea->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, 1);
+    if (m_pState->m_bCellTips) {
+        m_pCellArea->EnableToolTips(TRUE);
+        m_pCellArea->SetToolTipTimes(200, 32767);
+    }
     m_pTopHeading = std::make_unique<CSheetTopHeading>(this);
     m_pTopHeading->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, 2);
     m_pSideHeading = std::make_unique<CSheetSideHeading>(this);
@@ -870,6 +874,7 @@ void CSheetGrid::ApplyCurrentCell()
         m_pVScroll->UpdateRange();
         m_pHScroll->UpdateRange();
         m_pCorner->Invalidate();
+        KeepTrackingWindowClear();
     }
     s.m_nPrevTopRow = s.m_nTopRow;
     s.m_nPrevCurrentRow = s.m_nCurrentRow;
@@ -1918,4 +1923,48 @@ int CSheetGrid::MoveColumn(int col, int target, int before)
     s.m_cols.insert(s.m_cols.begin() + index, std::move(moved));
     s.RecalcLockedWidth();
     return 0;
+}
+
+void CSheetGrid::KeepTrackingWindowClear()
+{
+    CSheetGridState& s = *m_pState;
+    if (!m_pTrackingWnd || !m_pTrackingWnd->m_hWnd || s.m_nPendingCol < 0 || s.m_nPendingRow < 0)
+        return;
+    CRect old, cell;
+    m_pTrackingWnd->GetWindowRect(&old);
+    GetCellRect(s.m_nPendingCol, s.m_nPendingRow, &cell);
+    m_pCellArea->ClientToScreen(&cell);
+    CRect placed = old;
+    if (s.m_nTrackingFollow == 1)
+        placed.OffsetRect(cell.right + 30 - placed.left, cell.top - placed.top);
+    CRect overlap;
+    if (overlap.IntersectRect(placed, cell)) {
+        const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        // Right of the cell, else below it, else left of it, else above it; where nothing fits, it stays.
+        CRect tried = placed;
+        tried.OffsetRect(overlap.Width() + 5, 0);
+        if (tried.right >= screen.right) {
+            tried = placed;
+            tried.OffsetRect(0, cell.bottom + 5 - placed.top);
+        }
+        if (tried.bottom >= screen.bottom) {
+            tried = placed;
+            tried.OffsetRect(cell.left - 5 - placed.right, 0);
+        }
+        if (tried.left < screen.left) {
+            tried = placed;
+            tried.OffsetRect(0, cell.top - 5 - placed.bottom);
+            if (tried.bottom >= screen.bottom)
+                tried = placed;
+        }
+        placed = tried;
+    }
+    if (placed == old)
+        return;
+    OnTrackingWindowMoved(&old, &placed);
+    if ((m_pTrackingWnd->GetStyle() & WS_CHILD) && m_pTrackingWnd->GetParent())
+        m_pTrackingWnd->GetParent()->ScreenToClient(&placed);
+    m_pTrackingWnd->MoveWindow(&placed);
+    m_pTrackingWnd->UpdateWindow();
+    RepaintAll();
 }

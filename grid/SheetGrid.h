@@ -282,6 +282,8 @@ public:
     CSheetDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
 
     int m_bRedraw = 1;
+    // A window the owner keeps clear of the pending cell (none at first; the owner sets it).
+    CWnd* m_pTrackingWnd = nullptr;
     int m_bConstructionFailed = 0;
     // The owner's find dialog (none until the owner gives one), set active while the dialog is open,
     // and whether its searches go along the rows.
@@ -309,6 +311,8 @@ protected:
 private:
     void CreateParts();
     void PointPartsAtState();
+    // Moves the tracking window off the pending cell after a notification pass.
+    void KeepTrackingWindowClear();
     void RecalcLastTopRow();
     void RecalcLastLeftCol();
     void ScrollPendingIntoView();

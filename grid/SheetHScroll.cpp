@@ -3,6 +3,10 @@
 #include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
 
+BEGIN_MESSAGE_MAP(CSheetHScroll, CScrollBar)
+    ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
 void CSheetHScroll::UpdateRange()
 {
     CSheetGridState& s = *m_pGrid->GetState();
@@ -39,13 +43,34 @@ void CSheetHScroll::OnScroll(UINT nSBCode, int nPos)
     case SB_PAGERIGHT: m_pGrid->ScrollColumns(SG_PAGEFORWARD); break;
     case SB_LEFT: m_pGrid->ScrollColumns(SG_FIRST); break;
     case SB_RIGHT: m_pGrid->ScrollColumns(SG_LAST); break;
-    case SB_THUMBPOSITION: m_pGrid->SetLeftCol(nPos + s.m_nLockedCols); break;
+    case SB_THUMBPOSITION:
+        if (s.m_bHThumbTips)
+            m_hint.HideHint();
+        m_pGrid->SetLeftCol(nPos + s.m_nLockedCols);
+        break;
     case SB_THUMBTRACK:
         if (s.m_bHLiveTracking)
             m_pGrid->SetLeftCol(nPos + s.m_nLockedCols);
         m_nDraggedCol = nPos + s.m_nLockedCols;
+        if (s.m_bHThumbTips)
+            ShowThumbTip();
         break;
     default: break;
     }
     s.m_nSelectAction = 0;
+}
+
+void CSheetHScroll::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(0, 0, screen, SG_SECTION_HSCROLL);
+    Default();
+}
+
+void CSheetHScroll::ShowThumbTip()
+{
+    CString text;
+    m_pGrid->OnGetHScrollTip(m_nDraggedCol, text);
+    m_hint.ShowThumbTip(m_pGrid, this, text, false);
 }

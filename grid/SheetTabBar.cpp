@@ -1,5 +1,6 @@
 #include "grid/SheetTabBar.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "grid/SheetGrid.h"
@@ -7,7 +8,14 @@
 BEGIN_MESSAGE_MAP(CSheetTabBar, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CSheetTabBar::CSheetTabBar(CSheetGrid* pGrid) : m_nButtonWidth(2 * GetSystemMetrics(SM_CXHSCROLL)), m_pGrid(pGrid)
@@ -18,6 +26,63 @@ CSheetTabBar::CSheetTabBar(CSheetGrid* pGrid) : m_nButtonWidth(2 * GetSystemMetr
     font.lfCharSet = ANSI_CHARSET;
     std::strcpy(font.lfFaceName, "Arial");
     m_font.CreateFontIndirect(&font);
+}
+
+int CSheetTabBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    // The two scroll buttons: a scroll bar as wide as its arrows.
+    m_buttons.Create(SBS_HORZ | WS_CHILD | WS_VISIBLE, CRect(0, 1, m_nButtonWidth, 1 + GetSystemMetrics(SM_CYHSCROLL)), this, 100);
+    m_buttons.SetScrollRange(0, 2);
+    m_buttons.SetScrollPos(1);
+    return 0;
+}
+
+void CSheetTabBar::OnSize(UINT nType, int cx, int cy)
+{
+    if (m_buttons.m_hWnd)
+        m_buttons.MoveWindow(0, 1, m_nButtonWidth, std::max(cy - 1, 0));
+    if (m_nTabCount == 0)
+        return;
+    int sum = 0;
+    for (int i = 0; i < m_nTabCount; ++i)
+        sum += m_tabs[i].width;
+    const int over = sum + m_nButtonWidth - cx;
+    m_nScrollLimit = over > 0 ? over + 20 : 0;
+}
+
+void CSheetTabBar::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (nSBCode == SB_LINELEFT && m_nScrollOffset > 0)
+        m_nScrollOffset = std::max(m_nScrollOffset - 5, 0);
+    else if (nSBCode == SB_LINERIGHT && m_nScrollOffset < m_nScrollLimit - 5)
+        m_nScrollOffset += 5;
+    else
+        return;
+    RepaintNow();
+}
+
+void CSheetTabBar::RepaintNow()
+{
+    Invalidate();
+    UpdateWindow();
+}
+
+void CSheetTabBar::ResizeTo(int width)
+{
+    m_pGrid->GetState()->m_nTabBarWidth = std::max(width, 40);
+    m_pGrid->UpdateLayout();
+}
+
+int CSheetTabBar::TabAt(CPoint point) const
+{
+    int left = m_nButtonWidth - m_nScrollOffset;
+    for (int i = 0; i < m_nTabCount; ++i) {
+        const int right = left + m_tabs[i].width;
+        if (point.x >= left && point.x <= right + 2)
+            return i;
+        left = right;
+    }
+    return -1;
 }
 
 void CSheetTabBar::OnPaint()
@@ -80,15 +145,59 @@ void CSheetTabBar::PaintTabs(CDC* pDC)
 
 void CSheetTabBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    int left = m_nButtonWidth - m_nScrollOffset;
-    for (int i = 0; i < m_nTabCount; ++i) {
-        const int right = left + m_tabs[i].width;
-        if (point.x >= left && point.x <= right + 2) {
-            m_nSelected = i;
-            Invalidate();
-            m_pGrid->OnSheetTabClicked(m_tabs[i].id);
-            return;
-        }
-        left = right;
+    if (m_bSizingEdge) {
+        m_bDragging = TRUE;
+        SetCapture();
+        return;
     }
+    const int tab = TabAt(point);
+    if (tab < 0)
+        return;
+    m_nSelected = tab;
+    // The chosen tab is scrolled into view.
+    int left = m_nButtonWidth - m_nScrollOffset;
+    for (int i = 0; i < tab; ++i)
+        left += m_tabs[i].width;
+    const int right = left + m_tabs[tab].width;
+    CRect client;
+    GetClientRect(&client);
+    if (left - m_nButtonWidth < 5)
+        m_nScrollOffset = std::max(m_nScrollOffset - (m_nButtonWidth + 5 - left), 0);
+    else if (right + 19 > client.right)
+        m_nScrollOffset = std::min(m_nScrollOffset + right + 19 - client.right, m_nScrollLimit);
+    RepaintNow();
+    m_pGrid->OnSheetTabClicked(m_tabs[tab].id);
+}
+
+void CSheetTabBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_bDragging) {
+        ResizeTo(point.x);
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    m_bSizingEdge = point.x > client.right - 7;
+}
+
+void CSheetTabBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_bDragging)
+        return;
+    m_bDragging = FALSE;
+    ReleaseCapture();
+}
+
+void CSheetTabBar::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(TabAt(point), 0, screen, SG_SECTION_TABBAR);
+}
+
+BOOL CSheetTabBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    const CSheetGridState& s = *m_pGrid->GetState();
+    SetCursor(m_bSizingEdge || m_bDragging ? s.m_hSizeWE : s.m_hArrow);
+    return TRUE;
 }

@@ -30,14 +30,29 @@ public:
     CFont m_font;
 
     void PaintTabs(CDC* pDC);
+    // The tab bar's width becomes width (at least 40), as while its edge is dragged.
+    virtual void ResizeTo(int width);
+    virtual void RepaintNow();
+    // The tab under a point of the client area, -1 when none.
+    int TabAt(CPoint point) const;
 
 protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* pDC) { return TRUE; }
+    void OnSize(UINT nType, int cx, int cy);
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     DECLARE_MESSAGE_MAP()
 
 private:
     void DrawTab(CDC* pDC, const SheetTab& tab, int left, bool selected);
     CSheetGrid* m_pGrid;
+    CScrollBar m_buttons;
+    BOOL m_bSizingEdge = FALSE;
+    BOOL m_bDragging = FALSE;
 };

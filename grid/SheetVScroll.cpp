@@ -4,6 +4,10 @@
 #include "grid/SheetGrid.h"
 #include "grid/SheetSideHeading.h"
 
+BEGIN_MESSAGE_MAP(CSheetVScroll, CScrollBar)
+    ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
 void CSheetVScroll::UpdateRange()
 {
     CSheetGridState& s = *m_pGrid->GetState();
@@ -58,15 +62,36 @@ void CSheetVScroll::OnScroll(UINT nSBCode, int nPos)
     case SB_PAGEDOWN: m_pGrid->ScrollRows(SG_PAGEFORWARD); break;
     case SB_TOP: m_pGrid->ScrollRows(SG_FIRST); break;
     case SB_BOTTOM: m_pGrid->ScrollRows(SG_LAST); break;
-    case SB_THUMBPOSITION: m_pGrid->SetTopRow(static_cast<int>(nPos * m_dInverse)); break;
+    case SB_THUMBPOSITION:
+        if (s.m_bVThumbTips)
+            m_hint.HideHint();
+        m_pGrid->SetTopRow(static_cast<int>(nPos * m_dInverse));
+        break;
     case SB_THUMBTRACK:
         if (s.m_nVScrollMode == 1)
             m_pGrid->SetTopRow(static_cast<int>(nPos * m_dInverse));
         m_nDraggedRow = static_cast<int>(nPos * m_dInverse) + s.m_nLockedRows;
+        if (s.m_bVThumbTips)
+            ShowThumbTip();
         break;
     default: break;
     }
     s.m_nSelectAction = 0;
     if (CWnd* side = m_pGrid->GetSideHeading())
         side->Invalidate();
+}
+
+void CSheetVScroll::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_pGrid->ShowPopupMenu(0, 0, screen, SG_SECTION_VSCROLL);
+    Default();
+}
+
+void CSheetVScroll::ShowThumbTip()
+{
+    CString text;
+    m_pGrid->OnGetVScrollTip(m_nDraggedRow, text);
+    m_hint.ShowThumbTip(m_pGrid, this, text, true);
 }

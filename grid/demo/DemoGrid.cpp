@@ -72,6 +72,9 @@ void CDemoGrid::Fill(int rows, int cols)
     // A locked summary row with a merged title, a merged block and a text that overflows.
     SetLockedColCount(1);
     SetLockedRowCount(1);
+    // Columns move by their headings; the vertical thumb names the row it reaches.
+    EnableColumnMoving(TRUE);
+    GetState()->m_bVThumbTips = 1;
     SetCellText(kItem, 0, "Summary");
     SetCellText(kQuantity, 0, "Spring quarter, all items");
     MergeCells(kQuantity, 0, kDate, 0);
@@ -151,6 +154,12 @@ void CDemoGrid::OnCurrentRowChanged(int oldRow, int newRow)
     // The side heading marks the current row.
     if (CSheetSideHeading* side = GetSideHeading())
         side->Invalidate();
+}
+
+int CDemoGrid::OnGetVScrollTip(int row, CString& text)
+{
+    text.Format("Item %05d", row);
+    return 1;
 }
 
 void CDemoGrid::OnCellDoubleClick(int col, int row, LPRECT, POINT, int processed)

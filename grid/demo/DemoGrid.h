@@ -12,6 +12,7 @@ public:
     void Fill(int rows, int cols);
     void OnCellRead(int sourceCol, int row, CSheetCell* pCell) override;
     void OnCurrentRowChanged(int oldRow, int newRow) override;
+    int OnGetVScrollTip(int row, CString& text) override;
     // Editing in place: a double click, F2 or a typed character starts it.
     void OnCellDoubleClick(int col, int row, LPRECT rect, POINT point, int processed) override;
     void OnCharTyped(UINT* pChar, int processed) override;

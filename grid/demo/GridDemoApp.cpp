@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "grid/SheetCellArea.h"
+#include "grid/SheetTopHeading.h"
+#include "grid/SheetVScroll.h"
+#include "platform/ui/UiHooks.h"
 
 #include "platform/testing/UiDriver.h"
 
@@ -27,6 +30,8 @@ BOOL CGridDemoApp::InitInstance()
         grid.SetCurrentCell(0, 40);
         grid.ShowReplaceDialog();
         pictured = &grid.m_findDialog;
+    } else if (line.Find("--snapshot-scene ") == 0) {
+        ShowBusyScene();
     }
     const int blank = line.Find(' ');
     if (line.Find("--snapshot") == 0 && blank > 0) {
@@ -46,4 +51,29 @@ int CGridDemoApp::ExitInstance()
     m_pMainWnd = nullptr;
     m_pFrame.reset();
     return CWinApp::ExitInstance();
+}
+
+// A column being moved (its drop marker standing), the drop list of a colour cell open, and the
+// hint of a vertical thumb drag.
+void CGridDemoApp::ShowBusyScene()
+{
+    CDemoGrid& grid = m_pFrame->m_grid;
+    CSheetVScroll* bar = grid.GetVScroll();
+    bar->OnScroll(SB_THUMBTRACK, 250);
+    CRect barRect;
+    bar->GetWindowRect(&barRect);
+    grid.ScreenToClient(&barRect);
+    bar->m_hint.ShowAt(barRect.left - 1, barRect.Height() / 2, 40);  // as if the pointer were halfway down
+    CWnd* top = grid.GetTopHeading();
+    CRect moved, target;
+    grid.GetCellRect(2, 1, &moved);
+    grid.GetCellRect(3, 1, &target);
+    top->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<UINT>(moved.CenterPoint().x), 5));
+    top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<UINT>(target.right - 5), 5));
+    grid.SetCurrentCell(5, 6);
+    grid.GetCellArea()->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    // Once everything is painted, the pointer goes on to the next column: the marker follows.
+    tav::ui::PumpPendingEvents();
+    grid.GetCellRect(4, 1, &target);
+    top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<UINT>(target.right - 5), 5));
 }

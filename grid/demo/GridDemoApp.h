@@ -1,6 +1,7 @@
 #pragma once
 // CGridDemoApp: the grid demo program. "griddemo" shows a 100,000 x 50 sheet; "griddemo --snapshot
-// file.png" saves a picture of the window and ends.
+// file.png" saves a picture of the window and ends; "--snapshot-scene file.png" does so with a column
+// being moved, a drop list open and a thumb's hint shown.
 #include <memory>
 
 #include "grid/demo/GridDemoFrame.h"
@@ -13,5 +14,6 @@ public:
     int ExitInstance() override;
 
 private:
+    void ShowBusyScene();
     std::unique_ptr<CGridDemoFrame> m_pFrame;
 };

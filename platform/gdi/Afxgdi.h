@@ -9,3 +9,4 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/gdi/Pen.h"
+#include "platform/gdi/Rgn.h"

@@ -14,6 +14,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/QtGdi.h"
 #include "platform/gdi/RecordingBackend.h"
+#include "platform/gdi/Rgn.h"
 
 using namespace tav::gdi;
 
@@ -282,39 +283,102 @@ FillInfo CDC::FillOf(const CBrush* brush) const
 
 // --- Clipping -------------------------------------------------------------------------------------
 
-void CDC::ApplyClip(const std::optional<RECT>& clip)
+namespace {
+// A clip area made of region rectangles: one rectangle stays a plain box.
+ClipArea AreaOf(std::vector<RECT> rects)
+{
+    if (rects.empty())
+        return ClipArea{RECT{0, 0, 0, 0}, {}};
+    RECT box = rects.front();
+    for (const RECT& r : rects)
+        box = RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+    if (rects.size() == 1)
+        rects.clear();
+    return ClipArea{box, std::move(rects)};
+}
+
+std::vector<RECT> RectsOf(const ClipArea& clip)
+{
+    if (!clip.parts.empty())
+        return clip.parts;
+    if (clip.box && !IsEmpty(*clip.box))
+        return {*clip.box};
+    return {};
+}
+}  // namespace
+
+void CDC::ApplyClip(const ClipArea& clip)
 {
     m_state.clip = clip;
     m_pBackend->SetClip(clip);
 }
 
+ClipArea CDC::ClipTo(const RECT& device) const
+{
+    if (!m_state.clip.box)
+        return ClipArea{device, {}};
+    if (m_state.clip.parts.empty())
+        return ClipArea{Intersect(*m_state.clip.box, device), {}};
+    return AreaOf(CombineRects(m_state.clip.parts, {device}, RGN_AND));
+}
+
+std::vector<RECT> CDC::ClipRects() const
+{
+    if (!m_state.clip.box)
+        return {RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)}};
+    return RectsOf(m_state.clip);
+}
+
+int CDC::ClipResult() const
+{
+    if (!m_state.clip.box)
+        return SIMPLEREGION;
+    return CRgn::KindOf(RectsOf(m_state.clip));
+}
+
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
 {
-    const RECT r = ToDevice(RECT{x1, y1, x2, y2});
-    ApplyClip(m_state.clip ? Intersect(*m_state.clip, r) : r);
-    return IsEmpty(*m_state.clip) ? NULLREGION : SIMPLEREGION;
+    ApplyClip(ClipTo(Normalized(ToDevice(RECT{x1, y1, x2, y2}))));
+    return ClipResult();
 }
+
+int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2)
+{
+    ApplyClip(AreaOf(CombineRects(ClipRects(), {Normalized(ToDevice(RECT{x1, y1, x2, y2}))}, RGN_DIFF)));
+    return ClipResult();
+}
+
+int CDC::ExcludeClipRect(LPCRECT lpRect) { return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
 
 int CDC::IntersectClipRect(LPCRECT lpRect)
 {
     return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
 }
 
-int CDC::SelectClipRgn(void* pRgn)
+int CDC::SelectClipRgn(CRgn* pRgn)
 {
-    if (pRgn)
-        return RGN_ERROR;  // regions other than none are not kept
-    ApplyClip(std::nullopt);
-    return SIMPLEREGION;
+    if (!pRgn) {
+        ApplyClip(ClipArea{});
+        return SIMPLEREGION;
+    }
+    return ExtSelectClipRgn(pRgn, RGN_COPY);
+}
+
+int CDC::ExtSelectClipRgn(CRgn* pRgn, int nMode)
+{
+    if (!pRgn || !pRgn->GetSafeHandle())
+        return nMode == RGN_COPY ? SelectClipRgn(nullptr) : RGN_ERROR;
+    ApplyClip(AreaOf(nMode == RGN_COPY ? pRgn->Rects() : CombineRects(ClipRects(), pRgn->Rects(), nMode)));
+    return ClipResult();
 }
 
 int CDC::GetClipBox(LPRECT lpRect) const
 {
-    RECT device = m_state.clip ? *m_state.clip
+    RECT device = m_state.clip.box ? *m_state.clip.box
                                : RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
     DPtoLP(&device);
     *lpRect = Normalized(device);
-    return IsEmpty(*lpRect) ? NULLREGION : SIMPLEREGION;
+    return ClipResult();
 }
 
 // --- Filling and shapes ---------------------------------------------------------------------------
@@ -448,11 +512,11 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) { return TextOut
 
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, int* lpDxWidths)
 {
-    const std::optional<RECT> clip = m_state.clip;
+    const ClipArea clip = m_state.clip;
     if (lpRect && (nOptions & ETO_OPAQUE))
         m_pBackend->FillRect(ToDevice(*lpRect), FillInfo{BS_SOLID, m_state.bkColor});
     if (lpRect && (nOptions & ETO_CLIPPED))
-        ApplyClip(clip ? Intersect(*clip, ToDevice(*lpRect)) : ToDevice(*lpRect));
+        ApplyClip(ClipTo(ToDevice(*lpRect)));
     TextOut(x, y, str);
     ApplyClip(clip);
     return TRUE;
@@ -486,10 +550,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
 
 int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
 {
-    const std::optional<RECT> clip = m_state.clip;
+    const ClipArea clip = m_state.clip;
     const bool clipToRect = !(nFormat & (DT_NOCLIP | DT_CALCRECT));
     if (clipToRect)
-        ApplyClip(clip ? Intersect(*clip, ToDevice(*lpRect)) : ToDevice(*lpRect));
+        ApplyClip(ClipTo(ToDevice(*lpRect)));
     const int height = DrawTextLines(str, lpRect, nFormat);
     if (clipToRect)
         ApplyClip(clip);

@@ -16,6 +16,7 @@ class CBrush;
 class CFont;
 class CGdiObject;
 class CPen;
+class CRgn;
 struct DEVMODE;
 struct DOCINFO;
 
@@ -97,8 +98,13 @@ public:
 
     int IntersectClipRect(int x1, int y1, int x2, int y2);
     int IntersectClipRect(LPCRECT lpRect);
-    // Null removes the clip rectangle.
-    int SelectClipRgn(void* pRgn);
+    // Takes the rectangle out of the clip area (out of the whole surface when nothing clips).
+    int ExcludeClipRect(int x1, int y1, int x2, int y2);
+    int ExcludeClipRect(LPCRECT lpRect);
+    // The region (device units) becomes the clip area; null removes all clipping.
+    int SelectClipRgn(CRgn* pRgn);
+    // The region combined with the clip area by RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF or RGN_COPY.
+    int ExtSelectClipRgn(CRgn* pRgn, int nMode);
     int GetClipBox(LPRECT lpRect) const;
 
     int SetMapMode(int nMapMode);
@@ -157,7 +163,7 @@ private:
         CSize windowExt{1, 1};
         CPoint viewportOrg{0, 0};
         CSize viewportExt{1, 1};
-        std::optional<RECT> clip;  // device pixels
+        tav::gdi::ClipArea clip;
         CPoint position{0, 0};
         int rop2 = R2_COPYPEN;
     };
@@ -168,7 +174,12 @@ private:
     LOGFONT DeviceFont() const;
     tav::gdi::PenInfo DevicePen() const;
     tav::gdi::FillInfo FillOf(const CBrush* brush) const;
-    void ApplyClip(const std::optional<RECT>& clip);
+    void ApplyClip(const tav::gdi::ClipArea& clip);
+    // The clip area cut to a rectangle (device pixels).
+    tav::gdi::ClipArea ClipTo(const RECT& device) const;
+    // The rectangles drawing may reach: the clip area, or the whole surface when nothing clips.
+    std::vector<RECT> ClipRects() const;
+    int ClipResult() const;
     void DrawTextLine(POINT deviceTopLeft, const CString& text);
     int DrawTextLines(const CString& str, LPRECT lpRect, UINT nFormat);
 

@@ -16,8 +16,9 @@ QString ToQ(const CString& s) { return QString::fromUtf8(s.c_str(), s.GetLength(
 
 SIZE DCBackend::MeasureText(const CString& text, const LOGFONT& font) const
 {
-    const QFontMetricsF& metrics = CachedFont(font).metricsF;
-    return SIZE{static_cast<LONG>(std::ceil(metrics.horizontalAdvance(ToQ(text)))),
+    const FontEntry& cached = CachedFont(font);
+    const QFontMetricsF& metrics = cached.metricsF;
+    return SIZE{static_cast<LONG>(std::ceil(cached.Width(ToQ(text)))),
                 static_cast<LONG>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()))};
 }
 

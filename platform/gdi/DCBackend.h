@@ -36,7 +36,7 @@ public:
     virtual ~DCBackend() = default;
 
     // Rectangles exclude their right and bottom edges; lines include both ends.
-    virtual void SetClip(const std::optional<RECT>& clip) = 0;
+    virtual void SetClip(const ClipArea& clip) = 0;
     virtual void FillRect(const RECT& rect, const FillInfo& fill) = 0;
     virtual void Line(POINT from, POINT to, const PenInfo& pen) = 0;
     virtual void Rectangle(const RECT& rect, const PenInfo& pen, const FillInfo& fill) = 0;

@@ -39,6 +39,31 @@ QFont ToQFont(const LOGFONT& logFont)
     return font;
 }
 
+namespace {
+constexpr qsizetype kKeptTexts = 8192;
+}
+
+qreal FontEntry::Width(const QString& text) const
+{
+    if (const auto it = widths.constFind(text); it != widths.constEnd())
+        return *it;
+    if (widths.size() >= kKeptTexts)
+        widths.clear();
+    return *widths.insert(text, metricsF.horizontalAdvance(text));
+}
+
+const QStaticText& FontEntry::Shaped(const QString& text) const
+{
+    if (const auto it = shaped.constFind(text); it != shaped.constEnd())
+        return *it;
+    if (shaped.size() >= kKeptTexts)
+        shaped.clear();
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return *shaped.insert(text, laidOut);
+}
+
 const FontEntry& CachedFont(const LOGFONT& logFont)
 {
     // Keyed by what makes the toolkit font; a drawing pass asks for the same few fonts over and over.

@@ -1,5 +1,8 @@
 #pragma once
 // Structures and constants of the drawing layer, with the values the Windows platform gives them.
+#include <optional>
+#include <vector>
+
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
@@ -131,6 +134,13 @@ constexpr UINT ETO_CLIPPED = 0x0004;
 constexpr int RGN_ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+// How regions combine (CombineRgn, ExtSelectClipRgn).
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
 
 // Raster operations: copies and pattern operations, and the mixes of pens (SetROP2).
 constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -161,3 +171,12 @@ constexpr int PHYSICALOFFSETX = 112;
 constexpr int PHYSICALOFFSETY = 113;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+namespace tav::gdi {
+// What drawing is clipped to, in device pixels: nothing (no box), a rectangle (the box), or a
+// region of several rectangles (parts, the box their bounds).
+struct ClipArea {
+    std::optional<RECT> box;
+    std::vector<RECT> parts;
+};
+}  // namespace tav::gdi

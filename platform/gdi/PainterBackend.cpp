@@ -1,8 +1,11 @@
 #include "platform/gdi/PainterBackend.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/gdi/QtGdi.h"
 
@@ -59,18 +62,32 @@ PainterBackend::PainterBackend(QPainter* painter, CapsFn caps) : m_pPainter(pain
 
 PainterBackend::~PainterBackend() = default;
 
-void PainterBackend::SetClip(const std::optional<RECT>& clip)
+void PainterBackend::SetClip(const ClipArea& clip)
 {
-    if (clip)
-        m_pPainter->setClipRect(ToQRect(*clip));
-    else
+    if (!clip.parts.empty()) {
+        QRegion region;
+        for (const RECT& part : clip.parts)
+            region += ToQRect(part);
+        m_pPainter->setClipRegion(region);
+    } else if (clip.box) {
+        m_pPainter->setClipRect(ToQRect(*clip.box));
+    } else {
         m_pPainter->setClipping(false);
+    }
 }
 
 void PainterBackend::FillRect(const RECT& rect, const FillInfo& fill) { m_pPainter->fillRect(ToQRect(rect), ToQBrush(fill)); }
 
 void PainterBackend::Line(POINT from, POINT to, const PenInfo& pen)
 {
+    // A thin solid line across or down (grid lines, borders) is a one-pixel fill, which is cheaper.
+    if (pen.style == PS_SOLID && pen.width <= 1 && (from.x == to.x || from.y == to.y)
+        && m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver) {
+        m_pPainter->fillRect(QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                                   QPoint(std::max(from.x, to.x), std::max(from.y, to.y))),
+                             ToQColor(pen.color));
+        return;
+    }
     m_pPainter->setPen(ToQPen(pen));
     m_pPainter->drawLine(from.x, from.y, to.x, to.y);
 }
@@ -107,11 +124,15 @@ void PainterBackend::Text(POINT topLeft, const CString& text, const TextInfo& in
     const QString q = QString::fromUtf8(text.c_str(), text.GetLength());
     const QFontMetrics& metrics = cached.metrics;
     if (info.background)
-        m_pPainter->fillRect(QRect(topLeft.x, topLeft.y, metrics.horizontalAdvance(q), metrics.ascent() + metrics.descent()),
+        m_pPainter->fillRect(QRect(topLeft.x, topLeft.y, static_cast<int>(std::ceil(cached.Width(q))), metrics.ascent() + metrics.descent()),
                              ToQColor(*info.background));
     m_pPainter->setFont(font);
     m_pPainter->setPen(ToQColor(info.color));
-    m_pPainter->drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent()), q);
+    // On images and windows the text's layout is kept and reused; printers get the text as such.
+    if (m_pPainter->paintEngine() && m_pPainter->paintEngine()->type() == QPaintEngine::Raster)
+        m_pPainter->drawStaticText(QPoint(topLeft.x, topLeft.y), cached.Shaped(q));
+    else
+        m_pPainter->drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent()), q);
 }
 
 void PainterBackend::FocusRect(const RECT& rect)

@@ -20,7 +20,7 @@ public:
     PainterBackend(QPainter* painter, CapsFn caps);
     ~PainterBackend() override;
 
-    void SetClip(const std::optional<RECT>& clip) override;
+    void SetClip(const ClipArea& clip) override;
     void FillRect(const RECT& rect, const FillInfo& fill) override;
     void Line(POINT from, POINT to, const PenInfo& pen) override;
     void Rectangle(const RECT& rect, const PenInfo& pen, const FillInfo& fill) override;

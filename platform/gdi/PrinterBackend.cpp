@@ -117,7 +117,7 @@ int PrinterBackend::AbortDoc()
     return 1;
 }
 
-void PrinterBackend::SetClip(const std::optional<RECT>& clip)
+void PrinterBackend::SetClip(const ClipArea& clip)
 {
     m_clip = clip;
     if (m_pPainter && m_bInPage)

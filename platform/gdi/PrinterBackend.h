@@ -20,7 +20,7 @@ public:
     PrinterBackend(std::unique_ptr<PrintTarget> target, const CString& printerName);
     ~PrinterBackend() override;
 
-    void SetClip(const std::optional<RECT>& clip) override;
+    void SetClip(const ClipArea& clip) override;
     void FillRect(const RECT& rect, const FillInfo& fill) override;
     void Line(POINT from, POINT to, const PenInfo& pen) override;
     void Rectangle(const RECT& rect, const PenInfo& pen, const FillInfo& fill) override;
@@ -49,7 +49,7 @@ private:
     std::map<int, int> m_caps;
     QPainter m_painter;
     std::unique_ptr<PainterBackend> m_pPainter;
-    std::optional<RECT> m_clip;
+    ClipArea m_clip;
     bool m_bInDoc = false;
     bool m_bInPage = false;
     int m_nPagesStarted = 0;

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QStaticText>
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -20,6 +22,12 @@ struct FontEntry {
     QFont font;
     QFontMetricsF metricsF;
     QFontMetrics metrics;
+    // Texts measured and laid out in this font: a drawing pass meets the same texts again and again
+    // (cell after cell, page after page); each kept up to a bound, then started afresh.
+    qreal Width(const QString& text) const;
+    const QStaticText& Shaped(const QString& text) const;
+    mutable QHash<QString, qreal> widths;
+    mutable QHash<QString, QStaticText> shaped;
 };
 const FontEntry& CachedFont(const LOGFONT& logFont);
 // The description of a toolkit font (character height in pixels).

@@ -6,7 +6,8 @@ void RecordingBackend::Add(GdiRecord record)
 {
     if (!m_bKeep)
         return;
-    record.clip = m_clip;
+    record.clip = m_clip.box;
+    record.clipParts = m_clip.parts;
     record.rop = m_rop;
     m_records.push_back(std::move(record));
 }

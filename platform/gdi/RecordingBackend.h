@@ -18,7 +18,8 @@ struct GdiRecord {
     PenInfo pen;
     FillInfo fill;
     TextInfo textInfo;
-    std::optional<RECT> clip;
+    std::optional<RECT> clip;     // the clip's bounds
+    std::vector<RECT> clipParts;  // a clip region's rectangles (none for a plain rectangle)
     int rop = R2_COPYPEN;  // the mix in force
 };
 
@@ -27,7 +28,7 @@ public:
     // keep: records the calls; otherwise it only answers questions.
     explicit RecordingBackend(bool keep) : m_bKeep(keep) {}
 
-    void SetClip(const std::optional<RECT>& clip) override { m_clip = clip; }
+    void SetClip(const ClipArea& clip) override { m_clip = clip; }
     void FillRect(const RECT& rect, const FillInfo& fill) override;
     void Line(POINT from, POINT to, const PenInfo& pen) override;
     void Rectangle(const RECT& rect, const PenInfo& pen, const FillInfo& fill) override;
@@ -56,7 +57,7 @@ private:
     void Add(GdiRecord record);
     int Job(GdiRecord::Kind kind, const CString& docName = CString());
     bool m_bKeep;
-    std::optional<RECT> m_clip;
+    ClipArea m_clip;
     int m_rop = R2_COPYPEN;
 };
 

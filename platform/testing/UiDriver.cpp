@@ -7,12 +7,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 
@@ -65,6 +68,7 @@ struct UiDriver::SavedHooks {
     ui::FileDialogHook file = ui::GetFileDialogHook();
     ui::FolderDialogHook folder = ui::GetFolderDialogHook();
     ui::MainLoopHook mainLoop = ui::GetMainLoopHook();
+    ui::PopupMenuHook menu = ui::GetPopupMenuHook();
 };
 
 UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
@@ -74,6 +78,7 @@ UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
     ui::SetFileDialogHook([this](const CFileDialog&) { return AnswerChooser(ChooserExpectation::File); });
     ui::SetFolderDialogHook([this](const CString&) { return AnswerChooser(ChooserExpectation::Folder); });
     ui::SetMainLoopHook([this](CWinApp& app) { RunCommand(app, 0); });
+    ui::SetPopupMenuHook([this](CMenu& menu, POINT) { return AnswerPopupMenu(menu); });
 }
 
 UiDriver::~UiDriver()
@@ -84,6 +89,7 @@ UiDriver::~UiDriver()
     ui::SetFileDialogHook(m_saved->file);
     ui::SetFolderDialogHook(m_saved->folder);
     ui::SetMainLoopHook(m_saved->mainLoop);
+    ui::SetPopupMenuHook(m_saved->menu);
 }
 
 DialogExpectation& UiDriver::OnDialog(UINT templateId, bool optional)
@@ -140,6 +146,28 @@ std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
 }
 void UiDriver::PostCommandWhenRunning(UINT commandId, bool optional) { m_commands.push_back({commandId, optional}); }
 
+void UiDriver::OnPopupMenu(UINT commandId, bool optional) { m_menuChoices.push_back({commandId, optional}); }
+
+UINT UiDriver::AnswerPopupMenu(CMenu& menu)
+{
+    for (CommandExpectation& choice : m_menuChoices) {
+        if (choice.used)
+            continue;
+        choice.used = true;
+        Trace("menu " + std::to_string(choice.id));
+        if (choice.id == 0)
+            return 0;
+        const UINT state = menu.GetMenuState(choice.id, MF_BYCOMMAND);
+        if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED))) {
+            Fail("popup menu: command " + std::to_string(choice.id) + (state == static_cast<UINT>(-1) ? " is not in it" : " is disabled"));
+            return 0;
+        }
+        return choice.id;
+    }
+    Fail("unexpected popup menu");
+    return 0;
+}
+
 std::vector<std::string> UiDriver::Unused() const
 {
     std::vector<std::string> unused;
@@ -155,6 +183,9 @@ std::vector<std::string> UiDriver::Unused() const
     for (const CommandExpectation& c : m_commands)
         if (!c.used && !c.optional)
             unused.push_back("command " + std::to_string(c.id));
+    for (const CommandExpectation& c : m_menuChoices)
+        if (!c.used && !c.optional)
+            unused.push_back("menu " + std::to_string(c.id));
     return unused;
 }
 
@@ -266,7 +297,18 @@ CWnd* FindWindowById(CWnd* pParent, UINT nID)
 BOOL SnapshotWindow(CWnd* pWnd, const CString& path)
 {
     QApplication::processEvents();
-    return pWnd && pWnd->m_hWnd && pWnd->m_hWnd->grab().save(Q(path), "PNG");
+    if (!pWnd || !pWnd->m_hWnd)
+        return FALSE;
+    QWidget* widget = pWnd->m_hWnd;
+    QPixmap picture = widget->grab();
+    // The popup windows the window owns (hints, lists) float above it: drawn where they stand.
+    QPainter painter(&picture);
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != widget->window() && top->parentWidget() == widget->window())
+            painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+    painter.end();
+    return picture.save(Q(path), "PNG");
 }
 
 void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)

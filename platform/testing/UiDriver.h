@@ -15,6 +15,7 @@
 #include "platform/base/WinTypes.h"
 
 class CDialog;
+class CMenu;
 class CWinApp;
 class CWnd;
 
@@ -91,6 +92,8 @@ public:
     void OnFileDialog(const CString& path, bool optional = false);
     // The next folder chooser returns the folder; an empty path cancels it.
     void OnFolderDialog(const CString& path, bool optional = false);
+    // The next popup menu chooses the command (which must be there and enabled); 0 dismisses it.
+    void OnPopupMenu(UINT commandId, bool optional = false);
     // Gives a command to the main window once the main loop runs, as a menu choice does; each
     // command after the one before has returned (in the order given).
     void PostCommandWhenRunning(UINT commandId, bool optional = false);
@@ -137,6 +140,7 @@ private:
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
     std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);
+    UINT AnswerPopupMenu(CMenu& menu);
     void Fail(const std::string& message);
     void Trace(const std::string& line) const;
 
@@ -146,6 +150,7 @@ private:
     std::vector<MessageExpectation> m_messageAnswers;
     std::vector<ChooserExpectation> m_choosers;
     std::vector<CommandExpectation> m_commands;
+    std::vector<CommandExpectation> m_menuChoices;
     std::vector<RecordedBox> m_messages;
     std::vector<std::string> m_failures;
     bool m_trace = false;

@@ -89,7 +89,7 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
         // "optional" before an expectation: the flow may or may not show it.
         const bool optional = line.words[0] == "optional";
         const std::vector<std::string> w(line.words.begin() + (optional ? 1 : 0), line.words.end());
-        if (!Check(!w.empty(), line, "optional <dialog|message|file|file-cancel|folder|folder-cancel|command> ...", error))
+        if (!Check(!w.empty(), line, "optional <dialog|message|file|file-cancel|folder|folder-cancel|menu|command> ...", error))
             return false;
         const std::string& verb = w[0];
         auto n = [&](size_t i) { return i < w.size() ? Number(w[i]) : std::nullopt; };
@@ -122,6 +122,12 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
         } else if (verb == "folder-cancel") {
             if (driver)
                 driver->OnFolderDialog("", optional);
+            current = nullptr;
+        } else if (verb == "menu") {
+            if (!Check(w.size() == 2 && n(1), line, "menu <command id>", error))
+                return false;
+            if (driver)
+                driver->OnPopupMenu(static_cast<UINT>(*n(1)), optional);
             current = nullptr;
         } else if (verb == "command") {
             if (!Check(w.size() == 2 && n(1), line, "command <id>", error))

@@ -213,6 +213,10 @@ constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+// Extended window styles.
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr DWORD DS_CENTER = 0x0800;
 
@@ -347,6 +351,17 @@ constexpr UINT MF_POPUP = 0x10;
 constexpr UINT MF_SEPARATOR = 0x800;
 constexpr UINT MF_BYCOMMAND = 0x0;
 constexpr UINT MF_BYPOSITION = 0x400;
+// TrackPopupMenu flags.
+constexpr UINT TPM_LEFTALIGN = 0x0;
+constexpr UINT TPM_LEFTBUTTON = 0x0;
+constexpr UINT TPM_TOPALIGN = 0x0;
+constexpr UINT TPM_RIGHTBUTTON = 0x2;
+constexpr UINT TPM_CENTERALIGN = 0x4;
+constexpr UINT TPM_RIGHTALIGN = 0x8;
+constexpr UINT TPM_VCENTERALIGN = 0x10;
+constexpr UINT TPM_BOTTOMALIGN = 0x20;
+constexpr UINT TPM_NONOTIFY = 0x80;
+constexpr UINT TPM_RETURNCMD = 0x100;
 
 // Accelerator flags and virtual keys.
 constexpr BYTE FVIRTKEY = 0x01;
@@ -418,6 +433,7 @@ constexpr UINT SB_ENDSCROLL = 8;
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
 constexpr int SB_CTL = 2;
+constexpr int SB_BOTH = 3;
 constexpr UINT SIF_RANGE = 0x1;
 constexpr UINT SIF_PAGE = 0x2;
 constexpr UINT SIF_POS = 0x4;

@@ -168,6 +168,10 @@ protected:                                                                      
 #define ON_WM_CTLCOLOR_REFLECT()                                                                   \
     {WM_REFLECT_CTLCOLOR, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {             \
          return reinterpret_cast<LRESULT>(AFX_THIS_(t)->CtlColor(reinterpret_cast<CDC*>(w), static_cast<UINT>(l))); }},
+// WM_SHOWWINDOW, sent before the window is shown or hidden: void OnShowWindow(BOOL bShow, UINT nStatus).
+#define ON_WM_SHOWWINDOW()                                                                         \
+    {WM_SHOWWINDOW, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                   \
+         AFX_THIS_(t)->OnShowWindow(static_cast<BOOL>(w), static_cast<UINT>(l)); return 0; }},
 #define ON_WM_CLOSE()                                                                              \
     {WM_CLOSE, 0, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { AFX_THIS_(t)->OnClose(); return 0; }},
 #define ON_WM_DESTROY()                                                                            \

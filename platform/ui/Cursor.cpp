@@ -41,3 +41,11 @@ HCURSOR SetCursor(HCURSOR hCursor)
         target->setCursor(ShapeOf(hCursor));
     return old;
 }
+
+BOOL GetCursorPos(LPPOINT lpPoint)
+{
+    const QPoint at = QCursor::pos();
+    lpPoint->x = at.x();
+    lpPoint->y = at.y();
+    return TRUE;
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Cursors: the standard shapes and SetCursor for the window under the mouse.
+#include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
 using HCURSOR = const void*;
@@ -20,3 +21,5 @@ HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName);
 // Shows the cursor over the window under the mouse (and the window that has the mouse captured);
 // returns the cursor shown before.
 HCURSOR SetCursor(HCURSOR hCursor);
+// The pointer's position on the screen.
+BOOL GetCursorPos(LPPOINT lpPoint);

@@ -1,6 +1,7 @@
 #include "platform/ui/EventMessages.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <array>
@@ -157,9 +158,16 @@ std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget)
     switch (event->type()) {
     case QEvent::Paint:
         return {{WM_PAINT, 0, 0}};
-    case QEvent::Resize:
+    case QEvent::Resize: {
+        // The client area: what the window's own scroll bars leave.
+        CRect client(0, 0, widget->width(), widget->height());
+        if (CWnd* wnd = CWnd::FromHandle(widget)) {
+            wnd->LayoutWindowBars();
+            wnd->GetClientRect(&client);
+        }
         return {{WM_SIZE, widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                 MAKELPARAM(static_cast<UINT>(widget->width()), static_cast<UINT>(widget->height()))}};
+                 MAKELPARAM(static_cast<UINT>(client.Width()), static_cast<UINT>(client.Height()))}};
+    }
     case QEvent::KeyPress:
         return KeyMessages(static_cast<QKeyEvent*>(event), true);
     case QEvent::KeyRelease:
@@ -177,12 +185,21 @@ std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget)
             message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
         else if (event->type() == QEvent::MouseButtonDblClick)
             message = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+        if (message == WM_RBUTTONUP)
+            // The context menu is asked for once the right button is up, at the screen point.
+            return {{message, MouseFlags(e), PointParam(e->position())},
+                    {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(WindowOf(widget)), PointParam(e->globalPosition())}};
         if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
             // The window may set its cursor first; the key state follows the buttons.
             return {{WM_SETCURSOR, reinterpret_cast<WPARAM>(WindowOf(widget)), MAKELPARAM(HTCLIENT, message)},
                     {message, MouseFlags(e), PointParam(e->position())}};
         return {{message, MouseFlags(e), PointParam(e->position())}};
     }
+    case QEvent::ContextMenu:
+        // The menu key (the mouse's request comes with the button's release): position -1, -1.
+        if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
+            return {};
+        return {{WM_CONTEXTMENU, reinterpret_cast<WPARAM>(WindowOf(widget)), static_cast<LPARAM>(0xFFFFFFFF)}};
     case QEvent::Wheel: {
         // The turn in the high word (120 per notch), the key flags in the low word, screen position.
         auto* e = static_cast<QWheelEvent*>(event);
@@ -207,6 +224,29 @@ std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget)
 
 void RequestDefaultHandling() { g_defaultRequested = true; }
 
+EventHandled SendEventMessages(CWnd* wnd, QWidget* widget, QEvent* event, bool allMessages)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const QPointF at = static_cast<QMouseEvent*>(event)->position();
+        wnd->TrackToolTip(CPoint(static_cast<int>(at.x()), static_cast<int>(at.y())));
+    }
+    const std::vector<EventMessage> messages = MessagesOfEvent(event, widget);
+    EventHandled result = messages.empty() ? EventHandled::NoMessage : EventHandled::No;
+    for (const EventMessage& m : messages) {
+        // A window that does not handle the context-menu request passes it to its parent.
+        CWnd* target = wnd;
+        if (m.message == WM_CONTEXTMENU)
+            while (target && !target->HandlesMessage(m.message))
+                target = target->GetParent();
+        if (!target || !(allMessages || target->HandlesMessage(m.message)))
+            continue;
+        target->SendMessage(m.message, m.wParam, m.lParam);
+        if (m.message != WM_SETCURSOR && m.message != WM_CONTEXTMENU)
+            result = EventHandled::Yes;
+    }
+    return result;
+}
+
 bool MessageBridge::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -215,15 +255,9 @@ bool MessageBridge::eventFilter(QObject* watched, QEvent* event)
     CWnd* wnd = widget ? CWnd::FromHandle(widget) : nullptr;
     if (!wnd)
         return false;
-    bool handled = false;
     const bool outerDefault = g_defaultRequested;
     g_defaultRequested = false;
-    for (const EventMessage& m : MessagesOfEvent(event, widget)) {
-        if (wnd->HandlesMessage(m.message)) {
-            wnd->SendMessage(m.message, m.wParam, m.lParam);
-            handled = handled || m.message != WM_SETCURSOR;
-        }
-    }
+    const bool handled = SendEventMessages(wnd, widget, event, false) == EventHandled::Yes;
     const bool letControlHandle = !handled || g_defaultRequested;
     g_defaultRequested = outerDefault;
     return !letControlHandle;

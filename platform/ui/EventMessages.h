@@ -35,6 +35,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+enum class EventHandled { NoMessage, No, Yes };
+// Sends the messages of the event to the window: every one when allMessages, else those it handles;
+// a context-menu request goes to the nearest window up the parents that handles it. Tool tips
+// follow the pointer. Yes when a message other than set-cursor and context-menu was sent.
+EventHandled SendEventMessages(CWnd* wnd, QWidget* widget, QEvent* event, bool allMessages);
+
 // Set by CWnd::Default while a bridged message is handled: the control handles the event too.
 void RequestDefaultHandling();
 

@@ -22,6 +22,8 @@ QString StripMnemonic(const QString& text);
 
 // The property that holds a control's id on its widget (the objectName holds it too).
 constexpr const char* kIdProperty = "tavId";
+// Set on the scroll bars of the WS_HSCROLL / WS_VSCROLL styles: their requests name no control.
+constexpr const char* kWindowBarProperty = "tavWindowBar";
 // The property that holds the text a label was given (with its "&" marks).
 constexpr const char* kTextProperty = "tavText";
 // The property that holds the Windows style bits of a control.

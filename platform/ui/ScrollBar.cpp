@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/QtBridge.h"
 
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
@@ -53,7 +54,8 @@ void Notify(QScrollBar* bar, UINT code, int pos)
         return;
     const UINT message = bar->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
     const WPARAM wParam = code | (static_cast<WPARAM>(static_cast<UINT>(pos)) << 16);
-    parent->SendMessage(message, wParam, reinterpret_cast<LPARAM>(dynamic_cast<CScrollBar*>(self)));
+    const bool windowBar = bar->property(tav::ui::kWindowBarProperty).toBool();
+    parent->SendMessage(message, wParam, windowBar ? 0 : reinterpret_cast<LPARAM>(dynamic_cast<CScrollBar*>(self)));
 }
 }  // namespace
 

@@ -37,6 +37,15 @@ FolderDialogHook& FolderHook()
 
 void SetFolderDialogHook(FolderDialogHook hook) { FolderHook() = std::move(hook); }
 const FolderDialogHook& GetFolderDialogHook() { return FolderHook(); }
+
+static PopupMenuHook& MenuHook()
+{
+    static PopupMenuHook hook;
+    return hook;
+}
+
+void SetPopupMenuHook(PopupMenuHook hook) { MenuHook() = std::move(hook); }
+const PopupMenuHook& GetPopupMenuHook() { return MenuHook(); }
 void SetFileDialogHook(FileDialogHook hook) { FileHook() = std::move(hook); }
 const FileDialogHook& GetFileDialogHook() { return FileHook(); }
 void SetMessageBoxHook(MessageBoxHook hook) { BoxHook() = std::move(hook); }

@@ -4,10 +4,12 @@
 #include <functional>
 #include <optional>
 
+#include "platform/base/Geometry.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
 class CDialog;
+class CMenu;
 class CFileDialog;
 class CWinApp;
 
@@ -27,6 +29,9 @@ using ModalDialogHook = std::function<void(CDialog&)>;
 using FileDialogHook = std::function<std::optional<CString>(const CFileDialog&)>;
 // Chooses a folder instead of the folder chooser (given its title): the path, or nothing for Cancel.
 using FolderDialogHook = std::function<std::optional<CString>(const CString& title)>;
+// Chooses from a popup menu instead of showing it (the menu, the screen point): the command id, 0
+// for a dismissal.
+using PopupMenuHook = std::function<UINT(CMenu&, POINT)>;
 // Runs once when the application's main loop starts.
 using MainLoopHook = std::function<void(CWinApp&)>;
 
@@ -36,6 +41,8 @@ void SetMainLoopHook(MainLoopHook hook);
 void SetFileDialogHook(FileDialogHook hook);
 const FileDialogHook& GetFileDialogHook();
 void SetFolderDialogHook(FolderDialogHook hook);
+void SetPopupMenuHook(PopupMenuHook hook);
+const PopupMenuHook& GetPopupMenuHook();
 const FolderDialogHook& GetFolderDialogHook();
 const MessageBoxHook& GetMessageBoxHook();
 const ModalDialogHook& GetModalDialogHook();

@@ -94,10 +94,9 @@ bool WindowWidget::event(QEvent* event)
     // Tab moves the focus on, unless the window wants all keys (WM_GETDLGCODE).
     if (IsTabKey(event) && !(wnd && (wnd->SendMessage(WM_GETDLGCODE) & (DLGC_WANTALLKEYS | DLGC_WANTTAB))))
         return QWidget::event(event);
-    const std::vector<EventMessage> messages = wnd ? MessagesOfEvent(event, this) : std::vector<EventMessage>();
-    for (const EventMessage& m : messages)
-        wnd->SendMessage(m.message, m.wParam, m.lParam);
-    return messages.empty() ? QWidget::event(event) : true;
+    if (!wnd || SendEventMessages(wnd, this, event, true) == EventHandled::NoMessage)
+        return QWidget::event(event);
+    return true;
 }
 
 void WindowWidget::closeEvent(QCloseEvent* e)

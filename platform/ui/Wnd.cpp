@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -25,6 +26,8 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowWidget.h"
 
@@ -134,6 +137,15 @@ struct CWnd::Impl {
     bool ownsWidget = false;
     QMetaObject::Connection destroyedConnection;
     std::map<UINT_PTR, QTimer*> timers;
+    // Tool tips: the tool the pointer rests on, where, and the timer that shows its tip.
+    bool toolTips = false;
+    int tipInitialMs = 500;
+    int tipAutoPopMs = 5000;
+    INT_PTR tipTool = -1;
+    CPoint tipPoint;
+    QTimer* tipTimer = nullptr;
+    // The bars of the WS_HSCROLL and WS_VSCROLL styles (SB_HORZ, SB_VERT).
+    std::unique_ptr<CScrollBar> windowBars[2];
 };
 
 CWnd::CWnd() : m_pImpl(std::make_unique<Impl>()) {}
@@ -201,7 +213,28 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                   CWnd* pParentWnd, UINT nID)
 {
-    auto* widget = new WindowWidget(pParentWnd ? pParentWnd->m_hWnd : nullptr);
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID)
+{
+    const bool popup = (dwStyle & WS_POPUP) != 0;
+    QWidget* parent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    auto* widget = new WindowWidget(popup && parent ? parent->window() : parent);
+    if (popup) {
+        // A window that never takes the focus is one the window manager never activates.
+        const bool inactive = (dwExStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)) != 0;
+        Qt::WindowFlags flags = (inactive ? Qt::ToolTip : Qt::Tool) | Qt::FramelessWindowHint;
+        if (dwExStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        if (inactive) {
+            flags |= Qt::WindowDoesNotAcceptFocus;
+            widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        }
+        widget->setWindowFlags(flags);
+    }
+    m_dwExStyle = dwExStyle;
     widget->setProperty(kIdProperty, nID);
     widget->setObjectName(QString::number(nID));
     widget->setProperty(kStyleProperty, static_cast<uint>(dwStyle));
@@ -210,6 +243,15 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     m_dwStyle = dwStyle;
     if (lpszWindowName)
         widget->setWindowTitle(ToQ(lpszWindowName));
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        if (!(dwStyle & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)))
+            continue;
+        auto control = std::make_unique<CScrollBar>();
+        control->Create((bar == SB_VERT ? SBS_VERT : SBS_HORZ) | WS_VISIBLE, CRect(), this, 0);
+        control->m_hWnd->setProperty(kWindowBarProperty, true);
+        m_pImpl->windowBars[bar] = std::move(control);
+    }
+    LayoutWindowBars();
     CREATESTRUCT cs{lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
@@ -485,6 +527,11 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     if (!m_hWnd)
         return FALSE;
     const BOOL wasVisible = m_hWnd->isVisible();
+    const BOOL show = nCmdShow != SW_HIDE;
+    if (show != wasVisible)
+        SendMessage(WM_SHOWWINDOW, show, 0);
+    if (!m_hWnd)
+        return wasVisible;
     switch (nCmdShow) {
     case SW_HIDE:
         m_hWnd->hide();
@@ -604,6 +651,84 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 void CWnd::GetClientRect(LPRECT lpRect) const
 {
     *lpRect = m_hWnd ? CRect(0, 0, m_hWnd->width(), m_hWnd->height()) : CRect();
+    const auto& bars = m_pImpl->windowBars;
+    if (bars[SB_VERT] && bars[SB_VERT]->IsWindowVisible())
+        lpRect->right = std::max(lpRect->left, lpRect->right - GetSystemMetrics(SM_CXVSCROLL));
+    if (bars[SB_HORZ] && bars[SB_HORZ]->IsWindowVisible())
+        lpRect->bottom = std::max(lpRect->top, lpRect->bottom - GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void CWnd::LayoutWindowBars()
+{
+    const auto& bars = m_pImpl->windowBars;
+    CRect client;
+    GetClientRect(&client);
+    if (bars[SB_VERT])
+        bars[SB_VERT]->MoveWindow(client.right, 0, GetSystemMetrics(SM_CXVSCROLL), client.bottom);
+    if (bars[SB_HORZ])
+        bars[SB_HORZ]->MoveWindow(0, client.bottom, client.right, GetSystemMetrics(SM_CYHSCROLL));
+}
+
+CScrollBar* CWnd::GetScrollBarCtrl(int nBar) const
+{
+    return nBar == SB_HORZ || nBar == SB_VERT ? m_pImpl->windowBars[nBar].get() : nullptr;
+}
+
+BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
+{
+    CScrollBar* bar = GetScrollBarCtrl(nBar);
+    return bar && bar->SetScrollInfo(lpScrollInfo, bRedraw);
+}
+
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask)
+{
+    CScrollBar* bar = GetScrollBarCtrl(nBar);
+    return bar && bar->GetScrollInfo(lpScrollInfo, nMask);
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
+{
+    CScrollBar* bar = GetScrollBarCtrl(nBar);
+    return bar ? bar->SetScrollPos(nPos, bRedraw) : 0;
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    CScrollBar* bar = GetScrollBarCtrl(nBar);
+    return bar ? bar->GetScrollPos() : 0;
+}
+
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
+{
+    if (CScrollBar* bar = GetScrollBarCtrl(nBar))
+        bar->SetScrollRange(nMinPos, nMaxPos, bRedraw);
+}
+
+void CWnd::GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const
+{
+    *lpMinPos = *lpMaxPos = 0;
+    if (CScrollBar* bar = GetScrollBarCtrl(nBar))
+        bar->GetScrollRange(lpMinPos, lpMaxPos);
+}
+
+int CWnd::GetScrollLimit(int nBar)
+{
+    CScrollBar* bar = GetScrollBarCtrl(nBar);
+    return bar ? bar->GetScrollLimit() : 0;
+}
+
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    CRect before;
+    GetClientRect(&before);
+    for (int bar : {SB_HORZ, SB_VERT})
+        if ((nBar == static_cast<UINT>(bar) || nBar == SB_BOTH) && m_pImpl->windowBars[bar])
+            m_pImpl->windowBars[bar]->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    LayoutWindowBars();
+    CRect after;
+    GetClientRect(&after);
+    if (after != before)
+        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<UINT>(after.Width()), static_cast<UINT>(after.Height())));
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const
@@ -748,6 +873,61 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags)
     if (flags & RDW_UPDATENOW)
         UpdateWindow();
     return TRUE;
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable)
+{
+    const BOOL was = m_pImpl->toolTips;
+    m_pImpl->toolTips = bEnable != FALSE;
+    if (m_hWnd && bEnable)
+        m_hWnd->setMouseTracking(true);
+    if (!bEnable && m_pImpl->tipTimer)
+        m_pImpl->tipTimer->stop();
+    return was;
+}
+
+void CWnd::SetToolTipTimes(int nInitialMs, int nAutoPopMs)
+{
+    m_pImpl->tipInitialMs = std::max(nInitialMs, 0);
+    m_pImpl->tipAutoPopMs = nAutoPopMs;
+}
+
+void CWnd::CancelToolTips() { QToolTip::hideText(); }
+
+void CWnd::TrackToolTip(CPoint point)
+{
+    Impl& impl = *m_pImpl;
+    if (!impl.toolTips || !m_hWnd)
+        return;
+    TOOLINFO info;
+    const INT_PTR tool = OnToolHitTest(point, &info);
+    impl.tipPoint = point;
+    if (tool == impl.tipTool && tool != -1 && QToolTip::isVisible())
+        return;
+    // Another tool (or none): the tip goes, and the new tool's tip waits for the initial delay.
+    if (tool != impl.tipTool)
+        CancelToolTips();
+    impl.tipTool = tool;
+    if (tool == -1)
+        return;
+    if (!impl.tipTimer) {
+        impl.tipTimer = new QTimer(&impl.guard);
+        impl.tipTimer->setSingleShot(true);
+        QObject::connect(impl.tipTimer, &QTimer::timeout, &impl.guard, [this] {
+            Impl& i = *m_pImpl;
+            TOOLINFO tip;
+            if (!m_hWnd || OnToolHitTest(i.tipPoint, &tip) != i.tipTool || i.tipTool == -1)
+                return;
+            CString text = tip.text;
+            if (text.IsEmpty() && !OnToolTipNeedText(static_cast<UINT_PTR>(i.tipTool), text))
+                return;
+            if (text.IsEmpty())
+                return;
+            const QPoint at = m_hWnd->mapToGlobal(QPoint(i.tipPoint.x, i.tipPoint.y + 20));
+            QToolTip::showText(at, ToQ(text.c_str()), m_hWnd, QRect(), i.tipAutoPopMs);
+        });
+    }
+    impl.tipTimer->start(impl.tipInitialMs);
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)

@@ -16,6 +16,16 @@ class CMenu;
 class CDataExchange;
 class CScrollBar;
 
+// A tool of a window's tool tips: the area it covers (client coordinates) and its text; an empty
+// text is asked for when the tip is shown (OnToolTipNeedText).
+struct TOOLINFO {
+    UINT uFlags = 0;
+    HWND hwnd = nullptr;
+    UINT_PTR uId = 0;
+    RECT rect{};
+    CString text;
+};
+
 struct CREATESTRUCT {
     LPCTSTR lpszName = nullptr;
     DWORD style = 0;
@@ -44,6 +54,11 @@ public:
     // A plain child window that forwards painting, sizes, keys, mouse and focus as messages.
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd, UINT nID);
+    // With WS_POPUP a top-level window (rect in screen coordinates) owned by pParentWnd's window,
+    // without frame; WS_EX_TOPMOST keeps it above the others, WS_EX_NOACTIVATE (and
+    // WS_EX_TOOLWINDOW) make it a window that never takes the focus.
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID);
     virtual BOOL DestroyWindow();
 
     int GetDlgCtrlID() const;
@@ -109,12 +124,34 @@ public:
     {
         ScrollWindowEx(dx, dy, lpRect, lpClipRect, nullptr, nullptr, SW_INVALIDATE);
     }
-    // The scroll-bar control that stands for the window's bar nBar (SB_HORZ, SB_VERT); none by default.
-    virtual CScrollBar* GetScrollBarCtrl(int nBar) const { return nullptr; }
+    // The scroll-bar control that stands for the window's bar nBar (SB_HORZ, SB_VERT): by default
+    // the bar of the WS_HSCROLL / WS_VSCROLL style, which tells the window of requests with
+    // WM_HSCROLL / WM_VSCROLL (no control named) and takes its room from the client area.
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+    // The window's scroll bar nBar, through GetScrollBarCtrl; FALSE / 0 when it has none.
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const;
+    int GetScrollLimit(int nBar);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
     // Paints the pending update area at once, outside the event loop.
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+
+    // Tool tips: while enabled, a pointer resting on a tool (OnToolHitTest) for the initial delay
+    // shows its text for the pop-up time; moving to another tool hides the tip and waits again.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    void SetToolTipTimes(int nInitialMs, int nAutoPopMs);
+    // The tool under the point: its id, or -1 for none.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const { return -1; }
+    // The text of a tool whose hit test left none; FALSE shows no tip.
+    virtual BOOL OnToolTipNeedText(UINT_PTR nID, CString& text) { return FALSE; }
+    // Hides a tip that is shown.
+    static void CancelToolTips();
 
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     // The font set with SetFont, else the font the window is drawn with.
@@ -174,11 +211,16 @@ public:
     void OnCaptureChanged(CWnd* pWnd) {}
     void OnContextMenu(CWnd* pWnd, CPoint pos) {}
     void OnSysColorChange() {}
+    void OnShowWindow(BOOL bShow, UINT nStatus) {}
     // The colours of a child control: by default those the control gives itself (reflected).
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
     // Layer internals: binds a widget this object created and owns.
     void AttachOwned(HWND hWnd);
+    // Layer internals: places the bars of the WS_HSCROLL / WS_VSCROLL styles at the client edges.
+    void LayoutWindowBars();
+    // Layer internals: the pointer moved to a point of the window (tool tips follow it).
+    void TrackToolTip(CPoint point);
 
 protected:
     // Runs WM_DESTROY, deletes the widget when owned, then PostNcDestroy.
@@ -186,6 +228,7 @@ protected:
     virtual void OnNcDestroy();
 
     DWORD m_dwStyle = 0;
+    DWORD m_dwExStyle = 0;
     CFont* m_pFont = nullptr;
 
 private:

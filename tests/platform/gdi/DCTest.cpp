@@ -133,6 +133,53 @@ TEST(Clipping, IntersectsRestoresAndIsRemovedByANullRegion)
     EXPECT_FALSE(OnlyText(dc).clip.has_value());
 }
 
+TEST(Clipping, RegionsAndExcludedRectanglesClipRealPixels)
+{
+    CRgn a, b, both;
+    a.CreateRectRgn(0, 0, 10, 10);
+    b.CreateRectRgn(20, 0, 30, 10);
+    both.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(both.CombineRgn(&a, &b, RGN_OR), COMPLEXREGION);
+    EXPECT_TRUE(both.PtInRegion(25, 5));
+    EXPECT_FALSE(both.PtInRegion(15, 5));
+    CRect box;
+    both.GetRgnBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 30, 10));
+    CRgn none;
+    none.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(none.CombineRgn(&a, &b, RGN_AND), NULLREGION);
+
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, 40, 40);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 40, 40, RGB(255, 255, 255));
+    const int saved = dc.SaveDC();
+    EXPECT_EQ(dc.SelectClipRgn(&both), COMPLEXREGION);
+    EXPECT_EQ(dc.ExcludeClipRect(0, 0, 5, 40), COMPLEXREGION);
+    dc.FillSolidRect(0, 0, 40, 40, RGB(255, 0, 0));
+    dc.RestoreDC(saved);
+    EXPECT_EQ(dc.ExcludeClipRect(0, 30, 40, 40), SIMPLEREGION) << "from the whole surface";
+    dc.FillSolidRect(0, 20, 40, 20, RGB(0, 0, 255));
+
+    const QImage& image = bitmap.GetImpl().image;
+    const struct {
+        int x, y;
+        QColor colour;
+    } pixels[] = {
+        {2, 5, Qt::white},                 // excluded from the region
+        {7, 5, QColor(255, 0, 0)},         // first part
+        {15, 5, Qt::white},                // between the parts
+        {25, 5, QColor(255, 0, 0)},        // second part
+        {25, 15, Qt::white},               // below the region
+        {25, 25, QColor(0, 0, 255)},       // the restored state clips nothing but the exclusion
+        {25, 35, Qt::white},               // excluded
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(image.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
 TEST(MappingMode, AnisotropicScalesShapesFontsAndMeasuresBack)
 {
     CRecordingDC dc;

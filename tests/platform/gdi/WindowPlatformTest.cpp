@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWidget>
 
 #include "platform/gdi/Afxgdi.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
 
 namespace {
@@ -57,6 +59,49 @@ BEGIN_MESSAGE_MAP(CProbe, CWnd)
     ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
+// A window whose context menu is made at run time; the chosen command comes back through its map.
+class CMenuOwner : public CWnd {
+public:
+    void OnContextMenu(CWnd* pWnd, CPoint pos)
+    {
+        m_from = pWnd;
+        m_at = pos;
+        CMenu sub, menu;
+        sub.CreatePopupMenu();
+        sub.AppendMenu(MF_STRING, 502, "Deeper");
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 500, "First");
+        menu.AppendMenu(MF_STRING | MF_GRAYED, 501, "Greyed");
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.m_hMenu), "More");
+        menu.CheckMenuItem(500, MF_CHECKED);
+        m_nReturned = menu.TrackPopupMenu(m_nFlags, pos.x, pos.y, this);
+    }
+    void OnCommandRange(UINT nID) { m_commands.push_back(nID); }
+
+    UINT m_nFlags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
+    CWnd* m_from = nullptr;
+    CPoint m_at;
+    BOOL m_nReturned = -1;
+    std::vector<UINT> m_commands;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMenuOwner, CWnd)
+    ON_WM_CONTEXTMENU()
+    ON_COMMAND_RANGE(500, 502, OnCommandRange)
+END_MESSAGE_MAP()
+
+// Tools 50 pixels wide, their texts asked for when shown.
+class CTipped : public CWnd {
+public:
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override { return point.x / 50; }
+    BOOL OnToolTipNeedText(UINT_PTR nID, CString& text) override
+    {
+        text.Format("tool %d", static_cast<int>(nID));
+        return nID != 3;
+    }
+};
+
 QColor PixelAt(CWnd& wnd, int x, int y) { return wnd.m_hWnd->grab().toImage().pixelColor(x, y); }
 
 struct Shown {
@@ -102,6 +147,34 @@ TEST(WindowPlatform, ScrollBarKeepsRangesAbove32767AndReportsEveryRequestWithIts
     EXPECT_EQ(shown.top.m_scrolls.front().code, SB_THUMBTRACK);
     EXPECT_EQ(shown.top.m_scrolls.front().pos, 88888u) << "all 32 bits of the tracked position";
     EXPECT_EQ(shown.top.m_scrolls[shown.top.m_scrolls.size() - 2].code, SB_THUMBPOSITION);
+}
+
+TEST(WindowPlatform, WindowScrollBarsTakeTheirRoomFromTheClientAreaAndNameNoControl)
+{
+    CProbe wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "bars", WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 200, 100), nullptr, 1));
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    CRect client;
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 200 - cx, 100 - cy));
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = 40000;
+    info.nPage = 100;
+    info.nPos = 39000;
+    EXPECT_TRUE(wnd.SetScrollInfo(SB_VERT, &info));
+    EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 39000);
+    EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 39901);
+    qobject_cast<QScrollBar*>(wnd.GetScrollBarCtrl(SB_VERT)->m_hWnd)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_FALSE(wnd.m_scrolls.empty());
+    EXPECT_EQ(wnd.m_scrolls.front().message, WM_VSCROLL);
+    EXPECT_EQ(wnd.m_scrolls.front().code, SB_PAGEDOWN);
+    EXPECT_EQ(wnd.m_scrolls.front().bar, nullptr) << "a window's own bar is no control";
+    wnd.ShowScrollBar(SB_HORZ, FALSE);
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 200 - cx, 100));
+    wnd.DestroyWindow();
 }
 
 TEST(WindowPlatform, ClientDcDrawsOutsideThePaintHandlerAndInvertsAndScrollsTheWindowsPixels)
@@ -206,4 +279,97 @@ TEST(WindowPlatform, SystemValuesComeFromTheStyleAndCanBeReplaced)
     EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
     tav::ui::SetSystemValuesService(nullptr);
     EXPECT_NE(GetSystemMetrics(SM_CXVSCROLL), 17);
+}
+
+TEST(WindowPlatform, RightReleaseAsksTheParentForAContextMenuMadeAtRunTimeAndItsCommandIsRouted)
+{
+    tav::testing::UiDriver driver;
+    CMenuOwner owner;
+    ASSERT_TRUE(owner.Create(nullptr, "owner", WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 1));
+    CProbe child;
+    child.Create(nullptr, nullptr, WS_VISIBLE, CRect(20, 20, 120, 80), &owner, 2);
+    const auto click = [&] {
+        owner.m_from = nullptr;
+        const QPointF local(10, 5);
+        const QPointF global = child.m_hWnd->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(child.m_hWnd, &press);
+        EXPECT_EQ(owner.m_from, nullptr) << "no menu before the button is up";
+        QApplication::sendEvent(child.m_hWnd, &release);
+    };
+
+    driver.OnPopupMenu(500);
+    click();
+    EXPECT_EQ(owner.m_from, &child) << "the window clicked, which has no menu of its own";
+    CPoint expected(30, 25);
+    owner.ClientToScreen(&expected);
+    EXPECT_EQ(owner.m_at, expected) << "screen coordinates";
+    EXPECT_TRUE(owner.m_nReturned);
+    EXPECT_TRUE(owner.m_commands.empty()) << "the command is posted";
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(owner.m_commands, std::vector<UINT>{500});
+
+    owner.m_nFlags = TPM_RETURNCMD;
+    driver.OnPopupMenu(502);
+    click();
+    EXPECT_EQ(owner.m_nReturned, 502) << "an item of a popup inside the menu";
+    driver.OnPopupMenu(0);
+    click();
+    EXPECT_EQ(owner.m_nReturned, 0) << "dismissed";
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(owner.m_commands, std::vector<UINT>{500}) << "no command with TPM_RETURNCMD";
+    owner.DestroyWindow();
+}
+
+TEST(WindowPlatform, PopupWindowsFloatAboveTheirOwnerWithoutTakingTheFocus)
+{
+    Shown shown;
+    CProbe field;
+    field.Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 50, 50), &shown.top, 2);
+    shown.top.m_hWnd->activateWindow();
+    field.SetFocus();
+    tav::ui::PumpPendingEvents();
+    ASSERT_EQ(CWnd::GetFocus(), &field);
+
+    CProbe hint;
+    ASSERT_TRUE(hint.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, "", WS_POPUP, CRect(300, 200, 360, 220), &field, 0));
+    EXPECT_TRUE(hint.m_hWnd->isWindow()) << "a top-level window";
+    EXPECT_EQ(hint.m_hWnd->parentWidget(), shown.top.m_hWnd) << "owned by the owner's top-level window";
+    EXPECT_FALSE(hint.IsWindowVisible());
+    hint.ShowWindow(SW_SHOWNOACTIVATE);
+    tav::ui::PumpPendingEvents();
+    EXPECT_TRUE(hint.IsWindowVisible());
+    EXPECT_EQ(CWnd::GetFocus(), &field) << "the popup never takes the focus";
+    CRect placed;
+    hint.GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(300, 200, 360, 220)) << "placed in screen coordinates";
+    hint.DestroyWindow();
+}
+
+TEST(WindowPlatform, ToolTipsShowTheToolsTextAfterTheDelayAndStartAfreshOnAnotherTool)
+{
+    CTipped wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "tips", WS_VISIBLE, CRect(0, 0, 200, 50), nullptr, 1));
+    wnd.EnableToolTips(TRUE);
+    wnd.SetToolTipTimes(30, 32767);
+    const auto moveTo = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 10), wnd.m_hWnd->mapToGlobal(QPointF(x, 10)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(wnd.m_hWnd, &move);
+    };
+    moveTo(10);
+    EXPECT_FALSE(QToolTip::isVisible()) << "not before the delay";
+    tav::ui::PumpEventsFor(2000, [] { return QToolTip::isVisible(); });
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString("tool 0"));
+    moveTo(20);
+    EXPECT_TRUE(QToolTip::isVisible()) << "the same tool keeps its tip";
+    moveTo(60);
+    tav::ui::PumpEventsFor(2000, [] { return QToolTip::isVisible() && QToolTip::text() == "tool 1"; });
+    EXPECT_EQ(QToolTip::text(), QString("tool 1")) << "another tool gets a tip of its own";
+    moveTo(160);
+    tav::ui::PumpEventsFor(2000, [] { return !QToolTip::isVisible(); });
+    EXPECT_FALSE(QToolTip::isVisible()) << "a tool without text shows nothing";
+    wnd.DestroyWindow();
 }
