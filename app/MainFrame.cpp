@@ -640,6 +640,8 @@ CString CMainFrame::FormatDate(const CTime& time) { return m_pFitTestOptions->Fo
 
 CString CMainFrame::GetDateFormatText() { return m_pFitTestOptions->GetDateFormatText(); }
 
+void CMainFrame::ShowHelp(DWORD) { OnHelpContents(); }
+
 CString CMainFrame::GetCustomName(int number)
 {
     switch (number) {

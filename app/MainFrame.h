@@ -65,6 +65,8 @@ public:
     void CloseReportDatabase() override;
     CString FormatDate(const CTime& time) override;
     CString GetDateFormatText() override;
+    // The user guide has no contexts: a grid's help opens it whole.
+    void ShowHelp(DWORD context) override;
     CString GetCustomName(int number) override;
     CString GetIniPath() override;
 

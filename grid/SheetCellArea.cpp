@@ -375,6 +375,11 @@ void CSheetCellArea::MoveByKey(UINT key, int step)
 void CSheetCellArea::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     CSheetGridState& s = State();
+    if (nChar == VK_F1) {
+        // The help key is the application's, not the cell's: help for the current cell.
+        m_pGrid->ShowContextHelp(m_pGrid->GetCurrentHelpContext(SG_SECTION_CELLS));
+        return;
+    }
     s.m_nSelectAction = 0;
     const int step = KeyStep();
     UINT key = nChar;
@@ -659,6 +664,16 @@ INT_PTR CSheetCellArea::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
     pTI->uId = 1;
     return 1;
 }
+
+int CSheetCellArea::HelpHitTest(CPoint point) const
+{
+    int col = -1, row = -1;
+    if (m_pGrid->GetCellFromPoint(point.x, point.y, &col, &row) != 0)
+        col = row = -1;
+    return m_pGrid->OnGetHelpContext(col, row, SG_SECTION_CELLS);
+}
+
+void CSheetCellArea::OnHelpAt(CPoint point) { m_pGrid->ShowContextHelp(HelpHitTest(point)); }
 
 BOOL CSheetCellArea::OnToolTipNeedText(UINT_PTR nID, CString& text)
 {

@@ -31,6 +31,10 @@ public:
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     BOOL OnToolTipNeedText(UINT_PTR nID, CString& text) override;
     BOOL HasFocus() const { return m_bHasFocus; }
+    // Help: the context of the cell under a client point (-1 -1 outside the cells), and a help
+    // request for that point.
+    int HelpHitTest(CPoint point) const;
+    void OnHelpAt(CPoint point);
 
 protected:
     void OnPaint();

@@ -109,3 +109,5 @@ void CSheetCornerButton::OnRButtonUp(UINT nFlags, CPoint point)
     CRect client = Client();
     m_pGrid->OnCornerRButton(0, &client, point, 0);
 }
+
+int CSheetCornerButton::HelpHitTest(CPoint) const { return m_pGrid->OnGetHelpContext(-1, -1, SG_SECTION_CORNER); }

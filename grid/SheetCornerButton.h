@@ -9,6 +9,8 @@ class CSheetGrid;
 class CSheetCornerButton : public CWnd {
 public:
     explicit CSheetCornerButton(CSheetGrid* pGrid) : m_pGrid(pGrid) {}
+    // Help asks for cell -1, -1.
+    int HelpHitTest(CPoint point) const;
 
 protected:
     void OnPaint();

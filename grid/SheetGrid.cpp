@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "grid/GridHost.h"
 #include "grid/SheetCellArea.h"
 #include "grid/SheetCellEdit.h"
 #include "grid/SheetMaskedEdit.h"
@@ -44,6 +45,7 @@ CSheetGrid::CSheetGrid()
 {
     m_pCellEdit->SetGrid(this);
     m_pMaskedEdit->SetGrid(this);
+    m_popupMenu.CreatePopupMenu();
     SetSheetCount(1);
     for (CCellType* type : std::initializer_list<CCellType*>{&m_normalType, &m_dropListType, &m_checkBoxType, &m_arrowType})
         RegisterCellType(type);
@@ -1284,7 +1286,16 @@ int CSheetGrid::ShowPopupMenu(int col, int row, POINT screenPoint, int section)
     m_nPopupCol = col;
     m_nPopupRow = row;
     m_nPopupSection = section;
-    return 3;  // the platform has no popup menus to track yet
+    if (!m_popupMenu.m_hMenu)
+        return 3;
+    // The chosen command comes back to this window (OnCommand).
+    m_popupMenu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+    return 0;
+}
+
+void CSheetGrid::ShowContextHelp(int context)
+{
+    CGridHost::Get().ShowHelp(static_cast<DWORD>(context));
 }
 
 BOOL CSheetGrid::OnCommand(WPARAM wParam, LPARAM lParam)

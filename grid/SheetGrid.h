@@ -273,6 +273,12 @@ public:
     // Opens the popup menu for a right click in a section; 0, 1 with the sheet's popup option off,
     // 2 refused by the owner, 3 when the menu could not be shown.
     int ShowPopupMenu(int col, int row, POINT screenPoint, int section);
+    // The popup menu, empty at first: the owner appends its commands (ids from 1000 up).
+    CMenu* GetPopupMenu() { return &m_popupMenu; }
+    // Shows the application's help with a context from OnGetHelpContext.
+    void ShowContextHelp(int context);
+    // The owner's help context for the current cell in a section.
+    int GetCurrentHelpContext(int section) { return OnGetHelpContext(m_pState->m_nCurrentCol, m_pState->m_nCurrentRow, section); }
     // Searches the sheet's data source from (column, row) on; 0 with the hit's data-source column
     // and row.
     int FindNextInSource(CString& text, int* pCol, int* pRow, int flags);
@@ -364,6 +370,7 @@ private:
     std::unique_ptr<CSheetCellEdit> m_pCellEdit;
     std::unique_ptr<CSheetMaskedEdit> m_pMaskedEdit;
     std::unique_ptr<CSheetDropTarget> m_pDropTarget;
+    CMenu m_popupMenu;
     int m_nPopupCol = 0, m_nPopupRow = 0, m_nPopupSection = 0;
     bool m_bInLayout = false;
 };

@@ -74,3 +74,5 @@ void CSheetHScroll::ShowThumbTip()
     m_pGrid->OnGetHScrollTip(m_nDraggedCol, text);
     m_hint.ShowThumbTip(m_pGrid, this, text, false);
 }
+
+int CSheetHScroll::HelpHitTest(CPoint) const { return m_pGrid->GetCurrentHelpContext(SG_SECTION_HSCROLL); }

@@ -10,6 +10,8 @@ public:
     explicit CSheetHScroll(CSheetGrid* pGrid) : m_pGrid(pGrid) {}
     void UpdateRange();
     void OnScroll(UINT nSBCode, int nPos);
+    // Help here is the current cell's.
+    int HelpHitTest(CPoint point) const;
     int m_nDraggedCol = 0;
     CSheetHintWnd m_hint;
 

@@ -434,6 +434,15 @@ int CSheetHeading::CellEvent(CPoint point, int* pCol, int* pRow, CRect* pRect,
     return event(m_pGrid->GetCellType(m_scratch.GetCellType()), *pCol, *pRow);
 }
 
+int CSheetHeading::HelpHitTest(CPoint point)
+{
+    int col = -1, row = -1;
+    CRect rect;
+    if (HitTest(point, &col, &row, &rect) != 0)
+        col = row = -1;
+    return m_pGrid->OnGetHelpContext(col, row, m_bTop ? SG_SECTION_TOPHEADING : SG_SECTION_SIDEHEADING);
+}
+
 void CSheetHeading::Notify(int col, int row, int down, bool right, LPRECT rect, CPoint point, int processed)
 {
     if (m_bTop)

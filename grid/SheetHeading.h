@@ -25,6 +25,8 @@ public:
     int ItemAt(int pos, int* pStart, int* pEnd) const;
     // The heading cell under a point with its rectangle; 1 outside the cells.
     int HitTest(CPoint point, int* pCol, int* pRow, LPRECT pRect);
+    // Help for the heading cell under a point (-1 -1 outside the cells).
+    int HelpHitTest(CPoint point);
     void PaintHeading(CDC* pDC);
 
     // The column whose heading was pressed and may be moved, and where it would be dropped.

@@ -95,3 +95,5 @@ void CSheetVScroll::ShowThumbTip()
     m_pGrid->OnGetVScrollTip(m_nDraggedRow, text);
     m_hint.ShowThumbTip(m_pGrid, this, text, true);
 }
+
+int CSheetVScroll::HelpHitTest(CPoint) const { return m_pGrid->GetCurrentHelpContext(SG_SECTION_VSCROLL); }

@@ -11,6 +11,8 @@ public:
     explicit CSheetVScroll(CSheetGrid* pGrid) : m_pGrid(pGrid) {}
     void UpdateRange();
     void OnScroll(UINT nSBCode, int nPos);
+    // Help here is the current cell's.
+    int HelpHitTest(CPoint point) const;
     int m_nDraggedRow = 0;
     CSheetHintWnd m_hint;
 

@@ -18,6 +18,7 @@ CString ColumnName(int col)
 }
 
 enum Column { kItem, kQuantity, kPrice, kDate, kPaid, kColour, kDetails, kNotes };
+enum PopupCommand : UINT { kEditCommand = 1000, kReplaceCommand, kPasteCommand };
 }  // namespace
 
 void CDemoGrid::Fill(int rows, int cols)
@@ -35,6 +36,11 @@ void CDemoGrid::Fill(int rows, int cols)
     SetColWidth(kItem, 110);
     SetColWidth(kDate, 84);
     SetColWidth(kNotes, 90);
+    GetState()->m_bPopupMenu = 1;
+    GetPopupMenu()->AppendMenu(MF_STRING, kEditCommand, "&Edit Cell");
+    GetPopupMenu()->AppendMenu(MF_SEPARATOR);
+    GetPopupMenu()->AppendMenu(MF_STRING, kReplaceCommand, "&Replace...\tCtrl+F");
+    GetPopupMenu()->AppendMenu(MF_STRING, kPasteCommand, "&Paste\tCtrl+V");
 
     CSheetCell right;
     right.SetAlignment(SC_ALIGN_RIGHT | SC_ALIGN_VCENTER);
@@ -182,10 +188,27 @@ void CDemoGrid::OnKeyPressed(UINT* pKey, int processed)
     } else if (ctrl && *pKey == 'F') {
         ShowReplaceDialog();
     } else if (ctrl && *pKey == 'V') {
-        CString text;
-        if (GetClipboardText(text))
-            PasteText(text);
+        PasteClipboard();
     }
+}
+
+void CDemoGrid::OnPopupMenuCommand(int col, int row, int section, UINT id)
+{
+    if (id == kEditCommand && section == SG_SECTION_CELLS && col >= 0 && row >= 0) {
+        SetCurrentCell(col, row);
+        BeginCellEdit();
+    } else if (id == kReplaceCommand) {
+        ShowReplaceDialog();
+    } else if (id == kPasteCommand) {
+        PasteClipboard();
+    }
+}
+
+void CDemoGrid::PasteClipboard()
+{
+    CString text;
+    if (GetClipboardText(text))
+        PasteText(text);
 }
 
 void CDemoGrid::ShowReplaceDialog()

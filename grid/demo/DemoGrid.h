@@ -22,7 +22,10 @@ public:
     int OnDropEnter(void* pData) override;
     int OnDropOver(void* pData, int col, int row) override;
     int OnDropped(void* pData, int col, int row) override;
+    // A right click offers editing the cell, the Replace dialog and pasting.
+    void OnPopupMenuCommand(int col, int row, int section, UINT id) override;
     void ShowReplaceDialog();
+    void PasteClipboard();
 
     CFindReplaceDialog m_findDialog;
 

@@ -32,6 +32,8 @@ BOOL CGridDemoApp::InitInstance()
         pictured = &grid.m_findDialog;
     } else if (line.Find("--snapshot-scene ") == 0) {
         ShowBusyScene();
+    } else if (line.Find("--snapshot-menu ") == 0) {
+        return SnapshotMenu(line.Mid(line.Find(' ') + 1).Trim());
     }
     const int blank = line.Find(' ');
     if (line.Find("--snapshot") == 0 && blank > 0) {
@@ -51,6 +53,26 @@ int CGridDemoApp::ExitInstance()
     m_pMainWnd = nullptr;
     m_pFrame.reset();
     return CWinApp::ExitInstance();
+}
+
+// The popup menu of a right click on a cell, pictured open over the grid and then dismissed.
+BOOL CGridDemoApp::SnapshotMenu(const CString& path)
+{
+    CDemoGrid& grid = m_pFrame->m_grid;
+    CRect cell;
+    grid.GetCellRect(1, 4, &cell);
+    BOOL saved = FALSE;
+    tav::ui::SetPopupMenuHook([&](CMenu& menu, POINT at) {
+        saved = tav::testing::SnapshotPopupMenu(m_pFrame.get(), menu, at, path);
+        return 0u;
+    });
+    grid.GetCellArea()->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(static_cast<UINT>(cell.CenterPoint().x), static_cast<UINT>(cell.CenterPoint().y)));
+    tav::ui::SetPopupMenuHook({});
+    if (!saved) {
+        std::fprintf(stderr, "griddemo: cannot save a picture to %s\n", path.c_str());
+        SetExitCode(1);
+    }
+    return FALSE;
 }
 
 // A column being moved (its drop marker standing), the drop list of a colour cell open, and the

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -308,6 +309,22 @@ BOOL SnapshotWindow(CWnd* pWnd, const CString& path)
         if (top->isVisible() && top != widget->window() && top->parentWidget() == widget->window())
             painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
     painter.end();
+    return picture.save(Q(path), "PNG");
+}
+
+BOOL SnapshotPopupMenu(CWnd* pWnd, CMenu& menu, POINT screenPoint, const CString& path)
+{
+    QWidget* popup = menu.m_hMenu;
+    if (!popup || !pWnd || !pWnd->m_hWnd)
+        return FALSE;
+    QApplication::processEvents();
+    QPixmap picture = pWnd->m_hWnd->grab();
+    static_cast<QMenu*>(popup)->popup(QPoint(screenPoint.x, screenPoint.y));
+    QApplication::processEvents();
+    QPainter painter(&picture);
+    painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - pWnd->m_hWnd->mapToGlobal(QPoint(0, 0)), popup->grab());
+    painter.end();
+    popup->hide();
     return picture.save(Q(path), "PNG");
 }
 

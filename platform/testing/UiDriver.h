@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Geometry.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -27,6 +28,9 @@ CWnd* FindTopWindow(const CString& title);
 CWnd* FindWindowById(CWnd* pParent, UINT nID);
 // Saves a picture of the window as it is now (PNG); FALSE when it cannot.
 BOOL SnapshotWindow(CWnd* pWnd, const CString& path);
+// Saves a picture of the window with a popup menu open over it at a screen point, then closes the
+// menu; FALSE when it cannot.
+BOOL SnapshotPopupMenu(CWnd* pWnd, CMenu& menu, POINT screenPoint, const CString& path);
 
 struct RecordedBox {
     CString text;

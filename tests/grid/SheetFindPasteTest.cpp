@@ -199,6 +199,9 @@ TEST(SheetFindPaste, PopupMenuAsksTheOwnerAndReturnsCommandsWithTheRightClick)
     Shown<CPopupGrid> shown;
     CPopupGrid& grid = shown.grid;
     const POINT at{10, 10};
+    tav::testing::UiDriver driver;
+    for (int n = 0; n < 3; ++n)
+        driver.OnPopupMenu(0);
     EXPECT_EQ(grid.ShowPopupMenu(1, 1, at, SG_SECTION_CELLS), 1);
     EXPECT_TRUE(grid.log.empty()) << "no opening notification with the option off";
     grid.GetState()->m_bPopupMenu = 1;

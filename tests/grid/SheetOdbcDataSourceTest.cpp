@@ -27,6 +27,7 @@ public:
     ~CDayFirstHost() override { CGridHost::Set(nullptr); }
     CString FormatDate(const CTime& time) override { return time.Format("%d/%m/%Y"); }
     CString GetDateFormatText() override { return "dd/mm/yyyy"; }
+    void ShowHelp(DWORD) override {}
 };
 
 // A database file with a few people, registered as a data source.
