@@ -272,8 +272,8 @@ TEST_F(MigrexProgram, ConvertsOlderFilesFinalizesThemAndHandsOverTheDuplicateRem
     EXPECT_EQ(Sql(db, "SELECT MODEL, DESCRIPT FROM Respirat"), "M1|HALF MASK\n");
     EXPECT_EQ(Sql(db, "SELECT * FROM Custom"), "CUSTOM1|CUSTOM2|CUSTOM3|CUSTOM4\n");
     EXPECT_EQ(Sql(db, "SELECT count(*) FROM Protocol"), "4\n");  // the template's
-    // Daily was made from the folder's own DAILY.DBF, then the DAILY file was appended to it: the main
-    // program's duplicate removal takes the second copy away.
+    // Daily was made from the folder's own DAILY.DBF, then the DAILY file was appended to it: two copies
+    // (the main program's duplicate removal does not clean Daily).
     EXPECT_EQ(Sql(db, "SELECT SERIALNO, DATE, PARTICLE FROM Daily"),
               "64100012|1999-03-11 00:00:00|8000\n64100012|1999-03-11 00:00:00|8000\n");
     EXPECT_EQ(Sql(db, "PRAGMA integrity_check"), "ok\n");
@@ -288,6 +288,28 @@ TEST_F(MigrexProgram, ConvertsOlderFilesFinalizesThemAndHandsOverTheDuplicateRem
     const ProgramRun main = OpenInMainProgram(db);
     EXPECT_EQ(main.status, 0) << main.trace;
     EXPECT_NE(main.trace.find("dialog 14 "), std::string::npos) << main.trace;
+}
+
+// People converted twice, handed over to the real main program: its unattended duplicate removal
+// takes the second copies away and answers success. (Daily is not one of the tables it cleans.)
+TEST_F(MigrexProgram, TheRealMainProgramRemovesTheDuplicatesOfAConversion)
+{
+    WriteOldFiles();
+    WriteMainProgram("unset TAVOLEN_UI_SCRIPT\nexec '" + std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' -DelDuplicates");
+    const std::string people = "file " + File("old/PEOPLE.DBF") + "\n";
+    const ProgramRun run = Start("-p CONV", people + people +
+                                                "message \"Database Conversion was Successful.\" answer IDOK\n"
+                                                "message \"Database Conversion was Successful.\" answer IDOK\n"
+                                                "message \"Has all Data been Added?\" answer IDYES\n"
+                                                "message \"Finalize Database was Successful.\" answer IDOK\n"
+                                                "dialog 103\nclick 1025\nclick 1016\nclick 1025\nclick 1016\n"
+                                                "click 1017\nclick 1040\n");
+    ASSERT_EQ(run.status, 0) << run.trace;
+    const std::string db = "Tavolen3Data.mdb";
+    EXPECT_EQ(Sql(db, "SELECT LASTNAME, CUSTOM1DATA FROM People ORDER BY LASTNAME"), "O'NEIL|BADGE 7\nSMITH|\n");
+    EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_SUCCESS"), "1");
+    EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_DONE"), "1");
+    EXPECT_EQ(Sql(db, "PRAGMA integrity_check"), "ok\n");
 }
 
 // The next run proposes a numbered file beside the default one and counts on.
