@@ -8,7 +8,7 @@
 #include "core/Constants.h"
 #include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
-#include "core/FtCard.h"
+#include "reports/FtCard.h"
 #include "core/IniFunctions.h"
 #include "app/MainFrameResources.h"
 #include "core/NotAvailable.h"
