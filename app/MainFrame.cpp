@@ -42,6 +42,10 @@
 #include "grid/SheetOdbcDataSource.h"
 #include "platform/base/Process.h"
 #include "platform/base/Profile.h"
+#include "reports/CardPrinterInstallDlg.h"
+#include "reports/FTCardDirectPrint.h"
+#include "reports/FTCardOptionsDlg.h"
+#include "reports/FTdirectPrint.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportView.h"
@@ -684,10 +688,40 @@ void CMainFrame::SetSingleFitTestQuery(const CString& lastName, const CString& f
         reportDlg->SetSingleFitTestQuery(lastName, firstName, idNumber, testDate, description, testTime);
 }
 
-// The direct printers are not part of this build yet.
-void CMainFrame::PrintFitTestReport(int) { ShowNotAvailable("Printing the fit test report"); }
+void CMainFrame::PrintFitTestReport(int nCopies)
+{
+    CFTdirectPrint printer;
+    printer.m_nCopies = static_cast<UINT>(nCopies);
+    printer.PrintReport();
+    printer.DestroyWindow();
+}
 
-void CMainFrame::PrintFitTestCard() { ShowNotAvailable("Printing the fit test card"); }
+void CMainFrame::PrintFitTestCard()
+{
+    CFTCardDirectPrint printer;
+    printer.PrintCard();
+    printer.DestroyWindow();
+}
+
+void CMainFrame::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
+                                    const CString& testDate, const CString& description, const CString& testTime)
+{
+    GetFitTestApp()->SelectPrinter(GetFitTestApp()->m_pReportPrinter);
+    m_nReportCommand = ID_REPORT_SINGLE_FITTEST;
+    if (CReportDlg* reportDlg = GetReportDlg())
+        reportDlg->PrintSingleFitTest(lastName, firstName, idNumber, testDate, description, testTime);
+}
+
+void CMainFrame::PrintFitTestCard(const std::vector<CString>& values)
+{
+    GetFitTestApp()->SelectPrinter(GetFitTestApp()->m_pCardPrinter);
+    m_nReportCommand = ID_REPORT_SINGLE_FITTEST;
+    for (int i = 0; i < TY_FTCARD::NUM_CARD_VALUES && i < static_cast<int>(values.size()); ++i)
+        m_pCard->Value(i) = values[static_cast<size_t>(i)];
+    m_pCard->bViewOnly = FALSE;
+    if (CReportDlg* reportDlg = GetReportDlg())
+        reportDlg->PrintFitTestCard();
+}
 
 BOOL CMainFrame::SearchRecord(const CString& table, CString& key) { return CDbSearch::PickRecord(table, key); }
 
@@ -804,7 +838,18 @@ void CMainFrame::OnSelectReport()
     m_pReportDlg->DoModal();
     OnPaint();
 }
-void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options"); }
+void CMainFrame::OnCardOptions()
+{
+    CFTCardOptionsDlg options;
+    options.DoModal();
+}
+
+void CMainFrame::ShowCardOptions()
+{
+    CCardPrinterInstallDlg reminder;
+    reminder.DoModal();
+    OnCardOptions();
+}
 void CMainFrame::OnBack()
 {
     m_nMode = 2;

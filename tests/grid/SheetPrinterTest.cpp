@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingDC.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -66,19 +66,9 @@ const GdiRecord* FindText(const std::vector<GdiRecord>& texts, const CString& te
             return &record;
     return nullptr;
 }
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
-    return out;
-}
 }  // namespace
+
+using tav::test::Shell;
 
 TEST(SheetPrinter, ColumnsAreCutIntoBandsThatFitTheUsableWidth)
 {
