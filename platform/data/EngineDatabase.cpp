@@ -15,6 +15,7 @@
 
 #include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
+#include "platform/data/ExternalTable.h"
 #include "platform/data/JetSql.h"
 
 namespace fs = std::filesystem;
@@ -439,9 +440,11 @@ std::string CEngineDatabase::ColumnDefinitions(const std::string& select)
 
 // INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path'] FROM ...: the external file is
 // attached under a bound name, the rows are written in one transaction, and the file is detached again.
+// A text file or a workbook ('Text;', 'Excel 8.0;') is written from the rows of the SELECT.
 int CEngineDatabase::RunWithExternal(const CString& jetSql)
 {
     CJetSql::Into into = CJetSql::ParseInto(jetSql);
+    if (!into.isam.empty()) return CExternalTable::Export(into.isam, into.path, into.table, QueryNative(into.select));
     std::string schema = "main";
     std::unique_ptr<CEngineFileLock> externalMark;
     if (!into.path.IsEmpty()) {
