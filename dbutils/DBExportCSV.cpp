@@ -1,8 +1,11 @@
 #include "dbutils/DBExportCSV.h"
 
+#include <algorithm>
+
 #include "core/Constants.h"
 #include "database/DatabaseHost.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "platform/base/Files.h"
 #include "platform/data/Afxdao.h"
 
 namespace {

@@ -46,11 +46,8 @@ void CDBExportDlg::FillTableList(CDaoDatabase& db)
 CString CDBExportDlg::SelectedTable()
 {
     auto* list = static_cast<CComboBox*>(GetDlgItem(m_controls.table));
-    CString table;
-    if (list->GetCurSel() != CB_ERR)
-        list->GetLBText(list->GetCurSel(), table);
-    else
-        list->GetWindowText(table);
+    CString table = m_strTable;
+    if (list->GetCurSel() != CB_ERR) list->GetLBText(list->GetCurSel(), table);
     return table;
 }
 
@@ -70,7 +67,7 @@ BOOL CDBExportDlg::ReadAndCheckFields(const CString* sheet)
 {
     GetDlgItemText(m_controls.source, m_strSource);
     GetDlgItemText(m_controls.destination, m_strDestination);
-    m_strTable = SelectedTable();
+    GetDlgItemText(m_controls.table, m_strTable);
     const char* refusal = m_strTable.IsEmpty()         ? "Select a table from source database"
                           : m_strDestination.IsEmpty() ? "Select a destination file"
                           : m_strSource.IsEmpty()      ? "Select a source database"

@@ -23,11 +23,11 @@ protected:
     // Fills the table list from the source, opened with db and closed again: every user table but
     // Custom; Fittest becomes the table when it is there. A source that does not open shows why.
     void FillTableList(CDaoDatabase& db);
-    // The table list's selected item; the typed name when none is selected.
+    // The table list's selected item; the table as it was when none is selected.
     CString SelectedTable();
     // The file name of the destination with every ".mdb" (any case) replaced by the extension.
     static CString ReplaceMdb(const CString& destination, LPCTSTR extension);
-    // Reads the source, table and destination fields and refuses, with its message, an empty table,
+    // Reads the source, table (as shown, perhaps typed) and destination fields and refuses, with its message, an empty table,
     // destination, source or sheet (when one is given), a missing source and a destination that is the
     // source itself.
     BOOL ReadAndCheckFields(const CString* sheet);
@@ -37,6 +37,7 @@ protected:
     // SELECT * INTO [target] IN 'path' 'isam' FROM [table], every name and the path kept one name and one path.
     CString ExportStatement(const CString& target, const CString& path, LPCTSTR isam) const;
     void WriteSetting(LPCTSTR key, const CString& value) const;
+    DECLARE_MESSAGE_MAP()
 
     CString m_strSource;
     CString m_strTable;

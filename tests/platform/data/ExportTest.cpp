@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/data/Afxdao.h"
 #include "platform/data/CompoundFile.h"
@@ -16,9 +15,15 @@
 #include "platform/data/XlsWorkbook.h"
 #include "tests/platform/data/Throws.h"
 #include "tests/support/KillAtRandomMoments.h"
+#include "tests/support/ExportReaders.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
+using tav::test::CsvRows;
+using tav::test::Python;
+using tav::test::ReadFile;
+using tav::test::SheetRows;
 
 namespace {
 
@@ -29,58 +34,7 @@ const char* const kNotes[] = {
     "INSERT INTO Notes VALUES ('Zoë 東京', #12/25/2026 14:05:09#, -3, 2)",
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// What a Python script prints for the file.
-std::string Python(const std::string& script, const std::string& path)
-{
-    auto quoted = [](std::string text) {
-        for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 4)) text.replace(at, 1, "'\\''");
-        return "'" + text + "'";
-    };
-    const std::string command = "/usr/bin/python3 -c " + quoted(script) + " " + quoted(path) + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// Each row of a CSV file as csv.reader gives it, its fields between "|".
-std::string CsvRows(const std::string& path)
-{
-    return Python("import csv,sys\n"
-                  "for row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")): print(\"|\".join(row))",
-                  path);
-}
-
-// Each sheet of a workbook as xlrd reads it: its name, then one line per row, each cell as its type
-// and value (T text, N number, D date, E empty).
-std::string SheetRows(const std::string& path)
-{
-    return Python("import sys,xlrd\n"
-                  "book = xlrd.open_workbook(sys.argv[1])\n"
-                  "for sheet in book.sheets():\n"
-                  "  print(\"[\" + sheet.name + \"]\")\n"
-                  "  for r in range(sheet.nrows):\n"
-                  "    cells = []\n"
-                  "    for cell in sheet.row(r):\n"
-                  "      if cell.ctype == xlrd.XL_CELL_DATE: cells.append(\"D:%04d-%02d-%02d %02d:%02d:%02d\" % xlrd.xldate_as_tuple(cell.value, book.datemode))\n"
-                  "      elif cell.ctype == xlrd.XL_CELL_NUMBER: cells.append(\"N:%g\" % cell.value)\n"
-                  "      elif cell.ctype == xlrd.XL_CELL_TEXT: cells.append(\"T:\" + cell.value)\n"
-                  "      else: cells.append(\"E:\")\n"
-                  "    print(\"|\".join(cells))",
-                  path);
-}
 
 const char kNotesSheet[] =
     "T:NAME|T:DATE|T:N|T:V\n"
