@@ -17,28 +17,11 @@ enum {
     IDC_DESTINATION = 668,
     IDC_BROWSE_DESTINATION = 669,
     IDC_EXPORT = 1125,
-    IDC_EXIT = 1123,
 };
 
-const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
-    CDBExportCSV::IDD,
-    "Export Data into Comma Separated Value (*.CSV) Format",
-    310,
-    126,
-    DialogFont{},
-    {
-        {DlgCtl::LText, IDC_STATIC, "Source Database", {10, 8, 220, 10}},
-        {DlgCtl::EditText, IDC_SOURCE, "", {10, 20, 232, 14}, ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_BROWSE_SOURCE, "Browse...", {248, 20, 52, 14}, WS_TABSTOP},
-        {DlgCtl::LText, IDC_STATIC, "Table to Export", {10, 40, 220, 10}},
-        {DlgCtl::ComboBox, IDC_TABLE, "", {10, 52, 140, 90}, CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP},
-        {DlgCtl::LText, IDC_STATIC, "Destination CSV File", {10, 72, 220, 10}},
-        {DlgCtl::EditText, IDC_DESTINATION, "", {10, 84, 232, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_BROWSE_DESTINATION, "Browse...", {248, 84, 52, 14}, WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_EXPORT, "E&xport", {188, 106, 52, 14}, WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_EXIT, "&Exit", {248, 106, 52, 14}, WS_TABSTOP},
-    },
-});
+const bool g_registered = AfxRegisterDialogTemplate(CDBExportCSV::ExportTemplate(
+    CDBExportCSV::IDD, "Export Data into Comma Separated Value (*.CSV) Format", {IDC_SOURCE, IDC_TABLE, IDC_DESTINATION},
+    IDC_BROWSE_SOURCE, IDC_BROWSE_DESTINATION, {"Source Database", "Destination CSV File"}));
 
 }  // namespace
 
@@ -60,6 +43,7 @@ BOOL CDBExportCSV::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     m_strTableSuffix.Empty();
+    static_cast<CEdit*>(GetDlgItem(IDC_SOURCE))->SetReadOnly();  // changed only by its Browse button
     m_strSource = CDatabaseHost::Get().GetActiveDbPath();
     m_strTable = FITTEST_TABLE;
     SetDlgItemText(IDC_SOURCE, m_strSource);

@@ -9,7 +9,7 @@
 #include "platform/data/Afxdao.h"
 
 namespace {
-enum { IDC_EXIT = 1123 };
+enum { IDC_EXPORT = 1125, IDC_EXIT = 1123 };
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDBExportDlg, CDialog)
@@ -19,6 +19,26 @@ END_MESSAGE_MAP()
 CDBExportDlg::CDBExportDlg(UINT nIDTemplate, LPCTSTR section, Controls controls, CWnd* pParent)
     : CDialog(nIDTemplate, pParent), m_section(section), m_controls(controls)
 {
+}
+
+DialogTemplate CDBExportDlg::ExportTemplate(UINT nIDTemplate, LPCTSTR caption, Controls controls, UINT browseSource,
+                                            UINT browseDestination, Labels labels, std::vector<DialogControl> extraRow)
+{
+    const int buttonsTop = extraRow.empty() ? 106 : 136;
+    std::vector<DialogControl> rows = {
+        {DlgCtl::LText, IDC_STATIC, labels.source, {10, 8, 220, 10}},
+        {DlgCtl::EditText, controls.source, "", {10, 20, 232, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
+        {DlgCtl::PushButton, browseSource, "Browse...", {248, 20, 52, 14}, WS_TABSTOP},
+        {DlgCtl::LText, IDC_STATIC, "Table to Export", {10, 40, 220, 10}},
+        {DlgCtl::ComboBox, controls.table, "", {10, 52, 140, 90}, CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP},
+        {DlgCtl::LText, IDC_STATIC, labels.destination, {10, 72, 220, 10}},
+        {DlgCtl::EditText, controls.destination, "", {10, 84, 232, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
+        {DlgCtl::PushButton, browseDestination, "Browse...", {248, 84, 52, 14}, WS_TABSTOP},
+    };
+    rows.insert(rows.end(), extraRow.begin(), extraRow.end());
+    rows.push_back({DlgCtl::PushButton, IDC_EXPORT, "E&xport", {188, buttonsTop, 52, 14}, WS_TABSTOP});
+    rows.push_back({DlgCtl::PushButton, IDC_EXIT, "&Exit", {248, buttonsTop, 52, 14}, WS_TABSTOP});
+    return DialogTemplate{nIDTemplate, caption, 310, buttonsTop + 20, DialogFont{}, rows};
 }
 
 void CDBExportDlg::OnExit() { EndDialog(IDCANCEL); }

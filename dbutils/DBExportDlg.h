@@ -2,17 +2,30 @@
 // CDBExportDlg: what the CSV and the Excel export dialogs share: the table list of the source, the
 // checks of the fields before an export, the export statement, the settings of the last export and
 // the closing by Exit alone.
+#include <vector>
+
 #include "platform/ui/Afxwin.h"
 
 class CDaoDatabase;
 
 class CDBExportDlg : public CDialog {
-protected:
+public:
     struct Controls {
         UINT source;
         UINT table;
         UINT destination;
     };
+    // The layout both dialogs share: the source with its Browse button, the table list, the destination
+    // with its Browse button, one further row of two controls when given (a label and its field), and
+    // Export (1125) and Exit (1123).
+    struct Labels {
+        LPCTSTR source;
+        LPCTSTR destination;
+    };
+    static DialogTemplate ExportTemplate(UINT nIDTemplate, LPCTSTR caption, Controls controls, UINT browseSource,
+                                         UINT browseDestination, Labels labels, std::vector<DialogControl> extraRow = {});
+
+protected:
     CDBExportDlg(UINT nIDTemplate, LPCTSTR section, Controls controls, CWnd* pParent);
 
     // Enter, Escape and the close box do nothing: only Exit ends the dialog.

@@ -17,31 +17,14 @@ enum {
     IDC_BROWSE_DESTINATION = 775,
     IDC_SHEET = 690,
     IDC_EXPORT = 1125,
-    IDC_EXIT = 1123,
 };
 constexpr int kMaxSheetName = 25;
 
-const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
-    CDBExportXCL::IDD,
-    "Export Data in Excel Format (*.xls)",
-    310,
-    156,
-    DialogFont{},
-    {
-        {DlgCtl::LText, IDC_STATIC, "Source Database (the active database)", {10, 8, 220, 10}},
-        {DlgCtl::EditText, IDC_SOURCE, "", {10, 20, 232, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_BROWSE_SOURCE, "Browse...", {248, 20, 52, 14}, WS_TABSTOP},
-        {DlgCtl::LText, IDC_STATIC, "Table to Export", {10, 40, 220, 10}},
-        {DlgCtl::ComboBox, IDC_TABLE, "", {10, 52, 140, 90}, CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP},
-        {DlgCtl::LText, IDC_STATIC, "Destination Excel Workbook", {10, 72, 220, 10}},
-        {DlgCtl::EditText, IDC_DESTINATION, "", {10, 84, 232, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_BROWSE_DESTINATION, "Browse...", {248, 84, 52, 14}, WS_TABSTOP},
-        {DlgCtl::LText, IDC_STATIC, "Sheet Name in the Workbook", {10, 104, 220, 10}},
-        {DlgCtl::EditText, IDC_SHEET, "", {10, 116, 140, 14}, ES_AUTOHSCROLL | WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_EXPORT, "E&xport", {188, 136, 52, 14}, WS_TABSTOP},
-        {DlgCtl::PushButton, IDC_EXIT, "&Exit", {248, 136, 52, 14}, WS_TABSTOP},
-    },
-});
+const bool g_registered = AfxRegisterDialogTemplate(CDBExportXCL::ExportTemplate(
+    CDBExportXCL::IDD, "Export Data in Excel Format (*.xls)", {IDC_SOURCE, IDC_TABLE, IDC_DESTINATION}, IDC_BROWSE_SOURCE,
+    IDC_BROWSE_DESTINATION, {"Source Database (the active database)", "Destination Excel Workbook"},
+    {{DlgCtl::LText, IDC_STATIC, "Sheet Name in the Workbook", {10, 104, 220, 10}},
+     {DlgCtl::EditText, IDC_SHEET, "", {10, 116, 140, 14}, ES_AUTOHSCROLL | WS_TABSTOP}}));
 
 }  // namespace
 
