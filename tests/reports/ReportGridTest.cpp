@@ -21,14 +21,6 @@ public:
     using CReportGrid::OnKeyPressed;
 };
 
-// "key=value" lines, CRLF ended.
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
 }  // namespace
 
 class ReportGridTest : public ReportTest {
