@@ -231,6 +231,23 @@ CString CDatabaseUtilities::ChangeExtension(const CString& path, const CString& 
     return (dot >= nameStart ? path.Left(dot) : path) + "." + extension;
 }
 
+BOOL CDatabaseUtilities::SameFile(const CString& first, const CString& second)
+{
+    return first.CompareNoCase(second) == 0 || CDaoWorkspace::IsSameFile(first, second);
+}
+
+CString CDatabaseUtilities::ForceMdbExtension(const CString& path)
+{
+    return path.Right(3).CompareNoCase("mdb") == 0 ? path : ChangeExtension(path, "mdb");
+}
+
+CString CDatabaseUtilities::InsertBeforeExtension(const CString& path, const CString& text)
+{
+    const int dot = path.ReverseFind('.');
+    if (dot < path.ReverseFind('/') + 1) return path;
+    return path.Left(dot) + text + path.Mid(dot);
+}
+
 CString CDatabaseUtilities::ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter)
 {
     CFileDialog dialog(TRUE, defaultExtension, nullptr, OFN_HIDEREADONLY, filter, pParent);

@@ -49,8 +49,14 @@ public:
     static std::vector<CString> ListUserTables(class CDaoDatabase& db);
     // "DELETE * FROM" the table of the open database, its name kept one name. Engine errors reach the caller.
     static void EmptyTable(class CDaoDatabase& db, const CString& table);
-    // The paths name one file (compared without regard to case).
-    static BOOL SameFile(const CString& first, const CString& second) { return first.CompareNoCase(second) == 0; }
+    // The paths name one file: equal without regard to case, or leading to the same file once they are
+    // resolved (relative parts, "..", links).
+    static BOOL SameFile(const CString& first, const CString& second);
+    // The path with the extension "mdb" unless its name ends in "mdb" already (in any case): a name
+    // without "." gets ".mdb" appended, any other extension is replaced.
+    static CString ForceMdbExtension(const CString& path);
+    // The path with the text inserted before the last "." of its file name; unchanged when the name has none.
+    static CString InsertBeforeExtension(const CString& path, const CString& text);
 
 private:
     std::vector<CString> m_tableNames;

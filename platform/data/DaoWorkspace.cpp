@@ -85,3 +85,13 @@ CString CDaoWorkspace::WorkFileName(LPCTSTR name, LPCTSTR kind)
 {
     return CString(name) + "." + kind + "-work";
 }
+
+BOOL CDaoWorkspace::IsSameFile(LPCTSTR first, LPCTSTR second)
+{
+    std::error_code ec;
+    if (fs::equivalent(fs::path(first), fs::path(second), ec)) return TRUE;
+    const fs::path a = fs::weakly_canonical(fs::absolute(fs::path(first)), ec);
+    if (ec) return FALSE;
+    const fs::path b = fs::weakly_canonical(fs::absolute(fs::path(second)), ec);
+    return !ec && a == b;
+}

@@ -39,4 +39,7 @@ public:
     // The name of the work file of a kind ("compact", "copy", "repair") for a file: beside it, one
     // per file and kind, so that the next work of that kind reuses what an interrupted one left.
     static CString WorkFileName(LPCTSTR name, LPCTSTR kind);
+    // TRUE when the two names lead to one file: the same file once the current folder, "." and "..",
+    // and links are resolved (also for names of files that do not exist yet).
+    static BOOL IsSameFile(LPCTSTR first, LPCTSTR second);
 };
