@@ -267,8 +267,8 @@ protected:
     void Restore()
     {
         for (const auto& entry : fs::directory_iterator(m_dir))
-            if (entry.path().filename() != "pristine.mdb" && entry.path().extension() != ".script" &&
-                entry.path().filename() != "ports")
+            if (entry.path().filename() != "pristine.mdb" && entry.path().filename() != "Tavolen.ini" &&
+                entry.path().extension() != ".script" && entry.path().filename() != "ports")
                 fs::remove_all(entry.path());
         fs::copy_file(m_dir / "pristine.mdb", m_db);
     }
@@ -309,7 +309,7 @@ protected:
         for (int round = 0; round < 16; ++round) {
             Restore();
             prepare();
-            RunKilledAfter(script, std::chrono::microseconds(300000 + random() % 2500000));
+            RunKilledAfter(script, std::chrono::microseconds(100000 + random() % 800000));
             check(round);
             if (HasFatalFailure()) return;
         }
