@@ -173,6 +173,7 @@ BOOL CDBmove::OnInitDialog()
     m_pOptions = CFitTestHost::Get()->GetFitTestOptions();
     for (TY_SIDE* side : {m_src.get(), m_dst.get()}) {
         side->listCtrl.SubclassDlgItem(side->list, this);
+        side->listCtrl.SetFullRowSelection(TRUE);
         side->listCtrl.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         LoadFileList(*side);
     }
@@ -386,6 +387,12 @@ void CDBmove::AddColumns(TY_SIDE& side)
     }
 }
 
+// A date as the options write it; none for an empty field.
+CString CDBmove::DateText(CFitTestDbSet& set, CTime& date)
+{
+    return set.IsFieldNull(&date) ? CString() : m_pOptions->FormatDate(date);
+}
+
 // One list row per record: the dates as the options write them, every other column as stored.
 void CDBmove::FillList(TY_SIDE& side)
 {
@@ -397,10 +404,10 @@ void CDBmove::FillList(TY_SIDE& side)
             int row = 0;
             for (set.MoveFirst(); !set.IsEOF(); set.MoveNext(), ++row) {
                 const std::vector<CString> texts = RowTexts(set);
-                side.listCtrl.InsertItem(row, m_pOptions->FormatDate(set.m_TESTDATE));
+                side.listCtrl.InsertItem(row, DateText(set, set.m_TESTDATE));
                 for (int column = 1; column < static_cast<int>(texts.size()); ++column)
                     side.listCtrl.SetItemText(row, column,
-                                              column == 2 ? m_pOptions->FormatDate(set.m_DUEDATE) : texts[column]);
+                                              column == 2 ? DateText(set, set.m_DUEDATE) : texts[column]);
             }
         }
     } catch (CDBException* e) {

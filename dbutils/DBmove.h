@@ -44,6 +44,7 @@ private:
     BOOL GetData(TY_SIDE& side);
     void AddColumns(TY_SIDE& side);
     void FillList(TY_SIDE& side);
+    CString DateText(CFitTestDbSet& set, CTime& date);
     void ClearList(TY_SIDE& side);
     void CloseSide(TY_SIDE& side);
     void EnableMove();

@@ -88,10 +88,11 @@ CString CDaoWorkspace::WorkFileName(LPCTSTR name, LPCTSTR kind)
 
 BOOL CDaoWorkspace::IsSameFile(LPCTSTR first, LPCTSTR second)
 {
+    if (!*first || !*second) return FALSE;
     std::error_code ec;
     if (fs::equivalent(fs::path(first), fs::path(second), ec)) return TRUE;
-    const fs::path a = fs::weakly_canonical(fs::absolute(fs::path(first)), ec);
+    const fs::path a = fs::weakly_canonical(fs::absolute(fs::path(first), ec), ec);
     if (ec) return FALSE;
-    const fs::path b = fs::weakly_canonical(fs::absolute(fs::path(second)), ec);
+    const fs::path b = fs::weakly_canonical(fs::absolute(fs::path(second), ec), ec);
     return !ec && a == b;
 }
