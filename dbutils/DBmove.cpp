@@ -230,48 +230,31 @@ void CDBmove::ClearList(TY_SIDE& side)
     while (side.listCtrl.GetColumnCount() > 0) side.listCtrl.DeleteColumn(0);
 }
 
-void CDBmove::OnBrowseSource()
+void CDBmove::OnBrowseSource() { BrowseSide(*m_src); }
+void CDBmove::OnBrowseDestination() { BrowseSide(*m_dst); }
+void CDBmove::OnSelchangeSource() { SelchangeSide(*m_src); }
+void CDBmove::OnSelchangeDestination() { SelchangeSide(*m_dst); }
+
+void CDBmove::BrowseSide(TY_SIDE& side)
 {
-    CloseSide(*m_src);
+    CloseSide(side);
     EnableMove();
     const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", kFilter);
     if (chosen.IsEmpty()) return;
-    PutOnTop(*m_src, chosen);
-    m_src->listCtrl.DeleteAllItems();
-    ProcessNewDatabase(*m_src);
+    PutOnTop(side, chosen);
+    side.listCtrl.DeleteAllItems();
+    ProcessNewDatabase(side);
 }
 
-void CDBmove::OnBrowseDestination()
-{
-    CloseSide(*m_dst);
-    EnableMove();
-    const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", kFilter);
-    if (chosen.IsEmpty()) return;
-    PutOnTop(*m_dst, chosen);
-    m_dst->listCtrl.DeleteAllItems();
-    ProcessNewDatabase(*m_dst);
-}
-
-void CDBmove::OnSelchangeSource()
+void CDBmove::SelchangeSide(TY_SIDE& side)
 {
     CWaitCursor wait;
-    CloseSide(*m_src);
+    CloseSide(side);
     EnableMove();
     CString chosen;
-    m_src->Combo(this)->GetLBText(m_src->Combo(this)->GetCurSel(), chosen);
-    PutOnTop(*m_src, chosen);
-    ProcessNewDatabase(*m_src);
-}
-
-void CDBmove::OnSelchangeDestination()
-{
-    CWaitCursor wait;
-    CloseSide(*m_dst);
-    EnableMove();
-    CString chosen;
-    m_dst->Combo(this)->GetLBText(m_dst->Combo(this)->GetCurSel(), chosen);
-    PutOnTop(*m_dst, chosen);
-    ProcessNewDatabase(*m_dst);
+    side.Combo(this)->GetLBText(side.Combo(this)->GetCurSel(), chosen);
+    PutOnTop(side, chosen);
+    ProcessNewDatabase(side);
 }
 
 BOOL CDBmove::ProcessNewDatabase(TY_SIDE& side)

@@ -33,6 +33,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Browse and a choice in the combo box: the side closed, then opened on the file.
+    void BrowseSide(TY_SIDE& side);
+    void SelchangeSide(TY_SIDE& side);
     void LoadFileList(TY_SIDE& side);
     void SaveFileList(TY_SIDE& side);
     // Puts the path at the top of the side's combo box and selects it.

@@ -43,8 +43,6 @@ enum {
 };
 
 const char kSection[] = "DbMerge";
-const char kFilter[] = "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||";
-const char kSameFile[] = "Source and Destination database CANNOT be same.";
 // The only column that the record filter offers.
 const char kFilterColumn[] = "TESTDATE";
 
@@ -100,13 +98,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 });
 
 CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
-
-CString TakeText(CDaoException* e)
-{
-    CString text = e->m_errorInfo.m_strDescription;
-    e->Delete();
-    return text;
-}
 
 CComboBox* Combo(CWnd* dialog, UINT id) { return static_cast<CComboBox*>(dialog->GetDlgItem(id)); }
 
@@ -275,20 +266,19 @@ void CDbMerge::OnConnector() { EnableFilterRow(1, IsDlgButtonChecked(IDC_NONE) !
 
 void CDbMerge::OnBrowseDestination()
 {
-    const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", kFilter);
-    if (chosen.IsEmpty()) return;
-    if (CDatabaseUtilities::SameFile(chosen, m_strSource)) {
-        AfxMessageBox(kSameFile);
+    CString chosen = m_strDestination;
+    const BOOL accepted = CDatabaseUtilities::ChooseOtherFile(this, m_strSource, chosen);
+    if (chosen.IsEmpty()) {
         m_strDestination.Empty();
         SetDlgItemText(IDC_DESTINATION, m_strDestination);
-        return;
     }
+    if (!accepted) return;
     try {
         CDaoDatabase destination;
         destination.Open(chosen, FALSE, FALSE, "");
         destination.Close();
     } catch (CDaoException* e) {
-        AfxMessageBox(TakeText(e), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(CDatabaseUtilities::TakeErrorText(e), MB_OK | MB_ICONSTOP);
         return;
     }
     m_strDestination = chosen;
@@ -350,20 +340,13 @@ BOOL CDbMerge::RunStatements()
     CString destination = m_strDestination;
     EscapeQuotes(destination);
     const CString table = "[" + m_strTable + "]";
+    const CString where = IsFittest() ? m_strWhere : CString();
     CString insert;
     insert.Format("INSERT INTO %s IN '%s' SELECT * FROM %s %s;", table.c_str(), destination.c_str(), table.c_str(),
-                  IsFittest() ? m_strWhere.c_str() : "");
-    try {
-        CDaoDatabase source, target;
-        source.Open(m_strSource, FALSE, FALSE, "");
-        target.Open(m_strDestination, FALSE, FALSE, "");
-        source.Execute(insert, dbFailOnError);
-        if (IsFittest() && m_bMoveRecords) source.Execute("DELETE * FROM " + table + " " + m_strWhere + ";", dbFailOnError);
-        return TRUE;
-    } catch (CDaoException* e) {
-        AfxMessageBox(TakeText(e) + "\r\nFile " + m_strSource + " cannot be Merged\r\n");
-        return FALSE;
-    }
+                  where.c_str());
+    std::vector<CString> statements{insert};
+    if (IsFittest() && m_bMoveRecords) statements.push_back("DELETE * FROM " + table + " " + where + ";");
+    return CDatabaseUtilities::ExecuteOnSource(m_strSource, m_strDestination, statements, "Merged");
 }
 
 void CDbMerge::OnMerge()
@@ -372,17 +355,9 @@ void CDbMerge::OnMerge()
     GetDlgItemText(IDC_SOURCE, m_strSource);
     GetDlgItemText(IDC_DESTINATION, m_strDestination);
     m_bMoveRecords = IsFittest() && IsDlgButtonChecked(IDC_MOVE_RECORDS) == BST_CHECKED;
-    if (m_strSource.IsEmpty()) return (void)AfxMessageBox("Specify a source database");
-    if (m_strDestination.IsEmpty()) return (void)AfxMessageBox("Specify a destination file");
-    // The extension is forced before the comparison, so that the forced name cannot be the source.
-    m_strDestination = CDatabaseUtilities::ForceMdbExtension(m_strDestination);
-    if (CDatabaseUtilities::SameFile(m_strDestination, m_strSource)) {
-        AfxMessageBox(kSameFile);
-        m_strDestination.Empty();
-        SetDlgItemText(IDC_DESTINATION, m_strDestination);
-        return;
-    }
+    const BOOL accepted = CDatabaseUtilities::CheckPaths(m_strSource, m_strDestination, "Specify a destination file");
     SetDlgItemText(IDC_DESTINATION, m_strDestination);
+    if (!accepted) return;
     if (!IsFittest() &&
         tav::ui::ShowMessageBox(this,
                                 "Records Merged may have Duplicates if they Previously Exist in New Database.\r\n"

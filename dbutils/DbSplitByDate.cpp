@@ -33,8 +33,6 @@ enum {
 };
 
 const char kSection[] = "DbSplitByDate";
-const char kFilter[] = "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||";
-const char kSameFile[] = "Source and Destination database CANNOT be same.";
 
 const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     CDbSplitByDate::IDD,
@@ -71,13 +69,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 });
 
 CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
-
-CString TakeText(CDaoException* e)
-{
-    CString text = e->m_errorInfo.m_strDescription;
-    e->Delete();
-    return text;
-}
 
 CFitTestOptions& Options() { return *CFitTestHost::Get()->GetFitTestOptions(); }
 
@@ -170,22 +161,20 @@ void CDbSplitByDate::FillDateList()
     list->SetCurSel(0);
 }
 
+BOOL CDbSplitByDate::ChooseInto(UINT nField, const CString& other, CString& path)
+{
+    const BOOL accepted = CDatabaseUtilities::ChooseOtherFile(this, other, path);
+    SetDlgItemText(nField, path);
+    return accepted;
+}
+
 // The chosen file becomes the active database, so that its test dates can be listed.
 void CDbSplitByDate::OnBrowseSource()
 {
     m_bSourceChanged = TRUE;
-    const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", kFilter);
-    if (chosen.IsEmpty()) return;
     GetDlgItemText(IDC_DESTINATION, m_strDestination);
-    if (CDatabaseUtilities::SameFile(chosen, m_strDestination)) {
-        AfxMessageBox(kSameFile);
-        m_strSource.Empty();
-        SetDlgItemText(IDC_SOURCE, m_strSource);
-        return;
-    }
+    if (!ChooseInto(IDC_SOURCE, m_strDestination, m_strSource)) return;
     CWaitCursor wait;
-    m_strSource = chosen;
-    SetDlgItemText(IDC_SOURCE, m_strSource);
     m_testDates.clear();
     static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST))->ResetContent();
     m_strDateText.Empty();
@@ -202,17 +191,8 @@ void CDbSplitByDate::OnBrowseSource()
 
 void CDbSplitByDate::OnBrowseDestination()
 {
-    const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", kFilter);
-    if (chosen.IsEmpty()) return;
     GetDlgItemText(IDC_SOURCE, m_strSource);
-    if (CDatabaseUtilities::SameFile(chosen, m_strSource)) {
-        AfxMessageBox(kSameFile);
-        m_strDestination.Empty();
-        SetDlgItemText(IDC_DESTINATION, m_strDestination);
-        return;
-    }
-    m_strDestination = chosen;
-    SetDlgItemText(IDC_DESTINATION, m_strDestination);
+    if (!ChooseInto(IDC_DESTINATION, m_strSource, m_strDestination)) return;
     m_strDestTable = FittestTableOf(m_strDestination);
     SetDlgItemText(IDC_DEST_TABLE, m_strDestTable);
 }
@@ -224,16 +204,7 @@ BOOL CDbSplitByDate::RunSplit(const CString& splitDate)
     CString statement;
     statement.Format("INSERT INTO [%s] IN '%s' SELECT * FROM [%s] WHERE TESTDATE >= #%s#;", FITTEST_TABLE,
                      destination.c_str(), FITTEST_TABLE, splitDate.c_str());
-    try {
-        CDaoDatabase source, target;
-        source.Open(m_strSource, FALSE, FALSE, "");
-        target.Open(m_strDestination, FALSE, FALSE, "");
-        source.Execute(statement, dbFailOnError);
-        return TRUE;
-    } catch (CDaoException* e) {
-        AfxMessageBox(TakeText(e) + "\r\nFile " + m_strSource + " cannot be split\r\n");
-        return FALSE;
-    }
+    return CDatabaseUtilities::ExecuteOnSource(m_strSource, m_strDestination, {statement}, "split");
 }
 
 void CDbSplitByDate::OnSplit()
@@ -241,17 +212,9 @@ void CDbSplitByDate::OnSplit()
     CWaitCursor wait;
     GetDlgItemText(IDC_SOURCE, m_strSource);
     GetDlgItemText(IDC_DESTINATION, m_strDestination);
-    if (m_strSource.IsEmpty()) return (void)AfxMessageBox("Specify a source database");
-    if (m_strDestination.IsEmpty()) return (void)AfxMessageBox("Specify a destination database");
-    // The extension is forced before the comparison, so that the forced name cannot be the source.
-    m_strDestination = CDatabaseUtilities::ForceMdbExtension(m_strDestination);
-    if (CDatabaseUtilities::SameFile(m_strSource, m_strDestination)) {
-        AfxMessageBox(kSameFile);
-        m_strDestination.Empty();
-        SetDlgItemText(IDC_DESTINATION, m_strDestination);
-        return;
-    }
+    const BOOL accepted = CDatabaseUtilities::CheckPaths(m_strSource, m_strDestination, "Specify a destination database");
     SetDlgItemText(IDC_DESTINATION, m_strDestination);
+    if (!accepted) return;
     if (PathFileExists(m_strDestination) &&
         tav::ui::ShowMessageBox(this, "Destination Database Already Exists. Overwrite it.",
                                 "WARNING FOR DESTINATION DATABASE", MB_YESNO) != IDYES)
@@ -264,7 +227,8 @@ void CDbSplitByDate::OnSplit()
                 try {
                     return CDatabaseUtilities().DeleteTableRecords(work, FITTEST_TABLE);
                 } catch (CDaoException* e) {
-                    AfxMessageBox(TakeText(e) + "\r\nFile " + m_strSource + " cannot be split\r\n");
+                    AfxMessageBox(CDatabaseUtilities::TakeErrorText(e) + "\r\nFile " + m_strSource +
+                                  " cannot be split\r\n");
                     return FALSE;
                 }
             }))

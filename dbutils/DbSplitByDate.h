@@ -28,6 +28,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The file chooser for a field; the other field's file is refused. The field shows the path after.
+    BOOL ChooseInto(UINT nField, const CString& other, CString& path);
     // Enables the drop-down list of test dates or the picker, as m_bUseDbValues says.
     void ApplyMode();
     // The test dates of the active database into the drop-down list; the source table shown when the

@@ -146,6 +146,13 @@ TEST_F(MergeSplitMoveTest, MergeRefusesADestinationThatIsTheSource)
         EXPECT_EQ(run.status, 0) << destination << run.output;
         EXPECT_EQ(Names(m_db, "Fittest"), "DEC\nJAN\nJUL\nJUN\nMAR\n") << destination;
     }
+    // Browse: the source is refused and clears the field; another database is taken.
+    const fs::path other = EmptyCopy("Other.mdb");
+    const ProgramRun run = Run("command 896\ndialog 897\nclick 912\nexpect 911 \"\"\nclick 912\nexpect 911 " + Text(other) +
+                               "\nclick 1123\nfile " + Text(m_dir / "alias" / "Tavolen3Data.mdb") +
+                               "\nmessage \"Source and Destination database CANNOT be same.\" answer IDOK\nfile " +
+                               Text(other) + "\n");
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 // Day-first dates: the value 05/03/2009 is 5 March. A destination path with a quote is made and
