@@ -258,6 +258,22 @@ TEST_F(MergeSplitMoveTest, MoveRefusesTheSourceAndAFileWithoutFitTests)
     EXPECT_EQ(Sql(m_db, "SELECT count(*) FROM Fittest"), "5\n");
 }
 
+// Twelve sources chosen in turn: the ten most recent are remembered, the newest first.
+TEST_F(MergeSplitMoveTest, MoveRemembersTheTenMostRecentSources)
+{
+    std::string steps = "command 900\ndialog 1085\n", files;
+    for (int i = 0; i < 12; ++i) {
+        steps += "click 483\n";
+        files += "file " + Text(EmptyCopy("S" + std::to_string(i) + ".mdb")) + "\n";
+    }
+    const ProgramRun run = Run(steps + "click 1122\n" + files);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(m_program.Ini("DbMove", "SrcNumOfFiles"), "10");
+    EXPECT_EQ(m_program.Ini("DbMove", "SrcFileName1"), (m_dir / "S11.mdb").string());
+    EXPECT_EQ(m_program.Ini("DbMove", "SrcFileName10"), (m_dir / "S2.mdb").string());
+    EXPECT_EQ(m_program.Ini("DbMove", "DstNumOfFiles"), "");
+}
+
 // The program killed at random moments of a merge that moves every fit test, of a split and of moves
 // one row at a time: each file is whole, and every fit test is still in the source or the destination.
 class KilledWorkTest : public MergeSplitMoveTest {
