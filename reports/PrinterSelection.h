@@ -23,6 +23,11 @@ public:
     BOOL StoreSelection(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
     BOOL RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
     void LoadConfig(int nWhich);
+    // The card (99) or report configuration made the application's current printer; FALSE when its
+    // device cannot be opened.
+    static BOOL SelectApplicationPrinter(int nWhich);
+    // The application's current printer stored as the card (99) or report configuration.
+    static BOOL StoreApplicationPrinter(int nWhich);
     void SaveConfig(int nWhich);
 
     int m_nPrinterCount = 0;
