@@ -110,14 +110,21 @@ CString Selected(CWnd* dialog, UINT id)
     return text;
 }
 
-// The values of a column of one of the four tables, from the table's data manager.
+// The values of a column of a table from its data manager; none while the manager is not made.
+template <class TManager>
+std::vector<CString> ValuesOf(TManager* manager, const CString& column)
+{
+    return manager ? manager->GetDataForColumn(column) : std::vector<CString>();
+}
+
+// The values of a column of one of the four tables.
 std::vector<CString> ColumnValues(const CString& table, const CString& column)
 {
     CFitTestHost* host = CFitTestHost::Get();
-    if (table == PEOPLE_TABLE) return host->GetPeopleManager()->GetDataForColumn(column);
-    if (table == PROTOCOL_TABLE) return host->GetProtocolManager()->GetDataForColumn(column);
-    if (table == RESPIRATOR_TABLE) return host->GetRespManager()->GetDataForColumn(column);
-    return host->GetFitTestManager()->GetDataForColumn(column);
+    if (table == PEOPLE_TABLE) return ValuesOf(host->GetPeopleManager(), column);
+    if (table == PROTOCOL_TABLE) return ValuesOf(host->GetProtocolManager(), column);
+    if (table == RESPIRATOR_TABLE) return ValuesOf(host->GetRespManager(), column);
+    return ValuesOf(host->GetFitTestManager(), column);
 }
 
 // A row of the record filter: its three lists and the texts of its messages.

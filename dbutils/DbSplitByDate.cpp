@@ -154,7 +154,8 @@ void CDbSplitByDate::FillDateList()
         m_strSourceTable = FITTEST_TABLE;
         SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     }
-    m_testDates = CFitTestHost::Get()->GetFitTestManager()->GetDataForColumn("TESTDATE");
+    CFitTestDataManager* fitTests = CFitTestHost::Get()->GetFitTestManager();
+    if (fitTests) m_testDates = fitTests->GetDataForColumn("TESTDATE");
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST));
     for (const CString& date : m_testDates)
         if (list->FindStringExact(-1, date) == CB_ERR) list->AddString(date);
@@ -182,7 +183,7 @@ void CDbSplitByDate::OnBrowseSource()
     m_strSourceTable.Empty();
     SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     if (!CDatabaseHost::Get().SetActiveDatabase(m_strSource)) return;
-    CFitTestHost::Get()->GetFitTestManager()->InitializeDatabase();
+    if (CFitTestDataManager* fitTests = CFitTestHost::Get()->GetFitTestManager()) fitTests->InitializeDatabase();
     FillDateList();
     CDatabaseHost::Get().CloseDatabase();
     m_strDestination = CDatabaseUtilities::InsertBeforeExtension(m_strSource, "_SPLIT");
