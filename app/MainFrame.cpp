@@ -28,8 +28,11 @@
 #include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DBExportCSV.h"
 #include "dbutils/DBExportXCL.h"
+#include "dbutils/DBmove.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/DbMerge.h"
 #include "dbutils/DbSearch.h"
+#include "dbutils/DbSplitByDate.h"
 #include "dbutils/DeleteDuplicatesDlg.h"
 #include "dbutils/RenameCustom.h"
 #include "dbutils/RestoreDatabase.h"
@@ -762,7 +765,7 @@ void CMainFrame::OnRepairCompact()
         AfxMessageBox("error in Repair & Compact operation");
 }
 
-void CMainFrame::OnSplitDatabase() { RunDatabaseUtility("Split Database"); }
+void CMainFrame::OnSplitDatabase() { RunDatabaseDialog<CDbSplitByDate>(); }
 // Both start the conversion tool and do not wait for it. A failed start is told for both: a
 // Synchronize that silently did nothing would leave the operator waiting for a window.
 void CMainFrame::StartMigrex(LPCTSTR parameters)
@@ -782,9 +785,9 @@ void CMainFrame::StartMigrex(LPCTSTR parameters)
 
 void CMainFrame::OnSynchronize() { StartMigrex("-p SYNC"); }
 void CMainFrame::OnConvert() { StartMigrex("-p CONV"); }
-void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
+void CMainFrame::OnMerge() { RunDatabaseDialog<CDbMerge>(); }
 void CMainFrame::OnApplyCustomNames() { RunDatabaseDialog<CRenameCustom>(); }
-void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }
+void CMainFrame::OnMoveCopy() { RunDatabaseDialog<CDBmove>(); }
 void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
 // The dialog stays after it closes, until the next command replaces it: the managers' passes report
 // to it while it runs.
