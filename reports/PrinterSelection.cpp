@@ -34,6 +34,8 @@ CString ReadText(const char* key, const CString& iniPath)
 
 CPrinterSelection::CPrinterSelection() { EnumeratePrinters(); }
 
+CPrinterSelection::CPrinterSelection(ListWhenNeeded) {}
+
 CPrinterSelection::~CPrinterSelection() = default;
 
 // The spooler's local printers and printer connections; nothing is told when it cannot be asked.
@@ -43,6 +45,7 @@ void CPrinterSelection::EnumeratePrinters()
         m_lstPrinterNames.push_back(printer.pPrinterName);
         ++m_nPrinterCount;
     }
+    m_bListed = true;
 }
 
 CString CPrinterSelection::GetAt(const std::vector<CString>& list, int i) const
@@ -103,6 +106,8 @@ BOOL CPrinterSelection::RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& h
     LoadConfig(nWhich);
     if (pConfig->strDevice.IsEmpty() || pConfig->strDriver.IsEmpty() || pConfig->strPort.IsEmpty())
         return FALSE;
+    if (!m_bListed)
+        EnumeratePrinters();
     bool found = false;
     for (const CString& name : m_lstPrinterNames)
         found = found || name == pConfig->strDevice;

@@ -14,6 +14,10 @@ constexpr int REPORT_PRINTER = 0;
 class CPrinterSelection {
 public:
     CPrinterSelection();
+    // Lists the printers only when a restore needs the list: the application's selection, made
+    // before the program starts, so that a start with no printer stored never asks the spooler.
+    struct ListWhenNeeded {};
+    explicit CPrinterSelection(ListWhenNeeded);
     virtual ~CPrinterSelection();
 
     // The i-th entry of the list, or "Error" when the list is shorter.
@@ -30,4 +34,6 @@ public:
 
 private:
     void EnumeratePrinters();
+
+    bool m_bListed = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/gdi/PrinterSystem.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -44,6 +45,32 @@ short PaperCode(const QPageSize& size)
     return 0;
 }
 
+// The CUPS client library is loaded when its printers are first asked for, not with the program:
+// with what it depends on it is a large part of a start-up, and most runs print nothing. Without
+// it there are no CUPS printers, as when CUPS does not run.
+struct CupsLibrary {
+    decltype(&cupsGetDests2) getDests2 = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+};
+
+const CupsLibrary* Cups()
+{
+    static const CupsLibrary library = [] {
+        CupsLibrary cups;
+        void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return cups;
+        cups.getDests2 = reinterpret_cast<decltype(&cupsGetDests2)>(dlsym(handle, "cupsGetDests2"));
+        cups.getOption = reinterpret_cast<decltype(&cupsGetOption)>(dlsym(handle, "cupsGetOption"));
+        cups.freeDests = reinterpret_cast<decltype(&cupsFreeDests)>(dlsym(handle, "cupsFreeDests"));
+        if (!cups.getDests2 || !cups.getOption || !cups.freeDests)
+            cups = {};
+        return cups;
+    }();
+    return library.getDests2 ? &library : nullptr;
+}
+
 struct PdfPrinter {
     CString folder;
     CString pattern;
@@ -80,19 +107,22 @@ private:
     static std::vector<PrinterInfo> CupsPrinters()
     {
         std::vector<PrinterInfo> printers;
+        const CupsLibrary* cups = Cups();
+        if (!cups)
+            return printers;
         cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        const int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
         for (int i = 0; i < count; ++i) {
             const cups_dest_t& dest = dests[i];
             if (dest.instance)
                 continue;
             PrinterInfo info;
             info.name = dest.name;
-            const char* uri = cupsGetOption("device-uri", dest.num_options, dest.options);
+            const char* uri = cups->getOption("device-uri", dest.num_options, dest.options);
             info.port = uri ? uri : dest.name;
             info.driver = "CUPS";
             info.isDefault = dest.is_default != 0;
-            const char* orientation = cupsGetOption("orientation-requested", dest.num_options, dest.options);
+            const char* orientation = cups->getOption("orientation-requested", dest.num_options, dest.options);
             info.defaults.dmOrientation = orientation && std::atoi(orientation) == 4 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
             // The queue's papers need the toolkit's printer support, which runs in a GUI application only.
             const QPrinterInfo qinfo = QGuiApplication::instance() ? QPrinterInfo::printerInfo(ToQ(info.name)) : QPrinterInfo();
@@ -106,7 +136,7 @@ private:
             info.defaults.dmDeviceName = info.name;
             printers.push_back(info);
         }
-        cupsFreeDests(count, dests);
+        cups->freeDests(count, dests);
         return printers;
     }
 
