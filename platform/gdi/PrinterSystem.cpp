@@ -58,7 +58,7 @@ const CupsLibrary* Cups()
 {
     static const CupsLibrary library = [] {
         CupsLibrary cups;
-        void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        void* handle = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
         if (!handle)
             return cups;
         cups.getDests2 = reinterpret_cast<decltype(&cupsGetDests2)>(dlsym(handle, "cupsGetDests2"));
