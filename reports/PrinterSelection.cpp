@@ -24,6 +24,12 @@ const ConfigKeys& KeysOf(int nWhich) { return nWhich == CARD_PRINTER ? CARD_KEYS
 
 TY_PRINTER_CONFIG* ConfigOf(int nWhich) { return CPrinterSelectionHost::Get().GetPrinterConfig(nWhich); }
 
+// Device, driver and port are all known: something was stored.
+bool IsStored(const TY_PRINTER_CONFIG& config)
+{
+    return !config.strDevice.IsEmpty() && !config.strDriver.IsEmpty() && !config.strPort.IsEmpty();
+}
+
 CString ReadText(const char* key, const CString& iniPath)
 {
     char buffer[255] = {};
@@ -104,7 +110,7 @@ BOOL CPrinterSelection::RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& h
         return FALSE;
     pConfig->nOrientation = DMORIENT_PORTRAIT;
     LoadConfig(nWhich);
-    if (pConfig->strDevice.IsEmpty() || pConfig->strDriver.IsEmpty() || pConfig->strPort.IsEmpty())
+    if (!IsStored(*pConfig))
         return FALSE;
     if (!m_bListed)
         EnumeratePrinters();
@@ -119,6 +125,18 @@ BOOL CPrinterSelection::RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& h
     SelectPrinter(hDevMode, hDevNames, pConfig);
     SetOrientation(hDevMode, pConfig->nOrientation);
     return TRUE;
+}
+
+void CPrinterSelection::PrepareRestore()
+{
+    for (int nWhich : {CARD_PRINTER, REPORT_PRINTER}) {
+        LoadConfig(nWhich);
+        const TY_PRINTER_CONFIG* pConfig = ConfigOf(nWhich);
+        if (!m_bListed && pConfig && IsStored(*pConfig)) {
+            PrepareEnumPrinters();
+            return;
+        }
+    }
 }
 
 void CPrinterSelection::LoadConfig(int nWhich)

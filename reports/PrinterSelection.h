@@ -26,6 +26,9 @@ public:
     BOOL SetOrientation(HDEVMODE& hDevMode, int nOrientation);
     BOOL StoreSelection(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
     BOOL RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
+    // Starts listing the printers in the background when a configuration is stored, for a restore
+    // a little later.
+    void PrepareRestore();
     void LoadConfig(int nWhich);
     void SaveConfig(int nWhich);
 

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "platform/base/Profile.h"
 #include "platform/gdi/PrintTarget.h"
@@ -89,6 +90,9 @@ public:
         AddPdfPrinters(printers);
         return printers;
     }
+
+    // Loads the CUPS library on a thread of its own; a listing that comes before it is loaded waits.
+    void Prepare() override { std::thread([] { Cups(); }).detach(); }
 
     std::unique_ptr<DCBackend> CreateBackend(const PrinterInfo& printer, const DEVMODE& mode) override
     {

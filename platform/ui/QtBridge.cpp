@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyleFactory>
 
 #include "platform/base/CLocale.h"
+#include "platform/ui/DeferredIconStyle.h"
 #include "platform/ui/UiHooks.h"
 
 namespace tav::ui {
@@ -80,6 +82,7 @@ void OnFocusChanged(QWidget* old, QWidget* now)
 void InitToolkit()
 {
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
+    QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
     // The faces the dialogs and fonts name are drawn with Liberation Sans (Arial's metrics).
     for (const char* face : {"Arial", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
                              "Tahoma", "Helvetica"})

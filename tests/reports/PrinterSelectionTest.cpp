@@ -35,18 +35,20 @@ public:
     }
 };
 
-// Counts how often the spooler is asked.
+// Counts how often the spooler is asked, and how often its listing is prepared.
 class CountedPrinters : public TwoPrinters {
 public:
-    explicit CountedPrinters(int& asked) : m_asked(asked) {}
+    CountedPrinters(int& asked, int& prepared) : m_asked(asked), m_prepared(prepared) {}
     std::vector<PrinterInfo> Printers() override
     {
         ++m_asked;
         return TwoPrinters::Printers();
     }
+    void Prepare() override { ++m_prepared; }
 
 private:
     int& m_asked;
+    int& m_prepared;
 };
 
 // The application's side: two configurations and a main INI in a fresh folder.
@@ -165,8 +167,9 @@ TEST_F(PrinterSelection, AStoredPrinterThatIsGoneIsWarnedAboutAndKept)
     }
 }
 
-// The application's selection lists the printers only when a stored printer must be looked for,
-// and then finds or misses it as a listing made at construction would.
+// The application's selection lists the printers only when a stored printer must be looked for
+// (and prepares that listing ahead), and then finds or misses it as a listing made at construction
+// would.
 TEST_F(PrinterSelection, ListingWhenNeededAsksTheSpoolerOnlyForAStoredPrinter)
 {
     struct Case {
@@ -183,12 +186,15 @@ TEST_F(PrinterSelection, ListingWhenNeededAsksTheSpoolerOnlyForAStoredPrinter)
             WritePrivateProfileString("PrinterConfig", "Port", "LPT1:", m_ini);
         }
         int asked = 0;
-        tav::gdi::SetPrinterSystem(std::make_unique<CountedPrinters>(asked));
+        int prepared = 0;
+        tav::gdi::SetPrinterSystem(std::make_unique<CountedPrinters>(asked, prepared));
         tav::testing::UiDriver driver;
         if (c.warnings)
             driver.OnMessage(kGoneWarning, IDOK);
         m_names.reset();
         CPrinterSelection printers{CPrinterSelection::ListWhenNeeded{}};
+        printers.PrepareRestore();
+        EXPECT_EQ(prepared, c.stored ? 1 : 0);
         EXPECT_EQ(asked, 0);
         EXPECT_FALSE(printers.RestorePreferredPrinter(m_mode, m_names, CARD_PRINTER));
         EXPECT_EQ(printers.RestorePreferredPrinter(m_mode, m_names, REPORT_PRINTER), c.restored);
