@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
+#include <QThreadPool>
 
 #include "platform/base/CLocale.h"
 #include "platform/ui/DeferredIconStyle.h"
@@ -82,6 +83,10 @@ void OnFocusChanged(QWidget* old, QWidget* now)
 void InitToolkit()
 {
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
+    // The toolkit spreads a wide fill (a long line, a gradient) over the threads of its pool. Our
+    // windows are small enough that one helper does: a thread per processor, made at the first
+    // paint, cost a start-up more than they gain.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
     // The faces the dialogs and fonts name are drawn with Liberation Sans (Arial's metrics).
     for (const char* face : {"Arial", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
