@@ -8,7 +8,7 @@
 #include "core/Constants.h"
 #include "app/FitTestApp.h"
 #include "core/FitTestOptions.h"
-#include "core/FtCard.h"
+#include "reports/FtCard.h"
 #include "core/IniFunctions.h"
 #include "app/MainFrameResources.h"
 #include "core/NotAvailable.h"
@@ -44,6 +44,7 @@
 #include "platform/base/Profile.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
+#include "reports/ReportView.h"
 #include "platform/data/Afxdb.h"
 
 namespace {
@@ -794,8 +795,6 @@ void CMainFrame::OnDailyChecks()
     m_nMode = 1;
 }
 
-// The report dialog is not built yet; the frame stays in its mode with its toolbar, so that the
-// commands remain usable.
 void CMainFrame::OnSelectReport()
 {
     m_nMode = 2;
@@ -806,8 +805,19 @@ void CMainFrame::OnSelectReport()
     OnPaint();
 }
 void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options"); }
-void CMainFrame::OnBack() { ShowNotAvailable("The report view"); }
-void CMainFrame::OnForward() { ShowNotAvailable("The report view"); }
+void CMainFrame::OnBack()
+{
+    m_nMode = 2;
+    if (CReportView* view = CReportView::GetActiveReportView())
+        view->PopulateReport(2);
+}
+
+void CMainFrame::OnForward()
+{
+    m_nMode = 2;
+    if (CReportView* view = CReportView::GetActiveReportView())
+        view->PopulateReport(1);
+}
 void CMainFrame::OnGlobalOptions()
 {
     if (m_pFitTestOptions)

@@ -61,7 +61,7 @@ public:
     int CheckDatabaseStructure();
     // The report grid's source, open on the active database's People table (it closes the shared
     // connection); null after a database error.
-    CSheetOdbcDataSource* GetReportDatabase();
+    CSheetOdbcDataSource* GetReportDatabase() override;
     void CloseReportDatabase() override;
     CString FormatDate(const CTime& time) override;
     CString GetDateFormatText() override;
@@ -104,11 +104,11 @@ public:
     int CreateToolBar();
     void ShowToolbarControlled();
     void ShowToolbarReleased() override;
-    void ShowRecordToolbar();
-    void HideToolbar();
+    void ShowRecordToolbar() override;
+    void HideToolbar() override;
     void RestoreToolbar() override;
-    void SetBackEnabled(BOOL bEnabled) { m_bBackEnabled = bEnabled; }
-    void SetForwardEnabled(BOOL bEnabled) { m_bForwardEnabled = bEnabled; }
+    void SetBackEnabled(BOOL bEnabled) override { m_bBackEnabled = bEnabled; }
+    void SetForwardEnabled(BOOL bEnabled) override { m_bForwardEnabled = bEnabled; }
 
     // Getters and setters
     CString GetActiveDbPath() override { return m_strActiveDbPath; }
@@ -125,6 +125,8 @@ public:
     CReportDlg* GetReportDlg() override { return m_pReportDlg.get(); }
     void SetMode(int nMode) override { m_nMode = nMode; }
     void SetReportCommand(UINT nCommand) override { m_nReportCommand = nCommand; }
+    UINT GetReportCommand() override { return m_nReportCommand; }
+    TY_FTCARD* GetCard() override { return m_pCard; }
     // A bold "Arial" font of the height; the same object while the height stays the same.
     CFont* GetBoldFont(int nHeight) override;
 

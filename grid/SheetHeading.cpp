@@ -131,16 +131,23 @@ void CSheetHeading::PaintHeading(CDC* pDC)
             int col = m_bTop ? item : heading, row = m_bTop ? heading : item;
             m_pGrid->GetResolvedCell(col, row, &m_scratch);
             int origin = 0;
+            int farCol = col, farRow = row;
             if (s.m_bMergedCells && m_scratch.GetMergeInfo(&origin, nullptr, nullptr) == 0) {
-                if (m_pGrid->MoveToMergeOrigin(&col, &row) == 0) {
+                if (m_pGrid->GetMergeOrigin(&col, &row, &farCol, &farRow) == 0) {
                     if (m_hints.CellListed(col, row))
                         continue;
                     m_hints.AddCell(col, row);
                     m_pGrid->GetResolvedCell(col, row, &m_scratch);
+                } else {
+                    farCol = col;
+                    farRow = row;
                 }
             }
-            CRect rect;
-            GetHeadingCellRect(col, row, &rect);
+            // A merged range is drawn once, across all its columns (or rows).
+            CRect first, last, rect;
+            GetHeadingCellRect(col, row, &first);
+            GetHeadingCellRect(farCol, farRow, &last);
+            rect.UnionRect(first, last);
             if (rect.IsRectEmpty())
                 continue;
             const int saved = pDC->SaveDC();

@@ -5,6 +5,7 @@
 #include "platform/base/Profile.h"
 #include "platform/gdi/Winspool.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
 #include "reports/PrinterSelectionHost.h"
 
 namespace {
@@ -43,6 +44,25 @@ CPrinterSelection::CPrinterSelection() { EnumeratePrinters(); }
 CPrinterSelection::CPrinterSelection(ListWhenNeeded) {}
 
 CPrinterSelection::~CPrinterSelection() = default;
+
+BOOL CPrinterSelection::SelectApplicationPrinter(int nWhich)
+{
+    CWinApp* app = AfxGetApp();
+    TY_PRINTER_CONFIG* config = ConfigOf(nWhich);
+    if (!app || !config)
+        return FALSE;
+    CPrinterSelection printers;
+    return printers.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config);
+}
+
+BOOL CPrinterSelection::StoreApplicationPrinter(int nWhich)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return FALSE;
+    CPrinterSelection printers;
+    return printers.StoreSelection(app->m_hDevMode, app->m_hDevNames, nWhich);
+}
 
 // The spooler's local printers and printer connections; nothing is told when it cannot be asked.
 void CPrinterSelection::EnumeratePrinters()

@@ -12,6 +12,7 @@
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 #include "platform/gdi/PrintDialog.h"
+#include "platform/ui/DocTemplate.h"
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
 #include "reports/QueryManager.h"
@@ -578,8 +579,13 @@ void CReportDlg::OnDeleteReport()
 
 BOOL CReportDlg::OpenReportView()
 {
-    ShowNotAvailable("The report view");
-    return FALSE;
+    CWinApp* app = AfxGetApp();
+    CDocTemplate* reports = app && !app->GetDocTemplates().empty() ? app->GetDocTemplates().front() : nullptr;
+    if (!reports || !reports->OpenDocumentFile(nullptr)) {
+        AfxMessageBox("\r\nOpenDocumentFile failed.");
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CReportDlg::OnViewReport()
@@ -610,9 +616,7 @@ void CReportDlg::OnPrintReport()
 void CReportDlg::OnSelectPrinter()
 {
     CWinApp* app = AfxGetApp();
-    CPrinterSelection printers;
-    if (TY_PRINTER_CONFIG* config = CPrinterSelectionHost::Get().GetPrinterConfig(REPORT_PRINTER))
-        printers.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config);
+    CPrinterSelection::SelectApplicationPrinter(REPORT_PRINTER);
     CPrintDialog setup(TRUE, PD_PRINTSETUP | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE,
                        this);
     app->GetPrinterDeviceDefaults(&setup.m_pd);
@@ -620,7 +624,7 @@ void CReportDlg::OnSelectPrinter()
         return;
     app->m_hDevMode = setup.m_pd.hDevMode;
     app->m_hDevNames = setup.m_pd.hDevNames;
-    printers.StoreSelection(app->m_hDevMode, app->m_hDevNames, REPORT_PRINTER);
+    CPrinterSelection::StoreApplicationPrinter(REPORT_PRINTER);
 }
 
 void CReportDlg::OnExit()

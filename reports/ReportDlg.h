@@ -155,7 +155,7 @@ private:
     void ModifyBuiltInReport(const TBuiltIn& report);
     // The column order with its titles; the report columns are the given ones, or the order's when none.
     void SetDefaultColumns(const std::vector<std::pair<CString, CString>>& order, const std::vector<CString>& columns);
-    // A report window cannot be opened in this build: says so; FALSE.
+    // A new report window through the application's report template; FALSE after the failure message.
     BOOL OpenReportView();
     // The past-due defaults stored in the report INI when it holds no past-due statement.
     void SeedPastDueDefinition();

@@ -1,7 +1,8 @@
 #pragma once
-// CReportHost: what the Report dialog and the report wizard take from the main frame: the query
-// manager, the data managers and global options, the report dialog object, the language file, the UI
-// mode and toolbar, the report data source and the rebuilding of the frame's objects. The shared
+// CReportHost: what the Report dialog, the report wizard, the report grid and the report view take
+// from the main frame: the query manager, the data managers and global options, the report dialog
+// object, the language file, the UI mode and toolbars, the report data source, the card record and
+// the rebuilding of the frame's objects. The shared
 // connection and the active database come through CDatabaseHost, the INI files through CAppHost. The
 // main frame registers itself when it is made; without one there is no report host.
 #include "platform/base/String.h"
@@ -14,6 +15,8 @@ class CProtocolDataManager;
 class CQueryManager;
 class CReportDlg;
 class CRespDataManager;
+class CSheetOdbcDataSource;
+struct TY_FTCARD;
 
 class CReportHost {
 public:
@@ -37,7 +40,20 @@ public:
     virtual void SetReportCommand(UINT nCommand) = 0;
     // Mode 1 with the main toolbar shown again.
     virtual void RestoreToolbar() = 0;
+    // The report grid's own data source, opened on the active database (the shared connection is
+    // closed first); null after a database error. Closing it deletes it.
+    virtual CSheetOdbcDataSource* GetReportDatabase() = 0;
     virtual void CloseReportDatabase() = 0;
+    // The report view's toolbars: none, or the record toolbar with Back and Forward, whose update
+    // handlers read the two flags.
+    virtual void HideToolbar() = 0;
+    virtual void ShowRecordToolbar() = 0;
+    virtual void SetBackEnabled(BOOL bEnabled) = 0;
+    virtual void SetForwardEnabled(BOOL bEnabled) = 0;
+    // The command a closing report view sends.
+    virtual UINT GetReportCommand() = 0;
+    // The fit-test card record, which lives as long as the frame.
+    virtual TY_FTCARD* GetCard() = 0;
     // Rebuilds the frame's long-lived objects after another database became active.
     virtual int InitFrameObjects() = 0;
 

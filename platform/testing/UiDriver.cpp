@@ -16,6 +16,8 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
@@ -112,10 +114,31 @@ void UiDriver::RunCommand(CWinApp& app, size_t index)
     QTimer::singleShot(0, qApp, [this, &app, index] {
         if (!app.m_pMainWnd)
             return;
-        const UINT id = m_commands[index].id;
-        m_commands[index].used = true;
-        Trace("command " + std::to_string(id));
-        app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        // What the program posted itself (a closing window's command) runs first, and a dialog it
+        // opened ends first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (QApplication::activeModalWidget()) {
+            QTimer::singleShot(20, qApp, [this, &app, index] { RunCommand(app, index); });
+            return;
+        }
+        CommandExpectation& step = m_commands[index];
+        step.used = true;
+        if (step.kind == CommandExpectation::Snapshot) {
+            Trace("snapshot-main " + std::string(step.path.c_str()));
+            if (!SnapshotWindow(app.m_pMainWnd, step.path))
+                Fail("snapshot-main: the picture could not be saved to " + std::string(step.path.c_str()));
+        } else if (step.kind == CommandExpectation::CloseChild) {
+            Trace("close-child");
+            auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
+            CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+            if (child)
+                child->SendMessage(WM_CLOSE);
+            else
+                Fail("close-child: no MDI child window is open");
+        } else {
+            Trace("command " + std::to_string(step.id));
+            app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(step.id, 0), 0);
+        }
         RunCommand(app, index + 1);
     });
 }
@@ -146,6 +169,13 @@ std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
     return std::nullopt;
 }
 void UiDriver::PostCommandWhenRunning(UINT commandId, bool optional) { m_commands.push_back({commandId, optional}); }
+
+void UiDriver::SnapshotMainWindowWhenRunning(const CString& path)
+{
+    m_commands.push_back({0, false, false, CommandExpectation::Snapshot, path});
+}
+
+void UiDriver::CloseChildWindowWhenRunning() { m_commands.push_back({0, false, false, CommandExpectation::CloseChild, {}}); }
 
 void UiDriver::OnPopupMenu(UINT commandId, bool optional) { m_menuChoices.push_back({commandId, optional}); }
 

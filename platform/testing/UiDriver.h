@@ -101,6 +101,10 @@ public:
     // Gives a command to the main window once the main loop runs, as a menu choice does; each
     // command after the one before has returned (in the order given).
     void PostCommandWhenRunning(UINT commandId, bool optional = false);
+    // In the same sequence as the commands: a picture of the main window (PNG), and closing the
+    // main window's active MDI child window as its close box does.
+    void SnapshotMainWindowWhenRunning(const CString& path);
+    void CloseChildWindowWhenRunning();
 
     const std::vector<RecordedBox>& Messages() const { return m_messages; }
     const std::vector<std::string>& Failures() const { return m_failures; }
@@ -133,9 +137,12 @@ private:
         bool used = false;
     };
     struct CommandExpectation {
+        enum Kind { Command, Snapshot, CloseChild };
         UINT id;
         bool optional = false;
         bool used = false;
+        Kind kind = Command;
+        CString path;
     };
 
     int AnswerMessage(const CString& text, const CString& caption, UINT type);

@@ -129,6 +129,18 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
             if (driver)
                 driver->OnPopupMenu(static_cast<UINT>(*n(1)), optional);
             current = nullptr;
+        } else if (verb == "snapshot-main") {
+            if (!Check(w.size() == 2 && !optional, line, "snapshot-main <path>", error))
+                return false;
+            if (driver)
+                driver->SnapshotMainWindowWhenRunning(w[1].c_str());
+            current = nullptr;
+        } else if (verb == "close-child") {
+            if (!Check(w.size() == 1 && !optional, line, "close-child", error))
+                return false;
+            if (driver)
+                driver->CloseChildWindowWhenRunning();
+            current = nullptr;
         } else if (verb == "command") {
             if (!Check(w.size() == 2 && n(1), line, "command <id>", error))
                 return false;

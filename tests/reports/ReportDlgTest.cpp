@@ -275,7 +275,7 @@ TEST_F(ReportDialog, PastDueViewSeedsItsDefinition)
     {
         tav::testing::UiDriver driver;
         driver.OnDialog(40).Set(100, "3").Click(IDOK);
-        driver.OnMessage("The report view is not available yet.", IDOK);
+        driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report template in this test
         Click(CReportDlg::IDC_VIEW);
     }
     const std::string section = Section("REPORT4");

@@ -23,6 +23,8 @@
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
+#include "grid/SheetOdbcDataSource.h"
+#include "reports/FtCard.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportHost.h"
@@ -104,7 +106,24 @@ protected:
     void SetMode(int nMode) override { m_nMode = nMode; }
     void SetReportCommand(UINT nCommand) override { m_nReportCommand = nCommand; }
     void RestoreToolbar() override { ++m_nToolbarRestores; }
-    void CloseReportDatabase() override {}
+    CSheetOdbcDataSource* GetReportDatabase() override
+    {
+        CloseDatabase();
+        if (!m_reportSource) {
+            m_reportSource = std::make_unique<CSheetOdbcDataSource>();
+            m_reportSource->m_strConnect = ("ODBC;DBQ=" + m_dbPath).c_str();
+            if (m_reportSource->Open("", "SELECT * FROM People", 0, CRecordset::snapshot, 0, nullptr, nullptr) != 0)
+                m_reportSource.reset();
+        }
+        return m_reportSource.get();
+    }
+    void CloseReportDatabase() override { m_reportSource.reset(); }
+    void HideToolbar() override { m_toolbar = "hidden"; }
+    void ShowRecordToolbar() override { m_toolbar = "record"; }
+    void SetBackEnabled(BOOL bEnabled) override { m_bBackEnabled = bEnabled; }
+    void SetForwardEnabled(BOOL bEnabled) override { m_bForwardEnabled = bEnabled; }
+    UINT GetReportCommand() override { return m_nReportCommand; }
+    TY_FTCARD* GetCard() override { return &m_card; }
     int InitFrameObjects() override { return 1; }
 
     // Runs SQL on a connection of its own.
@@ -143,6 +162,11 @@ protected:
     int m_nMode = 2;
     UINT m_nReportCommand = 0;
     int m_nToolbarRestores = 0;
+    std::string m_toolbar;
+    BOOL m_bBackEnabled = TRUE;
+    BOOL m_bForwardEnabled = TRUE;
+    TY_FTCARD m_card;
+    std::unique_ptr<CSheetOdbcDataSource> m_reportSource;
     CString m_languageFile;
     TY_FITTEST m_fitTest;
     TY_PERSON m_person;

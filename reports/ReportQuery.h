@@ -1,0 +1,31 @@
+#pragma once
+// CReportQuery: one run of a report query on the main frame's report source, held by a window-less
+// report grid: opens the report connection, takes the query as a snapshot, counts its records and
+// stands on the first. The connection is closed again when the run ends.
+#include "platform/base/String.h"
+
+class CRecordset;
+class CReportGrid;
+class CReportHost;
+class CSheetOdbcDataSource;
+
+class CReportQuery {
+public:
+    explicit CReportQuery(CReportGrid& queryGrid);
+    ~CReportQuery();
+    CReportQuery(const CReportQuery&) = delete;
+    CReportQuery& operator=(const CReportQuery&) = delete;
+
+    // The record set on the first record of the query; null when it did not open (the failure was
+    // shown). A database error is thrown.
+    CRecordset* Run(const CString& sql);
+    int GetCount() const { return m_nCount; }
+    // Closes the record set and the report connection.
+    void Close();
+
+private:
+    CReportGrid& m_grid;
+    CReportHost* m_pHost;
+    CSheetOdbcDataSource* m_pSource = nullptr;
+    int m_nCount = 0;
+};

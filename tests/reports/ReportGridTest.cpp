@@ -1,0 +1,337 @@
+// The report grid's layouts (column, protocol, single test, card), its record counts and editing
+// keys, the single fit-test report's contents, and the report view's fills and column widths.
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/ui/SystemValues.h"
+#include "reports/FtCard.h"
+#include "reports/ReportGrid.h"
+#include "reports/ReportView.h"
+#include "reports/SingleTestFill.h"
+#include "tests/reports/ReportFixture.h"
+
+namespace {
+
+// A grid whose notifications a test can call.
+class TestGrid : public CReportGrid {
+public:
+    using CReportGrid::OnKeyPressed;
+};
+
+// "key=value" lines, CRLF ended.
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+class ReportGridTest : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        m_frame.Create(nullptr, "report", WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 1);
+        CTime::SetClock([] { return CTime(2026, 3, 9, 10, 0, 0).GetTime(); });
+    }
+    void TearDown() override
+    {
+        m_frame.DestroyWindow();
+        ReportTest::TearDown();
+    }
+    // A grid window laid out for the report type.
+    void Layout(TestGrid& grid, int type)
+    {
+        m_report->m_nReportIndex = type;
+        ASSERT_TRUE(grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &m_frame, 123));
+    }
+    // A user-defined report (index 7) over Fittest with the columns, loaded into the report dialog.
+    void LoadUserReport(const std::vector<std::string>& columns, const std::string& sql)
+    {
+        std::vector<std::string> lines = {"[REPORT7]", "REPORT_NAME=My Tests", "DB_TABLE=Fittest",
+                                          "COL_ORD_SIZE=" + std::to_string(columns.size()), "SQL=" + sql};
+        for (size_t i = 0; i < columns.size(); ++i) lines.push_back("COL_ORDER" + std::to_string(i) + "=" + columns[i]);
+        WriteReportIni(Lines(lines));
+        m_report->LoadReportDefinition("My Tests", 7);
+    }
+    // A Fittest row: the given columns, the rest empty.
+    void AddFitTest(const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        std::string columns, literals;
+        for (const auto& [column, value] : values) {
+            columns += (columns.empty() ? "" : ", ") + column;
+            literals += (literals.empty() ? "'" : ", '") + value + "'";
+        }
+        Execute(("INSERT INTO Fittest (" + columns + ") VALUES (" + literals + ")").c_str());
+    }
+    std::string Text(CSheetGrid& grid, int col, int row) { return grid.GetCellText(col, row); }
+
+    CWnd m_frame;
+};
+
+// --- Layouts --------------------------------------------------------------------------------------
+
+TEST_F(ReportGridTest, ColumnReportPutsItsTitlesInTheEvenColumnsUnderTheDateAndTitle)
+{
+    m_options->m_options.strCustomLabel[2] = "BADGE";
+    LoadUserReport({"LASTNAME", "FIRSTNAME", "CUSTOM3", "COMPANY", "TESTDATE", "OVERALLPAS"}, "SELECT * FROM Fittest");
+    TestGrid grid;
+    Layout(grid, 7);
+    EXPECT_EQ(grid.m_nNumCols, 11);
+    EXPECT_EQ(grid.GetColCount(), 11);
+    EXPECT_EQ(grid.m_nNumRows, 15);
+    EXPECT_EQ(grid.GetState()->m_nTopHeadingRows, 5);
+    const std::vector<std::string> titles = {"LASTNAME", "FIRSTNAME", "BADGE", "COMPANY", "TESTDATE", "OVERALLPAS"};
+    for (size_t i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(Text(grid, static_cast<int>(2 * i), -1), titles[i]) << "title " << i;
+        EXPECT_EQ(Text(grid, static_cast<int>(2 * i + 1), -1), "") << "spacer after " << i;
+    }
+    EXPECT_EQ(Text(grid, 0, -4), "03/09/2026");
+    int farCol = 0, farRow = 0, col = 0, row = -3;
+    ASSERT_EQ(grid.GetMergeOrigin(&col, &row, &farCol, &farRow), 0);
+    EXPECT_EQ(farCol, 10) << "the title spans the report";
+
+    TestGrid people;
+    Layout(people, PEOPLE_REPORT);
+    EXPECT_EQ(Text(people, 0, -3), "PEOPLE REPORT");
+}
+
+TEST_F(ReportGridTest, SingleTestLayoutTakesTheLanguageLabelsAndSignatureLinesAsTheOptionsSay)
+{
+    const std::string language = m_folder.File("Deutsch.ini");
+    std::ofstream(language) << "[Language]\r\nIDC_REPORTTITLE_VAL=Dichtsitzprotokoll\r\nIDC_LASTNAME_VAL=NACHNAME\r\n";
+    m_languageFile = language.c_str();
+    struct Case {
+        int signLines;
+        std::string operatorLabel;
+    };
+    for (const Case& c : {Case{1, "FITTEST OPERATOR"}, Case{0, ""}}) {
+        m_options->m_options.nSignatureLines = c.signLines;
+        m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
+        TestGrid grid;
+        Layout(grid, FIT_TEST_REPORT);
+        EXPECT_EQ(grid.GetColCount(), 7);
+        EXPECT_EQ(grid.GetRowCount(), 41);
+        EXPECT_EQ(Text(grid, 0, 2), "DICHTSITZPROTOKOLL");
+        EXPECT_EQ(Text(grid, 4, 0), "NACHNAME");
+        EXPECT_EQ(Text(grid, 0, 5), "NACHNAME");
+        EXPECT_EQ(Text(grid, 2, 21), "DURATION (sec)");
+        EXPECT_EQ(Text(grid, 0, 36), c.operatorLabel) << "sign lines " << c.signLines;
+        EXPECT_EQ(Text(grid, 6, 38), c.signLines ? "DATE" : "") << "sign lines " << c.signLines;
+        grid.DestroyWindow();
+    }
+}
+
+TEST_F(ReportGridTest, ProtocolLayoutHasItsFixedLabels)
+{
+    TestGrid grid;
+    Layout(grid, PROTOCOL_REPORT);
+    EXPECT_EQ(grid.GetColCount(), 7);
+    EXPECT_EQ(grid.GetRowCount(), 29);
+    EXPECT_EQ(Text(grid, 0, 1), "PROTOCOL REPORT");
+    EXPECT_EQ(Text(grid, 2, 9), "EQUAL OR GREATER THAN 99% (sec)");
+    EXPECT_EQ(Text(grid, 0, 28), "TOTAL TEST TIME (sec)");
+}
+
+TEST_F(ReportGridTest, TabWrapsWithinTheRow)
+{
+    TestGrid grid;
+    Layout(grid, PROTOCOL_REPORT);
+    bool shift = false;
+    tav::ui::SetKeyStateSource([&shift](int key) { return key == VK_SHIFT && shift; });
+    struct Case {
+        bool shift;
+        int from;
+        int to;
+    };
+    for (const Case& c : {Case{false, 6, 0}, Case{false, 2, 3}, Case{true, 0, 6}, Case{true, 4, 3}}) {
+        grid.SetCurrentCell(c.from, 5);
+        shift = c.shift;
+        UINT key = VK_TAB;
+        grid.OnKeyPressed(&key, 0);
+        EXPECT_EQ(grid.GetCurrentCol(), c.to) << (c.shift ? "Shift+Tab from " : "Tab from ") << c.from;
+        EXPECT_EQ(grid.GetCurrentRow(), 5);
+    }
+    tav::ui::SetKeyStateSource(nullptr);
+}
+
+// --- Record counts --------------------------------------------------------------------------------
+
+TEST_F(ReportGridTest, RecordCountOfAReportQuery)
+{
+    AddFitTest({{"LASTNAME", "ADAMS"}});
+    AddFitTest({{"LASTNAME", "BAKER"}});
+    CReportGrid counter;
+    struct Case {
+        std::string sql;
+        int rows;
+    };
+    for (const Case& c : {Case{"SELECT * FROM Fittest", 2}, Case{"SELECT * FROM Fittest WHERE LASTNAME = 'NOBODY'", 0}}) {
+        LoadUserReport({"LASTNAME"}, c.sql);
+        counter.m_nNumRows = 15;
+        EXPECT_TRUE(counter.GetReportData()) << c.sql;
+        EXPECT_EQ(counter.m_nNumRows, c.rows) << c.sql;
+        EXPECT_EQ(counter.GetNumRecords(c.sql.c_str()), c.rows) << c.sql;
+        EXPECT_EQ(counter.m_pQuerySource, nullptr) << "the report source is closed again";
+    }
+    LoadUserReport({"LASTNAME"}, "");
+    EXPECT_FALSE(counter.GetReportData()) << "an empty statement runs nothing";
+    EXPECT_EQ(counter.GetNumRecords(""), 0);
+}
+
+// --- Card -----------------------------------------------------------------------------------------
+
+TEST_F(ReportGridTest, CardShowsTheRecordWithTheDefaultTextsWithoutAReportIni)
+{
+    m_card.strName = "SEAN O'NEIL";
+    m_card.strProtocol = "OSHA";
+    m_card.strPassed = "YES";
+    TestGrid grid;
+    Layout(grid, FIT_TEST_CARD);
+    EXPECT_EQ(grid.GetColCount(), 4);
+    EXPECT_EQ(grid.GetRowCount(), 11);
+    const std::vector<std::tuple<int, int, std::string>> cells = {
+        {0, 0, "Respirator Fit Test Card"}, {0, 1, "Name:"},  {1, 1, "SEAN O'NEIL"}, {2, 2, "Next Test Due:"},
+        {0, 3, "Respirator"},              {2, 3, "Results"}, {3, 6, "YES"},         {2, 8, "OSHA"},
+        {2, 9, "QNFT using Halvex Ambrix"}, {0, 10, "Fit Test provided by XYZ Inc."}};
+    for (const auto& [col, row, text] : cells) EXPECT_EQ(Text(grid, col, row), text) << col << "," << row;
+    EXPECT_EQ(grid.GetColumnWidth(0), 50);
+}
+
+TEST_F(ReportGridTest, CardTextsComeFromTheReportIniCutAt255)
+{
+    const std::string method(300, 'M');
+    WriteReportIni(Lines({"[FITTEST_CARD]", "FITTEST_METHOD=" + method, "TEST_COMPANY=", "FTCARD_NAME_LBL=Nom:"}));
+    TestGrid grid;
+    Layout(grid, FIT_TEST_CARD);
+    EXPECT_EQ(Text(grid, 2, 9), method.substr(0, 255));
+    EXPECT_EQ(Text(grid, 0, 10), "Fit Test provided by XYZ Inc.") << "an empty company takes the fixed text";
+    EXPECT_EQ(Text(grid, 0, 1), "Nom:");
+}
+
+TEST_F(ReportGridTest, CardSizesNeverStoredAreTheBuiltInOnes)
+{
+    WriteReportIni(Lines({"[FITTEST_CARD]", "COLUMN1 =200", "ROW4 =40"}));
+    TestGrid grid;
+    Layout(grid, FIT_TEST_CARD);
+    TY_FTCARD::LoadSizes(grid, CReportDlg::GetReportIniPath());
+    const std::vector<int> widths = {46, 200, 81, 62};
+    const std::vector<int> heights = {23, 19, 16, 18, 40, 16, 17, 20, 14, 15, 14};
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.GetColumnWidth(col), widths[col]) << "column " << col;
+    for (int row = 0; row < 11; ++row) EXPECT_EQ(grid.GetRowHeightFast(row), heights[row]) << "row " << row;
+}
+
+// --- Single fit-test report -----------------------------------------------------------------------
+
+class SingleTestReport : public ReportGridTest {
+protected:
+    // A test with the timing of a protocol: ambient purge 4, ambient sample 5, mask purge 11.
+    void AddTest(const std::string& last, const std::vector<std::pair<std::string, std::string>>& more = {})
+    {
+        std::vector<std::pair<std::string, std::string>> values = {
+            {"LASTNAME", last},         {"FIRSTNAME", "SEAN"},  {"IDNUMBER", "A1"},      {"TESTDATE", "2026-03-02 00:00:00"},
+            {"AMBPURGE", "4"},          {"AMBSAMPLE", "5"},     {"MASKPURGE", "11"},     {"OVERALLPAS", "Y"},
+            {"OPERATOR", "OPERATOR ONE"}, {"CUSTOM1LABEL", "BADGE"}, {"CUSTOM1DATA", "B7"}};
+        values.insert(values.end(), more.begin(), more.end());
+        AddFitTest(values);
+    }
+    void Fill(TestGrid& grid, UINT* pCurRecord = nullptr, int nMove = 0)
+    {
+        CReportGrid query;
+        CSingleTestFill fill(grid, query, {"running failed.", "filling failed."});
+        fill.Fill(pCurRecord, nMove, this);
+        m_nCount = query.m_nNumRows;
+    }
+    void Prepare(TestGrid& grid, const std::string& sql = "SELECT * FROM Fittest")
+    {
+        m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
+        Layout(grid, FIT_TEST_REPORT);
+        WriteReportIni(Lines({"[REPORT6]", "SQL=" + sql}));
+        m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
+    }
+    int m_nCount = 0;
+};
+
+TEST_F(SingleTestReport, ExercisesShowTheirTimesFitFactorsAndPassWords)
+{
+    const std::string language = m_folder.File("Words.ini");
+    std::ofstream(language) << "[Language]\r\nIDC_PASSYES_VAL=JA\r\nIDC_EXCLUDE_VAL=AUSG.\r\n";
+    m_languageFile = language.c_str();
+    AddTest("ADAMS", {{"EXERCISE1", "NORMAL_BREATHING"}, {"MASKSAMP1", "60"}, {"FITFACT1", "250"}, {"PASS1", "Y"},
+                      {"EXERCISE2", "TALKING"}, {"MASKSAMP2", "40"}, {"EXCLUDE2", "X"}, {"FITFACT2", "EXCL."}, {"PASS2", "X"},
+                      {"EXERCISE3", "GRIMACE"}, {"MASKSAMP3", "30"}, {"FITFACT3", "20"}, {"PASS3", "N"},
+                      {"EXERCISE4", "BEND"}, {"MASKSAMP4", "30"}, {"FITFACT4", "99"}, {"PASS4", "?"},
+                      {"OVERALLFF", "180"}});
+    TestGrid grid;
+    Prepare(grid);
+    Fill(grid);
+    struct Row {
+        int row;
+        std::string name, time, fitFactor, pass;
+    };
+    for (const Row& r : {Row{22, "NORMAL_BREATHING", "80", "250", "JA"}, Row{23, "TALKING", "40", "AUSG.", ""},
+                         Row{24, "GRIMACE", "50", "20", "N"}, Row{25, "BEND", "50", "99", "?"}, Row{26, "", "", "", ""}}) {
+        EXPECT_EQ(Text(grid, 0, r.row), r.name) << "row " << r.row;
+        EXPECT_EQ(Text(grid, 2, r.row), r.time) << "row " << r.row;
+        EXPECT_EQ(Text(grid, 4, r.row), r.fitFactor) << "row " << r.row;
+        EXPECT_EQ(Text(grid, 6, r.row), r.pass) << "row " << r.row;
+    }
+    EXPECT_EQ(Text(grid, 4, 34), "180");
+    EXPECT_EQ(Text(grid, 6, 34), "JA") << "the overall result in the language's word";
+    EXPECT_EQ(Text(grid, 2, 11), "03/02/2026");
+    EXPECT_EQ(Text(grid, 2, 13), "") << "no due date";
+    EXPECT_EQ(Text(grid, 4, 5), "BADGE") << "the custom label";
+    EXPECT_EQ(Text(grid, 6, 5), "B7");
+    EXPECT_EQ(Text(grid, 2, 37), "OPERATOR ONE");
+    EXPECT_EQ(Text(grid, 2, 39), "SEAN    ADAMS");
+}
+
+TEST_F(SingleTestReport, WithoutSignatureLinesNoOperatorOrName)
+{
+    m_options->m_options.nSignatureLines = 0;
+    AddTest("ADAMS");
+    TestGrid grid;
+    Prepare(grid);
+    Fill(grid);
+    EXPECT_EQ(Text(grid, 2, 5), "ADAMS");
+    EXPECT_EQ(Text(grid, 2, 37), "");
+    EXPECT_EQ(Text(grid, 2, 39), "");
+}
+
+TEST_F(SingleTestReport, MovesRecordByRecordAndWrapsAtTheEnd)
+{
+    for (const char* name : {"ADAMS", "BAKER", "COOK"}) AddTest(name);
+    TestGrid grid;
+    Prepare(grid, "SELECT * FROM Fittest ORDER BY LASTNAME");
+    UINT current = 0;
+    struct Step {
+        int move;
+        std::string shown;
+        BOOL back, forward;
+    };
+    for (const Step& s : {Step{0, "ADAMS", FALSE, TRUE}, Step{1, "BAKER", TRUE, TRUE}, Step{1, "COOK", TRUE, FALSE},
+                          Step{1, "ADAMS", FALSE, TRUE}, Step{2, "ADAMS", FALSE, TRUE}, Step{1, "BAKER", TRUE, TRUE},
+                          Step{2, "ADAMS", FALSE, TRUE}}) {
+        Fill(grid, &current, s.move);
+        EXPECT_EQ(Text(grid, 2, 5), s.shown) << "move " << s.move;
+        EXPECT_EQ(m_bBackEnabled, s.back) << s.shown;
+        EXPECT_EQ(m_bForwardEnabled, s.forward) << s.shown;
+    }
+    EXPECT_EQ(m_nCount, 3);
+}
+
+TEST_F(SingleTestReport, AQueryWithoutRecordsFillsNothingAndDisablesBothButtons)
+{
+    TestGrid grid;
+    Prepare(grid);
+    UINT current = 0;
+    Fill(grid, &current, 1);
+    EXPECT_EQ(m_nCount, 0);
+    EXPECT_EQ(Text(grid, 2, 5), "");
+    EXPECT_FALSE(m_bBackEnabled);
+    EXPECT_FALSE(m_bForwardEnabled);
+}
