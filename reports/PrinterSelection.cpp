@@ -3,6 +3,7 @@
 #include "core/AppHost.h"
 #include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
+#include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/Winspool.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -53,6 +54,22 @@ BOOL CPrinterSelection::SelectApplicationPrinter(int nWhich)
         return FALSE;
     CPrinterSelection printers;
     return printers.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config);
+}
+
+void CPrinterSelection::RunPrintSetup(int nWhich, CWnd* pParent)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    SelectApplicationPrinter(nWhich);
+    CPrintDialog setup(TRUE, PD_PRINTSETUP | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE,
+                       pParent);
+    app->GetPrinterDeviceDefaults(&setup.m_pd);
+    if (setup.DoModal() != IDOK)
+        return;
+    app->m_hDevMode = setup.m_pd.hDevMode;
+    app->m_hDevNames = setup.m_pd.hDevNames;
+    StoreApplicationPrinter(nWhich);
 }
 
 BOOL CPrinterSelection::StoreApplicationPrinter(int nWhich)

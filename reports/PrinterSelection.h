@@ -8,6 +8,8 @@
 #include "platform/ui/PrintTypes.h"
 #include "reports/PrinterConfig.h"
 
+class CWnd;
+
 constexpr int CARD_PRINTER = 99;
 constexpr int REPORT_PRINTER = 0;
 
@@ -35,6 +37,9 @@ public:
     static BOOL SelectApplicationPrinter(int nWhich);
     // The application's current printer stored as the card (99) or report configuration.
     static BOOL StoreApplicationPrinter(int nWhich);
+    // The print setup dialog on the card (99) or report configuration; on OK the chosen printer is
+    // stored as that configuration.
+    static void RunPrintSetup(int nWhich, CWnd* pParent);
     void SaveConfig(int nWhich);
 
     int m_nPrinterCount = 0;

@@ -11,7 +11,6 @@
 #include "database/DatabaseHost.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
-#include "platform/gdi/PrintDialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
@@ -613,19 +612,7 @@ void CReportDlg::OnPrintReport()
     OnViewReport();
 }
 
-void CReportDlg::OnSelectPrinter()
-{
-    CWinApp* app = AfxGetApp();
-    CPrinterSelection::SelectApplicationPrinter(REPORT_PRINTER);
-    CPrintDialog setup(TRUE, PD_PRINTSETUP | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE,
-                       this);
-    app->GetPrinterDeviceDefaults(&setup.m_pd);
-    if (setup.DoModal() != IDOK)
-        return;
-    app->m_hDevMode = setup.m_pd.hDevMode;
-    app->m_hDevNames = setup.m_pd.hDevNames;
-    CPrinterSelection::StoreApplicationPrinter(REPORT_PRINTER);
-}
+void CReportDlg::OnSelectPrinter() { CPrinterSelection::RunPrintSetup(REPORT_PRINTER, this); }
 
 void CReportDlg::OnExit()
 {

@@ -157,6 +157,8 @@ private:
     void SetDefaultColumns(const std::vector<std::pair<CString, CString>>& order, const std::vector<CString>& columns);
     // A new report window through the application's report template; FALSE after the failure message.
     BOOL OpenReportView();
+    // Opens the report view, has the main window print it and closes the report windows again.
+    void PrintThroughView();
     // The past-due defaults stored in the report INI when it holds no past-due statement.
     void SeedPastDueDefinition();
 

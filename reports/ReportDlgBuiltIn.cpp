@@ -10,6 +10,8 @@
 #include "database/ProtocolDataManager.h"
 #include "database/SqlText.h"
 #include "platform/base/Profile.h"
+#include "platform/ui/DocTemplate.h"
+#include "reports/FtCard.h"
 #include "reports/PastDueMonthsDlg.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
@@ -239,12 +241,28 @@ void CReportDlg::PrintSingleFitTest(const CString& lastName, const CString& firs
 {
     SetSingleFitTestQuery(lastName, firstName, idNumber, FormatDateMDY(Options().ParseDate(testDate)),
                               description, testTime);
-    if (OpenReportView())
-        m_bViewOpened = TRUE;
+    PrintThroughView();
 }
 
 void CReportDlg::PrintFitTestCard()
 {
     m_nReportIndex = FIT_TEST_CARD;
+    CReportHost* host = CReportHost::Get();
+    const TY_FTCARD* card = host ? host->GetCard() : nullptr;
+    if (card && card->bViewOnly) {
+        OpenReportView();  // left open for layout work
+        return;
+    }
+    PrintThroughView();
+}
+
+void CReportDlg::PrintThroughView()
+{
     OpenReportView();
+    m_bViewOpened = TRUE;
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    CWinApp* app = AfxGetApp();
+    if (app && !app->GetDocTemplates().empty())
+        app->GetDocTemplates().front()->CloseAllDocuments(FALSE);
 }

@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CReportView, CView)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 namespace {
@@ -153,6 +154,11 @@ void CReportView::OnDestroy()
     Host().RestoreToolbar();
     if (CWnd* main = AfxGetMainWnd())
         main->PostMessage(WM_COMMAND, command);
+}
+
+void CReportView::OnFilePrintSetup()
+{
+    CPrinterSelection::RunPrintSetup(CReportGrid::GetReportType() == FIT_TEST_CARD ? CARD_PRINTER : REPORT_PRINTER, this);
 }
 
 // --- Card -----------------------------------------------------------------------------------------

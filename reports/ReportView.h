@@ -46,6 +46,7 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnDestroy();
     void OnPaint();
+    void OnFilePrintSetup();
     DECLARE_MESSAGE_MAP()
 
 private:

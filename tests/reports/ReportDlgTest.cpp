@@ -5,18 +5,6 @@
 #include "reports/PrinterSelectionHost.h"
 #include "tests/reports/ReportFixture.h"
 
-namespace {
-
-// The text of a section as lines "key=value", CRLF ended.
-std::string Lines(std::initializer_list<std::string> lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-}  // namespace
-
 // The Report dialog run modeless, so that the test can look at it between the clicks.
 class ReportDialog : public ReportTest {
 protected:

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/AppHost.h"
 #include "core/FitTestOptions.h"
@@ -148,6 +149,13 @@ protected:
         if (at == std::string::npos) return "";
         const size_t end = ini.find("\r\n[", at);
         return ini.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+    }
+    // The lines of an INI text, CRLF ended.
+    static std::string Lines(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
     }
     void WriteReportIni(const std::string& text)
     {

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/IniFunctions.h"
 #include "platform/ui/SystemValues.h"
 #include "reports/FtCard.h"
 #include "reports/ReportGrid.h"
@@ -19,14 +20,6 @@ class TestGrid : public CReportGrid {
 public:
     using CReportGrid::OnKeyPressed;
 };
-
-// "key=value" lines, CRLF ended.
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
 
 }  // namespace
 
@@ -334,4 +327,144 @@ TEST_F(SingleTestReport, AQueryWithoutRecordsFillsNothingAndDisablesBothButtons)
     EXPECT_EQ(Text(grid, 2, 5), "");
     EXPECT_FALSE(m_bBackEnabled);
     EXPECT_FALSE(m_bForwardEnabled);
+}
+
+// --- Report view ----------------------------------------------------------------------------------
+
+class ReportViewTest : public ReportGridTest {
+protected:
+    // A report view over the selected report, in the test's frame; it deletes itself when destroyed.
+    CReportView* OpenView()
+    {
+        auto* view = new CReportView;
+        EXPECT_TRUE(view->Create(nullptr, "report", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &m_frame, 1));
+        return view;
+    }
+    // Loads a report section written to the report INI as the selected report.
+    void Select(int index, const std::vector<std::string>& section)
+    {
+        WriteReportIni(Lines(section));
+        m_report->LoadReportDefinition("report", index);
+        m_report->m_nReportIndex = index;
+    }
+};
+
+TEST_F(ReportViewTest, ProtocolReportAddsTheTimesOfTheNamedExercises)
+{
+    Execute("INSERT INTO Protocol (PROTOCOL, PERIOD, ENDONEXFFFAIL, AMBPURGE, AMBSAMPLE, MASKPURGE, AMBPURGEN, AMBSAMPLEN, "
+            "MASKPURGEN, EXERCISE1, MASKSAMP1, MASKSMP1N, EXERCISE2, MASKSAMP2, MASKSMP2N, EXCLUDE2, EXERCISE3, MASKSAMP3, "
+            "MASKSMP3N) VALUES ('OSHA', '12', 'Y', '4', '5', '11', '8', '10', '22', 'NORMAL', '30', '60', 'TALKING', "
+            "'40', '80', 'X', 'GRIMACE', '50', '100')");
+    Select(PROTOCOL_REPORT, {"[REPORT2]", "SQL=SELECT * FROM Protocol"});
+    CReportView* view = OpenView();
+    CReportGrid& grid = view->m_wndGrid;
+    EXPECT_EQ(Text(grid, 2, 4), "OSHA");
+    EXPECT_EQ(Text(grid, 2, 5), "12 Months");
+    EXPECT_EQ(Text(grid, 6, 16), "X");
+    EXPECT_EQ(Text(grid, 2, 17), "50");
+    EXPECT_EQ(Text(grid, 4, 17), "100");
+    EXPECT_EQ(Text(grid, 2, 18), "") << "an exercise without a name";
+    EXPECT_EQ(Text(grid, 2, 28), "160") << "(30 + 20) + 40 + (50 + 20)";
+    EXPECT_EQ(Text(grid, 4, 28), "320") << "(60 + 40) + 80 + (100 + 40)";
+    EXPECT_EQ(m_toolbar, "hidden");
+    view->DestroyWindow();
+}
+
+TEST_F(ReportViewTest, ColumnReportFillsEvenColumnsAndKeepsItsWidthsForTheNextView)
+{
+    AddFitTest({{"LASTNAME", "ADAMS"}, {"TESTDATE", "2026-03-02 00:00:00"}, {"COMPANY", "ACME"}});
+    AddFitTest({{"LASTNAME", "BAKER"}, {"COMPANY", "NORTH"}});
+    const std::vector<std::string> section = {"[REPORT7]",     "DB_TABLE=Fittest",   "COL_ORD_SIZE=3",
+                                              "COL_ORDER0=LASTNAME", "COL_ORDER1=TESTDATE", "COL_ORDER2=COMPANY",
+                                              "SQL=SELECT * FROM Fittest ORDER BY LASTNAME"};
+    Select(7, section);
+    CReportView* view = OpenView();
+    CReportGrid& grid = view->m_wndGrid;
+    EXPECT_EQ(grid.GetColCount(), 5);
+    EXPECT_EQ(grid.GetRowCount(), 2) << "the rows are the records";
+    const std::vector<std::tuple<int, int, std::string>> cells = {
+        {0, 0, "ADAMS"}, {2, 0, "03/02/2026"}, {4, 0, "ACME"}, {0, 1, "BAKER"}, {2, 1, ""}, {4, 1, "NORTH"}};
+    for (const auto& [col, row, text] : cells) EXPECT_EQ(Text(grid, col, row), text) << col << "," << row;
+    EXPECT_EQ(grid.GetColumnWidth(2), 90) << "a data column never kept";
+    EXPECT_EQ(grid.GetColumnWidth(3), 8) << "a spacer never kept";
+    grid.SetColWidth(2, 140);
+    view->DestroyWindow();
+    EXPECT_NE(Section("REPORT7").find("COLWDTH2=140"), std::string::npos) << Section("REPORT7");
+
+    m_report->LoadReportDefinition("report", 7);
+    view = OpenView();
+    EXPECT_EQ(view->m_wndGrid.GetColumnWidth(2), 140);
+    view->DestroyWindow();
+}
+
+TEST_F(ReportViewTest, DailyChecksShowNothingForAZeroInTheSixthColumn)
+{
+    Execute("INSERT INTO Daily (SERIALNO, PARTICLE, ZERO, MAXFF, MINFF, N95VANT) VALUES ('45678', '3000', '0', '9000', "
+            "'0', 'N')");
+    Select(DAILY_REPORT, {"[REPORT5]", "COL_ORD_SIZE=6", "COL_ORDER0=SERIALNO", "COL_ORDER1=PARTICLE", "COL_ORDER2=ZERO",
+                          "COL_ORDER3=MAXFF", "COL_ORDER4=N95VANT", "COL_ORDER5=MINFF", "SQL=SELECT * FROM Daily"});
+    CReportView* view = OpenView();
+    EXPECT_EQ(Text(view->m_wndGrid, 4, 0), "0") << "only the sixth column";
+    EXPECT_EQ(Text(view->m_wndGrid, 10, 0), " ");
+    view->DestroyWindow();
+}
+
+TEST_F(ReportViewTest, PastDueWithoutEntriesShowsOneEmptyRow)
+{
+    Select(PAST_DUE_REPORT, {"[REPORT4]", "COL_ORD_SIZE=6", "StartDate=01/01/2026", "EndDate=03/01/2026",
+                             "SQL=SELECT DUEDATE FROM Fittest"});
+    CReportView* view = OpenView();
+    EXPECT_EQ(view->m_wndGrid.GetRowCount(), 1);
+    EXPECT_EQ(Text(view->m_wndGrid, 0, 0), "");
+    EXPECT_TRUE(view->m_bPrintHeadings);
+    view->DestroyWindow();
+}
+
+namespace {
+
+// A main window that keeps the commands it receives.
+class CommandRecorder : public CWnd {
+public:
+    std::vector<UINT> commands;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportViewTest, ClosingPostsTheStoredCommandAndKeepsTheCardLayoutOnlyForTheSampleCard)
+{
+    CWinApp app;
+    CommandRecorder main;
+    main.Create(nullptr, "main", 0, CRect(0, 0, 10, 10), nullptr, 2);
+    app.m_pMainWnd = &main;
+    struct Case {
+        int type;
+        UINT stored;
+        UINT posted;
+        bool cardKept;
+    };
+    for (const Case& c : {Case{FIT_TEST_CARD, 367, 367, false}, Case{FIT_TEST_CARD, 1130, 1130, true},
+                          Case{PEOPLE_REPORT, 0, 1131, false}, Case{FIT_TEST_REPORT, 367, 367, false}}) {
+        WriteReportIni(Lines({"[REPORT0]", "SQL=SELECT * FROM People", "[REPORT6]", "SQL=SELECT * FROM Fittest"}));
+        if (c.type != FIT_TEST_CARD) m_report->LoadReportDefinition("report", c.type);
+        m_report->m_nReportIndex = c.type;
+        m_nReportCommand = c.stored;
+        main.commands.clear();
+        CReportView* view = OpenView();
+        if (c.type == FIT_TEST_CARD) view->m_wndGrid.SetCellText(0, 10, "ACME SAFETY");
+        view->DestroyWindow();
+        PumpPendingMessages();
+        EXPECT_EQ(main.commands, std::vector<UINT>{c.posted}) << "stored " << c.stored;
+        const std::string card = Section("FITTEST_CARD");
+        EXPECT_EQ(card.find("TEST_COMPANY=ACME SAFETY") != std::string::npos, c.cardKept) << card;
+        EXPECT_EQ(card.find("COLUMN0=46") != std::string::npos, c.cardKept) << card;
+    }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
