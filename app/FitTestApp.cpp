@@ -71,10 +71,11 @@ BOOL CFitTestApp::InitInstance()
         }
     }
 
+    // The printers are restored once the main window has been painted, before anything asks the
+    // operator: the printer list they need is made ready meanwhile, and nothing before uses them.
     m_pCardPrinter = new TY_PRINTER_CONFIG;
-    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, CARD_PRINTER);
     m_pReportPrinter = new TY_PRINTER_CONFIG;
-    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, REPORT_PRINTER);
+    m_printers.PrepareRestore();
 
     m_pReportTemplate = new CMultiDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CReportDoc), RUNTIME_CLASS(CFTchildFrame),
                                               RUNTIME_CLASS(CReportView));
@@ -90,6 +91,8 @@ BOOL CFitTestApp::InitInstance()
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainFrame->UpdateWindow();
 
+    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, CARD_PRINTER);
+    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, REPORT_PRINTER);
     m_pMainFrame->StartUp();
     return TRUE;
 }

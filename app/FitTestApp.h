@@ -30,7 +30,7 @@ public:
     CMultiDocTemplate* m_pReportTemplate = nullptr;
     TY_PRINTER_CONFIG* m_pCardPrinter = nullptr;
     TY_PRINTER_CONFIG* m_pReportPrinter = nullptr;
-    CPrinterSelection m_printers;
+    CPrinterSelection m_printers{CPrinterSelection::ListWhenNeeded{}};
     CMainFrame* m_pMainFrame = nullptr;
     CString m_strStartDir;
     CString m_strIniPath;

@@ -1,7 +1,10 @@
 // Start-up of Tavolen3 up to its first dialog, beside a minimal Qt Widgets program that shows an
 // empty main window: both started as processes in the same run, on Qt's offscreen platform. Tavolen3
 // runs in a fresh copy of the run folder with a UI script that expects nothing, so that the first
-// dialog or message box ends it (status 3) as soon as it is shown.
+// dialog or message box ends it (status 3) as soon as it is shown: once as a first start finds the
+// folder, once with a report and a card printer stored (the PDF printer of the folder's printers.ini,
+// named by TAVOLEN_PRINTERS as the run script does). The runs of the programs are interleaved at
+// random and repeated, so that a change of the machine's load meets all of them alike.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,12 +27,17 @@ const fs::path& Folder()
     return folder;
 }
 
-// A fresh run folder, as a first start finds it.
-void PrepareRunFolder()
+// A fresh run folder, as a first start finds it; with storedPrinters, the main INI names the PDF
+// printer as report and card printer.
+void PrepareRunFolder(bool storedPrinters)
 {
     fs::remove_all(Folder() / "run");
     fs::create_directories(Folder() / "run");
     fs::copy(TAVOLEN_SHARE_DIR, Folder() / "run", fs::copy_options::recursive);
+    if (storedPrinters)
+        std::ofstream(Folder() / "run" / "Tavolen.ini", std::ios::binary)
+            << "[PrinterConfig]\r\nCardPrinterName=PDF\r\nCardSpooler=winspool\r\nCardPort=printouts\r\n"
+               "CardLandscape=2\r\nPrinterName=PDF\r\nSpooler=winspool\r\nPort=printouts\r\nLandscape=1\r\n";
 }
 
 // Runs the program in the run folder, its output discarded; returns its exit status (-1: a signal).
@@ -58,13 +67,15 @@ double ChildrenCpuMs()
 }
 
 // Times the program's runs (wall clock) and counts their processor time per run.
-void TimeRuns(benchmark::State& state, const char* program, const char* argument, int status, bool freshFolder)
+enum class RunFolder { kAsItIs, kFirstStart, kStoredPrinters };
+
+void TimeRuns(benchmark::State& state, const char* program, const char* argument, int status, RunFolder folder)
 {
     double cpu = 0;
     for (auto _ : state) {
-        if (freshFolder) {
+        if (folder != RunFolder::kAsItIs) {
             state.PauseTiming();
-            PrepareRunFolder();
+            PrepareRunFolder(folder == RunFolder::kStoredPrinters);
             state.ResumeTiming();
         }
         const double before = ChildrenCpuMs();
@@ -74,31 +85,49 @@ void TimeRuns(benchmark::State& state, const char* program, const char* argument
     state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
-void BM_MinimalQtMainWindow(benchmark::State& state) { TimeRuns(state, MINIMAL_QT_PROGRAM, nullptr, 0, false); }
+void BM_MinimalQtMainWindow(benchmark::State& state) { TimeRuns(state, MINIMAL_QT_PROGRAM, nullptr, 0, RunFolder::kAsItIs); }
 
 void BM_MinimalQtMainWindowMaximized(benchmark::State& state)
 {
-    TimeRuns(state, MINIMAL_QT_PROGRAM, "maximized", 0, false);
+    TimeRuns(state, MINIMAL_QT_PROGRAM, "maximized", 0, RunFolder::kAsItIs);
 }
 
-void BM_StartupToFirstDialog(benchmark::State& state) { TimeRuns(state, TAVOLEN_PROGRAM, nullptr, 3, true); }
+void BM_StartupToFirstDialog(benchmark::State& state)
+{
+    TimeRuns(state, TAVOLEN_PROGRAM, nullptr, 3, RunFolder::kFirstStart);
+}
+
+void BM_StartupWithStoredPrinters(benchmark::State& state)
+{
+    TimeRuns(state, TAVOLEN_PROGRAM, nullptr, 3, RunFolder::kStoredPrinters);
+}
 
 }  // namespace
 
-BENCHMARK(BM_MinimalQtMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_MinimalQtMainWindowMaximized)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_StartupToFirstDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_MinimalQtMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_MinimalQtMainWindowMaximized)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_StartupToFirstDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_StartupWithStoredPrinters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
 int main(int argc, char** argv)
 {
+    // Interleaved, repeated runs with their median by default; the command line can change them.
+    std::vector<char*> args{argv[0]};
+    std::string defaults[] = {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=8",
+                              "--benchmark_report_aggregates_only=true"};
+    for (std::string& option : defaults)
+        args.push_back(option.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
     fs::create_directories(Folder());
     const std::string script = (Folder() / "expect-nothing.txt").string();
     std::ofstream(script) << "# no dialog, box or command is expected: the first one ends the program\n";
     setenv("TAVOLEN_UI_SCRIPT", script.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    PrepareRunFolder();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    setenv("TAVOLEN_PRINTERS", (Folder() / "run" / "printers.ini").c_str(), 1);
+    PrepareRunFolder(false);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(Folder());

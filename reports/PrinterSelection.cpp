@@ -26,6 +26,12 @@ const ConfigKeys& KeysOf(int nWhich) { return nWhich == CARD_PRINTER ? CARD_KEYS
 
 TY_PRINTER_CONFIG* ConfigOf(int nWhich) { return CPrinterSelectionHost::Get().GetPrinterConfig(nWhich); }
 
+// Device, driver and port are all known: something was stored.
+bool IsStored(const TY_PRINTER_CONFIG& config)
+{
+    return !config.strDevice.IsEmpty() && !config.strDriver.IsEmpty() && !config.strPort.IsEmpty();
+}
+
 CString ReadText(const char* key, const CString& iniPath)
 {
     char buffer[255] = {};
@@ -35,6 +41,8 @@ CString ReadText(const char* key, const CString& iniPath)
 }  // namespace
 
 CPrinterSelection::CPrinterSelection() { EnumeratePrinters(); }
+
+CPrinterSelection::CPrinterSelection(ListWhenNeeded) {}
 
 CPrinterSelection::~CPrinterSelection() = default;
 
@@ -80,6 +88,7 @@ void CPrinterSelection::EnumeratePrinters()
         m_lstPrinterNames.push_back(printer.pPrinterName);
         ++m_nPrinterCount;
     }
+    m_bListed = true;
 }
 
 CString CPrinterSelection::GetAt(const std::vector<CString>& list, int i) const
@@ -138,8 +147,10 @@ BOOL CPrinterSelection::RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& h
         return FALSE;
     pConfig->nOrientation = DMORIENT_PORTRAIT;
     LoadConfig(nWhich);
-    if (pConfig->strDevice.IsEmpty() || pConfig->strDriver.IsEmpty() || pConfig->strPort.IsEmpty())
+    if (!IsStored(*pConfig))
         return FALSE;
+    if (!m_bListed)
+        EnumeratePrinters();
     bool found = false;
     for (const CString& name : m_lstPrinterNames)
         found = found || name == pConfig->strDevice;
@@ -151,6 +162,18 @@ BOOL CPrinterSelection::RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& h
     SelectPrinter(hDevMode, hDevNames, pConfig);
     SetOrientation(hDevMode, pConfig->nOrientation);
     return TRUE;
+}
+
+void CPrinterSelection::PrepareRestore()
+{
+    for (int nWhich : {CARD_PRINTER, REPORT_PRINTER}) {
+        LoadConfig(nWhich);
+        const TY_PRINTER_CONFIG* pConfig = ConfigOf(nWhich);
+        if (!m_bListed && pConfig && IsStored(*pConfig)) {
+            PrepareEnumPrinters();
+            return;
+        }
+    }
 }
 
 void CPrinterSelection::LoadConfig(int nWhich)

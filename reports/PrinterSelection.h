@@ -16,6 +16,10 @@ constexpr int REPORT_PRINTER = 0;
 class CPrinterSelection {
 public:
     CPrinterSelection();
+    // Lists the printers only when a restore needs the list: the application's selection, made
+    // before the program starts, so that a start with no printer stored never asks the spooler.
+    struct ListWhenNeeded {};
+    explicit CPrinterSelection(ListWhenNeeded);
     virtual ~CPrinterSelection();
 
     // The i-th entry of the list, or "Error" when the list is shorter.
@@ -24,6 +28,9 @@ public:
     BOOL SetOrientation(HDEVMODE& hDevMode, int nOrientation);
     BOOL StoreSelection(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
     BOOL RestorePreferredPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, int nWhich);
+    // Starts listing the printers in the background when a configuration is stored, for a restore
+    // a little later.
+    void PrepareRestore();
     void LoadConfig(int nWhich);
     // The card (99) or report configuration made the application's current printer; FALSE when its
     // device cannot be opened.
@@ -40,4 +47,6 @@ public:
 
 private:
     void EnumeratePrinters();
+
+    bool m_bListed = false;
 };

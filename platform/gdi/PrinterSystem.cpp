@@ -1,6 +1,7 @@
 #include "platform/gdi/PrinterSystem.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QPrinterInfo>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "platform/base/Profile.h"
 #include "platform/gdi/PrintTarget.h"
@@ -44,6 +46,32 @@ short PaperCode(const QPageSize& size)
     return 0;
 }
 
+// The CUPS client library is loaded when its printers are first asked for, not with the program:
+// with what it depends on it is a large part of a start-up, and most runs print nothing. Without
+// it there are no CUPS printers, as when CUPS does not run.
+struct CupsLibrary {
+    decltype(&cupsGetDests2) getDests2 = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+};
+
+const CupsLibrary* Cups()
+{
+    static const CupsLibrary library = [] {
+        CupsLibrary cups;
+        void* handle = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!handle)
+            return cups;
+        cups.getDests2 = reinterpret_cast<decltype(&cupsGetDests2)>(dlsym(handle, "cupsGetDests2"));
+        cups.getOption = reinterpret_cast<decltype(&cupsGetOption)>(dlsym(handle, "cupsGetOption"));
+        cups.freeDests = reinterpret_cast<decltype(&cupsFreeDests)>(dlsym(handle, "cupsFreeDests"));
+        if (!cups.getDests2 || !cups.getOption || !cups.freeDests)
+            cups = {};
+        return cups;
+    }();
+    return library.getDests2 ? &library : nullptr;
+}
+
 struct PdfPrinter {
     CString folder;
     CString pattern;
@@ -63,6 +91,9 @@ public:
         return printers;
     }
 
+    // Loads the CUPS library on a thread of its own; a listing that comes before it is loaded waits.
+    void Prepare() override { std::thread([] { Cups(); }).detach(); }
+
     std::unique_ptr<DCBackend> CreateBackend(const PrinterInfo& printer, const DEVMODE& mode) override
     {
         if (printer.driver == kPdfDriver) {
@@ -80,19 +111,22 @@ private:
     static std::vector<PrinterInfo> CupsPrinters()
     {
         std::vector<PrinterInfo> printers;
+        const CupsLibrary* cups = Cups();
+        if (!cups)
+            return printers;
         cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        const int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
         for (int i = 0; i < count; ++i) {
             const cups_dest_t& dest = dests[i];
             if (dest.instance)
                 continue;
             PrinterInfo info;
             info.name = dest.name;
-            const char* uri = cupsGetOption("device-uri", dest.num_options, dest.options);
+            const char* uri = cups->getOption("device-uri", dest.num_options, dest.options);
             info.port = uri ? uri : dest.name;
             info.driver = "CUPS";
             info.isDefault = dest.is_default != 0;
-            const char* orientation = cupsGetOption("orientation-requested", dest.num_options, dest.options);
+            const char* orientation = cups->getOption("orientation-requested", dest.num_options, dest.options);
             info.defaults.dmOrientation = orientation && std::atoi(orientation) == 4 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
             // The queue's papers need the toolkit's printer support, which runs in a GUI application only.
             const QPrinterInfo qinfo = QGuiApplication::instance() ? QPrinterInfo::printerInfo(ToQ(info.name)) : QPrinterInfo();
@@ -106,7 +140,7 @@ private:
             info.defaults.dmDeviceName = info.name;
             printers.push_back(info);
         }
-        cupsFreeDests(count, dests);
+        cups->freeDests(count, dests);
         return printers;
     }
 

@@ -40,6 +40,8 @@ public:
     virtual std::vector<PrinterInfo> Printers() = 0;
     // The backend of a printer DC for this printer and settings: it prints the jobs started on it.
     virtual std::unique_ptr<DCBackend> CreateBackend(const PrinterInfo& printer, const DEVMODE& mode) = 0;
+    // Starts, in the background, what a first listing would wait for (nothing by default).
+    virtual void Prepare() {}
 };
 
 // The printer system in use: the machine's unless a test set its own.

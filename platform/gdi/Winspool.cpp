@@ -13,6 +13,8 @@ std::vector<PRINTER_INFO_2> EnumPrinters(DWORD flags)
     return result;
 }
 
+void PrepareEnumPrinters() { tav::gdi::Printers().Prepare(); }
+
 BOOL OpenPrinter(LPCTSTR pPrinterName, HANDLE* phPrinter, void* pDefault)
 {
     if (!phPrinter)

@@ -28,5 +28,9 @@ BOOL ClosePrinter(HANDLE hPrinter);
 // below 0 on failure.
 LONG DocumentProperties(void* hWnd, HANDLE hPrinter, LPCTSTR pDeviceName, DEVMODE* pDevModeOutput,
                         const DEVMODE* pDevModeInput, DWORD fMode);
+// Not of the spooler's interface: starts making the printer list ready in the background (the
+// machine's print client is loaded on first use, which takes a while), so that an EnumPrinters a
+// little later waits less.
+void PrepareEnumPrinters();
 // The name of the default printer; FALSE without printers.
 BOOL GetDefaultPrinter(CString& name);

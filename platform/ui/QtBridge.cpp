@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyleFactory>
+#include <QThreadPool>
 
 #include "platform/base/CLocale.h"
+#include "platform/ui/DeferredIconStyle.h"
 #include "platform/ui/UiHooks.h"
 
 namespace tav::ui {
@@ -80,6 +83,11 @@ void OnFocusChanged(QWidget* old, QWidget* now)
 void InitToolkit()
 {
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
+    // The toolkit spreads a wide fill (a long line, a gradient) over the threads of its pool. Our
+    // windows are small enough that one helper does: a thread per processor, made at the first
+    // paint, cost a start-up more than they gain.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
     // The faces the dialogs and fonts name are drawn with Liberation Sans (Arial's metrics).
     for (const char* face : {"Arial", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
                              "Tahoma", "Helvetica"})

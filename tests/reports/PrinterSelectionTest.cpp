@@ -35,6 +35,22 @@ public:
     }
 };
 
+// Counts how often the spooler is asked, and how often its listing is prepared.
+class CountedPrinters : public TwoPrinters {
+public:
+    CountedPrinters(int& asked, int& prepared) : m_asked(asked), m_prepared(prepared) {}
+    std::vector<PrinterInfo> Printers() override
+    {
+        ++m_asked;
+        return TwoPrinters::Printers();
+    }
+    void Prepare() override { ++m_prepared; }
+
+private:
+    int& m_asked;
+    int& m_prepared;
+};
+
 // The application's side: two configurations and a main INI in a fresh folder.
 class PrinterSelection : public ::testing::Test, public CPrinterSelectionHost, public CAppHost {
 protected:
@@ -148,6 +164,46 @@ TEST_F(PrinterSelection, AStoredPrinterThatIsGoneIsWarnedAboutAndKept)
         char kept[255] = {};
         GetPrivateProfileString("PrinterConfig", "PrinterName", "", kept, sizeof kept, m_ini);
         EXPECT_STREQ(kept, stored);
+    }
+}
+
+// The application's selection lists the printers only when a stored printer must be looked for
+// (and prepares that listing ahead), and then finds or misses it as a listing made at construction
+// would.
+TEST_F(PrinterSelection, ListingWhenNeededAsksTheSpoolerOnlyForAStoredPrinter)
+{
+    struct Case {
+        const char* stored;  // report printer in the INI; null: none
+        BOOL restored;
+        size_t warnings;
+    };
+    for (const Case& c : {Case{nullptr, FALSE, 0}, Case{"Office Laser", TRUE, 0}, Case{"Old Printer", FALSE, 1}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        WritePrivateProfileString("PrinterConfig", nullptr, nullptr, m_ini);
+        if (c.stored) {
+            WritePrivateProfileString("PrinterConfig", "PrinterName", c.stored, m_ini);
+            WritePrivateProfileString("PrinterConfig", "Spooler", "winspool", m_ini);
+            WritePrivateProfileString("PrinterConfig", "Port", "LPT1:", m_ini);
+        }
+        int asked = 0;
+        int prepared = 0;
+        tav::gdi::SetPrinterSystem(std::make_unique<CountedPrinters>(asked, prepared));
+        tav::testing::UiDriver driver;
+        if (c.warnings)
+            driver.OnMessage(kGoneWarning, IDOK);
+        m_names.reset();
+        CPrinterSelection printers{CPrinterSelection::ListWhenNeeded{}};
+        printers.PrepareRestore();
+        EXPECT_EQ(prepared, c.stored ? 1 : 0);
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(printers.RestorePreferredPrinter(m_mode, m_names, CARD_PRINTER));
+        EXPECT_EQ(printers.RestorePreferredPrinter(m_mode, m_names, REPORT_PRINTER), c.restored);
+        EXPECT_EQ(driver.Messages().size(), c.warnings);
+        EXPECT_EQ(bool(m_names), bool(c.restored));
+        if (!c.stored)
+            EXPECT_EQ(asked, 0);
+        else
+            EXPECT_EQ(printers.m_nPrinterCount, 2);
     }
 }
 
