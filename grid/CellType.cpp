@@ -1,6 +1,7 @@
 #include "grid/CellType.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
@@ -185,7 +186,7 @@ void CCellType::DrawCellText(CDC* pDC, LPRECT rect, int offset, int col, int row
         r.left += DrawBitmap(pDC, bitmap, &r, highlight ? pCell->GetHighlightBackColor() : pCell->GetBackColor());
     if (!text.IsEmpty()) {
         const WORD align = pCell->GetAlignment();
-        const int margin = m_pGrid ? m_pGrid->GetState()->m_nTextMargin : 4;
+        const int margin = TextMargin(pDC);
         // Only centred and right-aligned text needs its width; the height comes from the font.
         TEXTMETRIC metrics;
         pDC->GetTextMetrics(&metrics);
@@ -234,12 +235,63 @@ void CCellType::DrawCellForPrinter(CDC* pDC, LPRECT rect, int col, int row, CShe
         if (FindOverflowText(pDC, col, row, &found, &source) != 0)
             return;
     }
-    DrawPlainCell(pDC, rect, 0, col, row, pCell, selected, current);
+    CRect area(*rect);
+    if (m_pGrid && MayOverflow(pCell) && pCell->HasProperty(SC_VALUE))
+        WidenForOverflow(pDC, &area, col, row, pCell);
+    DrawPlainCell(pDC, &area, 0, col, row, pCell, selected, current);
+}
+
+void CCellType::WidenForOverflow(CDC* pDC, CRect* pRect, int col, int row, CSheetCell* pCell)
+{
+    const char* shown = pCell->GetDisplayText();
+    CFont* old = pCell->GetFont() ? pDC->SelectObject(pCell->GetFont()) : nullptr;
+    const int textWidth = pDC->GetTextExtent(CString(shown ? shown : "")).cx + TextMargin(pDC);
+    if (old)
+        pDC->SelectObject(old);
+    CSheetGridState* state = m_pGrid->GetState();
+    if (textWidth <= state->ColWidth(col) * m_dPrintScale)
+        return;
+    // The text runs on over the following empty columns of the page while it does not fit.
+    CSheetPrinter* printer = m_pGrid->GetPrinter();
+    CSheetCell next;
+    CRect position;
+    for (int c = col + 1; pRect->Width() < textWidth && c < state->m_nColCount; ++c) {
+        if (!printer->GetColumnPosition(c, &position))
+            break;
+        m_pGrid->GetResolvedCell(c, row, &next);
+        if (next.HasProperty(SC_VALUE))
+            break;
+        pRect->right = position.right;
+    }
+}
+
+int CCellType::TextMargin(CDC* pDC) const
+{
+    const int margin = m_pGrid ? m_pGrid->GetState()->m_nTextMargin : 4;
+    return pDC->IsPrinting() ? static_cast<int>(std::lround(margin * m_dPrintScale)) : margin;
 }
 
 void CCellType::PrintCell(CDC* pDC, LPRECT rect, int col, int row, CSheetCell* pCell)
 {
+    // The page's own scale, not the ratio of a rounded cell height: every row prints in one size.
+    m_dPrintScale = m_pGrid ? m_pGrid->GetPrinter()->GetYScale() : 1.0;
+    // The cell's font at the page's scale, lent to the cell while it is drawn.
+    CFont* base = pCell->GetFont();
+    if (!base)
+        base = m_pGrid && m_pGrid->GetState()->m_pDefaultFont ? m_pGrid->GetState()->m_pDefaultFont : pDC->GetCurrentFont();
+    LOGFONT logFont = base->LogFont();
+    logFont.lfHeight = static_cast<LONG>(std::lround(logFont.lfHeight * m_dPrintScale));
+    logFont.lfWidth = static_cast<LONG>(std::lround(logFont.lfWidth * m_dPrintScale));
+    CFont font;
+    font.CreateFontIndirect(&logFont);
+    CFont* oldFont = pDC->SelectObject(&font);
+    pCell->SetFont(&font);
     DrawCell(pDC, rect, col, row, pCell, 0, 0);
+    CRect inner;
+    DrawBorder(pDC, rect, &inner, pCell);
+    pCell->SetFont(base);
+    pDC->SelectObject(oldFont);
+    m_dPrintScale = 1.0;
 }
 
 void CCellType::GetBestSize(CDC* pDC, LPSIZE size, CSheetCell* pCell)

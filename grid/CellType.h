@@ -72,6 +72,10 @@ protected:
     // Draws the border and the text of a cell into rect (the normal type's own drawing).
     void DrawPlainCell(CDC* pDC, LPRECT rect, int offset, int col, int row, CSheetCell* pCell, int selected, int current);
     bool UseHighlight(int selected, int current) const;
+    // The sheet's text margin, scaled while printing.
+    int TextMargin(CDC* pDC) const;
+    // On a page: widens the rectangle over the following empty columns while the text does not fit.
+    void WidenForOverflow(CDC* pDC, CRect* pRect, int col, int row, CSheetCell* pCell);
 
     CSheetGrid* m_pGrid = nullptr;
     int m_nIndex = 0;

@@ -41,7 +41,7 @@ constexpr int kMaxSources = 63;
 CSheetGrid::CSheetGrid()
     : m_penHighlight(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)), m_penShadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)),
       m_pCellEdit(std::make_unique<CSheetCellEdit>()), m_pMaskedEdit(std::make_unique<CSheetMaskedEdit>()),
-      m_pDropTarget(std::make_unique<CSheetDropTarget>(this))
+      m_pDropTarget(std::make_unique<CSheetDropTarget>(this)), m_pPrinter(std::make_unique<CSheetPrinter>(this))
 {
     m_pCellEdit->SetGrid(this);
     m_pMaskedEdit->SetGrid(this);
@@ -1820,6 +1820,11 @@ int CSheetGrid::GetMergeOrigin(int* pCol, int* pRow, int* pFarCol, int* pFarRow)
     *pFarCol = *pCol + colValue;
     *pFarRow = *pRow + rowValue;
     return 0;
+}
+
+int CSheetGrid::PreparePrint(CDC* pDC, CPrintDialog*, int startCol, int startRow, int endCol, int endRow)
+{
+    return m_pPrinter->PreparePrint(pDC, startCol, startRow, endCol, endRow);
 }
 
 int CSheetGrid::MoveToMergeOrigin(int* pCol, int* pRow)

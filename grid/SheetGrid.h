@@ -12,6 +12,7 @@
 #include "grid/DropListCellType.h"
 #include "grid/SheetCell.h"
 #include "grid/SheetGridState.h"
+#include "grid/SheetPrinter.h"
 #include "grid/SheetPtrList.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
@@ -27,6 +28,7 @@ class CSheetTabBar;
 class CSheetCellEdit;
 class CSheetMaskedEdit;
 class CSheetDropTarget;
+class CPrintDialog;
 
 // Sections of the grid named in notifications.
 constexpr int SG_SECTION_CELLS = 1;
@@ -246,6 +248,15 @@ public:
     // Adds cells to the cell area's repaint hints (without painting).
     void HintCells(int startCol, int startRow, int endCol, int endRow);
 
+    // --- Printing ----------------------------------------------------------------------------
+    // Cuts the range into pages for the printer (or preview) DC; the number of pages. The print
+    // dialog is not used.
+    int PreparePrint(CDC* pDC, CPrintDialog* pPrintDialog, int startCol, int startRow, int endCol, int endRow);
+    // Prints one page of the last layout; 1 when the layout has no such page.
+    int PrintOnePage(CDC* pDC, int page) { return m_pPrinter->PrintOnePage(pDC, page); }
+    int SetPrintOption(int option, int value) { return m_pPrinter->SetOption(option, value); }
+    CSheetPrinter* GetPrinter() const { return m_pPrinter.get(); }
+
     CSheetCellArea* GetCellArea() const { return m_pCellArea.get(); }
     CSheetTopHeading* GetTopHeading() const { return m_pTopHeading.get(); }
     CSheetSideHeading* GetSideHeading() const { return m_pSideHeading.get(); }
@@ -370,6 +381,7 @@ private:
     std::unique_ptr<CSheetCellEdit> m_pCellEdit;
     std::unique_ptr<CSheetMaskedEdit> m_pMaskedEdit;
     std::unique_ptr<CSheetDropTarget> m_pDropTarget;
+    std::unique_ptr<CSheetPrinter> m_pPrinter;
     CMenu m_popupMenu;
     int m_nPopupCol = 0, m_nPopupRow = 0, m_nPopupSection = 0;
     bool m_bInLayout = false;
