@@ -1,5 +1,6 @@
 #include "tests/support/Files.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -12,3 +13,15 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 }  // namespace tav::test
+
+std::string tav::test::ShellOutput(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    if (pipe)
+        pclose(pipe);
+    return out;
+}
