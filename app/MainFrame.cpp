@@ -26,6 +26,8 @@
 #include "database/RespDataManager.h"
 #include "dbutils/BackupDatabaseDlg.h"
 #include "dbutils/CopyDatabaseDlg.h"
+#include "dbutils/DBExportCSV.h"
+#include "dbutils/DBExportXCL.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "dbutils/DbSearch.h"
 #include "dbutils/DeleteDuplicatesDlg.h"
@@ -704,8 +706,9 @@ void CMainFrame::RunDatabaseDialog()
 }
 
 void CMainFrame::OnCopyDatabase() { RunDatabaseDialog<CCopyDatabaseDlg>(); }
-void CMainFrame::OnExportExcel() { RunDatabaseUtility("The Excel export"); }
-void CMainFrame::OnExportCsv() { RunInNormalMode("The CSV export"); }
+void CMainFrame::OnExportExcel() { RunDatabaseDialog<CDBExportXCL>(); }
+// The CSV export opens its source itself and leaves the shared connection open.
+void CMainFrame::OnExportCsv() { RunTableEditor<CDBExportCSV>(); }
 void CMainFrame::OnBackup() { RunDatabaseDialog<CBackupDatabaseDlg>(); }
 void CMainFrame::OnRestore() { RunDatabaseDialog<CRestoreDatabase>(); }
 

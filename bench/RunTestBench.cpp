@@ -14,6 +14,7 @@
 #include <string>
 
 #include "sim/AmbrixSimulator.h"
+#include "tests/support/Program.h"
 
 namespace fs = std::filesystem;
 
@@ -44,28 +45,11 @@ void AddProtocol(const fs::path& database, int exercises)
     sqlite3_close(db);
 }
 
-const char kScript[] = R"(
+const std::string kScript = R"(
 dialog 192
   click 1129
 message "Perform Daily Checks?" answer IDNO
-dialog 14
-  click 93
-  set 591 BENCH
-  set 559 RUN
-  set 560 1
-  click 160
-  click 160
-dialog 16
-  click 182
-  set 204 M1
-  set 207 R2
-  set 210 HALF
-  set 223 100
-  click 177
-  click 177
-dialog 18
-  set 264 M
-  set 708 OPERATOR
+)" + tav::test::WizardFirstSteps({"BENCH", "RUN", "1", "M1", "R2", "HALF", "100", "M", "OPERATOR"}) + R"(
   check 230 1
   click 1122
 dialog 23

@@ -71,12 +71,20 @@ std::string ValueText(const CFieldExchange::Field& field)
     return static_cast<CString*>(field.member)->str();
 }
 
-// The values of the named fields joined by a separator no text holds; empty is FALSE when one is empty.
-std::string JoinValues(const Fields& fields, const std::vector<const char*>& names, bool* pAllSet = nullptr)
+// The named fields, found once for the walk; null where the set has no such field.
+using FieldRefs = std::vector<const CFieldExchange::Field*>;
+FieldRefs FindFields(const Fields& fields, const std::vector<const char*>& names)
+{
+    FieldRefs refs;
+    for (const char* name : names) refs.push_back(FindField(fields, name));
+    return refs;
+}
+
+// The values of the fields joined by a separator no text holds; empty is FALSE when one is empty.
+std::string JoinValues(const FieldRefs& refs, bool* pAllSet = nullptr)
 {
     std::string key;
-    for (const char* name : names) {
-        const CFieldExchange::Field* field = FindField(fields, name);
+    for (const CFieldExchange::Field* field : refs) {
         const std::string value = field ? ValueText(*field) : std::string();
         if (value.empty() && pAllSet) *pAllSet = false;
         key += value;
@@ -165,6 +173,39 @@ private:
     std::unordered_map<size_t, std::vector<int>> m_byWhole;
 };
 
+// The index's entry of the row the set stands on, made from the set's bound members.
+class CDuplicatePass::CRowReader {
+public:
+    CRowReader(CRecordset& set, const TY_DUPS_TABLE& table)
+        : m_table(table),
+          m_fields(GetBoundFields(set)),
+          m_compared(FindFields(m_fields, table.compared)),
+          m_comparedWhenSet(table.comparedWhenSet ? FindFields(m_fields, {table.comparedWhenSet}) : FieldRefs()),
+          m_repositioned(FindFields(m_fields, table.repositioned))
+    {
+    }
+
+    TY_ROW Read() const
+    {
+        TY_ROW row;
+        bool allSet = true;
+        row.compared = JoinValues(m_compared, &allSet);
+        row.unique = m_table.bUniqueWhenKeyEmpty && !allSet;
+        if (m_table.comparedWhenSet) {
+            const std::string extra = JoinValues(m_comparedWhenSet);
+            if (extra.size() > 1) row.comparedSet = row.compared + extra;
+        }
+        row.repositioned = JoinValues(m_repositioned);
+        row.whole = std::hash<std::string>()(WholeRow(m_fields));
+        return row;
+    }
+
+private:
+    const TY_DUPS_TABLE& m_table;
+    const Fields m_fields;
+    const FieldRefs m_compared, m_comparedWhenSet, m_repositioned;
+};
+
 CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
                                            const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
 {
@@ -174,13 +215,14 @@ CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
     m_progress.nTotal[m_table.nIndex] = 0;
     m_progress.nDeleted[m_table.nIndex] = 0;
     m_display.UpdateCounts(m_progress);
-    if (!m_table.required.empty() && !CleanUp(set)) return CleanupFailed;
+    CRowIndex rows;
+    if (!m_table.required.empty() && !CleanUp(set, rows)) return CleanupFailed;
     if (m_table.bProgressBar) {
         m_progress.nPosition = 0;
         m_display.InitProgress(m_progress);
         m_display.SetProgress(m_progress);
     }
-    return Walk(set, makeScratch);
+    return Walk(set, rows, makeScratch);
 }
 
 void CDuplicatePass::ShowDeleted()
@@ -192,22 +234,25 @@ void CDuplicatePass::ShowDeleted()
 // Removes the rows that lack a required value and strips the commas; then reads the table again, so
 // that the walk sees the rows as they are now. A row that the driver already changed or deleted
 // together with an identical one is passed over.
-BOOL CDuplicatePass::CleanUp(CRecordset& set)
+BOOL CDuplicatePass::CleanUp(CRecordset& set, CRowIndex& rows)
 {
     try {
         if (set.IsEOF() && set.IsBOF()) return TRUE;
         const Fields fields = GetBoundFields(set);
-        std::vector<CString*> commas;
+        std::vector<CString*> commas, required;
         for (const char* name : m_table.commas)
             if (CString* text = TextOf(fields, name)) commas.push_back(text);
+        for (const char* name : m_table.required)
+            if (CString* text = TextOf(fields, name)) required.push_back(text);
+        const CRowReader reader(set, m_table);
         long before = 0;
         bool changed = false;
         for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+            rows.Add(reader.Read());
             m_progress.nTotal[m_table.nIndex] = ++before;
             m_display.UpdateCounts(m_progress);
             bool incomplete = false;
-            for (const char* name : m_table.required)
-                if (const CString* text = TextOf(fields, name); text && text->IsEmpty()) incomplete = true;
+            for (const CString* text : required) incomplete = incomplete || text->IsEmpty();
             if (!set.CanUpdate()) {
                 if (m_onWriteProtected) m_onWriteProtected();
                 continue;
@@ -231,6 +276,7 @@ BOOL CDuplicatePass::CleanUp(CRecordset& set)
             }
         }
         if (!changed) return TRUE;
+        rows = CRowIndex();
         set.Requery();
         long after = 0;
         for (; !set.IsEOF(); set.MoveNext()) ++after;
@@ -291,7 +337,7 @@ private:
 };
 }  // namespace
 
-CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
+CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, CRowIndex& rows,
                                             const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
 {
     bool readding = false;
@@ -303,22 +349,14 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
     try {
         if (set.IsEOF() && set.IsBOF()) return Done;
         const CTime deadline = CTime::GetCurrentTime() + CTimeSpan(m_display.GetTimeLimit());
-        const Fields fields = GetBoundFields(set);
-        CRowIndex rows;
-        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
-            TY_ROW row;
-            bool allSet = true;
-            row.compared = JoinValues(fields, m_table.compared, &allSet);
-            row.unique = m_table.bUniqueWhenKeyEmpty && !allSet;
-            if (m_table.comparedWhenSet) {
-                const std::string extra = JoinValues(fields, {m_table.comparedWhenSet});
-                if (extra.size() > 1) row.comparedSet = row.compared + extra;
-            }
-            row.repositioned = JoinValues(fields, m_table.repositioned);
-            row.whole = std::hash<std::string>()(WholeRow(fields));
-            rows.Add(std::move(row));
+        if (rows.Size() == 0) {
+            const CRowReader reader(set, m_table);
+            for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) rows.Add(reader.Read());
         }
+        // The set stands only on the rows the walk deletes: the index knows the others.
         set.MoveFirst();
+        long at = 0;
+        std::unique_ptr<CRecordset> saved;
         for (int index = 0;;) {
             PumpPendingMessages();
             if (m_display.IsAborted()) return end(Aborted);
@@ -328,7 +366,9 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
             }
             TY_ROW& row = rows[index];
             if (!row.gone && !row.kept && rows.Copies(row) > 1) {
-                std::unique_ptr<CRecordset> saved = makeScratch();
+                if (index != at) set.Move(index - at);
+                at = index;
+                if (!saved) saved = makeScratch();
                 CopyBoundMembers(set, *saved);
                 batch.Begin();
                 const BOOL written = DeleteKeepingOneCopy(set, *saved, &readding);
@@ -346,9 +386,7 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set,
                 batch.Deleted();
                 ShowDeleted();
             }
-            set.MoveNext();
-            if (set.IsEOF()) break;
-            ++index;
+            if (++index == rows.Size()) break;
             if (CTime::GetCurrentTime() > deadline) return end(TimedOut);
             if (m_table.bProgressBar) {
                 ++m_progress.nPosition;

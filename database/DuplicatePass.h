@@ -60,9 +60,11 @@ public:
 private:
     struct TY_ROW;
     class CRowIndex;
+    class CRowReader;
 
-    BOOL CleanUp(CRecordset& set);
-    Result Walk(CRecordset& set, const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
+    // The clean-up's walk fills the index too; it leaves it empty when it changed the table.
+    BOOL CleanUp(CRecordset& set, CRowIndex& rows);
+    Result Walk(CRecordset& set, CRowIndex& rows, const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
     void ShowDeleted();
 
     const TY_DUPS_TABLE& m_table;

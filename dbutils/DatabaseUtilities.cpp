@@ -13,14 +13,6 @@ namespace {
 
 const char kCopyErrorCaption[] = "Database Utilities Error in Copy Database Operation";
 
-// "[name]" with a "]" of the name doubled, so that a name read from a file stays one name.
-CString BracketName(const CString& name)
-{
-    CString inner = name;
-    inner.Replace("]", "]]");
-    return "[" + inner + "]";
-}
-
 CString TextOf(CException* e)
 {
     char text[1024] = {};
@@ -222,6 +214,31 @@ std::vector<CString> CDatabaseUtilities::GetTableNames(CString path)
         if (table != DAILY_TABLE) m_tableNames.push_back(table);
     db.Close();
     return m_tableNames;
+}
+
+CString CDatabaseUtilities::BracketName(const CString& name)
+{
+    CString inner = name;
+    inner.Replace("]", "]]");
+    return "[" + inner + "]";
+}
+
+BOOL CDatabaseUtilities::SameFile(const CString& first, const CString& second)
+{
+    return first.CompareNoCase(second) == 0 || IsSameFile(first, second);
+}
+
+BOOL CDatabaseUtilities::RemoveFile(const CString& path)
+{
+    try {
+        CFile::Remove(path);
+        return TRUE;
+    } catch (CFileException* e) {
+        const int cause = e->m_cause;
+        e->Delete();
+        AfxMessageBox(GetFileErrorText(cause) + "\r\nFile " + path + " cannot be removed\r\n");
+        return FALSE;
+    }
 }
 
 CString CDatabaseUtilities::ChangeExtension(const CString& path, const CString& extension)

@@ -49,8 +49,12 @@ public:
     static std::vector<CString> ListUserTables(class CDaoDatabase& db);
     // "DELETE * FROM" the table of the open database, its name kept one name. Engine errors reach the caller.
     static void EmptyTable(class CDaoDatabase& db, const CString& table);
-    // The paths name one file (compared without regard to case).
-    static BOOL SameFile(const CString& first, const CString& second) { return first.CompareNoCase(second) == 0; }
+    // The paths name one file: equal without regard to case, or one file once links and folders are resolved.
+    static BOOL SameFile(const CString& first, const CString& second);
+    // Deletes a file; a failure shows its cause, "File <path> cannot be removed" and gives 0.
+    static BOOL RemoveFile(const CString& path);
+    // "[name]" with a "]" of the name doubled, so that a name read from a file or typed stays one name.
+    static CString BracketName(const CString& name);
 
 private:
     std::vector<CString> m_tableNames;

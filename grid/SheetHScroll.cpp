@@ -1,11 +1,8 @@
 #include "grid/SheetHScroll.h"
 
-#include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
 
-BEGIN_MESSAGE_MAP(CSheetHScroll, CScrollBar)
-    ON_WM_RBUTTONDOWN()
-END_MESSAGE_MAP()
+CSheetHScroll::CSheetHScroll(CSheetGrid* pGrid) : CSheetScrollBar(pGrid, SG_SECTION_HSCROLL) {}
 
 void CSheetHScroll::UpdateRange()
 {
@@ -30,49 +27,24 @@ void CSheetHScroll::UpdateRange()
     }
 }
 
-void CSheetHScroll::OnScroll(UINT nSBCode, int nPos)
+void CSheetHScroll::ScrollBy(int nStep) { m_pGrid->ScrollColumns(nStep); }
+
+void CSheetHScroll::OnThumb(bool bTrack, int nPos)
 {
     CSheetGridState& s = *m_pGrid->GetState();
-    if (CSheetCellArea* area = m_pGrid->GetCellArea())
-        area->SetFocus();
-    s.m_nSelectAction = 4;
-    switch (nSBCode) {
-    case SB_LINELEFT: m_pGrid->ScrollColumns(SG_BACK); break;
-    case SB_LINERIGHT: m_pGrid->ScrollColumns(SG_FORWARD); break;
-    case SB_PAGELEFT: m_pGrid->ScrollColumns(SG_PAGEBACK); break;
-    case SB_PAGERIGHT: m_pGrid->ScrollColumns(SG_PAGEFORWARD); break;
-    case SB_LEFT: m_pGrid->ScrollColumns(SG_FIRST); break;
-    case SB_RIGHT: m_pGrid->ScrollColumns(SG_LAST); break;
-    case SB_THUMBPOSITION:
+    const int col = nPos + s.m_nLockedCols;
+    if (!bTrack) {
         if (s.m_bHThumbTips)
             m_hint.HideHint();
-        m_pGrid->SetLeftCol(nPos + s.m_nLockedCols);
-        break;
-    case SB_THUMBTRACK:
-        if (s.m_bHLiveTracking)
-            m_pGrid->SetLeftCol(nPos + s.m_nLockedCols);
-        m_nDraggedCol = nPos + s.m_nLockedCols;
-        if (s.m_bHThumbTips)
-            ShowThumbTip();
-        break;
-    default: break;
+        m_pGrid->SetLeftCol(col);
+        return;
     }
-    s.m_nSelectAction = 0;
+    if (s.m_bHLiveTracking)
+        m_pGrid->SetLeftCol(col);
+    m_nDraggedCol = col;
+    if (s.m_bHThumbTips) {
+        CString text;
+        m_pGrid->OnGetHScrollTip(m_nDraggedCol, text);
+        ShowThumbTip(text, false);
+    }
 }
-
-void CSheetHScroll::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    m_pGrid->ShowPopupMenu(0, 0, screen, SG_SECTION_HSCROLL);
-    Default();
-}
-
-void CSheetHScroll::ShowThumbTip()
-{
-    CString text;
-    m_pGrid->OnGetHScrollTip(m_nDraggedCol, text);
-    m_hint.ShowThumbTip(m_pGrid, this, text, false);
-}
-
-int CSheetHScroll::HelpHitTest(CPoint) const { return m_pGrid->GetCurrentHelpContext(SG_SECTION_HSCROLL); }

@@ -1,12 +1,9 @@
 #include "grid/SheetVScroll.h"
 
-#include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
 #include "grid/SheetSideHeading.h"
 
-BEGIN_MESSAGE_MAP(CSheetVScroll, CScrollBar)
-    ON_WM_RBUTTONDOWN()
-END_MESSAGE_MAP()
+CSheetVScroll::CSheetVScroll(CSheetGrid* pGrid) : CSheetScrollBar(pGrid, SG_SECTION_VSCROLL) {}
 
 void CSheetVScroll::UpdateRange()
 {
@@ -49,51 +46,30 @@ void CSheetVScroll::UpdateRange()
     }
 }
 
-void CSheetVScroll::OnScroll(UINT nSBCode, int nPos)
+void CSheetVScroll::ScrollBy(int nStep) { m_pGrid->ScrollRows(nStep); }
+
+void CSheetVScroll::OnThumb(bool bTrack, int nPos)
 {
     CSheetGridState& s = *m_pGrid->GetState();
-    if (CSheetCellArea* area = m_pGrid->GetCellArea())
-        area->SetFocus();
-    s.m_nSelectAction = 4;
-    switch (nSBCode) {
-    case SB_LINEUP: m_pGrid->ScrollRows(SG_BACK); break;
-    case SB_LINEDOWN: m_pGrid->ScrollRows(SG_FORWARD); break;
-    case SB_PAGEUP: m_pGrid->ScrollRows(SG_PAGEBACK); break;
-    case SB_PAGEDOWN: m_pGrid->ScrollRows(SG_PAGEFORWARD); break;
-    case SB_TOP: m_pGrid->ScrollRows(SG_FIRST); break;
-    case SB_BOTTOM: m_pGrid->ScrollRows(SG_LAST); break;
-    case SB_THUMBPOSITION:
+    const int top = static_cast<int>(nPos * m_dInverse);
+    if (!bTrack) {
         if (s.m_bVThumbTips)
             m_hint.HideHint();
-        m_pGrid->SetTopRow(static_cast<int>(nPos * m_dInverse));
-        break;
-    case SB_THUMBTRACK:
-        if (s.m_nVScrollMode == 1)
-            m_pGrid->SetTopRow(static_cast<int>(nPos * m_dInverse));
-        m_nDraggedRow = static_cast<int>(nPos * m_dInverse) + s.m_nLockedRows;
-        if (s.m_bVThumbTips)
-            ShowThumbTip();
-        break;
-    default: break;
+        m_pGrid->SetTopRow(top);
+        return;
     }
-    s.m_nSelectAction = 0;
+    if (s.m_nVScrollMode == 1)
+        m_pGrid->SetTopRow(top);
+    m_nDraggedRow = top + s.m_nLockedRows;
+    if (s.m_bVThumbTips) {
+        CString text;
+        m_pGrid->OnGetVScrollTip(m_nDraggedRow, text);
+        ShowThumbTip(text, true);
+    }
+}
+
+void CSheetVScroll::OnScrolled()
+{
     if (CWnd* side = m_pGrid->GetSideHeading())
         side->Invalidate();
 }
-
-void CSheetVScroll::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    m_pGrid->ShowPopupMenu(0, 0, screen, SG_SECTION_VSCROLL);
-    Default();
-}
-
-void CSheetVScroll::ShowThumbTip()
-{
-    CString text;
-    m_pGrid->OnGetVScrollTip(m_nDraggedRow, text);
-    m_hint.ShowThumbTip(m_pGrid, this, text, true);
-}
-
-int CSheetVScroll::HelpHitTest(CPoint) const { return m_pGrid->GetCurrentHelpContext(SG_SECTION_VSCROLL); }

@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xvfb xauth x11-utils
   socat procps
+  python3-xlrd
 )
 
 missing=()

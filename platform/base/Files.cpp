@@ -192,3 +192,15 @@ BOOL SetCurrentDirectory(LPCTSTR path)
 {
     return path && ::chdir(path) == 0;
 }
+
+BOOL IsSameFile(LPCTSTR first, LPCTSTR second)
+{
+    if (!first || !second || !*first || !*second)
+        return FALSE;
+    std::error_code ec;
+    if (std::filesystem::equivalent(first, second, ec))
+        return TRUE;
+    const auto a = std::filesystem::weakly_canonical(std::filesystem::absolute(first, ec), ec);
+    const auto b = std::filesystem::weakly_canonical(std::filesystem::absolute(second, ec), ec);
+    return !ec && a == b;
+}

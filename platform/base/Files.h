@@ -11,6 +11,9 @@ BOOL DeleteFile(LPCTSTR fileName);
 BOOL MoveFile(LPCTSTR existingFile, LPCTSTR newFile);
 // Non-zero when a file or folder of that name exists.
 BOOL PathFileExists(LPCTSTR path);
+// Non-zero when both paths name one file: the same file when both exist (also through links and
+// relative paths), else the same path once the folders on the way are resolved.
+BOOL IsSameFile(LPCTSTR first, LPCTSTR second);
 // The executable's full path. Returns its length; when the buffer is too small the path is cut at
 // size-1 and size is returned.
 DWORD GetModuleFileName(HMODULE module, LPTSTR fileName, DWORD size);

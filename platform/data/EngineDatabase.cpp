@@ -15,6 +15,7 @@
 
 #include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
+#include "platform/data/ExternalTable.h"
 #include "platform/data/JetSql.h"
 
 namespace fs = std::filesystem;
@@ -129,6 +130,14 @@ void DateDiffersFunction(sqlite3_context* context, int argc, sqlite3_value** arg
     sqlite3_result_int(context, differs);
 }
 
+int StepToEnd(sqlite3_stmt* stmt)
+{
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    return rc;
+}
+
 bool IsSchemaChange(const std::string& sql)
 {
     const size_t start = sql.find_first_not_of(" \t\r\n");
@@ -156,7 +165,11 @@ void CEngineRow::Append(const char* text, size_t length)
     m_ends.push_back(static_cast<std::uint32_t>(m_data.size()));
 }
 
-void CEngineRow::Reserve(size_t fields) { m_ends.reserve(fields); }
+void CEngineRow::Reserve(size_t fields, size_t bytes)
+{
+    m_ends.reserve(fields);
+    m_data.reserve(bytes);
+}
 
 void CEngineRow::Clear()
 {
@@ -244,6 +257,7 @@ void CEngineDatabase::Release()
     if (!m_db) return;
     // Every statement is finalized first, so that the file is really closed when it leaves the registry.
     for (CEngineSnapshot* snapshot : std::set<CEngineSnapshot*>(m_snapshots)) snapshot->Abandon();
+    ForgetPrepared();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_mark.reset();
@@ -284,14 +298,35 @@ std::unique_ptr<CEngineDatabase::Statement> CEngineDatabase::Prepare(const std::
                                              "'SELECT', or 'UPDATE'.", "42000");
     if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail))
         throw CEngineError("Characters found after end of SQL statement.", "42000");
+    Bind(statement->stmt, params);
+    return statement;
+}
+
+void CEngineDatabase::Bind(sqlite3_stmt* stmt, const std::vector<CEngineValue>& params) const
+{
     for (size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i) + 1;
-        int rc = params[i] ? sqlite3_bind_text(statement->stmt, index, params[i]->data(),
-                                               static_cast<int>(params[i]->size()), SQLITE_TRANSIENT)
-                           : sqlite3_bind_null(statement->stmt, index);
+        int rc = params[i] ? sqlite3_bind_text(stmt, index, params[i]->data(), static_cast<int>(params[i]->size()),
+                                               SQLITE_TRANSIENT)
+                           : sqlite3_bind_null(stmt, index);
         if (rc != SQLITE_OK) Fail();
     }
-    return statement;
+}
+
+sqlite3_stmt* CEngineDatabase::PreparedFor(const std::string& sql)
+{
+    if (auto it = m_prepared.find(sql); it != m_prepared.end()) return it->second;
+    constexpr size_t kKept = 64;  // a connection's searched writes are few; other texts start afresh
+    if (m_prepared.size() >= kKept) ForgetPrepared();
+    sqlite3_stmt* stmt = PrepareUnowned(sql, {});
+    m_prepared.emplace(sql, stmt);
+    return stmt;
+}
+
+void CEngineDatabase::ForgetPrepared()
+{
+    for (auto& [sql, stmt] : m_prepared) sqlite3_finalize(stmt);
+    m_prepared.clear();
 }
 
 sqlite3_stmt* CEngineDatabase::PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params)
@@ -332,6 +367,7 @@ void CEngineDatabase::InstallDateRule()
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     if (!IsSchemaChange(sql)) return RunNative(sql, params);
+    ForgetPrepared();
     DropDateRule();
     int changed = 0;
     try {
@@ -347,11 +383,18 @@ int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEn
 int CEngineDatabase::RunNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     DrainSnapshotsOf(m_key);
-    auto statement = Prepare(sql, params);
-    int rc;
-    while ((rc = sqlite3_step(statement->stmt)) == SQLITE_ROW) {
+    if (params.empty()) {  // a text without parameters is seldom run again
+        auto statement = Prepare(sql, params);
+        if (StepToEnd(statement->stmt) != SQLITE_DONE) Fail();
+        return sqlite3_changes(m_db);
     }
-    if (rc != SQLITE_DONE) Fail();
+    sqlite3_stmt* stmt = PreparedFor(sql);
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset{stmt};
+    Bind(stmt, params);
+    if (StepToEnd(stmt) != SQLITE_DONE) Fail();
     return sqlite3_changes(m_db);
 }
 
@@ -439,9 +482,11 @@ std::string CEngineDatabase::ColumnDefinitions(const std::string& select)
 
 // INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path'] FROM ...: the external file is
 // attached under a bound name, the rows are written in one transaction, and the file is detached again.
+// A text file or a workbook ('Text;', 'Excel 8.0;') is written from the rows of the SELECT.
 int CEngineDatabase::RunWithExternal(const CString& jetSql)
 {
     CJetSql::Into into = CJetSql::ParseInto(jetSql);
+    if (!into.isam.empty()) return CExternalTable::Export(into.isam, into.path, into.table, QueryNative(into.select));
     std::string schema = "main";
     std::unique_ptr<CEngineFileLock> externalMark;
     if (!into.path.IsEmpty()) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
 
     void Append(const char* text, size_t length);
     void AppendNull();
-    void Reserve(size_t fields);
+    // Room for the fields and for their texts' bytes.
+    void Reserve(size_t fields, size_t bytes = 0);
+    size_t Bytes() const { return m_data.size(); }
     // Empties the row, keeping its buffers for the next one.
     void Clear();
     size_t size() const { return m_ends.size(); }
@@ -138,6 +141,10 @@ private:
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.
     sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
+    void Bind(sqlite3_stmt* stmt, const std::vector<CEngineValue>& params) const;
+    // The statement of a text kept prepared by this connection, prepared now when it is not yet kept.
+    sqlite3_stmt* PreparedFor(const std::string& sql);
+    void ForgetPrepared();
     std::string ColumnDefinition(const std::string& schema, const std::string& table, const std::string& column,
                                  const std::string& name);
     std::string ColumnDefinitions(const std::string& select);
@@ -161,4 +168,9 @@ private:
     std::unique_ptr<CEngineFileLock> m_mark;  // the file's mark for other processes, held while open
     sqlite3* m_db = nullptr;
     std::set<CEngineSnapshot*> m_snapshots;  // open snapshots of this connection, not yet complete
+    // Statements with parameters that RunNative ran, by their text, for the next run with other values
+    // (a record set's searched writes). Each is reset after its run, so that it holds no lock; all are
+    // finalized when this connection changes the schema and before it closes. A change of the schema
+    // by another connection makes the engine prepare a kept statement again at its next run.
+    std::unordered_map<std::string, sqlite3_stmt*> m_prepared;
 };

@@ -10,10 +10,11 @@ namespace {
 // transaction open; this one always returns exactly one.
 const char kAnchorSql[] = "SELECT count(*) FROM sqlite_master";
 
-void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row)
+// A new row is given the size of the row before, so that its text grows in one step.
+void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint = 0)
 {
     row.Clear();
-    row.Reserve(static_cast<size_t>(count));
+    row.Reserve(static_cast<size_t>(count), bytesHint);
     for (int i = 0; i < count; ++i) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));  // null for NULL
         if (text)
@@ -114,8 +115,9 @@ void CEngineSnapshot::Step(bool keepAll)
         }
     }
     if (m_read == kWindow && !m_windowed && !keepAll) KeepWindowOnly();
+    const size_t hint = m_result.rows.empty() ? 0 : m_result.rows.back().Bytes();
     CEngineRow& row = m_windowed ? m_result.rows[m_read % kWindow] : m_result.rows.emplace_back();
-    ReadFields(m_stmt, count, row);
+    ReadFields(m_stmt, count, row, hint);
     ++m_read;
 }
 
@@ -172,8 +174,10 @@ void CEngineSnapshot::ReadIntoMemory(bool toEnd)
     sqlite3_stmt* again = Rerun();
     int count = static_cast<int>(m_result.columns.size());
     int rc = SQLITE_ROW;
-    while ((toEnd || rows.size() < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW)
-        ReadFields(again, count, rows.emplace_back());
+    while ((toEnd || rows.size() < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
+        const size_t hint = rows.empty() ? 0 : rows.back().Bytes();
+        ReadFields(again, count, rows.emplace_back(), hint);
+    }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw m_engine->LastError();
     m_result.rows = std::move(rows);
     m_read = m_result.rows.size();

@@ -35,13 +35,14 @@ std::string SqlText(const std::string& text)
     return out + "'";
 }
 
-// Reads a quoted run starting at s[i] (the opening char); the closing char doubled stands for itself.
+// Reads a quoted run starting at s[i] (the opening char); the closing char doubled stands for itself
+// (also "]]" in a name, so that a name can hold any character).
 std::string ReadQuoted(const std::string& s, size_t& i, char close)
 {
     std::string value;
     for (++i; i < s.size(); ++i) {
         if (s[i] == close) {
-            if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+            if (i + 1 < s.size() && s[i + 1] == close) {
                 value += close;
                 ++i;
                 continue;
@@ -326,6 +327,7 @@ CJetSql::Into CJetSql::ParseInto(const CString& jet)
     if (Is(t, from, "IN") && from + 1 < t.size() && t[from + 1].kind == Kind::Text) {
         into.path = t[from + 1].raw.c_str();
         from += 2;
+        if (from < t.size() && t[from].kind == Kind::Text) into.isam = t[from++].raw;
     }
     if (!Is(t, from, "FROM")) return into;
     into.kind = Into::Kind::SelectInto;

@@ -12,12 +12,13 @@ public:
         enum class Kind { None, InsertSelect, SelectInto } kind = Kind::None;
         std::string table;  // target table, as an engine identifier
         CString path;       // external file; empty for the same file
+        std::string isam;   // the external file's kind ("Text;", "Excel 8.0;"); empty for a database
         std::string select; // the SELECT that gives the rows, translated
     };
 
     // Date literals, [names], "texts", DELETE *, TEXT(n)/DATETIME DDL and ALTER TABLE ADD/DROP.
     static std::string Translate(const CString& jet);
-    // Recognises INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path'] FROM ...
+    // Recognises INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path' ['isam']] FROM ...
     static Into ParseInto(const CString& jet);
     // "mm/dd/yyyy[ hh:mm[:ss][ AM|PM]]" to the stored form "YYYY-MM-DD HH:MM:SS"; empty when not a date.
     static std::string DateText(const std::string& jetDate);

@@ -204,9 +204,9 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
         bool closes;
         UINT dialog;  // 0: the utility is not built yet
     } cases[] = {
-        {ID_DATABASE_COPY, true, 194},          {ID_EXPORT_EXCEL, true, 0},       {ID_UTILITIES_SPLIT, true, 0},
+        {ID_DATABASE_COPY, true, 194},          {ID_EXPORT_EXCEL, true, 29},      {ID_UTILITIES_SPLIT, true, 0},
         {ID_UTILITIES_MERGE, true, 0},          {ID_UTILITIES_CUSTOM_NAMES, true, 224},
-        {ID_UTILITIES_MOVE_COPY, true, 0},      {ID_EXPORT_CSV, false, 0},
+        {ID_UTILITIES_MOVE_COPY, true, 0},      {ID_EXPORT_CSV, false, 33},
     };
     for (const auto& c : cases) {
         ASSERT_NE(m_frame->GetDatabase(), nullptr);

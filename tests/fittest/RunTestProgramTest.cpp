@@ -14,6 +14,7 @@
 #include "platform/base/Profile.h"
 #include "sim/AmbrixSimulator.h"
 #include "tests/support/Files.h"
+#include "tests/support/Program.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -82,41 +83,16 @@ protected:
 };
 
 // First start, then wizard steps 1 to 3 for a new person and a new respirator (pass level 100).
-constexpr char kFirstStart[] = R"(
+const std::string kFirstStart = R"(
 dialog 237
   click 1159
 dialog 192
   click 1129
 message "Perform Daily Checks?" answer IDNO
-dialog 14
-  click 93
-  set 591 "O'NEIL"
-  set 559 SEAN
-  set 560 A1
-  click 160
-  click 160
-dialog 16
-  click 182
-  set 204 M1
-  set 207 R2
-  set 210 HALF
-  set 223 100
-  click 177
-  click 177
-dialog 18
-  set 264 M
-  set 708 "OPERATOR ONE"
-)";
+)" + tav::test::WizardFirstSteps({"O'NEIL", "SEAN", "A1", "M1", "R2", "HALF", "100", "M", "OPERATOR ONE"});
 
 // Steps 1 to 3 of a new test of the same person and respirator.
-constexpr char kNextTest[] = R"(
-dialog 14
-  click 160
-dialog 16
-  click 177
-dialog 18
-  set 264 M
-)";
+const std::string kNextTest = tav::test::WizardFirstSteps({});
 
 constexpr char kExit[] = R"(
 command 57665
@@ -182,7 +158,7 @@ TEST_F(RunTestProgramTest, AnOlderInstrumentOnASerialPortRunsATestToAStoredRow)
     StartSim(6410).Steer("attach respirator 100");
     Ini("FitTestOptions", "TY_SAVE_OPTIONS", "0");
     const std::string script =
-        std::string(kFirstStart) +
+        kFirstStart +
         RunProtocol("RUN FOUR", "Fit Test Completed",
                     {"expect 242 100", "expect 247 Excl.", "expect 257 100", "expect 277 100",
                      "expect 592 \"Test Complete Passed\"", "snapshot run-serial.png"},
@@ -225,7 +201,7 @@ TEST_F(RunTestProgramTest, ANewerInstrumentOverTcpGivesTheExactFitFactorsOfItsRe
 
     const std::string printing = "message \"Printing the fit test report is not available yet.\" answer IDOK\n";
     const std::string script =
-        std::string(kFirstStart) +
+        kFirstStart +
         RunProtocol("RUN ONE", "Fit Test stopped", {"expect 242 2.0", "expect 592 \"Test Complete Failed\""}, "336") +
         printing + kNextTest +
         RunProtocol("RUN ONE", "Fit Test Completed", {"expect 242 550", "expect 277 550"}, "336") + printing +

@@ -22,7 +22,33 @@ std::string Quoted(const std::string& text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
+// A word of a UI script: quoted, so that blanks and quotes in it stay part of it.
+std::string ScriptWord(const std::string& text)
+{
+    std::string word = "\"";
+    for (char c : text)
+        word += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return word + "\"";
+}
+
+std::string SetLine(int control, const std::string& value) { return "  set " + std::to_string(control) + " " + ScriptWord(value) + "\n"; }
 }  // namespace
+
+std::string WizardFirstSteps(const WizardTest& test)
+{
+    std::string script = "dialog 14\n";
+    if (!test.lastName.empty())
+        script += "  click 93\n" + SetLine(591, test.lastName) + SetLine(559, test.firstName) + SetLine(560, test.idNumber) +
+                  "  click 160\n";
+    script += "  click 160\ndialog 16\n";
+    if (!test.manufacturer.empty())
+        script += "  click 182\n" + SetLine(204, test.manufacturer) + SetLine(207, test.model) + SetLine(210, test.style) +
+                  SetLine(223, test.passLevel) + "  click 177\n";
+    script += "  click 177\ndialog 18\n" + SetLine(264, test.maskSize);
+    if (!test.operatorName.empty())
+        script += SetLine(708, test.operatorName);
+    return script;
+}
 
 std::string ProgramRun::Trace() const
 {

@@ -26,6 +26,19 @@ struct ProgramOptions {
 // The links' time-outs scaled down, for runs whose instrument is absent or simulated in-process.
 inline const char kFastLinks[] = "TAVOLEN_IO_TIME_SCALE=0.05";
 
+// A new test through the wizard's first three steps, for a UI script. A person or respirator with its
+// fields given is made with New (and saved); with none given the current one is taken as it stands.
+struct WizardTest {
+    std::string lastName, firstName, idNumber;
+    std::string manufacturer, model, style, passLevel;
+    std::string maskSize = "M";
+    std::string operatorName;  // "" leaves the field as it is
+};
+
+// The script lines of steps 1 to 3; the run stands in step 3 with its fields set, where the caller goes
+// on (to the instrument or to manual entry) with lines of that dialog.
+std::string WizardFirstSteps(const WizardTest& test);
+
 class ProgramFolder {
 public:
     ProgramFolder();

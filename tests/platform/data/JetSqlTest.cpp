@@ -75,6 +75,14 @@ TEST(JetSql, RecognisesStatementsIntoOtherFiles)
     EXPECT_EQ(selectInto.kind, CJetSql::Into::Kind::SelectInto);
     EXPECT_EQ(selectInto.path, "/x/y.mdb");
     EXPECT_EQ(selectInto.select, "SELECT * FROM \"People\"");
+    EXPECT_TRUE(selectInto.isam.empty());
+
+    CJetSql::Into text = CJetSql::ParseInto("SELECT * INTO [Fit_]]x.csv] IN '/it''s' 'Text;' FROM [A]]B]");
+    EXPECT_EQ(text.kind, CJetSql::Into::Kind::SelectInto);
+    EXPECT_EQ(text.table, "Fit_]x.csv");
+    EXPECT_EQ(text.path, "/it's");
+    EXPECT_EQ(text.isam, "Text;");
+    EXPECT_EQ(text.select, "SELECT * FROM \"A]B\"");
 
     CJetSql::Into local = CJetSql::ParseInto("SELECT A, B INTO Copy FROM T WHERE A = 1");
     EXPECT_EQ(local.kind, CJetSql::Into::Kind::SelectInto);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "tests/support/TempFolder.h"
@@ -273,4 +275,111 @@ TEST_F(RecordsetTest, DriverErrorNamesTheOriginTheProgramSet)
     CDBException::SetOrigin("");
     EXPECT_TRUE(state.str().starts_with("State:")) << state.str();
     EXPECT_TRUE(state.str().ends_with(",Origin:[Maker][Driver]")) << state.str();
+}
+
+// A connection keeps the statements of its searched writes prepared for the next run. Between two
+// runs of the same statements the table is changed, here or by another connection; the second run
+// writes the table as it is then, or reports the missing table as a fresh statement would.
+TEST_F(RecordsetTest, KeptSearchedWritesFollowTheTableThroughSchemaChanges)
+{
+    CDatabase other;
+    other.OpenEx(("DBQ=" + path).c_str());
+    const char* const kMissing = "cannot find the input table or query 'Notes'";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* error;  // nullptr: the writes succeed
+    };
+    const Case cases[] = {
+        {"a column added here", [&] { db.ExecuteSQL("ALTER TABLE Notes ADD EXTRA TEXT(5)"); }, nullptr},
+        {"a column added by another connection", [&] { other.ExecuteSQL("ALTER TABLE Notes ADD EXTRA TEXT(5)"); }, nullptr},
+        {"the table made anew by another connection, its columns in another order",
+         [&] {
+             other.ExecuteSQL("DROP TABLE Notes");
+             other.ExecuteSQL("CREATE TABLE Notes (N LONG NULL, [DATE] DATETIME NULL, NAME TEXT(10) NULL, FLAG TEXT(1) NULL)");
+             other.ExecuteSQL("INSERT INTO Notes VALUES (11, #03/01/2026#, 'a', 'Y'), (2, #03/01/2026#, 'b', 'Y')");
+         },
+         nullptr},
+        {"the table dropped by another connection", [&] { other.ExecuteSQL("DROP TABLE Notes"); }, kMissing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.ExecuteSQL("DROP TABLE IF EXISTS Notes");
+        db.ExecuteSQL("CREATE TABLE Notes (FLAG TEXT(1) NULL, NAME TEXT(10) NULL, [DATE] DATETIME NULL, N LONG NULL)");
+        Add("a", 1);
+        Add("b", 2);
+        Add("c", 3);
+        {
+            CNoteSet set(&db);
+            set.m_strSort = "NAME";
+            set.Open();
+            set.Edit();
+            set.m_N = 11;
+            ASSERT_TRUE(set.Update());
+            set.Move(2);
+            set.Delete();
+        }
+        CNoteSet set(&db);
+        set.m_strSort = "NAME";
+        set.Open();
+        c.change();
+        set.Edit();
+        set.m_N = 20;
+        const CString updated = ErrorOf<CDBException>([&] { set.Update(); });
+        set.MoveNext();
+        const CString deleted = ErrorOf<CDBException>([&] { set.Delete(); });
+        if (c.error) {
+            EXPECT_NE(updated.Find(c.error), -1) << updated.str();
+            EXPECT_NE(deleted.Find(c.error), -1) << deleted.str();
+            continue;
+        }
+        EXPECT_EQ(updated, "<no exception>");
+        EXPECT_EQ(deleted, "<no exception>");
+        CNoteSet check(&db);
+        check.Open();
+        ASSERT_FALSE(check.IsEOF());
+        EXPECT_EQ(check.m_NAME, "A");
+        EXPECT_EQ(check.m_N, 20);
+        EXPECT_EQ(check.m_DATE, CTime(2026, 3, 1, 0, 0, 0));
+        check.MoveNext();
+        EXPECT_TRUE(check.IsEOF());
+    }
+}
+
+// Two sets write through the same kept statements, a failed write among them; between the writes,
+// another connection commits its own many times over: no kept statement holds a lock after its run.
+TEST_F(RecordsetTest, KeptSearchedWritesHoldNoLockAndServeTwoSetsAtOnce)
+{
+    Add("a", 1);
+    Add("b", 2);
+    CDatabase other;
+    other.OpenEx(("DBQ=" + path).c_str());
+    other.ExecuteSQL("CREATE TABLE Tally (N LONG NULL)");
+    other.ExecuteSQL("INSERT INTO Tally VALUES (0)");
+    CNoteSet first(&db), second(&db);
+    first.m_strSort = second.m_strSort = "NAME";
+    first.Open();
+    second.Open();
+    second.MoveNext();
+    for (long round = 1; round <= 100; ++round) {
+        first.Edit();
+        second.Edit();
+        first.m_N = 100 + round;
+        second.m_N = -round;
+        ASSERT_TRUE(first.Update());
+        second.m_NAME = "much too long";
+        ASSERT_NE(ErrorOf<CDBException>([&] { second.Update(); }), "<no exception>") << round;
+        second.Move(0);  // the row as it stands again
+        second.Edit();
+        second.m_N = -round;
+        ASSERT_TRUE(second.Update());
+        other.BeginTrans();
+        other.ExecuteSQL("UPDATE Tally SET N = N + 1");
+        ASSERT_TRUE(other.CommitTrans()) << round;
+    }
+    first.Delete();
+    EXPECT_EQ(Names(), std::vector<std::string>{"B"});
+    CNoteSet check(&db);
+    check.Open();
+    EXPECT_EQ(check.m_N, -100);
 }

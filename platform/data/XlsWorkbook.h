@@ -1,0 +1,45 @@
+#pragma once
+// A workbook of the Excel 97-2003 format (BIFF8 records in a compound file) as the engine's Excel
+// export writes it: sheets of texts, numbers and dates. Workbooks that the engine wrote can be read
+// back, so that a sheet can be added to them; others are refused.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CXlsWorkbook {
+public:
+    static constexpr size_t kMaxRows = 65536;
+    static constexpr size_t kMaxColumns = 256;
+    static constexpr size_t kMaxText = 255;
+
+    enum class Kind { Text, Number, Date, DateTime };
+    struct Cell {
+        uint16_t row = 0;
+        uint16_t column = 0;
+        Kind kind = Kind::Text;
+        std::string text;   // Text: UTF-8
+        double number = 0;  // Number, Date, DateTime: the value (days since 1899-12-30 for dates)
+    };
+    struct Sheet {
+        std::string name;
+        std::vector<Cell> cells;  // row by row, each row left to right
+    };
+
+    // Reads a workbook that the engine wrote. Throws CEngineError for anything else, worded for the path.
+    static CXlsWorkbook Load(const std::string& bytes, const std::string& path);
+    // The bytes of the whole workbook.
+    std::string Save() const;
+
+    // A sheet name as a workbook takes it: at most 31 characters, none of []:*?/\ (each becomes "_").
+    static std::string SheetName(const std::string& name);
+    // Compared without regard to case.
+    bool HasSheet(const std::string& name) const;
+    void AddSheet(Sheet sheet) { m_sheets.push_back(std::move(sheet)); }
+    const std::vector<Sheet>& Sheets() const { return m_sheets; }
+
+    // The date as a workbook keeps it: days since 1899-12-30, the time of day as the fraction.
+    static double DateSerial(int year, int month, int day, int hour, int minute, int second);
+
+private:
+    std::vector<Sheet> m_sheets;
+};

@@ -1,0 +1,255 @@
+// The CSV and Excel export dialogs on real files: the proposed names, the exports read back by other
+// programs' readers, the overwrite questions, every refusal with the source left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "database/DatabaseHost.h"
+#include "dbutils/DBExportCSV.h"
+#include "dbutils/DBExportXCL.h"
+#include "platform/base/Profile.h"
+#include "platform/data/Afxdb.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/dbutils/CreateDatabaseFixture.h"
+#include "tests/support/ExportReaders.h"
+#include "tests/support/Files.h"
+
+namespace fs = std::filesystem;
+using tav::test::CsvRows;
+using tav::test::ReadFile;
+using tav::test::SheetRows;
+
+namespace {
+enum {
+    kCsvDialog = 33, kCsvSource = 670, kCsvBrowseSource = 504, kCsvTable = 667, kCsvDestination = 668,
+    kCsvBrowseDestination = 669,
+    kExcelDialog = 29, kExcelSource = 776, kExcelTable = 773, kExcelDestination = 774, kExcelBrowseDestination = 775,
+    kSheet = 690,
+    kExport = 1125, kExit = 1123,
+};
+const char kSameFile[] = "Source and Destination database CANNOT be same.";
+const char kCsvDone[] = "Database table was successfully exported to CSV file";
+const char kExcelDone[] = "Database table was successfully exported to Excel file";
+
+// The active database and the shared connection on it, opened when asked for, as the frame keeps them.
+struct SharedConnectionHost : CDatabaseHost {
+    CString path;
+    std::unique_ptr<CDatabase> connection;
+    int closes = 0;
+
+    CDatabase* GetDatabase() override
+    {
+        if (!connection) {
+            connection = std::make_unique<CDatabase>();
+            connection->OpenEx("DBQ=" + path);
+        }
+        return connection.get();
+    }
+    int CloseDatabase() override
+    {
+        if (connection) ++closes;
+        connection.reset();
+        return 1;
+    }
+    CString GetActiveDbPath() override { return path; }
+    CString FormatDate(const CTime&) override { return ""; }
+    CString GetCustomName(int) override { return ""; }
+    CString GetIniPath() override { return ""; }
+};
+
+struct ExportDialogTest : ::testing::Test, AppDatabaseFixture {
+    SharedConnectionHost host;
+    tav::testing::UiDriver driver;
+    // A folder whose name needs quoting in a statement.
+    std::string dir = folder.File("it's [odd]");
+    std::string source;
+
+    void SetUp() override
+    {
+        source = FilledDatabase("it's [odd]/FIT.MDB");
+        host.path = source.c_str();
+        CDatabaseHost::Set(&host);
+    }
+    void TearDown() override { CDatabaseHost::Set(nullptr); }
+    template <class TDialog>
+    void Run()
+    {
+        TDialog dialog;
+        dialog.DoModal();
+        EXPECT_TRUE(driver.Failures().empty());
+        EXPECT_TRUE(driver.Unused().empty());
+    }
+    std::string Ini(const char* section, const char* key) const
+    {
+        char text[300] = {};
+        GetPrivateProfileString(section, key, "", text, sizeof text, app.m_strIniPath);
+        return text;
+    }
+    std::string In(const std::string& name) const { return dir + "/" + name; }
+};
+}  // namespace
+
+// The proposed destinations follow the table; both exports land in the source's folder and read back
+// with the table's names and rows; Cancel at the overwrite question exports nothing.
+TEST_F(ExportDialogTest, ExportsTablesOfTheSourceIntoCsvFiles)
+{
+    driver.OnMessage(kCsvDone, IDOK);
+    driver.OnMessage(kCsvDone, IDOK);
+    driver.OnMessage("Overwrite it?\r\n\nOnly one table can be stored in each CSV file.", IDCANCEL);
+    driver.OnDialog(kCsvDialog)
+        .Expect(kCsvSource, source.c_str())
+        .Expect(kCsvDestination, In("FIT_Fittest.csv").c_str())
+        .Snapshot(folder.File("csv.png").c_str())
+        .Select(kCsvTable, "People")
+        .Expect(kCsvDestination, In("FIT_People.csv").c_str())
+        .Click(kExport)
+        .Select(kCsvTable, "Daily")
+        .Select(kCsvTable, "Fittest")
+        .Expect(kCsvDestination, In("FIT_Fittest.csv").c_str())
+        .Click(kExport)
+        .Click(kExport)
+        .Click(kExit);
+    Run<CDBExportCSV>();
+    const std::string people = CsvRows(In("FIT_People.csv"));
+    EXPECT_EQ(people.substr(0, people.find('\n')), "FIRSTNAME|LASTNAME|IDNUMBER|COMPANY|LOCATION|PEOPNOTE|CUSTOM1LABEL|"
+                                                    "CUSTOM1DATA|CUSTOM2LABEL|CUSTOM2DATA|CUSTOM3LABEL|CUSTOM3DATA|CUSTOM4LABEL|CUSTOM4DATA")
+        << people;
+    EXPECT_EQ(people.substr(people.find('\n') + 1), "ANN|SMITH||||||||||||\n");
+    const std::string fittest = CsvRows(In("FIT_Fittest.csv"));
+    EXPECT_NE(fittest.find("\n3/4/2024 0:00:00|||||SMITH|"), std::string::npos) << fittest;
+    EXPECT_EQ(Ini("DBExportCSV", "Destination"), In("FIT_Fittest.csv"));
+    EXPECT_EQ(Ini("DBExportCSV", "Source"), source);
+    EXPECT_EQ(Ini("DBExportCSV", "SourceTable"), "Fittest");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Tavolen.ini", "csv.png", "it's [odd]/FIT.MDB", "it's [odd]/FIT_Fittest.csv",
+                                                 "it's [odd]/FIT_People.csv"}));
+}
+
+// Every refusal leaves the dialog open and exports nothing; a destination that is the source under
+// any spelling (case, a link, a detour) is refused before the question that would delete it.
+TEST_F(ExportDialogTest, RefusesMissingFieldsAndTheSourceAsDestination)
+{
+    fs::create_symlink(source, In("link.mdb"));
+    for (const char* text : {"Select a table from source database", "Select a destination file", kSameFile, kSameFile,
+                             kSameFile, kSameFile})
+        driver.OnMessage(text, IDOK);
+    driver.OnDialog(kCsvDialog)
+        .Set(kCsvTable, "")
+        .Click(kExport)
+        .Select(kCsvTable, "People")
+        .Set(kCsvDestination, "")
+        .Click(kExport)
+        .Set(kCsvDestination, source.c_str())
+        .Click(kExport)
+        .Set(kCsvDestination, In("fit.mdb").c_str())
+        .Click(kExport)
+        .Set(kCsvDestination, In("link.mdb").c_str())
+        .Click(kExport)
+        .Set(kCsvDestination, In("../it's [odd]/FIT.MDB").c_str())
+        .Click(kExport)
+        .Click(kExit);
+    Run<CDBExportCSV>();
+    EXPECT_EQ(DataTableCounts(source), (std::vector<std::string>{"Fittest=1", "People=1", "Respirat=1", "Daily=1"}));
+    EXPECT_EQ(Ini("DBExportCSV", "Source"), "");
+
+    host.path = In("Gone.mdb").c_str();
+    driver.OnMessage("Source database not found.\r\nUse select database button to browse.", IDOK);
+    driver.OnDialog(kCsvDialog).Expect(kCsvDestination, In("Gone_Fittest.csv").c_str()).Set(kCsvTable, "People").Click(kExport).Click(kExit);
+    Run<CDBExportCSV>();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FIT.MDB", "link.mdb"}));
+    EXPECT_FALSE(fs::exists(app.m_strIniPath.str()));
+}
+
+// The chosen source gives its tables (Fittest chosen again) and names; a chosen destination is taken as it is.
+TEST_F(ExportDialogTest, BrowsingChoosesTheSourceAndTheDestination)
+{
+    const std::string other = FilledDatabase("Other.mdb");
+    driver.OnFileDialog(other.c_str());
+    driver.OnFileDialog(folder.File("mine.txt").c_str());
+    driver.OnMessage(kCsvDone, IDOK);
+    driver.OnDialog(kCsvDialog)
+        .Select(kCsvTable, "People")
+        .Click(kCsvBrowseSource)
+        .Expect(kCsvSource, other.c_str())
+        .Expect(kCsvDestination, folder.File("Other_Fittest.csv").c_str())
+        .Click(kCsvBrowseDestination)
+        .Expect(kCsvDestination, folder.File("mine.txt").c_str())
+        .Click(kExport)
+        .Click(kExit);
+    Run<CDBExportCSV>();
+    EXPECT_EQ(CsvRows(folder.File("mine.txt")).substr(0, 9), "TESTDATE|");
+}
+
+// The active FIT.MDB proposes FIT.xls, never itself; a second table goes in as a second sheet when the
+// workbook is kept, a sheet of a taken name is refused with the workbook as it was, and every export
+// closes the shared connection.
+TEST_F(ExportDialogTest, ExportsTablesOfTheActiveDatabaseAsSheetsOfOneWorkbook)
+{
+    const std::string book = In("FIT.xls");
+    driver.OnMessage(kExcelDone, IDOK);
+    driver.OnMessage("Destination file already exists. Overwrite it?", IDCANCEL);
+    driver.OnMessage(kExcelDone, IDOK);
+    driver.OnMessage("Destination file already exists. Overwrite it?", IDCANCEL);
+    driver.OnMessage("Could not open database: Table 'People' already exists.", IDOK);
+    driver.OnMessage(kSameFile, IDOK);
+    driver.OnMessage("Select a destination table", IDOK);
+    driver.OnDialog(kExcelDialog)
+        .Expect(kExcelSource, source.c_str())
+        .Expect(kExcelDestination, book.c_str())
+        .Expect(kSheet, "Fittest")
+        .Snapshot(folder.File("excel.png").c_str())
+        .Set(kSheet, "A sheet name of more than twenty-five")
+        .Expect(kSheet, "A sheet name of more than")
+        .Set(kSheet, "Fit Tests")
+        .Click(kExport)
+        .Select(kExcelTable, "People")
+        .Expect(kSheet, "People")
+        .Click(kExport)
+        .Click(kExport)
+        .Set(kExcelDestination, In("fit.MDB").c_str())
+        .Click(kExport)
+        .Set(kExcelDestination, book.c_str())
+        .Set(kSheet, "")
+        .Click(kExport)
+        .Click(kExit);
+    Run<CDBExportXCL>();
+    const std::string sheets = SheetRows(book);
+    EXPECT_EQ(sheets.substr(0, sheets.find('\n')), "[Fit Tests]") << sheets;
+    EXPECT_NE(sheets.find("\nD:2024-03-04 00:00:00|E:|E:|E:|E:|T:SMITH|"), std::string::npos) << sheets;
+    EXPECT_NE(sheets.find("[People]\nT:FIRSTNAME|T:LASTNAME|"), std::string::npos) << sheets;
+    EXPECT_NE(sheets.find("\nT:ANN|T:SMITH|"), std::string::npos) << sheets;
+    EXPECT_EQ(host.closes, 2);
+    EXPECT_EQ(DataTableCounts(source), (std::vector<std::string>{"Fittest=1", "People=1", "Respirat=1", "Daily=1"}));
+    for (auto [key, value] : {std::pair{"Destination", book}, std::pair{"Source", source}, std::pair{"SourceTable", std::string("People")},
+                              std::pair{"DestTable", std::string("People")}})
+        EXPECT_EQ(Ini("DBExportXCL", key), value) << key;
+}
+
+// A file that is no workbook of this program is refused when kept and replaced after OK.
+TEST_F(ExportDialogTest, AWorkbookOfAnotherProgramIsReplacedOnlyAfterOk)
+{
+    const std::string other = In("Other.xls");
+    std::ofstream(other) << "not a workbook";
+    driver.OnFileDialog(other.c_str());
+    driver.OnMessage("Destination file already exists. Overwrite it?", IDCANCEL);
+    driver.OnMessage("Could not open database: External table is not in the expected format.", IDOK);
+    driver.OnMessage("Destination file already exists. Overwrite it?", IDOK);
+    driver.OnMessage(kExcelDone, IDOK);
+    driver.OnDialog(kExcelDialog)
+        .Select(kExcelTable, "Respirat")
+        .Click(kExcelBrowseDestination)
+        .Expect(kExcelDestination, other.c_str())
+        .Expect(kSheet, "Respirat")
+        .Click(kExport)
+        .Click(kExport)
+        .Click(kExit);
+    host.path = source.c_str();
+    Run<CDBExportXCL>();
+    const std::string sheets = SheetRows(other);
+    EXPECT_EQ(sheets.substr(0, sheets.find('\n')), "[Respirat]") << sheets;
+    EXPECT_EQ(host.closes, 1);
+}

@@ -1,0 +1,251 @@
+// The engine's text and workbook targets: the CSV layout, real .xls workbooks read back by other
+// programs' readers (Python's csv module, xlrd), sheets added to the engine's own workbooks, the
+// driver's errors, and files that appear whole or not at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/data/Afxdao.h"
+#include "platform/data/CompoundFile.h"
+#include "platform/data/EngineDatabase.h"
+#include "platform/data/XlsWorkbook.h"
+#include "tests/platform/data/Throws.h"
+#include "tests/support/KillAtRandomMoments.h"
+#include "tests/support/ExportReaders.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using tav::test::CsvRows;
+using tav::test::Python;
+using tav::test::ReadFile;
+using tav::test::SheetRows;
+
+namespace {
+
+const char* const kNotes[] = {
+    "CREATE TABLE Notes (NAME TEXT(20) NULL, [DATE] DATETIME NULL, N LONG NULL, V DOUBLE NULL)",
+    "INSERT INTO Notes VALUES ('O''NEIL, \"SEAN\"', #03/01/2026#, 7, 1.5)",
+    "INSERT INTO Notes VALUES (NULL, NULL, NULL, NULL)",
+    "INSERT INTO Notes VALUES ('Zoë 東京', #12/25/2026 14:05:09#, -3, 2)",
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+const char kNotesSheet[] =
+    "T:NAME|T:DATE|T:N|T:V\n"
+    "T:O'NEIL, \"SEAN\"|D:2026-03-01 00:00:00|N:7|N:1.5\n"
+    "E:|E:|E:|E:\n"
+    "T:Zoë 東京|D:2026-12-25 14:05:09|N:-3|N:2\n"
+    "T:LINE1\r\nLINE2|T:1/2/1900 0:00:00|N:0|N:-0.25\n";
+
+struct ExportTest : ::testing::Test {
+    TempFolder folder;
+    std::string source = folder.File("Fit.mdb");
+    CDaoDatabase db;
+
+    void SetUp() override
+    {
+        db.Create(source.c_str());
+        for (const char* sql : kNotes) db.Execute(sql);
+        CEngineDatabase(source.c_str(), CEngineDatabase::Mode::Open)
+            .ExecuteNative("INSERT INTO Notes VALUES (?, '1900-01-02 00:00:00', 0, -0.25)", {"LINE1\r\nLINE2"});
+        db.Execute("CREATE TABLE People (LASTNAME TEXT(20) NULL)");
+        db.Execute("INSERT INTO People VALUES ('SMITH')");
+    }
+    // The message of the engine's error for the statement; "<no exception>" when it succeeds.
+    CString Error(const std::string& sql)
+    {
+        return ErrorOf<CDaoException>([&] { db.Execute(sql.c_str(), dbFailOnError); });
+    }
+    void ToSheet(const std::string& sheet, const std::string& workbook, const std::string& table = "Notes")
+    {
+        db.Execute(("SELECT * INTO [" + sheet + "] IN '" + workbook + "' 'Excel 8.0;' FROM [" + table + "]").c_str(), dbFailOnError);
+    }
+    // The folder's files, without the source database.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            if (entry.path().filename() != "Fit.mdb") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+}  // namespace
+
+// The layout of the text driver: quoted names, quoted texts with doubled quotes, bare numbers (two
+// decimals for fractional types), dates month first with the time, empty fields for NULL, CRLF.
+TEST_F(ExportTest, WritesTheTableAsACsvFileThatCsvReadersRead)
+{
+    db.Execute(("SELECT * INTO [Fit_Notes.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
+    const std::string csv = folder.File("Fit_Notes.csv");
+    EXPECT_EQ(ReadFile(csv),
+              "\"NAME\",\"DATE\",\"N\",\"V\"\r\n"
+              "\"O'NEIL, \"\"SEAN\"\"\",3/1/2026 0:00:00,7,1.50\r\n"
+              ",,,\r\n"
+              "\"Zoë 東京\",12/25/2026 14:05:09,-3,2.00\r\n"
+              "\"LINE1\r\nLINE2\",1/2/1900 0:00:00,0,-0.25\r\n");
+    EXPECT_EQ(CsvRows(csv),
+              "NAME|DATE|N|V\n"
+              "O'NEIL, \"SEAN\"|3/1/2026 0:00:00|7|1.50\n"
+              "|||\n"
+              "Zoë 東京|12/25/2026 14:05:09|-3|2.00\n"
+              "LINE1\r\nLINE2|1/2/1900 0:00:00|0|-0.25\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{"Fit_Notes.csv"});
+}
+
+// A new workbook, then a second sheet added to it: both read back by xlrd with their texts, numbers and
+// dates; the first workbook is byte for byte the one kept beside this test.
+TEST_F(ExportTest, WritesAWorkbookAndAddsSheetsToIt)
+{
+    const std::string book = folder.File("Fit.xls");
+    ToSheet("Notes", book);
+    if (ReadFile(book) != ReadFile(TAVOLEN_SOURCE_DIR "/tests/platform/data/golden/notes.xls")) {
+        WriteFile(TAVOLEN_BINARY_DIR "/notes.xls.actual", ReadFile(book));
+        ADD_FAILURE() << "the workbook differs from golden/notes.xls; it was kept as " TAVOLEN_BINARY_DIR "/notes.xls.actual";
+    }
+    EXPECT_EQ(SheetRows(book), std::string("[Notes]\n") + kNotesSheet);
+    ToSheet("Their People", book, "People");
+    EXPECT_EQ(SheetRows(book), std::string("[Notes]\n") + kNotesSheet + "[Their People]\nT:LASTNAME\nT:SMITH\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{"Fit.xls"});
+}
+
+// Each error as the driver words it; no file appears and an existing one stays as it was.
+TEST_F(ExportTest, RefusalsLeaveNoFileAndKeepExistingOnes)
+{
+    const std::string dir = folder.Path().string(), book = folder.File("Fit.xls"), text = folder.File("Other.xls");
+    ToSheet("Notes", book);
+    WriteFile(text, "no workbook");
+    WriteFile(folder.File("Taken.csv"), "mine");
+    std::string foreign = ReadFile(book);
+    foreign.replace(foreign.find("Tavolen"), 7, "Someone");
+    WriteFile(folder.File("Foreign.xls"), foreign);
+    const std::string before = ReadFile(book);
+    const struct {
+        std::string sql;
+        const char* error;
+    } cases[] = {
+        {"SELECT * INTO [x.csv] IN '" + dir + "/missing' 'Text;' FROM [Notes]", "is not a valid path."},
+        {"SELECT * INTO [x] IN '" + dir + "/missing/x.xls' 'Excel 8.0;' FROM [Notes]", "is not a valid path."},
+        {"SELECT * INTO [Taken.csv] IN '" + dir + "' 'Text;' FROM [Notes]", "Table 'Taken.csv' already exists."},
+        {"SELECT * INTO [NOTES] IN '" + book + "' 'Excel 8.0;' FROM [Notes]", "Table 'NOTES' already exists."},
+        {"SELECT * INTO [x] IN '" + text + "' 'Excel 8.0;' FROM [Notes]", "External table is not in the expected format."},
+        {"SELECT * INTO [x] IN '" + folder.File("Foreign.xls") + "' 'Excel 8.0;' FROM [Notes]", "was not written by this program"},
+        {"SELECT * INTO [x.csv] IN '" + dir + "' 'Text;' FROM [Missing]", "cannot find the input table or query 'Missing'"},
+        {"SELECT * INTO [x.csv] IN '" + dir + "' 'Lotus;' FROM [Notes]", "Could not find installable ISAM."},
+    };
+    for (const auto& c : cases) EXPECT_NE(Error(c.sql).Find(c.error), -1) << c.sql << "\n" << Error(c.sql);
+    EXPECT_EQ(ReadFile(book), before);
+    EXPECT_EQ(ReadFile(text), "no workbook");
+    EXPECT_EQ(ReadFile(folder.File("Taken.csv")), "mine");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.xls", "Foreign.xls", "Other.xls", "Taken.csv"}));
+}
+
+// A folder that takes no file gives the driver's read-only error and leaves nothing behind.
+TEST_F(ExportTest, AFolderThatTakesNoFileIsReported)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    const std::string locked = folder.File("locked");
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_NE(Error("SELECT * INTO [x.csv] IN '" + locked + "' 'Text;' FROM [Notes]").Find("read-only"), -1);
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// Names and paths with quotes and brackets stay one name and one path.
+TEST_F(ExportTest, QuotesAndBracketsInNamesAndPathsStayInThem)
+{
+    const std::string odd = folder.File("it's [odd]");
+    fs::create_directory(odd);
+    std::string quoted = odd;
+    for (size_t at = quoted.find('\''); at != std::string::npos; at = quoted.find('\'', at + 2)) quoted.insert(at, "'");
+    db.Execute(("SELECT * INTO [a]] IN 'x' 'Text;' FROM [People]] b.csv] IN '" + quoted + "' 'Text;' FROM [People]").c_str(), dbFailOnError);
+    EXPECT_EQ(ReadFile(odd + "/a] IN 'x' 'Text;' FROM [People] b.csv"), "\"LASTNAME\"\r\n\"SMITH\"\r\n");
+    ToSheet("x]] y", quoted + "/Book.xls", "People");
+    EXPECT_EQ(SheetRows(odd + "/Book.xls"), "[x_ y]\nT:LASTNAME\nT:SMITH\n");
+}
+
+// The largest sheet a workbook holds, in a file large enough to need more than the header's table
+// of allocation sectors; one row more is refused.
+TEST_F(ExportTest, ALargeTableFillsASheetAndOneRowMoreIsRefused)
+{
+    db.Execute("CREATE TABLE Big (A TEXT(60) NULL, B TEXT(40) NULL, C DATETIME NULL)");
+    CEngineDatabase engine(source.c_str(), CEngineDatabase::Mode::Open);
+    engine.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 65535) "
+                         "INSERT INTO Big SELECT printf('A long text of row number %08d that fills the cell', i), "
+                         "printf('B text of row %08d, long enough', i), '2026-01-01 00:00:00' FROM n");
+    const std::string book = folder.File("Big.xls");
+    ToSheet("Big", book, "Big");
+    EXPECT_GT(fs::file_size(book), 109u * 128 * 512);
+    EXPECT_EQ(Python("import sys,xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                     "print(s.nrows, s.cell_value(65535, 0), s.cell_value(65535, 1))", book),
+              "65536 A long text of row number 00065535 that fills the cell B text of row 00065535, long enough\n");
+    engine.ExecuteNative("INSERT INTO Big (A) VALUES ('one too many')");
+    EXPECT_NE(Error("SELECT * INTO [Big] IN '" + folder.File("Bigger.xls") + "' 'Excel 8.0;' FROM [Big]").Find("more rows than a sheet holds"), -1);
+    EXPECT_FALSE(fs::exists(folder.File("Bigger.xls")));
+}
+
+// Damaged workbooks (random bytes changed, cut short) are refused with an error, never read wrongly
+// into a new workbook or crashed on.
+TEST_F(ExportTest, DamagedWorkbooksAreRefused)
+{
+    const std::string book = folder.File("Fit.xls");
+    ToSheet("Notes", book);
+    const std::string whole = ReadFile(book);
+    std::mt19937 random(19);
+    for (int round = 0; round < 400; ++round) {
+        std::string damaged = whole;
+        if (round % 4 == 0) {
+            damaged.resize(random() % whole.size());
+        } else {
+            for (int i = 0; i < 1 + round % 8; ++i) damaged[random() % damaged.size()] = static_cast<char>(random());
+        }
+        try {
+            CXlsWorkbook loaded = CXlsWorkbook::Load(damaged, book);
+            (void)loaded.Save();
+        } catch (const CEngineError&) {
+        }
+    }
+}
+
+// A kill at any moment of an export leaves the destination as it was or whole, never half written,
+// and the source untouched.
+TEST_F(ExportTest, AKillDuringAnExportLeavesNoHalfFile)
+{
+    db.Execute("CREATE TABLE Big (A TEXT(40) NULL)");
+    CEngineDatabase(source.c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "INSERT INTO Big SELECT printf('row %d', i) FROM n");
+    db.Close();
+    const std::string sourceBytes = ReadFile(source), csv = folder.File("Big.csv"), book = folder.File("Big.xls");
+    std::string wholeCsv;
+    KillAtRandomMoments(
+        25, 400,
+        [&] {
+            CDaoDatabase child;
+            child.Open(source.c_str());
+            std::remove(csv.c_str());
+            std::remove(book.c_str());
+            child.Execute(("SELECT * INTO [Big.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Big]").c_str(), dbFailOnError);
+            child.Execute(("SELECT * INTO [One] IN '" + book + "' 'Excel 8.0;' FROM [Big]").c_str(), dbFailOnError);
+            child.Execute(("SELECT * INTO [Two] IN '" + book + "' 'Excel 8.0;' FROM [Big]").c_str(), dbFailOnError);
+        },
+        [&](int) {
+            if (fs::exists(csv)) {
+                if (wholeCsv.empty()) wholeCsv = ReadFile(csv);
+                EXPECT_EQ(ReadFile(csv), wholeCsv);
+                EXPECT_NE(wholeCsv.find("\"row 20000\"\r\n"), std::string::npos);
+            }
+            if (fs::exists(book)) {
+                CXlsWorkbook loaded = CXlsWorkbook::Load(ReadFile(book), book);
+                for (const CXlsWorkbook::Sheet& sheet : loaded.Sheets()) EXPECT_EQ(sheet.cells.size(), 20001u);
+            }
+            EXPECT_EQ(ReadFile(source), sourceBytes);
+        });
+}

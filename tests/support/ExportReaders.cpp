@@ -1,0 +1,50 @@
+#include "tests/support/ExportReaders.h"
+
+#include <cstdio>
+
+namespace tav::test {
+namespace {
+// The text as one word of the shell.
+std::string ShellWord(std::string text)
+{
+    for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 4)) text.replace(at, 1, "'\\''");
+    return "'" + text + "'";
+}
+}  // namespace
+
+std::string Python(const std::string& script, const std::string& path)
+{
+    const std::string command = "/usr/bin/python3 -c " + ShellWord(script) + " " + ShellWord(path) + " 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<python did not start>";
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string CsvRows(const std::string& path)
+{
+    return Python("import csv,sys\n"
+                  "for row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")): print(\"|\".join(row))",
+                  path);
+}
+
+std::string SheetRows(const std::string& path)
+{
+    return Python("import sys,xlrd\n"
+                  "book = xlrd.open_workbook(sys.argv[1])\n"
+                  "for sheet in book.sheets():\n"
+                  "  print(\"[\" + sheet.name + \"]\")\n"
+                  "  for r in range(sheet.nrows):\n"
+                  "    cells = []\n"
+                  "    for cell in sheet.row(r):\n"
+                  "      if cell.ctype == xlrd.XL_CELL_DATE: cells.append(\"D:%04d-%02d-%02d %02d:%02d:%02d\" % xlrd.xldate_as_tuple(cell.value, book.datemode))\n"
+                  "      elif cell.ctype == xlrd.XL_CELL_NUMBER: cells.append(\"N:%g\" % cell.value)\n"
+                  "      elif cell.ctype == xlrd.XL_CELL_TEXT: cells.append(\"T:\" + cell.value)\n"
+                  "      else: cells.append(\"E:\")\n"
+                  "    print(\"|\".join(cells))",
+                  path);
+}
+}  // namespace tav::test
