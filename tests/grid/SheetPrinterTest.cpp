@@ -14,6 +14,7 @@
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingDC.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -67,17 +68,7 @@ const GdiRecord* FindText(const std::vector<GdiRecord>& texts, const CString& te
     return nullptr;
 }
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
-    return out;
-}
+std::string Shell(const std::string& command) { return tav::test::ShellOutput(command); }
 }  // namespace
 
 TEST(SheetPrinter, ColumnsAreCutIntoBandsThatFitTheUsableWidth)

@@ -17,6 +17,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -24,17 +25,7 @@ using tav::gdi::GdiRecord;
 using Kind = GdiRecord::Kind;
 
 namespace {
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
-    return out;
-}
+std::string Shell(const std::string& command) { return tav::test::ShellOutput(command); }
 
 std::vector<fs::path> FilesIn(const fs::path& folder)
 {
