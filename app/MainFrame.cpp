@@ -28,8 +28,11 @@
 #include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DBExportCSV.h"
 #include "dbutils/DBExportXCL.h"
+#include "dbutils/DBmove.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/DbMerge.h"
 #include "dbutils/DbSearch.h"
+#include "dbutils/DbSplitByDate.h"
 #include "dbutils/DeleteDuplicatesDlg.h"
 #include "dbutils/RenameCustom.h"
 #include "dbutils/RestoreDatabase.h"
@@ -44,6 +47,10 @@
 #include "grid/SheetOdbcDataSource.h"
 #include "platform/base/Process.h"
 #include "platform/base/Profile.h"
+#include "reports/CardPrinterInstallDlg.h"
+#include "reports/FTCardDirectPrint.h"
+#include "reports/FTCardOptionsDlg.h"
+#include "reports/FTdirectPrint.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportView.h"
@@ -686,10 +693,40 @@ void CMainFrame::SetSingleFitTestQuery(const CString& lastName, const CString& f
         reportDlg->SetSingleFitTestQuery(lastName, firstName, idNumber, testDate, description, testTime);
 }
 
-// The direct printers are not part of this build yet.
-void CMainFrame::PrintFitTestReport(int) { ShowNotAvailable("Printing the fit test report"); }
+void CMainFrame::PrintFitTestReport(int nCopies)
+{
+    CFTdirectPrint printer;
+    printer.m_nCopies = static_cast<UINT>(nCopies);
+    printer.PrintReport();
+    printer.DestroyWindow();
+}
 
-void CMainFrame::PrintFitTestCard() { ShowNotAvailable("Printing the fit test card"); }
+void CMainFrame::PrintFitTestCard()
+{
+    CFTCardDirectPrint printer;
+    printer.PrintCard();
+    printer.DestroyWindow();
+}
+
+void CMainFrame::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
+                                    const CString& testDate, const CString& description, const CString& testTime)
+{
+    GetFitTestApp()->SelectPrinter(GetFitTestApp()->m_pReportPrinter);
+    m_nReportCommand = ID_REPORT_SINGLE_FITTEST;
+    if (CReportDlg* reportDlg = GetReportDlg())
+        reportDlg->PrintSingleFitTest(lastName, firstName, idNumber, testDate, description, testTime);
+}
+
+void CMainFrame::PrintFitTestCard(const std::vector<CString>& values)
+{
+    GetFitTestApp()->SelectPrinter(GetFitTestApp()->m_pCardPrinter);
+    m_nReportCommand = ID_REPORT_SINGLE_FITTEST;
+    for (int i = 0; i < TY_FTCARD::NUM_CARD_VALUES && i < static_cast<int>(values.size()); ++i)
+        m_pCard->Value(i) = values[static_cast<size_t>(i)];
+    m_pCard->bViewOnly = FALSE;
+    if (CReportDlg* reportDlg = GetReportDlg())
+        reportDlg->PrintFitTestCard();
+}
 
 BOOL CMainFrame::SearchRecord(const CString& table, CString& key) { return CDbSearch::PickRecord(table, key); }
 
@@ -728,7 +765,7 @@ void CMainFrame::OnRepairCompact()
         AfxMessageBox("error in Repair & Compact operation");
 }
 
-void CMainFrame::OnSplitDatabase() { RunDatabaseUtility("Split Database"); }
+void CMainFrame::OnSplitDatabase() { RunDatabaseDialog<CDbSplitByDate>(); }
 // Both start the conversion tool and do not wait for it. A failed start is told for both: a
 // Synchronize that silently did nothing would leave the operator waiting for a window.
 void CMainFrame::StartMigrex(LPCTSTR parameters)
@@ -748,9 +785,9 @@ void CMainFrame::StartMigrex(LPCTSTR parameters)
 
 void CMainFrame::OnSynchronize() { StartMigrex("-p SYNC"); }
 void CMainFrame::OnConvert() { StartMigrex("-p CONV"); }
-void CMainFrame::OnMerge() { RunDatabaseUtility("Merge Database"); }
+void CMainFrame::OnMerge() { RunDatabaseDialog<CDbMerge>(); }
 void CMainFrame::OnApplyCustomNames() { RunDatabaseDialog<CRenameCustom>(); }
-void CMainFrame::OnMoveCopy() { RunDatabaseUtility("Move/Copy Data"); }
+void CMainFrame::OnMoveCopy() { RunDatabaseDialog<CDBmove>(); }
 void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
 // The dialog stays after it closes, until the next command replaces it: the managers' passes report
 // to it while it runs.
@@ -807,7 +844,18 @@ void CMainFrame::OnSelectReport()
     m_pReportDlg->DoModal();
     OnPaint();
 }
-void CMainFrame::OnCardOptions() { ShowNotAvailable("The fit test card options"); }
+void CMainFrame::OnCardOptions()
+{
+    CFTCardOptionsDlg options;
+    options.DoModal();
+}
+
+void CMainFrame::ShowCardOptions()
+{
+    CCardPrinterInstallDlg reminder;
+    reminder.DoModal();
+    OnCardOptions();
+}
 void CMainFrame::OnBack()
 {
     m_nMode = 2;

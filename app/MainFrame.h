@@ -48,6 +48,7 @@ public:
     int StartUp();
     int InitFrameObjects() override;
     void CreateDataObjects() override;
+    void ShowCardOptions() override;
     // The Select Active Database dialog, opened as from the menu.
     void SelectActiveDatabase() override;
     void AskDailyChecksThenFitTest();
@@ -96,6 +97,9 @@ public:
                                const CString& testDate, const CString& description, const CString& testTime) override;
     void PrintFitTestReport(int nCopies) override;
     void PrintFitTestCard() override;
+    void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
+                            const CString& testDate, const CString& description, const CString& testTime) override;
+    void PrintFitTestCard(const std::vector<CString>& values) override;
     BOOL SearchRecord(const CString& table, CString& key) override;
     void SendFitTestCommand() override;
     void SendCardOptionsCommand() override;

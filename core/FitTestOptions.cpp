@@ -8,7 +8,6 @@
 #include "core/AppHost.h"
 #include "core/FrameHost.h"
 #include "core/IniFunctions.h"
-#include "core/NotAvailable.h"
 #include "core/Resource.h"
 #include "platform/base/Profile.h"
 
@@ -374,7 +373,8 @@ void CFitTestOptions::OnCardOptions()
     SaveDialogValues();
     EndDialog(IDCANCEL);
     WriteProfileInt("CardOptions", "Return Dialog", ID_SETUP_GLOBAL_OPTIONS, CAppHost::Get().GetIniPath());
-    ShowNotAvailable("The fit test card options");
+    if (CFrameHost* frame = CFrameHost::Get())
+        frame->ShowCardOptions();
 }
 
 CString CFitTestOptions::FormatDate(const CTime& time) const

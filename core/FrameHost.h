@@ -1,7 +1,7 @@
 #pragma once
 // CFrameHost: what the shared dialogs take from the main frame: its bold font, the flag of the status
 // message box, the custom field labels of the active database (brought into the INI, and saved), the
-// Select Active Database dialog and the rebuilding of the data objects. The main frame registers itself
+// Select Active Database dialog, the rebuilding of the data objects and the card options. The main frame registers itself
 // when it is made; without one there is no frame host.
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
@@ -27,6 +27,8 @@ public:
     // Rebuilds the data managers, the current records and the options after the active database may
     // have changed.
     virtual void CreateDataObjects() = 0;
+    // The card printer reminder, then the Fit Test Card Options dialog, both modal.
+    virtual void ShowCardOptions() = 0;
 
     // The registered frame; null when there is none.
     static CFrameHost* Get();

@@ -248,6 +248,67 @@ CString CDatabaseUtilities::ChangeExtension(const CString& path, const CString& 
     return (dot >= nameStart ? path.Left(dot) : path) + "." + extension;
 }
 
+CString CDatabaseUtilities::ForceMdbExtension(const CString& path)
+{
+    return path.Right(3).CompareNoCase("mdb") == 0 ? path : ChangeExtension(path, "mdb");
+}
+
+CString CDatabaseUtilities::InsertBeforeExtension(const CString& path, const CString& text)
+{
+    const int dot = path.ReverseFind('.');
+    if (dot < path.ReverseFind('/') + 1) return path;
+    return path.Left(dot) + text + path.Mid(dot);
+}
+
+BOOL CDatabaseUtilities::ChooseOtherFile(CWnd* pParent, const CString& other, CString& path)
+{
+    const CString chosen = ChooseFile(pParent, ".mdb", "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||");
+    if (chosen.IsEmpty()) return FALSE;
+    if (SameFile(chosen, other)) {
+        AfxMessageBox("Source and Destination database CANNOT be same.");
+        path.Empty();
+        return FALSE;
+    }
+    path = chosen;
+    return TRUE;
+}
+
+BOOL CDatabaseUtilities::CheckPaths(const CString& source, CString& destination, const CString& noDestination)
+{
+    if (source.IsEmpty()) {
+        AfxMessageBox("Specify a source database");
+        return FALSE;
+    }
+    if (destination.IsEmpty()) {
+        AfxMessageBox(noDestination);
+        return FALSE;
+    }
+    destination = ForceMdbExtension(destination);
+    if (SameFile(source, destination)) {
+        AfxMessageBox("Source and Destination database CANNOT be same.");
+        destination.Empty();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDatabaseUtilities::ExecuteOnSource(const CString& source, const CString& destination,
+                                         const std::vector<CString>& statements, const CString& verb)
+{
+    try {
+        CDaoDatabase sourceDb, destinationDb;
+        sourceDb.Open(source, FALSE, FALSE, "");
+        destinationDb.Open(destination, FALSE, FALSE, "");
+        for (const CString& statement : statements) sourceDb.Execute(statement, dbFailOnError);
+        return TRUE;
+    } catch (CDaoException* e) {
+        AfxMessageBox(TextOf(e) + "\r\nFile " + source + " cannot be " + verb + "\r\n");
+        return FALSE;
+    }
+}
+
+CString CDatabaseUtilities::TakeErrorText(CException* e) { return TextOf(e); }
+
 CString CDatabaseUtilities::ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter)
 {
     CFileDialog dialog(TRUE, defaultExtension, nullptr, OFN_HIDEREADONLY, filter, pParent);

@@ -7,6 +7,7 @@
 
 #include "platform/base/String.h"
 
+class CException;
 class CWnd;
 
 class CDatabaseUtilities {
@@ -45,12 +46,33 @@ public:
     // The Open dialog for a file with the default extension and filter, starting in the start-up
     // folder; a name that does not exist yet may be typed. Empty when cancelled.
     static CString ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter);
+    // The database file chooser for one of two paths, refusing the other's file: TRUE with the chosen
+    // file in path; FALSE when cancelled (path unchanged) or refused (path emptied, after "Source and
+    // Destination database CANNOT be same.").
+    static BOOL ChooseOtherFile(CWnd* pParent, const CString& other, CString& path);
+    // The paths of a merge or a split: an empty source or destination is refused (the destination's
+    // text given); the destination gets the extension "mdb", and only then is it compared with the
+    // source, so that it cannot become the source: a destination that is the source is refused and
+    // emptied. Each refusal shows its message and gives FALSE.
+    static BOOL CheckPaths(const CString& source, CString& destination, const CString& noDestination);
+    // Runs the statements in turn on the source file, with the destination open beside it. An engine
+    // error is shown with "\r\nFile <source> cannot be <verb>\r\n" after its text: FALSE then.
+    static BOOL ExecuteOnSource(const CString& source, const CString& destination,
+                                const std::vector<CString>& statements, const CString& verb);
+    // The text of an engine error; the exception is deleted.
+    static CString TakeErrorText(CException* e);
     // The user tables of the open database, in the engine's order.
     static std::vector<CString> ListUserTables(class CDaoDatabase& db);
     // "DELETE * FROM" the table of the open database, its name kept one name. Engine errors reach the caller.
     static void EmptyTable(class CDaoDatabase& db, const CString& table);
-    // The paths name one file: equal without regard to case, or one file once links and folders are resolved.
+    // The paths name one file: equal without regard to case, or leading to the same file once they are
+    // resolved (relative parts, "..", links).
     static BOOL SameFile(const CString& first, const CString& second);
+    // The path with the extension "mdb" unless its name ends in "mdb" already (in any case): a name
+    // without "." gets ".mdb" appended, any other extension is replaced.
+    static CString ForceMdbExtension(const CString& path);
+    // The path with the text inserted before the last "." of its file name; unchanged when the name has none.
+    static CString InsertBeforeExtension(const CString& path, const CString& text);
     // Deletes a file; a failure shows its cause, "File <path> cannot be removed" and gives 0.
     static BOOL RemoveFile(const CString& path);
     // "[name]" with a "]" of the name doubled, so that a name read from a file or typed stays one name.

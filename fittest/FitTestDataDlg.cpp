@@ -3,7 +3,6 @@
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
-#include "core/NotAvailable.h"
 #include "database/FitTestDataManager.h"
 #include "fittest/FitTestResultsDlg.h"
 #include "fittest/ProtocolDlg.h"
@@ -390,7 +389,8 @@ void CFitTestDataDlg::OnPrintReport()
 {
     if (!OnSave() || !OnExit())
         return;
-    ShowNotAvailable("Report printing");
+    Host().PrintSingleFitTest(m_strLastName, m_strFirstName, m_strIdNumber, m_strTestDate, m_strRespirator,
+                              m_strTestTime);
 }
 
 void CFitTestDataDlg::OnPrintCard()
@@ -406,7 +406,10 @@ void CFitTestDataDlg::OnPrintCard()
         return;
     }
     EndDialog(IDOK);
-    ShowNotAvailable("Card printing");
+    Host().PrintFitTestCard({m_strFirstName + " " + m_strLastName, m_strIdNumber, m_strTestDate, m_strDueDate,
+                             m_pFitTest->MANUFACTUR, m_pFitTest->MODEL, m_pFitTest->MASKSTYLE, m_pFitTest->MASKSIZE,
+                             m_strOverallFF, m_strPassLevel, m_strOverallPass == "Y" ? "YES" : "NO", m_strOperator,
+                             m_strProtocol});
 }
 
 void CFitTestDataDlg::OnViewResults()

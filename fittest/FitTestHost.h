@@ -3,6 +3,8 @@
 // UI mode of CDataManagerHost: the four managers, the global options, the wizard's person flag, the
 // instrument, the application's last operator and card printer, and the record picker of the
 // database utilities. The main frame implements it.
+#include <vector>
+
 #include "database/DataManagerHost.h"
 
 class CAmbrixState;
@@ -48,6 +50,14 @@ public:
                                        const CString& testDate, const CString& description, const CString& testTime) = 0;
     virtual void PrintFitTestReport(int nCopies) = 0;
     virtual void PrintFitTestCard() = 0;
+    // The printing of a stored test from the fit test data dialog, through a report window on the
+    // report or card printer, which posts 367 (back to that dialog) when it closes: the single-test
+    // report of one test (the test date in the display format), and a card of the thirteen values
+    // (name, ID, test date, due date, manufacturer, model, style, size, overall fit factor, pass
+    // level, "YES" or "NO", operator, protocol).
+    virtual void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
+                                    const CString& testDate, const CString& description, const CString& testTime) = 0;
+    virtual void PrintFitTestCard(const std::vector<CString>& values) = 0;
 
     // The long-lived daily-check limits (the test runner reads the minimum ambient concentration).
     virtual CDailyCheckSettingsDlg* GetDailyCheckSettings() = 0;

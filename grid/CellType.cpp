@@ -251,17 +251,28 @@ void CCellType::WidenForOverflow(CDC* pDC, CRect* pRect, int col, int row, CShee
     CSheetGridState* state = m_pGrid->GetState();
     if (textWidth <= state->ColWidth(col) * m_dPrintScale)
         return;
-    // The text runs on over the following empty columns of the page while it does not fit.
+    // The text runs on over the following empty columns of the page while it does not fit, and past
+    // the page's last column up to the right margin.
     CSheetPrinter* printer = m_pGrid->GetPrinter();
+    const int right = pRect->right;
     CSheetCell next;
     CRect position;
-    for (int c = col + 1; pRect->Width() < textWidth && c < state->m_nColCount; ++c) {
-        if (!printer->GetColumnPosition(c, &position))
+    bool pageEnds = true;
+    for (int c = col + 1; pRect->Width() < textWidth; ++c) {
+        if (c >= state->m_nColCount || !printer->GetColumnPosition(c, &position))
             break;
         m_pGrid->GetResolvedCell(c, row, &next);
-        if (next.HasProperty(SC_VALUE))
+        if (next.HasProperty(SC_VALUE)) {
+            pageEnds = false;
             break;
+        }
         pRect->right = position.right;
+    }
+    if (pageEnds && pRect->Width() < textWidth)
+        pRect->right = std::max(pRect->right, printer->GetUsableRight());
+    if (pRect->right != right) {
+        pDC->SelectClipRgn(nullptr);
+        pDC->IntersectClipRect(pRect);
     }
 }
 

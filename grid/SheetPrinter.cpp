@@ -99,9 +99,11 @@ int CSheetPrinter::PreparePrint(CDC* pDC, int startCol, int startRow, int endCol
     m_dYScale = perMmY * usableH / roomY;
     m_nLeft = static_cast<int>(m_nMargins[0] * perMmX);
     m_nTop = static_cast<int>(m_nMargins[1] * perMmY);
+    m_nUsableRight = static_cast<int>((m_nMargins[0] + usableW) * perMmX);
     if (!m_bPrescaled) {
         m_nDivisor = std::max(1, pixelsX / kLogicalPageWidth);
         m_nLeft /= m_nDivisor;
+        m_nUsableRight /= m_nDivisor;
         m_nTop /= m_nDivisor;
         m_dXScale /= m_nDivisor;
         m_dYScale /= m_nDivisor;

@@ -40,6 +40,8 @@ public:
     // The left and right edge (logical units) of a column of the page being printed; FALSE when the
     // column is not on it.
     BOOL GetColumnPosition(int col, LPRECT pRect) const;
+    // The right edge of the usable width (logical units): where the right margin begins.
+    int GetUsableRight() const { return m_nUsableRight; }
     double GetXScale() const { return m_dXScale; }
     double GetYScale() const { return m_dYScale; }
 
@@ -73,6 +75,7 @@ private:
     double m_dYScale = 1.0;
     int m_nLeft = 0;
     int m_nTop = 0;
+    int m_nUsableRight = 0;
     std::vector<Line> m_colPositions;
     CSheetGrid* m_pGrid;
 };

@@ -4,10 +4,10 @@
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
+#include "core/FitTestOptions.h"
 #include "core/FrameHost.h"
 #include "core/IniFile.h"
 #include "core/IniFunctions.h"
-#include "core/NotAvailable.h"
 #include "database/DatabaseHost.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
@@ -15,6 +15,7 @@
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
 #include "reports/QueryManager.h"
+#include "reports/ReportDirectPrint.h"
 #include "reports/ReportHost.h"
 #include "reports/ReportColumnOrderDlg.h"
 #include "reports/ReportTitleDlg.h"
@@ -606,7 +607,11 @@ void CReportDlg::OnViewReport()
 void CReportDlg::OnPrintReport()
 {
     if (m_nReportIndex == FIT_TEST_REPORT) {
-        ShowNotAvailable("Direct printing of reports");
+        CReportDirectPrint printer;
+        if (CReportHost* host = CReportHost::Get())
+            printer.m_nCopies = static_cast<UINT>(host->GetFitTestOptions()->m_options.nReportCopies);
+        printer.PrintReport();
+        printer.DestroyWindow();
         return;
     }
     OnViewReport();

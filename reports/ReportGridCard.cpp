@@ -32,6 +32,9 @@ void CReportGrid::SetupFitTestCard()
     if (!card)
         return;
     card->LoadTexts(CReportDlg::GetReportIniPath());
+    for (int margin : {SG_PRINT_LEFTMARGIN, SG_PRINT_TOPMARGIN, SG_PRINT_RIGHTMARGIN, SG_PRINT_BOTTOMMARGIN})
+        SetPrintOption(margin, 0);
+    SetPrintOption(SG_PRINT_FRAMELINES, 0);
     CFont* valueFont = CreateCachedFont(14, 0, 0, 0, FW_EXTRALIGHT, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
     CFont* labelFont = CreateCachedFont(12, 0, 0, 0, FW_EXTRALIGHT, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,

@@ -85,3 +85,4 @@ CString CDaoWorkspace::WorkFileName(LPCTSTR name, LPCTSTR kind)
 {
     return CString(name) + "." + kind + "-work";
 }
+

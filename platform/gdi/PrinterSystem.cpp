@@ -155,7 +155,8 @@ const std::vector<PaperInfo>& KnownPapers()
     static const std::vector<PaperInfo> papers = {{DMPAPER_A4, "A4", 210, 297},
                                                   {DMPAPER_LETTER, "Letter", 215.9, 279.4},
                                                   {DMPAPER_LEGAL, "Legal", 215.9, 355.6},
-                                                  {DMPAPER_A5, "A5", 148, 210}};
+                                                  {DMPAPER_A5, "A5", 148, 210},
+                                                  {DMPAPER_CARD, "Card", 54, 85.6}};
     return papers;
 }
 

@@ -14,6 +14,8 @@ constexpr short DMPAPER_LETTER = 1;
 constexpr short DMPAPER_LEGAL = 5;
 constexpr short DMPAPER_A4 = 9;
 constexpr short DMPAPER_A5 = 11;
+// A wallet card of 54 x 85.6 mm (ID-1), the custom size of card printers.
+constexpr short DMPAPER_CARD = 256;
 constexpr DWORD DM_ORIENTATION = 0x1;
 constexpr DWORD DM_PAPERSIZE = 0x2;
 constexpr DWORD DM_COPIES = 0x100;

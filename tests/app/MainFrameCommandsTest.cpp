@@ -203,17 +203,18 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
         UINT id;
         bool closes;
         UINT dialog;  // 0: the utility is not built yet
+        UINT exit = kUtilityExit;
     } cases[] = {
-        {ID_DATABASE_COPY, true, 194},          {ID_EXPORT_EXCEL, true, 29},      {ID_UTILITIES_SPLIT, true, 0},
-        {ID_UTILITIES_MERGE, true, 0},          {ID_UTILITIES_CUSTOM_NAMES, true, 224},
-        {ID_UTILITIES_MOVE_COPY, true, 0},      {ID_EXPORT_CSV, false, 33},
+        {ID_DATABASE_COPY, true, 194},          {ID_EXPORT_EXCEL, true, 29},      {ID_UTILITIES_SPLIT, true, 196},
+        {ID_UTILITIES_MERGE, true, 897},        {ID_UTILITIES_CUSTOM_NAMES, true, 224},
+        {ID_UTILITIES_MOVE_COPY, true, 1085, 1122}, {ID_EXPORT_CSV, false, 33},
     };
     for (const auto& c : cases) {
         ASSERT_NE(m_frame->GetDatabase(), nullptr);
         m_frame->m_nMode = 0;
         tav::testing::UiDriver driver;
         if (c.dialog)
-            driver.OnDialog(c.dialog).Click(kUtilityExit);
+            driver.OnDialog(c.dialog).Click(c.exit);
         else
             driver.OnMessage("is not available yet.", IDOK);
         Command(c.id);

@@ -347,7 +347,6 @@ TEST_F(OptionsDialogTest, EveryWayOutAsksWhenSomethingWasTyped)
 TEST_F(OptionsDialogTest, CardOptionsSavesAndAsksToComeBackHere)
 {
     tav::testing::UiDriver driver;
-    driver.OnMessage("The fit test card options is not available yet.", IDOK);
     CFitTestOptions options;
     RunDialog(options, [](tav::testing::DialogExpectation& d) { d.Check(kPrintPassed, 1).Click(kCardOptions); }, driver);
     EXPECT_EQ(Key("TY_PRINT_OPTIONS"), "1");

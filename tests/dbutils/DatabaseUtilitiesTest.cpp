@@ -83,6 +83,31 @@ TEST(SqlText, EscapeQuotesDoublesEverySingleQuote)
     }
 }
 
+// The names the merge and the split derive and force, and which names lead to one file.
+TEST_F(DatabaseUtilitiesTest, DerivesNamesAndFindsTheSameFileBehindOtherNames)
+{
+    const std::pair<const char*, const char*> forced[] = {
+        {"/d/Out.txt", "/d/Out.mdb"}, {"/d/Out", "/d/Out.mdb"}, {"/d/FIT.MDB", "/d/FIT.MDB"},
+        {"/d.v2/Out", "/d.v2/Out.mdb"}, {"/d/Fit.mdb", "/d/Fit.mdb"}};
+    for (auto [in, out] : forced) EXPECT_EQ(CDatabaseUtilities::ForceMdbExtension(in), out) << in;
+    const std::pair<const char*, const char*> merged[] = {
+        {"/d/Fit.mdb", "/d/Fit_MERGE.mdb"}, {"/d.v2/Fit", "/d.v2/Fit"}, {"/d/a.b.mdb", "/d/a.b_MERGE.mdb"}};
+    for (auto [in, out] : merged) EXPECT_EQ(CDatabaseUtilities::InsertBeforeExtension(in, "_MERGE"), out) << in;
+
+    const std::string db = Database("data/Fit.mdb");
+    std::filesystem::create_directory_symlink(folder.Path() / "data", folder.Path() / "alias");
+    const struct {
+        std::string other;
+        bool same;
+    } names[] = {
+        {folder.File("data/FIT.MDB"), true},          {folder.File("alias/Fit.mdb"), true},
+        {folder.File("data/../data/Fit.mdb"), true},  {folder.File("alias/../alias/Fit.mdb"), true},
+        {folder.File("data/Fit_MERGE.mdb"), false},   {folder.File("alias/New.mdb"), false},
+    };
+    for (const auto& name : names) EXPECT_EQ(CDatabaseUtilities::SameFile(db.c_str(), name.other.c_str()), name.same) << name.other;
+    EXPECT_TRUE(CDatabaseUtilities::SameFile(folder.File("alias/New.mdb").c_str(), folder.File("data/New.mdb").c_str()));
+}
+
 TEST_F(DatabaseUtilitiesTest, CompactsInPlaceBesideFilesOfTheUser)
 {
     // A dotted folder, a file without extension and a file named like the temporary copy of another.

@@ -135,6 +135,20 @@ public:
     }
     void PrintFitTestReport(int nCopies) override { m_printed.push_back("report x" + std::to_string(nCopies)); }
     void PrintFitTestCard() override { m_printed.push_back("card"); }
+    void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
+                            const CString& testDate, const CString& description, const CString& testTime) override
+    {
+        m_printed.push_back(
+            ("report of " + lastName + "|" + firstName + "|" + idNumber + "|" + testDate + "|" + description + "|" + testTime)
+                .str());
+    }
+    void PrintFitTestCard(const std::vector<CString>& values) override
+    {
+        CString card = "card of";
+        for (const CString& value : values)
+            card += " " + value;
+        m_printed.push_back(card.str());
+    }
     CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return &m_dailySettings; }
     void ShowToolbarReleased() override { ++m_nToolbarReleased; }
     BOOL SearchRecord(const CString& table, CString& key) override { return CDbSearch::PickRecord(table, key); }

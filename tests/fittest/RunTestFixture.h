@@ -25,6 +25,7 @@ public:
     BOOL SaveCustomLabels(const CString*) override { return TRUE; }
     void SelectActiveDatabase() override {}
     void CreateDataObjects() override {}
+    void ShowCardOptions() override {}
 
     BOOL m_bStatusShown = FALSE;
     std::vector<std::unique_ptr<CFont>> m_fonts;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -199,19 +200,18 @@ TEST_F(RunTestProgramTest, ANewerInstrumentOverTcpGivesTheExactFitFactorsOfItsRe
         line += " " + std::to_string(v);
     StartSim(6420).Steer(line);
 
-    const std::string printing = "message \"Printing the fit test report is not available yet.\" answer IDOK\n";
     const std::string script =
         kFirstStart +
         RunProtocol("RUN ONE", "Fit Test stopped", {"expect 242 2.0", "expect 592 \"Test Complete Failed\""}, "336") +
-        printing + kNextTest +
-        RunProtocol("RUN ONE", "Fit Test Completed", {"expect 242 550", "expect 277 550"}, "336") + printing +
+        kNextTest +
+        RunProtocol("RUN ONE", "Fit Test Completed", {"expect 242 550", "expect 277 550"}, "336") +
         kNextTest +
         RunProtocol("RUN FOUR", "Fit Test Completed",
                     {"expect 242 100", "expect 247 Excl.", "expect 253 200", "expect 257 400", "expect 277 171",
                      "snapshot run-tcp.png"},
                     "336") +
-        printing + kNextTest +
-        RunProtocol("RUN ONE", "Fit Test Completed", {"expect 242 12300", "expect 277 12300"}, "1122") + printing +
+        kNextTest +
+        RunProtocol("RUN ONE", "Fit Test Completed", {"expect 242 12300", "expect 277 12300"}, "1122") +
         kExit;
     ASSERT_EQ(Run(script), 0) << Trace();
     EXPECT_EQ(Query("SELECT PROTOCOL, FITFACT1, FITFACT2, FITFACT3, FITFACT4, OVERALLFF, OVERALLPAS, AVGAMBIENT, SERIALNO "
@@ -220,4 +220,75 @@ TEST_F(RunTestProgramTest, ANewerInstrumentOverTcpGivesTheExactFitFactorsOfItsRe
               "RUN ONE|550||||550|Y|1000|64201234\n"
               "RUN ONE|12300||||12300|Y|123456|64201234\n");
     EXPECT_EQ(m_sim->Readings(), static_cast<long>(readings.size()));
+    for (const char* report : {"Tavolen-1.pdf", "Tavolen-2.pdf", "Tavolen-3.pdf", "Tavolen-4.pdf"})
+        EXPECT_TRUE(fs::exists(m_dir / "printouts" / report)) << report;
+}
+
+// After a passed test the report prints on the report printer in the configured number of copies and
+// one card on the card printer, both PDF printers of the run folder; after Reset Card Column Widths
+// the next card is still one card-sized page.
+TEST_F(RunTestProgramTest, APassedTestPrintsItsReportCopiesAndOneCard)
+{
+    AddProtocol([this](const std::string& sql) { return Query(sql); }, "RUN FOUR",
+                {"NORMAL_BREATHING", "DEEP_BREATHING", "TALKING", "GRIMACE"}, "2");
+    StartSim(6410).Steer("attach respirator 100");
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "printers.ini", m_dir / "printers.ini");
+    std::ofstream(m_dir / "Words.ini") << "[Language]\r\nIDC_PASSYES_VAL=BESTANDEN\r\nIDC_EXCLUDE_VAL=AUSGENOMMEN\r\n";
+    Ini("SelLangIni", "FileName1", (m_dir / "Words.ini").c_str());
+    Ini("FitTestOptions", "TY_SAVE_OPTIONS", "0");
+    Ini("FitTestOptions", "TY_PRINT_OPTIONS", "1");
+    Ini("FitTestOptions", "FTO_APRINT_COPIES", "2");
+    Ini("FitTestOptions", "FTO_CARD_PP", "0");
+    Ini("FitTestOptions", "TY_DATE_FORMAT", "1");
+    for (const auto& [key, value] : {std::pair{"PrinterName", "PDF"}, {"Spooler", "PDF"}, {"Port", "PDF"},
+                                     {"CardPrinterName", "Card PDF"}, {"CardSpooler", "PDF"}, {"CardPort", "PDF"},
+                                     {"CardLandscape", "2"}})
+        Ini("PrinterConfig", key, value);
+    const std::string script =
+        std::string(kFirstStart) +
+        RunProtocol("RUN FOUR", "Fit Test Completed", {"expect 592 \"Test Complete Passed\""}, "1122") +
+        "command 1130\n"
+        "dialog 231\n"
+        "  click 1197\n"
+        "  click 1123\n"
+        "command 360\n"
+        "optional message \"Perform Daily Checks?\" answer IDNO\n" +
+        kNextTest + RunProtocol("", "Fit Test Completed", {}, "1122") + kExit;
+    ASSERT_EQ(Run(script), 0) << Trace();
+
+    const fs::path out = m_dir / "printouts";
+    const auto pdf = [&](const std::string& name, const std::string& tool) {
+        return tav::test::Shell(tool + " '" + (out / name).string() + "' -");
+    };
+    // One report job per test, each of two copies of its one A4 page.
+    for (const char* report : {"Tavolen-1.pdf", "Tavolen-2.pdf"}) {
+        const std::string info = tav::test::Shell("pdfinfo '" + (out / report).string() + "'");
+        EXPECT_NE(info.find("Pages:           2"), std::string::npos) << report << info;
+        EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+    }
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%d/%m/%Y", std::localtime(&now));
+    const std::string text = pdf("Tavolen-1.pdf", "pdftotext -layout -f 1 -l 1");
+    for (const std::string& expected : {std::string("O'NEIL"), std::string("SEAN"), std::string("OPERATOR ONE"),
+                                        std::string("BESTANDEN"), std::string("AUSGENOMMEN"), std::string("TALKING"),
+                                        std::string("RUN FOUR"), std::string(today)})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+
+    // One card per passed test, each one page of card size, landscape.
+    for (const char* card : {"card-1.pdf", "card-2.pdf"}) {
+        const std::string info = tav::test::Shell("pdfinfo '" + (out / card).string() + "'");
+        EXPECT_NE(info.find("Pages:           1"), std::string::npos) << card << info;
+        EXPECT_NE(info.find("Page size:       243 x 153 pts"), std::string::npos) << card << info;
+    }
+    const std::string cardText = pdf("card-1.pdf", "pdftotext -layout");
+    for (const std::string& expected : {std::string("SEAN O'NEIL"), std::string("Respirator Fit Test Card"),
+                                        std::string("YES"), std::string("RUN FOUR"), std::string(today)})
+        EXPECT_NE(cardText.find(expected), std::string::npos) << expected << " in\n" << cardText;
+    EXPECT_NE(ReadFile(m_dir / "TavolenReport.ini").find("COLUMN1=119"), std::string::npos) << "the card sizes were reset";
+
+    // TAVOLEN_KEEP_PRINTOUTS=folder keeps them, to look at.
+    if (const char* keep = std::getenv("TAVOLEN_KEEP_PRINTOUTS"))
+        for (const auto& entry : fs::directory_iterator(out))
+            fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
 }

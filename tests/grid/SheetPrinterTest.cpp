@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,9 +66,9 @@ const GdiRecord* FindText(const std::vector<GdiRecord>& texts, const CString& te
             return &record;
     return nullptr;
 }
-
-std::string Shell(const std::string& command) { return tav::test::ShellOutput(command); }
 }  // namespace
+
+using tav::test::Shell;
 
 TEST(SheetPrinter, ColumnsAreCutIntoBandsThatFitTheUsableWidth)
 {
@@ -365,4 +364,42 @@ TEST(SheetPrinter, AMultiPagePdfReadsBackWithItsPagesSizeAndColumns)
     // The left margin: nothing in the first 25 mm (71 points).
     const std::string margin = Shell("pdftotext -layout -f 1 -l 1 -r 72 -x 0 -y 0 -W 65 -H 842 '" + file + "' -");
     EXPECT_EQ(margin.find("C0"), std::string::npos) << margin;
+}
+
+TEST(SheetPrinter, LeftAlignedTextRunsOnOverEmptyCellsOfThePage)
+{
+    const CString longText = "A text far wider than its column";
+    struct Case {
+        const char* what;
+        int col;            // of the long text, in row 0
+        bool neighbourText;  // the next column holds text
+        int reachesCol;      // the clip ends at this column's right edge; -1: at the right margin
+    };
+    const Case cases[] = {
+        {"over the empty cells to its right", 0, false, 2},
+        {"not over a cell with text", 0, true, 0},
+        {"past the page's last column up to the right margin", 7, false, -1},
+    };
+    for (const Case& c : cases) {
+        PrintGrid grid(12, 2);
+        for (int col = 0; col < 12; ++col)
+            grid.SetCellText(col, 0, "");
+        grid.SetCellText(c.col, 0, longText);
+        grid.SetCellAlignment(c.col, 0, SC_ALIGN_LEFT);
+        if (c.neighbourText)
+            grid.SetCellText(c.col + 1, 0, "x");
+        CRecordingDC dc;
+        dc.SetPrinter(DMPAPER_A4);
+        grid.PreparePrint(&dc, nullptr, 0, 0, 11, 1);
+        grid.PrintOnePage(&dc, 1);
+        const GdiRecord* text = FindText(Texts(dc), longText);
+        ASSERT_TRUE(text && text->clip) << c.what;
+        CRect edge;
+        if (c.reachesCol >= 0) {
+            ASSERT_TRUE(grid.GetPrinter()->GetColumnPosition(c.reachesCol, &edge));
+        } else {
+            edge.right = grid.GetPrinter()->GetUsableRight();
+        }
+        EXPECT_NEAR(text->clip->right, edge.right * 11, 12) << c.what;  // 11 printer pixels a logical unit
+    }
 }

@@ -77,7 +77,9 @@ protected:
     tav::test::ProgramRun RunProgram(const std::string& tcpPort, const std::string& script)
     {
         tav::test::ProgramOptions options;
-        options.environment = {"TAVOLEN_TIME_SCALE=" + std::string(kTimeScale)};
+        // The links keep a fifth of their real time-outs: at the clock's scale a loaded machine's late
+        // reply would end the checks.
+        options.environment = {"TAVOLEN_TIME_SCALE=" + std::string(kTimeScale), "TAVOLEN_IO_TIME_SCALE=0.2"};
         if (!tcpPort.empty()) {
             options.environment.insert(options.environment.end(),
                                        {"TAVOLEN_AMBRIX_ADDRESS=127.0.0.1", "TAVOLEN_AMBRIX_PORT=" + tcpPort});

@@ -516,7 +516,7 @@ TEST_F(ReportViewTest, ColumnReportPrintsOnTheReportPrinterWithItsHeadings)
     view->DestroyWindow();
 
     const std::string pdf = (m_folder.Path() / "out" / "report-1.pdf").string();
-    const std::string text = tav::test::ShellOutput("pdftotext -layout '" + pdf + "' -");
+    const std::string text = tav::test::Shell("pdftotext -layout '" + pdf + "' -");
     for (const char* part : {"03/09/2026", "PEOPLE REPORT", "LAST NAME", "COMPANY", "SMITH", "ACME"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
     char name[256] = {};

@@ -12,9 +12,8 @@ std::string ReadFile(const std::filesystem::path& path)
     text << in.rdbuf();
     return text.str();
 }
-}  // namespace tav::test
 
-std::string tav::test::ShellOutput(const std::string& command)
+std::string Shell(const std::string& command)
 {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
@@ -25,3 +24,4 @@ std::string tav::test::ShellOutput(const std::string& command)
         pclose(pipe);
     return out;
 }
+}  // namespace tav::test

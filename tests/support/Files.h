@@ -5,6 +5,6 @@
 namespace tav::test {
 // The whole content of a file, byte for byte; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
-// What a shell command writes to its standard output (pdftotext, pdfinfo ...).
-std::string ShellOutput(const std::string& command);
+// What a shell command writes to its standard output.
+std::string Shell(const std::string& command);
 }  // namespace tav::test

@@ -21,12 +21,11 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
+using tav::test::Shell;
 using tav::gdi::GdiRecord;
 using Kind = GdiRecord::Kind;
 
 namespace {
-std::string Shell(const std::string& command) { return tav::test::ShellOutput(command); }
-
 std::vector<fs::path> FilesIn(const fs::path& folder)
 {
     std::vector<fs::path> files;

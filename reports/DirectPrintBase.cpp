@@ -1,0 +1,174 @@
+#include "reports/DirectPrintBase.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/FrameHost.h"
+#include "grid/SheetPrinter.h"
+#include "platform/gdi/PrintDialog.h"
+#include "platform/gdi/PrintInfo.h"
+#include "platform/ui/Resources.h"
+#include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
+#include "reports/ReportDlg.h"
+#include "reports/ReportHost.h"
+#include "reports/SingleTestFill.h"
+
+namespace {
+constexpr int kDirectMarginMm = 10;
+
+const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
+    CDirectPrintBase::IDD,
+    "",
+    312,
+    111,
+    DialogFont{},
+    {
+        {DlgCtl::CText, CDirectPrintBase::IDC_GRID, "", {18, 23, 282, 65}},
+    },
+    WS_POPUP,
+});
+}  // namespace
+
+CDirectPrintBase::CDirectPrintBase(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_registered; }
+
+CDirectPrintBase::~CDirectPrintBase() = default;
+
+BOOL CDirectPrintBase::CreateQueryGrid(const char* failure)
+{
+    m_pGrid = std::make_unique<CReportGrid>();
+    if (!m_pGrid) {
+        AfxMessageBox(failure);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDirectPrintBase::CreateReportWindow(CReportGrid& grid)
+{
+    if (!Create(IDD, nullptr))
+        return FALSE;
+    CFrameHost* frame = CFrameHost::Get();
+    if (CFont* bold = frame ? frame->GetBoldFont(20) : nullptr) {
+        SetFont(bold);
+        GetDlgItem(IDC_GRID)->SetFont(bold);
+    }
+    return grid.AttachToDialogItem(this, IDC_GRID);
+}
+
+void CDirectPrintBase::FillPage(int nMove, UINT* pCurRecord)
+{
+    m_wndGrid.EnablePainting(FALSE);
+    if (CReportHost* host = CReportHost::Get())
+        CSingleTestFill::PutToday(m_wndGrid, *host->GetFitTestOptions());
+    CSingleTestFill fill(m_wndGrid, *m_pGrid,
+                         CSingleTestFill::TY_MESSAGES{"Unable to run the report query.", "Unable to fill the report."});
+    fill.Fill(pCurRecord, nMove);
+    m_wndGrid.EnablePainting(TRUE);
+}
+
+void CDirectPrintBase::SetColumnWidths()
+{
+    const std::vector<int> widths = m_wndGrid.GetStoredColumnWidths();
+    for (int col = 0; col < static_cast<int>(widths.size()); ++col)
+        m_wndGrid.SetColWidth(col, widths[static_cast<size_t>(col)]);
+}
+
+void CDirectPrintBase::PrintRecord(int nMove, UINT* pCurRecord)
+{
+    FillPage(nMove, pCurRecord);
+    m_wndGrid.RepaintAll();
+    SetColumnWidths();
+    m_wndGrid.EnableMergedCells(TRUE);
+    Print(REPORT_PRINTER, m_nCopies);
+}
+
+BOOL CDirectPrintBase::SelectConfiguredPrinter(int nWhichPrinter)
+{
+    TY_PRINTER_CONFIG* config = CPrinterSelectionHost::Get().GetPrinterConfig(nWhichPrinter);
+    CWinApp* app = AfxGetApp();
+    if (!config || config->strDevice.IsEmpty() || !app)
+        return TRUE;
+    CPrinterSelection selection;
+    if (selection.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config))
+        return TRUE;
+    // Printing on another printer than the operator chose would go unnoticed.
+    AfxMessageBox(CString("The printer \"") + config->strDevice + "\" is not available.", MB_OK | MB_ICONSTOP);
+    return FALSE;
+}
+
+void CDirectPrintBase::Print(int nWhichPrinter, UINT nCopies)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !SelectConfiguredPrinter(nWhichPrinter))
+        return;
+    CPrintDialog printDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION);
+    if (!app->GetPrinterDeviceDefaults(&printDialog.m_pd)) {
+        AfxMessageBox("No printers are installed.", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CDC* pDC = printDialog.CreatePrinterDC();
+    if (!pDC)
+        return;
+    bool failed = pDC->StartDoc(AfxLoadString(AFX_IDS_APP_TITLE)) <= 0;
+    CPrintInfo info;
+    info.m_rectDraw.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+    if (!failed) {
+        BeginPrinting(pDC, &info);
+        for (UINT copy = 1; copy <= nCopies && !failed; ++copy) {
+            for (UINT page = info.GetMinPage(); page <= info.GetMaxPage() && !failed; ++page) {
+                if (pDC->StartPage() <= 0) {
+                    failed = true;
+                    break;
+                }
+                info.m_nCurPage = page;
+                PrintPage(pDC, &info);
+                failed = pDC->EndPage() <= 0;
+            }
+        }
+    }
+    EndPrinting(pDC, &info);
+    if (failed)
+        pDC->AbortDoc();
+    else
+        pDC->EndDoc();
+}
+
+void CDirectPrintBase::BeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (CReportGrid::GetReportType() != FIT_TEST_CARD) {
+        m_wndGrid.EnablePainting(FALSE);
+        if (m_bPrintHeadings) {
+            m_wndGrid.GetRowHeight(-5, &m_nSavedHeadingRowHeight);
+            m_nSavedHeadingHeight = m_wndGrid.GetTopHeadingHeight();
+            m_wndGrid.SetTopHeadingRows(4);
+        }
+        m_wndGrid.SetPrintOption(SG_PRINT_TOPHEADING, m_bPrintHeadings);
+        m_wndGrid.SetPrintOption(SG_PRINT_FRAMELINES, 0);
+        m_wndGrid.SetPrintOption(SG_PRINT_SIDEHEADING, 0);
+        for (int margin : {SG_PRINT_LEFTMARGIN, SG_PRINT_TOPMARGIN, SG_PRINT_RIGHTMARGIN, SG_PRINT_BOTTOMMARGIN})
+            m_wndGrid.SetPrintOption(margin, kDirectMarginMm);
+        m_wndGrid.EnablePainting(TRUE);
+    }
+    const int pages = m_wndGrid.PreparePrint(pDC, pInfo->m_pPD.get(), 0, 0, m_wndGrid.GetColCount() - 1,
+                                             m_wndGrid.GetRowCount() - 1);
+    pInfo->SetMaxPage(static_cast<UINT>(std::max(pages, 0)));
+    m_bPrinting = TRUE;
+}
+
+void CDirectPrintBase::PrintPage(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_rectPage = pInfo->m_rectDraw;
+    m_nPage = pInfo->m_nCurPage;
+    m_wndGrid.PrintOnePage(pDC, static_cast<int>(pInfo->m_nCurPage));
+}
+
+void CDirectPrintBase::EndPrinting(CDC*, CPrintInfo*)
+{
+    m_bPrinting = FALSE;
+    if (m_bPrintHeadings) {
+        m_wndGrid.SetTopHeadingRows(5);
+        m_wndGrid.SetTopHeadingRowHeight(-5, m_nSavedHeadingRowHeight);
+        m_wndGrid.SetTopHeadingHeight(m_nSavedHeadingHeight);
+    }
+}

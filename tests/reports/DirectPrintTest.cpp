@@ -1,0 +1,315 @@
+// Direct printing: the single fit-test report of one test and of every record of a query, the
+// fit-test card, their print jobs on the configured printers (copies, pages, failures), and the card
+// options dialog.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/FrameHost.h"
+#include "platform/gdi/PrintPreview.h"
+#include "platform/gdi/PrinterSystem.h"
+#include "platform/gdi/RecordingBackend.h"
+#include "reports/FTCardDirectPrint.h"
+#include "reports/FTCardOptionsDlg.h"
+#include "reports/FTdirectPrint.h"
+#include "reports/FtCard.h"
+#include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
+#include "reports/ReportDirectPrint.h"
+#include "tests/reports/ReportFixture.h"
+
+using tav::gdi::GdiRecord;
+using Kind = GdiRecord::Kind;
+
+namespace {
+
+// One print job as a printer saw it: its printer, its steps and the texts of each page.
+struct PrintJob {
+    std::string printer;
+    std::vector<Kind> steps;
+    std::vector<std::vector<std::string>> pages;
+    bool Has(int page, const std::string& text) const
+    {
+        const auto& texts = pages[static_cast<size_t>(page)];
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+// A printer DC's recording, turned into jobs when the DC goes.
+class JobRecorder : public tav::gdi::RecordingBackend {
+public:
+    JobRecorder(std::vector<PrintJob>* sink, std::string printer) : RecordingBackend(true), m_sink(sink), m_printer(std::move(printer)) {}
+    ~JobRecorder() override
+    {
+        for (const GdiRecord& r : m_records) {
+            if (r.kind == Kind::StartDoc)
+                m_sink->push_back(PrintJob{m_printer, {}, {}});
+            if (m_sink->empty())
+                continue;
+            PrintJob& job = m_sink->back();
+            if (r.kind >= Kind::StartDoc)
+                job.steps.push_back(r.kind);
+            if (r.kind == Kind::StartPage)
+                job.pages.emplace_back();
+            else if (r.kind == Kind::Text && !job.pages.empty())
+                job.pages.back().push_back(r.text.str());
+        }
+    }
+
+private:
+    std::vector<PrintJob>* m_sink;
+    std::string m_printer;
+};
+
+// "Office" (A4, the default), "Reports" (A4) and "Cards" (a wallet card, landscape); every DC records.
+class RecordingPrinters : public tav::gdi::PrinterSystem {
+public:
+    explicit RecordingPrinters(std::vector<PrintJob>* sink) : m_sink(sink) {}
+    std::vector<tav::gdi::PrinterInfo> Printers() override
+    {
+        std::vector<tav::gdi::PrinterInfo> printers;
+        for (const char* name : {"Office", "Reports", "Cards"}) {
+            tav::gdi::PrinterInfo info{name, "file", "test", printers.empty(), {DMPAPER_A4, DMPAPER_CARD}, {}};
+            info.defaults.dmDeviceName = name;
+            if (std::string(name) == "Cards") {
+                info.defaults.dmPaperSize = DMPAPER_CARD;
+                info.defaults.dmOrientation = DMORIENT_LANDSCAPE;
+            }
+            printers.push_back(info);
+        }
+        return printers;
+    }
+    std::unique_ptr<tav::gdi::DCBackend> CreateBackend(const tav::gdi::PrinterInfo& printer, const DEVMODE& mode) override
+    {
+        auto backend = std::make_unique<JobRecorder>(m_sink, printer.name.str());
+        backend->m_caps = tav::gdi::PrinterCaps(mode, 300);
+        backend->m_bPrinting = true;
+        backend->m_failing = m_failing;
+        return backend;
+    }
+    std::vector<PrintJob>* m_sink;
+    std::optional<Kind> m_failing;
+};
+
+}  // namespace
+
+class DirectPrint : public ReportTest, public CPrinterSelectionHost {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        CPrinterSelectionHost::Set(this);
+        auto printers = std::make_unique<RecordingPrinters>(&m_jobs);
+        m_pPrinters = printers.get();
+        tav::gdi::SetPrinterSystem(std::move(printers));
+        tav::gdi::InstallPrintHooks();
+        m_reportPrinter.strDevice = "Reports";
+        m_cardPrinter.strDevice = "Cards";
+        m_cardPrinter.nOrientation = DMORIENT_LANDSCAPE;
+        CTime::SetClock([] { return CTime(2026, 3, 9, 10, 0, 0).GetTime(); });
+    }
+    void TearDown() override
+    {
+        tav::gdi::SetPrinterSystem(nullptr);
+        CPrinterSelectionHost::Set(nullptr);
+        ReportTest::TearDown();
+    }
+    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override { return nWhich == CARD_PRINTER ? &m_cardPrinter : &m_reportPrinter; }
+
+    void AddTest(std::string last, const std::string& passed = "Y", const std::string& test = "2026-03-02 00:00:00")
+    {
+        for (size_t at = last.find('\''); at != std::string::npos; at = last.find('\'', at + 2))
+            last.insert(at, 1, '\'');
+        Execute(("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DUEDATE, DESCRIPT, TESTTIME, OVERALLFF, "
+                 "OVERALLPAS, EXERCISE1, FITFACT1, PASS1, EXERCISE2, EXCLUDE2, FITFACT2, PASS2) VALUES ('" + last +
+                 "', 'SEAN', 'A1', '" + test + "', '2027-03-02 00:00:00', 'M1 R2 HALF', '09:30', 250, '" + passed +
+                 "', 'NORMAL_BREATHING', '250', 'Y', 'TALKING', 'X', 'EXCL.', 'X')").c_str());
+    }
+    // The built-in Fit Test Report over a statement.
+    void UseFitTestReport(const std::string& sql)
+    {
+        WriteReportIni("[REPORT6]\r\nSQL=" + sql + "\r\n");
+        m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
+    }
+    void PrintEveryRecord(UINT copies)
+    {
+        CReportDirectPrint printer;
+        printer.m_nCopies = copies;
+        printer.PrintReport();
+        printer.DestroyWindow();
+    }
+    void PrintOneTest(UINT copies)
+    {
+        m_report->SetSingleFitTestQuery("O'NEIL", "SEAN", "A1", "03/02/2026", "M1 R2 HALF", "09:30");
+        CFTdirectPrint printer;
+        printer.m_nCopies = copies;
+        printer.PrintReport();
+        printer.DestroyWindow();
+    }
+    void PrintCard()
+    {
+        CFTCardDirectPrint printer;
+        printer.PrintCard();
+        printer.DestroyWindow();
+    }
+
+    CWinApp m_app{"Tavolen"};
+    std::vector<PrintJob> m_jobs;
+    RecordingPrinters* m_pPrinters = nullptr;
+    TY_PRINTER_CONFIG m_reportPrinter;
+    TY_PRINTER_CONFIG m_cardPrinter;
+};
+
+TEST_F(DirectPrint, EveryRecordIsItsOwnJobOfAllCopiesOnTheReportPrinter)
+{
+    for (const char* name : {"CLARK", "ADAMS", "BAKER"})
+        AddTest(name);
+    UseFitTestReport("SELECT * FROM Fittest ORDER BY LASTNAME");
+    PrintEveryRecord(2);
+
+    ASSERT_EQ(m_jobs.size(), 3u);
+    const char* order[] = {"ADAMS", "BAKER", "CLARK"};
+    for (size_t i = 0; i < m_jobs.size(); ++i) {
+        const PrintJob& job = m_jobs[i];
+        EXPECT_EQ(job.printer, "Reports") << "the configured report printer, not the default";
+        EXPECT_EQ(job.steps.back(), Kind::EndDoc);
+        ASSERT_EQ(job.pages.size(), 2u) << "one page, two copies";
+        for (int page = 0; page < 2; ++page) {
+            EXPECT_TRUE(job.Has(page, order[i])) << order[i];
+            EXPECT_TRUE(job.Has(page, "TALKING"));
+            EXPECT_TRUE(job.Has(page, "03/09/2026")) << "today's date";
+        }
+    }
+
+    // A query without records prints nothing.
+    m_jobs.clear();
+    UseFitTestReport("SELECT * FROM Fittest WHERE LASTNAME = 'NOBODY'");
+    PrintEveryRecord(2);
+    EXPECT_TRUE(m_jobs.empty());
+}
+
+TEST_F(DirectPrint, TheTestJustEndedPrintsItsCopiesCollated)
+{
+    AddTest("O'NEIL");
+    PrintOneTest(0);
+    ASSERT_EQ(m_jobs.size(), 1u);
+    EXPECT_EQ(m_jobs[0].steps, (std::vector<Kind>{Kind::StartDoc, Kind::EndDoc})) << "no copies: a job without pages";
+
+    // Columns stored wider than the page: every copy repeats all the pages in order.
+    WriteReportIni("[REPORT6]\r\nCOLWDTH0 =400\r\nCOLWDTH2 =400\r\n");
+    m_jobs.clear();
+    PrintOneTest(2);
+    ASSERT_EQ(m_jobs.size(), 1u);
+    const PrintJob& job = m_jobs[0];
+    EXPECT_EQ(job.printer, "Reports");
+    ASSERT_GE(job.pages.size(), 4u);
+    const size_t perCopy = job.pages.size() / 2;
+    for (size_t page = 0; page < perCopy; ++page)
+        EXPECT_EQ(job.pages[page], job.pages[page + perCopy]) << "page " << page + 1;
+    EXPECT_TRUE(job.Has(0, "TALKING")) << "the first page holds the first columns";
+    EXPECT_FALSE(job.Has(0, "O'NEIL"));
+    EXPECT_TRUE(job.Has(1, "O'NEIL")) << "the second page the columns beyond them";
+}
+
+TEST_F(DirectPrint, PrinterFailuresAreToldAndStopTheJob)
+{
+    AddTest("ADAMS");
+    AddTest("BAKER");
+    UseFitTestReport("SELECT * FROM Fittest ORDER BY LASTNAME");
+
+    // A configured printer that is gone: said, and nothing printed elsewhere.
+    m_reportPrinter.strDevice = "Gone";
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("The printer \"Gone\" is not available.", IDOK);
+        driver.OnMessage("The printer \"Gone\" is not available.", IDOK);
+        PrintEveryRecord(1);
+    }
+    EXPECT_TRUE(m_jobs.empty());
+
+    // A page that cannot be ended aborts its job; the next record still gets its own.
+    m_reportPrinter.strDevice = "Reports";
+    m_pPrinters->m_failing = Kind::EndPage;
+    PrintEveryRecord(3);
+    ASSERT_EQ(m_jobs.size(), 2u);
+    for (const PrintJob& job : m_jobs) {
+        EXPECT_EQ(job.pages.size(), 1u) << "no further pages or copies";
+        EXPECT_EQ(job.steps.back(), Kind::AbortDoc);
+    }
+}
+
+TEST_F(DirectPrint, ACardIsOnePageOfTheCardPrinterWithTheTestsValues)
+{
+    m_fitTest.Person.FIRSTNAME = "SEAN";
+    m_fitTest.Person.LASTNAME = "O'NEIL";
+    m_fitTest.Person.IDNUMBER = "A1";
+    m_fitTest.TESTDATE = CTime(2026, 3, 2, 9, 30, 0);
+    m_fitTest.DUEDATE = CTime(2027, 3, 2, 0, 0, 0);
+    m_fitTest.MANUFACTUR = "M1";
+    m_fitTest.MODEL = "R2";
+    m_fitTest.OVERALLFF = 171;
+    m_fitTest.FFPASSLEV = 100;
+    struct Case {
+        const char* what;
+        std::string cardSection;  // of the report INI
+        BOOL passed;
+        const char* passText;
+    };
+    const Case cases[] = {
+        {"no sizes stored: the built-in sizes", "", TRUE, "YES"},
+        {"after Reset Card Column Widths", "reset", TRUE, "YES"},
+        {"a failed test", "", FALSE, "NO"},
+    };
+    for (const Case& c : cases) {
+        WriteReportIni("");
+        if (c.cardSection == "reset")
+            TY_FTCARD::ResetSizes(CReportDlg::GetReportIniPath());
+        m_fitTest.OVERALLPAS = c.passed;
+        m_jobs.clear();
+        PrintCard();
+        ASSERT_EQ(m_jobs.size(), 1u) << c.what;
+        const PrintJob& job = m_jobs[0];
+        EXPECT_EQ(job.printer, "Cards") << c.what;
+        ASSERT_EQ(job.pages.size(), 1u) << c.what;
+        for (const char* text : {"SEAN O'NEIL", "03/02/2026", "03/02/2027", "171", "100", "Respirator Fit Test Card"})
+            EXPECT_TRUE(job.Has(0, text)) << c.what << ": " << text;
+        EXPECT_TRUE(job.Has(0, c.passText)) << c.what;
+    }
+    EXPECT_EQ(m_card.bViewOnly, FALSE);
+    EXPECT_EQ(m_card.strName, "SEAN O'NEIL");
+}
+
+TEST_F(DirectPrint, CardOptionsResetTheSizesAndSetTheAutomaticCard)
+{
+    m_card.strName = "SOMEONE";
+    m_card.bViewOnly = TRUE;
+    m_options->m_options.nCardPrinting = 0;
+    WritePrivateProfileString("CardOptions", "Return Dialog", "370", GetIniPath());
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(CFTCardOptionsDlg::IDD)
+            .Snapshot(TAVOLEN_BINARY_DIR "/card-options.png")
+            .Check(CFTCardOptionsDlg::IDC_AUTO_PRINT_CARD, 0)  // ticked at first: clearing it clicks
+            .Click(CFTCardOptionsDlg::IDC_RESET_CARD_WIDTHS)
+            .Click(CFTCardOptionsDlg::IDC_EXIT);
+        CFTCardOptionsDlg dialog;
+        EXPECT_EQ(m_card.strName, "") << "the card's values are emptied";
+        EXPECT_EQ(m_card.bViewOnly, FALSE);
+        dialog.DoModal();
+        EXPECT_EQ(dialog.m_nReturnCommand, 370u);
+    }
+    EXPECT_EQ(m_options->m_options.nCardPrinting, 1) << "a cleared box prints no card";
+    EXPECT_EQ(m_nToolbarRestores, 1);
+    const std::string card = Section("FITTEST_CARD");
+    for (const char* key : {"COLUMN0=46", "COLUMN1=119", "COLUMN2=81", "COLUMN3=62", "ROW0=23", "ROW7=20", "ROW10=14"})
+        EXPECT_NE(card.find(key), std::string::npos) << key << " in " << card;
+
+    // Without a card printer the box cannot be ticked.
+    m_cardPrinter.strDevice.Empty();
+    CFTCardOptionsDlg dialog;
+    ASSERT_TRUE(dialog.Create(CFTCardOptionsDlg::IDD));
+    EXPECT_FALSE(dialog.GetDlgItem(CFTCardOptionsDlg::IDC_AUTO_PRINT_CARD)->IsWindowEnabled());
+    dialog.DestroyWindow();
+}
