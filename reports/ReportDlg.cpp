@@ -615,6 +615,8 @@ void CReportDlg::OnPrintReport()
         return;
     }
     OnViewReport();
+    if (m_bViewOpened)
+        PrintAndCloseViews();
 }
 
 void CReportDlg::OnSelectPrinter() { CPrinterSelection::RunPrintSetup(REPORT_PRINTER, this); }

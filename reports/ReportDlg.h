@@ -159,6 +159,8 @@ private:
     BOOL OpenReportView();
     // Opens the report view, has the main window print it and closes the report windows again.
     void PrintThroughView();
+    // The main window prints the open report view; then the report windows close.
+    void PrintAndCloseViews();
     // The past-due defaults stored in the report INI when it holds no past-due statement.
     void SeedPastDueDefinition();
 

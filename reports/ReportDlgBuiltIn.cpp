@@ -260,6 +260,11 @@ void CReportDlg::PrintThroughView()
 {
     OpenReportView();
     m_bViewOpened = TRUE;
+    PrintAndCloseViews();
+}
+
+void CReportDlg::PrintAndCloseViews()
+{
     if (CWnd* main = AfxGetMainWnd())
         main->SendMessage(WM_COMMAND, ID_FILE_PRINT);
     CWinApp* app = AfxGetApp();

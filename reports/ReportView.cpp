@@ -12,7 +12,9 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WaitCursor.h"
 #include "reports/FtCard.h"
+#include "platform/gdi/PrintInfo.h"
 #include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportHost.h"
 #include "reports/ReportQuery.h"
@@ -26,6 +28,8 @@ BEGIN_MESSAGE_MAP(CReportView, CView)
     ON_WM_DESTROY()
     ON_WM_PAINT()
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -137,6 +141,10 @@ void CReportView::OnPaint()
 
 void CReportView::OnDraw(CDC* pDC)
 {
+    if (m_bPrinting) {
+        m_wndGrid.PrintOnePage(pDC, static_cast<int>(m_nPage));
+        return;
+    }
     CRect client;
     GetClientRect(&client);
     pDC->FillSolidRect(&client, RGB(255, 255, 255));
@@ -154,6 +162,78 @@ void CReportView::OnDestroy()
     Host().RestoreToolbar();
     if (CWnd* main = AfxGetMainWnd())
         main->PostMessage(WM_COMMAND, command);
+}
+
+// --- Printing -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTopHeadingRows = 5;
+constexpr int kFirstHeadingRow = -5;  // the thin row above the date
+constexpr int kDirectMargin = 10;     // millimetres on every side of a printed report
+
+bool IsCard() { return CReportGrid::GetReportType() == FIT_TEST_CARD; }
+
+}  // namespace
+
+BOOL CReportView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    if (m_bNoPrinter) {
+        MessageBox("Please Install a Printer.", "Reports", MB_ICONWARNING);
+        return FALSE;
+    }
+    if (!pInfo->m_bPreview) {
+        if (IsCard()) {
+            CPrinterSelection::SelectApplicationPrinter(CARD_PRINTER);
+            pInfo->m_bDirect = TRUE;
+        } else {
+            const TY_PRINTER_CONFIG* report = CPrinterSelectionHost::Get().GetPrinterConfig(REPORT_PRINTER);
+            pInfo->m_bDirect = report && !report->strDevice.IsEmpty();
+        }
+    }
+    return DoPreparePrinting(pInfo);
+}
+
+void CReportView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!IsCard()) {
+        m_wndGrid.EnablePainting(FALSE);
+        if (m_bPrintHeadings) {
+            m_nSavedHeadingRowHeight = m_wndGrid.GetState()->m_topHeadingHeights[-kFirstHeadingRow - 1];
+            m_nSavedHeadingHeight = m_wndGrid.GetTopHeadingHeight();
+            m_wndGrid.SetTopHeadingRows(kTopHeadingRows - 1);
+        }
+        m_wndGrid.SetPrintOption(1, m_bPrintHeadings);
+        m_wndGrid.SetPrintOption(10, 0);
+        m_wndGrid.SetPrintOption(2, 0);
+        for (int margin : {4, 6, 5, 3})
+            m_wndGrid.SetPrintOption(margin, kDirectMargin);
+        m_wndGrid.EnablePainting(TRUE);
+    }
+    const int pages = m_wndGrid.PreparePrint(pDC, pInfo->m_pPD.get(), 0, 0, m_wndGrid.GetColCount() - 1,
+                                             m_wndGrid.GetRowCount() - 1);
+    pInfo->SetMaxPage(static_cast<UINT>(pages));
+    m_bPrinting = TRUE;
+}
+
+void CReportView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_rectPage = pInfo->m_rectDraw;
+    m_nPage = pInfo->m_nCurPage;
+    OnDraw(pDC);
+}
+
+void CReportView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_bNoPrinter)
+        return;
+    m_bPrinting = FALSE;
+    if (!IsCard() && m_bPrintHeadings) {
+        m_wndGrid.SetTopHeadingRows(kTopHeadingRows);
+        m_wndGrid.SetTopHeadingRowHeight(kFirstHeadingRow, m_nSavedHeadingRowHeight);
+        m_wndGrid.SetTopHeadingHeight(m_nSavedHeadingHeight);
+    }
+    CPrinterSelection::StoreApplicationPrinter(IsCard() ? CARD_PRINTER : REPORT_PRINTER);
 }
 
 void CReportView::OnFilePrintSetup()

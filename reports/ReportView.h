@@ -38,10 +38,18 @@ public:
     BOOL m_bPrintHeadings = FALSE;
     BOOL m_bNoPrinter = FALSE;
     UINT m_nCurRecord = 0;
+    CRect m_rectPage;
+    UINT m_nPage = 0;
+    int m_nSavedHeadingRowHeight = 0;
+    int m_nSavedHeadingHeight = 0;
 
 protected:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnSize(UINT nType, int cx, int cy);
     void OnDestroy();

@@ -161,7 +161,8 @@ private:
     // Screen pixels per printer pixel: the whole page fits the window at the first zoom level.
     double Scale() const
     {
-        const QSize area = m_pScroll->viewport()->size() - QSize(16, 16);
+        // The frame's inside: the viewport has its size only once the dialog is shown.
+        const QSize area = m_pScroll->contentsRect().size() - QSize(16, 16);
         const double fit = std::min(area.width() / static_cast<double>(m_printer.GetDeviceCaps(PHYSICALWIDTH)),
                                     area.height() / static_cast<double>(m_printer.GetDeviceCaps(PHYSICALHEIGHT)));
         return fit * (1 << m_nZoom);

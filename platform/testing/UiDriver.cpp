@@ -114,13 +114,6 @@ void UiDriver::RunCommand(CWinApp& app, size_t index)
     QTimer::singleShot(0, qApp, [this, &app, index] {
         if (!app.m_pMainWnd)
             return;
-        // What the program posted itself (a closing window's command) runs first, and a dialog it
-        // opened ends first.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (QApplication::activeModalWidget()) {
-            QTimer::singleShot(20, qApp, [this, &app, index] { RunCommand(app, index); });
-            return;
-        }
         CommandExpectation& step = m_commands[index];
         step.used = true;
         if (step.kind == CommandExpectation::Snapshot) {
@@ -131,9 +124,11 @@ void UiDriver::RunCommand(CWinApp& app, size_t index)
             Trace("close-child");
             auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
             CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
-            if (child)
+            if (child) {
                 child->SendMessage(WM_CLOSE);
-            else
+                // What the closing window posted (its command) runs before the next step.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            } else
                 Fail("close-child: no MDI child window is open");
         } else {
             Trace("command " + std::to_string(step.id));

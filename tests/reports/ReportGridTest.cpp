@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "core/IniFunctions.h"
+#include "platform/gdi/PrintDialog.h"
+#include "platform/gdi/PrintPreview.h"
+#include "platform/gdi/PrinterSystem.h"
 #include "platform/ui/SystemValues.h"
 #include "reports/FtCard.h"
+#include "reports/PrinterSelection.h"
+#include "reports/PrinterSelectionHost.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportView.h"
 #include "reports/SingleTestFill.h"
@@ -467,4 +472,70 @@ TEST_F(ReportViewTest, ClosingPostsTheStoredCommandAndKeepsTheCardLayoutOnlyForT
     }
     app.m_pMainWnd = nullptr;
     main.DestroyWindow();
+}
+
+namespace {
+
+// A PDF printer named in a printers file of the folder, and the two printer configurations.
+class PdfReportPrinter : public CPrinterSelectionHost {
+public:
+    explicit PdfReportPrinter(const TempFolder& folder)
+    {
+        std::ofstream(folder.Path() / "printers.ini") << "[Report PDF]\r\nFolder=out\r\nPattern=report-{n}.pdf\r\nDefault=1\r\n";
+        ::setenv("TAVOLEN_PRINTERS", (folder.Path() / "printers.ini").c_str(), 1);
+        tav::gdi::SetPrinterSystem(nullptr);
+        tav::gdi::InstallPrintHooks();
+        CPrinterSelectionHost::Set(this);
+    }
+    ~PdfReportPrinter() override
+    {
+        CPrinterSelectionHost::Set(nullptr);
+        ::unsetenv("TAVOLEN_PRINTERS");
+        tav::gdi::SetPrinterSystem(nullptr);
+    }
+    TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) override { return nWhich == CARD_PRINTER ? &card : &report; }
+    TY_PRINTER_CONFIG card, report;
+};
+
+}  // namespace
+
+// A column report prints on the configured report printer without a dialog, with its date, title and
+// column headings, and shows its five heading rows again after.
+TEST_F(ReportViewTest, ColumnReportPrintsOnTheReportPrinterWithItsHeadings)
+{
+    CWinApp app("Tavolen");
+    PdfReportPrinter printers(m_folder);
+    printers.report.strDevice = "Report PDF";
+    AddPerson("SMITH", "ANN", "1", "ACME");
+    Select(PEOPLE_REPORT, {"[REPORT0]", "COL_ORD_SIZE=2", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME",
+                           "COL_ORDER1=COMPANY", "COL_STRING1=COMPANY", "SQL=SELECT * FROM People"});
+    CReportView* view = OpenView();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(view->m_wndGrid.GetState()->m_nTopHeadingRows, 5);
+    EXPECT_EQ(view->m_wndGrid.GetTopHeadingHeight(), 110);
+    view->DestroyWindow();
+
+    const std::string pdf = (m_folder.Path() / "out" / "report-1.pdf").string();
+    const std::string text = tav::test::Shell("pdftotext -layout '" + pdf + "' -");
+    for (const char* part : {"03/09/2026", "PEOPLE REPORT", "LAST NAME", "COMPANY", "SMITH", "ACME"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+    char name[256] = {};
+    GetPrivateProfileString("PrinterConfig", "PrinterName", "", name, sizeof name, GetIniPath());
+    EXPECT_STREQ(name, "Report PDF") << "the printer in use is kept as the report printer";
+}
+
+// Without a report printer the print dialog is asked; cancelling it prints nothing.
+TEST_F(ReportViewTest, WithoutAReportPrinterThePrintDialogIsShown)
+{
+    CWinApp app("Tavolen");
+    PdfReportPrinter printers(m_folder);
+    Select(PEOPLE_REPORT, {"[REPORT0]", "COL_ORD_SIZE=1", "COL_ORDER0=LASTNAME", "SQL=SELECT * FROM People"});
+    CReportView* view = OpenView();
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(IDD_PRINTDLG).Click(IDCANCEL);
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    }
+    view->DestroyWindow();
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "out" / "report-1.pdf"));
 }
