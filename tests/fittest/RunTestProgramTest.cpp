@@ -232,7 +232,9 @@ TEST_F(RunTestProgramTest, APassedTestPrintsItsReportCopiesAndOneCard)
     AddProtocol([this](const std::string& sql) { return Query(sql); }, "RUN FOUR",
                 {"NORMAL_BREATHING", "DEEP_BREATHING", "TALKING", "GRIMACE"}, "2");
     StartSim(6410).Steer("attach respirator 100");
-    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "printers.ini", m_dir / "printers.ini");
+    // The shipped files, as a run folder has them: the report's column widths come from the report INI.
+    for (const char* file : {"printers.ini", "TavolenReport.ini"})
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / file, m_dir / file);
     std::ofstream(m_dir / "Words.ini") << "[Language]\r\nIDC_PASSYES_VAL=BESTANDEN\r\nIDC_EXCLUDE_VAL=AUSGENOMMEN\r\n";
     Ini("SelLangIni", "FileName1", (m_dir / "Words.ini").c_str());
     Ini("FitTestOptions", "TY_SAVE_OPTIONS", "0");
