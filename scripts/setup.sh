@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xvfb xauth x11-utils
   socat procps
-  python3-xlrd
+  python3-xlrd libreoffice-calc-nogui
 )
 
 missing=()

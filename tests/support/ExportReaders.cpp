@@ -47,4 +47,19 @@ std::string SheetRows(const std::string& path)
                   "    print(\"|\".join(cells))",
                   path);
 }
+
+std::string OfficeSheets(const std::string& path)
+{
+    return Python("import csv,glob,os,subprocess,sys,tempfile\n"
+                  "out = tempfile.mkdtemp()\n"
+                  "subprocess.run([\"soffice\", \"-env:UserInstallation=file://\" + out + \"/profile\", \"--headless\",\n"
+                  "  \"--convert-to\", \"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1\",\n"
+                  "  \"--outdir\", out, sys.argv[1]], capture_output=True, timeout=300)\n"
+                  "base = os.path.splitext(os.path.basename(sys.argv[1]))[0]\n"
+                  "for f in sorted(glob.glob(os.path.join(out, base + \"-*.csv\"))):\n"
+                  "  print(\"[\" + os.path.basename(f)[len(base) + 1:-4] + \"]\")\n"
+                  "  for row in csv.reader(open(f, newline=\"\", encoding=\"utf-8\")): print(\"|\".join(row))\n"
+                  "subprocess.run([\"rm\", \"-rf\", out])",
+                  path);
+}
 }  // namespace tav::test

@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using tav::test::CsvRows;
+using tav::test::OfficeSheets;
 using tav::test::Python;
 using tav::test::ReadFile;
 using tav::test::SheetRows;
@@ -113,6 +114,10 @@ TEST_F(ExportTest, WritesAWorkbookAndAddsSheetsToIt)
     EXPECT_EQ(SheetRows(book), std::string("[Notes]\n") + kNotesSheet);
     ToSheet("Their People", book, "People");
     EXPECT_EQ(SheetRows(book), std::string("[Notes]\n") + kNotesSheet + "[Their People]\nT:LASTNAME\nT:SMITH\n");
+    // LibreOffice opens both sheets with the same cells, shown in the workbook's formats.
+    EXPECT_EQ(OfficeSheets(book), "[Notes]\nNAME|DATE|N|V\nO'NEIL, \"SEAN\"|03/01/2026|7|1.5\n|||\n"
+                                  "Zo\u00eb \u6771\u4eac|12/25/2026 14:05:09|-3|2\nLINE1\nLINE2|1/2/1900 0:00:00|0|-0.25\n"
+                                  "[Their People]\nLASTNAME\nSMITH\n");
     EXPECT_EQ(Files(), std::vector<std::string>{"Fit.xls"});
 }
 
