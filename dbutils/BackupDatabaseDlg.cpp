@@ -139,7 +139,7 @@ void CBackupDatabaseDlg::OnBrowseSource()
 {
     GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
     const CString chosen =
-        CDatabaseUtilities::ChooseFile(this, ".mdb", "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||");
+        CDatabaseUtilities::ChooseMdbFile(this);
     if (chosen.IsEmpty()) return;
     GetDlgItemText(IDC_DESTINATION, m_strDestination);
     if (CDatabaseUtilities::SameFile(chosen, m_strDestination)) {

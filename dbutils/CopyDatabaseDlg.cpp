@@ -30,7 +30,6 @@ enum {
 
 const char kCopyErrorCaption[] = "Error in Copy Database Operation";
 const char kSection[] = "CopyDatabase";
-const char kFilter[] = "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||";
 
 // The table boxes in the order of the emptying pass, with their tables and INI keys.
 struct TY_TABLE_BOX {
@@ -188,7 +187,7 @@ BOOL CCopyDatabaseDlg::ChooseInto(UINT nField, UINT nOtherField, CString& path)
     CWnd* copy = GetDlgItem(IDC_COPY);
     const BOOL copyEnabled = copy->IsWindowEnabled();
     copy->EnableWindow(FALSE);
-    const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", kFilter);
+    const CString chosen = CDatabaseUtilities::ChooseMdbFile(this);
     if (chosen.IsEmpty()) {
         copy->EnableWindow(copyEnabled);
         return FALSE;

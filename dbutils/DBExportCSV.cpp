@@ -76,7 +76,7 @@ void CDBExportCSV::OnSelchangeTable() { ApplyTableChange(); }
 
 void CDBExportCSV::OnBrowseSource()
 {
-    const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||");
+    const CString chosen = CDatabaseUtilities::ChooseMdbFile(this);
     if (chosen.IsEmpty()) return;
     m_strSource = chosen;
     SetDlgItemText(IDC_SOURCE, m_strSource);

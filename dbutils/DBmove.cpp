@@ -30,7 +30,6 @@ enum {
 };
 
 const char kSection[] = "DbMove";
-const char kFilter[] = "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||";
 const char kSort[] = "TESTDATE DESC,LASTNAME DESC,FIRSTNAME DESC,IDNUMBER DESC";
 constexpr int kRememberedFiles = 10;
 constexpr int kMaxPath = 254;
@@ -239,7 +238,7 @@ void CDBmove::BrowseSide(TY_SIDE& side)
 {
     CloseSide(side);
     EnableMove();
-    const CString chosen = CDatabaseUtilities::ChooseFile(this, ".mdb", kFilter);
+    const CString chosen = CDatabaseUtilities::ChooseMdbFile(this);
     if (chosen.IsEmpty()) return;
     PutOnTop(side, chosen);
     side.listCtrl.DeleteAllItems();

@@ -262,7 +262,7 @@ CString CDatabaseUtilities::InsertBeforeExtension(const CString& path, const CSt
 
 BOOL CDatabaseUtilities::ChooseOtherFile(CWnd* pParent, const CString& other, CString& path)
 {
-    const CString chosen = ChooseFile(pParent, ".mdb", "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||");
+    const CString chosen = ChooseMdbFile(pParent);
     if (chosen.IsEmpty()) return FALSE;
     if (SameFile(chosen, other)) {
         AfxMessageBox("Source and Destination database CANNOT be same.");
@@ -308,6 +308,11 @@ BOOL CDatabaseUtilities::ExecuteOnSource(const CString& source, const CString& d
 }
 
 CString CDatabaseUtilities::TakeErrorText(CException* e) { return TextOf(e); }
+
+CString CDatabaseUtilities::ChooseMdbFile(CWnd* pParent)
+{
+    return ChooseFile(pParent, ".mdb", "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||");
+}
 
 CString CDatabaseUtilities::ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter)
 {

@@ -46,6 +46,8 @@ public:
     // The Open dialog for a file with the default extension and filter, starting in the start-up
     // folder; a name that does not exist yet may be typed. Empty when cancelled.
     static CString ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, LPCTSTR filter);
+    // ChooseFile for a database file (".mdb").
+    static CString ChooseMdbFile(CWnd* pParent);
     // The database file chooser for one of two paths, refusing the other's file: TRUE with the chosen
     // file in path; FALSE when cancelled (path unchanged) or refused (path emptied, after "Source and
     // Destination database CANNOT be same.").

@@ -117,7 +117,7 @@ void CRestoreDatabase::OnBrowseDestination()
 {
     GetDlgItem(IDC_RESTORE)->EnableWindow(FALSE);
     const CString chosen =
-        CDatabaseUtilities::ChooseFile(this, ".mdb", "Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||");
+        CDatabaseUtilities::ChooseMdbFile(this);
     if (chosen.IsEmpty()) return;
     GetDlgItemText(IDC_SOURCE, m_strSource);
     if (CDatabaseUtilities::SameFile(chosen, m_strSource)) {

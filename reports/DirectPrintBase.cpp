@@ -1,10 +1,8 @@
 #include "reports/DirectPrintBase.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/FrameHost.h"
-#include "grid/SheetPrinter.h"
 #include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/ui/Resources.h"
@@ -15,7 +13,6 @@
 #include "reports/SingleTestFill.h"
 
 namespace {
-constexpr int kDirectMarginMm = 10;
 
 const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     CDirectPrintBase::IDD,
@@ -136,23 +133,7 @@ void CDirectPrintBase::Print(int nWhichPrinter, UINT nCopies)
 
 void CDirectPrintBase::BeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (CReportGrid::GetReportType() != FIT_TEST_CARD) {
-        m_wndGrid.EnablePainting(FALSE);
-        if (m_bPrintHeadings) {
-            m_wndGrid.GetRowHeight(-5, &m_nSavedHeadingRowHeight);
-            m_nSavedHeadingHeight = m_wndGrid.GetTopHeadingHeight();
-            m_wndGrid.SetTopHeadingRows(4);
-        }
-        m_wndGrid.SetPrintOption(SG_PRINT_TOPHEADING, m_bPrintHeadings);
-        m_wndGrid.SetPrintOption(SG_PRINT_FRAMELINES, 0);
-        m_wndGrid.SetPrintOption(SG_PRINT_SIDEHEADING, 0);
-        for (int margin : {SG_PRINT_LEFTMARGIN, SG_PRINT_TOPMARGIN, SG_PRINT_RIGHTMARGIN, SG_PRINT_BOTTOMMARGIN})
-            m_wndGrid.SetPrintOption(margin, kDirectMarginMm);
-        m_wndGrid.EnablePainting(TRUE);
-    }
-    const int pages = m_wndGrid.PreparePrint(pDC, pInfo->m_pPD.get(), 0, 0, m_wndGrid.GetColCount() - 1,
-                                             m_wndGrid.GetRowCount() - 1);
-    pInfo->SetMaxPage(static_cast<UINT>(std::max(pages, 0)));
+    pInfo->SetMaxPage(static_cast<UINT>(m_wndGrid.BeginReportPrint(pDC, pInfo->m_pPD.get(), m_bPrintHeadings)));
     m_bPrinting = TRUE;
 }
 
@@ -166,9 +147,5 @@ void CDirectPrintBase::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 void CDirectPrintBase::EndPrinting(CDC*, CPrintInfo*)
 {
     m_bPrinting = FALSE;
-    if (m_bPrintHeadings) {
-        m_wndGrid.SetTopHeadingRows(5);
-        m_wndGrid.SetTopHeadingRowHeight(-5, m_nSavedHeadingRowHeight);
-        m_wndGrid.SetTopHeadingHeight(m_nSavedHeadingHeight);
-    }
+    m_wndGrid.EndReportPrint(m_bPrintHeadings);
 }

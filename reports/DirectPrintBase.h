@@ -54,6 +54,4 @@ private:
     // is gone.
     static BOOL SelectConfiguredPrinter(int nWhichPrinter);
 
-    int m_nSavedHeadingRowHeight = 0;
-    int m_nSavedHeadingHeight = 0;
 };

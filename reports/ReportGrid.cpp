@@ -1,5 +1,6 @@
 #include "reports/ReportGrid.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/FitTestOptions.h"
@@ -398,4 +399,35 @@ int CReportGrid::OnEditBegin(int col, int row, CWnd** ppEdit)
     m_wndAlignedEdit.SetAutoGrow(FALSE);
     *ppEdit = &m_wndAlignedEdit;
     return 1;
+}
+
+// --- Printing -------------------------------------------------------------------------------------
+
+int CReportGrid::BeginReportPrint(CDC* pDC, CPrintDialog* pPrintDialog, BOOL bPrintHeadings)
+{
+    constexpr int kMarginMm = 10;
+    if (GetReportType() != FIT_TEST_CARD) {
+        EnablePainting(FALSE);
+        if (bPrintHeadings) {
+            GetRowHeight(-5, &m_nSavedHeadingRowHeight);
+            m_nSavedHeadingHeight = GetTopHeadingHeight();
+            SetTopHeadingRows(4);
+        }
+        SetPrintOption(SG_PRINT_TOPHEADING, bPrintHeadings);
+        SetPrintOption(SG_PRINT_FRAMELINES, 0);
+        SetPrintOption(SG_PRINT_SIDEHEADING, 0);
+        for (int margin : {SG_PRINT_LEFTMARGIN, SG_PRINT_TOPMARGIN, SG_PRINT_RIGHTMARGIN, SG_PRINT_BOTTOMMARGIN})
+            SetPrintOption(margin, kMarginMm);
+        EnablePainting(TRUE);
+    }
+    return std::max(PreparePrint(pDC, pPrintDialog, 0, 0, GetColCount() - 1, GetRowCount() - 1), 0);
+}
+
+void CReportGrid::EndReportPrint(BOOL bPrintHeadings)
+{
+    if (!bPrintHeadings)
+        return;
+    SetTopHeadingRows(5);
+    SetTopHeadingRowHeight(-5, m_nSavedHeadingRowHeight);
+    SetTopHeadingHeight(m_nSavedHeadingHeight);
 }

@@ -39,6 +39,13 @@ public:
     std::vector<int> GetStoredColumnWidths();
     void StoreColumnWidths();
 
+    // Lays the grid out on the device for printing and answers the page count. A report (not the card)
+    // prints with 10 mm margins, without frame lines or side heading, and with its top heading cut to 4
+    // rows when bPrintHeadings is set; the card prints with the options it has.
+    int BeginReportPrint(CDC* pDC, CPrintDialog* pPrintDialog, BOOL bPrintHeadings);
+    // After a print with headings: the 5 heading rows and their heights as they were.
+    void EndReportPrint(BOOL bPrintHeadings);
+
     // Writes a label cell: the text in black with the font and alignment.
     void SetLabel(int col, int row, const CString& text, CFont* pFont, WORD align);
 
@@ -70,6 +77,9 @@ protected:
     COLORREF OnGetDefaultBackColor(int section) override { return RGB(255, 255, 255); }
 
 private:
+    int m_nSavedHeadingRowHeight = 0;
+    int m_nSavedHeadingHeight = 0;
+
     static CReportDlg* ReportDlg();
     void CreateReportFonts();
     void SetSizeForType(int type, int nColumns);

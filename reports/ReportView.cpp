@@ -168,10 +168,6 @@ void CReportView::OnDestroy()
 
 namespace {
 
-constexpr int kTopHeadingRows = 5;
-constexpr int kFirstHeadingRow = -5;  // the thin row above the date
-constexpr int kDirectMargin = 10;     // millimetres on every side of a printed report
-
 bool IsCard() { return CReportGrid::GetReportType() == FIT_TEST_CARD; }
 
 }  // namespace
@@ -196,23 +192,7 @@ BOOL CReportView::OnPreparePrinting(CPrintInfo* pInfo)
 
 void CReportView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!IsCard()) {
-        m_wndGrid.EnablePainting(FALSE);
-        if (m_bPrintHeadings) {
-            m_nSavedHeadingRowHeight = m_wndGrid.GetState()->m_topHeadingHeights[-kFirstHeadingRow - 1];
-            m_nSavedHeadingHeight = m_wndGrid.GetTopHeadingHeight();
-            m_wndGrid.SetTopHeadingRows(kTopHeadingRows - 1);
-        }
-        m_wndGrid.SetPrintOption(1, m_bPrintHeadings);
-        m_wndGrid.SetPrintOption(10, 0);
-        m_wndGrid.SetPrintOption(2, 0);
-        for (int margin : {4, 6, 5, 3})
-            m_wndGrid.SetPrintOption(margin, kDirectMargin);
-        m_wndGrid.EnablePainting(TRUE);
-    }
-    const int pages = m_wndGrid.PreparePrint(pDC, pInfo->m_pPD.get(), 0, 0, m_wndGrid.GetColCount() - 1,
-                                             m_wndGrid.GetRowCount() - 1);
-    pInfo->SetMaxPage(static_cast<UINT>(pages));
+    pInfo->SetMaxPage(static_cast<UINT>(m_wndGrid.BeginReportPrint(pDC, pInfo->m_pPD.get(), m_bPrintHeadings)));
     m_bPrinting = TRUE;
 }
 
@@ -228,11 +208,7 @@ void CReportView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
     if (m_bNoPrinter)
         return;
     m_bPrinting = FALSE;
-    if (!IsCard() && m_bPrintHeadings) {
-        m_wndGrid.SetTopHeadingRows(kTopHeadingRows);
-        m_wndGrid.SetTopHeadingRowHeight(kFirstHeadingRow, m_nSavedHeadingRowHeight);
-        m_wndGrid.SetTopHeadingHeight(m_nSavedHeadingHeight);
-    }
+    m_wndGrid.EndReportPrint(!IsCard() && m_bPrintHeadings);
     CPrinterSelection::StoreApplicationPrinter(IsCard() ? CARD_PRINTER : REPORT_PRINTER);
 }
 

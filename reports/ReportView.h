@@ -40,8 +40,6 @@ public:
     UINT m_nCurRecord = 0;
     CRect m_rectPage;
     UINT m_nPage = 0;
-    int m_nSavedHeadingRowHeight = 0;
-    int m_nSavedHeadingHeight = 0;
 
 protected:
     void OnInitialUpdate() override;
