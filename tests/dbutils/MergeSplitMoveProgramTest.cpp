@@ -43,13 +43,6 @@ constexpr char kFitTests[] =
     "('JUL','E','5','2009-07-01 00:00:00','10:00','R','100');"
     "INSERT INTO People (LASTNAME, FIRSTNAME) VALUES ('SMITH','ANN'),('LEE','MAY');";
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // A word of a UI script.
 std::string Text(const fs::path& path) { return "\"" + path.string() + "\""; }
 
@@ -60,15 +53,8 @@ protected:
     // The rows of a query on a database file, as sqlite3 prints them ("|" between columns).
     static std::string Sql(const fs::path& file, const std::string& sql)
     {
-        std::string rows;
-        const std::string command =
-            "sqlite3 -cmd '.timeout 5000' -separator '|' " + Quoted(file.string()) + " " + Quoted(sql) + " 2>&1";
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) rows.append(buffer, n);
-            ::pclose(pipe);
-        }
-        return rows;
+        return tav::test::Shell("sqlite3 -cmd '.timeout 5000' -separator '|' " + tav::test::ShellWord(file.string()) + " " +
+                                tav::test::ShellWord(sql) + " 2>&1");
     }
     static std::string Names(const fs::path& file, const std::string& table)
     {

@@ -1,27 +1,12 @@
 #include "tests/support/ExportReaders.h"
 
-#include <cstdio>
+#include "tests/support/Files.h"
 
 namespace tav::test {
-namespace {
-// The text as one word of the shell.
-std::string ShellWord(std::string text)
-{
-    for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 4)) text.replace(at, 1, "'\\''");
-    return "'" + text + "'";
-}
-}  // namespace
-
 std::string Python(const std::string& script, const std::string& path)
 {
     const std::string command = "/usr/bin/python3 -c " + ShellWord(script) + " " + ShellWord(path) + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "<python did not start>";
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return Shell(command);
 }
 
 std::string CsvRows(const std::string& path)

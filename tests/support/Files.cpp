@@ -13,15 +13,24 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+std::string ShellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 std::string Shell(const std::string& command)
 {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
     char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    pclose(pipe);
     return out;
 }
 }  // namespace tav::test

@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 namespace tav::test {
 
 namespace {
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 // A word of a UI script: quoted, so that blanks and quotes in it stay part of it.
 std::string ScriptWord(const std::string& text)
 {
@@ -69,12 +62,12 @@ ProgramFolder::ProgramFolder()
 ProgramRun ProgramFolder::Run(const std::string& script, const ProgramOptions& options) const
 {
     std::ofstream(Path() / "ui.script") << script;
-    std::string command = "cd " + Quoted(Path().string()) +
+    std::string command = "cd " + ShellWord(Path().string()) +
                           " && TAVOLEN_COM_DIR=ports TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen";
     for (const std::string& setting : options.environment)
         command += " " + setting;
     command += " timeout " + std::to_string(options.timeoutSeconds) + " " +
-               Quoted(std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3") + " " + options.arguments + " 2> trace.txt";
+               ShellWord(std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3") + " " + options.arguments + " 2> trace.txt";
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -84,16 +77,8 @@ ProgramRun ProgramFolder::Run(const std::string& script, const ProgramOptions& o
 
 std::string ProgramFolder::Query(const std::string& sql) const
 {
-    std::string rows;
-    const std::string command = "sqlite3 -separator '|' " + Quoted((Path() / "Tavolen3Data.mdb").string()) + " " + Quoted(sql);
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            rows.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return rows;
+    const std::string command = "sqlite3 -separator '|' " + ShellWord((Path() / "Tavolen3Data.mdb").string()) + " " + ShellWord(sql);
+    return Shell(command);
 }
 
 std::string ProgramFolder::Ini(const char* section, const char* key) const
