@@ -10,9 +10,22 @@ IMPLEMENT_DYNAMIC(CCellType, CObject)
 
 bool CCellType::MayOverflow(CSheetCell* pCell) const
 {
-    int origin = 0;
-    return m_bMayOverflow && pCell->GetCellTypeStyle() == 0 && pCell->GetMergeInfo(&origin, nullptr, nullptr) != 0
-        && pCell->HasProperty(SC_ALIGN) && (pCell->GetAlignment() & SC_ALIGN_LEFT);
+    return pCell->GetMergeInfo(nullptr, nullptr, nullptr) != 0 && MayRunOn(pCell);
+}
+
+bool CCellType::MayRunOn(CSheetCell* pCell) const
+{
+    return m_bMayOverflow && pCell->GetCellTypeStyle() == 0 && pCell->HasProperty(SC_ALIGN)
+        && (pCell->GetAlignment() & SC_ALIGN_LEFT);
+}
+
+int CCellType::LastColumnOf(int col, CSheetCell* pCell)
+{
+    int origin = 0, colValue = 0, rowValue = 0;
+    if (pCell->GetMergeInfo(&origin, &colValue, &rowValue) != 0)
+        return col;
+    // Only the origin of a merge within one row runs on; the text of taller ranges stays in them.
+    return origin && rowValue == 0 ? col + colValue : -1;
 }
 
 bool CCellType::UseHighlight(int selected, int current) const
@@ -236,21 +249,22 @@ void CCellType::DrawCellForPrinter(CDC* pDC, LPRECT rect, int col, int row, CShe
             return;
     }
     CRect area(*rect);
-    if (m_pGrid && MayOverflow(pCell) && pCell->HasProperty(SC_VALUE))
-        WidenForOverflow(pDC, &area, col, row, pCell);
+    const int lastCol = LastColumnOf(col, pCell);
+    if (m_pGrid && lastCol >= 0 && MayRunOn(pCell) && pCell->HasProperty(SC_VALUE))
+        WidenForOverflow(pDC, &area, lastCol, row, pCell);
     DrawPlainCell(pDC, &area, 0, col, row, pCell, selected, current);
 }
 
-void CCellType::WidenForOverflow(CDC* pDC, CRect* pRect, int col, int row, CSheetCell* pCell)
+void CCellType::WidenForOverflow(CDC* pDC, CRect* pRect, int lastCol, int row, CSheetCell* pCell)
 {
     const char* shown = pCell->GetDisplayText();
     CFont* old = pCell->GetFont() ? pDC->SelectObject(pCell->GetFont()) : nullptr;
     const int textWidth = pDC->GetTextExtent(CString(shown ? shown : "")).cx + TextMargin(pDC);
     if (old)
         pDC->SelectObject(old);
-    CSheetGridState* state = m_pGrid->GetState();
-    if (textWidth <= state->ColWidth(col) * m_dPrintScale)
+    if (textWidth <= pRect->Width())
         return;
+    CSheetGridState* state = m_pGrid->GetState();
     // The text runs on over the following empty columns of the page while it does not fit, and past
     // the page's last column up to the right margin.
     CSheetPrinter* printer = m_pGrid->GetPrinter();
@@ -258,7 +272,7 @@ void CCellType::WidenForOverflow(CDC* pDC, CRect* pRect, int col, int row, CShee
     CSheetCell next;
     CRect position;
     bool pageEnds = true;
-    for (int c = col + 1; pRect->Width() < textWidth; ++c) {
+    for (int c = lastCol + 1; pRect->Width() < textWidth; ++c) {
         if (c >= state->m_nColCount || !printer->GetColumnPosition(c, &position))
             break;
         m_pGrid->GetResolvedCell(c, row, &next);

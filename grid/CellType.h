@@ -62,6 +62,8 @@ public:
     CSheetGrid* GetGrid() const { return m_pGrid; }
     // The cell's text may spill into empty cells to its right.
     bool MayOverflow(CSheetCell* pCell) const;
+    // The same on a page, where a merged range of one row may run on past its last column too.
+    bool MayRunOn(CSheetCell* pCell) const;
 
     int m_bEditable = 1;
     int m_bDrawTypeText = 0;
@@ -74,8 +76,10 @@ protected:
     bool UseHighlight(int selected, int current) const;
     // The sheet's text margin, scaled while printing.
     int TextMargin(CDC* pDC) const;
-    // On a page: widens the rectangle over the following empty columns while the text does not fit.
-    void WidenForOverflow(CDC* pDC, CRect* pRect, int col, int row, CSheetCell* pCell);
+    // On a page: widens the rectangle over the empty columns after lastCol while the text does not fit.
+    void WidenForOverflow(CDC* pDC, CRect* pRect, int lastCol, int row, CSheetCell* pCell);
+    // The last column of the cell's range (the cell's own for an unmerged one); -1 when it may not run on.
+    static int LastColumnOf(int col, CSheetCell* pCell);
 
     CSheetGrid* m_pGrid = nullptr;
     int m_nIndex = 0;

@@ -374,11 +374,16 @@ TEST(SheetPrinter, LeftAlignedTextRunsOnOverEmptyCellsOfThePage)
         int col;            // of the long text, in row 0
         bool neighbourText;  // the next column holds text
         int reachesCol;      // the clip ends at this column's right edge; -1: at the right margin
+        int mergedCols = 0;  // the text's cell is the origin of a merge of this many more columns
+        int mergedRows = 0;  // and rows
     };
     const Case cases[] = {
         {"over the empty cells to its right", 0, false, 2},
         {"not over a cell with text", 0, true, 0},
         {"past the page's last column up to the right margin", 7, false, -1},
+        {"a merge of one row, past its last column up to the right margin", 6, false, -1, 1},
+        {"a merge of one row, not over a cell with text", 0, true, 1, 1},
+        {"a merge of two rows stays in its range", 0, false, 1, 1, 1},
     };
     for (const Case& c : cases) {
         PrintGrid grid(12, 2);
@@ -387,7 +392,11 @@ TEST(SheetPrinter, LeftAlignedTextRunsOnOverEmptyCellsOfThePage)
         grid.SetCellText(c.col, 0, longText);
         grid.SetCellAlignment(c.col, 0, SC_ALIGN_LEFT);
         if (c.neighbourText)
-            grid.SetCellText(c.col + 1, 0, "x");
+            grid.SetCellText(c.col + c.mergedCols + 1, 0, "x");
+        if (c.mergedCols || c.mergedRows) {
+            grid.EnableMergedCells(TRUE);
+            grid.MergeCells(c.col, 0, c.col + c.mergedCols, c.mergedRows);
+        }
         CRecordingDC dc;
         dc.SetPrinter(DMPAPER_A4);
         grid.PreparePrint(&dc, nullptr, 0, 0, 11, 1);
