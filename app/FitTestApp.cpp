@@ -5,19 +5,19 @@
 #include "app/MainFrame.h"
 #include "core/N95LimitNoticeDlg.h"
 #include "dbutils/AutoDeleteDuplicatesDlg.h"
-#include "core/NotAvailable.h"
 #include "core/Resource.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/data/DBException.h"
 #include "platform/io/AsyncSocket.h"
 #include "reports/FTchildFrame.h"
+#include "reports/ReportDlg.h"
 #include "reports/ReportDoc.h"
 #include "reports/ReportView.h"
 
 BEGIN_MESSAGE_MAP(CFitTestApp, CWinApp)
-    ON_COMMAND(ID_FILE_NEW, OnReportWindow)
-    ON_COMMAND(ID_FILE_OPEN, OnReportWindow)
+    ON_COMMAND(ID_FILE_NEW, OnNewReportWindow)
+    ON_COMMAND(ID_FILE_OPEN, OnOpenReportWindow)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
@@ -118,7 +118,24 @@ void CFitTestApp::RunUnattendedDeleteDuplicates()
     removal.DelDupsAllTables();
 }
 
-void CFitTestApp::OnReportWindow()
+void CFitTestApp::OnNewReportWindow()
 {
-    ShowNotAvailable("The report window");
+    if (ReportLoadedOrChooseOne())
+        OnFileNew();
+}
+
+void CFitTestApp::OnOpenReportWindow()
+{
+    if (ReportLoadedOrChooseOne())
+        OnFileOpen();
+}
+
+BOOL CFitTestApp::ReportLoadedOrChooseOne()
+{
+    const CReportDlg* report = m_pMainFrame ? m_pMainFrame->GetReportDlg() : nullptr;
+    if (report && report->IsReportLoaded())
+        return TRUE;
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_COMMAND, ID_REPORT_SELECT);
+    return FALSE;
 }

@@ -43,8 +43,11 @@ protected:
 
 private:
     void RunUnattendedDeleteDuplicates();
-    // New (Ctrl+N) and Open (Ctrl+O) open report windows, which are not part of this build yet.
-    void OnReportWindow();
+    // New (Ctrl+N) and Open (Ctrl+O) open a window of the loaded report through the report template.
+    void OnNewReportWindow();
+    void OnOpenReportWindow();
+    // Before any report is loaded a window would show nothing: the operator chooses a report first.
+    BOOL ReportLoadedOrChooseOne();
 };
 
 // The application object, as the components reach it.

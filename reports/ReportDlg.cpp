@@ -347,6 +347,7 @@ void CReportDlg::LoadReportDefinition(const CString& name, int index)
 
     m_strSQL = ReadText(section, "SQL", "", kSqlBufferSize);
     m_nNumRecords = ReadInt(section, "NUM_RECORDS", 0);
+    m_bReportLoaded = TRUE;
     (void)name;
     if (index == FIT_TEST_REPORT)
         LoadLanguageLabels();

@@ -83,6 +83,8 @@ public:
     // The report-title label for report 6, otherwise the report's name.
     CString GetReportTitle() const;
     BOOL IsCreatingNew() const { return m_bCreateNew; }
+    // A report's whole definition, or the card, is loaded: a new report window can show it.
+    BOOL IsReportLoaded() const { return m_bReportLoaded; }
 
     // The labels of the single fit-test report, from the language file.
     void LoadLanguageLabels();
@@ -175,6 +177,7 @@ private:
     BOOL m_bSelAllCols = FALSE;
     BOOL m_bViewOpened = FALSE;
     BOOL m_bCreateNew = FALSE;
+    BOOL m_bReportLoaded = FALSE;
     int m_nNumSorts = 0;
     int m_nNumFilters = 2;
     int m_nNumColumns = 0;

@@ -247,6 +247,7 @@ void CReportDlg::PrintSingleFitTest(const CString& lastName, const CString& firs
 void CReportDlg::PrintFitTestCard()
 {
     m_nReportIndex = FIT_TEST_CARD;
+    m_bReportLoaded = TRUE;
     CReportHost* host = CReportHost::Get();
     const TY_FTCARD* card = host ? host->GetCard() : nullptr;
     if (card && card->bViewOnly) {

@@ -121,15 +121,19 @@ void UiDriver::RunCommand(CWinApp& app, size_t index)
             if (!SnapshotWindow(app.m_pMainWnd, step.path))
                 Fail("snapshot-main: the picture could not be saved to " + std::string(step.path.c_str()));
         } else if (step.kind == CommandExpectation::CloseChild) {
-            Trace("close-child");
             auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
             CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
             if (child) {
+                CString title;
+                child->GetWindowText(title);
+                Trace("close-child \"" + std::string(title.c_str()) + "\"");
                 child->SendMessage(WM_CLOSE);
                 // What the closing window posted (its command) runs before the next step.
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            } else
+            } else {
+                Trace("close-child");
                 Fail("close-child: no MDI child window is open");
+            }
         } else {
             Trace("command " + std::to_string(step.id));
             app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(step.id, 0), 0);

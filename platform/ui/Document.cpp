@@ -1,5 +1,7 @@
 #include "platform/ui/Document.h"
 
+#include <filesystem>
+
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
@@ -49,6 +51,12 @@ void CDocument::OnCloseDocument()
 }
 
 void CDocument::SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
+
+void CDocument::SetPathName(LPCTSTR lpszPathName)
+{
+    m_strPathName = lpszPathName;
+    SetTitle(std::filesystem::path(lpszPathName).filename().c_str());
+}
 
 void CDocument::AddView(CView* pView)
 {

@@ -24,7 +24,8 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(LPCTSTR lpszTitle);
     const CString& GetPathName() const { return m_strPathName; }
-    void SetPathName(LPCTSTR lpszPathName) { m_strPathName = lpszPathName; }
+    // Also titles the document with the file's name, as its windows show it.
+    void SetPathName(LPCTSTR lpszPathName);
     BOOL IsModified() const { return m_bModified; }
     void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }

@@ -20,6 +20,8 @@ BOOL CMDIFrameWnd::CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pPar
         return FALSE;
     auto* area = new QMdiArea(m_hWnd);
     area->setBackground(QColor(128, 128, 128));
+    // A closed child hands the activation to the one active before it, as in a Windows MDI client.
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     static_cast<QMainWindow*>(m_hWnd)->setCentralWidget(area);
     m_pMdiArea = area;
     return TRUE;
@@ -30,7 +32,7 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
     auto* area = qobject_cast<QMdiArea*>(m_pMdiArea);
     QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
     if (!sub && area && !area->subWindowList().isEmpty())
-        sub = area->subWindowList().last();
+        sub = area->subWindowList(QMdiArea::ActivationHistoryOrder).last();
     if (pbMaximized)
         *pbMaximized = sub && sub->isMaximized();
     return sub ? dynamic_cast<CMDIChildWnd*>(FromHandle(sub)) : nullptr;

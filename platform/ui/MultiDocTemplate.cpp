@@ -28,6 +28,8 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
         frame->DestroyWindow();
         return nullptr;
     }
+    if (lpszPathName)
+        frame->SetWindowText(doc->GetTitle());
     frame->InitialUpdateFrame(doc, bMakeVisible);
     return doc;
 }

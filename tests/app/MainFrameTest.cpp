@@ -10,6 +10,7 @@
 #include "tests/support/MainFrame.h"
 #include "tests/support/TempFolder.h"
 #include "core/Constants.h"
+#include "reports/ReportDlg.h"
 #include "core/FitTestOptions.h"
 #include "core/Resource.h"
 #include "grid/SheetCell.h"
@@ -238,10 +239,11 @@ TEST_F(MainFrameTest, RenderMainFrame)
 
 TEST_F(MainFrameTest, AcceleratorCommandsReachTheApplication)
 {
+    // No report is loaded yet: both open the Report dialog to choose one.
     tav::testing::UiDriver driver;
-    driver.OnMessage("The report window is not available yet.", IDOK);
-    driver.OnMessage("The report window is not available yet.", IDOK);
+    driver.OnDialog(CReportDlg::IDD).Click(CReportDlg::IDC_EXIT);
+    driver.OnDialog(CReportDlg::IDD).Click(CReportDlg::IDC_EXIT);
     frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
     frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
-    EXPECT_EQ(driver.Messages().size(), 2u);
+    EXPECT_TRUE(driver.Unused().empty());
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -336,4 +337,49 @@ TEST_F(ProgramTest, ReportDialogFromTheReportMenu)
     char language[300] = {};
     GetPrivateProfileString("SelLangIni", "FileName1", "", language, sizeof language, ini.c_str());
     EXPECT_EQ(fs::path(language).filename(), "EnglishLanguage.ini");
+}
+
+// Ctrl+N and Ctrl+O open more windows of the loaded report; before any report is loaded they open
+// the Report dialog to choose one. Every closed report window returns to the Report dialog.
+TEST_F(ProgramTest, NewAndOpenShowTheLoadedReportInMoreWindows)
+{
+    const std::string people = "sqlite3 '" + (m_dir / "Tavolen3Data.mdb").string() +
+                               "' \"INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES "
+                               "('O''NEIL', 'SEAN', 'A1'), ('SMITH', 'ANN', 'A2')\"";
+    ASSERT_EQ(std::system(people.c_str()), 0);
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini", m_dir / "TavolenReport.ini");
+    const std::string closeToReportDialog = "close-child\ndialog 8\nclick 1123\n";
+    std::string script = kStartUpAndExit;
+    script.insert(script.find("command 57665"),
+                  "command 57600\n"
+                  "dialog 8\nselect 1033 \"People Report [1 Record/Line]\"\nclick 1037\n"
+                  "command 57601\n"
+                  "file " + (m_dir / "Tavolen3Data.mdb").string() + "\n"
+                  "command 57600\n"
+                  "snapshot-main new-report.png\n" +
+                      closeToReportDialog + closeToReportDialog + closeToReportDialog +
+                      "command 57600\ndialog 8\nclick 1123\n");
+    const ProgramRun run = Start("", script);
+    ASSERT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    const std::string trace = run.Trace();
+    const std::string reports = trace.substr(trace.find("command 57600"));
+    std::vector<std::string> steps;
+    for (size_t at = 0; at < reports.size();) {
+        const size_t end = reports.find('\n', at);
+        const std::string step = reports.substr(at, end - at);
+        if (step.rfind("command", 0) == 0 || step.rfind("close-child", 0) == 0 || step.rfind("dialog", 0) == 0)
+            steps.push_back(step.substr(0, step.find(" \"Report Database")));
+        at = end + 1;
+    }
+    const std::vector<std::string> expected = {
+        "command 57600", "dialog 8",  // nothing loaded yet: the Report dialog, which views the People report
+        "command 57601", "command 57600",
+        "close-child \"Untitled\"", "dialog 8",
+        "close-child \"Tavolen3Data.mdb\"", "dialog 8",
+        "close-child \"Untitled\"", "dialog 8",
+        "command 57600", "dialog 8",  // the Report dialog made anew holds no report
+        "command 57665"};
+    EXPECT_EQ(steps, expected) << trace;
+    EXPECT_TRUE(fs::exists(m_dir / "new-report.png"));
+    EXPECT_NE(ReadFile(m_dir / "TavolenReport.ini").find("COLWDTH0="), std::string::npos) << "widths kept on close";
 }
