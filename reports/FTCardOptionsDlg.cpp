@@ -118,7 +118,7 @@ void CFTCardOptionsDlg::FillSampleCard()
     card->strDueDate = options.FormatDate(nextYear);
     card->strName = "JANE SAMPLE";
     card->strIdNumber = "9876543210";
-    card->strManufacturer = "NORTHWIND SAFETY";
+    card->strManufacturer = "NORTHWIND";
     card->strModel = "NW-7800";
     card->strStyle = "FULL-FACE";
     card->strSize = "MEDIUM";
