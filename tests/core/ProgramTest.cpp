@@ -339,26 +339,35 @@ TEST_F(ProgramTest, ReportDialogFromTheReportMenu)
     EXPECT_EQ(fs::path(language).filename(), "EnglishLanguage.ini");
 }
 
+// Two people and the shipped report INI, as a run folder has it.
+class ReportProgramTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        const std::string people = "sqlite3 '" + (m_dir / "Tavolen3Data.mdb").string() +
+                                   "' \"INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES "
+                                   "('O''NEIL', 'SEAN', 'A1'), ('SMITH', 'ANN', 'A2')\"";
+        ASSERT_EQ(std::system(people.c_str()), 0);
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini", m_dir / "TavolenReport.ini");
+    }
+
+    static constexpr char kViewPeople[] =
+        "dialog 8\nselect 1033 \"People Report [1 Record/Line]\"\nclick 1037\n";
+};
+
 // Ctrl+N and Ctrl+O open more windows of the loaded report; before any report is loaded they open
 // the Report dialog to choose one. Every closed report window returns to the Report dialog.
-TEST_F(ProgramTest, NewAndOpenShowTheLoadedReportInMoreWindows)
+TEST_F(ReportProgramTest, NewAndOpenShowTheLoadedReportInMoreWindows)
 {
-    const std::string people = "sqlite3 '" + (m_dir / "Tavolen3Data.mdb").string() +
-                               "' \"INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES "
-                               "('O''NEIL', 'SEAN', 'A1'), ('SMITH', 'ANN', 'A2')\"";
-    ASSERT_EQ(std::system(people.c_str()), 0);
-    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini", m_dir / "TavolenReport.ini");
     const std::string closeToReportDialog = "close-child\ndialog 8\nclick 1123\n";
-    std::string script = kStartUpAndExit;
-    script.insert(script.find("command 57665"),
-                  "command 57600\n"
-                  "dialog 8\nselect 1033 \"People Report [1 Record/Line]\"\nclick 1037\n"
-                  "command 57601\n"
-                  "file " + (m_dir / "Tavolen3Data.mdb").string() + "\n"
-                  "command 57600\n"
-                  "snapshot-main new-report.png\n" +
-                      closeToReportDialog + closeToReportDialog + closeToReportDialog +
-                      "command 57600\ndialog 8\nclick 1123\n");
+    const std::string script = AroundStartUp(
+        std::string("command 57600\n") + kViewPeople +
+        "command 57601\n"
+        "file " + (m_dir / "Tavolen3Data.mdb").string() + "\n"
+        "command 57600\n"
+        "snapshot-main new-report.png\n" +
+        closeToReportDialog + closeToReportDialog + closeToReportDialog +
+        "command 57600\ndialog 8\nclick 1123\n");
     const ProgramRun run = Start("", script);
     ASSERT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
     const std::string trace = run.Trace();
@@ -382,4 +391,28 @@ TEST_F(ProgramTest, NewAndOpenShowTheLoadedReportInMoreWindows)
     EXPECT_EQ(steps, expected) << trace;
     EXPECT_TRUE(fs::exists(m_dir / "new-report.png"));
     EXPECT_NE(ReadFile(m_dir / "TavolenReport.ini").find("COLWDTH0="), std::string::npos) << "widths kept on close";
+}
+
+// A report window previews its page and, with a report printer configured, prints without a dialog.
+TEST_F(ReportProgramTest, AReportWindowPreviewsAndPrintsOnTheReportPrinter)
+{
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "printers.ini", m_dir / "printers.ini");
+    for (const char* key : {"PrinterName", "Spooler", "Port"})
+        WritePrivateProfileString("PrinterConfig", key, "PDF", (m_dir / "Tavolen.ini").c_str());
+    const std::string script = AroundStartUp(
+        std::string("command 1131\n") + kViewPeople +
+        "command 57609\n"
+        "dialog 30721\nexpect 58113 \"Page 1 of 1\"\nsnapshot preview.png\nclick 58112\n"
+        "command 57607\n"
+        "close-child\ndialog 8\nclick 1123\n");
+    const ProgramRun run = m_program.Run(script, {"", {tav::test::kFastLinks, "TAVOLEN_PRINTERS=printers.ini"}, 60});
+    ASSERT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    EXPECT_TRUE(fs::exists(m_dir / "preview.png"));
+    std::vector<fs::path> printed;
+    for (const auto& entry : fs::directory_iterator(m_dir / "printouts"))
+        printed.push_back(entry.path());
+    ASSERT_EQ(printed.size(), 1u) << "one job, on the report printer";
+    const std::string text = tav::test::Shell("pdftotext -layout '" + printed[0].string() + "' -");
+    for (const char* expected : {"PEOPLE REPORT", "LAST NAME", "O'NEIL", "SMITH"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 }
