@@ -15,6 +15,7 @@
 #include "instrument/StandAloneSettingsDlg.h"
 #include "platform/base/Tick.h"
 #include "tests/instrument/FrameSimFixture.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -62,16 +63,8 @@ protected:
     // The Daily rows, one a line, as sqlite3 shows them.
     std::string DailyRows()
     {
-        const std::string command = "sqlite3 -separator '|' '" + m_database +
-                                    "' 'SELECT SERIALNO,PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily'";
-        std::string rows;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                rows += buffer;
-            ::pclose(pipe);
-        }
-        return rows;
+        return tav::test::Shell("sqlite3 -separator '|' " + tav::test::ShellWord(m_database) +
+                                " 'SELECT SERIALNO,PARTICLE,ZERO,MAXFF,AMBIENT,SAMPLE,MINFF,N95VANT FROM Daily'");
     }
     std::string Snapshot(const char* name) { return (fs::path(TAVOLEN_BINARY_DIR) / name).string(); }
     void FullRun(sim::AmbrixSimulator& simulator);

@@ -2,9 +2,7 @@
 // driven by UI scripts, and reads the databases it leaves with the sqlite3 command-line program.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,17 +179,8 @@ protected:
     // of an unfinished transaction is rolled back first, as the next program to open it does.
     std::string Sql(const std::string& database, const std::string& query, bool readOnly = true) const
     {
-        std::string path = File(database);
-        for (size_t at = 0; (at = path.find('\'', at)) != std::string::npos; at += 4) path.replace(at, 1, "'\\''");
-        const std::string command =
-            std::string("sqlite3 ") + (readOnly ? "-readonly '" : "'") + path + "' \"" + query + "\" 2>&1";
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            std::array<char, 4096> buffer{};
-            for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
-            ::pclose(pipe);
-        }
-        return out;
+        return tav::test::Shell(std::string("sqlite3 ") + (readOnly ? "-readonly " : "") +
+                                tav::test::ShellWord(File(database)) + " \"" + query + "\" 2>&1");
     }
 
     // The main program started in a folder of its own, with the database chosen at its start; it passes
