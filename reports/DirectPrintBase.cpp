@@ -27,7 +27,11 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 });
 }  // namespace
 
-CDirectPrintBase::CDirectPrintBase(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_registered; }
+CDirectPrintBase::CDirectPrintBase(CWnd* pParent, const char* fillFailure)
+    : CDialog(IDD, pParent), m_szFillFailure(fillFailure)
+{
+    (void)g_registered;
+}
 
 CDirectPrintBase::~CDirectPrintBase() = default;
 
@@ -58,8 +62,7 @@ void CDirectPrintBase::FillPage(int nMove, UINT* pCurRecord)
     m_wndGrid.EnablePainting(FALSE);
     if (CReportHost* host = CReportHost::Get())
         CSingleTestFill::PutToday(m_wndGrid, *host->GetFitTestOptions());
-    CSingleTestFill fill(m_wndGrid, *m_pGrid,
-                         CSingleTestFill::TY_MESSAGES{"Unable to run the report query.", "Unable to fill the report."});
+    CSingleTestFill fill(m_wndGrid, *m_pGrid, CSingleTestFill::TY_MESSAGES{m_szFillFailure, m_szFillFailure});
     fill.Fill(pCurRecord, nMove);
     m_wndGrid.EnablePainting(TRUE);
 }

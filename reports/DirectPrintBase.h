@@ -21,7 +21,8 @@ public:
     UINT m_nCopies = 0;  // copies per print job, set by the caller
 
 protected:
-    explicit CDirectPrintBase(CWnd* pParent);
+    // fillFailure: the message, followed by the driver's text, when the record cannot be read.
+    CDirectPrintBase(CWnd* pParent, const char* fillFailure);
 
     // The window-less grid that holds the report query; FALSE after the message when it cannot be made.
     BOOL CreateQueryGrid(const char* failure);
@@ -50,6 +51,8 @@ protected:
     UINT m_nPage = 0;
 
 private:
+    const char* m_szFillFailure;
+
     // Makes the configured printer (if any) the application's printer; FALSE after a message when it
     // is gone.
     static BOOL SelectConfiguredPrinter(int nWhichPrinter);

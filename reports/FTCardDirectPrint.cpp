@@ -8,7 +8,7 @@
 #include "reports/ReportDlg.h"
 #include "reports/ReportHost.h"
 
-CFTCardDirectPrint::CFTCardDirectPrint(CWnd* pParent) : CDirectPrintBase(pParent)
+CFTCardDirectPrint::CFTCardDirectPrint(CWnd* pParent) : CDirectPrintBase(pParent, "")
 {
     m_nCopies = 1;
     if (CDataManagerHost* host = CDataManagerHost::Get())

@@ -5,7 +5,10 @@
 
 class CFTdirectPrint : public CDirectPrintBase {
 public:
-    explicit CFTdirectPrint(CWnd* pParent = nullptr) : CDirectPrintBase(pParent) {}
+    explicit CFTdirectPrint(CWnd* pParent = nullptr)
+        : CDirectPrintBase(pParent, "CFTdirectPrint::PopSingleFTReport() failed.")
+    {
+    }
 
     // The whole job; call once, then destroy the window.
     void PrintReport();

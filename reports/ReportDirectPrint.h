@@ -5,7 +5,10 @@
 
 class CReportDirectPrint : public CDirectPrintBase {
 public:
-    explicit CReportDirectPrint(CWnd* pParent = nullptr) : CDirectPrintBase(pParent) {}
+    explicit CReportDirectPrint(CWnd* pParent = nullptr)
+        : CDirectPrintBase(pParent, "CReportDirectPrint::PopSingleFTReport() failed.")
+    {
+    }
 
     // The whole job; call once, then destroy the window.
     void PrintReport();

@@ -107,6 +107,7 @@ int CReportGrid::GetReportType()
 void CReportGrid::OnGridSetup()
 {
     const int type = GetReportType();
+    m_nLayoutType = type;
     if (type == FIT_TEST_CARD) {
         SetupFitTestCard();
         return;
@@ -287,10 +288,10 @@ int CReportGrid::GetNumRecords(const CString& strSQL)
 
 namespace {
 
-CString WidthSection()
+CString WidthSection(int type)
 {
     CString section;
-    section.Format("REPORT%d", CReportGrid::GetReportType());
+    section.Format("REPORT%d", type);
     return section;
 }
 
@@ -306,7 +307,7 @@ CString WidthKey(int col)
 std::vector<int> CReportGrid::GetStoredColumnWidths()
 {
     std::vector<int> widths;
-    const CString section = WidthSection();
+    const CString section = WidthSection(m_nLayoutType);
     for (int col = 0; col < GetColCount(); ++col)
         widths.push_back(static_cast<int>(
             GetPrivateProfileInt(section, WidthKey(col), col % 2 == 0 ? 90 : 8, CReportDlg::GetReportIniPath())));
@@ -315,7 +316,7 @@ std::vector<int> CReportGrid::GetStoredColumnWidths()
 
 void CReportGrid::StoreColumnWidths()
 {
-    const CString section = WidthSection();
+    const CString section = WidthSection(m_nLayoutType);
     for (int col = 0; col < GetColCount(); ++col)
         WriteProfileInt(section, WidthKey(col), GetColumnWidth(col), CReportDlg::GetReportIniPath());
 }
@@ -406,7 +407,7 @@ int CReportGrid::OnEditBegin(int col, int row, CWnd** ppEdit)
 int CReportGrid::BeginReportPrint(CDC* pDC, CPrintDialog* pPrintDialog, BOOL bPrintHeadings)
 {
     constexpr int kMarginMm = 10;
-    if (GetReportType() != FIT_TEST_CARD) {
+    if (m_nLayoutType != FIT_TEST_CARD) {
         EnablePainting(FALSE);
         if (bPrintHeadings) {
             GetRowHeight(-5, &m_nSavedHeadingRowHeight);

@@ -23,6 +23,9 @@ public:
 
     // The report dialog's selected report index: 0 to 6 built-in, 7 and up user-defined, 99 the card.
     static int GetReportType();
+    // The report type this grid was laid out for. The dialog's selection may change while its window is
+    // open (another window, the card options), so the window's own report is read here.
+    int GetLayoutType() const { return m_nLayoutType; }
     // Runs the selected report's query; sets m_nNumRows to its record count. Non-zero when it ran.
     int GetReportData();
     // The record count of a query; 0 when the text is empty or the query fails.
@@ -34,7 +37,7 @@ public:
     // Replaces the report layout by the fit-test card of the main frame's card record.
     void SetupFitTestCard();
 
-    // The column widths kept for the selected report type in the report INI, one per grid column:
+    // The column widths kept for the grid's report type in the report INI, one per grid column:
     // "COLWDTH%d " of section "REPORT" + type; 90 for an even and 8 for an odd column never kept.
     std::vector<int> GetStoredColumnWidths();
     void StoreColumnWidths();
@@ -77,6 +80,7 @@ protected:
     COLORREF OnGetDefaultBackColor(int section) override { return RGB(255, 255, 255); }
 
 private:
+    int m_nLayoutType = 0;
     int m_nSavedHeadingRowHeight = 0;
     int m_nSavedHeadingHeight = 0;
 

@@ -41,9 +41,6 @@ void CReportGrid::SetupFitTestCard()
                                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
     CFont* headingFont = CreateCachedFont(16, 0, 0, 0, FW_EXTRALIGHT, 0, TRUE, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-    for (int margin = 3; margin <= 6; ++margin)
-        SetPrintOption(margin, 0);
-    SetPrintOption(10, 0);
     EnableGridLines(FALSE);
     CSheetCell gridDefault;
     GetGridDefault(&gridDefault);

@@ -155,7 +155,7 @@ void CReportView::OnDestroy()
     UINT command = Host().GetReportCommand();
     if (command != kSingleFitTestCommand && command != kCardOptionsCommand)
         command = kSelectReportCommand;
-    if (CReportGrid::GetReportType() != FIT_TEST_CARD)
+    if (!IsCard())
         SaveColumnWidths();
     else if (command == kCardOptionsCommand)
         SaveCardLayout();
@@ -166,11 +166,7 @@ void CReportView::OnDestroy()
 
 // --- Printing -------------------------------------------------------------------------------------
 
-namespace {
-
-bool IsCard() { return CReportGrid::GetReportType() == FIT_TEST_CARD; }
-
-}  // namespace
+bool CReportView::IsCard() const { return m_wndGrid.GetLayoutType() == FIT_TEST_CARD; }
 
 BOOL CReportView::OnPreparePrinting(CPrintInfo* pInfo)
 {
@@ -214,7 +210,7 @@ void CReportView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 
 void CReportView::OnFilePrintSetup()
 {
-    CPrinterSelection::RunPrintSetup(CReportGrid::GetReportType() == FIT_TEST_CARD ? CARD_PRINTER : REPORT_PRINTER, this);
+    CPrinterSelection::RunPrintSetup(IsCard() ? CARD_PRINTER : REPORT_PRINTER, this);
 }
 
 // --- Card -----------------------------------------------------------------------------------------
@@ -247,7 +243,7 @@ void CReportView::SaveCardLayout()
 
 void CReportView::PopulateReport(int nMove)
 {
-    const int type = CReportGrid::GetReportType();
+    const int type = m_wndGrid.GetLayoutType();
     if (type == FIT_TEST_CARD)
         return;
     m_wndGrid.EnablePainting(FALSE);
@@ -391,7 +387,7 @@ void CReportView::PopColumnReport()
     const CString sql = Dialog().GetReportSQL();
     if (sql.IsEmpty())
         return;
-    const int type = CReportGrid::GetReportType();
+    const int type = m_wndGrid.GetLayoutType();
     CReportQuery query(*m_pGrid);
     try {
         CRecordset* rs = query.Run(sql);
@@ -423,7 +419,7 @@ void CReportView::PopPastDueReport()
 {
     CWaitCursor wait;
     CString section;
-    section.Format("REPORT%d", CReportGrid::GetReportType());
+    section.Format("REPORT%d", m_wndGrid.GetLayoutType());
     char start[64] = {};
     char end[64] = {};
     GetPrivateProfileString(section, "StartDate", "", start, sizeof start, CReportDlg::GetReportIniPath());

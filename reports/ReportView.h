@@ -56,6 +56,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // This window shows the card: its grid was laid out for it, whatever is selected now.
+    bool IsCard() const;
     void CreateReportGrid();
     void CreateCardGrid();
     void PopProtocolReport(int nMove);

@@ -213,6 +213,20 @@ TEST_F(DirectPrint, TheTestJustEndedPrintsItsCopiesCollated)
     EXPECT_TRUE(job.Has(1, "O'NEIL")) << "the second page the columns beyond them";
 }
 
+// A record that cannot be read is told with the printer's own message; its page still prints.
+TEST_F(DirectPrint, ARecordThatCannotBeReadIsToldByItsPrinter)
+{
+    AddTest("O'NEIL");
+    UseFitTestReport("SELECT LASTNAME FROM Fittest");
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("CReportDirectPrint::PopSingleFTReport() failed.", IDOK);
+        PrintEveryRecord(1);
+        EXPECT_TRUE(driver.Unused().empty());
+    }
+    EXPECT_EQ(m_jobs.size(), 1u);
+}
+
 TEST_F(DirectPrint, PrinterFailuresAreToldAndStopTheJob)
 {
     AddTest("ADAMS");

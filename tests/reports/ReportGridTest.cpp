@@ -453,22 +453,33 @@ TEST_F(ReportViewTest, ClosingPostsTheStoredCommandAndKeepsTheCardLayoutOnlyForT
         UINT stored;
         UINT posted;
         bool cardKept;
+        int selectedAtClose = -1;  // another report selected while the window is open (-1: none)
     };
     for (const Case& c : {Case{FIT_TEST_CARD, 367, 367, false}, Case{FIT_TEST_CARD, 1130, 1130, true},
-                          Case{PEOPLE_REPORT, 0, 1131, false}, Case{FIT_TEST_REPORT, 367, 367, false}}) {
-        WriteReportIni(Lines({"[REPORT0]", "SQL=SELECT * FROM People", "[REPORT6]", "SQL=SELECT * FROM Fittest"}));
+                          Case{PEOPLE_REPORT, 0, 1131, false}, Case{FIT_TEST_REPORT, 367, 367, false},
+                          Case{PEOPLE_REPORT, 1130, 1130, false, FIT_TEST_CARD},
+                          Case{FIT_TEST_CARD, 1130, 1130, true, PEOPLE_REPORT}}) {
+        const std::string what = "type " + std::to_string(c.type) + ", stored " + std::to_string(c.stored) +
+                                 ", selected at close " + std::to_string(c.selectedAtClose);
+        WriteReportIni(Lines({"[REPORT0]", "COL_ORD_SIZE=1", "COL_ORDER0=LASTNAME", "SQL=SELECT * FROM People",
+                              "[REPORT6]", "SQL=SELECT * FROM Fittest"}));
         if (c.type != FIT_TEST_CARD) m_report->LoadReportDefinition("report", c.type);
         m_report->m_nReportIndex = c.type;
         m_nReportCommand = c.stored;
         main.commands.clear();
         CReportView* view = OpenView();
         if (c.type == FIT_TEST_CARD) view->m_wndGrid.SetCellText(0, 10, "ACME SAFETY");
+        if (c.selectedAtClose >= 0) m_report->m_nReportIndex = c.selectedAtClose;
         view->DestroyWindow();
         PumpPendingMessages();
-        EXPECT_EQ(main.commands, std::vector<UINT>{c.posted}) << "stored " << c.stored;
+        EXPECT_EQ(main.commands, std::vector<UINT>{c.posted}) << what;
         const std::string card = Section("FITTEST_CARD");
-        EXPECT_EQ(card.find("TEST_COMPANY=ACME SAFETY") != std::string::npos, c.cardKept) << card;
-        EXPECT_EQ(card.find("COLUMN0=46") != std::string::npos, c.cardKept) << card;
+        EXPECT_EQ(card.find("TEST_COMPANY=ACME SAFETY") != std::string::npos, c.cardKept) << what << card;
+        EXPECT_EQ(card.find("COLUMN0=46") != std::string::npos, c.cardKept) << what << card;
+        // A report window keeps its widths under its own report, a card window none.
+        EXPECT_EQ(Section("REPORT" + std::to_string(c.type)).find("COLWDTH0=") != std::string::npos,
+                  c.type != FIT_TEST_CARD)
+            << what;
     }
     app.m_pMainWnd = nullptr;
     main.DestroyWindow();
