@@ -1,12 +1,11 @@
 #include "fittest/ManualEntryDlg.h"
 
-#include <cstdlib>
-
 #include "core/AppHost.h"
 #include "core/Constants.h"
 #include "database/FitTestDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "fittest/FitTestDataDlg.h"
+#include "platform/base/CLocale.h"
 
 namespace {
 
@@ -163,7 +162,10 @@ BOOL CManualEntryDlg::OnAccept()
         if (m_astrFitFactor[i] == EXCLUDED_FIT_FACTOR)
             continue;
         TY_EXERCISE& exercise = m_pFitTest->Exercise[i];
-        exercise.FITFACT = static_cast<float>(std::atof(m_astrFitFactor[i].c_str()));
+        // A text that is no plain number (also "nan" or a hexadecimal one) reads as 0, out of range.
+        double value = 0;
+        tav::ReadPlainDecimal(m_astrFitFactor[i].c_str(), &value);
+        exercise.FITFACT = static_cast<float>(value);
         if (exercise.EXERCISE.IsEmpty())
             continue;
         const float maximum = N95RangeApplies() ? kMaxN95FitFactor : kMaxFitFactor;
@@ -217,6 +219,9 @@ void CManualEntryDlg::ComputeOverallFitFactor()
         m_fInvSum += 1.0f / exercise.FITFACT;
         m_fOverallFF = static_cast<float>(m_nNamedCount - m_nExcludedCount) / m_fInvSum;
     }
+    // Without a counted exercise nothing was measured: the test fails.
+    if (m_fInvSum == 0.0f)
+        m_fOverallFF = 0.0f;
     m_pFitTest->OVERALLFF = static_cast<int>(m_fOverallFF);
     m_bOverallPassed = static_cast<float>(m_pFitTest->FFPASSLEV) <= m_fOverallFF;
     m_pFitTest->OVERALLPAS = m_bOverallPassed;

@@ -63,9 +63,13 @@ void CRunTestEngine::TakeProtocolData()
     const CString* names = m_pProtocolMgr->GetExerciseNames();
     const BOOL* excluded = m_pProtocolMgr->GetExcludeFlags();
     const int* maskSample = m_bN95 ? m_pProtocolMgr->GetN95MaskSampleTimes() : m_pProtocolMgr->GetMaskSampleTimes();
+    // The test ends at the first unnamed slot: the slots after it are never run, so they are neither
+    // shown, counted nor stored as exercises. An unnamed slot is never excluded.
+    bool run = true;
     for (int i = 0; i < kExercises; ++i) {
-        m_astrExercise[i] = names[i];
-        m_abExcluded[i] = excluded[i];
+        run = run && !names[i].IsEmpty();
+        m_astrExercise[i] = run ? names[i] : CString();
+        m_abExcluded[i] = run && excluded[i];
         m_anMaskSample[i] = static_cast<UINT>(std::max(maskSample[i], 0));
     }
     const auto time = [](int seconds) { return static_cast<UINT>(std::max(seconds, 0)); };
@@ -478,9 +482,9 @@ void CRunTestEngine::ComputeOverallFitFactor()
     for (int n = 1; n <= kExercises; ++n)
         if (!m_abExcluded[n - 1] && m_afFitFactor[n] != 0.0f)
             m_fInvSum += 1.0f / static_cast<float>(std::atof(m_astrFitFactor[n - 1]));
-    const UINT counted = m_nNamedCount - std::min(m_nExcludedCount, m_nNamedCount);
-    // Without a counted exercise the overall fit factor keeps its start value.
-    m_fOverallFF = counted && m_fInvSum > 0.0f ? static_cast<float>(counted) / m_fInvSum : StartOverallFF();
+    const UINT counted = m_nNamedCount - m_nExcludedCount;
+    // Without a counted exercise nothing was measured: no fit is shown, and the test fails.
+    m_fOverallFF = counted && m_fInvSum > 0.0f ? static_cast<float>(counted) / m_fInvSum : 0.0f;
     m_strOverallFF = FitFactorText(&m_fOverallFF);
 }
 

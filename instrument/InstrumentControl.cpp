@@ -338,9 +338,12 @@ BOOL CInstrumentControl::ParseSettingsBlock(CString block)
 
 BOOL CInstrumentControl::IsReading(const CString& text)
 {
-    char* end = nullptr;
-    tav::StrToD(text, &end);
-    return end != text.c_str();
+    // A concentration is a plain number, alone or before a blank: a negative, infinite or hexadecimal
+    // one, or one run together with other characters, is a garbled reply.
+    double value = 0;
+    const size_t length = tav::ReadPlainDecimal(text, &value);
+    const char next = text.c_str()[length];
+    return length && (next == '\0' || next == ' ' || next == '\t');
 }
 
 // A reply the TCP link made itself, or any text that is no number, is a failed reading, never a

@@ -44,6 +44,8 @@ public:
     void ReadInstrumentInfo();
     BOOL ReadSerialNumber();
     BOOL ParseSettingsBlock(CString block);
+    // A reply that is a concentration: a plain number, alone or before a blank.
+    static BOOL IsReading(const CString& text);
     BOOL ReadConcentration(CString* value);
     void Beep(UINT count);
     BOOL IsConnected();
@@ -73,5 +75,4 @@ private:
     BOOL NewerReportsLocal(const CString& reply);
     static CString WithoutLineEnds(CString text);
     static BOOL IsTransportFailure(const CString& reply);
-    static BOOL IsReading(const CString& text);
 };

@@ -1,6 +1,7 @@
 #include "platform/base/CLocale.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -46,6 +47,38 @@ std::string FormatV(const char* format, va_list args)
 double StrToD(const char* text, char** end)
 {
     return strtod_l(text, end, CLocaleHandle());
+}
+
+size_t ReadPlainDecimal(const char* text, double* value)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* start = p;
+    size_t digits = 0;
+    for (; digit(*p); ++p)
+        ++digits;
+    if (*p == '.')
+        for (++p; digit(*p); ++p)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (digit(*exponent)) {
+            for (p = exponent; digit(*p); ++p) {
+            }
+        }
+    }
+    const std::string number(start, p);
+    const double parsed = StrToD(number.c_str());
+    if (!std::isfinite(parsed))
+        return 0;
+    *value = parsed;
+    return static_cast<size_t>(p - text);
 }
 
 void UseCNumericLocale()

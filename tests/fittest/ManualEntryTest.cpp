@@ -74,6 +74,8 @@ TEST_F(ManualEntryTest, OutOfRangeValuesAreRefusedWithTheExercisesMessage)
     for (const Case& c : {Case{"", FALSE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 999999"},
                           Case{"0.5", FALSE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 999999"},
                           Case{"201", TRUE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 200"},
+                          Case{"nan", FALSE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 999999"},
+                          Case{"0x80", FALSE, 200.0f, "Invalid value for Exercise 1 Fit Factor.\r\nFit Factor must be between 1 and 999999"},
                           Case{"201", TRUE, 99999.0f, ""}, Case{"150.7", FALSE, 200.0f, ""}}) {
         m_host.m_fitTest.CLASS = c.bN95;
         m_host.m_fMaxN95 = c.limit;

@@ -217,7 +217,7 @@ TEST_F(RunTestEngineTest, PhasesOfNoTimeStillTakeOneReading)
     EXPECT_EQ(engine.m_astrFitFactor[1], "Excl.");
 }
 
-TEST_F(RunTestEngineTest, AProtocolWithoutCountedExercisesKeepsTheStartValue)
+TEST_F(RunTestEngineTest, AProtocolWithoutCountedExercisesFails)
 {
     UseProtocol({{kThree[0], kThree[1]}, {1, 2}, 1, 2, 1, 3});
     Script(std::vector<double>(40, 1000));
@@ -225,9 +225,39 @@ TEST_F(RunTestEngineTest, AProtocolWithoutCountedExercisesKeepsTheStartValue)
     ASSERT_TRUE(engine.Start());
     RunToEnd();
     EXPECT_FALSE(std::isnan(engine.m_fOverallFF));
-    EXPECT_EQ(engine.m_strOverallFF, "999000");
-    EXPECT_TRUE(engine.m_bOverallPassed);
+    EXPECT_EQ(engine.m_strOverallFF, "0.0") << "nothing was measured";
+    EXPECT_FALSE(engine.m_bOverallPassed);
+    EXPECT_EQ(m_host.m_fitTest.OVERALLFF, 0);
+    EXPECT_FALSE(m_host.m_fitTest.OVERALLPAS);
     EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, 1000);
+}
+
+// Only the exercises that run count: a gap in the names ends the test there, and an exclude flag on an
+// unnamed slot excludes nothing. Counting more would raise the overall fit factor over the pass level.
+TEST_F(RunTestEngineTest, OnlyTheExercisesThatRunCountInTheOverallFitFactor)
+{
+    struct Case {
+        const char* what;
+        RunProtocol protocol;
+        std::vector<double> ambient, mask;
+        const char* overall;
+    };
+    const Case cases[] = {
+        {"a gap after two exercises", {{"A", "B", "", "D", "E"}, {}}, {1180, 1180, 1180}, {20, 20}, "59"},
+        {"flags on unnamed slots", {{"A"}, {2, 3}}, {1000, 1000}, {200}, "5.0"},
+    };
+    for (const Case& c : cases) {
+        UseProtocol(c.protocol);
+        Script(Readings(c.ambient, c.mask));
+        CRunTestEngine& engine = Engine();
+        ASSERT_TRUE(engine.Start()) << c.what;
+        RunToEnd();
+        EXPECT_EQ(engine.m_strOverallFF, c.overall) << c.what;
+        EXPECT_FALSE(engine.m_bOverallPassed) << c.what;
+        EXPECT_FALSE(m_host.m_fitTest.OVERALLPAS) << c.what;
+        for (int n = static_cast<int>(c.mask.size()) + 1; n <= 12; ++n)
+            EXPECT_EQ(m_host.m_fitTest.Exercise[n - 1].EXERCISE, "") << c.what << ": exercise " << n << " never ran";
+    }
 }
 
 TEST_F(RunTestEngineTest, AFailedExerciseEndsTheTestOnlyUnderItsProtocolFlag)

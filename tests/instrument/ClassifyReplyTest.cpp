@@ -25,6 +25,24 @@ TEST(ClassifyReplyTest, ComparesFirstCharacterAndLength)
     }
 }
 
+// A reading is a plain concentration; a garbled reply that only starts like a number is none, since
+// it would become an infinite, negative or made-up concentration.
+TEST(ClassifyReplyTest, OnlyAPlainNumberIsAReading)
+{
+    struct Case {
+        const char* reply;
+        BOOL reading;
+    };
+    const Case cases[] = {
+        {"8000.00", TRUE}, {"  12.5", TRUE}, {".5", TRUE},    {"1234 #/cc", TRUE}, {"2e3", TRUE},
+        {"0", TRUE},       {"", FALSE},      {"*ERROR", FALSE}, {"INF", FALSE},   {"INFO 12", FALSE},
+        {"nan", FALSE},    {"-5", FALSE},    {"+5", FALSE},   {"0x10", FALSE},     {"12abc", FALSE},
+        {"1e999", FALSE},  {".", FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CInstrumentControl::IsReading(c.reply), c.reading) << c.reply;
+}
+
 TEST(ClassifyReplyTest, TemplateTableKeepsItsSetterPrefixes)
 {
     EXPECT_EQ(CString(CInstrumentControl::kReplyTemplates[17].command).Left(3), "PTM");
