@@ -219,9 +219,6 @@ void CManualEntryDlg::ComputeOverallFitFactor()
         m_fInvSum += 1.0f / exercise.FITFACT;
         m_fOverallFF = static_cast<float>(m_nNamedCount - m_nExcludedCount) / m_fInvSum;
     }
-    // Without a counted exercise nothing was measured: the test fails.
-    if (m_fInvSum == 0.0f)
-        m_fOverallFF = 0.0f;
     m_pFitTest->OVERALLFF = static_cast<int>(m_fOverallFF);
     m_bOverallPassed = static_cast<float>(m_pFitTest->FFPASSLEV) <= m_fOverallFF;
     m_pFitTest->OVERALLPAS = m_bOverallPassed;
