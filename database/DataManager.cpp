@@ -19,6 +19,22 @@ void CopyBoundMembers(CRecordset& from, CRecordset& to)
     }
 }
 
+bool SameBoundMembers(CRecordset& a, CRecordset& b)
+{
+    std::vector<CFieldExchange::Field> left = GetBoundFields(a);
+    std::vector<CFieldExchange::Field> right = GetBoundFields(b);
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        const bool same = left[i].kind == CFieldExchange::Kind::Date
+                              ? *static_cast<CTime*>(left[i].member) == *static_cast<CTime*>(right[i].member)
+                              : *static_cast<CString*>(left[i].member) == *static_cast<CString*>(right[i].member);
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 void RunInTransaction(CDatabase& database, const std::function<void()>& step)
 {
     database.BeginTrans();

@@ -19,6 +19,8 @@
 std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set);
 // Copies every bound member of one record set into another of the same class.
 void CopyBoundMembers(CRecordset& from, CRecordset& to);
+// Every bound member of the two record sets of one table holds the same value.
+bool SameBoundMembers(CRecordset& a, CRecordset& b);
 // Runs the step in one transaction of the connection: committed when it succeeds, rolled back when it throws.
 void RunInTransaction(CDatabase& database, const std::function<void()>& step);
 // Deletes the row the set stands on. When identical copies went with it, the row as saved (a copy of

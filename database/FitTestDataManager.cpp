@@ -90,10 +90,10 @@ void CFitTestDataManager::CopyRecordToEntry()
     r.VANTOR = IsFlagSet(s.m_VANTOR);
 }
 
-void CFitTestDataManager::CopyEntryToRecord()
+void CFitTestDataManager::CopyEntryToRecord() { WriteEntry(*m_pCurFitTest, *m_pSet); }
+
+void CFitTestDataManager::WriteEntry(TY_FITTEST r, CFitTestDbSet& s)
 {
-    TY_FITTEST& r = *m_pCurFitTest;
-    CFitTestDbSet& s = *m_pSet;
     s.m_TESTDATE = r.TESTDATE;
     s.m_DUEDATE = r.DUEDATE;
     ForEachText(r, s, [](CString& field, CString& member) { member = field; });
@@ -288,14 +288,23 @@ BOOL CFitTestDataManager::Delete(TY_FITTEST* p)
 BOOL CFitTestDataManager::DeleteNewest(TY_FITTEST* p)
 {
     if (!p) return FALSE;
-    return DeleteFoundRow(
+    // The rows of a key come in the order of an index, not in the order they were stored: the entry's
+    // own row is the one that holds exactly what the entry writes. Finding the key loads its first row
+    // into the current test, which may be the entry itself; the entry is given back afterwards.
+    const TY_FITTEST entry = *p;
+    CFitTestDbSet expected(nullptr);
+    WriteEntry(entry, expected);
+    const BOOL deleted = DeleteFoundRow(
         "BOOL CFitTestDataManager::Delete() failed\r\n%s",
         [&] {
-            if (!FindByKey(*p)) return FALSE;
-            m_pSet->MoveLast();  // rows of one key come in the order they were stored
-            return TRUE;
+            if (!FindByKey(entry)) return FALSE;
+            for (; !m_pSet->IsEOF(); m_pSet->MoveNext())
+                if (SameBoundMembers(*m_pSet, expected)) return TRUE;
+            return FALSE;
         },
         {}, [] { return TRUE; });
+    *p = entry;
+    return deleted;
 }
 
 std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr)

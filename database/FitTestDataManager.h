@@ -19,8 +19,9 @@ public:
     BOOL AddNewEntry();
     BOOL UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEntry);
     BOOL Delete(TY_FITTEST* p);
-    // Deletes the newest of the rows sharing the entry's key (person, date, respirator, minute): the row
-    // a caller has just added, never an earlier test stored in the same minute.
+    // Deletes the entry's own row among the rows sharing its key (person, date, respirator, minute): the
+    // row a caller has just added, never an earlier test stored in the same minute. FALSE, deleting
+    // nothing, when no row holds the entry's values.
     BOOL DeleteNewest(TY_FITTEST* p);
     std::vector<CString> GetDataForColumn(const CString& colStr);
     // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
@@ -39,6 +40,8 @@ public:
     // Row to current record and back, and a copy of all 96 members of the current row.
     void CopyRecordToEntry();
     void CopyEntryToRecord();
+    // The row as the entry is written: its members in the record set's bound members.
+    void WriteEntry(TY_FITTEST r, CFitTestDbSet& s);
     void CopyRecord(CFitTestDbSet* pTo);
 
     BOOL RowsPresent() const { return m_nRecordCount != 0; }

@@ -148,18 +148,33 @@ TEST_F(FitTestTest, UpdateUnderTheOldEntryAndIdenticalCopies)
 // minute, stored before it, stays.
 TEST_F(FitTestTest, DeleteNewestLeavesAnEarlierTestOfTheSameMinute)
 {
-    TY_FITTEST first = FitTest("LAST", 2010, 3, 5, "HALF", "09:10");
-    first.OVERALLFF = 111;
-    TY_FITTEST second = first;
-    second.OVERALLFF = 222;
-    second.OVERALLPAS = FALSE;
-    for (int round = 0; round < 3; ++round) {
-        Store(first);
-        Store(second);
-        EXPECT_TRUE(m_mgr.DeleteNewest(&second));
-        EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '222'"), 0);
-        EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '111'"), round + 1);
+    // The default database's index hands the rows of a key back latest due date first.
+    Execute("CREATE INDEX FittestByNameList ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE DESC, "
+            "DUEDATE DESC)");
+    for (const int secondDueYear : {2011, 2010}) {
+        Execute("DELETE FROM Fittest");
+        TY_FITTEST first = FitTest("LAST", 2010, 3, 5, "HALF", "09:10");
+        first.DUEDATE = CTime(2010, 9, 5, 0, 0, 0);
+        first.OVERALLFF = 111;
+        TY_FITTEST second = first;
+        second.DUEDATE = CTime(secondDueYear, 3, 5, 0, 0, 0);
+        second.OVERALLFF = 222;
+        second.OVERALLPAS = FALSE;
+        for (int round = 0; round < 3; ++round) {
+            Store(first);
+            Store(second);
+            m_host.m_fitTest = second;
+            EXPECT_TRUE(m_mgr.DeleteNewest(&m_host.m_fitTest));
+            EXPECT_EQ(m_host.m_fitTest.OVERALLFF, 222) << "the entry stays as it was";
+            EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '222'"), 0) << secondDueYear;
+            EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '111'"), round + 1) << secondDueYear;
+        }
     }
+    // No row holding the entry's values: nothing is deleted.
+    TY_FITTEST other = FitTest("LAST", 2010, 3, 5, "HALF", "09:10");
+    other.OVERALLFF = 333;
+    EXPECT_FALSE(m_mgr.DeleteNewest(&other));
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 3);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
