@@ -352,6 +352,17 @@ BOOL CFitTestDataDlg::OnSave()
     CWaitCursor wait;
     if (!UpdateData(TRUE))
         return FALSE;
+    // The key is found again by its list text, which has commas between its parts and no blanks
+    // around them: a key part with a comma, blanks around it, or none at all would lose the test.
+    for (CString* key : {&m_strLastName, &m_strFirstName, &m_strIdNumber}) {
+        m_pOptions->RemoveCommas(*key, 0);
+        key->Trim();
+    }
+    UpdateData(FALSE);
+    if (m_strLastName.IsEmpty() || m_strFirstName.IsEmpty() || m_strIdNumber.IsEmpty()) {
+        MessageBox("LastName, First Name and ID Number are required fields", kCaption, MB_ICONWARNING | MB_OK);
+        return FALSE;
+    }
     TY_PERSON& p = m_pFitTest->Person;
     p.COMPANY = m_strCompany;
     CString* data[4] = {&p.CUSTOM1DATA, &p.CUSTOM2DATA, &p.CUSTOM3DATA, &p.CUSTOM4DATA};

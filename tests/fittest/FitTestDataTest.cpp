@@ -68,6 +68,28 @@ TEST_F(FitTestDataTest, ANoteIsSavedInPlaceAndANewNameMovesTheRecordInTheList)
     EXPECT_EQ(Column("SELECT PEOPNOTE FROM Fittest ORDER BY LASTNAME"), (std::vector<std::string>{"RECHECK", ""}));
 }
 
+// A new key is saved so that the test is found again: commas go, blanks around it go, and a key part
+// left empty is refused.
+TEST_F(FitTestDataTest, ASavedKeyFindsItsTestAgain)
+{
+    AddTest("MILLER", "10:00");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Set(kLastName, "")
+        .Click(kSave)
+        .Set(kLastName, " MILLER, JR ")
+        .Click(kSave)
+        .Expect(kLastName, "MILLER JR")
+        .Expect(kList, "MILLER JR, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Set(kNote, "RECHECK")
+        .Click(kSave)
+        .Click(kExit);
+    driver.OnMessage("LastName, First Name and ID Number are required fields", IDOK);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT LASTNAME || '|' || PEOPNOTE FROM Fittest"), std::vector<std::string>{"MILLER JR|RECHECK"});
+}
+
 // Search opens the record picker on Fittest; the test chosen there is selected and shown. Cancel
 // changes nothing.
 TEST_F(FitTestDataTest, SearchSelectsTheTestOfThePicker)
