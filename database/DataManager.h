@@ -328,9 +328,20 @@ private:
                   const std::function<void()>& fill, const std::function<void()>& rebuild)
     {
         if (!m_pSet->CanUpdate()) return Refuse(writeProtected);
-        (m_pSet.get()->*begin)();
-        fill();
-        const BOOL written = m_pSet->Update() ? TRUE : FALSE;
+        BOOL written = FALSE;
+        InTransaction([&] {
+            (m_pSet.get()->*begin)();
+            fill();
+            try {
+                written = m_pSet->Update() ? TRUE : FALSE;
+            } catch (CDBException* e) {
+                // Identical copies of an edited row change together; they collapse to the one rewritten row.
+                if (begin != &CRecordset::Edit || !IsMultipleRowsError(e)) throw;
+                e->Delete();
+                written = TRUE;
+                DeleteKeepingOneCopy();
+            }
+        });
         if (written && rebuild) rebuild();
         CloseDatabase();
         return written;

@@ -258,22 +258,7 @@ BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEn
     return RunOperation({"BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n%s"}, [&] {
         if (!FindByKey(*p)) return Refuse({});
         CopyFitTestEntry(p, scratch);
-        if (!m_pSet->CanUpdate()) return Refuse({kWriteProtected});
-        // Identical copies of the row change together; they collapse to the one rewritten row.
-        BOOL written = FALSE;
-        InTransaction([&] {
-            m_pSet->Edit();
-            CopyEntryToRecord();
-            try {
-                written = m_pSet->Update();
-            } catch (CDBException* e) {
-                if (!IsMultipleRowsError(e)) throw;
-                e->Delete();
-                written = TRUE;
-                DeleteKeepingOneCopy();
-            }
-        });
-        return CloseAndReturn(written);
+        return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); });
     });
 }
 

@@ -163,6 +163,19 @@ TEST_F(PeopleTest, DeleteKeepsExactlyOneOfIdenticalRowsAndReportsTheLast)
     EXPECT_EQ(TakeBoxes(), (std::vector<CString>{"CPeopleDataManagerGetSQLData failed"}));
 }
 
+// Identical copies of a person change together and collapse to the one renamed row.
+TEST_F(PeopleTest, RenamingIdenticalRowsLeavesOneRenamedRow)
+{
+    InsertRaw("TWIN", "ANNA", "5", "ACME");
+    InsertRaw("TWIN", "ANNA", "5", "ACME");
+    TY_PERSON renamed = Person("ZED", "ANNA", "5", "ACME");
+    EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&renamed, "TWIN, ANNA, 5"));
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Count("SELECT * FROM People WHERE LASTNAME = 'ZED' AND COMPANY = 'ACME'"), 1);
+    EXPECT_EQ(Count("SELECT * FROM People"), 1);
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"ZED, ANNA, 5"}));
+}
+
 TEST_F(PeopleTest, ParseNameListEntry)
 {
     struct Case { const char* entry; const char* last; const char* first; const char* id; };

@@ -97,6 +97,17 @@ TEST_F(RespTest, DeleteKeepsOneCopyAndKeepsColumnsNobodyReads)
     EXPECT_EQ(TakeBoxes(), (std::vector<CString>{"Respirator name not found"}));
 }
 
+// Identical copies of a respirator change together and collapse to the one renamed row.
+TEST_F(RespTest, RenamingIdenticalRowsLeavesOneRenamedRow)
+{
+    for (int i = 0; i < 2; ++i) Execute("INSERT INTO Respirat (DESCRIPT, MODEL, DBINFO) VALUES ('TWIN', 'M', 'INFO')");
+    TY_RESPIRATOR renamed = Respirator("TWIN NEW");
+    EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&renamed, "TWIN"));
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Count("SELECT * FROM Respirat"), 1);
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"TWIN NEW"}));
+}
+
 TEST_F(RespTest, AllRecordsAreOwnedCopiesAndColumnNamesAreChecked)
 {
     Add(Respirator("B"));
