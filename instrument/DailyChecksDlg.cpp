@@ -32,6 +32,16 @@ enum Step { kActOnStage = 0, kAmbientPurgeSetUp = 13, kAmbientSampleSetUp = 14, 
             kMaskSampleSetUp = 16, kSave = 20, kAmbientPurge = 21, kAmbientSample = 22, kMaskPurge = 23,
             kMaskSample = 24 };
 
+// A ratio of float means to six significant digits: the float steps leave it a little off its true
+// value, and a ratio that shows as a limit must not fail it.
+float WithoutFloatNoise(float value)
+{
+    if (value == 0.0f || !std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(std::fabs(static_cast<double>(value)))));
+    return static_cast<float>(std::round(value * scale) / scale);
+}
+
 const DialogTemplate kTemplate = {
     CDailyChecksDlg::IDD,
     "Ambrix Daily Checks",
@@ -496,7 +506,7 @@ void CDailyChecksDlg::EvaluateMaxFitFactor()
     m_fLastMask = m_fMaskSum * (1.0f / 30);
     if (m_fLastMask == 0)
         m_fLastMask = 0.01f;
-    const CString text = FitFactorText(m_fLastAmbient / m_fLastMask);
+    const CString text = FitFactorText(WithoutFloatNoise(m_fLastAmbient / m_fLastMask));
     m_fMaxFitFactor = static_cast<float>(std::atof(text));
     m_bMaxFFPass = m_fMaxFitFactor >= m_nMinFF;
     m_nStep = kActOnStage;
@@ -536,7 +546,7 @@ void CDailyChecksDlg::EvaluateValve()
     m_fLastMask = m_fMaskSum * (1.0f / 60);
     if (m_fLastMask == 0)
         m_fLastMask = 0.01f;
-    m_fValveRatio = m_fLastAmbient / m_fLastMask;
+    m_fValveRatio = WithoutFloatNoise(m_fLastAmbient / m_fLastMask);
     m_bValvePass = m_fValveRatio >= m_fMinVCPL && m_fValveRatio <= m_fMaxVCPL;
     m_strValveResult = "Valve Check = " + FitFactorText(m_fValveRatio) + (m_bValvePass ? " <PASS>" : " <FAIL>");
     m_bStartPressed = m_bValvePass;

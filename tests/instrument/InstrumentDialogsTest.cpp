@@ -290,6 +290,35 @@ TEST_F(InstrumentDialogsTest, DailyChecksOnANewerModelPassAndStoreARowThenASecon
     FullRun(Connect(6420));
 }
 
+// A valve ratio that is exactly a limit passes: 84 against 70 and against 105 are 1.2 and 0.8,
+// although float means of them are a little off.
+TEST_F(InstrumentDialogsTest, AValveRatioOfExactlyALimitPasses)
+{
+    auto& simulator = Connect(6420);
+    for (const auto& [mask, shown] : {std::pair{70.0, "1.2"}, std::pair{105.0, "0.8"}}) {
+        simulator.SetAmbient(1200);
+        simulator.Detach();
+        tav::testing::UiDriver driver;
+        DailyChecks checks(m_frame);
+        CDailyChecksDlg& dialog = checks.m_dialog;
+        checks.Start();
+        ASSERT_TRUE(checks.RunToStage(2));
+        dialog.Step();
+        simulator.AttachFilter();
+        checks.Start();
+        ASSERT_TRUE(checks.RunToStage(4));
+        Click(dialog, kAdvanced);
+        ASSERT_TRUE(checks.RunToStage(5));
+        dialog.Step();
+        simulator.SetAmbient(84);
+        simulator.AttachRespirator(84 / mask);
+        checks.Start();
+        ASSERT_TRUE(checks.RunToStage(0));
+        EXPECT_EQ(dialog.m_strValveResult, std::string("Valve Check = ") + shown + " <PASS>");
+        ExpectDone(driver);
+    }
+}
+
 // With the N95 accessory the N95 limits hold, and a maximum fit factor above the application's N95
 // limit is shown with a "+" and stored as the limit.
 TEST_F(InstrumentDialogsTest, N95DailyChecksStoreTheMaximumFitFactorAsTheLimitWithoutPlus)
