@@ -224,39 +224,57 @@ void CDailyCheckSettingsDlg::OnSave()
     Save();
 }
 
-BOOL CDailyCheckSettingsDlg::CheckField(UINT id, double value, double low, double high, const CString& message)
-{
-    if (value >= low && value <= high)
-        return TRUE;
-    AfxMessageBox(message);
-    GotoDlgCtrl(GetDlgItem(id));
-    return FALSE;
-}
-
 // The N95 fit-factor field may lie anywhere from 1 to the application's N95 limit, so that a raised
 // limit does not refuse the stored 200.
+std::vector<CDailyCheckSettingsDlg::TY_LIMIT_RANGE> CDailyCheckSettingsDlg::LimitRanges() const
+{
+    const double n95Limit = CAppHost::Get().GetMaxN95FitFactor();
+    const int zeroMax = (Model() == 6420 || Model() == 6425) ? 20 : 10;
+    return {
+        {IDC_MIN_APL, std::atof(m_strMinAPL), m_bN95Mode ? 70.0 : 1000.0, 1000000,
+         "Particle Check setting not in valid range."},
+        {IDC_MAX_PZC, static_cast<double>(std::atoi(m_strMaxPZC)), 1, static_cast<double>(zeroMax),
+         "Zero Check setting not in valid range."},
+        m_bN95Mode ? TY_LIMIT_RANGE{IDC_MIN_FF, std::atof(m_strMinFF), 1, n95Limit,
+                                    FormattedText("Maximum Fit Factor Check setting not in valid range:1 to %.0f.",
+                                                  n95Limit)}
+                   : TY_LIMIT_RANGE{IDC_MIN_FF, std::atof(m_strMinFF), 10000, 1000000,
+                                    "Maximum Fit Factor Check setting not in valid range."},
+        {IDC_MIN_VCPL, std::atof(m_strMinVCPL), 0.5, m_bN95Mode ? 1.2 : 0.8,
+         "Minimum Valve Check setting not in valid range."},
+        {IDC_MAX_VCPL, std::atof(m_strMaxVCPL), m_bN95Mode ? 0.8 : 1.2, 2.0,
+         "Maximum Valve Check setting not in valid range."},
+    };
+}
+
+std::optional<CDailyCheckSettingsDlg::TY_LIMIT_RANGE> CDailyCheckSettingsDlg::FirstInvalidLimit() const
+{
+    for (const TY_LIMIT_RANGE& limit : LimitRanges())
+        if (!(limit.value >= limit.low && limit.value <= limit.high))
+            return limit;
+    return std::nullopt;
+}
+
+CString CDailyCheckSettingsDlg::InvalidLimitMessage() const
+{
+    const std::optional<TY_LIMIT_RANGE> invalid = FirstInvalidLimit();
+    return invalid ? invalid->message : CString();
+}
+
 BOOL CDailyCheckSettingsDlg::Save()
 {
     m_bModified = FALSE;
     UpdateData(TRUE);
+    if (const std::optional<TY_LIMIT_RANGE> invalid = FirstInvalidLimit()) {
+        AfxMessageBox(invalid->message);
+        GotoDlgCtrl(GetDlgItem(invalid->id));
+        return FALSE;
+    }
     const double particle = std::atof(m_strMinAPL);
     const int zero = std::atoi(m_strMaxPZC);
     const double fitFactor = std::atof(m_strMinFF);
     const double valveMin = std::atof(m_strMinVCPL);
     const double valveMax = std::atof(m_strMaxVCPL);
-    const double n95Limit = CAppHost::Get().GetMaxN95FitFactor();
-    const int zeroMax = (Model() == 6420 || Model() == 6425) ? 20 : 10;
-    const BOOL valid =
-        CheckField(IDC_MIN_APL, particle, m_bN95Mode ? 70 : 1000, 1000000, "Particle Check setting not in valid range.") &&
-        CheckField(IDC_MAX_PZC, zero, 1, zeroMax, "Zero Check setting not in valid range.") &&
-        (m_bN95Mode ? CheckField(IDC_MIN_FF, fitFactor, 1, n95Limit,
-                                 FormattedText("Maximum Fit Factor Check setting not in valid range:1 to %.0f.", n95Limit))
-                    : CheckField(IDC_MIN_FF, fitFactor, 10000, 1000000,
-                                 "Maximum Fit Factor Check setting not in valid range.")) &&
-        CheckField(IDC_MIN_VCPL, valveMin, 0.5, m_bN95Mode ? 1.2 : 0.8, "Minimum Valve Check setting not in valid range.") &&
-        CheckField(IDC_MAX_VCPL, valveMax, m_bN95Mode ? 0.8 : 1.2, 2.0, "Maximum Valve Check setting not in valid range.");
-    if (!valid)
-        return FALSE;
     const CString prefix = m_bN95Mode ? "N95" : "";
     WriteProfileInt(kSection, prefix + "minAPL", static_cast<int>(particle), IniPath());
     WriteProfileInt(kSection, prefix + "maxPZC", zero, IniPath());

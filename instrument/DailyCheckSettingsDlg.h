@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <vector>
 // Dialog 35: the five pass limits of the daily checks, for the instrument alone or for N95 mode, in
 // the main INI's [DailyCheckSettings]. The main frame keeps one instance for the program's life; its
 // texts are the limits loaded last, which the daily checks and the test runner read.
@@ -21,6 +23,8 @@ public:
     // Requests the mode and loads its limits (the daily checks' reload; the test runner loads the
     // set of its test before it reads the minimum ambient).
     void LoadMode(BOOL bN95);
+    // The message of the first loaded limit outside its valid range (an edited INI file), or empty.
+    CString InvalidLimitMessage() const;
 
     CString m_strMaxVCPL;
     CString m_strMaxPZC;
@@ -61,8 +65,14 @@ private:
     void SetHints();
     int Model() const;
     BOOL Save();
-    // The field's value lies in [low, high]; else its message, the focus on it, FALSE.
-    BOOL CheckField(UINT id, double value, double low, double high, const CString& message);
+    // Each limit field with its valid range and the message when it lies outside, in the fields' order.
+    struct TY_LIMIT_RANGE {
+        UINT id;
+        double value, low, high;
+        CString message;
+    };
+    std::vector<TY_LIMIT_RANGE> LimitRanges() const;
+    std::optional<TY_LIMIT_RANGE> FirstInvalidLimit() const;
     void SetField(UINT id, LPCTSTR text);
 
     CInstrumentHost* m_pHost;

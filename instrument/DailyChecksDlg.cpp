@@ -589,6 +589,12 @@ void CDailyChecksDlg::Save()
 
 void CDailyChecksDlg::OnStart()
 {
+    // An edited INI file may hold limits that Settings would refuse: no check runs on them.
+    const CString invalid = m_pSettings->InvalidLimitMessage();
+    if (!invalid.IsEmpty()) {
+        AfxMessageBox(invalid);
+        return;
+    }
     SetTimer(kTimer, 1000);
     if (m_nStep != kActOnStage)
         return;

@@ -376,6 +376,30 @@ TEST_F(InstrumentDialogsTest, FailedChecksAskRetryOrCancelAndStoreNothing)
     EXPECT_EQ(DailyRows(), "");
 }
 
+// Limits that Settings would refuse, written into the INI file by hand: no check runs on them.
+TEST_F(InstrumentDialogsTest, ChecksDoNotRunOnLimitsSettingsWouldRefuse)
+{
+    Connect(6420).SetAmbient(1200);
+    const std::pair<const char*, const char*> edits[] = {
+        {"minAPL", "0"}, {"maxPZC", "99"}, {"minFF_MFFC", "0"}, {"maxVCPL", "9"}};
+    const char* messages[] = {"Particle Check setting not in valid range.", "Zero Check setting not in valid range.",
+                              "Maximum Fit Factor Check setting not in valid range.",
+                              "Maximum Valve Check setting not in valid range."};
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        WritePrivateProfileString("DailyCheckSettings", nullptr, nullptr, m_ini);
+        WritePrivateProfileString("DailyCheckSettings", edits[i].first, edits[i].second, m_ini);
+        tav::testing::UiDriver driver;
+        driver.OnMessage(messages[i], IDOK);
+        DailyChecks checks(m_frame);
+        checks.Start();
+        for (int n = 0; n < 20; ++n)
+            checks.m_dialog.Step();
+        EXPECT_EQ(checks.m_dialog.m_nStage, 1) << edits[i].first << ": the particle check did not start";
+        ExpectDone(driver);
+    }
+    EXPECT_EQ(DailyRows(), "");
+}
+
 // Zero-check purge from the particle mean; the singular text at exactly one particle a minute.
 TEST_F(InstrumentDialogsTest, ZeroCheckPurgeFollowsTheParticleMeanAndRateIsPerMinute)
 {
