@@ -1,9 +1,10 @@
 #pragma once
-#include <optional>
-#include <vector>
 // Dialog 35: the five pass limits of the daily checks, for the instrument alone or for N95 mode, in
 // the main INI's [DailyCheckSettings]. The main frame keeps one instance for the program's life; its
 // texts are the limits loaded last, which the daily checks and the test runner read.
+#include <optional>
+#include <vector>
+
 #include "platform/ui/Afxwin.h"
 
 class CAmbrixState;

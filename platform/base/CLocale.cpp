@@ -69,8 +69,9 @@ size_t ReadPlainDecimal(const char* text, double* value)
         if (*exponent == '+' || *exponent == '-')
             ++exponent;
         if (digit(*exponent)) {
-            for (p = exponent; digit(*p); ++p) {
-            }
+            p = exponent;
+            while (digit(*p))
+                ++p;
         }
     }
     const std::string number(start, p);

@@ -11,7 +11,8 @@ std::string FormatV(const char* format, va_list args);
 double StrToD(const char* text, char** end = nullptr);
 // A plain decimal number at the start of the text, after blanks: digits with an optional point and
 // exponent, no sign, no "inf", "nan" or hexadecimal. Answers the characters read (blanks included)
-// and sets value, or answers 0 and leaves value alone when the text does not start so.
+// and sets value, or answers 0 and leaves value alone when the text does not start so or the number
+// is too large for a double.
 size_t ReadPlainDecimal(const char* text, double* value);
 // Sets the process' LC_NUMERIC to "C" (after a toolkit has set it from the environment).
 void UseCNumericLocale();
