@@ -37,14 +37,15 @@
 
 namespace tav::ui {
 namespace {
-// Upper-cases what is typed (ES_UPPERCASE, CBS_UPPERCASE) and keeps digits only (ES_NUMBER).
+// Upper-cases what is typed (ES_UPPERCASE, CBS_UPPERCASE), each letter as one letter as the strings
+// do, and keeps digits only (ES_NUMBER).
 class EditFilter : public QValidator {
 public:
     EditFilter(bool upper, bool digits, QObject* parent) : QValidator(parent), m_upper(upper), m_digits(digits) {}
     State validate(QString& input, int&) const override
     {
         if (m_upper)
-            input = input.toUpper();
+            input = ToQ(FromQ(input).MakeUpper());
         if (m_digits)
             for (QChar c : input)
                 if (!c.isDigit())
