@@ -478,12 +478,16 @@ void CRunTestEngine::FinalOverallFitFactor()
 
 void CRunTestEngine::ComputeOverallFitFactor()
 {
+    // Only the exercises measured count: a test ended early is the harmonic mean of those it ran.
     m_fInvSum = 0;
-    for (int n = 1; n <= kExercises; ++n)
-        if (!m_abExcluded[n - 1] && m_afFitFactor[n] != 0.0f)
-            m_fInvSum += 1.0f / static_cast<float>(std::atof(m_astrFitFactor[n - 1]));
-    const UINT counted = m_nNamedCount - m_nExcludedCount;
-    // Without a counted exercise nothing was measured: no fit is shown, and the test fails.
+    UINT counted = 0;
+    for (int n = 1; n <= kExercises; ++n) {
+        if (m_abExcluded[n - 1] || m_afFitFactor[n] == 0.0f)
+            continue;
+        m_fInvSum += 1.0f / static_cast<float>(std::atof(m_astrFitFactor[n - 1]));
+        ++counted;
+    }
+    // Without a measured exercise nothing was measured: no fit is shown, and the test fails.
     m_fOverallFF = counted && m_fInvSum > 0.0f ? static_cast<float>(counted) / m_fInvSum : 0.0f;
     m_strOverallFF = FitFactorText(&m_fOverallFF);
 }

@@ -287,19 +287,39 @@ TEST_F(RunTestEngineTest, AFailedExerciseEndsTheTestOnlyUnderItsProtocolFlag)
     }
 }
 
-TEST_F(RunTestEngineTest, AFailingOverallUnderTheOptionEndsEarlyAndAveragesTheMeasuredPhases)
+// An early end counts only the exercises measured: the whole protocol's count over the measured
+// exercises' sum would store and print an overall fit factor above every one of them.
+TEST_F(RunTestEngineTest, AFailingOverallUnderTheOptionEndsEarlyAndCountsOnlyTheMeasuredExercises)
 {
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        std::vector<double> ambient, mask;
+        const char* overall;
+        int avgAmbient;
+    };
+    const Case cases[] = {
+        {"two exercises, ended after the first", {kThree[0], kThree[1]}, {1000, 1000}, {25}, "40", 1000},
+        {"three exercises, ended after the first", kThree, {1000, 3000}, {1000}, "2.0", 2000},
+    };
     m_host.m_pOptions->m_options.nEndOnFailedOverall = 1;
     m_host.m_pOptions->m_options.nSaveOption = 0;
-    UseProtocol({kThree, {}, 1, 2, 1, 2});
-    RunTest({1000, 3000}, {1000});  // exercise 1: 2
-    CRunTestEngine& engine = Engine();
-    EXPECT_EQ(m_view.m_messages,
-              std::vector<std::string>{"Fit Test aborted. Overall fit factor is below pass level. | Abort"});
-    EXPECT_EQ(engine.m_strLargeStatus, "Fit Test Complete Failed");
-    EXPECT_EQ(engine.m_strOverallFF, "6.0");  // 3 / (1/2)
-    EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, 2000);  // two measured phases, not three
-    EXPECT_EQ(Stored("AVGAMBIENT"), std::vector<std::string>{"2000"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseProtocol({c.names, {}, 1, 2, 1, 2});
+        m_view.m_messages.clear();
+        m_engine.reset();
+        RunTest(c.ambient, c.mask);
+        CRunTestEngine& engine = Engine();
+        EXPECT_EQ(m_view.m_messages,
+                  std::vector<std::string>{"Fit Test aborted. Overall fit factor is below pass level. | Abort"});
+        EXPECT_EQ(engine.m_strLargeStatus, "Fit Test Complete Failed");
+        EXPECT_EQ(engine.m_strOverallFF, c.overall);
+        EXPECT_EQ(m_host.m_fitTest.OVERALLFF, std::atoi(c.overall));
+        EXPECT_EQ(Stored("OVERALLFF").back(), std::to_string(std::atoi(c.overall)));
+        EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, c.avgAmbient);  // the measured phases only
+        EXPECT_EQ(Stored("AVGAMBIENT").back(), std::to_string(c.avgAmbient));
+    }
 }
 
 struct OutputCase {
