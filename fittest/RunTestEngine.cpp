@@ -611,21 +611,20 @@ void CRunTestEngine::PrintReport()
                            "Fit Test Run Error", MB_OK | MB_ICONSTOP);
         return;
     }
-    const BOOL bOnlyForPrinting = !m_bSaved;
-    if (bOnlyForPrinting && !StoreForPrinting(FALSE))
+    // The report reads a copy of this test, never a row found by its key: another test of the person
+    // and respirator stored in the same minute would be printed instead. The copy is kept apart from
+    // the Fittest table, so a test that is not saved is never in it, whenever the program dies.
+    if (!StoreForPrinting(FALSE))
         return;
-    m_host.SetSingleFitTestQuery(m_pFitTest->Person.LASTNAME, m_pFitTest->Person.FIRSTNAME,
-                                 m_pFitTest->Person.IDNUMBER, FormatDateMDY(m_pFitTest->TESTDATE), m_pFitTest->DESCRIPT,
-                                 m_pFitTest->TESTTIME);
+    m_host.SetSingleFitTestQuery(CFitTestDataManager::PrintCopyQuery());
     m_host.PrintFitTestReport(m_pOptions->m_options.nReportCopies);
-    if (bOnlyForPrinting)
-        StoreForPrinting(TRUE);
+    StoreForPrinting(TRUE);
 }
 
 BOOL CRunTestEngine::StoreForPrinting(BOOL bDelete)
 {
     CFitTestDataManager manager;
-    if (bDelete ? manager.DeleteNewest(m_pFitTest) : manager.AddNewEntry())
+    if (bDelete ? manager.RemovePrintCopies() : manager.StorePrintCopy())
         return TRUE;
     m_view.ShowMessage(bDelete ? "Unable to delete fittest data for PRINTING!" : "Unable to save data for PRINTING!",
                        nullptr, MB_OK);
