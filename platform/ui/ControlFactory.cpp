@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -119,6 +121,21 @@ QWidget* MakeLabel(DlgCtl kind, DWORD style, QWidget* parent)
     return label;
 }
 
+// ES_UPPERCASE of a multi-line edit: what is typed or set is upper-cased as the strings are.
+void UpperCasePlainText(QPlainTextEdit* edit)
+{
+    const QString text = edit->toPlainText();
+    const QString upper = ToQ(FromQ(text).MakeUpper());
+    if (upper == text)
+        return;
+    const int position = edit->textCursor().position();
+    const QSignalBlocker quiet(edit);
+    edit->setPlainText(upper);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(std::min(position, static_cast<int>(upper.size())));
+    edit->setTextCursor(cursor);
+}
+
 QWidget* MakeEdit(DWORD style, QWidget* parent)
 {
     if (style & ES_MULTILINE) {
@@ -130,6 +147,9 @@ QWidget* MakeEdit(DWORD style, QWidget* parent)
         edit->setTabChangesFocus(true);
         if (!(style & ES_WANTRETURN))
             edit->installEventFilter(new ReturnToDialog(edit));
+        // Before the change notification, so that the parent sees the text upper-cased, once.
+        if (style & ES_UPPERCASE)
+            QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { UpperCasePlainText(edit); });
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { NotifyParent(edit, EN_CHANGE); });
         return edit;
     }

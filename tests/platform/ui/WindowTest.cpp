@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QFont>
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -247,6 +248,7 @@ const bool upperCaseRegistered = AfxRegisterDialogTemplate({kUpperCaseTemplate, 
     {
         {DlgCtl::EditText, 1100, "", {7, 7, 80, 12}, ES_UPPERCASE},
         {DlgCtl::ComboBox, 1101, "", {7, 22, 80, 60}, CBS_DROPDOWN | CBS_UPPERCASE},
+        {DlgCtl::EditText, 1102, "", {90, 7, 60, 28}, ES_MULTILINE | ES_UPPERCASE},
     }});
 }  // namespace
 
@@ -264,10 +266,18 @@ TEST(Edit, UpperCaseEditsMapEachLetterToOneLetter)
         line->insert(QString::fromUtf8("straße ŉ ﬁx"));
         EXPECT_EQ(line->text().toStdString(), "STRAßE ŉ ﬁX");
     }
-    dlg.SetDlgItemText(1100, "müller straße");
-    CString text;
-    dlg.GetDlgItemText(1100, text);
-    EXPECT_EQ(text, "MÜLLER STRAßE");
+    auto* note = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1102)->m_hWnd);
+    ASSERT_TRUE(note);
+    note->insertPlainText(QString::fromUtf8("straße"));
+    note->insertPlainText("n");
+    EXPECT_EQ(note->toPlainText().toStdString(), "STRAßEN");
+    EXPECT_EQ(note->textCursor().position(), 7) << "typing goes on where it was";
+    for (UINT id : {1100, 1102}) {
+        dlg.SetDlgItemText(static_cast<int>(id), "müller straße");
+        CString text;
+        dlg.GetDlgItemText(static_cast<int>(id), text);
+        EXPECT_EQ(text, "MÜLLER STRAßE") << id;
+    }
     dlg.DestroyWindow();
 }
 
