@@ -243,17 +243,45 @@ BOOL CInstrumentControl::SelectValve(LPCTSTR newerCommand, LPCTSTR olderCommand,
 BOOL CInstrumentControl::SelectAmbientSample() { return SelectValve("WSVALVE A", "VN", kRowAmbientValve); }
 BOOL CInstrumentControl::SelectMaskSample() { return SelectValve("WSVALVE M", "VF", kRowMaskValve); }
 
-void CInstrumentControl::SwitchDpHv(LPCTSTR dp, LPCTSTR hv)
+BOOL CInstrumentControl::SendConfirmed(LPCTSTR command, CString* reply)
 {
-    if (!m_bNet || SendNewer("RDMN").Find("6425") < 0)
-        return;
-    SendNewer(dp);
-    tav::io::CommSleep(kDpHvPauseMs);
-    SendNewer(hv);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const CString answer = SendNewer(command);
+        if (!IsTransportFailure(answer) && answer.Find("ERROR") < 0) {
+            if (reply)
+                *reply = answer;
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
-void CInstrumentControl::EnableDpHv() { SwitchDpHv("WSDPEN 1", "WSHVEN 1"); }
-void CInstrumentControl::DisableDpHv() { SwitchDpHv("WSDPEN 0", "WSHVEN 0"); }
+// A lost reply to "RDMN" must not pass for another model: the switch would be skipped and a 6425 left
+// counting in the other mode.
+BOOL CInstrumentControl::SwitchDpHv(LPCTSTR dp, LPCTSTR hv)
+{
+    if (!m_bNet)
+        return TRUE;
+    CString model;
+    if (!SendConfirmed("RDMN", &model))
+        return FALSE;
+    if (model.Find("6425") < 0)
+        return TRUE;
+    if (!SendConfirmed(dp))
+        return FALSE;
+    tav::io::CommSleep(kDpHvPauseMs);
+    return SendConfirmed(hv);
+}
+
+BOOL CInstrumentControl::EnableDpHv() { return SwitchDpHv("WSDPEN 1", "WSHVEN 1"); }
+BOOL CInstrumentControl::DisableDpHv() { return SwitchDpHv("WSDPEN 0", "WSHVEN 0"); }
+
+CString CInstrumentControl::DpHvFailureText(BOOL bEnable)
+{
+    return bEnable ? "The Ambrix did not confirm N95 mode (DP and HV on): it may still count in its ordinary mode."
+                   : "The Ambrix did not confirm leaving N95 mode (DP and HV off): it may still count only one "
+                     "particle in twenty.";
+}
 
 // On the newer models a reply the link made itself (no answer, closed link) is no instrument data
 // and is not stored.

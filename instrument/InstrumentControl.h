@@ -39,8 +39,12 @@ public:
     BOOL EndRemoteSession();
     BOOL SelectAmbientSample();
     BOOL SelectMaskSample();
-    void EnableDpHv();
-    void DisableDpHv();
+    // On a 6425 DP and HV on (N95 mode) or off; FALSE when the instrument did not confirm the switch,
+    // so that its mode is unknown.
+    BOOL EnableDpHv();
+    BOOL DisableDpHv();
+    // What the operator is told when a switch of DP and HV failed.
+    static CString DpHvFailureText(BOOL bEnable);
     void ReadInstrumentInfo();
     BOOL ReadSerialNumber();
     BOOL ParseSettingsBlock(CString block);
@@ -71,7 +75,9 @@ private:
     CString SendNewer(LPCTSTR command);
     BOOL SelectValve(LPCTSTR newerCommand, LPCTSTR olderCommand, int row);
     BOOL SendOlderSetter(int row, int prefixLength, const CString& digits);
-    void SwitchDpHv(LPCTSTR dp, LPCTSTR hv);
+    BOOL SwitchDpHv(LPCTSTR dp, LPCTSTR hv);
+    // A newer-family command that must be answered: sent once more when its reply is lost or refused.
+    BOOL SendConfirmed(LPCTSTR command, CString* reply = nullptr);
     BOOL NewerReportsLocal(const CString& reply);
     static CString WithoutLineEnds(CString text);
     static BOOL IsTransportFailure(const CString& reply);

@@ -88,6 +88,34 @@ TEST_F(NewerCommandsTest, A6420HasNoAccessoryAndNoDpHv)
     EXPECT_EQ(m_sim->Log(), (Commands{"RDMN"}));
 }
 
+// The DP and HV switch is made sure: a command whose reply is lost is sent once more, and a reply lost
+// again makes the switch fail, so that no one counts on in an unknown mode.
+TEST_F(NewerCommandsTest, ADpHvSwitchAsksOnceMoreForALostReplyAndThenFails)
+{
+    Connect();
+    struct Case {
+        const char* command;
+        int lost;  // replies lost; 0: every one
+        BOOL result;
+        Commands sent;
+    };
+    const std::vector<Case> cases = {
+        {"RDMN", 1, TRUE, {"RDMN", "RDMN", "WSDPEN 0", "WSHVEN 0"}},
+        {"WSDPEN 0", 1, TRUE, {"RDMN", "WSDPEN 0", "WSDPEN 0", "WSHVEN 0"}},
+        {"WSHVEN 0", 1, TRUE, {"RDMN", "WSDPEN 0", "WSHVEN 0", "WSHVEN 0"}},
+        {"RDMN", 0, FALSE, {"RDMN", "RDMN"}},
+        {"WSDPEN 0", 0, FALSE, {"RDMN", "WSDPEN 0", "WSDPEN 0"}},
+        {"WSHVEN 0", 0, FALSE, {"RDMN", "WSDPEN 0", "WSHVEN 0", "WSHVEN 0"}},
+    };
+    for (const Case& c : cases) {
+        m_sim->ClearFaults();
+        m_sim->ClearLog();
+        m_sim->InjectFault(sim::Fault::Missing, c.lost, 0, c.command);
+        EXPECT_EQ(m_control->DisableDpHv(), c.result) << c.command << " " << c.lost;
+        EXPECT_EQ(m_sim->Log(), c.sent) << c.command << " " << c.lost;
+    }
+}
+
 TEST_F(NewerCommandsTest, LocalBlocksRemoteControl)
 {
     Connect();
