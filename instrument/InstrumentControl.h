@@ -1,9 +1,13 @@
 #pragma once
 // The one object through which the system commands the instrument: the older family over the
-// serial link, the newer family over TCP, behind one interface. What the instrument reports goes
-// into the instrument state.
+// serial link, the newer family over TCP, behind one interface. Each operation is handed to the
+// family chosen at connection (COlderFamily or CNewerFamily). What the instrument reports goes into
+// the instrument state.
+#include <memory>
+
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
+#include "instrument/InstrumentFamily.h"
 #include "instrument/NetLink.h"
 #include "platform/base/String.h"
 #include "platform/ui/Wnd.h"
@@ -27,9 +31,13 @@ public:
     };
     static const ReplyTemplate kReplyTemplates[32];
 
-    // The main frame's serial link, instrument state and TCP link.
-    CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* mainFrame);
-    ~CInstrumentControl() override = default;
+    // The main frame's serial link, instrument state and TCP link. The older family is used until
+    // SelectFamily chooses.
+    CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* netLink);
+    ~CInstrumentControl() override;
+
+    // At connection: the newer family over the TCP link, or the older over the serial link.
+    void SelectFamily(BOOL bNet);
 
     void IdentifyModel();
     BOOL EnterRemoteMode();
@@ -61,8 +69,8 @@ public:
     int ClassifyReply(int id, CString reply);
 
     CAmbrixSerialLink* m_pSerialLink;
-    CNetLink* m_pMainFrame;
-    BOOL m_bNet = FALSE;
+    CNetLink* m_pNetLink;
+    // The newer family over TCP is in use; read by the daily checks' N95 check box.
     BOOL m_bNetLink = FALSE;
     int m_nLastClass = kReplyUnknown;
     CString m_strReply;
@@ -70,15 +78,7 @@ public:
     BOOL m_bWasStreaming = FALSE;
 
 private:
-    template <class Work> auto Wrapped(Work work);
-    int SendOlder(LPCTSTR command, int readMode = CAmbrixSerialLink::kReadLine, int byteCount = 0);
-    CString SendNewer(LPCTSTR command);
-    BOOL SelectValve(LPCTSTR newerCommand, LPCTSTR olderCommand, int row);
-    BOOL SendOlderSetter(int row, int prefixLength, const CString& digits);
-    BOOL SwitchDpHv(LPCTSTR dp, LPCTSTR hv);
-    // A newer-family command that must be answered: sent once more when its reply is lost or refused.
-    BOOL SendConfirmed(LPCTSTR command, CString* reply = nullptr);
-    BOOL NewerReportsLocal(const CString& reply);
-    static CString WithoutLineEnds(CString text);
-    static BOOL IsTransportFailure(const CString& reply);
+    BOOL SendSetting(CInstrumentFamily::ESetting setting, LPCTSTR format, UINT first, UINT second = 0);
+
+    std::unique_ptr<CInstrumentFamily> m_pFamily;
 };

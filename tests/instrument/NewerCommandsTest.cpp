@@ -19,7 +19,7 @@ protected:
         EXPECT_EQ(status, "Connected...");
         EXPECT_EQ(address, "127.0.0.1");
         m_control = std::make_unique<CInstrumentControl>(nullptr, &m_state, &m_link);
-        m_control->m_bNet = m_control->m_bNetLink = TRUE;
+        m_control->SelectFamily(TRUE);
     }
 
     sim::AmbrixSimulator* m_sim = nullptr;
@@ -264,7 +264,7 @@ TEST_F(NewerCommandsTest, RefusedConnectionFailsConnectOrEveryCommand)
     CAmbrixState state;
     if (m_link.ConnectNet(FALSE, &address, &status)) {
         CInstrumentControl control(nullptr, &state, &m_link);
-        control.m_bNet = TRUE;
+        control.SelectFamily(TRUE);
         CString value;
         EXPECT_FALSE(control.ReadConcentration(&value));
         EXPECT_EQ(m_link.SendNetCommand("RDMN").Left(1), "*");
@@ -329,7 +329,7 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
     simulator.InjectFault(sim::Fault::Late, 1, 20);
     ValveInsideTheWaitLink link;
     CInstrumentControl control(nullptr, &m_state, &link);
-    control.m_bNet = TRUE;
+    control.SelectFamily(TRUE);
     link.m_pControl = &control;
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
