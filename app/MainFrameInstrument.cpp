@@ -26,9 +26,9 @@ void CMainFrame::OnWaitForReply() { PumpMessages(); }
 
 CString CMainFrame::InstrumentIniText(LPCTSTR section, LPCTSTR key, int characters) const
 {
-    std::vector<char> buffer(static_cast<size_t>(characters) + 1);
-    GetPrivateProfileString(section, key, "", buffer.data(), static_cast<DWORD>(buffer.size()), IniPath());
-    return buffer.data();
+    CString text;
+    GetPrivateProfileString(section, key, "", text, static_cast<DWORD>(characters) + 1, IniPath());
+    return text;
 }
 
 void CMainFrame::OnCommPorts()
