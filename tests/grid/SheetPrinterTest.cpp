@@ -15,6 +15,7 @@
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/support/Files.h"
+#include "tests/support/PrintedTexts.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -411,6 +412,65 @@ TEST(SheetPrinter, LeftAlignedTextRunsOnOverEmptyCellsOfThePage)
             edge.right = grid.GetPrinter()->GetUsableRight();
         }
         EXPECT_NEAR(text->clip->right, edge.right * 11, 12) << c.what;  // 11 printer pixels a logical unit
+    }
+}
+
+// A text too wide for the room it may take on the page prints smaller, whole and clear of its
+// neighbours, never cut at its cell's edge.
+TEST(SheetPrinter, ATextThatDoesNotFitPrintsSmallerNotCut)
+{
+    const CString longText = "A text far wider than its column";
+    struct Case {
+        const char* what;
+        int col;  // of the long text, in row 0
+        WORD align;
+        int neighbourCol;    // holds text too; -1: none
+        int mergedCols = 0;  // the text's cell is the origin of a merge of this many more columns
+        int blankRightCol = -1;  // an empty right-aligned cell, which prints its own background
+    };
+    const Case cases[] = {
+        {"left-aligned, before a cell with text", 0, SC_ALIGN_LEFT, 1},
+        {"left-aligned, before an empty right-aligned cell", 0, SC_ALIGN_LEFT, -1, 0, 2},
+        {"left-aligned in the page's last column", 7, SC_ALIGN_LEFT, -1},
+        {"right-aligned after a cell with text", 3, SC_ALIGN_RIGHT, 2},
+        {"centred in a merge of two columns", 4, SC_ALIGN_CENTER, 6, 1},
+    };
+    for (const Case& c : cases) {
+        PrintGrid grid(12, 2);
+        for (int col = 0; col < 12; ++col)
+            grid.SetCellText(col, 0, "");
+        grid.SetCellText(c.col, 0, longText);
+        grid.SetCellAlignment(c.col, 0, c.align);
+        if (c.neighbourCol >= 0)
+            grid.SetCellText(c.neighbourCol, 0, "NEIGHBOUR");
+        if (c.mergedCols) {
+            grid.EnableMergedCells(TRUE);
+            grid.MergeCells(c.col, 0, c.col + c.mergedCols, 0);
+        }
+        if (c.blankRightCol >= 0)
+            grid.SetCellAlignment(c.blankRightCol, 0, SC_ALIGN_RIGHT);
+        CRecordingDC dc;
+        dc.SetPrinter(DMPAPER_A4);
+        grid.PreparePrint(&dc, nullptr, 0, 0, 11, 1);
+        grid.PrintOnePage(&dc, 1);
+        // Nothing printed later covers the text.
+        bool drawn = false;
+        CRect box;
+        for (const GdiRecord& r : dc.Records()) {
+            if (r.kind == Kind::Text && r.text == longText) {
+                drawn = true;
+                box = tav::test::DrawnBox(r);
+            } else if (drawn && r.kind == Kind::FillRect) {
+                CRect covered;
+                EXPECT_FALSE(covered.IntersectRect(box, r.rect) && covered.Width() > 12) << c.what << ": painted over";
+            }
+        }
+        const std::vector<GdiRecord> texts = Texts(dc);
+        const GdiRecord* text = FindText(texts, longText);
+        const GdiRecord* other = FindText(texts, "C0R1");
+        ASSERT_TRUE(text && other) << c.what;
+        EXPECT_LT(std::abs(text->textInfo.font.lfHeight), std::abs(other->textInfo.font.lfHeight)) << c.what;
+        tav::test::ExpectTextsWholeAndApart(texts, c.what, 12);  // 11 printer pixels a logical unit
     }
 }
 

@@ -21,6 +21,7 @@
 #include "reports/ReportDirectPrint.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/PrintedTexts.h"
 #include "tests/support/PrivateCups.h"
 
 using tav::gdi::GdiRecord;
@@ -305,6 +306,38 @@ TEST_F(DirectPrint, ACardIsOnePageOfTheCardPrinterWithTheTestsValues)
     EXPECT_EQ(m_card.strName, "SEAN O'NEIL");
 }
 
+// Long texts (a long exercise name, company, maker and operator) print whole in their cells, on the
+// single fit-test report and on the card.
+TEST_F(DirectPrint, LongTextsPrintWholeOnTheFitTestReportAndTheCard)
+{
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, LOCATION, MANUFACTUR, MODEL, TESTDATE, "
+            "DUEDATE, DESCRIPT, TESTTIME, OPERATOR, OVERALLFF, OVERALLPAS, EXERCISE1, MASKSAMP1, FITFACT1, PASS1, "
+            "EXERCISE2, MASKSAMP2, FITFACT2, PASS2) VALUES ('WISNIEWSKI', 'KATARZYNA', '12345678901', "
+            "'NORTHWESTERN CONSTRUCTION', 'BUILDING 42 WAREHOUSE', 'NORTH SAFETY PRODUCTS', '7700-SERIES-MEDIUM', "
+            "'2026-03-02 00:00:00', '2027-03-02 00:00:00', 'NORTH SAFETY PRODUCTS 7700', '09:30', 'OPERATOR ONE', "
+            "248, 'Y', 'NORMAL_BREATHING', '80', '12345', 'Y', 'BEND_AND_TOUCH_TOES', '80', '200', 'Y')");
+    UseFitTestReport("SELECT * FROM Fittest");
+    PrintEveryRecord(1);
+    ASSERT_EQ(m_jobs.size(), 1u);
+    ASSERT_TRUE(m_jobs[0].Has(0, "BEND_AND_TOUCH_TOES"));
+    tav::test::ExpectTextsWholeAndApart(m_jobs[0].texts[0], "the fit test report", 6);  // 5 printer pixels a unit
+
+    m_fitTest.Person.FIRSTNAME = "KATARZYNA";
+    m_fitTest.Person.LASTNAME = "WISNIEWSKI";
+    m_fitTest.Person.IDNUMBER = "12345678901";
+    m_fitTest.TESTDATE = CTime(2026, 12, 14, 9, 30, 0);
+    m_fitTest.DUEDATE = CTime(2027, 12, 14, 0, 0, 0);
+    m_fitTest.MANUFACTUR = "NORTH SAFETY";
+    m_fitTest.OPERATOR = "OPERATOR ONE";
+    m_fitTest.PROTOCOL = "OSHA 29CFR1910.134";
+    m_fitTest.OVERALLPAS = TRUE;
+    m_jobs.clear();
+    PrintCard();
+    ASSERT_EQ(m_jobs.size(), 1u);
+    ASSERT_TRUE(m_jobs[0].Has(0, "OPERATOR ONE"));
+    tav::test::ExpectTextsWholeAndApart(m_jobs[0].texts[0], "the card", 3);
+}
+
 // A card printer whose queue starts with office paper (as a CUPS queue does) still gets a card.
 TEST_F(DirectPrint, ACardGoesOutOnCardPaperInTheCardPrintersOrientation)
 {
@@ -432,7 +465,7 @@ TEST_F(DirectPrint, CardOptionsResetTheSizesAndSetTheAutomaticCard)
     EXPECT_EQ(m_options->m_options.nCardPrinting, 1) << "a cleared box prints no card";
     EXPECT_EQ(m_nToolbarRestores, 1);
     const std::string card = Section("FITTEST_CARD");
-    for (const char* key : {"COLUMN0=46", "COLUMN1=119", "COLUMN2=81", "COLUMN3=62", "ROW0=23", "ROW7=20", "ROW10=14"})
+    for (const char* key : {"COLUMN0=46", "COLUMN1=119", "COLUMN2=81", "COLUMN3=74", "ROW0=23", "ROW7=20", "ROW10=14"})
         EXPECT_NE(card.find(key), std::string::npos) << key << " in " << card;
 
     // Without a card printer the box cannot be ticked.
