@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcups2-dev
+  cups printer-driver-cups-pdf
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xvfb xauth x11-utils
   socat procps
