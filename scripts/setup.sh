@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcups2-dev
   fonts-liberation2 fonts-dejavu-core
-  poppler-utils xvfb xauth x11-utils
+  poppler-utils xvfb xauth x11-utils xdotool
   socat procps
   python3-xlrd libreoffice-calc-nogui
 )
