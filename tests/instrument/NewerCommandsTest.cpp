@@ -180,9 +180,11 @@ TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
             if (test.fault == sim::Fault::Close) {
                 ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
             }
+            tav::io::SetTimeScale(1.0);  // replies that must come get the full budget, however loaded the machine
             for (size_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(m_link.SendNetCommand(rotation[i].first), rotation[i].second) << name << ", after, " << i;
             }
+            tav::io::SetTimeScale(0.1);
         }
     }
 }
