@@ -627,6 +627,12 @@ long AmbrixSimulator::Readings() const
     return m_readings;
 }
 
+bool AmbrixSimulator::RepliesPending() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_pending.empty();
+}
+
 void AmbrixSimulator::ClearFaults()
 {
     std::lock_guard lock(m_mutex);

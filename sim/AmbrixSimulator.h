@@ -82,6 +82,8 @@ public:
     // start), before it is answered.
     void AtCommand(const std::string& command, long count, const std::string& line);
     long Readings() const;
+    // True while replies or streamed readings wait to go out (late ones, second halves of split ones).
+    bool RepliesPending() const;
     // Faults: count replies affected (0: until cleared), delayMs for Late and Split; with a command,
     // only the replies to that command are affected.
     void InjectFault(Fault fault, int count = 1, int delayMs = 0, const std::string& command = "");

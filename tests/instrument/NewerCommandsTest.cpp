@@ -208,9 +208,11 @@ TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
             if (test.fault == sim::Fault::Close) {
                 ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
             }
+            tav::io::SetTimeScale(1.0);  // replies that must come get the full budget, however loaded the machine
             for (size_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(m_link.SendNetCommand(rotation[i].first), rotation[i].second) << name << ", after, " << i;
             }
+            tav::io::SetTimeScale(0.1);
         }
     }
 }
@@ -297,10 +299,15 @@ protected:
     void OnWaitForReply() override { CloseNet(); }
 };
 
+// A reply late by kLateMs keeps a link at full time-outs waiting (past its first pause, however long a
+// loaded machine makes that) and still comes well within the reply budget.
+constexpr int kLateMs = 300;
+static_assert(kLateMs > 4 * CNetLink::kFirstWaitMs && kLateMs < CNetLink::kReplyBudgetMs / 2);
+
 TEST_F(NewerCommandsTest, ALinkClosedDuringTheWaitEndsTheCommand)
 {
     auto& simulator = StartSim(6420);
-    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    simulator.InjectFault(sim::Fault::Late, 1, 2000);  // the link is closed long before
     ClosingLink link;
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
@@ -326,7 +333,8 @@ protected:
 TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
 {
     auto& simulator = StartSim(6425);
-    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    tav::io::SetTimeScale(1.0);
+    simulator.InjectFault(sim::Fault::Late, 1, kLateMs);
     ValveInsideTheWaitLink link;
     CInstrumentControl control(nullptr, &m_state, &link);
     control.SelectFamily(TRUE);
@@ -337,6 +345,7 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
     EXPECT_EQ(link.m_nested, FALSE);
     EXPECT_EQ(simulator.Valve(), 'M');
 
+    tav::io::SetTimeScale(kTimeScale);  // what follows fails: short time-outs
     simulator.InjectFault(sim::Fault::Silence, 0);
     EXPECT_FALSE(control.SelectAmbientSample());
     simulator.ClearFaults();
@@ -350,7 +359,8 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
 TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)
 {
     auto& simulator = StartSim(6425);
-    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    tav::io::SetTimeScale(1.0);
+    simulator.InjectFault(sim::Fault::Late, 1, kLateMs);
     PumpingLink link;
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));

@@ -21,6 +21,7 @@
 #include "platform/data/DbaseFile.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -372,9 +373,7 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
         }
         // The finalizing starts when the question is answered (the script's trace says so) and has
         // ended when the INI marks the conversion.
-        auto waitFor = [&](const std::function<bool()>& seen) {
-            for (int i = 0; i < 6000 && !seen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        };
+        auto waitFor = [](const std::function<bool()>& seen) { tav::test::WaitFor(seen); };
         waitFor([&] { return tav::test::ReadFile(m_dir / "trace.txt").find("Has all Data been Added?") != std::string::npos; });
         const auto asked = std::chrono::steady_clock::now();
         int status = 0;

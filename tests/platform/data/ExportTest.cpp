@@ -226,24 +226,37 @@ TEST_F(ExportTest, ALargeTableFillsASheetAndOneRowMoreIsRefused)
     EXPECT_FALSE(fs::exists(folder.File("Bigger.xls")));
 }
 
-// Damaged workbooks (random bytes changed, cut short) are refused with an error, never read wrongly
-// into a new workbook or crashed on.
+// Damaged workbooks: one cut short is refused with an error; one with random bytes changed is refused
+// or read into a workbook that is written and read back as it is (a changed cell text cannot be told
+// from a written one); none is crashed on.
 TEST_F(ExportTest, DamagedWorkbooksAreRefused)
 {
     const std::string book = folder.File("Fit.xls");
     ToSheet("Notes", book);
     const std::string whole = ReadFile(book);
+    auto content = [](const CXlsWorkbook& workbook) {
+        std::string text;
+        for (const CXlsWorkbook::Sheet& sheet : workbook.Sheets()) {
+            text += "[" + sheet.name + "]";
+            for (const CXlsWorkbook::Cell& cell : sheet.cells)
+                text += std::to_string(cell.row) + "," + std::to_string(cell.column) + "," +
+                        std::to_string(static_cast<int>(cell.kind)) + "," + cell.text + "," + std::to_string(cell.number) + ";";
+        }
+        return text;
+    };
     std::mt19937 random(19);
     for (int round = 0; round < 400; ++round) {
         std::string damaged = whole;
-        if (round % 4 == 0) {
+        const bool cut = round % 4 == 0;
+        if (cut) {
             damaged.resize(random() % whole.size());
         } else {
             for (int i = 0; i < 1 + round % 8; ++i) damaged[random() % damaged.size()] = static_cast<char>(random());
         }
         try {
-            CXlsWorkbook loaded = CXlsWorkbook::Load(damaged, book);
-            (void)loaded.Save();
+            const CXlsWorkbook loaded = CXlsWorkbook::Load(damaged, book);
+            EXPECT_FALSE(cut) << round << ": " << damaged.size() << " of " << whole.size() << " bytes loaded";
+            EXPECT_EQ(content(CXlsWorkbook::Load(loaded.Save(), book)), content(loaded)) << round;
         } catch (const CEngineError&) {
         }
     }
