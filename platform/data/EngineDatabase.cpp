@@ -55,6 +55,10 @@ CEngineError MakeError(const std::string& message)
     if (StartsWith(message, "no such table: "))
         return CEngineError("The database engine cannot find the input table or query '" + message.substr(15) +
                             "'. Make sure it exists and that its name is spelled correctly.", "42S02");
+    if (StartsWith(message, "table ") && message.find(" already exists") != std::string::npos)
+        return CEngineError("Table '" + message.substr(6, message.find(" already exists") - 6) + "' already exists.", "42S01");
+    if (message.find("attempt to write a readonly database") != std::string::npos)
+        return CEngineError("Cannot update. Database or object is read-only.", "HY000");
     if (StartsWith(message, "no such column: "))
         return CEngineError("Too few parameters. Unknown field name '" + message.substr(16) + "'.", "07002");
     return CEngineError(message, "HY000");

@@ -923,7 +923,7 @@ std::string IndexOrDrop(const std::vector<Token>& t)
     };
     auto name = [&] {
         if (!IsName(t, i)) throw CEngineError("Syntax error in CONSTRAINT clause.", "42000");
-        out += " " + CJetSql::Identifier(BareName(t[i++]));
+        out += " " + t[i++].text;  // as written: a [name] quoted, a plain word as it stands
     };
     if (word("DROP")) {
         if (word("TABLE")) {
@@ -949,7 +949,7 @@ std::string IndexOrDrop(const std::vector<Token>& t)
         for (++i; i < t.size() && !Is(t, i, ")"); ++i) {
             if (Is(t, i, ",")) out += ", ";
             else if (Is(t, i, "ASC") || Is(t, i, "DESC")) out += " " + t[i].raw;
-            else if (IsName(t, i)) out += CJetSql::Identifier(BareName(t[i]));
+            else if (IsName(t, i)) out += t[i].text;
             else throw CEngineError("Syntax error in CREATE INDEX statement.", "42000");
         }
         out += ")";

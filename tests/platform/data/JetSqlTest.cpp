@@ -23,7 +23,7 @@ TEST(JetSql, TranslatesTheJetForms)
         {"UPDATE Fittest SET CUSTOM1LABEL = CUSTOM2LABEL", "UPDATE \"Fittest\" SET \"CUSTOM1LABEL\" = \"CUSTOM2LABEL\""},
         {"SELECT A & B FROM T WHERE C LIKE 'O*'", "SELECT jet_concat(\"A\", \"B\") FROM \"T\" WHERE (\"C\" LIKE 'O*')"},
         {"SELECT TOP 3 T.* FROM [T] ORDER BY [T].[A] DESC", "SELECT \"T\".* FROM \"T\" ORDER BY \"T\".\"A\" DESC LIMIT 3"},
-        {"CREATE UNIQUE INDEX I ON T (A, B DESC)", "CREATE UNIQUE INDEX \"I\" ON \"T\" (\"A\", \"B\" DESC)"},
+        {"CREATE UNIQUE INDEX I ON T (A, [B] DESC)", "CREATE UNIQUE INDEX I ON T (A, \"B\" DESC)"},
         {"DROP TABLE [My Table]", "DROP TABLE \"My Table\""},
         {"CREATE TABLE Notes (NOTE TEXT(10) NULL, [WHEN] DATETIME NULL, N LONG)",
          "CREATE TABLE \"Notes\" (\"NOTE\" VARCHAR(10) COLLATE NOCASE CHECK(length(\"NOTE\")<=10) NULL, "
