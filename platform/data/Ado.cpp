@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -66,15 +67,17 @@ FieldInfo Describe(const CString& name, const CEngineColumn& column, bool updata
     return info;
 }
 
-// A stored value as the field's variant.
-_variant_t ToVariant(const CEngineValue& value, DataTypeEnum type)
+// A stored value (field i of a row) as the field's variant.
+_variant_t ToVariant(const CEngineRow& row, size_t i, DataTypeEnum type)
 {
-    if (!value) {
+    if (row.IsNull(i)) {
         _variant_t null;
         null.vt = VT_NULL;
         return null;
     }
-    const std::string& text = *value;
+    const std::string_view view = row.View(i);
+    if (type == adVarWChar || type == adLongVarWChar) return _variant_t(_bstr_t(CString(view)));
+    const std::string text(view);
     const double number = std::atof(text.c_str());
     switch (type) {
     case adSmallInt: return _variant_t(static_cast<short>(std::atol(text.c_str())));
@@ -90,6 +93,7 @@ _variant_t ToVariant(const CEngineValue& value, DataTypeEnum type)
         return _variant_t(cy);
     }
     case adDate: {
+        if (text.size() == 19 && text[4] == '-' && text[13] == ':') return _variant_t(VariantDateFromStored(text), VT_DATE);
         const std::string stored = CJetSql::StoredDate(text);
         if (stored.empty()) return _variant_t(text.c_str());
         return _variant_t(VariantDateFromStored(stored), VT_DATE);
@@ -147,7 +151,8 @@ public:
     virtual size_t Count() const = 0;
     // Row i as it is now; nullopt when it was deleted.
     virtual std::optional<CEngineRow> Read(size_t i) = 0;
-    virtual std::vector<std::optional<CEngineRow>> ReadRange(size_t first, size_t count) = 0;
+    // The rows [first, first + count) found, each with its offset and the position of its first field.
+    virtual void Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&, size_t)>& visit) = 0;
     virtual double BookmarkOf(size_t i) const = 0;
     virtual long Find(double bookmark) const = 0;
     virtual bool Keyset() const { return false; }
@@ -193,7 +198,7 @@ public:
                 return null;
             }
         }
-        return ToVariant(Current()[field], fields[field].type);
+        return ToVariant(Current(), field, fields[field].type);
     }
 
     std::vector<FieldInfo> fields;
@@ -219,9 +224,9 @@ public:
     }
     size_t Count() const override { return m_keyset->Size(); }
     std::optional<CEngineRow> Read(size_t i) override { return std::move(m_keyset->Read(i, 1).at(0)); }
-    std::vector<std::optional<CEngineRow>> ReadRange(size_t first, size_t count) override
+    void Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&, size_t)>& visit) override
     {
-        return m_keyset->Read(first, count);
+        m_keyset->Visit(first, count, [&](size_t offset, const CEngineRow& row) { visit(offset, row, 1); });
     }
     double BookmarkOf(size_t i) const override { return static_cast<double>(m_keyset->Key(i)); }
     long Find(double bookmark) const override { return m_keyset->Find(static_cast<long long>(bookmark)); }
@@ -255,11 +260,9 @@ public:
     }
     size_t Count() const override { return m_result.rows.size(); }
     std::optional<CEngineRow> Read(size_t i) override { return m_result.rows.at(i); }
-    std::vector<std::optional<CEngineRow>> ReadRange(size_t first, size_t count) override
+    void Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&, size_t)>& visit) override
     {
-        std::vector<std::optional<CEngineRow>> rows;
-        for (size_t i = first; i < first + count && i < Count(); ++i) rows.emplace_back(m_result.rows[i]);
-        return rows;
+        for (size_t i = first; i < first + count && i < Count(); ++i) visit(i - first, m_result.rows[i], 0);
     }
     double BookmarkOf(size_t i) const override { return static_cast<double>(i + 1); }
     long Find(double bookmark) const override
@@ -627,17 +630,13 @@ _variant_t _Recordset::GetRows(long rowCount, const _variant_t& start, const _va
         const size_t first = static_cast<size_t>(rows.position);
         const size_t available = rows.Count() - first;
         const size_t count = rowCount < 0 ? available : std::min(available, static_cast<size_t>(rowCount));
-        const std::vector<std::optional<CEngineRow>> read = rows.ReadRange(first, count);
-        const long fieldCount = static_cast<long>(rows.fields.size());
-        _variant_t array = _variant_t::Array2D(fieldCount, static_cast<long>(count));
-        for (size_t r = 0; r < read.size(); ++r) {
-            if (!read[r]) continue;  // a row deleted meanwhile reads as empty values
-            for (long f = 0; f < fieldCount; ++f) {
-                LONG at[2] = {f, static_cast<LONG>(r)};
-                _variant_t value = ToVariant((*read[r])[static_cast<size_t>(f)], rows.fields[static_cast<size_t>(f)].type);
-                SafeArrayPutElement(array.parray, at, &value);
-            }
-        }
+        const size_t fieldCount = rows.fields.size();
+        _variant_t array = _variant_t::Array2D(static_cast<long>(fieldCount), static_cast<long>(count));
+        // A row deleted meanwhile is not given: its values stay empty.
+        rows.Visit(first, count, [&](size_t r, const CEngineRow& row, size_t firstField) {
+            _variant_t* element = &array.parray->data[r * fieldCount];
+            for (size_t f = 0; f < fieldCount; ++f) element[f] = ToVariant(row, firstField + f, rows.fields[f].type);
+        });
         rows.Go(static_cast<long>(first + count));
         return array;
     });

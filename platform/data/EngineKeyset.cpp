@@ -97,10 +97,9 @@ long CEngineKeyset::Find(long long key) const
     return static_cast<long>(original - static_cast<size_t>(hole - m_holes.begin()));
 }
 
-std::vector<std::optional<CEngineRow>> CEngineKeyset::Read(size_t first, size_t count)
+void CEngineKeyset::Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&)>& visit)
 {
     count = first < Size() ? std::min(count, Size() - first) : 0;
-    std::vector<std::optional<CEngineRow>> rows(count);
     std::unordered_map<long long, size_t> wanted;
     std::vector<CEngineValue> keys;
     for (size_t done = 0; done < count;) {
@@ -114,19 +113,26 @@ std::vector<std::optional<CEngineRow>> CEngineKeyset::Read(size_t first, size_t 
         }
         m_db.QueryKept(m_select + Placeholders(n), keys, [&](const CEngineRow& found) {
             auto it = wanted.find(std::atoll(std::string(found.View(0)).c_str()));
-            if (it == wanted.end()) return;
-            CEngineRow row;
-            row.Reserve(found.size() - 1, found.Bytes());
-            for (size_t c = 1; c < found.size(); ++c) {
-                if (found.IsNull(c))
-                    row.AppendNull();
-                else
-                    row.Append(found.View(c).data(), found.View(c).size());
-            }
-            rows[it->second] = std::move(row);
+            if (it != wanted.end()) visit(it->second, found);
         });
         done += n;
     }
+}
+
+std::vector<std::optional<CEngineRow>> CEngineKeyset::Read(size_t first, size_t count)
+{
+    std::vector<std::optional<CEngineRow>> rows(first < Size() ? std::min(count, Size() - first) : 0);
+    Visit(first, count, [&](size_t offset, const CEngineRow& found) {
+        CEngineRow row;
+        row.Reserve(found.size() - 1, found.Bytes());
+        for (size_t c = 1; c < found.size(); ++c) {
+            if (found.IsNull(c))
+                row.AppendNull();
+            else
+                row.Append(found.View(c).data(), found.View(c).size());
+        }
+        rows[offset] = std::move(row);
+    });
     return rows;
 }
 

@@ -3,6 +3,7 @@
 // statement's order; each row is read again by its key whenever it is asked for, so that another
 // connection's changes show and a row deleted meanwhile reads as gone. An edit or a delete touches
 // exactly the row of its key. No statement is held between calls; only the keys stay in memory.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ public:
     long Find(long long key) const;
     // The rows [first, first + count) as they are in the file now; a row deleted by anyone is nullopt.
     std::vector<std::optional<CEngineRow>> Read(size_t first, size_t count);
+    // The same without a copy: each row found, given with its offset from first; its field i is at
+    // i + 1 (the key comes first). A row deleted by anyone is not given.
+    void Visit(size_t first, size_t count, const std::function<void(size_t offset, const CEngineRow& row)>& visit);
 
     // Writes values (column index, value) into row i. Throws CEngineError when the row is gone.
     void Update(size_t i, const std::vector<std::pair<size_t, CEngineValue>>& values);
