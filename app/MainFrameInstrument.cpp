@@ -89,7 +89,7 @@ CInstrumentControl* CMainFrame::ConnectNetInstrument()
         return nullptr;
     }
     const BOOL bNew = MakeInstrument();
-    m_pInstrument->m_bNet = m_pInstrument->m_bNetLink = TRUE;
+    m_pInstrument->SelectFamily(TRUE);
     m_bNetConnected = TRUE;
     if (!m_pInstrument->EnterRemoteMode()) {
         ForgetInstrument();
@@ -109,7 +109,7 @@ CInstrumentControl* CMainFrame::ConnectSerialInstrument()
         return nullptr;
     }
     const BOOL bNew = MakeInstrument();
-    m_pInstrument->m_bNet = m_pInstrument->m_bNetLink = FALSE;
+    m_pInstrument->SelectFamily(FALSE);
     m_bNetConnected = FALSE;
     m_pInstrument->EnterRemoteMode();
     return TakeInstrument(bNew);

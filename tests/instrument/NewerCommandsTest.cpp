@@ -19,7 +19,7 @@ protected:
         EXPECT_EQ(status, "Connected...");
         EXPECT_EQ(address, "127.0.0.1");
         m_control = std::make_unique<CInstrumentControl>(nullptr, &m_state, &m_link);
-        m_control->m_bNet = m_control->m_bNetLink = TRUE;
+        m_control->SelectFamily(TRUE);
     }
 
     sim::AmbrixSimulator* m_sim = nullptr;
@@ -86,6 +86,34 @@ TEST_F(NewerCommandsTest, A6420HasNoAccessoryAndNoDpHv)
     m_sim->ClearLog();
     m_control->EnableDpHv();
     EXPECT_EQ(m_sim->Log(), (Commands{"RDMN"}));
+}
+
+// The DP and HV switch is made sure: a command whose reply is lost is sent once more, and a reply lost
+// again makes the switch fail, so that no one counts on in an unknown mode.
+TEST_F(NewerCommandsTest, ADpHvSwitchAsksOnceMoreForALostReplyAndThenFails)
+{
+    Connect();
+    struct Case {
+        const char* command;
+        int lost;  // replies lost; 0: every one
+        BOOL result;
+        Commands sent;
+    };
+    const std::vector<Case> cases = {
+        {"RDMN", 1, TRUE, {"RDMN", "RDMN", "WSDPEN 0", "WSHVEN 0"}},
+        {"WSDPEN 0", 1, TRUE, {"RDMN", "WSDPEN 0", "WSDPEN 0", "WSHVEN 0"}},
+        {"WSHVEN 0", 1, TRUE, {"RDMN", "WSDPEN 0", "WSHVEN 0", "WSHVEN 0"}},
+        {"RDMN", 0, FALSE, {"RDMN", "RDMN"}},
+        {"WSDPEN 0", 0, FALSE, {"RDMN", "WSDPEN 0", "WSDPEN 0"}},
+        {"WSHVEN 0", 0, FALSE, {"RDMN", "WSDPEN 0", "WSHVEN 0", "WSHVEN 0"}},
+    };
+    for (const Case& c : cases) {
+        m_sim->ClearFaults();
+        m_sim->ClearLog();
+        m_sim->InjectFault(sim::Fault::Missing, c.lost, 0, c.command);
+        EXPECT_EQ(m_control->DisableDpHv(), c.result) << c.command << " " << c.lost;
+        EXPECT_EQ(m_sim->Log(), c.sent) << c.command << " " << c.lost;
+    }
 }
 
 TEST_F(NewerCommandsTest, LocalBlocksRemoteControl)
@@ -236,7 +264,7 @@ TEST_F(NewerCommandsTest, RefusedConnectionFailsConnectOrEveryCommand)
     CAmbrixState state;
     if (m_link.ConnectNet(FALSE, &address, &status)) {
         CInstrumentControl control(nullptr, &state, &m_link);
-        control.m_bNet = TRUE;
+        control.SelectFamily(TRUE);
         CString value;
         EXPECT_FALSE(control.ReadConcentration(&value));
         EXPECT_EQ(m_link.SendNetCommand("RDMN").Left(1), "*");
@@ -301,7 +329,7 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
     simulator.InjectFault(sim::Fault::Late, 1, 20);
     ValveInsideTheWaitLink link;
     CInstrumentControl control(nullptr, &m_state, &link);
-    control.m_bNet = TRUE;
+    control.SelectFamily(TRUE);
     link.m_pControl = &control;
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
