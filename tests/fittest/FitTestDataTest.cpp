@@ -87,7 +87,7 @@ TEST_F(FitTestDataTest, ASavedKeyFindsItsTestAgain)
     driver.OnMessage("LastName, First Name and ID Number are required fields", IDOK);
     Run();
     ExpectDone(driver);
-    EXPECT_EQ(Column("SELECT LASTNAME || '|' || PEOPNOTE FROM Fittest"), std::vector<std::string>{"MILLER JR|RECHECK"});
+    EXPECT_EQ(Column("SELECT LASTNAME & '|' & PEOPNOTE FROM Fittest"), std::vector<std::string>{"MILLER JR|RECHECK"});
 }
 
 // Search opens the record picker on Fittest; the test chosen there is selected and shown. Cancel
