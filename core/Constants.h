@@ -29,6 +29,9 @@ inline constexpr char MAIN_PROGRAM[] = "/Tavolen";
 inline constexpr char DELDUPS_ERROR_CONTEXT_KEY[] = "Delete Duplicates Error Context";
 inline constexpr char DELDUPS_ERROR_DESC_KEY[] = "Delete Duplicates Error Desc";
 inline constexpr char DEFAULT_COM_PORT[] = "COM1";
+// The end-of-editing signal between the main program and the record editor: 0 while it runs, 1 at its end.
+inline constexpr char SETUP_CONFIG_SECTION[] = "SETUP_CONFIG";
+inline constexpr char DB_ADV_EDIT_DELETE_EXIT_KEY[] = "DB_ADV_EDIT_DELETE_EXIT";
 
 // Default exercise names, exercises 1 to 12
 inline constexpr const char* DEFAULT_EXERCISE_NAMES[12] = {

@@ -57,7 +57,7 @@ enum VARENUM : VARTYPE {
 
 // A currency: the amount times 10,000 in a 64-bit integer.
 struct CY {
-    LONGLONG int64 = 0;
+    LONGLONG int64;
 };
 
 // A text of the automation world; UTF-8 here, as CString.

@@ -1,0 +1,30 @@
+#pragma once
+// CWexlorApp: the record editor's application object. Start-up runs the select-database dialog,
+// then builds the main frame and the first document. The end-of-editing signal in the main INI
+// tells the main program, which waits, that editing has ended.
+#include "platform/ui/Afxwin.h"
+#include "tools/delvane/OpenDatabaseDlg.h"
+
+class CWexlorApp : public CWinApp {
+public:
+    CWexlorApp();
+
+    BOOL InitInstance() override;
+    // Every way out ends here, after every window and data source is gone: the end signal 1.
+    int ExitInstance() override;
+
+    // Writes [SETUP_CONFIG] DB_ADV_EDIT_DELETE_EXIT into the INI at m_strIniPath.
+    void WriteEndSignal(int value);
+    static CWexlorApp& Get();
+
+    CString m_strFolder;
+    CString m_strIniPath;
+    COpenDatabaseDlg m_dlgOpen;
+
+protected:
+    void OnAppAbout();
+    DECLARE_MESSAGE_MAP()
+};
+
+// 1 until the first document is made: start-up has already shown the select-database dialog for it.
+extern int g_bFirstDocument;
