@@ -816,6 +816,7 @@ void CMainFrame::OnAdvancedEditDelete()
         return;
     }
     const CString ini = CAppHost::Get().GetIniPath();
+    WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, ini);
     WriteProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 0, ini);
     const CString program = CAppHost::Get().GetStartDir() + DELVANE_PROGRAM;
     if (!StartProgram(program, nullptr))
@@ -827,6 +828,16 @@ void CMainFrame::OnAdvancedEditDelete()
     CRestoreDatabase restore;
     if (!restore.RestoreFromBackup(backup.m_strDestination, database))
         MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
+    // The other files the editor opened, each backed up by the editor before it opened it.
+    const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, ini));
+    for (int n = 1; n <= count; ++n) {
+        CString key;
+        key.Format(EDITOR_BACKUP_KEY, n);
+        char file[256] = {};
+        GetPrivateProfileString(DELETE_RECS_SECTION, key, "", file, sizeof file, ini);
+        if (*file && !restore.RestoreFromBackup(CDatabaseUtilities::ChangeExtension(file, "bak"), file))
+            MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
+    }
 }
 
 // The window keeps painting but takes no input. The wait ends on the editor's end signal, or when

@@ -274,9 +274,10 @@ protected:
         std::ofstream(editor) << "#!/bin/sh\n" << body << "\n";
         fs::permissions(editor, fs::perms::owner_all);
     }
-    std::string Sql(const std::string& statement)
+    std::string Sql(const std::string& statement, const fs::path& database = {})
     {
-        const std::string command = "sqlite3 '" + m_database.string() + "' \"" + statement + "\"";
+        const std::string command =
+            "sqlite3 '" + (database.empty() ? m_database : database).string() + "' \"" + statement + "\"";
         std::string out;
         FILE* pipe = ::popen(command.c_str(), "r");
         for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
@@ -296,11 +297,16 @@ protected:
 // ends without its signal, as a crash or a kill ends it.
 TEST_F(AdvancedEditDeleteTest, NoRestoresTheBackupAndYesKeepsTheChanges)
 {
-    WriteEditor("sqlite3 Fit.mdb \"DELETE FROM Protocol; INSERT INTO People (LastName) VALUES ('ADDED')\"");
+    // The editor changes the active database, and another file that it backs up and lists first.
+    const fs::path other = m_dir / "Other.mdb";
+    WriteEditor("sqlite3 Fit.mdb \"DELETE FROM Protocol; INSERT INTO People (LastName) VALUES ('ADDED')\"\n"
+                "cp Other.mdb Other.bak && sed -i 's#^BackupCount=0#BackupCount=1\\nBackup1=" + other.string() +
+                "#' Tavolen.ini\nsqlite3 Other.mdb \"DELETE FROM Protocol\"");
     const std::string protocols = Sql("SELECT * FROM Protocol");
     ASSERT_FALSE(protocols.empty());
     const fs::path before = fs::current_path();
     for (int answer : {IDNO, IDYES}) {
+        fs::copy_file(m_database, other, fs::copy_options::overwrite_existing);
         fs::current_path(fs::temp_directory_path());  // the editor must still work in the start-up folder
         tav::testing::UiDriver driver;
         driver.OnMessage(kWarning, IDYES);
@@ -311,6 +317,7 @@ TEST_F(AdvancedEditDeleteTest, NoRestoresTheBackupAndYesKeepsTheChanges)
         EXPECT_TRUE(fs::exists(m_dir / "Fit.bak"));
         EXPECT_EQ(Sql("SELECT * FROM Protocol"), answer == IDNO ? protocols : "");
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM People WHERE LastName = 'ADDED'"), answer == IDNO ? "0\n" : "1\n");
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM Protocol", other), answer == IDNO ? "4\n" : "0\n") << "the other file too";
         EXPECT_EQ(m_frame->m_nMode, 1);
         EXPECT_FALSE(m_frame->m_pDatabase && m_frame->m_pDatabase->IsOpen());
     }
