@@ -52,8 +52,8 @@ private:
 
 class Table {
 public:
-    Table(std::shared_ptr<CAdoSession> session, CString name, CString type)
-        : m_session(std::move(session)), m_name(std::move(name)), m_type(std::move(type))
+    Table(_ConnectionPtr connection, CString name, CString type)
+        : m_connection(std::move(connection)), m_name(std::move(name)), m_type(std::move(type))
     {
     }
     _bstr_t GetName() const { return m_name; }
@@ -61,7 +61,7 @@ public:
     ColumnsPtr GetColumns() const;
 
 private:
-    std::shared_ptr<CAdoSession> m_session;
+    _ConnectionPtr m_connection;
     CString m_name;
     CString m_type;
 };

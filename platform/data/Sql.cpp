@@ -206,10 +206,17 @@ SQLRETURN Run(Stmt* s, const std::string& jet, const std::vector<CEngineValue>& 
         CJetSql::Into into = CJetSql::ParseInto(jet.c_str());
         if (into.kind != CJetSql::Into::Kind::None) {
             s->rowCount = s->dbc->engine->Execute(jet.c_str());
-        } else if (ReturnsRows(CJetSql::Translate(jet.c_str()))) {
-            s->result = s->dbc->engine->OpenSnapshot(CJetSql::Translate(jet.c_str()), params);
         } else {
-            s->rowCount = s->dbc->engine->ExecuteNative(CJetSql::Translate(jet.c_str()), params);
+            const CJetSql::ColumnKinds catalog = s->dbc->engine->Catalog();
+            const CJetSql::Translation translation = CJetSql::TranslateFull(jet.c_str(), &catalog);
+            if (!translation.external.empty())
+                throw CEngineError("Tables of another file cannot be reached here.", "42000");
+            if (ReturnsRows(translation.sql))
+                s->result = s->dbc->engine->OpenSnapshot(translation.sql, params);
+            else {
+                const int changed = s->dbc->engine->ExecuteNative(translation.sql, params);
+                s->rowCount = translation.ddl ? 0 : changed;  // a change of the schema affects no records
+            }
         }
         return SQL_SUCCESS;
     } catch (const CEngineError& e) {
