@@ -4,6 +4,7 @@
 #include "core/IniFunctions.h"
 #include "grid/SheetCell.h"
 #include "platform/base/Files.h"
+#include "platform/base/Profile.h"
 #include "platform/ui/MultiDocTemplate.h"
 #include "tools/delvane/ChildFrame.h"
 #include "tools/delvane/DelvaneAboutDlg.h"
@@ -58,6 +59,39 @@ BOOL CWexlorApp::InitInstance()
     frame->ShowWindow(m_nCmdShow);
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->UpdateWindow();
+    return TRUE;
+}
+
+BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
+{
+    if (m_bStartedByMain < 0)
+        m_bStartedByMain = GetPrivateProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 1, m_strIniPath) == 0;
+    if (!m_bStartedByMain)
+        return TRUE;
+    char active[256] = {};
+    GetPrivateProfileString("StartDbSel", "FileName1", "", active, sizeof active, m_strIniPath);
+    if (IsSameFile(path, active))
+        return TRUE;
+    const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, m_strIniPath));
+    CString key;
+    for (int n = 1; n <= count; ++n) {
+        char listed[256] = {};
+        key.Format(EDITOR_BACKUP_KEY, n);
+        GetPrivateProfileString(DELETE_RECS_SECTION, key, "", listed, sizeof listed, m_strIniPath);
+        if (IsSameFile(path, listed))
+            return TRUE;
+    }
+    const int dot = path.ReverseFind('.'), slash = path.ReverseFind('/');
+    const CString backup = (dot > slash ? path.Left(dot) : path) + ".bak";
+    if (IsSameFile(path, backup) || !CopyFile(path, backup, FALSE)) {
+        CString text;
+        text.Format("%s\r\ncould not be backed up to\r\n%s\r\nIt is not opened for editing.", path.c_str(), backup.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    key.Format(EDITOR_BACKUP_KEY, count + 1);
+    WritePrivateProfileString(DELETE_RECS_SECTION, key, path, m_strIniPath);
+    WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, count + 1, m_strIniPath);
     return TRUE;
 }
 

@@ -15,11 +15,18 @@ public:
 
     // Writes [SETUP_CONFIG] DB_ADV_EDIT_DELETE_EXIT into the INI at m_strIniPath.
     void WriteEndSignal(int value);
+    // Started by Advanced Edit/Delete (the signal reads 0 before this program wrote it), a file is
+    // backed up to its ".bak" before it is first opened for editing and listed for the main program,
+    // whose "No" puts it back; the main program backs up its active database itself. FALSE (told)
+    // when the backup failed: the file is not opened.
+    BOOL BackupBeforeEditing(const CString& path);
     static CWexlorApp& Get();
 
     CString m_strFolder;
     CString m_strIniPath;
     COpenDatabaseDlg m_dlgOpen;
+    // -1 until the first select-database dialog knows the INI: whether the main program waits.
+    int m_bStartedByMain = -1;
 
 protected:
     void OnAppAbout();

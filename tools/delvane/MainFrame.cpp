@@ -27,13 +27,6 @@ CMainFrame::CMainFrame()
     CWexlorApp::Get().WriteEndSignal(0);
 }
 
-BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
-{
-    cs.cx = 650;
-    cs.cy = 450;
-    return CMDIFrameWnd::PreCreateWindow(cs);
-}
-
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,

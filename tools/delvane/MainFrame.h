@@ -8,8 +8,6 @@ class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame();
 
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-
     CToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
 

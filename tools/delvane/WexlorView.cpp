@@ -1,11 +1,20 @@
 #include "tools/delvane/WexlorView.h"
 
+#include <algorithm>
+
+#include "grid/SheetTabBar.h"
+
 #include "tools/delvane/DelvaneApp.h"
 #include "tools/delvane/EditSqlDlg.h"
 #include "tools/delvane/Resource.h"
 #include "tools/delvane/WexlorDoc.h"
 
 IMPLEMENT_DYNCREATE(CWexlorView, CView)
+
+namespace {
+constexpr int kTabBarWidth = 240;
+constexpr int kMinColumnWidth = 75;
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CWexlorView, CView)
     ON_WM_CREATE()
@@ -25,7 +34,7 @@ CWexlorView::CWexlorView() = default;
 
 CWexlorView::~CWexlorView() = default;
 
-CWexlorDoc* CWexlorView::GetDocument() const { return static_cast<CWexlorDoc*>(m_pDocument); }
+CWexlorDoc* CWexlorView::GetDocument() const { return static_cast<CWexlorDoc*>(CView::GetDocument()); }
 
 int CWexlorView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
@@ -61,6 +70,7 @@ void CWexlorView::OnInitialUpdate()
     AttachSource(*m_sources.front(), GetDocument()->GetSheetSql(0));
     // Every sheet has a tab, the first one too, so that the operator can come back to it.
     m_grid.AddSheetTab("Sheet 1", 1);
+    m_grid.GetTabBar()->ResizeTo(kTabBarWidth);
     m_grid.SetFocus();
 }
 
@@ -70,7 +80,24 @@ void CWexlorView::AttachSource(CSheetAdoDataSource& source, const CString& sql)
     if (source.GetIndex() < 0)
         m_grid.AddDataSource(&source);
     m_grid.UseDataSource(source.GetIndex());
-    m_grid.LoadFromDataSource(source.GetIndex());
+    LoadSheet(source);
+}
+
+// The counts from the source, and columns wide enough for their headings with the sort arrow.
+void CWexlorView::LoadSheet(CSheetAdoDataSource& source)
+{
+    if (m_grid.LoadFromDataSource(source.GetIndex()) != 0)
+        return;
+    CClientDC dc(&m_grid);
+    CFont* old = dc.SelectObject(&m_grid.m_font);
+    for (int col = 0; col < m_grid.GetColCount(); ++col) {
+        CString name;
+        source.GetColName(col, name);
+        const int width = dc.GetTextExtent(name).cx + m_grid.m_sortArrow.m_nArrowWidth + 12;
+        m_grid.SetColWidth(col, std::max(width, kMinColumnWidth));
+    }
+    dc.SelectObject(old);
+    m_grid.RepaintAll();
 }
 
 CSheetAdoDataSource* CWexlorView::CurrentSource() const
@@ -117,7 +144,7 @@ void CWexlorView::OnShowSql()
     m_grid.SetColCount(0, TRUE);
     source->Close();
     source->OpenQuery(GetDocument()->GetSheetSql(n), GetDocument()->GetConnectString());
-    m_grid.LoadFromDataSource(source->GetIndex());
+    LoadSheet(*source);
     m_grid.UpdateLayout();
 }
 
