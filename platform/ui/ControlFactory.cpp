@@ -379,23 +379,27 @@ BOOL CreateControl(CWnd& self, DlgCtl kind, LPCTSTR text, DWORD style, const REC
     return TRUE;
 }
 
-int SortedIndex(const QStringList& items, const QString& text)
+int SortedIndex(int count, const EntryText& entryAt, const QString& text)
 {
     const CString key = FromQ(text);
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (FromQ(items[i]).CompareNoCase(key) > 0)
-            return static_cast<int>(i);
-    return static_cast<int>(items.size());
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (FromQ(entryAt(middle)).CompareNoCase(key) > 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
-int FindEntry(const QStringList& items, int nStartAfter, const QString& text, bool exact)
+int FindEntry(int count, const EntryText& entryAt, int nStartAfter, const QString& text, bool exact)
 {
-    const int count = static_cast<int>(items.size());
     const CString key = FromQ(text);
     const int start = nStartAfter < 0 || nStartAfter >= count ? 0 : nStartAfter + 1;
     for (int n = 0; n < count; ++n) {
         const int i = (start + n) % count;
-        const CString item = FromQ(items[i]);
+        const CString item = FromQ(entryAt(i));
         if (exact ? item.CompareNoCase(key) == 0 : item.Left(key.GetLength()).CompareNoCase(key) == 0)
             return i;
     }
