@@ -71,3 +71,32 @@ TEST(OpenDatabaseDlg, RecentFilesAndAFileThatIsNoDatabase)
     EXPECT_EQ(std::string(value), files.database);
     EXPECT_EQ(GetPrivateProfileInt("DELETE_RECS", "NUMofFILES", 0, files.ini.c_str()), 2u);
 }
+
+// Started by Advanced Edit/Delete, a file other than the active database is backed up to its ".bak"
+// before it is opened and listed for the main program; started on its own, nothing is backed up.
+TEST(OpenDatabaseDlg, StartedByTheMainProgramAnotherFileIsBackedUpBeforeItOpens)
+{
+    for (const char* signal : {"0", "1"}) {
+        Files files;
+        const std::string active = files.folder.File("Active.mdb");
+        fs::copy_file(files.database, active);
+        CWexlorApp app;
+        app.m_strIniPath = files.ini.c_str();
+        WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", signal, files.ini.c_str());
+        WritePrivateProfileString("StartDbSel", "NUMofFILES", "2", files.ini.c_str());
+        WritePrivateProfileString("StartDbSel", "FileName1", active.c_str(), files.ini.c_str());
+        WritePrivateProfileString("StartDbSel", "FileName2", files.database.c_str(), files.ini.c_str());
+        for (const std::string& file : {active, files.database}) {
+            tav::testing::UiDriver driver;
+            driver.OnDialog(kDialog).Select(kFiles, file.c_str()).Select(kTables, "People").Click(kOpen);
+            EXPECT_EQ(app.m_dlgOpen.DoModal(), IDOK);
+        }
+        const bool started = signal[0] == '0';
+        EXPECT_FALSE(fs::exists(files.folder.File("Active.bak"))) << "the main program backs up the active database";
+        EXPECT_EQ(fs::exists(files.folder.File("Data.bak")), started) << signal;
+        EXPECT_EQ(GetPrivateProfileInt("DELETE_RECS", "BackupCount", 0, files.ini.c_str()), started ? 1u : 0u);
+        char listed[256] = {};
+        GetPrivateProfileString("DELETE_RECS", "Backup1", "", listed, sizeof listed, files.ini.c_str());
+        EXPECT_EQ(std::string(listed), started ? files.database : "");
+    }
+}
