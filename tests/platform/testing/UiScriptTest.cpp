@@ -76,6 +76,9 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"dialog 1\n  wait 10 until 1001", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
         {"dialog 1\n  wait 10 until open", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
         {"optional message \"x\"", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
+        {"keys", "line 1: keys <text>"},
+        {"click-main 23422/2 30", "line 1: click-main <id/id...> <x> <y>"},
+        {"click-main 23422/2 x 8", "line 1: click-main <id/id...> <x> <y>"},
     };
     for (const auto& c : cases) {
         UiDriver driver;
