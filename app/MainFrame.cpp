@@ -766,15 +766,16 @@ void CMainFrame::OnRepairCompact()
 }
 
 void CMainFrame::OnSplitDatabase() { RunDatabaseDialog<CDbSplitByDate>(); }
-// Both start the conversion tool and do not wait for it. A failed start is told for both: a
-// Synchronize that silently did nothing would leave the operator waiting for a window.
+// Both start the conversion tool in the start-up folder and do not wait for it. A failed start is
+// told for both: a Synchronize that silently did nothing would leave the operator waiting for a window.
 void CMainFrame::StartMigrex(LPCTSTR parameters)
 {
     m_nMode = 1;
     CloseDatabase();
-    const CString program = CAppHost::Get().GetStartDir() + MIGREX_PROGRAM;
+    const CString startDir = CAppHost::Get().GetStartDir();
+    const CString program = startDir + MIGREX_PROGRAM;
     const int result = static_cast<int>(
-        reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", program, parameters, nullptr, SW_SHOWNORMAL)));
+        reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", program, parameters, startDir, SW_SHOWNORMAL)));
     if (result <= 32) {
         CString text;
         text.Format("Could NOT Start Program.\r\nError: %s\r\nExpected Program Location:\r\n%s",

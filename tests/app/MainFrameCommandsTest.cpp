@@ -224,8 +224,8 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
     }
 }
 
-// Synchronize and Convert start the conversion tool of the start-up folder behind a closed database
-// and do not wait; a start that fails is told for both.
+// Synchronize and Convert start the conversion tool of the start-up folder in that folder, behind a
+// closed database, and do not wait; a start that fails is told for both.
 TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
 {
     const fs::path database = m_dir / "Fit.mdb";
@@ -236,7 +236,7 @@ TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
             ASSERT_TRUE(m_frame->SetActiveDatabase(database.c_str()));
             std::string started;
             SetShellFunction([&](LPCTSTR, LPCTSTR file, LPCTSTR params, LPCTSTR directory) {
-                started = std::string(file) + " " + params + (directory ? " in a folder" : "");
+                started = std::string(file) + " " + params + " in " + (directory ? directory : "no folder");
                 return result;
             });
             tav::testing::UiDriver driver;
@@ -246,7 +246,7 @@ TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
             Command(id);
             SetShellFunction(nullptr);
             ExpectDone(driver);
-            EXPECT_EQ(started, program + " " + parameters);
+            EXPECT_EQ(started, program + " " + parameters + " in " + m_dir.string());
             EXPECT_FALSE(m_frame->m_pDatabase && m_frame->m_pDatabase->IsOpen()) << id;
             EXPECT_EQ(m_frame->m_nMode, 1);
         }
