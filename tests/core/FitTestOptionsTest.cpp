@@ -179,6 +179,14 @@ TEST_F(FitTestOptionsTest, ReadsTheOptionsFromTheMainIniWithDefaults)
     EXPECT_EQ(m_options.FormatDate(CTime(2010, 3, 5, 0, 0, 0)), "2010-03-05");
     EXPECT_EQ(m_options.GetCustom2Name(), "BADGE_NO_1");
     EXPECT_EQ(m_options.GetCustom3Name(), "DEPARTMENT");
+
+    // A count of copies outside what the dialog offers is brought to its nearest bound.
+    for (auto [copies, read] : {std::pair{"-1", 1}, std::pair{"0", 1}, std::pair{"4", 4}, std::pair{"9", 9},
+                                std::pair{"2147483647", 9}}) {
+        WritePrivateProfileString("FitTestOptions", "FTO_APRINT_COPIES", copies, ini.c_str());
+        m_options.ReadIniOptions();
+        EXPECT_EQ(m_options.m_options.nReportCopies, read) << copies;
+    }
     std::remove(ini.c_str());
 }
 
