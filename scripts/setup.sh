@@ -13,6 +13,7 @@ PACKAGES=(
   poppler-utils xvfb xauth x11-utils
   socat procps
   python3-xlrd libreoffice-calc-nogui
+  clang libclang-rt-dev
 )
 
 missing=()
