@@ -284,6 +284,8 @@ void CMainFrame::CreateDataObjects()
     m_pRespMgr->Refresh();
     m_pFitTestMgr->ClearCurrentEntry();
     m_pFitTestMgr->InitializeDatabase();
+    // The copy of a test printed by a program that died while printing it.
+    m_pFitTestMgr->RemovePrintCopies();
     m_pPeopleMgr->Initialize();
     if (m_pQueryMgr)
         m_pQueryMgr->Initialize();
@@ -686,11 +688,10 @@ CString CMainFrame::GetReportPrinterName()
     return printer ? printer->strDevice : CString();
 }
 
-void CMainFrame::SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
-                                       const CString& testDate, const CString& description, const CString& testTime)
+void CMainFrame::SetSingleFitTestQuery(const CString& sql)
 {
     if (CReportDlg* reportDlg = GetReportDlg())
-        reportDlg->SetSingleFitTestQuery(lastName, firstName, idNumber, testDate, description, testTime);
+        reportDlg->SetSingleFitTestSql(sql);
 }
 
 void CMainFrame::PrintFitTestReport(int nCopies)

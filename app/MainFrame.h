@@ -93,8 +93,7 @@ public:
     void SetLastOperator(const CString& strOperator) override;
     CString GetCardPrinterName() override;
     CString GetReportPrinterName() override;
-    void SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
-                               const CString& testDate, const CString& description, const CString& testTime) override;
+    void SetSingleFitTestQuery(const CString& sql) override;
     void PrintFitTestReport(int nCopies) override;
     void PrintFitTestCard() override;
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,

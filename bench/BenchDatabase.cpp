@@ -13,6 +13,28 @@
 namespace tav::bench {
 
 namespace {
+// A value of the kind and length real rows hold, varying from row to row.
+std::string RealisticValue(const CString& type, const CString& name, int width, int row, size_t column)
+{
+    const unsigned mix = static_cast<unsigned>(row) * 2654435761u + static_cast<unsigned>(column) * 40503u;
+    char text[64];
+    if (type == "DATETIME") {
+        std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 2018 + mix % 9, 1 + (mix >> 4) % 12,
+                      1 + (mix >> 8) % 28, (mix >> 12) % 24, (mix >> 16) % 60, (mix >> 20) % 60);
+        return text;
+    }
+    if (name.Find("FF") >= 0 || name.Find("AMB") >= 0 || name.Find("PERIOD") >= 0) {
+        std::snprintf(text, sizeof text, "%u.%u", 1 + mix % 9000, (mix >> 10) % 10);
+        return std::string(text).substr(0, static_cast<size_t>(std::max(width, 1)));
+    }
+    static const char* const words[] = {"NORTHWIND", "HALF", "FULL FACE", "OPERATOR", "MEDIUM", "SMALL", "LARGE",
+                                        "P100", "N95", "ELASTOMERIC", "BUILDING 4", "NIGHT SHIFT", "QNFT", "PASSED"};
+    std::string value;
+    const size_t length = std::min<size_t>(static_cast<size_t>(std::max(width, 1)), 3 + (mix >> 3) % 18);
+    for (unsigned k = 0; value.size() < length; ++k) value += std::string(value.empty() ? "" : " ") + words[(mix + k * 7) % 14];
+    return value.substr(0, length);
+}
+
 void Fill(const std::string& path)
 {
     sqlite3* db = nullptr;
@@ -33,8 +55,9 @@ void Fill(const std::string& path)
                 if (name == "LASTNAME") value = Person("LAST%05d", person);
                 else if (name == "FIRSTNAME") value = Person("FIRST%d", person % 97);
                 else if (name == "IDNUMBER") value = Person("%09d", person);
-                else if (defs[i].type == "DATETIME") value = Person("20%02d-03-01 00:00:00", 20 + row / kPeople);
-                else value = std::string(static_cast<size_t>(std::min(defs[i].width, 4)), 'A' + static_cast<char>(i % 26));
+                else if (name == "DESCRIPT") value = "NORTHWIND HALF FACE";  // the look-ups' respirator
+                else if (name == "TESTDATE") value = Person("20%02d-03-01 00:00:00", 20 + row / kPeople);
+                else value = RealisticValue(defs[i].type, name, defs[i].width, row, i);
                 sqlite3_bind_text(insert, static_cast<int>(i) + 1, value.c_str(), -1, SQLITE_TRANSIENT);
             }
             sqlite3_step(insert);
@@ -77,10 +100,8 @@ const std::string& DatabasePath()
     return path;
 }
 
-long RawSortedWalk()
+long RawSortedWalk(sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, (std::string("SELECT * FROM Fittest ORDER BY ") + kSort).c_str(), -1, &stmt, nullptr);
     long rows = 0;
@@ -93,7 +114,6 @@ long RawSortedWalk()
         ++rows;
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return rows;
 }
 

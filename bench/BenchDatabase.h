@@ -1,8 +1,12 @@
 #pragma once
 // The benchmarks' database: 100,000 Fittest rows (five tests a person, one a year from 2020 to 2024)
-// and 20,000 People rows, every column filled, in a copy of the template database (its indexes and
-// standard protocols). Built once per process in a temporary folder.
+// and 20,000 People rows, every column filled with values of the kinds and lengths real rows have
+// (texts of 3 to 20 characters within their column's width, fit factors as numbers, dates spread
+// over the years with their times), in a copy of the template database (its indexes and standard
+// protocols). Built once per process in a temporary folder.
 #include <string>
+
+struct sqlite3;
 
 namespace tav::bench {
 
@@ -18,9 +22,9 @@ std::string Folder();
 std::string Person(const char* format, int n);
 // The file, built at the first call.
 const std::string& DatabasePath();
-// The sorted walk of every Fittest row through the raw SQLite C API, each field copied: the anchor of
-// the walks. Returns the rows.
-long RawSortedWalk();
+// The sorted walk of every Fittest row through the raw SQLite C API on an open connection, each field
+// copied: the anchor of the walks. Returns the rows.
+long RawSortedWalk(sqlite3* db);
 // Builds the database, then runs the benchmarks of the command line: no timed region pays for it.
 int RunBenchmarks(int argc, char** argv);
 

@@ -52,9 +52,11 @@ void BM_RecordsetSortedWalk(benchmark::State& state)
     state.counters["held_MB"] = held;
 }
 
+// On a connection opened once, as the record set's is.
 void BM_RawSortedWalk(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(RawSortedWalk());
+    Raw raw;
+    for (auto _ : state) benchmark::DoNotOptimize(RawSortedWalk(raw.db));
 }
 
 // What every table manager does first: its working set opened on the whole table, sorted, standing

@@ -1,15 +1,23 @@
 // The grid against drawing the same text directly with the toolkit's painter, on the demo's sheet of
-// 100,000 rows x 50 columns in the memory source: painting a full window of cells, and scrolling
-// one page (which repaints the uncovered page). The anchor draws, for every visible cell, its
-// background, its text clipped to the cell and its two grid lines into an image of the same size,
-// with the texts fetched beforehand.
+// 100,000 rows x 50 columns in the memory source: painting the same full window of cells again, and
+// paging forward through rows never shown before (each step scrolls a page and paints it). The
+// anchor draws, for every visible cell, its background, its text clipped to the cell and its two
+// grid lines into an image of the same size, and each row's number as its side heading, with the
+// texts fetched beforehand. The grid draws the cell types' decorations (check boxes, drop-list
+// buttons) besides; the anchor does not. Like with like: the anchor keeps its laid-out texts as the
+// grid's drawing layer does (up to 8,192, then afresh), so a page seen before is warm on both sides
+// and a new page cold on both; a second anchor lays out every text it draws, as a program drawing
+// without a cache would.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QImage>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/SheetCellArea.h"
@@ -75,22 +83,46 @@ std::vector<Cell> VisibleCells(Sheet& sheet)
             const char* text = cell.GetDisplayText();
             cells.push_back({QRect(r.left, r.top, r.Width(), r.Height()), QString::fromUtf8(text ? text : "")});
         }
+        // The row's side heading: its number, drawn left of the cells as the grid's heading draws it.
+        sheet.grid.GetCellRect(s.m_nLeftCol, row, &r);
+        cells.push_back({QRect(0, r.top, s.m_nSideHeadingWidth, r.Height()), QString::number(row)});
     }
     return cells;
 }
 
-void PaintDirectly(QImage& image, const std::vector<Cell>& cells)
+// Laid-out texts kept as the grid's drawing layer keeps them.
+class TextCache {
+public:
+    const QStaticText& Shaped(const QString& text, const QFont& font)
+    {
+        if (const auto it = m_texts.constFind(text); it != m_texts.constEnd()) return *it;
+        if (m_texts.size() >= 8192) m_texts.clear();
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font);
+        return *m_texts.insert(text, laidOut);
+    }
+
+private:
+    QHash<QString, QStaticText> m_texts;
+};
+
+void PaintDirectly(QImage& image, const std::vector<Cell>& cells, TextCache* cache)
 {
     QPainter painter(&image);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(12);
     painter.setFont(font);
+    const int ascent = painter.fontMetrics().ascent();
     const QColor grid(220, 220, 220);
     for (const Cell& cell : cells) {
         painter.fillRect(cell.rect, Qt::white);
         painter.setClipRect(cell.rect.adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);
-        painter.drawText(cell.rect.left() + 4, cell.rect.top() + 1 + painter.fontMetrics().ascent(), cell.text);
+        if (cache)
+            painter.drawStaticText(cell.rect.left() + 4, cell.rect.top() + 1, cache->Shaped(cell.text, font));
+        else
+            painter.drawText(cell.rect.left() + 4, cell.rect.top() + 1 + ascent, cell.text);
         painter.setClipping(false);
         painter.setPen(grid);
         painter.drawLine(cell.rect.right(), cell.rect.top(), cell.rect.right(), cell.rect.bottom());
@@ -112,52 +144,76 @@ void BM_QPainterPaintWindow(benchmark::State& state)
     sheet.grid.SetTopRow(1);
     const std::vector<Cell> cells = VisibleCells(sheet);
     QImage image(sheet.S().m_nCellAreaWidth, sheet.S().m_nCellAreaHeight, QImage::Format_RGB32);
+    TextCache cache;
     for (auto _ : state)
-        PaintDirectly(image, cells);
+        PaintDirectly(image, cells, &cache);
     state.counters["cells"] = static_cast<double>(cells.size());
 }
 
-// A page down, then a page up, and so on: every step moves the view by a page and paints it.
-void BM_GridScrollPage(benchmark::State& state)
+// Pages of a forward walk from the top, none shown twice in a run of one benchmark.
+constexpr int kNewPages = 1000;
+
+// The cells of each page the forward walk shows, fetched before any timing.
+const std::vector<std::vector<Cell>>& NewPages(Sheet& sheet)
 {
-    Sheet& sheet = TheSheet();
-    // The current cell where the user is reading: the scroll tells its cell type that the view
-    // moved, which reads that one cell.
-    sheet.grid.SetCurrentCell(1, 50000);
-    sheet.grid.SetTopRow(50000);
-    bool forward = true;
-    for (auto _ : state) {
-        sheet.grid.ScrollRows(forward ? SG_PAGEFORWARD : SG_PAGEBACK);
-        forward = !forward;
+    static std::vector<std::vector<Cell>> pages;
+    if (pages.empty()) {
+        sheet.grid.SetTopRow(1);
+        for (int i = 0; i < kNewPages; ++i) {
+            sheet.grid.ScrollRows(SG_PAGEFORWARD);
+            pages.push_back(VisibleCells(sheet));
+        }
     }
+    return pages;
 }
 
-void BM_QPainterScrollPage(benchmark::State& state)
+// A page down into rows never shown before, painted.
+void BM_GridPageToNewRows(benchmark::State& state)
 {
     Sheet& sheet = TheSheet();
-    sheet.grid.SetTopRow(50000);
-    const std::vector<Cell> first = VisibleCells(sheet);
-    sheet.grid.ScrollRows(SG_PAGEFORWARD);
-    const std::vector<Cell> second = VisibleCells(sheet);
-    QImage image(sheet.S().m_nCellAreaWidth, sheet.S().m_nCellAreaHeight, QImage::Format_RGB32);
-    bool forward = true;
-    for (auto _ : state) {
-        PaintDirectly(image, forward ? second : first);
-        forward = !forward;
-    }
+    NewPages(sheet);
+    // The current cell where the user is reading: the scroll tells its cell type that the view
+    // moved, which reads that one cell.
+    sheet.grid.SetCurrentCell(1, 1);
+    sheet.grid.SetTopRow(1);
+    for (auto _ : state)
+        sheet.grid.ScrollRows(SG_PAGEFORWARD);
 }
+
+void PaintNewPages(benchmark::State& state, bool keepTexts)
+{
+    Sheet& sheet = TheSheet();
+    const std::vector<std::vector<Cell>>& pages = NewPages(sheet);
+    QImage image(sheet.S().m_nCellAreaWidth, sheet.S().m_nCellAreaHeight, QImage::Format_RGB32);
+    TextCache cache;
+    size_t page = 0;
+    for (auto _ : state)
+        PaintDirectly(image, pages[page++ % pages.size()], keepTexts ? &cache : nullptr);
+}
+
+void BM_QPainterNewPages(benchmark::State& state) { PaintNewPages(state, true); }
+void BM_QPainterNewPagesUncached(benchmark::State& state) { PaintNewPages(state, false); }
 
 BENCHMARK(BM_GridPaintWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QPainterPaintWindow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridScrollPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QPainterScrollPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridPageToNewRows)->Unit(benchmark::kMicrosecond)->Iterations(kNewPages);
+BENCHMARK(BM_QPainterNewPages)->Unit(benchmark::kMicrosecond)->Iterations(kNewPages);
+BENCHMARK(BM_QPainterNewPagesUncached)->Unit(benchmark::kMicrosecond)->Iterations(kNewPages);
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Interleaved, repeated runs with their median by default; the command line can change them.
+    std::vector<char*> args{argv[0]};
+    std::string defaults[] = {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=5",
+                              "--benchmark_report_aggregates_only=true"};
+    for (std::string& option : defaults) args.push_back(option.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
     QApplication application(argc, argv);
     tav::ui::InitToolkit();
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_sheet.reset();

@@ -1,12 +1,16 @@
 // The table managers' own operations on the engine benchmark's database (100,000 Fittest rows,
-// 20,000 People rows), each beside the engine work it stands on: the fit-test name list beside the
-// sorted walk, the look-ups beside the keyed record-set look-up, the person update beside a keyed
-// Edit/Update.
+// 20,000 People rows), each beside the same work through the raw SQLite C API: the fit-test name
+// list beside a walk of its six columns in its order making the same entries, the person update
+// beside the same look-ups and write; the first update after the People list was loaded is timed on
+// its own. The look-ups have their anchors in bench_engine.
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/BenchDatabase.h"
 #include "bench/BenchHost.h"
@@ -58,10 +62,35 @@ void BM_FitTestNameList(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(manager.GetNameList().size());
 }
 
-// The anchor of the name list: every Fittest row walked in the same order through raw SQLite.
-void BM_RawSortedWalk(benchmark::State& state)
+// The anchor of the name list: the same six columns of every Fittest row walked in the same order
+// through raw SQLite, each row made into the same entry text (its date as month/day/year).
+std::vector<std::string> RawNameList(sqlite3* db)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(RawSortedWalk());
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT TESTDATE, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTTIME FROM Fittest ORDER BY ") + kSort).c_str(),
+                       -1, &stmt, nullptr);
+    std::vector<std::string> entries;
+    auto text = [stmt](int i) {
+        const unsigned char* value = sqlite3_column_text(stmt, i);
+        return std::string(value ? reinterpret_cast<const char*>(value) : "");
+    };
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string date = text(0);
+        const std::string shown = date.size() >= 10 ? date.substr(5, 2) + "/" + date.substr(8, 2) + "/" + date.substr(0, 4) : date;
+        entries.push_back(text(1) + ", " + text(2) + ", " + text(3) + ", " + shown + ", " + text(4) + ", " + text(5));
+    }
+    sqlite3_finalize(stmt);
+    return entries;
+}
+
+void BM_RawNameList(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    size_t entries = 0;
+    for (auto _ : state) entries = RawNameList(db).size();
+    sqlite3_close(db);
+    state.counters["entries"] = static_cast<double>(entries);
 }
 
 void BM_PeopleLookUp(benchmark::State& state)
@@ -90,10 +119,12 @@ void BM_FitTestLookUp(benchmark::State& state)
     }
 }
 
+// A person's company changed through the manager, the name list loaded beforehand (outside timing).
 void BM_PeopleUpdate(benchmark::State& state)
 {
     BenchHost host;
     CPeopleDataManager manager;
+    manager.Initialize();
     TY_PERSON person = PersonKey(4242);
     manager.LoadPerson(&person);
     const CString entry = CPeopleDataManager::MakeNameListEntry(person.LASTNAME, person.FIRSTNAME, person.IDNUMBER);
@@ -104,27 +135,63 @@ void BM_PeopleUpdate(benchmark::State& state)
     }
 }
 
-// The engine's part of an update: the row found by its key, edited and written.
-void BM_RecordsetKeyedUpdate(benchmark::State& state)
+// The first update after the list was loaded, each time with a freshly loaded list: it changes the
+// list's entry, it does not build the list again.
+void BM_PeopleFirstUpdateAfterLoad(benchmark::State& state)
 {
-    CDatabase db;
-    db.OpenEx(("DBQ=" + DatabasePath()).c_str());
+    BenchHost host;
     static int n = 0;
     for (auto _ : state) {
-        CPeopleDbSet set(&db);
-        set.Open(CRecordset::snapshot, LookupSql(4242).c_str());
-        set.Edit();
-        set.m_COMPANY = n++ % 2 ? "EAST" : "WEST";
-        set.Update();
+        state.PauseTiming();
+        CPeopleDataManager manager;
+        manager.Initialize();
+        TY_PERSON person = PersonKey(4243);
+        manager.LoadPerson(&person);
+        const CString entry = CPeopleDataManager::MakeNameListEntry(person.LASTNAME, person.FIRSTNAME, person.IDNUMBER);
+        person.COMPANY = n++ % 2 ? "EAST" : "WEST";
+        state.ResumeTiming();
+        if (!manager.UpdateCurrentEntry(&person, entry)) state.SkipWithError("update failed");
     }
+}
+
+// The anchor of an update: what the manager asks of the file, through raw SQLite on an open
+// connection: the new key looked up (no duplicate), the old one looked up, the row written, in one
+// transaction; each statement prepared each time, as the engine does.
+void BM_RawPeopleUpdate(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    static int n = 0;
+    auto run = [db](const std::string& sql, bool wantRow) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+        bool row = false;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            row = true;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+        }
+        sqlite3_finalize(stmt);
+        return row == wantRow;
+    };
+    const std::string key = "LASTNAME = '" + Person("LAST%05d", 4242) + "' AND FIRSTNAME = '" + Person("FIRST%d", 4242 % 97) +
+                            "' AND IDNUMBER = '" + Person("%09d", 4242) + "'";
+    for (auto _ : state) {
+        const std::string company = n++ % 2 ? "EAST" : "WEST";
+        bool ok = run("SELECT * FROM People WHERE " + key, true) && run("SELECT * FROM People WHERE " + key, true);
+        ok = ok && run("BEGIN", false) && run("UPDATE People SET COMPANY = '" + company + "' WHERE " + key, false) && run("COMMIT", false);
+        if (!ok) state.SkipWithError("raw update failed");
+    }
+    sqlite3_close(db);
 }
 
 }  // namespace
 
 BENCHMARK(BM_FitTestNameList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSortedWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawNameList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeopleLookUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FitTestLookUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeopleUpdate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordsetKeyedUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeopleFirstUpdateAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RawPeopleUpdate)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // Start-up of Tavolen3 up to its first dialog, beside a minimal Qt Widgets program that shows an
-// empty main window: both started as processes in the same run, on Qt's offscreen platform. Tavolen3
+// empty main window (and, as the like-for-like anchor, one that shows a maximised window and then a
+// dialog, and ends when the dialog is shown as Tavolen3 does): all started as processes in the same run, on Qt's offscreen platform. Tavolen3
 // runs in a fresh copy of the run folder with a UI script that expects nothing, so that the first
 // dialog or message box ends it (status 3) as soon as it is shown: once as a first start finds the
 // folder, once with a report and a card printer stored (the PDF printer of the folder's printers.ini,
@@ -92,6 +93,12 @@ void BM_MinimalQtMainWindowMaximized(benchmark::State& state)
     TimeRuns(state, MINIMAL_QT_PROGRAM, "maximized", 0, RunFolder::kAsItIs);
 }
 
+// Ends as Tavolen3 ends below: when its first dialog is shown, at once, status 3.
+void BM_MinimalQtMaximizedThenDialog(benchmark::State& state)
+{
+    TimeRuns(state, MINIMAL_QT_PROGRAM, "dialog", 3, RunFolder::kAsItIs);
+}
+
 void BM_StartupToFirstDialog(benchmark::State& state)
 {
     TimeRuns(state, TAVOLEN_PROGRAM, nullptr, 3, RunFolder::kFirstStart);
@@ -106,6 +113,7 @@ void BM_StartupWithStoredPrinters(benchmark::State& state)
 
 BENCHMARK(BM_MinimalQtMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_MinimalQtMainWindowMaximized)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_MinimalQtMaximizedThenDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_StartupToFirstDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_StartupWithStoredPrinters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 

@@ -8,40 +8,42 @@
 #include "database/ManagerText.h"
 
 const TY_DUPS_TABLE PEOPLE_DUPS = {
-    0,
-    {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
-    {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
-    {"FIRSTNAME", "LASTNAME", "IDNUMBER", "COMPANY", "LOCATION", "PEOPNOTE", "CUSTOM1LABEL", "CUSTOM1DATA",
-     "CUSTOM2LABEL", "CUSTOM2DATA", "CUSTOM3LABEL", "CUSTOM3DATA", "CUSTOM4LABEL", "CUSTOM4DATA"},
-    nullptr,
-    FALSE,
-    {"FIRSTNAME", "LASTNAME", "IDNUMBER", "COMPANY", "LOCATION", "PEOPNOTE", "CUSTOM1LABEL", "CUSTOM1DATA",
-     "CUSTOM2LABEL", "CUSTOM2DATA", "CUSTOM3LABEL", "CUSTOM3DATA", "CUSTOM4LABEL", "CUSTOM4DATA"},
-    TRUE,
+    .nIndex = 0,
+    .required = {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
+    .commas = {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
+    .compared = {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
+    .comparedWhenSet = {"COMPANY", "LOCATION", "PEOPNOTE", "CUSTOM1LABEL", "CUSTOM1DATA", "CUSTOM2LABEL",
+                        "CUSTOM2DATA", "CUSTOM3LABEL", "CUSTOM3DATA", "CUSTOM4LABEL", "CUSTOM4DATA"},
+    .repositioned = {"FIRSTNAME", "LASTNAME", "IDNUMBER", "COMPANY", "LOCATION", "PEOPNOTE", "CUSTOM1LABEL",
+                     "CUSTOM1DATA", "CUSTOM2LABEL", "CUSTOM2DATA", "CUSTOM3LABEL", "CUSTOM3DATA", "CUSTOM4LABEL",
+                     "CUSTOM4DATA"},
 };
 
 const TY_DUPS_TABLE FITTEST_DUPS = {
-    1,
-    {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
-    {"FIRSTNAME", "LASTNAME", "IDNUMBER", "DESCRIPT", "PROTOCOL"},
-    {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
-    nullptr,
-    TRUE,
-    {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
-    TRUE,
+    .nIndex = 1,
+    .required = {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
+    .commas = {"FIRSTNAME", "LASTNAME", "IDNUMBER", "DESCRIPT", "PROTOCOL"},
+    .compared = {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
+    .bUniqueWhenKeyEmpty = TRUE,
+    .repositioned = {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
 };
 
-const TY_DUPS_TABLE PROTOCOL_DUPS = {2, {}, {}, {"PROTOCOL"}, nullptr, FALSE, {"PROTOCOL"}, FALSE};
+const TY_DUPS_TABLE PROTOCOL_DUPS = {
+    .nIndex = 2,
+    .compared = {"PROTOCOL"},
+    .szKeyMissing = "A protocol has no name.",
+    .repositioned = {"PROTOCOL"},
+    .bProgressBar = FALSE,
+};
 
 const TY_DUPS_TABLE RESPIRAT_DUPS = {
-    3,
-    {"DESCRIPT", "MANUFACTUR", "MASKSTYLE", "MODEL"},
-    {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
-    {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
-    "FFPASSLEV",
-    FALSE,
-    {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
-    FALSE,
+    .nIndex = 3,
+    .required = {"DESCRIPT", "MANUFACTUR", "MASKSTYLE", "MODEL"},
+    .commas = {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
+    .compared = {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
+    .comparedWhenSet = {"FFPASSLEV"},
+    .repositioned = {"DESCRIPT", "MANUFACTUR", "MODEL", "MASKSTYLE"},
+    .bProgressBar = FALSE,
 };
 
 namespace {
@@ -105,27 +107,47 @@ std::string WholeRow(const Fields& fields)
 
 BOOL IsNoRowError(const CDBException* e) { return e->m_nRetCode == AFX_SQL_ERROR_NO_ROWS_AFFECTED; }
 
+// Deletes the row the set stands on with the identical copies the driver takes along; writes nothing back.
+void DeleteWithIdenticalCopies(CRecordset& set)
+{
+    try {
+        set.Delete();
+    } catch (CDBException* e) {
+        if (!IsMultipleRowsError(e)) throw;
+        e->Delete();
+    }
+}
+
 }  // namespace
 
 // One row of the walk as it was read, and what the walk has done with it.
 struct CDuplicatePass::TY_ROW {
-    std::string compared;      // its values of the compared columns
-    std::string comparedSet;   // and of the column compared when set; empty when that is not set
-    std::string repositioned;  // its values of the columns the kept copy is found by
-    size_t whole = 0;          // a hash of the whole row
-    bool unique = false;       // it has no copies whatever the table holds
-    bool gone = false;         // deleted together with another row
-    bool kept = false;         // the copy kept after a deletion: not examined again
+    std::string compared;                // its values of the compared columns
+    std::vector<std::string> whenSet;    // its values of the columns compared when set
+    std::string repositioned;            // its values of the columns the kept copy is found by
+    size_t whole = 0;                    // a hash of the whole row
+    bool keyEmpty = false;               // one of its compared values is empty
+    bool unique = false;                 // it has no copies whatever the table holds
+    bool gone = false;                   // deleted together with another row
+    bool kept = false;                   // the copy kept after a deletion: not examined again
+
+    // The other row is found by this row's count: equal on the compared columns, and on each column
+    // compared when set that this row has a value in.
+    bool Finds(const TY_ROW& other) const
+    {
+        for (size_t i = 0; i < whenSet.size(); ++i)
+            if (!whenSet[i].empty() && whenSet[i] != other.whenSet[i]) return false;
+        return true;
+    }
 };
 
-// The rows of the walk with the number of live rows of each group of copies.
+// The rows of the walk, grouped by their values of the compared columns.
 class CDuplicatePass::CRowIndex {
 public:
     void Add(TY_ROW row)
     {
         const int index = static_cast<int>(m_rows.size());
-        ++m_compared[row.compared];
-        if (!row.comparedSet.empty()) ++m_comparedSet[row.comparedSet];
+        m_byCompared[row.compared].push_back(index);
         m_byPosition[row.repositioned].push_back(index);
         m_byWhole[row.whole].push_back(index);
         m_rows.push_back(std::move(row));
@@ -134,20 +156,24 @@ public:
     TY_ROW& operator[](int index) { return m_rows[static_cast<size_t>(index)]; }
     int Size() const { return static_cast<int>(m_rows.size()); }
 
-    // The rows the count of the row finds, itself included.
-    int Copies(const TY_ROW& row)
+    // The live rows the count of the row finds, itself included; *pFuller is set when one of them is
+    // not identical to it (a fuller row, or one that differs only in columns not compared).
+    int Copies(int index, bool* pFuller)
     {
+        const TY_ROW& row = m_rows[static_cast<size_t>(index)];
+        *pFuller = false;
         if (row.unique) return 1;
-        return row.comparedSet.empty() ? m_compared[row.compared] : m_comparedSet[row.comparedSet];
+        int copies = 0;
+        for (int other : m_byCompared[row.compared]) {
+            const TY_ROW& candidate = m_rows[static_cast<size_t>(other)];
+            if (candidate.gone || !row.Finds(candidate)) continue;
+            ++copies;
+            *pFuller = *pFuller || candidate.whole != row.whole;
+        }
+        return copies;
     }
 
-    void Remove(int index)
-    {
-        TY_ROW& row = m_rows[static_cast<size_t>(index)];
-        row.gone = true;
-        --m_compared[row.compared];
-        if (!row.comparedSet.empty()) --m_comparedSet[row.comparedSet];
-    }
+    void Remove(int index) { m_rows[static_cast<size_t>(index)].gone = true; }
 
     // The live rows identical to the row, other than itself.
     std::vector<int> IdenticalTo(int index)
@@ -168,8 +194,7 @@ public:
 
 private:
     std::vector<TY_ROW> m_rows;
-    std::unordered_map<std::string, int> m_compared, m_comparedSet;
-    std::unordered_map<std::string, std::vector<int>> m_byPosition;
+    std::unordered_map<std::string, std::vector<int>> m_byCompared, m_byPosition;
     std::unordered_map<size_t, std::vector<int>> m_byWhole;
 };
 
@@ -180,7 +205,7 @@ public:
         : m_table(table),
           m_fields(GetBoundFields(set)),
           m_compared(FindFields(m_fields, table.compared)),
-          m_comparedWhenSet(table.comparedWhenSet ? FindFields(m_fields, {table.comparedWhenSet}) : FieldRefs()),
+          m_whenSet(FindFields(m_fields, table.comparedWhenSet)),
           m_repositioned(FindFields(m_fields, table.repositioned))
     {
     }
@@ -190,11 +215,9 @@ public:
         TY_ROW row;
         bool allSet = true;
         row.compared = JoinValues(m_compared, &allSet);
-        row.unique = m_table.bUniqueWhenKeyEmpty && !allSet;
-        if (m_table.comparedWhenSet) {
-            const std::string extra = JoinValues(m_comparedWhenSet);
-            if (extra.size() > 1) row.comparedSet = row.compared + extra;
-        }
+        row.keyEmpty = !allSet;
+        row.unique = m_table.bUniqueWhenKeyEmpty && row.keyEmpty;
+        for (const CFieldExchange::Field* field : m_whenSet) row.whenSet.push_back(field ? ValueText(*field) : "");
         row.repositioned = JoinValues(m_repositioned);
         row.whole = std::hash<std::string>()(WholeRow(m_fields));
         return row;
@@ -203,7 +226,7 @@ public:
 private:
     const TY_DUPS_TABLE& m_table;
     const Fields m_fields;
-    const FieldRefs m_compared, m_comparedWhenSet, m_repositioned;
+    const FieldRefs m_compared, m_whenSet, m_repositioned;
 };
 
 CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
@@ -365,24 +388,34 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, CRowIndex& rows,
                 m_display.UpdateCounts(m_progress);
             }
             TY_ROW& row = rows[index];
-            if (!row.gone && !row.kept && rows.Copies(row) > 1) {
+            if (!row.gone && row.keyEmpty && m_table.szKeyMissing) {
+                m_strError = m_table.szKeyMissing;
+                return end(Failed);
+            }
+            bool fuller = false;
+            if (!row.gone && !row.kept && rows.Copies(index, &fuller) > 1) {
                 if (index != at) set.Move(index - at);
                 at = index;
                 if (!saved) saved = makeScratch();
                 CopyBoundMembers(set, *saved);
                 batch.Begin();
-                const BOOL written = DeleteKeepingOneCopy(set, *saved, &readding);
-                if (written) {
-                    // The driver took the identical copies with the row; the row stands for the one written back.
-                    for (int other : rows.IdenticalTo(index)) {
-                        rows.Remove(other);
-                        ++m_nDeleted;
-                    }
-                } else {
-                    rows.Remove(index);
+                auto removeFromIndex = [&](int gone) {
+                    rows.Remove(gone);
                     ++m_nDeleted;
-                    if (int next = rows.NextEqual(index); next >= 0) rows[next].kept = true;
+                };
+                if (fuller) {
+                    // A fuller copy stays: the row goes with every identical copy of it.
+                    DeleteWithIdenticalCopies(set);
+                    for (int other : rows.IdenticalTo(index)) removeFromIndex(other);
+                    removeFromIndex(index);
+                } else if (DeleteKeepingOneCopy(set, *saved, &readding)) {
+                    // The driver took the identical copies with the row; the row stands for the one written back.
+                    for (int other : rows.IdenticalTo(index)) removeFromIndex(other);
+                } else {
+                    removeFromIndex(index);
                 }
+                if (rows[index].gone)
+                    if (int next = rows.NextEqual(index); next >= 0) rows[next].kept = true;
                 batch.Deleted();
                 ShowDeleted();
             }

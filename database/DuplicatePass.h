@@ -2,13 +2,14 @@
 // CDuplicatePass: one table's duplicate removal, on the main set of the table opened in the table's
 // order. A clean-up first removes the rows that lack a required value and strips the commas that
 // would break the name lists; then the walk deletes each row of which the table holds a copy (a row
-// equal on the table's compared columns), so that exactly one copy of each group remains. It
-// reports to the Delete Duplicates window, lets the window's messages through once per row, stops
-// at the operator's Abort and when the table's time is up.
+// equal on the table's compared columns, or a fuller row that holds every value the row has), so
+// that exactly one copy of each group remains. It reports to the Delete Duplicates window, lets the
+// window's messages through once per row, stops at the operator's Abort and when the table's time is up.
 //
 // The copies are counted from the rows as the walk's snapshot holds them, kept up to date with every
 // deletion, so that a table of any size costs one walk and one deletion per duplicate. A deletion
-// that the driver extends to identical copies writes the row back once, in the same transaction.
+// that the driver extends to identical copies writes the row back once, in the same transaction,
+// unless a fuller copy stays.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,14 +19,17 @@
 
 // What differs between the tables.
 struct TY_DUPS_TABLE {
-    int nIndex;                             // in the progress record: 0 People, 1 Fittest, 2 Protocol, 3 Respirat
-    std::vector<const char*> required;      // a row lacking one is removed by the clean-up; none: no clean-up
-    std::vector<const char*> commas;        // stripped of "," by the clean-up
-    std::vector<const char*> compared;      // the copies of a row are the rows equal on these
-    const char* comparedWhenSet = nullptr;  // compared too when the row examined has a value in it
-    BOOL bUniqueWhenKeyEmpty = FALSE;       // a row lacking one of the compared values has no copies
-    std::vector<const char*> repositioned;  // after a deletion the next row equal on these is kept
-    BOOL bProgressBar = TRUE;               // else the table's total counts up during the walk
+    int nIndex;                                // in the progress record: 0 People, 1 Fittest, 2 Protocol, 3 Respirat
+    std::vector<const char*> required;         // a row lacking one is removed by the clean-up; none: no clean-up
+    std::vector<const char*> commas;           // stripped of "," by the clean-up
+    std::vector<const char*> compared;         // the copies of a row are the rows equal on these
+    // ... and on each of these that the row examined has a value in: a row whose values all stand in a
+    // fuller row is a copy of it, and goes.
+    std::vector<const char*> comparedWhenSet;
+    BOOL bUniqueWhenKeyEmpty = FALSE;          // a row lacking one of the compared values has no copies
+    const char* szKeyMissing = nullptr;        // when set, a row lacking a compared value stops the pass with it
+    std::vector<const char*> repositioned;     // after a deletion the next row equal on these is kept
+    BOOL bProgressBar = TRUE;                  // else the table's total counts up during the walk
 };
 
 extern const TY_DUPS_TABLE PEOPLE_DUPS;

@@ -1,7 +1,9 @@
 #include "database/FitTestDataManager.h"
 
+#include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestNameSet.h"
+#include "database/TableDefs.h"
 
 namespace {
 constexpr char kWriteProtected[] = "Fit Test Table is Write Protected.";
@@ -270,27 +272,84 @@ BOOL CFitTestDataManager::Delete(TY_FITTEST* p)
         [] { return TRUE; });
 }
 
+BOOL CFitTestDataManager::FindEntryRow(const TY_FITTEST& entry)
+{
+    // The rows of a key come in the order of an index, not in the order they were stored: the entry's
+    // own row is the one that holds exactly what the entry writes. Finding the key loads its first row
+    // into the current test, which may be the entry itself; callers give the entry back afterwards.
+    CFitTestDbSet expected(nullptr);
+    WriteEntry(entry, expected);
+    if (!FindByKey(entry)) return FALSE;
+    for (; !m_pSet->IsEOF(); m_pSet->MoveNext())
+        if (SameBoundMembers(*m_pSet, expected)) return TRUE;
+    return FALSE;
+}
+
 BOOL CFitTestDataManager::DeleteNewest(TY_FITTEST* p)
 {
     if (!p) return FALSE;
-    // The rows of a key come in the order of an index, not in the order they were stored: the entry's
-    // own row is the one that holds exactly what the entry writes. Finding the key loads its first row
-    // into the current test, which may be the entry itself; the entry is given back afterwards.
     const TY_FITTEST entry = *p;
-    CFitTestDbSet expected(nullptr);
-    WriteEntry(entry, expected);
     const BOOL deleted = DeleteFoundRow(
-        "BOOL CFitTestDataManager::Delete() failed\r\n%s",
-        [&] {
-            if (!FindByKey(entry)) return FALSE;
-            for (; !m_pSet->IsEOF(); m_pSet->MoveNext())
-                if (SameBoundMembers(*m_pSet, expected)) return TRUE;
-            return FALSE;
-        },
-        {}, [] { return TRUE; });
+        "BOOL CFitTestDataManager::Delete() failed\r\n%s", [&] { return FindEntryRow(entry); }, {},
+        [] { return TRUE; });
     *p = entry;
     return deleted;
 }
+
+BOOL CFitTestDataManager::LoadStoredEntry(const TY_FITTEST& entry)
+{
+    RefreshLinks();
+    const TY_FITTEST given = entry;
+    OpenDatabase();
+    const BOOL found = FindEntryRow(given);
+    if (found)
+        CopyRecordToEntry();
+    else
+        *m_pCurFitTest = given;
+    CloseDatabase();
+    return found;
+}
+
+namespace {
+constexpr char kPrintCopyTable[] = "MSysFittestPrint";
+}
+
+CString CFitTestDataManager::PrintCopyQuery() { return CString("SELECT * FROM ") + kPrintCopyTable; }
+
+BOOL CFitTestDataManager::ChangePrintCopies(BOOL bStore)
+{
+    RefreshLinks();
+    try {
+        m_pDatabase = Host().GetDatabase();
+        if (!m_pDatabase) return FALSE;
+        RunInTransaction(*m_pDatabase, [&] {
+            try {
+                m_pDatabase->ExecuteSQL(CString("DELETE * FROM ") + kPrintCopyTable);
+            } catch (CDBException* e) {
+                // No copy was ever stored in this file.
+                e->Delete();
+                if (!bStore) return;
+                m_pDatabase->ExecuteSQL(BuildCreateTableSql(FITTEST_TABLE, kPrintCopyTable));
+            }
+            if (!bStore) return;
+            OpenQuery(PrintCopyQuery(), "");
+            m_pSet->AddNew();
+            CopyEntryToRecord();
+            m_pSet->Update();
+            m_pSet->Close();
+        });
+        CloseDatabase();
+        return TRUE;
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox(bStore ? "Add new fittest record failed\r\n%s" : "BOOL CFitTestDataManager::Delete() failed\r\n%s", e);
+        return FALSE;
+    }
+}
+
+BOOL CFitTestDataManager::StorePrintCopy() { return ChangePrintCopies(TRUE); }
+
+BOOL CFitTestDataManager::RemovePrintCopies() { return ChangePrintCopies(FALSE); }
 
 std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr)
 {

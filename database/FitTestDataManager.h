@@ -23,6 +23,19 @@ public:
     // row a caller has just added, never an earlier test stored in the same minute. FALSE, deleting
     // nothing, when no row holds the entry's values.
     BOOL DeleteNewest(TY_FITTEST* p);
+    // Loads the entry's own row into the current test: the row that holds exactly the entry's values,
+    // not the first row of its key (two tests of one person and respirator in one minute). FALSE when
+    // no row holds them.
+    BOOL LoadStoredEntry(const TY_FITTEST& entry);
+
+    // The copy of the current test that the report printed after a test reads. It is kept apart from
+    // the Fittest table, in a table no list of tables shows, so that no view, report, export or
+    // duplicate pass ever meets it, also when the program dies before the copy is removed; a new
+    // copy replaces the old one, and the copies left by a program that died go at the next start.
+    BOOL StorePrintCopy();
+    BOOL RemovePrintCopies();
+    // The report query that reads the copy.
+    static CString PrintCopyQuery();
     std::vector<CString> GetDataForColumn(const CString& colStr);
     // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
     // the pass stopped.
@@ -55,6 +68,12 @@ private:
                                CString description, CString testTime);
     // The look-up of p's key (given as it is).
     TY_FITTEST* FindByKey(const TY_FITTEST& key);
+    // The look-up of the row holding exactly the entry's values, the set left on it (the table open).
+    BOOL FindEntryRow(const TY_FITTEST& entry);
+    // In one transaction on the shared connection: the copies removed, and with bStore the current
+    // test stored as the one copy (the table made when missing). The error box and FALSE on a database
+    // exception.
+    BOOL ChangePrintCopies(BOOL bStore);
 
     std::vector<CString> m_NameList;
     TY_FITTEST* m_pCurFitTest = nullptr;

@@ -152,9 +152,9 @@ BOOL IsColumnOfTable(const CString& table, const CString& column)
     return FALSE;
 }
 
-CString BuildCreateTableSql(const CString& table)
+CString BuildCreateTableSql(const CString& table, const CString& name)
 {
-    CString sql = "CREATE TABLE [" + table + "] (";
+    CString sql = "CREATE TABLE [" + (name.IsEmpty() ? table : name) + "] (";
     const char* separator = "";
     for (const TY_COLUMN_DEF& def : GetColumnDefs(table)) {
         CString column;

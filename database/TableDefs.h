@@ -20,5 +20,6 @@ const std::vector<TY_COLUMN_DEF>& GetReplicationColumnDefs();
 // TRUE when the name is exactly one of the table's defined columns: a column name that a caller
 // hands over is checked with this before it goes into an SQL text (a sort "%s ASC", a column list).
 BOOL IsColumnOfTable(const CString& table, const CString& column);
-// "CREATE TABLE [T] (C TEXT(n) NULL, D DATETIME NULL, ...)" for one of the six tables.
-CString BuildCreateTableSql(const CString& table);
+// "CREATE TABLE [T] (C TEXT(n) NULL, D DATETIME NULL, ...)" for one of the six tables; with a name,
+// a table of that name laid out as the table.
+CString BuildCreateTableSql(const CString& table, const CString& name = CString());

@@ -1,5 +1,7 @@
 #include "dbutils/DatabaseUtilities.h"
 
+#include <set>
+
 #include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/IniFunctions.h"
@@ -320,4 +322,14 @@ CString CDatabaseUtilities::ChooseFile(CWnd* pParent, LPCTSTR defaultExtension, 
     const CString startDir = CAppHost::Get().GetStartDir();
     dialog.m_ofn.lpstrInitialDir = startDir;
     return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+std::vector<CString> CDatabaseUtilities::DistinctNoCase(const std::vector<CString>& values)
+{
+    auto lessNoCase = [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; };
+    std::set<CString, decltype(lessNoCase)> seen(lessNoCase);
+    std::vector<CString> distinct;
+    for (const CString& value : values)
+        if (seen.insert(value).second) distinct.push_back(value);
+    return distinct;
 }

@@ -79,6 +79,9 @@ public:
     static BOOL RemoveFile(const CString& path);
     // "[name]" with a "]" of the name doubled, so that a name read from a file or typed stays one name.
     static CString BracketName(const CString& name);
+    // The values without repeats (equal without regard to case, as a list box's FindStringExact
+    // matches), each where it first stands: the value lists of a large table fill in O(n log n).
+    static std::vector<CString> DistinctNoCase(const std::vector<CString>& values);
 
 private:
     std::vector<CString> m_tableNames;

@@ -218,8 +218,8 @@ void CDbMerge::FillValueList(int nRow)
     values->ResetContent();
     const CString column = Selected(this, kRows[nRow].name);
     if (!column.IsEmpty())
-        for (const CString& value : ColumnValues(m_strTable, column))
-            if (values->FindStringExact(-1, value) == CB_ERR) values->AddString(value);
+        for (const CString& value : CDatabaseUtilities::DistinctNoCase(ColumnValues(m_strTable, column)))
+            values->AddString(value);
     values->SetCurSel(0);
 }
 

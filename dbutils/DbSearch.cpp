@@ -253,12 +253,8 @@ void CDbSearch::ChooseColumn()
     m_values = ColumnValues(m_strColumn);
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
     values->ResetContent();
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        const CString& value = m_values[i];
-        const bool earlier = std::any_of(m_values.begin(), m_values.begin() + static_cast<long>(i),
-                                         [&](const CString& other) { return other.CompareNoCase(value) == 0; });
-        if (!value.IsEmpty() && !earlier) values->AddString(value);
-    }
+    for (const CString& value : CDatabaseUtilities::DistinctNoCase(m_values))
+        if (!value.IsEmpty()) values->AddString(value);
     values->SetCurSel(0);
     ValueStep();
     m_strSearchText.Empty();

@@ -157,8 +157,7 @@ void CDbSplitByDate::FillDateList()
     CFitTestDataManager* fitTests = CFitTestHost::Get()->GetFitTestManager();
     if (fitTests) m_testDates = fitTests->GetDataForColumn("TESTDATE");
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST));
-    for (const CString& date : m_testDates)
-        if (list->FindStringExact(-1, date) == CB_ERR) list->AddString(date);
+    for (const CString& date : CDatabaseUtilities::DistinctNoCase(m_testDates)) list->AddString(date);
     list->SetCurSel(0);
 }
 

@@ -224,7 +224,10 @@ BOOL CFitTestDataDlg::OnInitDialog()
         SelectEntryOrFirst(IDC_RECORD_LIST, current);
         if (m_nMode == 1)
             SetWindowText("Edit Fit Test Table");
-        SelectionChanged();
+        if (m_nMode == 0)
+            ShowStoredTest();
+        else
+            SelectionChanged();
         if (m_nMode == 0) {
             Enable(IDC_RECORD_LIST, FALSE);
             for (UINT id : {IDC_SEARCH, IDC_PRINT_REPORT, IDC_PRINT_CARD, IDC_SAVE})
@@ -280,7 +283,20 @@ void CFitTestDataDlg::SelectionChanged()
         return;
     TY_FITTEST key;
     m_pFitTestMgr->ParseNameListEntry(selected, &key);
-    if (m_pFitTestMgr->GetFitTestForPerson(&key.Person, key.TESTDATE, key.DESCRIPT, key.TESTTIME)) {
+    ShowFound(m_pFitTestMgr->GetFitTestForPerson(&key.Person, key.TESTDATE, key.DESCRIPT, key.TESTTIME) != nullptr,
+              selected);
+}
+
+void CFitTestDataDlg::ShowStoredTest()
+{
+    // Its own row, not the first of its key: another test of the person and respirator may have been
+    // stored in the same minute.
+    ShowFound(m_pFitTestMgr->LoadStoredEntry(*m_pFitTest), SelectedText(IDC_RECORD_LIST));
+}
+
+void CFitTestDataDlg::ShowFound(BOOL bFound, const CString& selected)
+{
+    if (bFound) {
         m_strSelected = selected;
         ShowRecord();
     } else {

@@ -42,6 +42,10 @@ private:
     // Asks "Discard Changes?" while changes are pending; FALSE when they were to be kept and could not be stored.
     BOOL DiscardOrSave();
     void SelectionChanged();
+    // In mode 0: the test just stored, as the table holds it.
+    void ShowStoredTest();
+    // The record loaded by a look-up, or the message that it is not there.
+    void ShowFound(BOOL bFound, const CString& selected);
     void FillList();
     void ShowRecord();
     void DisableAll();

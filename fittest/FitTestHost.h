@@ -43,11 +43,10 @@ public:
     virtual CString GetCardPrinterName() = 0;
     // The device name of the report printer; empty when no printer is assigned to reports.
     virtual CString GetReportPrinterName() = 0;
-    // The printing after a test: the report dialog's query set to one test (the test date month
-    // first), the single-test report of that query printed the given number of times on the report
+    // The printing after a test: the report dialog's single-test query set to the query that reads the
+    // test, the single-test report of that query printed the given number of times on the report
     // printer, one card of the current test on the card printer; without print dialogs.
-    virtual void SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
-                                       const CString& testDate, const CString& description, const CString& testTime) = 0;
+    virtual void SetSingleFitTestQuery(const CString& sql) = 0;
     virtual void PrintFitTestReport(int nCopies) = 0;
     virtual void PrintFitTestCard() = 0;
     // The printing of a stored test from the fit test data dialog, through a report window on the

@@ -478,12 +478,16 @@ void CRunTestEngine::FinalOverallFitFactor()
 
 void CRunTestEngine::ComputeOverallFitFactor()
 {
+    // Only the exercises measured count: a test ended early is the harmonic mean of those it ran.
     m_fInvSum = 0;
-    for (int n = 1; n <= kExercises; ++n)
-        if (!m_abExcluded[n - 1] && m_afFitFactor[n] != 0.0f)
-            m_fInvSum += 1.0f / static_cast<float>(std::atof(m_astrFitFactor[n - 1]));
-    const UINT counted = m_nNamedCount - m_nExcludedCount;
-    // Without a counted exercise nothing was measured: no fit is shown, and the test fails.
+    UINT counted = 0;
+    for (int n = 1; n <= kExercises; ++n) {
+        if (m_abExcluded[n - 1] || m_afFitFactor[n] == 0.0f)
+            continue;
+        m_fInvSum += 1.0f / static_cast<float>(std::atof(m_astrFitFactor[n - 1]));
+        ++counted;
+    }
+    // Without a measured exercise nothing was measured: no fit is shown, and the test fails.
     m_fOverallFF = counted && m_fInvSum > 0.0f ? static_cast<float>(counted) / m_fInvSum : 0.0f;
     m_strOverallFF = FitFactorText(&m_fOverallFF);
 }
@@ -607,21 +611,20 @@ void CRunTestEngine::PrintReport()
                            "Fit Test Run Error", MB_OK | MB_ICONSTOP);
         return;
     }
-    const BOOL bOnlyForPrinting = !m_bSaved;
-    if (bOnlyForPrinting && !StoreForPrinting(FALSE))
+    // The report reads a copy of this test, never a row found by its key: another test of the person
+    // and respirator stored in the same minute would be printed instead. The copy is kept apart from
+    // the Fittest table, so a test that is not saved is never in it, whenever the program dies.
+    if (!StoreForPrinting(FALSE))
         return;
-    m_host.SetSingleFitTestQuery(m_pFitTest->Person.LASTNAME, m_pFitTest->Person.FIRSTNAME,
-                                 m_pFitTest->Person.IDNUMBER, FormatDateMDY(m_pFitTest->TESTDATE), m_pFitTest->DESCRIPT,
-                                 m_pFitTest->TESTTIME);
+    m_host.SetSingleFitTestQuery(CFitTestDataManager::PrintCopyQuery());
     m_host.PrintFitTestReport(m_pOptions->m_options.nReportCopies);
-    if (bOnlyForPrinting)
-        StoreForPrinting(TRUE);
+    StoreForPrinting(TRUE);
 }
 
 BOOL CRunTestEngine::StoreForPrinting(BOOL bDelete)
 {
     CFitTestDataManager manager;
-    if (bDelete ? manager.DeleteNewest(m_pFitTest) : manager.AddNewEntry())
+    if (bDelete ? manager.RemovePrintCopies() : manager.StorePrintCopy())
         return TRUE;
     m_view.ShowMessage(bDelete ? "Unable to delete fittest data for PRINTING!" : "Unable to save data for PRINTING!",
                        nullptr, MB_OK);

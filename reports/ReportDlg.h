@@ -66,6 +66,8 @@ public:
     int AskPastDueMonths();
     void EditBuiltInCriteria();
     void AskColumnOrder();
+    // Report 6 on a statement that gives the one test to print.
+    void SetSingleFitTestSql(const CString& sql);
     // The one-test statement of report 6; the date month first ("%02d/%02d/%4d").
     void SetSingleFitTestQuery(CString lastName, CString firstName, CString idNumber, const CString& testDate,
                                CString description, CString testTime);

@@ -224,16 +224,21 @@ void CReportDlg::OnResetColumnWidths()
 void CReportDlg::SetSingleFitTestQuery(CString lastName, CString firstName, CString idNumber, const CString& testDate,
                                        CString description, CString testTime)
 {
-    m_nReportIndex = FIT_TEST_REPORT;
-    Query().Initialize();
-    LoadReportDefinition(m_astrReportNames[FIT_TEST_REPORT], FIT_TEST_REPORT);
     for (CString* value : {&lastName, &firstName, &idNumber, &description, &testTime})
         EscapeQuotes(*value);
     // The date goes in as read back, so nothing but a date stands between the "#".
     const CString date = FormatDateMDY(Options().ParseDateMDY(testDate));
-    m_strSQL = "SELECT * FROM Fittest WHERE LASTNAME = '" + lastName + "' AND FIRSTNAME = '" + firstName +
-               "' AND IDNUMBER = '" + idNumber + "' AND TESTDATE = #" + date + "#" + " AND DESCRIPT = '" +
-               description + "' AND TESTTIME = '" + testTime + "'";
+    SetSingleFitTestSql("SELECT * FROM Fittest WHERE LASTNAME = '" + lastName + "' AND FIRSTNAME = '" + firstName +
+                        "' AND IDNUMBER = '" + idNumber + "' AND TESTDATE = #" + date + "#" + " AND DESCRIPT = '" +
+                        description + "' AND TESTTIME = '" + testTime + "'");
+}
+
+void CReportDlg::SetSingleFitTestSql(const CString& sql)
+{
+    m_nReportIndex = FIT_TEST_REPORT;
+    Query().Initialize();
+    LoadReportDefinition(m_astrReportNames[FIT_TEST_REPORT], FIT_TEST_REPORT);
+    m_strSQL = sql;
 }
 
 void CReportDlg::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,

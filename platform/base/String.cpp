@@ -1,5 +1,6 @@
 #include "platform/base/String.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -17,11 +18,24 @@ bool IsAscii(const std::string& s)
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Maps each code point on its own, so that a letter never turns into two (as Windows does).
+// Maps each letter on its own, so that a letter never turns into two (Windows keeps "ß" as it is).
+// Text that is not UTF-8 (Windows-1252 bytes, say) has only its ASCII letters mapped; every other
+// byte stays as it is.
 template <typename Map>
-std::string MapCodePoints(const std::string& s, Map map)
+std::string MapLetters(const std::string& s, Map map)
 {
-    const QList<uint> points = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUcs4();
+    const auto asciiOnly = [&] {
+        std::string mapped = s;
+        for (char& c : mapped)
+            if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(map(static_cast<char32_t>(c)));
+        return mapped;
+    };
+    if (IsAscii(s))
+        return asciiOnly();
+    const QString wide = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    if (wide.toUtf8() != QByteArray::fromStdString(s))
+        return asciiOnly();
+    const QList<uint> points = wide.toUcs4();
     QList<uint> mapped;
     mapped.reserve(points.size());
     for (uint cp : points)
@@ -207,19 +221,13 @@ CString CString::SpanExcluding(const char* charSet) const
 
 CString& CString::MakeUpper()
 {
-    if (IsAscii(m_s))
-        std::transform(m_s.begin(), m_s.end(), m_s.begin(), [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; });
-    else
-        m_s = MapCodePoints(m_s, [](char32_t cp) { return QChar::toUpper(cp); });
+    m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toUpper(cp); });
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    if (IsAscii(m_s))
-        std::transform(m_s.begin(), m_s.end(), m_s.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
-    else
-        m_s = MapCodePoints(m_s, [](char32_t cp) { return QChar::toLower(cp); });
+    m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toLower(cp); });
     return *this;
 }
 

@@ -52,16 +52,23 @@ qreal FontEntry::Width(const QString& text) const
     return *widths.insert(text, metricsF.horizontalAdvance(text));
 }
 
-const QStaticText& FontEntry::Shaped(const QString& text) const
+const QStaticText* FontEntry::ShapedIfSeen(const QString& text) const
 {
     if (const auto it = shaped.constFind(text); it != shaped.constEnd())
-        return *it;
+        return &*it;
+    if (seenOnce.size() >= kKeptTexts)
+        seenOnce.clear();
+    if (!seenOnce.contains(text)) {
+        seenOnce.insert(text);
+        return nullptr;
+    }
+    seenOnce.remove(text);
     if (shaped.size() >= kKeptTexts)
         shaped.clear();
     QStaticText laidOut(text);
     laidOut.setTextFormat(Qt::PlainText);
     laidOut.prepare(QTransform(), font);
-    return *shaped.insert(text, laidOut);
+    return &*shaped.insert(text, laidOut);
 }
 
 const FontEntry& CachedFont(const LOGFONT& logFont)

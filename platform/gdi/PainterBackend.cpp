@@ -128,9 +128,11 @@ void PainterBackend::Text(POINT topLeft, const CString& text, const TextInfo& in
                              ToQColor(*info.background));
     m_pPainter->setFont(font);
     m_pPainter->setPen(ToQColor(info.color));
-    // On images and windows the text's layout is kept and reused; printers get the text as such.
-    if (m_pPainter->paintEngine() && m_pPainter->paintEngine()->type() == QPaintEngine::Raster)
-        m_pPainter->drawStaticText(QPoint(topLeft.x, topLeft.y), cached.Shaped(q));
+    // On images and windows the layout of a text drawn again is kept and reused; printers get the
+    // text as such.
+    const bool raster = m_pPainter->paintEngine() && m_pPainter->paintEngine()->type() == QPaintEngine::Raster;
+    if (const QStaticText* laidOut = raster ? cached.ShapedIfSeen(q) : nullptr)
+        m_pPainter->drawStaticText(QPoint(topLeft.x, topLeft.y), *laidOut);
     else
         m_pPainter->drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent()), q);
 }

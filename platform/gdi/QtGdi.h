@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QStaticText>
 
 #include "platform/gdi/GdiTypes.h"
@@ -25,9 +26,13 @@ struct FontEntry {
     // Texts measured and laid out in this font: a drawing pass meets the same texts again and again
     // (cell after cell, page after page); each kept up to a bound, then started afresh.
     qreal Width(const QString& text) const;
-    const QStaticText& Shaped(const QString& text) const;
+    // The kept layout of a text drawn before, or null the first time it is drawn: the first time
+    // the text is only noted, since drawing it directly lays it out once and keeping a layout costs
+    // a second one. So a page of new rows costs what direct drawing costs, a page seen again less.
+    const QStaticText* ShapedIfSeen(const QString& text) const;
     mutable QHash<QString, qreal> widths;
     mutable QHash<QString, QStaticText> shaped;
+    mutable QSet<QString> seenOnce;
 };
 const FontEntry& CachedFont(const LOGFONT& logFont);
 // The description of a toolkit font (character height in pixels).

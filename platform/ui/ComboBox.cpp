@@ -15,12 +15,9 @@ using namespace tav::ui;
 namespace {
 QComboBox* Combo(HWND hWnd) { return qobject_cast<QComboBox*>(hWnd); }
 
-QStringList Items(const QComboBox* combo)
+EntryText EntriesOf(const QComboBox* combo)
 {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
+    return [combo](int i) { return combo->itemText(i); };
 }
 }  // namespace
 
@@ -35,7 +32,7 @@ int CComboBox::AddString(LPCTSTR lpszString)
     if (!combo)
         return CB_ERR;
     const QString text = ToQ(lpszString);
-    const int index = (m_dwStyle & CBS_SORT) ? SortedIndex(Items(combo), text) : combo->count();
+    const int index = (m_dwStyle & CBS_SORT) ? SortedIndex(combo->count(), EntriesOf(combo), text) : combo->count();
     return InsertString(index, lpszString);
 }
 
@@ -128,13 +125,13 @@ int CComboBox::GetLBTextLen(int nIndex) const
 int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
 {
     QComboBox* combo = Combo(m_hWnd);
-    return combo ? FindEntry(Items(combo), nStartAfter, ToQ(lpszString), false) : CB_ERR;
+    return combo ? FindEntry(combo->count(), EntriesOf(combo), nStartAfter, ToQ(lpszString), false) : CB_ERR;
 }
 
 int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
 {
     QComboBox* combo = Combo(m_hWnd);
-    return combo ? FindEntry(Items(combo), nIndexStart, ToQ(lpszFind), true) : CB_ERR;
+    return combo ? FindEntry(combo->count(), EntriesOf(combo), nIndexStart, ToQ(lpszFind), true) : CB_ERR;
 }
 
 int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString)

@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -37,14 +39,15 @@
 
 namespace tav::ui {
 namespace {
-// Upper-cases what is typed (ES_UPPERCASE, CBS_UPPERCASE) and keeps digits only (ES_NUMBER).
+// Upper-cases what is typed (ES_UPPERCASE, CBS_UPPERCASE), each letter as one letter as the strings
+// do, and keeps digits only (ES_NUMBER).
 class EditFilter : public QValidator {
 public:
     EditFilter(bool upper, bool digits, QObject* parent) : QValidator(parent), m_upper(upper), m_digits(digits) {}
     State validate(QString& input, int&) const override
     {
         if (m_upper)
-            input = input.toUpper();
+            input = ToQ(FromQ(input).MakeUpper());
         if (m_digits)
             for (QChar c : input)
                 if (!c.isDigit())
@@ -118,6 +121,21 @@ QWidget* MakeLabel(DlgCtl kind, DWORD style, QWidget* parent)
     return label;
 }
 
+// ES_UPPERCASE of a multi-line edit: what is typed or set is upper-cased as the strings are.
+void UpperCasePlainText(QPlainTextEdit* edit)
+{
+    const QString text = edit->toPlainText();
+    const QString upper = ToQ(FromQ(text).MakeUpper());
+    if (upper == text)
+        return;
+    const int position = edit->textCursor().position();
+    const QSignalBlocker quiet(edit);
+    edit->setPlainText(upper);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(std::min(position, static_cast<int>(upper.size())));
+    edit->setTextCursor(cursor);
+}
+
 QWidget* MakeEdit(DWORD style, QWidget* parent)
 {
     if (style & ES_MULTILINE) {
@@ -129,6 +147,9 @@ QWidget* MakeEdit(DWORD style, QWidget* parent)
         edit->setTabChangesFocus(true);
         if (!(style & ES_WANTRETURN))
             edit->installEventFilter(new ReturnToDialog(edit));
+        // Before the change notification, so that the parent sees the text upper-cased, once.
+        if (style & ES_UPPERCASE)
+            QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { UpperCasePlainText(edit); });
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { NotifyParent(edit, EN_CHANGE); });
         return edit;
     }
@@ -379,23 +400,27 @@ BOOL CreateControl(CWnd& self, DlgCtl kind, LPCTSTR text, DWORD style, const REC
     return TRUE;
 }
 
-int SortedIndex(const QStringList& items, const QString& text)
+int SortedIndex(int count, const EntryText& entryAt, const QString& text)
 {
     const CString key = FromQ(text);
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (FromQ(items[i]).CompareNoCase(key) > 0)
-            return static_cast<int>(i);
-    return static_cast<int>(items.size());
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (FromQ(entryAt(middle)).CompareNoCase(key) > 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
-int FindEntry(const QStringList& items, int nStartAfter, const QString& text, bool exact)
+int FindEntry(int count, const EntryText& entryAt, int nStartAfter, const QString& text, bool exact)
 {
-    const int count = static_cast<int>(items.size());
     const CString key = FromQ(text);
     const int start = nStartAfter < 0 || nStartAfter >= count ? 0 : nStartAfter + 1;
     for (int n = 0; n < count; ++n) {
         const int i = (start + n) % count;
-        const CString item = FromQ(items[i]);
+        const CString item = FromQ(entryAt(i));
         if (exact ? item.CompareNoCase(key) == 0 : item.Left(key.GetLength()).CompareNoCase(key) == 0)
             return i;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the toolkit widget of a control kind, wires its notifications to the owner window and
 // makes the window object of the matching class.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,10 +44,14 @@ constexpr const char* kGroupProperty = "tavGroup";
 void ClearRadioSiblings(QWidget* radio);
 // Creates a control window outside a template (the classes' Create); rect in pixels.
 BOOL CreateControl(CWnd& self, DlgCtl kind, LPCTSTR text, DWORD style, const RECT& rect, CWnd* pParentWnd, UINT nID);
-// The sorted position of a text in a list of texts compared without regard to case.
-int SortedIndex(const QStringList& items, const QString& text);
+// The text of a combo or list box's entry by index, read from the control itself (no copy of
+// the whole list per call: boxes hold tens of thousands of entries).
+using EntryText = std::function<QString(int)>;
+// The sorted position of a text among count entries kept sorted without regard to case: after
+// the entries equal to it. A binary search, so filling a sorted box is O(n log n).
+int SortedIndex(int count, const EntryText& entryAt, const QString& text);
 // Entry search of combo and list boxes: from after nStartAfter, wrapping round; CB_ERR when none.
-int FindEntry(const QStringList& items, int nStartAfter, const QString& text, bool exact);
+int FindEntry(int count, const EntryText& entryAt, int nStartAfter, const QString& text, bool exact);
 // The radio buttons of the group that starts with the given one, in template order.
 std::vector<CButton*> RadioGroupOf(CWnd& first);
 // Lets a list view's window object draw its rows while the list has the style LVS_OWNERDRAWFIXED.

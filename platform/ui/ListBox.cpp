@@ -13,12 +13,9 @@ using namespace tav::ui;
 namespace {
 QListWidget* List(HWND hWnd) { return qobject_cast<QListWidget*>(hWnd); }
 
-QStringList Items(const QListWidget* list)
+EntryText EntriesOf(const QListWidget* list)
 {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
+    return [list](int i) { return list->item(i)->text(); };
 }
 }  // namespace
 
@@ -32,7 +29,7 @@ int CListBox::AddString(LPCTSTR lpszItem)
     QListWidget* list = List(m_hWnd);
     if (!list)
         return LB_ERR;
-    const int index = (m_dwStyle & LBS_SORT) ? SortedIndex(Items(list), ToQ(lpszItem)) : list->count();
+    const int index = (m_dwStyle & LBS_SORT) ? SortedIndex(list->count(), EntriesOf(list), ToQ(lpszItem)) : list->count();
     return InsertString(index, lpszItem);
 }
 
@@ -111,13 +108,13 @@ int CListBox::GetTextLen(int nIndex) const
 int CListBox::FindString(int nStartAfter, LPCTSTR lpszItem) const
 {
     QListWidget* list = List(m_hWnd);
-    return list ? FindEntry(Items(list), nStartAfter, ToQ(lpszItem), false) : LB_ERR;
+    return list ? FindEntry(list->count(), EntriesOf(list), nStartAfter, ToQ(lpszItem), false) : LB_ERR;
 }
 
 int CListBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
 {
     QListWidget* list = List(m_hWnd);
-    return list ? FindEntry(Items(list), nIndexStart, ToQ(lpszFind), true) : LB_ERR;
+    return list ? FindEntry(list->count(), EntriesOf(list), nIndexStart, ToQ(lpszFind), true) : LB_ERR;
 }
 
 int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem)

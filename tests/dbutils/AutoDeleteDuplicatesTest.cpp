@@ -110,6 +110,34 @@ TEST_F(AutoDeleteDuplicatesTest, KeepsOneCopyOfEachGroupInEveryTable)
     EXPECT_FALSE(fs::exists(folder.File("ConvTemp.mdb")));
 }
 
+// A row whose values all stand in a fuller row is a copy of it, with its identical copies; a row
+// that has a value the other lacks is not. A protocol without a name fails its pass, and the run.
+TEST_F(AutoDeleteDuplicatesTest, ARowWhoseValuesAllStandInAFullerRowIsACopy)
+{
+    const std::string person = "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, LOCATION) VALUES ";
+    const std::string respirator = "INSERT INTO Respirat (DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, FFPASSLEV) VALUES ";
+    Execute({
+        person + "('SMITH', 'JOHN', 'B2', '', '')", person + "('SMITH', 'JOHN', 'B2', 'ACME', '')",
+        person + "('SMITH', 'JOHN', 'B2', '', '')", person + "('SMITH', 'JOHN', 'B2', '', 'PLANT 2')",
+        person + "('BROWN', 'AMY', 'C3', 'ACME', '')",
+        respirator + "('R1', 'ACME', 'M1', 'HALF', '')", respirator + "('R1', 'ACME', 'M1', 'HALF', '100')",
+        "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('', 'A')",
+    });
+    CAutoDeleteDuplicatesDlg removal;
+    removal.DelDupsAllTables();
+    EXPECT_TRUE(driver.Messages().empty());
+
+    std::multiset<std::string> people;
+    for (const auto& row : Rows(db, "People")) people.insert(row[1] + "|" + row[3] + "|" + row[4]);
+    EXPECT_EQ(people, (std::multiset<std::string>{"BROWN|ACME|", "SMITH|ACME|", "SMITH||PLANT 2"}));
+    EXPECT_EQ(removal.m_strCounts[4], "2");
+    EXPECT_EQ(Column("Respirat", 4), (std::multiset<std::string>{"100"}));
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 0) << "the protocol without a name";
+    EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
+    EXPECT_EQ(Text("Delete Duplicates Error Context"), "<none>");
+    EXPECT_EQ(Text("Delete Duplicates Error Desc"), "<none>");
+}
+
 // The hand-over keys on the ways out that do no removal.
 TEST_F(AutoDeleteDuplicatesTest, ReportsAnEmptyPathAndAFileThatDoesNotOpen)
 {

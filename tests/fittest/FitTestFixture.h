@@ -126,14 +126,23 @@ public:
     void SetLastOperator(const CString& strOperator) override { m_strLastOperator = strOperator; }
     CString GetCardPrinterName() override { return m_strCardPrinter; }
     CString GetReportPrinterName() override { return m_strReportPrinter; }
-    void SetSingleFitTestQuery(const CString& lastName, const CString& firstName, const CString& idNumber,
-                               const CString& testDate, const CString& description, const CString& testTime) override
+    void SetSingleFitTestQuery(const CString& sql) override { m_strReportSql = sql; }
+    // What the report would print: the overall fit factor and pass flag of each row its query reads.
+    void PrintFitTestReport(int nCopies) override
     {
-        m_printed.push_back(
-            ("query " + lastName + "|" + firstName + "|" + idNumber + "|" + testDate + "|" + description + "|" + testTime)
-                .str());
+        std::string printed = "report x" + std::to_string(nCopies) + " of";
+        CRecordset set(GetDatabase());
+        set.Open(CRecordset::snapshot, m_strReportSql, CRecordset::none);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            CString overall, passed;
+            set.GetFieldValue("OVERALLFF", overall);
+            set.GetFieldValue("OVERALLPAS", passed);
+            printed += " " + overall.str() + " " + passed.str();
+        }
+        set.Close();
+        CloseDatabase();
+        m_printed.push_back(printed);
     }
-    void PrintFitTestReport(int nCopies) override { m_printed.push_back("report x" + std::to_string(nCopies)); }
     void PrintFitTestCard() override { m_printed.push_back("card"); }
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
                             const CString& testDate, const CString& description, const CString& testTime) override
@@ -180,8 +189,9 @@ public:
     CString m_strLastOperator;
     CString m_strCardPrinter;
     CString m_strReportPrinter;
-    // The printing calls, in order ("query ...", "report xN", "card").
+    // The printing calls, in order ("report xN of <overall> <pass> ...", "card").
     std::vector<std::string> m_printed;
+    CString m_strReportSql;
     int m_nToolbarReleased = 0;
     CDailyCheckSettingsDlg m_dailySettings{nullptr};
     int m_nFitTestCommands = 0;

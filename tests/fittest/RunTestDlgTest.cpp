@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "database/FitTestDataManager.h"
 #include "fittest/RunTestDlg.h"
 #include "platform/base/Tick.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/fittest/RunTestFixture.h"
 
@@ -112,6 +114,23 @@ TEST_F(RunTestDlgTest, EachPhaseShowsItsTextsColoursAndButtons)
     EXPECT_EQ(Dlg().GetNextStep(), EWizardStep::End);
     EXPECT_EQ(m_tcp->Log().back(), "WSBEEP 1");  // released from remote control
     EXPECT_EQ(m_host.m_nToolbarReleased, 1);
+}
+
+// An earlier test of the person and respirator stored in the same minute is not the one View Record
+// shows: it shows the test just run, as stored.
+TEST_F(RunTestDlgTest, ViewRecordShowsTheTestJustStoredNotAnEarlierOneOfItsMinute)
+{
+    m_host.m_pOptions->m_options.nSaveOption = 0;
+    m_host.m_fitTest.OVERALLFF = 39;
+    m_host.m_fitTest.OVERALLPAS = FALSE;
+    ASSERT_TRUE(CFitTestDataManager().AddNewEntry());
+    Click(kStart);
+    ASSERT_TRUE(RunUntil([&] { return Text(kStatus) == "Fit Test stopped"; }));
+    tav::testing::UiDriver driver;
+    driver.OnDialog(45).Expect(164, "109").Expect(171, "Y").Click(1123);
+    Click(kViewRecord);
+    ExpectDone(driver);
+    EXPECT_EQ(Stored("OVERALLFF"), (std::vector<std::string>{"39", "109"}));
 }
 
 TEST_F(RunTestDlgTest, StopWhileAReadingIsAwaitedActsOnceTheReadingHasCome)

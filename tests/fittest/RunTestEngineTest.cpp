@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/StatusMessageDlg.h"
+#include "database/FitTestDataManager.h"
 #include "tests/fittest/RunTestFixture.h"
 
 namespace {
@@ -287,19 +288,39 @@ TEST_F(RunTestEngineTest, AFailedExerciseEndsTheTestOnlyUnderItsProtocolFlag)
     }
 }
 
-TEST_F(RunTestEngineTest, AFailingOverallUnderTheOptionEndsEarlyAndAveragesTheMeasuredPhases)
+// An early end counts only the exercises measured: the whole protocol's count over the measured
+// exercises' sum would store and print an overall fit factor above every one of them.
+TEST_F(RunTestEngineTest, AFailingOverallUnderTheOptionEndsEarlyAndCountsOnlyTheMeasuredExercises)
 {
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        std::vector<double> ambient, mask;
+        const char* overall;
+        int avgAmbient;
+    };
+    const Case cases[] = {
+        {"two exercises, ended after the first", {kThree[0], kThree[1]}, {1000, 1000}, {25}, "40", 1000},
+        {"three exercises, ended after the first", kThree, {1000, 3000}, {1000}, "2.0", 2000},
+    };
     m_host.m_pOptions->m_options.nEndOnFailedOverall = 1;
     m_host.m_pOptions->m_options.nSaveOption = 0;
-    UseProtocol({kThree, {}, 1, 2, 1, 2});
-    RunTest({1000, 3000}, {1000});  // exercise 1: 2
-    CRunTestEngine& engine = Engine();
-    EXPECT_EQ(m_view.m_messages,
-              std::vector<std::string>{"Fit Test aborted. Overall fit factor is below pass level. | Abort"});
-    EXPECT_EQ(engine.m_strLargeStatus, "Fit Test Complete Failed");
-    EXPECT_EQ(engine.m_strOverallFF, "6.0");  // 3 / (1/2)
-    EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, 2000);  // two measured phases, not three
-    EXPECT_EQ(Stored("AVGAMBIENT"), std::vector<std::string>{"2000"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseProtocol({c.names, {}, 1, 2, 1, 2});
+        m_view.m_messages.clear();
+        m_engine.reset();
+        RunTest(c.ambient, c.mask);
+        CRunTestEngine& engine = Engine();
+        EXPECT_EQ(m_view.m_messages,
+                  std::vector<std::string>{"Fit Test aborted. Overall fit factor is below pass level. | Abort"});
+        EXPECT_EQ(engine.m_strLargeStatus, "Fit Test Complete Failed");
+        EXPECT_EQ(engine.m_strOverallFF, c.overall);
+        EXPECT_EQ(m_host.m_fitTest.OVERALLFF, std::atoi(c.overall));
+        EXPECT_EQ(Stored("OVERALLFF").back(), std::to_string(std::atoi(c.overall)));
+        EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, c.avgAmbient);  // the measured phases only
+        EXPECT_EQ(Stored("AVGAMBIENT").back(), std::to_string(c.avgAmbient));
+    }
 }
 
 struct OutputCase {
@@ -318,17 +339,16 @@ struct OutputCase {
 
 TEST_F(RunTestEngineTest, SavingAndPrintingFollowTheOptions)
 {
-    const std::string query = "query O'NEIL|SEAN|A1|03/04/2026|M1 R2 HALF [100]|09:30";
     const std::string noCard = "No printer has been assigned for fit test card.\r\n\nSelect global fit test options and "
                                "print a sample card to assign a fit test card printer. | Fit Test Run Error";
     const std::string noReport = "No Printer has been Assigned for Fit Test Reports.\r\n\nSelect Report Function and "
                                  "Print a Report to Assign a Fit Test Report Printer. | Fit Test Run Error";
     const std::vector<OutputCase> cases = {
-        {"every output", 0, 0, 0, true, "CARDS", "REPORTS", 1, {"card", query, "report x2"}, {}, true},
-        {"failed, printed from a row stored and removed", 1, 0, 0, false, "CARDS", "REPORTS", 0, {query, "report x2"},
+        {"every output", 0, 0, 0, true, "CARDS", "REPORTS", 1, {"card", "report x2 of 200 Y"}, {}, true},
+        {"failed, printed from a copy never in the table", 1, 0, 0, false, "CARDS", "REPORTS", 0, {"report x2 of 20 N"},
          {}, false},
         {"nothing", 2, 2, 0, true, "CARDS", "REPORTS", 0, {"card"}, {}, false},
-        {"passed only", 1, 1, 1, true, "", "REPORTS", 1, {query, "report x2"}, {}, true},
+        {"passed only", 1, 1, 1, true, "", "REPORTS", 1, {"report x2 of 200 Y"}, {}, true},
         {"a print option from an edited INI", 0, 7, 1, true, "CARDS", "REPORTS", 1, {}, {}, true},
         {"no printers", 2, 0, 0, true, "", "", 0, {}, {noCard, noReport}, false},
     };
@@ -356,6 +376,30 @@ TEST_F(RunTestEngineTest, SavingAndPrintingFollowTheOptions)
         // A failed exercise ends the test as stopped.
         EXPECT_EQ(Engine().m_strStatus, c.passes ? "Fit Test Completed" : "Fit Test stopped");
     }
+}
+
+// Two tests of one person and respirator in one minute: the report printed after the second, and its
+// record, are the second test, not the first one of their key. The copy the report read is gone.
+TEST_F(RunTestEngineTest, TheReportAndTheRecordOfATestAreThatTestNotAnEarlierOneOfItsMinute)
+{
+    TY_FTOPTIONS& options = m_host.m_pOptions->m_options;
+    options.nSaveOption = 0;
+    options.nPrintOption = 0;
+    options.nCardPrinting = 1;
+    options.nReportCopies = 1;
+    m_host.m_strReportPrinter = "REPORTS";
+    UseProtocol({{kThree[0]}});
+    RunTest({1000, 1000}, {5.0});  // 200, passed
+    m_engine.reset();
+    RunTest({1000, 1000}, {25.6});  // 39, failed
+    EXPECT_EQ(m_host.m_printed, (std::vector<std::string>{"report x1 of 200 Y", "report x1 of 39 N"}));
+    EXPECT_EQ(Stored("OVERALLFF"), (std::vector<std::string>{"200", "39"}));
+    EXPECT_EQ(Column("SELECT count(*) FROM MSysFittestPrint"), std::vector<std::string>{"0"});
+
+    CFitTestDataManager manager;
+    ASSERT_TRUE(manager.LoadStoredEntry(m_host.m_fitTest));
+    EXPECT_EQ(m_host.m_fitTest.OVERALLFF, 39);
+    EXPECT_FALSE(m_host.m_fitTest.OVERALLPAS);
 }
 
 TEST_F(RunTestEngineTest, TheStoredFitFactorIsTheShownOneWhileThePassComesFromTheMeasuredOne)

@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <random>
+#include <signal.h>
+#include <thread>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/base/Profile.h"
@@ -36,13 +41,13 @@ protected:
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
     }
 
-    sim::AmbrixSimulator& StartSim(int model)
+    sim::AmbrixSimulator& StartSim(int model, const fs::path& dir = {})
     {
         m_scale = model >= 6420 ? kTcpScale : kSerialScale;
         sim::SimOptions options;
         options.model = model;
         options.comPort = 1;
-        options.comDir = (m_dir / "ports").string();
+        options.comDir = ((dir.empty() ? m_dir : dir) / "ports").string();
         options.noisePercent = 0;
         options.timeScale = m_scale;
         options.serialNumber = model >= 6420 ? "64201234" : "64112345";
@@ -51,30 +56,46 @@ protected:
         return *m_sim;
     }
 
-    // Runs the program on the script; the exit status.
-    int Run(const std::string& script)
+    // The shell command that runs the program on the script in the folder, its trace in trace.txt.
+    std::string Command(const std::string& script, const fs::path& dir, const std::string& launch)
     {
-        std::ofstream(m_dir / "ui.script") << script;
+        std::ofstream(dir / "ui.script") << script;
         const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
         std::string env = "TAVOLEN_COM_DIR=ports TAVOLEN_TIME_SCALE=" + std::to_string(m_scale) +
                           " TAVOLEN_IO_TIME_SCALE=0.05 TAVOLEN_PRINTERS=printers.ini TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen ";
         if (!m_sim->IsSerial())
             env += "TAVOLEN_AMBRIX_ADDRESS=127.0.0.1 TAVOLEN_AMBRIX_PORT=" + std::to_string(m_sim->TcpPort()) + " ";
-        const std::string command = "cd '" + m_dir.string() + "' && " + env + "timeout 300 '" + binary + "' 2> trace.txt";
-        const int raw = std::system(command.c_str());
+        return "cd '" + dir.string() + "' && " + env + launch + " '" + binary + "' 2> trace.txt";
+    }
+    // Runs the program on the script; the exit status.
+    int Run(const std::string& script, const fs::path& dir = {})
+    {
+        const int raw = std::system(Command(script, dir.empty() ? m_dir : dir, "timeout 300").c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
-    std::string Trace() { return ReadFile(m_dir / "trace.txt"); }
+    std::string Trace(const fs::path& dir = {}) { return ReadFile((dir.empty() ? m_dir : dir) / "trace.txt"); }
 
-    std::string Query(const std::string& sql)
+    std::string Query(const std::string& sql, const fs::path& dir = {})
     {
-        const std::string command = "cd '" + m_dir.string() + "' && sqlite3 Tavolen3Data.mdb \"" + sql + "\" > query.txt";
+        const fs::path in = dir.empty() ? m_dir : dir;
+        const std::string command = "cd '" + in.string() + "' && sqlite3 Tavolen3Data.mdb \"" + sql + "\" > query.txt";
         EXPECT_EQ(std::system(command.c_str()), 0) << sql;
-        return ReadFile(m_dir / "query.txt");
+        return ReadFile(in / "query.txt");
     }
-    void Ini(const char* section, const char* key, const char* value)
+    void Ini(const char* section, const char* key, const char* value, const fs::path& dir = {})
     {
-        WritePrivateProfileString(section, key, value, (m_dir / "Tavolen.ini").c_str());
+        WritePrivateProfileString(section, key, value, ((dir.empty() ? m_dir : dir) / "Tavolen.ini").c_str());
+    }
+    // Every test printed on the PDF report printer of the folder, over TCP.
+    void PrintEveryTest(const char* saveOption, const fs::path& dir = {})
+    {
+        const fs::path in = dir.empty() ? m_dir : dir;
+        Ini("FitTestOptions", "TY_SAVE_OPTIONS", saveOption, in);
+        Ini("FitTestOptions", "TY_PRINT_OPTIONS", "0", in);
+        for (const auto& [key, value] : {std::pair{"PrinterName", "PDF"}, {"Spooler", "PDF"}, {"Port", "PDF"}})
+            Ini("PrinterConfig", key, value, in);
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "printers.ini", in / "printers.ini");
+        Ini("TCPIPSelect", "Port Type", "1", in);
     }
 
     TempFolder m_folder;
@@ -178,17 +199,9 @@ TEST_F(RunTestProgramTest, ANewerInstrumentOverTcpGivesTheExactFitFactorsOfItsRe
     auto query = [this](const std::string& sql) { return Query(sql); };
     AddProtocol(query, "RUN ONE", {"NORMAL_BREATHING"}, "");
     AddProtocol(query, "RUN FOUR", {"NORMAL_BREATHING", "DEEP_BREATHING", "TALKING", "GRIMACE"}, "2");
-    // Every test is printed, only passed ones saved: the failed one is stored for printing and removed.
-    Ini("FitTestOptions", "TY_SAVE_OPTIONS", "1");
-    Ini("FitTestOptions", "TY_PRINT_OPTIONS", "0");
-    Ini("PrinterConfig", "PrinterName", "PDF");
-    Ini("PrinterConfig", "Spooler", "PDF");
-    Ini("PrinterConfig", "Port", "PDF");
-    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "printers.ini", m_dir / "printers.ini");
-    Ini("TCPIPSelect", "Port Type", "1");
+    // Every test is printed, only passed ones saved: the failed one is printed from a copy of it.
+    PrintEveryTest("1");
 
-    // The failed test first: it is stored for printing and removed again while it is the only row of
-    // its key (tests of one person, respirator and date within a minute share the key).
     std::vector<double> readings = Readings({1000, 1000}, {500});
     for (const auto& more : {Readings({1000, 1200}, {2.0}),
                              Readings({1000, 1000, 1000, 1000, 1000}, {10, 5, 2.5}, {false, true}),
@@ -293,4 +306,96 @@ TEST_F(RunTestProgramTest, APassedTestPrintsItsReportCopiesAndOneCard)
     if (const char* keep = std::getenv("TAVOLEN_KEEP_PRINTOUTS"))
         for (const auto& entry : fs::directory_iterator(out))
             fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+// Two tests of one person and respirator in one minute, the first passed, the second failed: the
+// report printed after the second is the second.
+TEST_F(RunTestProgramTest, TheSecondTestOfAMinutePrintsAndShowsItself)
+{
+    AddProtocol([this](const std::string& sql) { return Query(sql); }, "RUN ONE", {"NORMAL_BREATHING"}, "");
+    PrintEveryTest("0");
+    std::vector<double> readings = Readings({1000, 1000}, {5});  // 200
+    const std::vector<double> failed = Readings({1000, 1000}, {25.6});  // 39
+    readings.insert(readings.end(), failed.begin(), failed.end());
+    std::string line = "script";
+    for (double v : readings)
+        line += " " + std::to_string(v);
+    StartSim(6420).Steer(line);
+    const std::string script =
+        kFirstStart + RunProtocol("RUN ONE", "Fit Test Completed", {"expect 277 200"}, "336") + kNextTest +
+        RunProtocol("RUN ONE", "Fit Test stopped", {"expect 277 39"}, "1122") + kExit;
+    ASSERT_EQ(Run(script), 0) << Trace();
+    EXPECT_EQ(Query("SELECT OVERALLFF, OVERALLPAS FROM Fittest"), "200|Y\n39|N\n");
+    const std::string report =
+        tav::test::Shell("pdftotext -layout '" + (m_dir / "printouts" / "Tavolen-2.pdf").string() + "' -");
+    const size_t overall = report.find("OVERALL FIT FACTOR");
+    ASSERT_NE(overall, std::string::npos) << report;
+    std::string shown = report.substr(overall, report.find('\n', overall) - overall);
+    while (shown.find("  ") != std::string::npos)
+        shown.replace(shown.find("  "), 2, " ");
+    EXPECT_EQ(shown, "OVERALL FIT FACTOR 39 N") << report;
+}
+
+// A failed test that is not saved but printed is never a row of the Fittest table, wherever the
+// program is killed; the copy the report reads is gone after the next start. The kills come at
+// random moments of the run, as the report's PDF appears, and as soon as the file holds the test.
+TEST_F(RunTestProgramTest, AFailedTestPrintedButNotSavedIsNeverStoredWhateverMomentTheProgramDies)
+{
+    const std::string restart = R"(
+optional dialog 237
+  click 1159
+optional dialog 192
+  click 1129
+optional message "Perform Daily Checks?" answer IDNO
+optional dialog 14
+  click 1123
+)" + std::string(kExit);
+    const auto count = [](const fs::path& dir, const std::string& sql) {
+        const std::string out = tav::test::Shell("cd '" + dir.string() + "' && sqlite3 Tavolen3Data.mdb \"" + sql + "\" 2>&1");
+        return std::atoi(out.c_str());
+    };
+    const auto failedRows = [&](const fs::path& dir) { return count(dir, "SELECT count(*) FROM Fittest WHERE OVERALLPAS = 'N'"); };
+    const auto copies = [&](const fs::path& dir) { return count(dir, "SELECT count(*) FROM MSysFittestPrint"); };
+    std::mt19937 random(30);
+    constexpr int kRounds = 9;
+    int copiesLeft = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path dir = m_dir / ("round" + std::to_string(round));
+        fs::create_directories(dir / "ports");
+        fs::copy_file(m_dir / "Tavolen3Data.mdb", dir / "Tavolen3Data.mdb");
+        AddProtocol([&](const std::string& sql) { return Query(sql, dir); }, "RUN ONE", {"NORMAL_BREATHING"}, "");
+        PrintEveryTest("1", dir);
+        std::string line = "script";
+        for (double v : Readings({1000, 1000}, {25.6}))
+            line += " " + std::to_string(v);
+        StartSim(6420, dir).Steer(line);
+        const std::string script = kFirstStart + RunProtocol("RUN ONE", "Fit Test stopped", {}, "1122") + kExit;
+        const pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", Command(script, dir, "exec").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        const auto waitFor = [&](const std::function<bool()>& state) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!state() && waitpid(child, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        if (round % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000000));
+        else if (round % 3 == 1)
+            waitFor([&] { return fs::exists(dir / "printouts" / "Tavolen-1.pdf"); });
+        else
+            waitFor([&] { return copies(dir) + failedRows(dir) > 0; });
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(failedRows(dir), 0) << Trace(dir);
+        copiesLeft += copies(dir);
+
+        ASSERT_EQ(Run(restart, dir), 0) << Trace(dir);
+        EXPECT_EQ(failedRows(dir), 0);
+        EXPECT_EQ(copies(dir), 0) << "the copy goes at the next start";
+    }
+    std::cout << copiesLeft << " of " << kRounds << " kills left the copy of the test to the next start\n";
 }

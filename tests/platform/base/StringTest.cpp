@@ -23,6 +23,8 @@ TEST(CString, CaseMappingHandlesNonAsciiLetters)
     EXPECT_EQ(s, "MÜLLER-ßÉ STRAßE");
     s.MakeLower();
     EXPECT_EQ(s, "müller-ßé straße");
+    EXPECT_EQ(CString("ŉ ǰ ﬁ ǆ").MakeUpper(), "ŉ ǰ ﬁ Ǆ") << "no letter becomes two";
+    EXPECT_EQ(CString("stra\xDF" "e").MakeUpper(), "STRA\xDF" "E") << "bytes that are not UTF-8 stay";
     EXPECT_EQ(CString("ÉCOLE").CompareNoCase("école"), 0);
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -296,6 +301,43 @@ TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)
     EXPECT_EQ(combo->DeleteString(3), 3);
     EXPECT_EQ(combo->GetCurSel(), CB_ERR);
     dlg.DestroyWindow();
+}
+
+// Sorted boxes place each new entry by a binary search: in any order of insertion they end in
+// the order a stable sort without regard to case gives, equal texts in the order they came.
+TEST(SortedBoxes, AnyInsertionOrderEndsSortedAndStable)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 100, 20), &parent, 2001));
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LBS_SORT, CRect(0, 0, 100, 100), &parent, 2002));
+    std::vector<CString> texts;
+    for (const char* name : {"SMITH", "smith", "Smith", "ADAMS", "zeta", "O'NEIL", "ONEIL", "", "a", "B", "b", "MILLER, JR"})
+        for (int copy = 0; copy < 3; ++copy)
+            texts.push_back(copy ? CString(name) + CString(std::to_string(copy).c_str()) : CString(name));
+    std::mt19937 random(7);
+    for (int round = 0; round < 5; ++round) {
+        std::shuffle(texts.begin(), texts.end(), random);
+        combo.ResetContent();
+        list.ResetContent();
+        for (const CString& text : texts) {
+            combo.AddString(text);
+            list.AddString(text);
+        }
+        std::vector<CString> expected = texts;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+            CString fromCombo, fromList;
+            combo.GetLBText(i, fromCombo);
+            list.GetText(i, fromList);
+            ASSERT_EQ(fromCombo, expected[i]) << "round " << round << ", entry " << i;
+            ASSERT_EQ(fromList, expected[i]) << "round " << round << ", entry " << i;
+        }
+    }
+    parent.DestroyWindow();
 }
 
 TEST(ListCtrl, ColumnsItemsSelectionAndSearch)

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QFont>
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -236,6 +239,45 @@ TEST(Spin, StepsNotifyTheParentAndShowThePositionInTheBuddy)
     EXPECT_EQ(spin->GetPos(), 5);
     spin->SetPos(99);
     EXPECT_EQ(spin->GetPos(), 60) << "the position stays in the range";
+    dlg.DestroyWindow();
+}
+
+namespace {
+constexpr UINT kUpperCaseTemplate = 9019;
+const bool upperCaseRegistered = AfxRegisterDialogTemplate({kUpperCaseTemplate, "Person", 160, 40, {},
+    {
+        {DlgCtl::EditText, 1100, "", {7, 7, 80, 12}, ES_UPPERCASE},
+        {DlgCtl::ComboBox, 1101, "", {7, 22, 80, 60}, CBS_DROPDOWN | CBS_UPPERCASE},
+        {DlgCtl::EditText, 1102, "", {90, 7, 60, 28}, ES_MULTILINE | ES_UPPERCASE},
+    }});
+}  // namespace
+
+// Typed or set, an upper-case edit maps each letter to one letter, as Windows does: "ß" and the
+// letters whose upper case is two letters elsewhere stay as they are.
+TEST(Edit, UpperCaseEditsMapEachLetterToOneLetter)
+{
+    (void)upperCaseRegistered;
+    CDialog dlg(kUpperCaseTemplate);
+    ASSERT_TRUE(dlg.Create(kUpperCaseTemplate));
+    auto* edit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(1100)->m_hWnd);
+    auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(1101)->m_hWnd);
+    ASSERT_TRUE(edit && combo && combo->lineEdit());
+    for (QLineEdit* line : {edit, combo->lineEdit()}) {
+        line->insert(QString::fromUtf8("straße ŉ ﬁx"));
+        EXPECT_EQ(line->text().toStdString(), "STRAßE ŉ ﬁX");
+    }
+    auto* note = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1102)->m_hWnd);
+    ASSERT_TRUE(note);
+    note->insertPlainText(QString::fromUtf8("straße"));
+    note->insertPlainText("n");
+    EXPECT_EQ(note->toPlainText().toStdString(), "STRAßEN");
+    EXPECT_EQ(note->textCursor().position(), 7) << "typing goes on where it was";
+    for (UINT id : {1100, 1102}) {
+        dlg.SetDlgItemText(static_cast<int>(id), "müller straße");
+        CString text;
+        dlg.GetDlgItemText(static_cast<int>(id), text);
+        EXPECT_EQ(text, "MÜLLER STRAßE") << id;
+    }
     dlg.DestroyWindow();
 }
 
