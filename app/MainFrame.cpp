@@ -774,8 +774,8 @@ void CMainFrame::OnRepairCompact()
 }
 
 void CMainFrame::OnSplitDatabase() { RunDatabaseDialog<CDbSplitByDate>(); }
-// Both start the conversion tool and do not wait for it. A failed start is told for both: a
-// Synchronize that silently did nothing would leave the operator waiting for a window.
+// Both start the conversion tool in the start-up folder and do not wait for it. A failed start is
+// told for both: a Synchronize that silently did nothing would leave the operator waiting for a window.
 void CMainFrame::StartMigrex(LPCTSTR parameters)
 {
     m_nMode = 1;

@@ -1,5 +1,6 @@
 #include "core/FitTestOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 namespace {
 constexpr char kSection[] = "FitTestOptions";
 constexpr int kLabelLength = 10;
+constexpr int kMinCopies = 1;
+constexpr int kMaxCopies = 9;
 constexpr const char* kLabelKeys[4] = {"CUSTOM1LABEL", "CUSTOM2LABEL", "CUSTOM3LABEL", "CUSTOM4LABEL"};
 
 constexpr UINT IDC_SAVE_ALL = 596;
@@ -174,7 +177,8 @@ void CFitTestOptions::ReadIniOptions()
     m_options.nFitFactorWarningLevel = readInt("FTO_SUSPECT_FFLVL", 100000);
     m_options.nSaveOption = readInt("TY_SAVE_OPTIONS", 1);
     m_options.nPrintOption = readInt("TY_PRINT_OPTIONS", 2);
-    m_options.nReportCopies = readInt("FTO_APRINT_COPIES", 1);
+    // As many copies as the dialog's spin offers: an edited count never prints the report without end.
+    m_options.nReportCopies = std::clamp(readInt("FTO_APRINT_COPIES", 1), kMinCopies, kMaxCopies);
     m_options.nDateFormat = readInt("TY_DATE_FORMAT", 0);
     static constexpr const char* kLabelDefaults[4] = {CUSTOM1_DEFAULT, CUSTOM2_DEFAULT, CUSTOM3_DEFAULT, CUSTOM4_DEFAULT};
     for (int i = 0; i < 4; ++i) {
@@ -245,7 +249,7 @@ BOOL CFitTestOptions::OnInitDialog()
     static_cast<CEdit*>(GetDlgItem(IDC_SUSPECT_LEVEL))->LimitText(7);
     for (UINT id : IDC_LABEL_EDITS)
         static_cast<CEdit*>(GetDlgItem(static_cast<int>(id)))->LimitText(kLabelLength);
-    m_spinCopies.SetRange(1, 9);
+    m_spinCopies.SetRange(kMinCopies, kMaxCopies);
     ShowOptions();
     return TRUE;
 }

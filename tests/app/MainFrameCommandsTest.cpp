@@ -228,8 +228,8 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
     }
 }
 
-// Synchronize and Convert start the conversion tool of the start-up folder behind a closed database
-// and do not wait; a start that fails is told for both.
+// Synchronize and Convert start the conversion tool of the start-up folder in that folder, behind a
+// closed database, and do not wait; a start that fails is told for both.
 TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
 {
     const fs::path database = m_dir / "Fit.mdb";

@@ -205,6 +205,28 @@ TEST_F(ReportDialog, ReportCountAndSelectionFromTheFile)
     }
 }
 
+// A definition whose REPORT_INDEX names no report of the list (edited, or damaged) is viewed as the
+// report whose section it is, with that report's title.
+TEST_F(ReportDialog, AReportIndexOutsideTheListIsTheSectionsOwn)
+{
+    for (const char* index : {"-100000", "-5", "8", "2147483647"}) {
+        std::string section = UserSection(7, "MINE", "");
+        section.replace(section.find("REPORT_INDEX=7"), 14, std::string("REPORT_INDEX=") + index);
+        WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=8\r\n" + section);
+        m_report = std::make_unique<CReportDlg>();
+        Open();
+        Choose(7);
+        {
+            tav::testing::UiDriver driver;
+            driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report template in this test
+            Click(CReportDlg::IDC_VIEW);
+        }
+        EXPECT_EQ(m_report->m_nReportIndex, 7) << index;
+        EXPECT_EQ(m_report->GetReportTitle(), "MINE") << index;
+        m_report->DestroyWindow();
+    }
+}
+
 // Reset Report Column Widths writes the built-in widths into the selected report's own section.
 TEST_F(ReportDialog, ResetColumnWidthsOfAUserReport)
 {
