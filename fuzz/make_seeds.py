@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the crafted seeds of the fuzz targets that are easier made than kept by hand:
-the workbooks that made the reader read one part of the file many times."""
+the workbooks that made the reader read one part of the file many times, the dBase table whose memo
+field names a block of more digits than a number holds, and the INI file with comments that look
+like the mark of an in-place write."""
 import os
 import struct
 
@@ -64,9 +66,38 @@ def table_sector_listed_again(sectors=128):
     return header(12, [fat], fat, difat_start=0, difat_count=fat).ljust(size, b'\0') + bytes(body)
 
 
+def memo_block_of_many_digits():
+    """A dBase III table with a text field and a memo field of 25 characters, whose one row names
+    memo block 9999999999999999999999999."""
+    fields = [(b'NAME', b'C', 10), (b'NOTES', b'M', 25)]
+    record = b' ' + b'SMITH'.ljust(10) + b'9' * 25
+    header_length = 32 + 32 * len(fields) + 1
+    h = bytearray(32)
+    h[0] = 0x83
+    h[1:4] = bytes([126, 3, 1])
+    struct.pack_into('<IHH', h, 4, 1, header_length, len(record))
+    for name, kind, width in fields:
+        d = bytearray(32)
+        d[0:len(name)] = name
+        d[11:12] = kind
+        d[16] = width
+        h += d
+    return bytes(h) + b'\r' + record + b'\x1a'
+
+
+def comments_like_an_in_place_mark():
+    """An INI file with comments a user or another program wrote that read like the old mark of an
+    in-place write, with CR LF, LF and CR line ends, and keys after each."""
+    lines = [b'[Section]', b'Before=1', b';unfinished in-place write', b'After=2']
+    return (b'\r\n'.join(lines) + b'\r\n' + b'\n'.join(lines[2:]) + b'\n' + b'\r'.join(lines[2:]) + b'\r'
+            + b';unfinished in-place write\r\n' * 200 + b'Last=3\r\n')
+
+
 if __name__ == '__main__':
-    seeds = os.path.join(HERE, 'seeds', 'fuzz_workbook')
-    for name, data in (('sheet-entries-on-one-sheet.xls', sheet_entries_on_one_sheet()),
-                       ('table-sector-listed-again.xls', table_sector_listed_again())):
-        with open(os.path.join(seeds, name), 'wb') as f:
+    for target, name, data in (
+            ('fuzz_workbook', 'sheet-entries-on-one-sheet.xls', sheet_entries_on_one_sheet()),
+            ('fuzz_workbook', 'table-sector-listed-again.xls', table_sector_listed_again()),
+            ('fuzz_dbase', 'memo-block-of-many-digits.dbf', memo_block_of_many_digits()),
+            ('fuzz_ini', 'comments-like-an-in-place-mark.ini', comments_like_an_in_place_mark())):
+        with open(os.path.join(HERE, 'seeds', target, name), 'wb') as f:
             f.write(data)
