@@ -415,17 +415,39 @@ CString CFitTestOptions::GetDateFormatText() const
     }
 }
 
+namespace {
+// Where month, day and year stand in a date of the display format.
+struct DateFields {
+    int monthAt, dayAt, yearAt;
+};
+
+DateFields FieldsOfFormat(int format)
+{
+    switch (format) {
+    case 1:
+        return {3, 0, 6};
+    case 2:
+        return {5, 8, 0};
+    default:
+        return {0, 3, 6};
+    }
+}
+}  // namespace
+
 CTime CFitTestOptions::ParseDate(const CString& text) const
 {
-    static constexpr char kYearMessage[] = "Year value should be between 1970 and 2050!\r\nm=%d d=%d y=%d";
-    switch (m_options.nDateFormat) {
-    case 1:
-        return ParseDateAt(text, 3, 0, 6, kYearMessage);
-    case 2:
-        return ParseDateAt(text, 5, 8, 0, kYearMessage);
-    default:
-        return ParseDateAt(text, 0, 3, 6, kYearMessage);
-    }
+    const DateFields f = FieldsOfFormat(m_options.nDateFormat);
+    return ParseDateAt(text, f.monthAt, f.dayAt, f.yearAt,
+                       "Year value should be between 1970 and 2050!\r\nm=%d d=%d y=%d");
+}
+
+BOOL CFitTestOptions::IsShownDate(const CString& text) const
+{
+    const DateFields f = FieldsOfFormat(m_options.nDateFormat);
+    const int month = FieldValue(text, f.monthAt, 2), day = FieldValue(text, f.dayAt, 2);
+    const int year = FieldValue(text, f.yearAt, 4);
+    if (year < 1970 || year > 2050 || month < 1 || month > 12 || day < 1 || day > 31) return FALSE;
+    return FormatDate(CTime(year, month, day, 0, 0, 0, -1)) == text;
 }
 
 CTime CFitTestOptions::ParseDateMDY(const CString& text) const

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/data/DataSourceRegistry.h"
@@ -328,13 +329,21 @@ SQLRETURN ConnectDbase(Dbc* d, const CString& connect, const CString& folder, SQ
 }
 }  // namespace
 
-SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
-                           SQLSMALLINT outMax, SQLSMALLINT* outLength, SQLUSMALLINT)
+SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
+                           SQLSMALLINT outMax, SQLSMALLINT* outLength, SQLUSMALLINT completion)
 {
     Dbc* d = As<Dbc>(dbc, SQL_HANDLE_DBC);
     if (!d) return SQL_INVALID_HANDLE;
     if (d->engine) return Error(d, "08002", "Connection name in use");
     CString connect = Text(in, inLength).c_str();
+    // The data-source dialog: asked for, or completing an empty text, with a window to own it.
+    const bool prompt = completion == SQL_DRIVER_PROMPT ||
+                        (completion != SQL_DRIVER_NOPROMPT && CString(connect).Trim().IsEmpty());
+    if (prompt && window && CDataSourceRegistry::GetPrompt()) {
+        std::optional<CString> chosen = CDataSourceRegistry::GetPrompt()(window);
+        if (!chosen) return SQL_NO_DATA;
+        connect = *chosen;
+    }
     try {
         CString folder;
         if (CDbaseFolder::IsDbaseConnect(connect, folder)) return ConnectDbase(d, connect, folder, out, outMax, outLength);
