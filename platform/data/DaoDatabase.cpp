@@ -1,18 +1,7 @@
 #include "platform/data/DaoDatabase.h"
 
+#include "platform/data/DaoGuard.h"
 #include "platform/data/EngineDatabase.h"
-
-namespace {
-template <class F>
-auto Guard(F step)
-{
-    try {
-        return step();
-    } catch (const CEngineError& e) {
-        throw new CDaoException(e.what());
-    }
-}
-}  // namespace
 
 CDaoDatabase::CDaoDatabase() = default;
 CDaoDatabase::~CDaoDatabase() = default;
@@ -20,14 +9,14 @@ CDaoDatabase::~CDaoDatabase() = default;
 void CDaoDatabase::Create(LPCTSTR name, LPCTSTR, int)
 {
     Close();
-    m_engine = Guard([&] { return std::make_unique<CEngineDatabase>(name, CEngineDatabase::Mode::Create); });
+    m_engine = DaoGuard([&] { return std::make_unique<CEngineDatabase>(name, CEngineDatabase::Mode::Create); });
 }
 
 void CDaoDatabase::Open(LPCTSTR name, BOOL, BOOL readOnly, LPCTSTR)
 {
     Close();
     auto mode = readOnly ? CEngineDatabase::Mode::OpenReadOnly : CEngineDatabase::Mode::Open;
-    m_engine = Guard([&] { return std::make_unique<CEngineDatabase>(name, mode); });
+    m_engine = DaoGuard([&] { return std::make_unique<CEngineDatabase>(name, mode); });
 }
 
 void CDaoDatabase::Close() { m_engine.reset(); }
@@ -43,19 +32,19 @@ CEngineDatabase& CDaoDatabase::Engine()
 void CDaoDatabase::Execute(LPCTSTR sql, int)
 {
     CEngineDatabase& engine = Engine();
-    m_lRecordsAffected = Guard([&] { return engine.Execute(sql); });
+    m_lRecordsAffected = DaoGuard([&] { return engine.Execute(sql); });
 }
 
 short CDaoDatabase::GetTableDefCount()
 {
     CEngineDatabase& engine = Engine();
-    return Guard([&] { return static_cast<short>(engine.TableNames().size()); });
+    return DaoGuard([&] { return static_cast<short>(engine.TableNames().size()); });
 }
 
 void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD)
 {
     CEngineDatabase& engine = Engine();
-    std::vector<CString> names = Guard([&] { return engine.TableNames(); });
+    std::vector<CString> names = DaoGuard([&] { return engine.TableNames(); });
     if (index < 0 || index >= static_cast<int>(names.size())) throw new CDaoException("Item not found in this collection.", 3265);
     info.m_strName = names[static_cast<size_t>(index)];
     info.m_lAttributes = 0;

@@ -2,24 +2,13 @@
 
 #include <filesystem>
 
+#include "platform/data/DaoGuard.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/EngineFileLock.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-template <class F>
-auto Guard(F step)
-{
-    try {
-        return step();
-    } catch (const CEngineError& e) {
-        throw new CDaoException(e.what());
-    } catch (const fs::filesystem_error& e) {
-        throw new CDaoException(e.what());
-    }
-}
 
 // "Fit.mdb" is kept as "FitDamaged.mdb" (then "FitDamaged2.mdb"...). The file itself, linked there by
 // a repair that was cut short, is used again.
@@ -38,18 +27,18 @@ fs::path DamagedName(const fs::path& file)
 
 void CDaoWorkspace::CompactDatabase(LPCTSTR source, LPCTSTR destination, LPCTSTR, int)
 {
-    Guard([&] { CEngineDatabase::CompactFile(source, destination); });
+    DaoGuard([&] { CEngineDatabase::CompactFile(source, destination); });
 }
 
 void CDaoWorkspace::CopyDatabase(LPCTSTR source, LPCTSTR destination)
 {
-    Guard([&] { CEngineDatabase::CopyFile(source, destination); });
+    DaoGuard([&] { CEngineDatabase::CopyFile(source, destination); });
 }
 
 CDaoRepairReport CDaoWorkspace::RepairDatabase(LPCTSTR name)
 {
     auto hold = LockDatabase(name);
-    return Guard([&] {
+    return DaoGuard([&] {
         CDaoRepairReport report;
         try {
             CEngineDatabase::CheckFile(name);
@@ -71,12 +60,12 @@ CDaoRepairReport CDaoWorkspace::RepairDatabase(LPCTSTR name)
 
 void CDaoWorkspace::ReplaceDatabase(LPCTSTR source, LPCTSTR target)
 {
-    Guard([&] { CEngineDatabase::ReplaceFile(source, target); });
+    DaoGuard([&] { CEngineDatabase::ReplaceFile(source, target); });
 }
 
 std::unique_ptr<CEngineFileLock> CDaoWorkspace::LockDatabase(LPCTSTR name, BOOL workFile)
 {
-    auto lock = Guard([&] { return CEngineFileLock::Exclusive(name, workFile); });
+    auto lock = DaoGuard([&] { return CEngineFileLock::Exclusive(name, workFile); });
     if (!lock) throw new CDaoException(CString("Could not use '") + name + "'; file already in use.", 3045);
     return lock;
 }
