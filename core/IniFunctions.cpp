@@ -21,6 +21,13 @@ BOOL WriteProfileDouble(LPCTSTR section, LPCTSTR key, double value, LPCTSTR iniP
     return WritePrivateProfileString(section, key, text, iniPath);
 }
 
+CString GetProfileText(LPCTSTR section, LPCTSTR key, LPCTSTR def, DWORD size, LPCTSTR iniPath)
+{
+    CString text;
+    GetPrivateProfileString(section, key, def, text, size, iniPath);
+    return text;
+}
+
 float GetProfileDouble(LPCTSTR section, LPCTSTR key, double def, LPCTSTR iniPath)
 {
     errno = 0;

@@ -3,6 +3,8 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+// The value of the key, cut at size-1 characters; the default when the key is missing.
+CString GetProfileText(LPCTSTR section, LPCTSTR key, LPCTSTR def, DWORD size, LPCTSTR iniPath);
 // Writes the value as "%d".
 BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR iniPath);
 // Writes the value as "%f" (six decimals).

@@ -53,14 +53,6 @@ void ForEachNumber(TY_FITTEST& r, CFitTestDbSet& s, F f)
     f(r.OVERALLFF, s.m_OVERALLFF);
 }
 
-CString CutAtComma(CString& rest)
-{
-    int comma = rest.Find(',');
-    CString piece = comma < 0 ? CString() : rest.Left(comma);
-    if (comma >= 0) rest = rest.Mid(comma + 1);
-    return piece;
-}
-
 CString DateLiteral(const CTime& date)
 {
     const CString mdy = FormatDateMDY(date);

@@ -19,6 +19,15 @@ unsigned TextToNumber(const CString& text)
     return value;
 }
 
+CString CutAtComma(CString& rest)
+{
+    const int comma = rest.Find(',');
+    if (comma < 0) return CString();
+    CString piece = rest.Left(comma);
+    rest = rest.Mid(comma + 1);
+    return piece;
+}
+
 CString NumberText(unsigned value)
 {
     CString text;

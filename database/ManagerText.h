@@ -10,6 +10,9 @@ CString SqlText(CString text);
 
 // The decimal value of the text's leading digits; 0 for an empty or non-numeric text.
 unsigned TextToNumber(const CString& text);
+// The text before the first comma, and the rest after it; without a comma an empty text, the rest
+// left as it is. Nothing is trimmed.
+CString CutAtComma(CString& rest);
 // "%u".
 CString NumberText(unsigned value);
 // "Y" for TRUE, "N" for FALSE; and TRUE only for "Y".

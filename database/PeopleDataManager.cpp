@@ -22,15 +22,6 @@ int CompareAsTheEngine(const CString& a, const CString& b)
         if (fold(s[i]) != fold(t[i])) return fold(s[i]) < fold(t[i]) ? -1 : 1;
     return s.size() == t.size() ? 0 : s.size() < t.size() ? -1 : 1;
 }
-
-CString CutAtComma(CString& rest)
-{
-    int comma = rest.Find(',');
-    CString piece = comma < 0 ? CString() : rest.Left(comma);
-    if (comma >= 0) rest = rest.Mid(comma + 1);
-    rest.TrimLeft();
-    return piece;
-}
 }  // namespace
 
 CPeopleDataManager::CPeopleDataManager()
@@ -131,7 +122,9 @@ CString CPeopleDataManager::MakeNameListEntry(const CString& a, const CString& b
 void CPeopleDataManager::ParseNameListEntry(CString entry, TY_PERSON* p)
 {
     p->LASTNAME = CutAtComma(entry);
+    entry.TrimLeft();
     p->FIRSTNAME = CutAtComma(entry);
+    entry.TrimLeft();
     p->IDNUMBER = entry;
 }
 

@@ -51,15 +51,14 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 
 CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
-CString ReadText(LPCTSTR key)
-{
-    char text[256] = {};
-    GetPrivateProfileString(kSection, key, "", text, sizeof text, IniPath());
-    return text;
-}
-
 CString FileName(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
-CString FolderOf(const CString& path) { return path.Left(path.ReverseFind('/') + 1); }
+// The folder as the default is kept: ending in "/"; empty while the path names no folder.
+CString DefaultFolderOf(const CString& path)
+{
+    if (path.Find('/') < 0) return CString();
+    const CString folder = FolderOf(path);
+    return folder == "/" ? folder : folder + "/";
+}
 
 }  // namespace
 
@@ -81,7 +80,7 @@ BOOL CBackupDatabaseDlg::CopyBackupFile(const CString& from, const CString& to, 
 
 BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
 {
-    const CString defaultFolder = ReadText("DefaultDestPathName");
+    const CString defaultFolder = GetProfileText(kSection, "DefaultDestPathName", "", 256, IniPath());
     // A default folder that was cleared ("None") or never set sends nothing elsewhere.
     if (GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1 && !defaultFolder.IsEmpty() &&
         defaultFolder != kNone)
@@ -127,7 +126,8 @@ BOOL CBackupDatabaseDlg::OnInitDialog()
     CWaitCursor wait;
     GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
     m_bUseDefaultFolder = GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1;
-    m_strDefaultFolder = m_bUseDefaultFolder ? ReadText("DefaultDestPathName") : CString(kNone);
+    m_strDefaultFolder =
+        m_bUseDefaultFolder ? GetProfileText(kSection, "DefaultDestPathName", "", 256, IniPath()) : CString(kNone);
     ShowDefaultFolder();
     m_strSource = CDatabaseHost::Get().GetActiveDbPath();
     SetDlgItemText(IDC_SOURCE, m_strSource);
@@ -183,7 +183,7 @@ void CBackupDatabaseDlg::OnDefaultFolder()
 {
     m_bUseDefaultFolder = IsDlgButtonChecked(IDC_USE_DEFAULT_FOLDER) == BST_CHECKED;
     GetDlgItemText(IDC_DESTINATION, m_strDestination);
-    m_strDefaultFolder = m_bUseDefaultFolder ? FolderOf(m_strDestination) : CString(kNone);
+    m_strDefaultFolder = m_bUseDefaultFolder ? DefaultFolderOf(m_strDestination) : CString(kNone);
     ShowDefaultFolder();
     WritePrivateProfileString(kSection, "UseDefaultLocation", m_bUseDefaultFolder ? "1" : "0", IniPath());
     WritePrivateProfileString(kSection, "DefaultDestPathName", m_strDefaultFolder, IniPath());

@@ -71,13 +71,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 
 CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
-CString ReadText(LPCTSTR key)
-{
-    char text[256] = {};
-    GetPrivateProfileString(kSection, key, "", text, 255, IniPath());
-    return text;
-}
-
 void ShowStop(const CString& text) { tav::ui::ShowMessageBox(nullptr, text, kCopyErrorCaption, MB_OK | MB_ICONSTOP); }
 
 CString TakeText(CDaoException* e)
@@ -166,8 +159,8 @@ BOOL CCopyDatabaseDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     GetDlgItem(IDC_COPY)->EnableWindow(FALSE);
-    m_strSource = ReadText("Source");
-    m_strDestination = ReadText("Destination");
+    m_strSource = GetProfileText(kSection, "Source", "", 255, IniPath());
+    m_strDestination = GetProfileText(kSection, "Destination", "", 255, IniPath());
     SetDlgItemText(IDC_SOURCE, m_strSource);
     SetDlgItemText(IDC_DESTINATION, m_strDestination);
     if (m_strSource.IsEmpty()) {

@@ -32,12 +32,7 @@ bool IsStored(const TY_PRINTER_CONFIG& config)
     return !config.strDevice.IsEmpty() && !config.strDriver.IsEmpty() && !config.strPort.IsEmpty();
 }
 
-CString ReadText(const char* key, const CString& iniPath)
-{
-    char buffer[255] = {};
-    GetPrivateProfileString(PRINTER_CONFIG_SECTION, key, "", buffer, sizeof buffer, iniPath);
-    return buffer;
-}
+constexpr DWORD kNameSize = 255;
 }  // namespace
 
 CPrinterSelection::CPrinterSelection() { EnumeratePrinters(); }
@@ -188,9 +183,9 @@ void CPrinterSelection::LoadConfig(int nWhich)
         return;
     const ConfigKeys& keys = KeysOf(nWhich);
     const CString iniPath = CAppHost::Get().GetIniPath();
-    pConfig->strDevice = ReadText(keys.name, iniPath);
-    pConfig->strDriver = ReadText(keys.spooler, iniPath);
-    pConfig->strPort = ReadText(keys.port, iniPath);
+    pConfig->strDevice = GetProfileText(PRINTER_CONFIG_SECTION, keys.name, "", kNameSize, iniPath);
+    pConfig->strDriver = GetProfileText(PRINTER_CONFIG_SECTION, keys.spooler, "", kNameSize, iniPath);
+    pConfig->strPort = GetProfileText(PRINTER_CONFIG_SECTION, keys.port, "", kNameSize, iniPath);
     pConfig->nOrientation = static_cast<int>(GetPrivateProfileInt(PRINTER_CONFIG_SECTION, keys.landscape, 1, iniPath));
 }
 

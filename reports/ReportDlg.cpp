@@ -48,7 +48,7 @@ const BuiltInReport kBuiltInReports[NUM_BUILT_IN_REPORTS] = {
 const char kGeneratorSection[] = "ReportGenerator";
 const char kUserDefinedTitle[] = "User Defined Report";
 // A statement may run longer than the 255 characters of the other texts.
-constexpr int kSqlBufferSize = 8192;
+constexpr DWORD kSqlBufferSize = 8192;
 // Counts read from the file are held to these; the column-order step offers at most 99 entries.
 constexpr int kMaxCount = 99;
 constexpr int kMaxReports = 999;
@@ -93,11 +93,9 @@ CString Key(const char* name, int i)
     return key;
 }
 
-CString ReadText(const CString& section, const CString& key, const CString& fallback, int size = 256)
+CString ReadReportText(const CString& section, const CString& key, const CString& fallback, DWORD size = 256)
 {
-    CString text;
-    GetPrivateProfileString(section, key, fallback, text, static_cast<DWORD>(size), CReportDlg::GetReportIniPath());
-    return text;
+    return GetProfileText(section, key, fallback, size, CReportDlg::GetReportIniPath());
 }
 
 int ReadInt(const CString& section, const CString& key, int fallback)
@@ -131,7 +129,7 @@ std::vector<CString> ReadList(const CString& section, const char* name, int coun
 {
     std::vector<CString> list;
     for (int i = 0; i < count; ++i)
-        list.push_back(ReadText(section, Key(name, i), ColumnAt(defaults, i)));
+        list.push_back(ReadReportText(section, Key(name, i), ColumnAt(defaults, i)));
     return list;
 }
 
@@ -193,8 +191,8 @@ BOOL CReportDlg::OnInitDialog()
     m_astrReportNames.resize(static_cast<size_t>(count));
     m_astrReportTables.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        m_astrReportNames[i] = ReadText(Section(i), "REPORT_NAME", m_astrReportNames[i]);
-        m_astrReportTables[i] = ReadText(Section(i), "DB_TABLE", m_astrReportTables[i]);
+        m_astrReportNames[i] = ReadReportText(Section(i), "REPORT_NAME", m_astrReportNames[i]);
+        m_astrReportTables[i] = ReadReportText(Section(i), "DB_TABLE", m_astrReportTables[i]);
     }
     FillReportList();
 
@@ -263,7 +261,7 @@ BOOL CReportDlg::ShowReportDetails()
 {
     m_nNumRecords = 0;
     m_strActiveDbPath = CDatabaseHost::Get().GetActiveDbPath();
-    m_strSQL = ReadText(Section(m_nReportIndex), "SQL", "", kSqlBufferSize);
+    m_strSQL = ReadReportText(Section(m_nReportIndex), "SQL", "", kSqlBufferSize);
     if (m_strSQL.IsEmpty())
         return FALSE;
     m_nNumRecords = CountRecords(m_strSQL);
@@ -312,9 +310,9 @@ void CReportDlg::LoadReportDefinition(const CString& name, int index)
     m_nReportIndex = ReadInt(section, "REPORT_INDEX", index);
     if (m_nReportIndex < 0 || m_nReportIndex >= static_cast<int>(m_astrReportNames.size()))
         m_nReportIndex = index;
-    ReadText(section, "DB_PATH", "");
+    ReadReportText(section, "DB_PATH", "");
     m_strActiveDbPath = CDatabaseHost::Get().GetActiveDbPath();
-    query.SetSelTable(ReadText(section, "DB_TABLE", ColumnAt(m_astrReportTables, index)));
+    query.SetSelTable(ReadReportText(section, "DB_TABLE", ColumnAt(m_astrReportTables, index)));
     const std::vector<CString> columns = query.GetColumnNames();
 
     m_bSelAllCols = ReadInt(section, "SEL_ALL_COLS", 0);
@@ -329,9 +327,9 @@ void CReportDlg::LoadReportDefinition(const CString& name, int index)
     query.m_nUnion = 0;
     if (m_nNumFilters != 0) {
         for (int i = 0; i < m_nNumFilters; ++i) {
-            query.m_astrFilterColumn[i] = ReadText(section, Key("FILTER_COL", i), "");
-            query.m_astrCondition[i] = ReadText(section, Key("CONDITION", i), "");
-            query.m_astrValue[i] = ReadText(section, Key("VALUE", i), "");
+            query.m_astrFilterColumn[i] = ReadReportText(section, Key("FILTER_COL", i), "");
+            query.m_astrCondition[i] = ReadReportText(section, Key("CONDITION", i), "");
+            query.m_astrValue[i] = ReadReportText(section, Key("VALUE", i), "");
         }
         const int unionValue = ReadInt(section, "UNION", 0);
         query.m_nUnion = unionValue == 1 || unionValue == 2 ? unionValue : 0;
@@ -344,11 +342,11 @@ void CReportDlg::LoadReportDefinition(const CString& name, int index)
     m_astrColOrder.clear();
     m_astrColString.clear();
     for (int i = 0; i < orderSize; ++i) {
-        m_astrColOrder.push_back(ReadText(section, Key("COL_ORDER", i), ColumnAt(columns, i)));
-        m_astrColString.push_back(ReadText(section, Key("COL_STRING", i), m_astrColOrder.back()));
+        m_astrColOrder.push_back(ReadReportText(section, Key("COL_ORDER", i), ColumnAt(columns, i)));
+        m_astrColString.push_back(ReadReportText(section, Key("COL_STRING", i), m_astrColOrder.back()));
     }
 
-    m_strSQL = ReadText(section, "SQL", "", kSqlBufferSize);
+    m_strSQL = ReadReportText(section, "SQL", "", kSqlBufferSize);
     m_nNumRecords = ReadInt(section, "NUM_RECORDS", 0);
     m_bReportLoaded = TRUE;
     (void)name;

@@ -204,3 +204,10 @@ BOOL IsSameFile(LPCTSTR first, LPCTSTR second)
     const auto b = std::filesystem::weakly_canonical(std::filesystem::absolute(second, ec), ec);
     return !ec && a == b;
 }
+
+CString FolderOf(const CString& path)
+{
+    const int slash = path.ReverseFind('/');
+    if (slash < 0) return ".";
+    return slash == 0 ? CString("/") : path.Left(slash);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // File operations, the program's own path and the current directory, with the Windows results.
 // A failing call leaves its reason for GetLastError.
+#include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
 // Copies the file with its modification time; the copy appears whole or not at all. With
@@ -20,3 +21,7 @@ DWORD GetModuleFileName(HMODULE module, LPTSTR fileName, DWORD size);
 // Returns the length of the path; when the buffer is too small, the size needed including the NUL.
 DWORD GetCurrentDirectory(DWORD size, LPTSTR buffer);
 BOOL SetCurrentDirectory(LPCTSTR path);
+
+// The folder of the path's last part, without a trailing "/": "/" for a name in the root folder and
+// "." for a bare name.
+CString FolderOf(const CString& path);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/Files.h"
 #include "platform/base/String.h"
 
 namespace {
@@ -252,15 +253,6 @@ std::optional<std::string> ReadWhole(const char* path)
     return content;
 }
 
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Holds a lock on the folder of an INI file: exclusive while one writer changes it, shared while a
 // reader reads it. The file itself cannot carry the lock, because the writer replaces it.
 class FolderLock {
@@ -295,7 +287,7 @@ std::string Resolved(const std::string& path)
         if (n <= 0 || n == static_cast<ssize_t>(sizeof target))
             return current;
         const std::string named(target, static_cast<size_t>(n));
-        current = named[0] == '/' ? named : FolderOf(current) + "/" + named;
+        current = named[0] == '/' ? named : FolderOf(current).str() + "/" + named;
     }
     return current;
 }
@@ -496,7 +488,7 @@ void RemoveLeftWorkFile(const std::string& path)
     std::lock_guard guard(mutex);
     if (!done.insert(path).second)
         return;
-    FolderLock lock(FolderOf(path), LOCK_EX);
+    FolderLock lock(FolderOf(path).str(), LOCK_EX);
     if (!lock.Held())
         return;
     ::unlink(WorkFileOf(path).c_str());
@@ -509,7 +501,7 @@ IniText Load(const char* file)
 {
     const std::string path = Resolved(file);
     RemoveLeftWorkFile(path);
-    FolderLock lock(FolderOf(path), LOCK_SH);
+    FolderLock lock(FolderOf(path).str(), LOCK_SH);
     const std::optional<std::string> content = ReadWhole(path.c_str());
     if (!content)
         return IniText();
@@ -696,7 +688,7 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
         return key == nullptr && value == nullptr;  // all NULL only flushes: nothing is cached
     const std::string path = Resolved(file);
     RemoveLeftWorkFile(path);
-    FolderLock lock(FolderOf(path), LOCK_EX);
+    FolderLock lock(FolderOf(path).str(), LOCK_EX);
     if (!lock.Held())
         return FALSE;
     struct stat st {};

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/base/Files.h"
 #include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/ExternalTable.h"
@@ -762,8 +763,7 @@ std::unique_ptr<CEngineFileLock> HoldWorkFile(const CString& path)
 
 void SyncFolderOf(const CString& path)
 {
-    fs::path folder = fs::path(path.str()).parent_path();
-    SyncPath(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY);
+    SyncPath(FolderOf(path).str(), O_RDONLY | O_DIRECTORY);
 }
 
 bool WriteAll(int fd, const char* data, size_t size)

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/Files.h"
 #include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/XlsWorkbook.h"
@@ -146,15 +147,9 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 void Fsync(const std::string& path)
 {
-    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -180,7 +175,7 @@ void WriteWhole(const std::string& path, const std::string& bytes)
         ::unlink(work.c_str());
         WriteFailed(error);
     }
-    Fsync(FolderOf(path));
+    Fsync(FolderOf(path).str());
 }
 
 std::string ReadAll(const std::string& path)
@@ -208,7 +203,7 @@ int ExportText(const std::string& folder, std::string name, const CEngineResult&
 
 int ExportSheet(const std::string& path, const std::string& name, const CEngineResult& result)
 {
-    if (!IsFolder(FolderOf(path)) || IsFolder(path)) NotAValidPath(path);
+    if (!IsFolder(FolderOf(path).str()) || IsFolder(path)) NotAValidPath(path);
     const std::string sheetName = CXlsWorkbook::SheetName(name);
     if (sheetName.empty()) throw CEngineError("'" + name + "' is not a valid name.");
     CXlsWorkbook workbook = Exists(path) ? CXlsWorkbook::Load(ReadAll(path), path) : CXlsWorkbook();

@@ -115,8 +115,6 @@ std::vector<CString> FinalizeStatements(const CString& table)
     return statements;
 }
 
-CString FolderOf(const CString& path) { return path.Left(path.ReverseFind('/')); }
-
 CString BaseNameOf(const CString& path)
 {
     CString name = path.Mid(path.ReverseFind('/') + 1);
