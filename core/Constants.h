@@ -3,6 +3,9 @@
 // any static object is constructed. Paths that begin with "/" are appended to a folder path without a
 // trailing "/" (the start-up directory).
 
+// The product's name, which the platform writes as the author of exported workbooks
+inline constexpr char PRODUCT_NAME[] = "Tavolen";
+
 // File and program names
 inline constexpr char INI_FILE_NAME[] = "/Tavolen.ini";
 inline constexpr char REPORT_INI_FILE_NAME[] = "/TavolenReport.ini";

@@ -6,12 +6,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/base/EnvironmentNames.h"
+
 namespace tav {
 namespace {
 std::atomic<double>& Scale()
 {
     static std::atomic<double> scale{[] {
-        const double value = ScaleFromEnvironment("TAVOLEN_TIME_SCALE");
+        const double value = ScaleFromEnvironment(tav::env::kTimeScale);
         return value > 0.0 ? value : 1.0;
     }()};
     return scale;

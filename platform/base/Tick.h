@@ -1,13 +1,13 @@
 #pragma once
 // Waiting and the millisecond tick count, on the program's clock.
 //
-// The clock runs at real time unless TAVOLEN_TIME_SCALE (or SetClockScale) scales it: at 0.01 a
+// The clock runs at real time unless tav::env::kTimeScale (or SetClockScale) scales it: at 0.01 a
 // wait of 1000 ms lasts 10 ms, a 1000 ms timer fires every 10 ms and the tick count advances
 // 1000 ms in 10 ms. It is for tests and demonstrations; set it before the program starts.
 #include "platform/base/WinTypes.h"
 
 namespace tav {
-// The scale of the program's clock: 1 unless TAVOLEN_TIME_SCALE gives another (0 < scale <= 100).
+// The scale of the program's clock: 1 unless the environment gives another (0 < scale <= 100).
 double ClockScale();
 void SetClockScale(double scale);
 // Reads a scale from an environment variable: the value when it is a number in (0, 100], else 0.

@@ -1,8 +1,11 @@
 #include "platform/data/DbaseFolder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <random>
 
+#include "platform/base/ProductName.h"
 #include "platform/data/DataSourceRegistry.h"
 #include "platform/data/DbaseFile.h"
 #include "platform/data/JetSql.h"
@@ -37,7 +40,10 @@ void LoadTable(CEngineDatabase& engine, const std::string& table, const CDbaseFi
 CString ScratchPath()
 {
     std::random_device random;
-    return (fs::temp_directory_path() / ("tavolen-dbase-" + std::to_string(random()) + "-" + std::to_string(random())))
+    std::string prefix = tav::base::ProductName();
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!prefix.empty()) prefix += "-";
+    return (fs::temp_directory_path() / (prefix + "dbase-" + std::to_string(random()) + "-" + std::to_string(random())))
         .string()
         .c_str();
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/base/ProductName.h"
 #include "platform/data/CompoundFile.h"
 #include "platform/data/EngineDatabase.h"
 
@@ -29,8 +30,8 @@ enum : uint16_t { kGlobals = 0x0005, kWorksheet = 0x0010 };
 // The cell formats after the 15 style formats: general, date, date and time.
 enum : uint16_t { kXfGeneral = 15, kXfDate = 16, kXfDateTime = 17 };
 const char kStreamName[] = "Workbook";
-// The workbook's author as the engine writes it: what marks a workbook that it can add a sheet to.
-const char kAuthor[] = "Tavolen";
+// The workbook's author is the program's product name: it marks a workbook that the engine can add a
+// sheet to.
 constexpr size_t kAuthorRecordSize = 112;
 
 class Bytes {
@@ -169,7 +170,7 @@ std::string Xf(uint16_t font, uint16_t format, bool style)
 
 std::string Globals(const std::vector<CXlsWorkbook::Sheet>& sheets, const std::vector<uint32_t>& offsets)
 {
-    std::string author = LongString(Utf16(kAuthor));
+    std::string author = LongString(Utf16(tav::base::ProductName()));
     author.resize(kAuthorRecordSize, ' ');
     std::string out = Bof(kGlobals) + Record(kWriteAccess, author) + Record(kCodePage, Bytes().U16(1200).str()) +
                       Record(kDateMode, Bytes().U16(0).str()) +
@@ -235,7 +236,7 @@ public:
         for (;;) {
             auto [type, body] = Next(at);
             if (type == kEof) break;
-            if (type == kWriteAccess) marked = ReadString(body, 0, 2).first == kAuthor;
+            if (type == kWriteAccess) marked = ReadString(body, 0, 2).first == tav::base::ProductName();
             if (type == kBoundSheet && body.size() >= 8) sheets.emplace_back(Get32(body, 0), ReadString(body, 6, 1).first);
         }
         if (!marked) NotOurs();

@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/base/EnvironmentNames.h"
 #include "platform/base/Profile.h"
 #include "platform/gdi/PrintTarget.h"
 #include "platform/gdi/PrinterBackend.h"
@@ -80,7 +81,7 @@ struct PdfPrinter {
 };
 
 // The machine's printers: the queues of CUPS (when it runs) and the PDF printers of the INI file
-// named by TAVOLEN_PRINTERS, one section each:
+// that the environment names (tav::env::kPrinters), one section each:
 //   [name]  Folder=printouts  Pattern={doc}-{n}.pdf  Paper=A4  Orientation=Portrait  Default=0
 // A relative folder is taken from the INI file's folder.
 class MachinePrinterSystem : public PrinterSystem {
@@ -151,7 +152,7 @@ private:
 
     void AddPdfPrinters(std::vector<PrinterInfo>& printers)
     {
-        const char* env = std::getenv("TAVOLEN_PRINTERS");
+        const char* env = std::getenv(tav::env::kPrinters);
         if (!env || !*env || !QFileInfo::exists(QString::fromUtf8(env)))
             return;
         const CString file = env;

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing-layer internals: the printers of the machine. The printers of CUPS when it runs and the
-// PDF printers named in the INI file given by TAVOLEN_PRINTERS (each a folder and a file-name
-// pattern). Tests replace the whole list with their own.
+// PDF printers named in the INI file that the environment gives (tav::env::kPrinters; each a folder
+// and a file-name pattern). Tests replace the whole list with their own.
 #include <map>
 #include <memory>
 #include <optional>

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/base/EnvironmentNames.h"
 #include "platform/io/IoTiming.h"
 
 namespace {
@@ -93,7 +94,7 @@ CString CommDevicePath(LPCTSTR name)
         text = text.Mid(4);
     if (text.GetLength() != 4 || text.Left(3).CompareNoCase("COM") != 0 || text[3] < '1' || text[3] > '8')
         return CString();
-    const char* dir = std::getenv("TAVOLEN_COM_DIR");
+    const char* dir = std::getenv(tav::env::kComDir);
     if (dir != nullptr && *dir != '\0')
         return CString(dir) + "/COM" + text[3];
     CString path;

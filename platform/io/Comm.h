@@ -1,7 +1,7 @@
 #pragma once
 // Serial ports with the Windows communications API the instrument link is written against.
 //
-// "COMn" (n = 1 to 8) opens $TAVOLEN_COM_DIR/COMn when that variable is set, else /dev/ttyS<n-1>.
+// "COMn" (n = 1 to 8) opens COMn in the folder that tav::env::kComDir names, else /dev/ttyS<n-1>.
 // A port is used exclusively: a port that another process holds fails with ERROR_ACCESS_DENIED, a
 // port that does not exist with ERROR_FILE_NOT_FOUND. Reads and writes block within the port's
 // time-outs (scaled by tav::io::SetTimeScale), with the Windows meaning of the five values.

@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/base/EnvironmentNames.h"
 #include "platform/base/Tick.h"
 
 namespace tav::io {
 namespace {
 std::atomic<double>& Scale()
 {
-    // TAVOLEN_IO_TIME_SCALE scales the links alone; otherwise they follow the program's clock.
+    // The links' own scale from the environment; otherwise they follow the program's clock.
     static std::atomic<double> scale{[] {
-        const double links = ScaleFromEnvironment("TAVOLEN_IO_TIME_SCALE");
+        const double links = ScaleFromEnvironment(tav::env::kIoTimeScale);
         return links > 0.0 ? links : ClockScale();
     }()};
     return scale;

@@ -1,7 +1,7 @@
 #pragma once
 // Waits and time-outs of the device links, scaled together so that tests and demonstrations can run
-// the links' slow time-outs fast. The scale is the program's clock scale (TAVOLEN_TIME_SCALE, see
-// platform/base/Tick.h) unless TAVOLEN_IO_TIME_SCALE or SetTimeScale changes it for the links alone
+// the links' slow time-outs fast. The scale is the program's clock scale (see platform/base/Tick.h)
+// unless tav::env::kIoTimeScale or SetTimeScale changes it for the links alone
 // (0.05 makes a 2000 ms read time-out 100 ms).
 #include "platform/base/WinTypes.h"
 

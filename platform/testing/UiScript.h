@@ -10,7 +10,7 @@ namespace tav::testing {
 // the script is malformed; nothing is added then.
 bool LoadUiScript(const std::string& text, UiDriver& driver, std::string& error);
 
-// When TAVOLEN_UI_SCRIPT names a file, runs the program under that script: anything unexpected is
+// When the environment names a script file (tav::env::kUiScript), runs the program under that script: anything unexpected is
 // written to stderr and ends the process with status 3, and so does a line of the script that the run
 // never used (unless it begins with "optional"); a script that cannot be read or parsed
 // ends it with status 2 before anything is shown. Without the variable it does nothing.

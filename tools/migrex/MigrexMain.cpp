@@ -1,5 +1,7 @@
 // The Migrex program: the application object and the framework's entry, inside the crash report.
 #include "core/CrashReport.h"
+#include "core/Constants.h"
+#include "platform/base/ProductName.h"
 #include "platform/testing/UiScript.h"
 #include "tools/migrex/MigrexApp.h"
 
@@ -12,6 +14,7 @@ const tav::base::ModuleVersion kVersion = {"Tavolen", "Migrex", "Tavolen databas
 int main(int argc, char** argv)
 {
     InstallCrashReport(&kVersion, "ExceptionAttacher - AfxWinMain");
+    tav::base::SetProductName(PRODUCT_NAME);
     tav::testing::UseUiScriptFromEnvironment();
     return AfxWinMain(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/base/ProductName.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/CompoundFile.h"
 #include "platform/data/EngineDatabase.h"
@@ -51,6 +52,7 @@ struct ExportTest : ::testing::Test {
 
     void SetUp() override
     {
+        tav::base::SetProductName("Tavolen");  // the author that marks the engine's own workbooks
         db.Create(source.c_str());
         for (const char* sql : kNotes) db.Execute(sql);
         CEngineDatabase(source.c_str(), CEngineDatabase::Mode::Open)
