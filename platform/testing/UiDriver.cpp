@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
@@ -514,124 +515,169 @@ BOOL SnapshotPopupMenu(CWnd* pWnd, CMenu& menu, POINT screenPoint, const CString
     return picture.save(Q(path), "PNG");
 }
 
-void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
+namespace {
+// Each kind of dialog step runs in a handler of its own, which returns what failed (empty: nothing).
+using StepHandler = std::string (*)(CDialog&, const DialogStep&);
+
+std::string DialogName(CDialog& dialog) { return "dialog " + std::to_string(dialog.GetTemplateID()); }
+
+std::string ControlName(CDialog& dialog, const DialogStep& step)
 {
-    const std::string where = "dialog " + std::to_string(dialog.GetTemplateID()) + ", control " + std::to_string(step.id);
-    if (step.kind == DialogStep::Wait || step.kind == DialogStep::WaitUntilClosed) {
-        ui::PumpEventsFor(step.number, [&dialog] { return !dialog.IsModalRunning(); });
-        if (step.kind == DialogStep::WaitUntilClosed && dialog.IsModalRunning())
-            Fail("dialog " + std::to_string(dialog.GetTemplateID()) + " is still open after " +
-                 std::to_string(step.number) + " ms");
-        return;
+    return DialogName(dialog) + ", control " + std::to_string(step.id);
+}
+
+std::string RunWait(CDialog& dialog, const DialogStep& step)
+{
+    ui::PumpEventsFor(step.number, [&dialog] { return !dialog.IsModalRunning(); });
+    if (step.kind == DialogStep::WaitUntilClosed && dialog.IsModalRunning())
+        return DialogName(dialog) + " is still open after " + std::to_string(step.number) + " ms";
+    return {};
+}
+
+std::string RunWaitUntilDone(CDialog& dialog, const DialogStep& step)
+{
+    ui::PumpEventsFor(step.number, [&dialog, &step] { return !dialog.IsModalRunning() || step.done(); });
+    if (dialog.IsModalRunning() && !step.done())
+        return DialogName(dialog) + ": the awaited state did not come in " + std::to_string(step.number) + " ms";
+    return {};
+}
+
+std::string RunWaitUntil(CDialog& dialog, const DialogStep& step)
+{
+    auto shown = [&dialog, &step] {
+        CWnd* control = dialog.m_hWnd ? dialog.GetDlgItem(static_cast<int>(step.id)) : nullptr;
+        CString text;
+        if (control)
+            control->GetWindowText(text);
+        return control && Lines(text) == Lines(step.text);
+    };
+    ui::PumpEventsFor(step.number, [&] { return !dialog.IsModalRunning() || shown(); });
+    if (dialog.IsModalRunning() && !shown())
+        return ControlName(dialog, step) + ": does not show " + Quote(step.text) + " after " + std::to_string(step.number) +
+               " ms";
+    return {};
+}
+
+std::string RunSnapshot(CDialog& dialog, const DialogStep& step)
+{
+    QApplication::processEvents();
+    if (!dialog.m_hWnd || !dialog.m_hWnd->grab().save(Q(step.text), "PNG"))
+        return DialogName(dialog) + ": cannot save a picture to " + Quote(step.text);
+    return {};
+}
+
+std::string RunExpect(CDialog& dialog, const DialogStep& step)
+{
+    CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
+    if (!control || !control->m_hWnd)
+        return ControlName(dialog, step) + ": no such control";
+    CString text;
+    control->GetWindowText(text);
+    if (Lines(text) != Lines(step.text))
+        return ControlName(dialog, step) + ": shows " + Quote(text) + ", expected " + Quote(step.text);
+    return {};
+}
+
+// The steps that act on a control as a user would: on an enabled, visible control that has the
+// focus. Each returns what failed, after the control's name.
+std::string TypeText(QWidget* widget, const DialogStep& step)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly()) {
+        edit->setText(Q(step.text));
+        emit edit->textEdited(edit->text());
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && !plain->isReadOnly()) {
+        plain->setPlainText(Lines(step.text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
+        combo->lineEdit()->setText(Q(step.text));
+        emit combo->lineEdit()->textEdited(combo->lineEdit()->text());
+    } else {
+        return "cannot take a typed text";
     }
-    if (step.kind == DialogStep::WaitUntilDone) {
-        ui::PumpEventsFor(step.number, [&dialog, &step] { return !dialog.IsModalRunning() || step.done(); });
-        if (dialog.IsModalRunning() && !step.done())
-            Fail("dialog " + std::to_string(dialog.GetTemplateID()) + ": the awaited state did not come in " +
-                 std::to_string(step.number) + " ms");
-        return;
+    return {};
+}
+
+std::string SetCheck(QWidget* widget, const DialogStep& step)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button || !button->isCheckable())
+        return "is not a check box or radio button";
+    auto state = [button] {
+        auto* check = qobject_cast<QCheckBox*>(button);
+        return check ? static_cast<int>(check->checkState() == Qt::PartiallyChecked ? 2 : check->isChecked())
+                     : static_cast<int>(button->isChecked());
+    };
+    for (int i = 0; i < 3 && state() != step.number; ++i)
+        button->click();
+    if (state() != step.number)
+        return "cannot be set to " + std::to_string(step.number);
+    return {};
+}
+
+std::string SelectEntry(QWidget* widget, const DialogStep& step)
+{
+    int index = -1;
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        index = combo->findText(Q(step.text), Qt::MatchFixedString);
+        if (index >= 0) {
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        const auto items = list->findItems(Q(step.text), Qt::MatchFixedString);
+        index = items.isEmpty() ? -1 : list->row(items.first());
+        if (index >= 0)
+            list->setCurrentRow(index);
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+        const auto items = tree->findItems(Q(step.text), Qt::MatchFixedString);
+        index = items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first());
+        if (index >= 0)
+            tree->setCurrentItem(items.first());
     }
-    if (step.kind == DialogStep::WaitUntil) {
-        auto shown = [&dialog, &step] {
-            CWnd* control = dialog.m_hWnd ? dialog.GetDlgItem(static_cast<int>(step.id)) : nullptr;
-            CString text;
-            if (control)
-                control->GetWindowText(text);
-            return control && Lines(text) == Lines(step.text);
-        };
-        ui::PumpEventsFor(step.number, [&] { return !dialog.IsModalRunning() || shown(); });
-        if (dialog.IsModalRunning() && !shown())
-            Fail(where + ": does not show " + Quote(step.text) + " after " + std::to_string(step.number) + " ms");
-        return;
-    }
-    if (step.kind == DialogStep::Snapshot) {
-        QApplication::processEvents();
-        if (!dialog.m_hWnd || !dialog.m_hWnd->grab().save(Q(step.text), "PNG"))
-            Fail("dialog " + std::to_string(dialog.GetTemplateID()) + ": cannot save a picture to " + Quote(step.text));
-        return;
-    }
+    if (index < 0)
+        return "has no entry " + Quote(step.text);
+    return {};
+}
+
+std::string ClickButton(QWidget* widget, const DialogStep&)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button)
+        return "is not a button";
+    button->click();
+    return {};
+}
+
+template <std::string (*Act)(QWidget*, const DialogStep&)>
+std::string OnControl(CDialog& dialog, const DialogStep& step)
+{
     CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
     QWidget* widget = control ? control->m_hWnd : nullptr;
-    if (!widget) {
-        Fail(where + ": no such control");
-        return;
+    std::string failure;
+    if (!widget)
+        failure = "no such control";
+    else if (!widget->isEnabled() || !widget->isVisible())
+        failure = "is disabled or hidden";
+    else {
+        widget->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        failure = Act(widget, step);
     }
-    if (step.kind == DialogStep::Expect) {
-        CString text;
-        control->GetWindowText(text);
-        if (Lines(text) != Lines(step.text))
-            Fail(where + ": shows " + Quote(text) + ", expected " + Quote(step.text));
-        return;
-    }
-    if (!widget->isEnabled() || !widget->isVisible()) {
-        Fail(where + ": is disabled or hidden");
-        return;
-    }
-    widget->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    switch (step.kind) {
-    case DialogStep::Set:
-        if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly()) {
-            edit->setText(Q(step.text));
-            emit edit->textEdited(edit->text());
-        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && !plain->isReadOnly()) {
-            plain->setPlainText(Lines(step.text));
-        } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
-            combo->lineEdit()->setText(Q(step.text));
-            emit combo->lineEdit()->textEdited(combo->lineEdit()->text());
-        } else {
-            Fail(where + ": cannot take a typed text");
-        }
-        break;
-    case DialogStep::Check: {
-        auto* button = qobject_cast<QAbstractButton*>(widget);
-        if (!button || !button->isCheckable()) {
-            Fail(where + ": is not a check box or radio button");
-            break;
-        }
-        auto state = [button] {
-            auto* check = qobject_cast<QCheckBox*>(button);
-            return check ? static_cast<int>(check->checkState() == Qt::PartiallyChecked ? 2 : check->isChecked())
-                         : static_cast<int>(button->isChecked());
-        };
-        for (int i = 0; i < 3 && state() != step.number; ++i)
-            button->click();
-        if (state() != step.number)
-            Fail(where + ": cannot be set to " + std::to_string(step.number));
-        break;
-    }
-    case DialogStep::Select: {
-        int index = -1;
-        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            index = combo->findText(Q(step.text), Qt::MatchFixedString);
-            if (index >= 0) {
-                combo->setCurrentIndex(index);
-                emit combo->activated(index);
-            }
-        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-            const auto items = list->findItems(Q(step.text), Qt::MatchFixedString);
-            index = items.isEmpty() ? -1 : list->row(items.first());
-            if (index >= 0)
-                list->setCurrentRow(index);
-        } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
-            const auto items = tree->findItems(Q(step.text), Qt::MatchFixedString);
-            index = items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first());
-            if (index >= 0)
-                tree->setCurrentItem(items.first());
-        }
-        if (index < 0)
-            Fail(where + ": has no entry " + Quote(step.text));
-        break;
-    }
-    case DialogStep::Click:
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->click();
-        else
-            Fail(where + ": is not a button");
-        break;
-    default:
-        break;
-    }
+    return failure.empty() ? failure : ControlName(dialog, step) + ": " + failure;
+}
+
+const std::map<DialogStep::Kind, StepHandler> kStepHandlers = {
+    {DialogStep::Set, OnControl<TypeText>},     {DialogStep::Check, OnControl<SetCheck>},
+    {DialogStep::Select, OnControl<SelectEntry>}, {DialogStep::Click, OnControl<ClickButton>},
+    {DialogStep::Expect, RunExpect},            {DialogStep::Wait, RunWait},
+    {DialogStep::WaitUntil, RunWaitUntil},      {DialogStep::WaitUntilClosed, RunWait},
+    {DialogStep::WaitUntilDone, RunWaitUntilDone}, {DialogStep::Snapshot, RunSnapshot},
+};
+}  // namespace
+
+void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
+{
+    if (const std::string failure = kStepHandlers.at(step.kind)(dialog, step); !failure.empty())
+        Fail(failure);
 }
 
 }  // namespace tav::testing

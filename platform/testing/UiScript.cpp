@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/EnvironmentNames.h"
 #include "platform/ui/AfxConst.h"
 
 namespace tav::testing {
@@ -81,6 +82,114 @@ bool Check(bool ok, const Line& line, const std::string& what, std::string& erro
     return ok;
 }
 
+// A line's words without the "optional" before them.
+struct StepWords {
+    std::vector<std::string> w;
+    bool optional = false;
+
+    size_t Size() const { return w.size(); }
+    const std::string& operator[](size_t i) const { return w[i]; }
+    const char* Text(size_t i) const { return w[i].c_str(); }
+    std::optional<int> N(size_t i) const { return i < w.size() ? Number(w[i]) : std::nullopt; }
+    UINT Id(size_t i) const { return static_cast<UINT>(*N(i)); }
+};
+
+// A step of the program's flow: the words it takes (its usage is the error when they do not fit),
+// whether "optional" may stand before it, and what it adds to the driver.
+struct FlowVerb {
+    const char* usage;
+    bool mayBeOptional;
+    bool (*fits)(const StepWords&);
+    void (*add)(UiDriver&, const StepWords&);
+};
+
+const std::map<std::string, FlowVerb> kFlowVerbs = {
+    {"message",
+     {"message \"text\" answer <IDOK|IDYES|...>", true,
+      [](const StepWords& w) { return w.Size() == 4 && w[2] == "answer" && w.N(3).has_value(); },
+      [](UiDriver& d, const StepWords& w) { d.OnMessage(w.Text(1), *w.N(3), w.optional); }}},
+    {"file",
+     {"file <path>", true, [](const StepWords& w) { return w.Size() == 2; },
+      [](UiDriver& d, const StepWords& w) { d.OnFileDialog(w.Text(1), w.optional); }}},
+    {"file-cancel",
+     {"file-cancel", true, [](const StepWords&) { return true; },
+      [](UiDriver& d, const StepWords& w) { d.OnFileDialog("", w.optional); }}},
+    {"folder",
+     {"folder <path>", true, [](const StepWords& w) { return w.Size() == 2; },
+      [](UiDriver& d, const StepWords& w) { d.OnFolderDialog(w.Text(1), w.optional); }}},
+    {"folder-cancel",
+     {"folder-cancel", true, [](const StepWords&) { return true; },
+      [](UiDriver& d, const StepWords& w) { d.OnFolderDialog("", w.optional); }}},
+    {"menu",
+     {"menu <command id>", true, [](const StepWords& w) { return w.Size() == 2 && w.N(1).has_value(); },
+      [](UiDriver& d, const StepWords& w) { d.OnPopupMenu(w.Id(1), w.optional); }}},
+    {"snapshot-main",
+     {"snapshot-main <path>", false, [](const StepWords& w) { return w.Size() == 2; },
+      [](UiDriver& d, const StepWords& w) { d.SnapshotMainWindowWhenRunning(w.Text(1)); }}},
+    {"close-child",
+     {"close-child", false, [](const StepWords& w) { return w.Size() == 1; },
+      [](UiDriver& d, const StepWords&) { d.CloseChildWindowWhenRunning(); }}},
+    {"timeout",
+     {"timeout <milliseconds>", false, [](const StepWords& w) { return w.Size() == 2 && w.N(1) && *w.N(1) > 0; },
+      [](UiDriver& d, const StepWords& w) { d.SetStepTimeout(*w.N(1)); }}},
+    {"keys",
+     {"keys <text>", false, [](const StepWords& w) { return w.Size() == 2; },
+      [](UiDriver& d, const StepWords& w) { d.TypeKeysWhenRunning(w.Text(1)); }}},
+    {"click-main",
+     {"click-main <id/id...> <x> <y>", false,
+      [](const StepWords& w) { return w.Size() == 4 && w.N(2) && w.N(3); },
+      [](UiDriver& d, const StepWords& w) { d.ClickWhenRunning(w.Text(1), *w.N(2), *w.N(3)); }}},
+    {"command",
+     {"command <id>", true, [](const StepWords& w) { return w.Size() == 2 && w.N(1).has_value(); },
+      [](UiDriver& d, const StepWords& w) { d.PostCommandWhenRunning(w.Id(1), w.optional); }}},
+};
+
+// A step in the dialog that the last "dialog" line expects.
+struct DialogVerb {
+    const char* usage;
+    bool (*fits)(const StepWords&);
+    void (*add)(DialogExpectation&, const StepWords&);
+};
+
+bool IdAndText(const StepWords& w) { return w.Size() == 3 && w.N(1).has_value(); }
+
+void AddWait(DialogExpectation& e, const StepWords& w)
+{
+    if (w.Size() == 5)
+        e.WaitUntil(*w.N(1), w.Id(3), w.Text(4));
+    else if (w.Size() == 4)
+        e.WaitUntilClosed(*w.N(1));
+    else
+        e.Wait(*w.N(1));
+}
+
+const std::map<std::string, DialogVerb> kDialogVerbs = {
+    {"set", {"set <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Set(w.Id(1), w.Text(2)); }}},
+    {"select",
+     {"select <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Select(w.Id(1), w.Text(2)); }}},
+    {"expect",
+     {"expect <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Expect(w.Id(1), w.Text(2)); }}},
+    {"check",
+     {"check <control id> <0|1|2>", [](const StepWords& w) { return w.Size() == 3 && w.N(1) && w.N(2) && *w.N(2) <= 2; },
+      [](DialogExpectation& e, const StepWords& w) { e.Check(w.Id(1), *w.N(2)); }}},
+    {"click",
+     {"click <control id>", [](const StepWords& w) { return w.Size() == 2 && w.N(1).has_value(); },
+      [](DialogExpectation& e, const StepWords& w) { e.Click(w.Id(1)); }}},
+    {"snapshot",
+     {"snapshot <png path>", [](const StepWords& w) { return w.Size() == 2; },
+      [](DialogExpectation& e, const StepWords& w) { e.Snapshot(w.Text(1)); }}},
+    {"wait",
+     {"wait <milliseconds> [until <control id> <text> | until closed]",
+      [](const StepWords& w) {
+          const bool untilText = w.Size() == 5 && w[2] == "until" && w.N(3);
+          const bool untilClosed = w.Size() == 4 && w[2] == "until" && w[3] == "closed";
+          return w.N(1) && (w.Size() == 2 || untilText || untilClosed);
+      },
+      AddWait}},
+};
+
+// Checks the lines and, with a driver, adds what they say to it. Without one the dialog steps go to a
+// scratch expectation, so that the whole script is checked before anything is added.
 bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
 {
     DialogExpectation* current = nullptr;
@@ -88,121 +197,30 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
     for (const Line& line : lines) {
         // "optional" before an expectation: the flow may or may not show it.
         const bool optional = line.words[0] == "optional";
-        const std::vector<std::string> w(line.words.begin() + (optional ? 1 : 0), line.words.end());
-        if (!Check(!w.empty(), line, "optional <dialog|message|file|file-cancel|folder|folder-cancel|menu|command> ...", error))
+        const StepWords w{{line.words.begin() + (optional ? 1 : 0), line.words.end()}, optional};
+        if (!Check(w.Size() > 0, line, "optional <dialog|message|file|file-cancel|folder|folder-cancel|menu|command> ...", error))
             return false;
         const std::string& verb = w[0];
-        auto n = [&](size_t i) { return i < w.size() ? Number(w[i]) : std::nullopt; };
         if (verb == "dialog") {
-            if (!Check(w.size() == 2 && n(1), line, "dialog <template id>", error))
+            if (!Check(w.Size() == 2 && w.N(1), line, "dialog <template id>", error))
                 return false;
-            current = driver ? &driver->OnDialog(static_cast<UINT>(*n(1)), optional) : &scratch;
-        } else if (verb == "message") {
-            if (!Check(w.size() == 4 && w[2] == "answer" && n(3), line, "message \"text\" answer <IDOK|IDYES|...>", error))
-                return false;
-            if (driver)
-                driver->OnMessage(w[1].c_str(), *n(3), optional);
-            current = nullptr;
-        } else if (verb == "file") {
-            if (!Check(w.size() == 2, line, "file <path>", error))
+            current = driver ? &driver->OnDialog(w.Id(1), optional) : &scratch;
+        } else if (const auto flow = kFlowVerbs.find(verb); flow != kFlowVerbs.end()) {
+            const FlowVerb& step = flow->second;
+            if (!Check(step.fits(w) && (step.mayBeOptional || !optional), line, step.usage, error))
                 return false;
             if (driver)
-                driver->OnFileDialog(w[1].c_str(), optional);
-            current = nullptr;
-        } else if (verb == "file-cancel") {
-            if (driver)
-                driver->OnFileDialog("", optional);
-            current = nullptr;
-        } else if (verb == "folder") {
-            if (!Check(w.size() == 2, line, "folder <path>", error))
-                return false;
-            if (driver)
-                driver->OnFolderDialog(w[1].c_str(), optional);
-            current = nullptr;
-        } else if (verb == "folder-cancel") {
-            if (driver)
-                driver->OnFolderDialog("", optional);
-            current = nullptr;
-        } else if (verb == "menu") {
-            if (!Check(w.size() == 2 && n(1), line, "menu <command id>", error))
-                return false;
-            if (driver)
-                driver->OnPopupMenu(static_cast<UINT>(*n(1)), optional);
-            current = nullptr;
-        } else if (verb == "snapshot-main") {
-            if (!Check(w.size() == 2 && !optional, line, "snapshot-main <path>", error))
-                return false;
-            if (driver)
-                driver->SnapshotMainWindowWhenRunning(w[1].c_str());
-            current = nullptr;
-        } else if (verb == "close-child") {
-            if (!Check(w.size() == 1 && !optional, line, "close-child", error))
-                return false;
-            if (driver)
-                driver->CloseChildWindowWhenRunning();
-            current = nullptr;
-        } else if (verb == "timeout") {
-            if (!Check(w.size() == 2 && n(1) && *n(1) > 0 && !optional, line, "timeout <milliseconds>", error))
-                return false;
-            if (driver)
-                driver->SetStepTimeout(*n(1));
-            current = nullptr;
-        } else if (verb == "keys") {
-            if (!Check(w.size() == 2 && !optional, line, "keys <text>", error))
-                return false;
-            if (driver)
-                driver->TypeKeysWhenRunning(w[1].c_str());
-            current = nullptr;
-        } else if (verb == "click-main") {
-            if (!Check(w.size() == 4 && n(2) && n(3) && !optional, line, "click-main <id/id...> <x> <y>", error))
-                return false;
-            if (driver)
-                driver->ClickWhenRunning(w[1].c_str(), *n(2), *n(3));
-            current = nullptr;
-        } else if (verb == "command") {
-            if (!Check(w.size() == 2 && n(1), line, "command <id>", error))
-                return false;
-            if (driver)
-                driver->PostCommandWhenRunning(static_cast<UINT>(*n(1)), optional);
+                step.add(*driver, w);
             current = nullptr;
         } else {
-            if (!Check(!optional, line, "'optional' before a dialog step", error))
+            if (!Check(!optional, line, "'optional' before a dialog step", error) ||
+                !Check(current != nullptr, line, "'" + verb + "' outside a dialog", error))
                 return false;
-            if (!Check(current != nullptr, line, "'" + verb + "' outside a dialog", error))
+            const auto found = kDialogVerbs.find(verb);
+            if (!Check(found != kDialogVerbs.end(), line, "unknown word '" + verb + "'", error) ||
+                !Check(found->second.fits(w), line, found->second.usage, error))
                 return false;
-            const UINT id = n(1) ? static_cast<UINT>(*n(1)) : 0;
-            if (verb == "set" || verb == "select" || verb == "expect") {
-                if (!Check(w.size() == 3 && n(1), line, verb + " <control id> <text>", error))
-                    return false;
-                verb == "set" ? current->Set(id, w[2].c_str()) : verb == "select" ? current->Select(id, w[2].c_str())
-                                                                                  : current->Expect(id, w[2].c_str());
-            } else if (verb == "check") {
-                if (!Check(w.size() == 3 && n(1) && n(2) && *n(2) <= 2, line, "check <control id> <0|1|2>", error))
-                    return false;
-                current->Check(id, *n(2));
-            } else if (verb == "click") {
-                if (!Check(w.size() == 2 && n(1), line, "click <control id>", error))
-                    return false;
-                current->Click(id);
-            } else if (verb == "snapshot") {
-                if (!Check(w.size() == 2, line, "snapshot <png path>", error))
-                    return false;
-                current->Snapshot(w[1].c_str());
-            } else if (verb == "wait") {
-                const bool untilText = w.size() == 5 && w[2] == "until" && n(3);
-                const bool untilClosed = w.size() == 4 && w[2] == "until" && w[3] == "closed";
-                if (!Check(n(1) && (w.size() == 2 || untilText || untilClosed), line,
-                           "wait <milliseconds> [until <control id> <text> | until closed]", error))
-                    return false;
-                if (untilText)
-                    current->WaitUntil(*n(1), static_cast<UINT>(*n(3)), w[4].c_str());
-                else if (untilClosed)
-                    current->WaitUntilClosed(*n(1));
-                else
-                    current->Wait(*n(1));
-            } else {
-                return Check(false, line, "unknown word '" + verb + "'", error);
-            }
+            found->second.add(*current, w);
         }
     }
     return true;
@@ -230,15 +248,15 @@ bool LoadUiScript(const std::string& text, UiDriver& driver, std::string& error)
 
 void UseUiScriptFromEnvironment()
 {
-    // A program started by another gets a script of its own: TAVOLEN_UI_SCRIPT_<program file name>
-    // before TAVOLEN_UI_SCRIPT, which it inherits from the program that started it.
+    // A program started by another gets a script of its own (the variable named for its file name)
+    // before the common one, which it inherits from the program that started it.
     char program[4096] = {};
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
     const std::string name = length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string();
-    const std::string own = "TAVOLEN_UI_SCRIPT_" + name.substr(name.rfind('/') + 1);
+    const std::string own = tav::env::kUiScriptOfProgram + name.substr(name.rfind('/') + 1);
     const char* path = std::getenv(own.c_str());
     if (!path || !*path)
-        path = std::getenv("TAVOLEN_UI_SCRIPT");
+        path = std::getenv(tav::env::kUiScript);
     if (!path || !*path)
         return;
     std::ifstream file(path, std::ios::binary);
@@ -247,13 +265,13 @@ void UseUiScriptFromEnvironment()
     static UiDriver driver;
     std::string error;
     if (!file || !LoadUiScript(text.str(), driver, error)) {
-        std::fprintf(stderr, "TAVOLEN_UI_SCRIPT %s: %s\n", path, file ? error.c_str() : "cannot be read");
+        std::fprintf(stderr, "%s %s: %s\n", tav::env::kUiScript, path, file ? error.c_str() : "cannot be read");
         std::fflush(stderr);
         _exit(2);
     }
     driver.SetTrace(true);
     UiDriver::SetFailureHandler([](const std::string& message) {
-        std::fprintf(stderr, "TAVOLEN_UI_SCRIPT: %s\n", message.c_str());
+        std::fprintf(stderr, "%s: %s\n", tav::env::kUiScript, message.c_str());
         std::fflush(stderr);
         _exit(3);
     });
