@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <arpa/inet.h>
@@ -786,108 +787,193 @@ void AmbrixSimulator::RunCommandLines(const std::string& command)
 
 std::string AmbrixSimulator::Steer(const std::string& line)
 {
+    static const std::map<std::string, SteerVerb> verbs = {
+        {"ambient", &AmbrixSimulator::SteerAmbient},
+        {"attach", &AmbrixSimulator::SteerAttach},
+        {"detach", &AmbrixSimulator::SteerDetach},
+        {"at", &AmbrixSimulator::SteerAt},
+        {"script", &AmbrixSimulator::SteerScript},
+        {"accessory", &AmbrixSimulator::SteerAccessory},
+        {"local", &AmbrixSimulator::SteerLocal},
+        {"serial-reply", &AmbrixSimulator::SteerSerialReply},
+        {"setting", &AmbrixSimulator::SteerSetting},
+        {"service", &AmbrixSimulator::SteerService},
+        {"run-time", &AmbrixSimulator::SteerRunTime},
+        {"reset", &AmbrixSimulator::SteerReset},
+        {"fault", &AmbrixSimulator::SteerFault},
+        {"log", &AmbrixSimulator::SteerLog},
+        {"settings", &AmbrixSimulator::SteerSettings},
+        {"beeps", &AmbrixSimulator::SteerBeeps},
+        {"state", &AmbrixSimulator::SteerState},
+    };
     std::lock_guard lock(m_mutex);
     std::istringstream words(line);
-    std::string verb, what;
+    std::string verb;
     words >> verb;
+    const auto found = verbs.find(verb);
+    if (found == verbs.end())
+        return "unknown command: " + line;
+    return (this->*found->second)(words);
+}
+
+std::string AmbrixSimulator::SteerAmbient(std::istringstream& words)
+{
+    double level = 0;
+    if (!(words >> level))
+        return "usage: ambient LEVEL";
+    SetAmbient(level);
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerAttach(std::istringstream& words)
+{
+    std::string what, number;
+    words >> what;
+    const bool hasNumber = static_cast<bool>(words >> number);
+    char* end = nullptr;
+    const double value = hasNumber ? std::strtod(number.c_str(), &end) : -1;
+    const bool valid = !hasNumber || (*end == '\0' && value >= 0);
+    if (what == "filter" && valid)
+        AttachFilter(value);
+    else if (what == "respirator" && hasNumber && valid)
+        AttachRespirator(value);
+    else
+        return "usage: attach respirator FITFACTOR | attach filter [LEVEL]";
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerDetach(std::istringstream&)
+{
+    Detach();
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerScript(std::istringstream& words)
+{
+    std::vector<double> readings;
+    for (double value; words >> value;)
+        readings.push_back(value);
+    SetScript(readings);
+    return "ok";
+}
+
+namespace {
+// "on" or "off"; nothing for any other word.
+std::optional<bool> OnOff(std::istringstream& words)
+{
+    std::string what;
+    words >> what;
+    if (what != "on" && what != "off")
+        return std::nullopt;
+    return what == "on";
+}
+}  // namespace
+
+std::string AmbrixSimulator::SteerAccessory(std::istringstream& words)
+{
+    const std::optional<bool> on = OnOff(words);
+    if (!on)
+        return "usage: accessory on|off";
+    SetAccessory(*on);
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerLocal(std::istringstream& words)
+{
+    const std::optional<bool> on = OnOff(words);
+    if (!on)
+        return "usage: local on|off";
+    SetLocal(*on);
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerSerialReply(std::istringstream& words)
+{
+    std::string reply;
+    std::getline(words >> std::ws, reply);
+    SetSerialReply(reply);
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerService(std::istringstream& words)
+{
+    int month = 0, year = 0;
+    char slash = 0;
+    if (!(words >> month >> slash >> year) || slash != '/' || month < 1 || month > 12 || year < 0 || year > 99)
+        return "usage: service MM/YY";
+    SetServiceDate(month, year);
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerRunTime(std::istringstream& words)
+{
+    int runTime = 0;
+    if (!(words >> runTime) || runTime < 0)
+        return "usage: run-time HOURS";
+    SetRunTime(runTime);
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerReset(std::istringstream& words)
+{
+    std::string what;
+    words >> what;
+    if (what != "" && what != "settings" && what != "beeps" && what != "log")
+        return "usage: reset [settings|beeps|log]";
+    if (what == "" || what == "settings")
+        ResetSettings();
+    if (what == "" || what == "beeps")
+        ResetBeeps();
+    if (what == "" || what == "log")
+        ClearLog();
+    return "ok";
+}
+
+std::string AmbrixSimulator::SteerFault(std::istringstream& words)
+{
     static const std::map<std::string, Fault> faults = {
         {"silence", Fault::Silence}, {"missing", Fault::Missing}, {"junk", Fault::Junk},
         {"late", Fault::Late},       {"split", Fault::Split},     {"close", Fault::Close}};
-    if (verb == "ambient") {
-        double level = 0;
-        if (!(words >> level))
-            return "usage: ambient LEVEL";
-        SetAmbient(level);
-    } else if (verb == "attach") {
-        words >> what;
-        std::string number;
-        const bool hasNumber = static_cast<bool>(words >> number);
-        char* end = nullptr;
-        const double value = hasNumber ? std::strtod(number.c_str(), &end) : -1;
-        const bool valid = !hasNumber || (*end == '\0' && value >= 0);
-        if (what == "filter" && valid)
-            AttachFilter(value);
-        else if (what == "respirator" && hasNumber && valid)
-            AttachRespirator(value);
-        else
-            return "usage: attach respirator FITFACTOR | attach filter [LEVEL]";
-    } else if (verb == "detach") {
-        Detach();
-    } else if (verb == "at") {
-        return SteerAt(words);
-    } else if (verb == "script") {
-        std::vector<double> readings;
-        for (double value; words >> value;)
-            readings.push_back(value);
-        SetScript(readings);
-    } else if (verb == "accessory" || verb == "local") {
-        words >> what;
-        if (what != "on" && what != "off")
-            return "usage: " + verb + " on|off";
-        (verb == "local") ? SetLocal(what == "on") : SetAccessory(what == "on");
-    } else if (verb == "serial-reply") {
-        std::getline(words >> std::ws, what);
-        SetSerialReply(what);
-    } else if (verb == "setting") {
-        return SteerSetting(words);
-    } else if (verb == "service") {
-        int month = 0, year = 0;
-        char slash = 0;
-        if (!(words >> month >> slash >> year) || slash != '/' || month < 1 || month > 12 || year < 0 || year > 99)
-            return "usage: service MM/YY";
-        SetServiceDate(month, year);
-    } else if (verb == "run-time") {
-        int runTime = 0;
-        if (!(words >> runTime) || runTime < 0)
-            return "usage: run-time HOURS";
-        SetRunTime(runTime);
-    } else if (verb == "reset") {
-        words >> what;
-        if (what != "" && what != "settings" && what != "beeps" && what != "log")
-            return "usage: reset [settings|beeps|log]";
-        if (what == "" || what == "settings")
-            ResetSettings();
-        if (what == "" || what == "beeps")
-            ResetBeeps();
-        if (what == "" || what == "log")
-            ClearLog();
-    } else if (verb == "fault") {
-        words >> what;
-        int count = 1, delay = 0;
-        if (what == "clear") {
-            ClearFaults();
-            return "ok";
-        }
-        if (what == "refuse" || what == "accept") {
-            SetRefuseConnections(what == "refuse");
-            return "ok";
-        }
-        const auto found = faults.find(what);
-        if (found == faults.end())
-            return "usage: fault silence|missing|junk|late|split|close [COUNT [DELAY_MS [COMMAND]]] | fault clear|refuse|accept";
-        std::string command;
-        if (words >> count && words >> delay)
-            std::getline(words >> std::ws, command);
-        InjectFault(found->second, count, delay, command);
-    } else if (verb == "log") {
-        std::string text;
-        for (const std::string& command : m_log)
-            text += command + "\n";
-        return text;
-    } else if (verb == "settings") {
-        return SettingsText();
-    } else if (verb == "beeps") {
-        return std::to_string(m_beeps);
-    } else if (verb == "state") {
-        std::ostringstream text;
-        text << "model " << m_options.model << " remote " << m_remote << " stream " << m_streaming << " valve "
-             << m_valve << " accessory " << m_accessory << " local " << m_local << " dp " << m_dp << " hv " << m_hv
-             << " n95 " << N95Mode() << " beeps " << m_beeps << " ambient " << m_ambient << " readings " << m_readings;
-        return text.str();
-    } else {
-        return "unknown command: " + line;
+    std::string what;
+    words >> what;
+    if (what == "clear") {
+        ClearFaults();
+        return "ok";
     }
+    if (what == "refuse" || what == "accept") {
+        SetRefuseConnections(what == "refuse");
+        return "ok";
+    }
+    const auto found = faults.find(what);
+    if (found == faults.end())
+        return "usage: fault silence|missing|junk|late|split|close [COUNT [DELAY_MS [COMMAND]]] | fault clear|refuse|accept";
+    int count = 1, delay = 0;
+    std::string command;
+    if (words >> count && words >> delay)
+        std::getline(words >> std::ws, command);
+    InjectFault(found->second, count, delay, command);
     return "ok";
+}
+
+std::string AmbrixSimulator::SteerLog(std::istringstream&)
+{
+    std::string text;
+    for (const std::string& command : m_log)
+        text += command + "\n";
+    return text;
+}
+
+std::string AmbrixSimulator::SteerSettings(std::istringstream&) { return SettingsText(); }
+
+std::string AmbrixSimulator::SteerBeeps(std::istringstream&) { return std::to_string(m_beeps); }
+
+std::string AmbrixSimulator::SteerState(std::istringstream&)
+{
+    std::ostringstream text;
+    text << "model " << m_options.model << " remote " << m_remote << " stream " << m_streaming << " valve " << m_valve
+         << " accessory " << m_accessory << " local " << m_local << " dp " << m_dp << " hv " << m_hv << " n95 "
+         << N95Mode() << " beeps " << m_beeps << " ambient " << m_ambient << " readings " << m_readings;
+    return text.str();
 }
 
 }  // namespace sim

@@ -125,8 +125,25 @@ private:
     std::string NewerReply(const std::string& command);
     std::string SettingsBlock() const;
     std::string OlderSetter(const std::string& command);
-    std::string SteerSetting(std::istringstream& words);
+    // The steering verbs: each reads the rest of its line and answers "ok", its usage or what was asked.
+    using SteerVerb = std::string (AmbrixSimulator::*)(std::istringstream& words);
+    std::string SteerAmbient(std::istringstream& words);
+    std::string SteerAttach(std::istringstream& words);
+    std::string SteerDetach(std::istringstream& words);
     std::string SteerAt(std::istringstream& words);
+    std::string SteerScript(std::istringstream& words);
+    std::string SteerAccessory(std::istringstream& words);
+    std::string SteerLocal(std::istringstream& words);
+    std::string SteerSerialReply(std::istringstream& words);
+    std::string SteerSetting(std::istringstream& words);
+    std::string SteerService(std::istringstream& words);
+    std::string SteerRunTime(std::istringstream& words);
+    std::string SteerReset(std::istringstream& words);
+    std::string SteerFault(std::istringstream& words);
+    std::string SteerLog(std::istringstream& words);
+    std::string SteerSettings(std::istringstream& words);
+    std::string SteerBeeps(std::istringstream& words);
+    std::string SteerState(std::istringstream& words);
     void RunCommandLines(const std::string& command);
     std::string SettingsText() const;
     double NextReading();

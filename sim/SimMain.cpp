@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -76,69 +77,64 @@ bool SteerFromFile(const std::string& path, sim::AmbrixSimulator& simulator)
     }
     return true;
 }
-}  // namespace
 
-int main(int argc, char** argv)
-{
+// What the command line asks for.
+struct Arguments {
     sim::SimOptions options;
     std::string control, steering;
     double fitFactor = 0;
     bool filter = false;
+};
+
+// The arguments, or nothing (after the usage or a message) when they are wrong.
+std::optional<Arguments> ParseArguments(int argc, char** argv)
+{
+    Arguments a;
+    sim::SimOptions& options = a.options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto next = [&]() { ++i; return value; };
         if (arg == "--filter") {
-            filter = true;
+            a.filter = true;
             continue;
         }
         if (value == nullptr) {
             Usage();
-            return 2;
+            return std::nullopt;
         }
         if (arg == "--model") options.model = std::atoi(next());
         else if (arg == "--com") options.comPort = std::atoi(next());
         else if (arg == "--com-dir") options.comDir = next();
         else if (arg == "--port") options.tcpPort = static_cast<std::uint16_t>(std::atoi(next()));
         else if (arg == "--ambient") options.ambient = std::atof(next());
-        else if (arg == "--fit-factor") fitFactor = std::atof(next());
+        else if (arg == "--fit-factor") a.fitFactor = std::atof(next());
         else if (arg == "--seed") options.seed = static_cast<unsigned>(std::atoi(next()));
         else if (arg == "--noise") options.noisePercent = std::atof(next());
         else if (arg == "--stream-ms") options.streamIntervalMs = std::atoi(next());
         else if (arg == "--serial") options.serialNumber = next();
         else if (arg == "--log") options.logPath = next();
-        else if (arg == "--control") control = next();
-        else if (arg == "--steer") steering = next();
+        else if (arg == "--control") a.control = next();
+        else if (arg == "--steer") a.steering = next();
         else {
             Usage();
-            return 2;
+            return std::nullopt;
         }
     }
     if (options.model != 6410 && options.model != 6415 && options.model != 6420 && options.model != 6425) {
         std::cerr << "ambrix-sim: the model must be 6410, 6415, 6420 or 6425\n";
-        return 2;
+        return std::nullopt;
     }
     if ((options.model == 6420 || options.model == 6425) && options.serialNumber == sim::SimOptions{}.serialNumber)
         options.serialNumber = "64201234";
     options.timeScale = tav::ClockScale();
-    sim::AmbrixSimulator simulator(options);
-    if (fitFactor > 0)
-        simulator.AttachRespirator(fitFactor);
-    if (filter)
-        simulator.AttachFilter();
-    if (!steering.empty() && !SteerFromFile(steering, simulator))
-        return 2;
-    if (!simulator.Start()) {
-        std::cerr << "ambrix-sim: " << simulator.Error() << "\n";
-        return 1;
-    }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    if (simulator.IsSerial())
-        std::cout << "ready: model " << options.model << " on " << simulator.PublishedPath() << std::endl;
-    else
-        std::cout << "ready: model " << options.model << " on 127.0.0.1:" << simulator.TcpPort() << std::endl;
+    return a;
+}
 
+// Takes steering lines from standard input and the control FIFO (when there is one) until "quit" or
+// a signal. Returns the program's exit status.
+int Serve(const std::string& control, sim::AmbrixSimulator& simulator)
+{
     int controlFd = -1;
     if (!control.empty()) {
         ::mkfifo(control.c_str(), 0600);
@@ -166,4 +162,30 @@ int main(int argc, char** argv)
         ::unlink(control.c_str());
     }
     return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Arguments> a = ParseArguments(argc, argv);
+    if (!a)
+        return 2;
+    sim::AmbrixSimulator simulator(a->options);
+    if (a->fitFactor > 0)
+        simulator.AttachRespirator(a->fitFactor);
+    if (a->filter)
+        simulator.AttachFilter();
+    if (!a->steering.empty() && !SteerFromFile(a->steering, simulator))
+        return 2;
+    if (!simulator.Start()) {
+        std::cerr << "ambrix-sim: " << simulator.Error() << "\n";
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (simulator.IsSerial())
+        std::cout << "ready: model " << a->options.model << " on " << simulator.PublishedPath() << std::endl;
+    else
+        std::cout << "ready: model " << a->options.model << " on 127.0.0.1:" << simulator.TcpPort() << std::endl;
+    return Serve(a->control, simulator);
 }
