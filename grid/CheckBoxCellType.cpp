@@ -54,65 +54,22 @@ void CCheckBoxCellType::DrawCell(CDC* pDC, LPRECT rect, int col, int row, CSheet
     DrawBackground(pDC, &inner, highlight ? pCell->GetHighlightBackColor() : pCell->GetBackColor());
     const int style = pCell->GetCellTypeStyle();
     const CRect box = BoxRect(*rect, *pCell);
-    const int s = box.Height();
-    const int value = static_cast<int>(pCell->GetNumber());
-    if (s > 5) {
+    if (box.Height() > 5) {
         CBrush none;
         const LOGBRUSH hollow{BS_NULL, 0, 0};
         none.CreateBrushIndirect(&hollow);
         CBrush* oldBrush = pDC->SelectObject(&none);
         CPen ink(PS_SOLID, 1, highlight ? RGB(255, 255, 255) : RGB(0, 0, 0));
         CPen* oldPen = pDC->SelectObject(&ink);
-        if (style & CT_CHECK_ROUND) {
-            pDC->Ellipse(&box);
-        } else if (style & (CT_CHECK_SUNKEN | CT_CHECK_RAISED)) {
-            const bool sunken = (style & CT_CHECK_SUNKEN) != 0;
-            for (int i = 0; i < 2; ++i) {
-                CRect frame(box);
-                frame.DeflateRect(i, i);
-                pDC->SelectObject(sunken ? &m_penShadow : &m_penLight);
-                pDC->MoveTo(frame.left, frame.bottom - 1);
-                pDC->LineTo(frame.left, frame.top);
-                pDC->LineTo(frame.right, frame.top);
-                pDC->SelectObject(sunken ? &m_penLight : &m_penShadow);
-                pDC->MoveTo(frame.right - 1, frame.top);
-                pDC->LineTo(frame.right - 1, frame.bottom - 1);
-                pDC->LineTo(frame.left - 1, frame.bottom - 1);
-            }
-        } else {
-            pDC->Rectangle(&box);
-        }
+        DrawBox(pDC, box, style);
+        const int value = static_cast<int>(pCell->GetNumber());
         if (value == 2 || pCell->GetReadOnly()) {
             CRect fill(box);
             fill.DeflateRect(1, 1);
             pDC->FillRect(&fill, &m_checkerBrush);
         }
-        if (value > 0) {
-            CPen mark(PS_SOLID, 1, value == 1 ? (highlight ? RGB(255, 255, 255) : RGB(0, 0, 0)) : GetSysColor(COLOR_BTNSHADOW));
-            pDC->SelectObject(&mark);
-            const int lines = s >= 10 ? 3 : 1;
-            for (int i = 0; i < lines; ++i) {
-                if (style & CT_CHECK_TICK) {
-                    pDC->MoveTo(box.left + 2, box.top + s / 2 - 1 + i);
-                    pDC->LineTo(box.left + s / 3 + 1, box.bottom - 3 + i);
-                    pDC->LineTo(box.right - 2, box.top + 1 + i);
-                } else if (style & CT_CHECK_ROUND) {
-                    CRect dot(box);
-                    dot.DeflateRect(s / 3, s / 3);
-                    CBrush solid(value == 1 ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW));
-                    pDC->SelectObject(&solid);
-                    pDC->Ellipse(&dot);
-                    pDC->SelectObject(&none);
-                    break;
-                } else {
-                    const int d = i - lines / 2;
-                    pDC->MoveTo(box.left + 2 + std::max(d, 0), box.top + 2 + std::max(-d, 0));
-                    pDC->LineTo(box.right - 2 + std::min(d, 0), box.bottom - 2 - std::max(d, 0));
-                    pDC->MoveTo(box.right - 3 - std::max(-d, 0), box.top + 2 + std::max(d, 0));
-                    pDC->LineTo(box.left + 1 - std::min(d, 0), box.bottom - 2 + std::min(d, 0) - 1 + 1);
-                }
-            }
-        }
+        if (value > 0)
+            DrawMark(pDC, box, style, value, highlight);
         pDC->SelectObject(oldPen);
         pDC->SelectObject(oldBrush);
     }
@@ -123,9 +80,65 @@ void CCheckBoxCellType::DrawCell(CDC* pDC, LPRECT rect, int col, int row, CSheet
         caption.SetText(text);
         caption.SetCellTypeStyle(0);
         CRect textRect(inner);
-        textRect.left = rect->left + s + 6 - (m_pGrid ? m_pGrid->GetState()->m_nTextMargin : 4);
+        textRect.left = rect->left + box.Height() + 6 - (m_pGrid ? m_pGrid->GetState()->m_nTextMargin : 4);
         CCellType::DrawCellText(pDC, &textRect, 0, col, row, &caption, selected, current);
     }
+}
+
+void CCheckBoxCellType::DrawBox(CDC* pDC, const CRect& box, int style)
+{
+    if (style & CT_CHECK_ROUND) {
+        pDC->Ellipse(&box);
+    } else if (style & (CT_CHECK_SUNKEN | CT_CHECK_RAISED)) {
+        const bool sunken = (style & CT_CHECK_SUNKEN) != 0;
+        for (int i = 0; i < 2; ++i) {
+            CRect frame(box);
+            frame.DeflateRect(i, i);
+            pDC->SelectObject(sunken ? &m_penShadow : &m_penLight);
+            pDC->MoveTo(frame.left, frame.bottom - 1);
+            pDC->LineTo(frame.left, frame.top);
+            pDC->LineTo(frame.right, frame.top);
+            pDC->SelectObject(sunken ? &m_penLight : &m_penShadow);
+            pDC->MoveTo(frame.right - 1, frame.top);
+            pDC->LineTo(frame.right - 1, frame.bottom - 1);
+            pDC->LineTo(frame.left - 1, frame.bottom - 1);
+        }
+    } else {
+        pDC->Rectangle(&box);
+    }
+}
+
+void CCheckBoxCellType::DrawMark(CDC* pDC, const CRect& box, int style, int value, bool highlight)
+{
+    const int s = box.Height();
+    const COLORREF ink = highlight ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    CPen mark(PS_SOLID, 1, value == 1 ? ink : GetSysColor(COLOR_BTNSHADOW));
+    CPen* oldPen = pDC->SelectObject(&mark);
+    if (style & CT_CHECK_ROUND) {
+        CRect dot(box);
+        dot.DeflateRect(s / 3, s / 3);
+        CBrush solid(value == 1 ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW));
+        CBrush* oldBrush = pDC->SelectObject(&solid);
+        pDC->Ellipse(&dot);
+        pDC->SelectObject(oldBrush);
+    } else {
+        // Three lines thick in a box of 10 or more, else one.
+        const int lines = s >= 10 ? 3 : 1;
+        for (int i = 0; i < lines; ++i) {
+            if (style & CT_CHECK_TICK) {
+                pDC->MoveTo(box.left + 2, box.top + s / 2 - 1 + i);
+                pDC->LineTo(box.left + s / 3 + 1, box.bottom - 3 + i);
+                pDC->LineTo(box.right - 2, box.top + 1 + i);
+            } else {
+                const int d = i - lines / 2;
+                pDC->MoveTo(box.left + 2 + std::max(d, 0), box.top + 2 + std::max(-d, 0));
+                pDC->LineTo(box.right - 2 + std::min(d, 0), box.bottom - 2 - std::max(d, 0));
+                pDC->MoveTo(box.right - 3 - std::max(-d, 0), box.top + 2 + std::max(d, 0));
+                pDC->LineTo(box.left + 1 - std::min(d, 0), box.bottom - 2 + std::min(d, 0));
+            }
+        }
+    }
+    pDC->SelectObject(oldPen);
 }
 
 int CCheckBoxCellType::Toggle(int col, int row, bool notifyFirst)

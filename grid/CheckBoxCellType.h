@@ -27,6 +27,10 @@ public:
 
 private:
     int Toggle(int col, int row, bool notifyFirst);
+    // The box's outline: round, sunken or raised, or a plain square, in the selected pen.
+    void DrawBox(CDC* pDC, const CRect& box, int style);
+    // The mark of a set (1) or third-state (2) box: a dot, a tick or a cross.
+    void DrawMark(CDC* pDC, const CRect& box, int style, int value, bool highlight);
 
     CPen m_penLight{PS_SOLID, 1, RGB(225, 225, 225)};
     CPen m_penShadow;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 
 #include "core/FitTestOptions.h"
 #include "database/DailyCheckDb.h"
@@ -271,96 +272,115 @@ void CDailyChecksEngine::Tick()
 
 void CDailyChecksEngine::ActOnStep()
 {
-    const CheckRow& check = Check();
+    using Step = void (CDailyChecksEngine::*)();
+    static const std::map<int, Step> steps = {
+        {kAmbientPurgeSetUp, &CDailyChecksEngine::SetUpAmbientPurge},
+        {kAmbientPurge, &CDailyChecksEngine::AmbientPurge},
+        {kAmbientSampleSetUp, &CDailyChecksEngine::SetUpAmbientSample},
+        {kAmbientSample, &CDailyChecksEngine::AmbientSample},
+        {kMaskPurgeSetUp, &CDailyChecksEngine::SetUpMaskPurge},
+        {kMaskPurge, &CDailyChecksEngine::MaskPurge},
+        {kMaskSampleSetUp, &CDailyChecksEngine::SetUpMaskSample},
+        {kMaskSample, &CDailyChecksEngine::MaskSample},
+        {kSave, &CDailyChecksEngine::Save},
+    };
+    if (const auto step = steps.find(m_nStep); step != steps.end())
+        (this->*step->second)();
+}
+
+void CDailyChecksEngine::Measure(const char* phase, float* last, float* sum)
+{
     CString text;
-    switch (m_nStep) {
-    case kAmbientPurgeSetUp:
-        m_buttons.bSettings = FALSE;
-        m_bPromptShown = TRUE;
-        this->*check.result = check.inProgress;
-        m_strStatus = "Ambient Purge";
-        m_nSecondsLeft = m_bN95 ? 6 : 5;
-        m_pInstrument->SelectAmbientSample();
-        m_nStep = kAmbientPurge;
-        break;
-    case kAmbientPurge:
-        if (m_nSecondsLeft == 0) {
-            m_nStep = kAmbientSampleSetUp;
-            break;
-        }
-        if (Read(&m_fLastAmbient, &text))
-            m_strStatus = "Ambient Purge " + text;
-        Tick();
-        break;
-    case kAmbientSampleSetUp:
-        m_strStatus = "Ambient Sample";
-        m_nSecondsLeft = m_bN95 ? check.ambientSampleN95 : check.ambientSampleAlone;
-        m_fAmbientSum = 0;
-        m_nStep = kAmbientSample;
-        break;
-    case kAmbientSample:
-        if (m_nSecondsLeft == 0) {
-            if (check.afterAmbient)
-                (this->*check.afterAmbient)();
-            break;
-        }
-        if (Read(&m_fLastAmbient, &text)) {
-            m_strStatus = "Ambient Sample " + text;
-            m_fAmbientSum += m_fLastAmbient;
-        }
-        Tick();
-        break;
-    case kMaskPurgeSetUp:
-        m_bPromptShown = TRUE;
-        m_strStatus = "Mask Purge";
-        this->*check.result = check.inProgress;
-        if (m_nStage == kZero) {
-            m_nSecondsLeft = ZeroPurgeSeconds(m_fLastAmbient, m_bN95);
-            m_nProgressMax = m_nSecondsLeft + 30;
-        } else {
-            m_nSecondsLeft = m_bN95 ? 6 : 5;
-        }
-        if (Is6425() && !SwitchDpHv(TRUE))
-            break;
-        m_pInstrument->SelectMaskSample();
-        m_nStep = kMaskPurge;
-        break;
-    case kMaskPurge:
-        if (m_nSecondsLeft == 0) {
-            m_nStep = kMaskSampleSetUp;
-            if (Is6425() && !m_bN95Box)
-                SwitchDpHv(FALSE);
-            break;
-        }
-        if (Read(&m_fLastMask, &text))
-            m_strStatus = "Mask Purge " + text;
-        Tick();
-        break;
-    case kMaskSampleSetUp:
-        this->*check.result = check.inProgress;
-        m_strStatus = "Mask Sample";
-        m_nSecondsLeft = check.maskSample;
-        m_fMaskSum = 0;
-        m_nStep = kMaskSample;
-        break;
-    case kMaskSample:
-        if (m_nSecondsLeft == 0) {
-            if (check.afterMask)
-                (this->*check.afterMask)();
-            break;
-        }
-        if (Read(&m_fLastMask, &text)) {
-            m_strStatus = "Mask Sample " + text;
-            m_fMaskSum += m_fLastMask;
-        }
-        Tick();
-        break;
-    case kSave:
-        Save();
-        break;
-    default:
-        break;
+    if (Read(last, &text)) {
+        m_strStatus = CString(phase) + " " + text;
+        if (sum)
+            *sum += *last;
     }
+    Tick();
+}
+
+void CDailyChecksEngine::SetUpAmbientPurge()
+{
+    const CheckRow& check = Check();
+    m_buttons.bSettings = FALSE;
+    m_bPromptShown = TRUE;
+    this->*check.result = check.inProgress;
+    m_strStatus = "Ambient Purge";
+    m_nSecondsLeft = m_bN95 ? 6 : 5;
+    m_pInstrument->SelectAmbientSample();
+    m_nStep = kAmbientPurge;
+}
+
+void CDailyChecksEngine::AmbientPurge()
+{
+    if (m_nSecondsLeft == 0)
+        m_nStep = kAmbientSampleSetUp;
+    else
+        Measure("Ambient Purge", &m_fLastAmbient, nullptr);
+}
+
+void CDailyChecksEngine::SetUpAmbientSample()
+{
+    const CheckRow& check = Check();
+    m_strStatus = "Ambient Sample";
+    m_nSecondsLeft = m_bN95 ? check.ambientSampleN95 : check.ambientSampleAlone;
+    m_fAmbientSum = 0;
+    m_nStep = kAmbientSample;
+}
+
+void CDailyChecksEngine::AmbientSample()
+{
+    if (m_nSecondsLeft != 0)
+        Measure("Ambient Sample", &m_fLastAmbient, &m_fAmbientSum);
+    else if (Check().afterAmbient)
+        (this->*Check().afterAmbient)();
+}
+
+void CDailyChecksEngine::SetUpMaskPurge()
+{
+    const CheckRow& check = Check();
+    m_bPromptShown = TRUE;
+    m_strStatus = "Mask Purge";
+    this->*check.result = check.inProgress;
+    if (m_nStage == kZero) {
+        m_nSecondsLeft = ZeroPurgeSeconds(m_fLastAmbient, m_bN95);
+        m_nProgressMax = m_nSecondsLeft + 30;
+    } else {
+        m_nSecondsLeft = m_bN95 ? 6 : 5;
+    }
+    if (Is6425() && !SwitchDpHv(TRUE))
+        return;
+    m_pInstrument->SelectMaskSample();
+    m_nStep = kMaskPurge;
+}
+
+void CDailyChecksEngine::MaskPurge()
+{
+    if (m_nSecondsLeft != 0) {
+        Measure("Mask Purge", &m_fLastMask, nullptr);
+        return;
+    }
+    m_nStep = kMaskSampleSetUp;
+    if (Is6425() && !m_bN95Box)
+        SwitchDpHv(FALSE);
+}
+
+void CDailyChecksEngine::SetUpMaskSample()
+{
+    const CheckRow& check = Check();
+    this->*check.result = check.inProgress;
+    m_strStatus = "Mask Sample";
+    m_nSecondsLeft = check.maskSample;
+    m_fMaskSum = 0;
+    m_nStep = kMaskSample;
+}
+
+void CDailyChecksEngine::MaskSample()
+{
+    if (m_nSecondsLeft != 0)
+        Measure("Mask Sample", &m_fLastMask, &m_fMaskSum);
+    else if (Check().afterMask)
+        (this->*Check().afterMask)();
 }
 
 CString CDailyChecksEngine::Plain(float value) const

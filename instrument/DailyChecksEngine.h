@@ -129,7 +129,19 @@ private:
     BOOL Is6425() const;
     void ActOnStage();
     void ActOnPrompt(const PromptRow& prompt);
+    // The step machine of a running check: one handler per step.
     void ActOnStep();
+    void SetUpAmbientPurge();
+    void AmbientPurge();
+    void SetUpAmbientSample();
+    void AmbientSample();
+    void SetUpMaskPurge();
+    void MaskPurge();
+    void SetUpMaskSample();
+    void MaskSample();
+    // One second of a purge or sample: a reading shown after the phase's name, added to the sum of
+    // a sample.
+    void Measure(const char* phase, float* last, float* sum);
     void SelectValve(BOOL bMask);
     // A 6425 with the N95 box checked has its DP and HV switches on. FALSE, with the machine stopped,
     // when the instrument did not confirm.

@@ -41,7 +41,18 @@ void CDemoGrid::Fill(int rows, int cols)
     GetPopupMenu()->AppendMenu(MF_SEPARATOR);
     GetPopupMenu()->AppendMenu(MF_STRING, kReplaceCommand, "&Replace...\tCtrl+F");
     GetPopupMenu()->AppendMenu(MF_STRING, kPasteCommand, "&Paste\tCtrl+V");
+    SetColumnDefaults(cols);
+    StoreItems(rows);
+    SetUpSummaryRow();
+    SetCurrentCell(kQuantity, 1);
+    if (GetCellArea())
+        GetDropTarget()->Register(GetCellArea());
+}
 
+// Quantities and prices and the extra columns right-aligned; a check box, a list and an ellipsis
+// button column.
+void CDemoGrid::SetColumnDefaults(int cols)
+{
     CSheetCell right;
     right.SetAlignment(SC_ALIGN_RIGHT | SC_ALIGN_VCENTER);
     for (int col : {int(kQuantity), int(kPrice)})
@@ -60,8 +71,11 @@ void CDemoGrid::Fill(int rows, int cols)
     CSheetCell ellipsis;
     ellipsis.SetCellType(m_nEllipsisType);
     SetColDefault(kDetails, &ellipsis);
+}
 
-    // Stored cells: an item name and a quantity per row.
+// Stored cells: an item name and a quantity per row.
+void CDemoGrid::StoreItems(int rows)
+{
     CSheetCell cell;
     for (int row = 1; row < rows; ++row) {
         CString item;
@@ -75,7 +89,11 @@ void CDemoGrid::Fill(int rows, int cols)
         cell.SetNumber((row * 37) % 1000 + (row % 4) * 0.25);
         SetCell(kQuantity, row, &cell);
     }
-    // A locked summary row with a merged title, a merged block and a text that overflows.
+}
+
+// A locked summary row with a merged title, a merged block and a text that overflows.
+void CDemoGrid::SetUpSummaryRow()
+{
     SetLockedColCount(1);
     SetLockedRowCount(1);
     // Columns move by their headings; the vertical thumb names the row it reaches.
@@ -99,9 +117,6 @@ void CDemoGrid::Fill(int rows, int cols)
     block.SetBackColor(RGB(221, 235, 247));
     block.SetBorder(0x10 | 0x20 | 0x40 | 0x80);
     SetCell(kNotes + 2, 5, &block);
-    SetCurrentCell(kQuantity, 1);
-    if (GetCellArea())
-        GetDropTarget()->Register(GetCellArea());
 }
 
 void CDemoGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)

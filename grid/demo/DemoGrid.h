@@ -30,6 +30,9 @@ public:
     CFindReplaceDialog m_findDialog;
 
 private:
+    void SetColumnDefaults(int cols);
+    void StoreItems(int rows);
+    void SetUpSummaryRow();
     CEllipsisCellType m_ellipsis;
     int m_nEllipsisType = 0;
     int m_nBoldFont = -1;

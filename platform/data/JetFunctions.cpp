@@ -220,89 +220,81 @@ const char* const kMonthNames[] = {"January", "February", "March",     "April", 
                                    "July",    "August",   "September", "October", "November", "December"};
 const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-std::string FormatDate(const Stamp& st, std::string format)
+// The format of a named date format ("General Date", "Long Time"...); any other format as it is.
+std::string ExpandNamedFormat(const Stamp& st, const std::string& format)
 {
     const std::string named = Lower(format);
-    if (named == "general date") format = st.h || st.mi || st.s ? "m/d/yyyy h:nn:ss AM/PM" : "m/d/yyyy";
-    else if (named == "long date") format = "dddd, mmmm d, yyyy";
-    else if (named == "medium date") format = "dd-mmm-yy";
-    else if (named == "short date") format = "m/d/yyyy";
-    else if (named == "long time") format = "h:nn:ss AM/PM";
-    else if (named == "medium time") format = "hh:nn AM/PM";
-    else if (named == "short time") format = "hh:nn";
+    if (named == "general date") return st.h || st.mi || st.s ? "m/d/yyyy h:nn:ss AM/PM" : "m/d/yyyy";
+    if (named == "long date") return "dddd, mmmm d, yyyy";
+    if (named == "medium date") return "dd-mmm-yy";
+    if (named == "short date") return "m/d/yyyy";
+    if (named == "long time") return "h:nn:ss AM/PM";
+    if (named == "medium time") return "hh:nn AM/PM";
+    if (named == "short time") return "hh:nn";
+    return format;
+}
+
+// The text of a run of n letters c (lower case) of a date format. An "m" or "mm" right after the
+// hour is the minute.
+std::string DatePart(const Stamp& st, char c, size_t n, bool twelve, bool afterHour)
+{
+    char part[64] = {};
+    const char* twoDigits = n >= 2 ? "%02d" : "%d";
+    switch (c) {
+    case 'y':
+        if (n >= 3) std::snprintf(part, sizeof part, "%04d", st.y);
+        else if (n == 2) std::snprintf(part, sizeof part, "%02d", st.y % 100);
+        else std::snprintf(part, sizeof part, "%d", DayOfYear(st));
+        break;
+    case 'm':
+        if (afterHour && n <= 2) std::snprintf(part, sizeof part, twoDigits, st.mi);
+        else if (n >= 4) std::snprintf(part, sizeof part, "%s", kMonthNames[st.mo - 1]);
+        else if (n == 3) std::snprintf(part, sizeof part, "%.3s", kMonthNames[st.mo - 1]);
+        else std::snprintf(part, sizeof part, twoDigits, st.mo);
+        break;
+    case 'd':
+        if (n >= 4) std::snprintf(part, sizeof part, "%s", kDayNames[Weekday(st) - 1]);
+        else if (n == 3) std::snprintf(part, sizeof part, "%.3s", kDayNames[Weekday(st) - 1]);
+        else std::snprintf(part, sizeof part, twoDigits, st.d);
+        break;
+    case 'h': std::snprintf(part, sizeof part, twoDigits, twelve ? (st.h % 12 == 0 ? 12 : st.h % 12) : st.h); break;
+    case 'n': std::snprintf(part, sizeof part, twoDigits, st.mi); break;
+    case 's': std::snprintf(part, sizeof part, twoDigits, st.s); break;
+    case 'w': std::snprintf(part, sizeof part, "%d", n >= 2 ? (DayOfYear(st) - 1) / 7 + 1 : Weekday(st)); break;
+    case 'q': std::snprintf(part, sizeof part, "%d", (st.mo - 1) / 3 + 1); break;
+    default: break;
+    }
+    return part;
+}
+
+std::string FormatDate(const Stamp& st, std::string format)
+{
+    format = ExpandNamedFormat(st, format);
     const bool twelve = Lower(format).find("am/pm") != std::string::npos;
     std::string out;
     bool afterHour = false;
     for (size_t i = 0; i < format.size();) {
-        auto run = [&](char c) {
-            size_t n = 0;
-            while (i + n < format.size() && std::tolower(static_cast<unsigned char>(format[i + n])) == c) ++n;
-            return n;
-        };
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
-        char part[64] = {};
         if (Lower(format.substr(i, 5)) == "am/pm") {
             out += st.h < 12 ? (format[i] == 'a' ? "am" : "AM") : (format[i] == 'a' ? "pm" : "PM");
             i += 5;
-            continue;
-        }
-        if (c == 'y') {
-            const size_t n = run('y');
-            if (n >= 3) std::snprintf(part, sizeof part, "%04d", st.y);
-            else if (n == 2) std::snprintf(part, sizeof part, "%02d", st.y % 100);
-            else std::snprintf(part, sizeof part, "%d", DayOfYear(st));
+        } else if (std::string("ymdhnswq").find(c) != std::string::npos) {
+            size_t n = 1;
+            // A quarter is one letter; the other parts take the whole run of their letter.
+            while (c != 'q' && i + n < format.size() && std::tolower(static_cast<unsigned char>(format[i + n])) == c) ++n;
+            out += DatePart(st, c, n, twelve, afterHour);
+            afterHour = c == 'h';
             i += n;
-        } else if (c == 'm') {
-            const size_t n = run('m');
-            if (afterHour && n <= 2) std::snprintf(part, sizeof part, n == 2 ? "%02d" : "%d", st.mi);
-            else if (n >= 4) std::snprintf(part, sizeof part, "%s", kMonthNames[st.mo - 1]);
-            else if (n == 3) std::snprintf(part, sizeof part, "%.3s", kMonthNames[st.mo - 1]);
-            else std::snprintf(part, sizeof part, n == 2 ? "%02d" : "%d", st.mo);
-            i += n;
-        } else if (c == 'd') {
-            const size_t n = run('d');
-            if (n >= 4) std::snprintf(part, sizeof part, "%s", kDayNames[Weekday(st) - 1]);
-            else if (n == 3) std::snprintf(part, sizeof part, "%.3s", kDayNames[Weekday(st) - 1]);
-            else std::snprintf(part, sizeof part, n == 2 ? "%02d" : "%d", st.d);
-            i += n;
-        } else if (c == 'h') {
-            const size_t n = run('h');
-            const int hour = twelve ? (st.h % 12 == 0 ? 12 : st.h % 12) : st.h;
-            std::snprintf(part, sizeof part, n >= 2 ? "%02d" : "%d", hour);
-            i += n;
-            afterHour = true;
-            out += part;
-            continue;
-        } else if (c == 'n') {
-            const size_t n = run('n');
-            std::snprintf(part, sizeof part, n >= 2 ? "%02d" : "%d", st.mi);
-            i += n;
-        } else if (c == 's') {
-            const size_t n = run('s');
-            std::snprintf(part, sizeof part, n >= 2 ? "%02d" : "%d", st.s);
-            i += n;
-        } else if (c == 'w') {
-            const size_t n = run('w');
-            std::snprintf(part, sizeof part, "%d", n >= 2 ? (DayOfYear(st) - 1) / 7 + 1 : Weekday(st));
-            i += n;
-        } else if (c == 'q') {
-            std::snprintf(part, sizeof part, "%d", (st.mo - 1) / 3 + 1);
-            ++i;
         } else if (format[i] == '\\' && i + 1 < format.size()) {
             out += format[i + 1];
             i += 2;
-            continue;
         } else if (format[i] == '"') {
             const size_t end = format.find('"', i + 1);
             out += format.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
             i = end == std::string::npos ? format.size() : end + 1;
-            continue;
         } else {
             out += format[i++];
-            continue;
         }
-        afterHour = false;
-        out += part;
     }
     return out;
 }
