@@ -380,7 +380,7 @@ void CSheetCellArea::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         m_pGrid->ShowContextHelp(m_pGrid->GetCurrentHelpContext(SG_SECTION_CELLS));
         return;
     }
-    s.m_nSelectAction = 0;
+    s.m_selectAction = SelectAction::Keyboard;
     const int step = KeyStep();
     UINT key = nChar;
     CSheetCell cell;
@@ -438,7 +438,7 @@ void CSheetCellArea::OnLButtonDown(UINT nFlags, CPoint point)
     if (!m_bHasFocus)
         SetFocus();
     SetCapture();
-    s.m_nSelectAction = 1;
+    s.m_selectAction = SelectAction::LeftClick;
     s.m_nSelectKeyFlags = nFlags & (MK_SHIFT | MK_CONTROL);
     int col = -1, row = -1;
     CRect rect;
@@ -448,7 +448,7 @@ void CSheetCellArea::OnLButtonDown(UINT nFlags, CPoint point)
     });
     m_bMouseHeldByType = processed != 0;
     m_pGrid->OnCellLButton(col, row, 1, &rect, point, processed);
-    s.m_nSelectAction = 0;
+    s.m_selectAction = SelectAction::Keyboard;
     m_bButtonDown = TRUE;
 }
 
@@ -483,7 +483,7 @@ void CSheetCellArea::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     if (!m_bHasFocus)
         SetFocus();
-    s.m_nSelectAction = 2;
+    s.m_selectAction = SelectAction::RightClick;
     s.m_nSelectKeyFlags = nFlags & (MK_SHIFT | MK_CONTROL);
     int col = -1, row = -1;
     CRect rect;
@@ -492,7 +492,7 @@ void CSheetCellArea::OnRButtonDown(UINT nFlags, CPoint point)
         return type->OnRButton(c, r, 1, &rect, point);
     });
     m_pGrid->OnCellRButton(col, row, 1, &rect, point, processed);
-    s.m_nSelectAction = 0;
+    s.m_selectAction = SelectAction::Keyboard;
     CPoint screen = point;
     ClientToScreen(&screen);
     m_pGrid->ShowPopupMenu(col, row, screen, SG_SECTION_CELLS);
@@ -521,7 +521,7 @@ void CSheetCellArea::OnMouseMove(UINT nFlags, CPoint point)
         m_pGrid->OnCellMouseMove(s.m_nCurrentCol, s.m_nCurrentRow, point, nFlags, processed);
         return;
     }
-    s.m_nSelectAction = 3;
+    s.m_selectAction = SelectAction::Drag;
     int col = -1, row = -1;
     CRect rect;
     const int processed = CellEvent(point, &col, &row, &rect,
@@ -536,7 +536,7 @@ void CSheetCellArea::OnMouseMove(UINT nFlags, CPoint point)
         else
             KillTimer(kDragTimer);
     }
-    s.m_nSelectAction = 0;
+    s.m_selectAction = SelectAction::Keyboard;
 }
 
 void CSheetCellArea::OnTimer(UINT_PTR nIDEvent)
@@ -547,10 +547,10 @@ void CSheetCellArea::OnTimer(UINT_PTR nIDEvent)
         KillTimer(kDragTimer);
         return;
     }
-    State().m_nSelectAction = 3;
+    State().m_selectAction = SelectAction::Drag;
     if (!DragStep(m_dragPoint))
         KillTimer(kDragTimer);
-    State().m_nSelectAction = 0;
+    State().m_selectAction = SelectAction::Keyboard;
 }
 
 bool CSheetCellArea::DragStep(CPoint point)
@@ -592,11 +592,11 @@ bool CSheetCellArea::DragStep(CPoint point)
 BOOL CSheetCellArea::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     CSheetGridState& s = State();
-    s.m_nSelectAction = 4;
+    s.m_selectAction = SelectAction::ScrollBarOrWheel;
     m_pGrid->SetTopRow(s.m_nTopRow - zDelta / 120 * 3);
     if (CWnd* side = m_pGrid->GetSideHeading())
         side->Invalidate();
-    s.m_nSelectAction = 0;
+    s.m_selectAction = SelectAction::Keyboard;
     return TRUE;
 }
 

@@ -656,7 +656,8 @@ int CSheetGrid::GetRowHeight(int row, int* pHeight) const
 
 bool CSheetGrid::KeyboardMoveWithoutModifiers() const
 {
-    return m_pState->m_nSelectAction == 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0;
+    return m_pState->m_selectAction == SelectAction::Keyboard && GetKeyState(VK_SHIFT) >= 0 &&
+           GetKeyState(VK_CONTROL) >= 0;
 }
 
 void CSheetGrid::AnchorCurrentCell()
@@ -821,11 +822,13 @@ void CSheetGrid::ApplyCurrentCell()
         s.m_nCurrentRow = s.m_nPendingRow;
     } else if (s.m_nPendingCol >= 0 && s.m_nPendingRow >= 0) {
         CSheetMultiSelect& select = s.m_multiSelect;
-        switch (s.m_nSelectAction) {
-        case 0: select.SelectByKey(s.m_nPendingCol, s.m_nPendingRow); break;
-        case 1: select.SelectByClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags); break;
-        case 2: select.SelectByRightClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags); break;
-        case 3: select.ExtendByDrag(s.m_nPendingCol, s.m_nPendingRow); break;
+        switch (s.m_selectAction) {
+        case SelectAction::Keyboard: select.SelectByKey(s.m_nPendingCol, s.m_nPendingRow); break;
+        case SelectAction::LeftClick: select.SelectByClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags); break;
+        case SelectAction::RightClick:
+            select.SelectByRightClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags);
+            break;
+        case SelectAction::Drag: select.ExtendByDrag(s.m_nPendingCol, s.m_nPendingRow); break;
         default: break;
         }
         int col = 0, row = 0;
@@ -1506,84 +1509,47 @@ void CSheetGrid::UpdateLayout()
         return;
     m_bInLayout = true;
     const int savedV = s.m_nVScrollWidth, savedH = s.m_nHScrollHeight, savedT = s.m_nTabBarWidth;
-    int W = s.m_nVScrollWidth, H = s.m_nHScrollHeight, T = s.m_nTabBarWidth;
     CRect client;
     GetClientRect(&client);
-    const int cw = client.Width(), ch = client.Height();
-    int availW = cw - s.m_nSideHeadingWidth, availH = ch - s.m_nTopHeadingHeight;
-    const auto fits = [](int avail, int count, const auto& size) {
-        long sum = 0;
-        for (int i = 0; i < count; ++i) {
-            sum += size(i);
-            if (sum > avail)
-                return false;
-        }
-        return true;
-    };
-    const auto colsFit = [&] { return fits(availW, s.m_nColCount, [&s](int c) { return s.ColWidth(c); }); };
-    const auto rowsFit = [&] {
-        if (!s.m_pRowHeights)
-            return static_cast<long>(s.m_nRowCount) * s.m_nDefRowHeight <= availH;
-        return fits(availH, s.m_nRowCount, [&s](int r) { return s.RowHeight(r); });
-    };
-    const bool tabs = T > 0;
-    const bool columnsFit = colsFit();
-    if (tabs || !columnsFit)
-        availH -= H;
-    const bool rowsFitNow = rowsFit();
-    if (!rowsFitNow)
-        availW -= W;
-    if (columnsFit && !tabs)
-        H = 0;
-    if (rowsFitNow)
-        W = 0;
-    if (tabs) {
-        if (!colsFit()) {
-            if (W == 0) {
-                W = s.m_nVScrollWidth;
-                availW -= W;
-            }
-            T = std::min(T, cw - W);
-        } else {
-            T = cw + 6;
-        }
-    }
-    const int S = s.m_nSideHeadingWidth, U = s.m_nTopHeadingHeight;
-    CRect vscroll(cw - W, 0, cw, ch - H), tabBar(0, ch - H, T, ch), hscroll(T, ch - H, std::max(cw - W, T), ch);
-    CRect corner(0, 0, S, U), top(S, 0, cw - W, U), side(0, U, S, ch - H), cells(S, U, cw - W, ch - H);
-    s.m_nCellAreaWidth = std::max(cells.Width(), 0);
-    s.m_nCellAreaHeight = std::max(cells.Height(), 0);
-    OnLayoutParts(&cells, &top, &side, &corner, &vscroll, &hscroll, &tabBar);
-    s.m_rcCellArea = cells;
-    s.m_rcTopHeading = top;
-    s.m_rcSideHeading = side;
-    s.m_rcCorner = corner;
-    s.m_rcVScroll = vscroll;
-    s.m_rcHScroll = hscroll;
-    s.m_rcTabBar = tabBar;
-    if (s.m_bPainting && m_pCellArea) {
-        m_pCellArea->MoveWindow(&cells);
-        m_pTopHeading->MoveWindow(&top);
-        m_pSideHeading->MoveWindow(&side);
-        m_pCorner->MoveWindow(&corner);
-        m_pVScroll->MoveWindow(&vscroll);
-        m_pHScroll->MoveWindow(&hscroll);
-        m_pTabBar->MoveWindow(&tabBar);
-        m_pVScroll->ShowWindow(W > 0 ? SW_SHOW : SW_HIDE);
-        m_pHScroll->ShowWindow(H > 0 && hscroll.Width() > 0 ? SW_SHOW : SW_HIDE);
-        m_pTabBar->ShowWindow(tabs ? SW_SHOW : SW_HIDE);
-        m_bInLayout = false;
-        RecalcLastTopRow();
-        RecalcLastLeftCol();
-        m_bInLayout = true;
-        RepaintAll();
-    }
+    SheetLayout layout = ComputeSheetLayout(s, client.Width(), client.Height());
+    s.m_nCellAreaWidth = std::max(layout.cells.Width(), 0);
+    s.m_nCellAreaHeight = std::max(layout.cells.Height(), 0);
+    OnLayoutParts(&layout.cells, &layout.topHeading, &layout.sideHeading, &layout.corner, &layout.vScroll,
+                  &layout.hScroll, &layout.tabBar);
+    s.m_rcCellArea = layout.cells;
+    s.m_rcTopHeading = layout.topHeading;
+    s.m_rcSideHeading = layout.sideHeading;
+    s.m_rcCorner = layout.corner;
+    s.m_rcVScroll = layout.vScroll;
+    s.m_rcHScroll = layout.hScroll;
+    s.m_rcTabBar = layout.tabBar;
+    if (s.m_bPainting && m_pCellArea)
+        MoveParts(layout);
     s.m_nVScrollWidth = savedV;
     s.m_nHScrollHeight = savedH;
     s.m_nTabBarWidth = savedT;
     s.m_nPrevTopRow = s.m_nTopRow;
     s.m_nPrevLeftCol = s.m_nLeftCol;
     m_bInLayout = false;
+}
+
+void CSheetGrid::MoveParts(const SheetLayout& layout)
+{
+    m_pCellArea->MoveWindow(&layout.cells);
+    m_pTopHeading->MoveWindow(&layout.topHeading);
+    m_pSideHeading->MoveWindow(&layout.sideHeading);
+    m_pCorner->MoveWindow(&layout.corner);
+    m_pVScroll->MoveWindow(&layout.vScroll);
+    m_pHScroll->MoveWindow(&layout.hScroll);
+    m_pTabBar->MoveWindow(&layout.tabBar);
+    m_pVScroll->ShowWindow(layout.vScrollShown ? SW_SHOW : SW_HIDE);
+    m_pHScroll->ShowWindow(layout.hScrollShown && layout.hScroll.Width() > 0 ? SW_SHOW : SW_HIDE);
+    m_pTabBar->ShowWindow(layout.tabBarShown ? SW_SHOW : SW_HIDE);
+    m_bInLayout = false;
+    RecalcLastTopRow();
+    RecalcLastLeftCol();
+    m_bInLayout = true;
+    RepaintAll();
 }
 
 void CSheetGrid::RecalcLastTopRow()

@@ -12,6 +12,7 @@
 #include "grid/DropListCellType.h"
 #include "grid/SheetCell.h"
 #include "grid/SheetGridState.h"
+#include "grid/SheetLayout.h"
 #include "grid/SheetPrinter.h"
 #include "grid/SheetPtrList.h"
 #include "platform/gdi/Afxgdi.h"
@@ -354,6 +355,8 @@ private:
     void PointPartsAtState();
     // Moves the tracking window off the pending cell after a notification pass.
     void KeepTrackingWindowClear();
+    // Moves and shows the part windows as laid out, then keeps the view in range and repaints.
+    void MoveParts(const SheetLayout& layout);
     void RecalcLastTopRow();
     void RecalcLastLeftCol();
     void ScrollPendingIntoView();

@@ -13,6 +13,9 @@
 
 class CSheetGrid;
 
+// What moved the current cell last; a multiple selection follows each in its own way.
+enum class SelectAction { Keyboard, LeftClick, RightClick, Drag, ScrollBarOrWheel };
+
 struct SheetColumn {
     int width = 75;
     CSheetDataSource* source = nullptr;
@@ -85,7 +88,7 @@ public:
     CSheetMultiSelect m_multiSelect;
     CWnd* m_pCellEdit = nullptr;
     CWnd* m_pMaskedEdit = nullptr;
-    int m_nSelectAction = 0;  // 0 keyboard, 1 left click, 2 right click, 3 drag, 4 scroll bar or wheel
+    SelectAction m_selectAction = SelectAction::Keyboard;
     UINT m_nSelectKeyFlags = 0;
 
     // Options.

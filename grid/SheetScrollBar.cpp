@@ -12,7 +12,7 @@ void CSheetScrollBar::OnScroll(UINT nSBCode, int nPos)
     CSheetGridState& s = *m_pGrid->GetState();
     if (CSheetCellArea* area = m_pGrid->GetCellArea())
         area->SetFocus();
-    s.m_nSelectAction = 4;
+    s.m_selectAction = SelectAction::ScrollBarOrWheel;
     switch (nSBCode) {
     case SB_LINEUP: ScrollBy(SG_BACK); break;
     case SB_LINEDOWN: ScrollBy(SG_FORWARD); break;
@@ -24,7 +24,7 @@ void CSheetScrollBar::OnScroll(UINT nSBCode, int nPos)
     case SB_THUMBTRACK: OnThumb(true, nPos); break;
     default: break;
     }
-    s.m_nSelectAction = 0;
+    s.m_selectAction = SelectAction::Keyboard;
     OnScrolled();
 }
 
