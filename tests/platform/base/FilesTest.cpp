@@ -132,6 +132,17 @@ TEST_F(FilesTest, CFileReadsWritesAndReportsCauses)
     }
 }
 
+// The folder of a path's last part has no trailing "/" except the root's; a bare name is in ".".
+TEST(FolderOf, NamesTheFolderOfTheLastPart)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {{"/data/Fit.mdb", "/data"}, {"/Fit.mdb", "/"}, {"Fit.mdb", "."}, {"run/out/", "run/out"}, {"", "."}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+}
+
 TEST(SysError, TextsEndWithALineBreakOrAreEmpty)
 {
     EXPECT_EQ(GetSystemErrorText(ENOENT), "No such file or directory.\r\n");
