@@ -328,6 +328,17 @@ const JetFunction kFunctions[] = {
     {"SQR", "jet_sqr", 1, 1},
 };
 
+// Words of a statement that go into the translation as they are (LEFT and RIGHT unless they call a
+// function).
+bool IsKeptWord(const std::string& w)
+{
+    static const char* const kWords[] = {"UNION", "GROUP", "ORDER", "AS",     "ASC",    "DESC", "INNER",
+                                         "LEFT",  "RIGHT", "OUTER", "INSERT", "DELETE", "ALL"};
+    for (const char* word : kWords)
+        if (w == word) return true;
+    return false;
+}
+
 // Words that end an expression and belong to the statement around it.
 bool IsClauseWord(const std::string& w)
 {
@@ -375,19 +386,7 @@ public:
             if (Is(m_t, m_i, ";")) Syntax("Characters found after end of SQL statement.");
             const std::string w = tok.kind == Kind::Word ? tok.raw : "";
             if (w == "SELECT") {
-                Emit(out, "SELECT");
-                ++m_i;
-                while (Is(m_t, m_i, "DISTINCT") || Is(m_t, m_i, "DISTINCTROW") || Is(m_t, m_i, "ALL")) {
-                    if (Is(m_t, m_i, "DISTINCT")) Emit(out, "DISTINCT");
-                    ++m_i;
-                }
-                if (Is(m_t, m_i, "TOP")) {
-                    if (m_i + 1 >= m_t.size() || !IsNumberWord(m_t[m_i + 1])) Syntax();
-                    top = m_t[m_i + 1].text;
-                    m_i += 2;
-                    percent = Is(m_t, m_i, "PERCENT");
-                    if (percent) ++m_i;
-                }
+                SelectHead(out, top, percent);
                 expressions = true;
                 continue;
             }
@@ -422,9 +421,7 @@ public:
                 Emit(out, Assignments());
                 continue;
             }
-            if ((w == "UNION" || w == "GROUP" || w == "ORDER" || w == "AS" || w == "ASC" || w == "DESC" ||
-                w == "INNER" || w == "LEFT" || w == "RIGHT" || w == "OUTER" || w == "INSERT" || w == "DELETE" ||
-                w == "ALL") && !(call && (w == "LEFT" || w == "RIGHT"))) {
+            if (IsKeptWord(w) && !(call && (w == "LEFT" || w == "RIGHT"))) {
                 if (w == "UNION" && !top.empty()) Syntax();  // a TOP of a part of a union is not kept
                 Emit(out, w);
                 ++m_i;
@@ -445,10 +442,7 @@ public:
             }
             if (expressions) {
                 Emit(out, Expression().sql);
-                if (m_i < m_t.size() && (m_t[m_i].kind == Kind::Name || m_t[m_i].kind == Kind::Text ||
-                                         m_t[m_i].kind == Kind::Date || IsNumberWord(m_t[m_i]) ||
-                                         (m_t[m_i].kind == Kind::Word && !IsClauseWord(m_t[m_i].raw) &&
-                                          m_t[m_i].raw != "OUTER" && m_t[m_i].raw != "ALL")))
+                if (StartsAnExpression())
                     Syntax();  // two expressions without an operator between them
                 continue;
             }
@@ -457,6 +451,35 @@ public:
         }
         if (!top.empty()) out += Limit(out, top, percent);
         return out;
+    }
+
+    // SELECT with its DISTINCT, DISTINCTROW or ALL, and its TOP n [PERCENT], which the statement
+    // keeps for its end.
+    void SelectHead(std::string& out, std::string& top, bool& percent)
+    {
+        Emit(out, "SELECT");
+        ++m_i;
+        while (Is(m_t, m_i, "DISTINCT") || Is(m_t, m_i, "DISTINCTROW") || Is(m_t, m_i, "ALL")) {
+            if (Is(m_t, m_i, "DISTINCT")) Emit(out, "DISTINCT");
+            ++m_i;
+        }
+        if (Is(m_t, m_i, "TOP")) {
+            if (m_i + 1 >= m_t.size() || !IsNumberWord(m_t[m_i + 1])) Syntax();
+            top = m_t[m_i + 1].text;
+            m_i += 2;
+            percent = Is(m_t, m_i, "PERCENT");
+            if (percent) ++m_i;
+        }
+    }
+
+    // True when the current token can start an expression: a name, a literal or a word that is no
+    // clause word.
+    bool StartsAnExpression() const
+    {
+        if (m_i >= m_t.size()) return false;
+        const Token& t = m_t[m_i];
+        return t.kind == Kind::Name || t.kind == Kind::Text || t.kind == Kind::Date || IsNumberWord(t) ||
+               (t.kind == Kind::Word && !IsClauseWord(t.raw) && t.raw != "OUTER" && t.raw != "ALL");
     }
 
     size_t Position() const { return m_i; }
