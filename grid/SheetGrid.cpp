@@ -821,25 +821,50 @@ void CSheetGrid::ApplyCurrentCell()
         s.m_nCurrentCol = s.m_nPendingCol;
         s.m_nCurrentRow = s.m_nPendingRow;
     } else if (s.m_nPendingCol >= 0 && s.m_nPendingRow >= 0) {
-        CSheetMultiSelect& select = s.m_multiSelect;
-        switch (s.m_selectAction) {
-        case SelectAction::Keyboard: select.SelectByKey(s.m_nPendingCol, s.m_nPendingRow); break;
-        case SelectAction::LeftClick: select.SelectByClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags); break;
-        case SelectAction::RightClick:
-            select.SelectByRightClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags);
-            break;
-        case SelectAction::Drag: select.ExtendByDrag(s.m_nPendingCol, s.m_nPendingRow); break;
-        default: break;
-        }
-        int col = 0, row = 0;
-        if (select.GetAnchor(&col, &row) == 0) {
-            s.m_nCurrentCol = col;
-            s.m_nCurrentRow = row;
-        } else {
-            s.m_nCurrentCol = s.m_nPendingCol;
-            s.m_nCurrentRow = s.m_nPendingRow;
-        }
+        FollowWithSelection();
     }
+    NotifyCurrentCellMoves();
+    if (s.m_bPainting && m_pCellArea) {
+        m_pCellArea->Refresh();
+        m_pSideHeading->RepaintScrolled();
+        m_pTopHeading->RepaintScrolled();
+        m_pVScroll->UpdateRange();
+        m_pHScroll->UpdateRange();
+        m_pCorner->Invalidate();
+        KeepTrackingWindowClear();
+    }
+    s.m_nPrevTopRow = s.m_nTopRow;
+    s.m_nPrevCurrentRow = s.m_nCurrentRow;
+    s.m_nPrevLeftCol = s.m_nLeftCol;
+    s.m_nPrevCurrentCol = s.m_nCurrentCol;
+}
+
+void CSheetGrid::FollowWithSelection()
+{
+    CSheetGridState& s = *m_pState;
+    CSheetMultiSelect& select = s.m_multiSelect;
+    switch (s.m_selectAction) {
+    case SelectAction::Keyboard: select.SelectByKey(s.m_nPendingCol, s.m_nPendingRow); break;
+    case SelectAction::LeftClick: select.SelectByClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags); break;
+    case SelectAction::RightClick:
+        select.SelectByRightClick(s.m_nPendingCol, s.m_nPendingRow, s.m_nSelectKeyFlags);
+        break;
+    case SelectAction::Drag: select.ExtendByDrag(s.m_nPendingCol, s.m_nPendingRow); break;
+    default: break;
+    }
+    int col = 0, row = 0;
+    if (select.GetAnchor(&col, &row) == 0) {
+        s.m_nCurrentCol = col;
+        s.m_nCurrentRow = row;
+    } else {
+        s.m_nCurrentCol = s.m_nPendingCol;
+        s.m_nCurrentRow = s.m_nPendingRow;
+    }
+}
+
+void CSheetGrid::NotifyCurrentCellMoves()
+{
+    CSheetGridState& s = *m_pState;
     const int oldCol = s.m_nPrevCurrentCol, oldRow = s.m_nPrevCurrentRow;
     const bool colChanged = oldCol != s.m_nCurrentCol, rowChanged = oldRow != s.m_nCurrentRow;
     if (colChanged) {
@@ -872,19 +897,6 @@ void CSheetGrid::ApplyCurrentCell()
         GetResolvedCell(s.m_nCurrentCol, s.m_nCurrentRow, &cell);
         TypeOfCell(cell)->OnViewMoved(s.m_nCurrentCol, s.m_nCurrentRow, &cell);
     }
-    if (s.m_bPainting && m_pCellArea) {
-        m_pCellArea->Refresh();
-        m_pSideHeading->RepaintScrolled();
-        m_pTopHeading->RepaintScrolled();
-        m_pVScroll->UpdateRange();
-        m_pHScroll->UpdateRange();
-        m_pCorner->Invalidate();
-        KeepTrackingWindowClear();
-    }
-    s.m_nPrevTopRow = s.m_nTopRow;
-    s.m_nPrevCurrentRow = s.m_nCurrentRow;
-    s.m_nPrevLeftCol = s.m_nLeftCol;
-    s.m_nPrevCurrentCol = s.m_nCurrentCol;
 }
 
 // --- Moving and scrolling by action ---------------------------------------------------------------

@@ -355,6 +355,11 @@ private:
     void PointPartsAtState();
     // Moves the tracking window off the pending cell after a notification pass.
     void KeepTrackingWindowClear();
+    // A multiple selection follows the pending cell as the last select action asks; the current
+    // cell becomes the selection's anchor.
+    void FollowWithSelection();
+    // The notifications of a moved current cell or view, to the owner, the source and the cell types.
+    void NotifyCurrentCellMoves();
     // Moves and shows the part windows as laid out, then keeps the view in range and repaints.
     void MoveParts(const SheetLayout& layout);
     void RecalcLastTopRow();
