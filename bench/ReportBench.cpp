@@ -6,13 +6,18 @@
 
 #include <QApplication>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/BenchDatabase.h"
 #include "bench/BenchHost.h"
+#include "core/FitTestOptions.h"
+#include "grid/SheetGrid.h"
 #include "platform/data/Afxdb.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
+#include "reports/ReportPageSource.h"
 
 using namespace tav::bench;
 
@@ -81,10 +86,112 @@ void BM_RawCountAndFirstPage(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(count);
 }
 
+// --- The report window's first page at 10,000 / 100,000 / 1,000,000 rows --------------------------
+
+const std::vector<CString> kReportColumns = {"LASTNAME", "FIRSTNAME", "IDNUMBER", "COMPANY", "DESCRIPT", "DUEDATE"};
+const char kAllTestsByName[] = "SELECT * FROM Fittest ORDER BY LASTNAME, FIRSTNAME";
+
+// The benchmark database with its tests repeated or cut to the rows, built outside every timed region.
+std::string ScaledPath(long rows)
+{
+    const std::string file = Folder() + "/Report" + std::to_string(rows) + ".mdb";
+    if (std::filesystem::exists(file)) return file;
+    std::filesystem::copy_file(DatabasePath(), file, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    for (long have = 100000; have < rows; have *= 2)
+        sqlite3_exec(db, "INSERT INTO Fittest SELECT * FROM Fittest", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, ("DELETE FROM Fittest WHERE rowid > " + std::to_string(rows)).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return file;
+}
+
+long PeakResidentKb()
+{
+    long peak = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1) break;
+        std::fclose(status);
+    }
+    return peak;
+}
+
+// What the report window does before it shows: the database counts the report's rows, the grid takes
+// that many rows and reads the cells of its first page from the query.
+void BM_ReportWindowFirstPage(benchmark::State& state)
+{
+    const long rows = state.range(0);
+    const CString connect = ("ODBC;DBQ=" + ScaledPath(rows)).c_str();
+    CFitTestOptions options;
+    long count = 0;
+    for (auto _ : state) {
+        CDatabase db;
+        db.OpenEx(connect);
+        CRecordset counter(&db);
+        counter.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM (") + kAllTestsByName + ")", CRecordset::readOnly);
+        CString text;
+        counter.GetFieldValue(static_cast<short>(0), text);
+        count = std::atol(text);
+        counter.Close();
+        db.Close();
+        CSheetGrid grid;
+        grid.SetColCount(2 * static_cast<int>(kReportColumns.size()) - 1);
+        grid.SetRowCount(static_cast<int>(count));
+        CReportPageSource source(grid, kReportColumns, FALSE, options);
+        source.Open(connect, kAllTestsByName, static_cast<int>(count));
+        std::string page;
+        for (int row = 0; row < kPageRows; ++row)
+            for (int col = 0; col < grid.GetColCount(); col += 2) page += grid.GetCellText(col, row);
+        benchmark::DoNotOptimize(page);
+    }
+    if (count != rows) state.SkipWithError("the report does not hold every test");
+    state.counters["peak_rss_mb"] = static_cast<double>(PeakResidentKb()) / 1024;
+}
+
+// The anchors: the raw statement's first page, and that page after a count of the rows by the database.
+void RawFirstPage(benchmark::State& state, bool counted)
+{
+    const std::string path = ScaledPath(state.range(0));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        if (counted) {
+            sqlite3_prepare_v2(db, (std::string("SELECT COUNT(*) FROM (") + kAllTestsByName + ")").c_str(), -1, &stmt, nullptr);
+            sqlite3_step(stmt);
+            benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_prepare_v2(db, kAllTestsByName, -1, &stmt, nullptr);
+        std::string page;
+        for (int row = 0; row < kPageRows && sqlite3_step(stmt) == SQLITE_ROW; ++row)
+            for (int field = 0; field < sqlite3_column_count(stmt); ++field)
+                if (const unsigned char* text = sqlite3_column_text(stmt, field)) page += reinterpret_cast<const char*>(text);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["peak_rss_mb"] = static_cast<double>(PeakResidentKb()) / 1024;
+}
+void BM_RawFirstPage(benchmark::State& state) { RawFirstPage(state, false); }
+void BM_RawCountThenFirstPage(benchmark::State& state) { RawFirstPage(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_ReportCountAndFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCountAndFirstPage)->Unit(benchmark::kMillisecond);
+// Interleaved: each size's report beside its anchors.
+BENCHMARK(BM_ReportWindowFirstPage)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCountThenFirstPage)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFirstPage)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWindowFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCountThenFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWindowFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCountThenFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The count shows the wait cursor: the window layer needs its application object.
 int main(int argc, char** argv)

@@ -1,5 +1,7 @@
 #include "reports/ReportQuery.h"
 
+#include <cstdlib>
+
 #include "grid/SheetOdbcDataSource.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportHost.h"
@@ -20,6 +22,24 @@ CRecordset* CReportQuery::Run(const CString& sql)
     if (m_nCount > 0)
         rs->MoveFirst();
     return rs;
+}
+
+int CReportQuery::Count(const CString& sql)
+{
+    CRecordset* rs = Run("SELECT COUNT(*) FROM (" + sql + ")");
+    if (!rs || rs->IsEOF())
+        return -1;
+    CString count;
+    rs->GetFieldValue(static_cast<short>(0), count);
+    m_nCount = std::atoi(count);
+    return m_nCount;
+}
+
+CString CReportQuery::GetConnect()
+{
+    m_pSource = m_pHost ? m_pHost->GetReportDatabase() : nullptr;
+    CSheetOdbcRecordset* rs = m_pSource ? m_pSource->GetRecordset() : nullptr;
+    return rs && rs->m_pDatabase ? rs->m_pDatabase->GetConnect() : CString();
 }
 
 void CReportQuery::Close()

@@ -550,3 +550,53 @@ TEST_F(ReportViewTest, WithoutAReportPrinterThePrintDialogIsShown)
     view->DestroyWindow();
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "out" / "report-1.pdf"));
 }
+
+// A report of many rows reads its rows as they are shown: a jump to the end, back into the middle and
+// to the start each show their own records, and printing gives every record once, on as many pages as
+// the rows need.
+TEST_F(ReportViewTest, ColumnReportOfManyRowsShowsItsLastRowsAndPrintsAllPages)
+{
+    CWinApp app("Tavolen");
+    PdfReportPrinter printers(m_folder);
+    printers.report.strDevice = "Report PDF";
+    constexpr int kRows = 1500;
+    const auto name = [](int n) {
+        CString text;
+        text.Format("LAST%04d", n);
+        return text;
+    };
+    {
+        CDatabase db;
+        db.OpenEx(("DBQ=" + m_dbPath).c_str());
+        db.BeginTrans();
+        for (int n = 0; n < kRows; ++n)
+            db.ExecuteSQL("INSERT INTO People (LASTNAME, FIRSTNAME, COMPANY) VALUES ('" + name(n) + "', 'F', 'ACME" +
+                          std::to_string(n % 7).c_str() + "')");
+        db.CommitTrans();
+    }
+    Select(PEOPLE_REPORT, {"[REPORT0]", "COL_ORD_SIZE=2", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME",
+                           "COL_ORDER1=COMPANY", "COL_STRING1=COMPANY", "SQL=SELECT * FROM People ORDER BY LASTNAME"});
+    CReportView* view = OpenView();
+    CReportGrid& grid = view->m_wndGrid;
+    ASSERT_EQ(grid.GetRowCount(), kRows);
+    for (const int row : {kRows - 1, kRows - 2, 700, 0, 63, 64, kRows - 1, 1}) {
+        EXPECT_EQ(Text(grid, 0, row), std::string(name(row))) << row;
+        EXPECT_EQ(Text(grid, 2, row), "ACME" + std::to_string(row % 7)) << row;
+    }
+    EXPECT_EQ(Text(grid, 1, 5), "") << "a spacer";
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    view->DestroyWindow();
+
+    const std::string pdf = (m_folder.Path() / "out" / "report-1.pdf").string();
+    const std::string text = tav::test::Shell("pdftotext -layout '" + pdf + "' -");
+    const std::string info = tav::test::Shell("pdfinfo '" + pdf + "'");
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const int pages = std::atoi(info.c_str() + at + 6);
+    EXPECT_GT(pages, kRows / 100) << info;
+    for (int n = 0; n < kRows; ++n) {
+        const size_t first = text.find(name(n).c_str());
+        ASSERT_NE(first, std::string::npos) << name(n);
+        EXPECT_EQ(text.find(name(n).c_str(), first + 1), std::string::npos) << name(n) << " printed twice";
+    }
+}
