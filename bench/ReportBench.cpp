@@ -18,6 +18,7 @@
 #include "reports/QueryManager.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportPageSource.h"
+#include "reports/ReportQuery.h"
 
 using namespace tav::bench;
 
@@ -130,7 +131,7 @@ void BM_ReportWindowFirstPage(benchmark::State& state)
         CDatabase db;
         db.OpenEx(connect);
         CRecordset counter(&db);
-        counter.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM (") + kAllTestsByName + ")", CRecordset::readOnly);
+        counter.Open(CRecordset::snapshot, CReportQuery::CountStatement(kAllTestsByName), CRecordset::readOnly);
         CString text;
         counter.GetFieldValue(static_cast<short>(0), text);
         count = std::atol(text);
@@ -159,7 +160,7 @@ void RawFirstPage(benchmark::State& state, bool counted)
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* stmt = nullptr;
         if (counted) {
-            sqlite3_prepare_v2(db, (std::string("SELECT COUNT(*) FROM (") + kAllTestsByName + ")").c_str(), -1, &stmt, nullptr);
+            sqlite3_prepare_v2(db, CReportQuery::CountStatement(kAllTestsByName).c_str(), -1, &stmt, nullptr);
             sqlite3_step(stmt);
             benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
             sqlite3_finalize(stmt);

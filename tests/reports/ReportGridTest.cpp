@@ -168,7 +168,12 @@ TEST_F(ReportGridTest, RecordCountOfAReportQuery)
         std::string sql;
         int rows;
     };
-    for (const Case& c : {Case{"SELECT * FROM Fittest", 2}, Case{"SELECT * FROM Fittest WHERE LASTNAME = 'NOBODY'", 0}}) {
+    // The count leaves out the statement's own order only.
+    for (const Case& c : {Case{"SELECT * FROM Fittest", 2}, Case{"SELECT * FROM Fittest WHERE LASTNAME = 'NOBODY'", 0},
+                          Case{"SELECT * FROM Fittest ORDER BY LASTNAME DESC", 2},
+                          Case{"SELECT * FROM Fittest WHERE LASTNAME <> ') ORDER BY (' ORDER\t BY LASTNAME", 2},
+                          Case{"SELECT * FROM Fittest WHERE LASTNAME IN (SELECT LASTNAME FROM Fittest ORDER BY 1)", 2},
+                          Case{"SELECT DISTINCT COMPANY FROM Fittest ORDER BY COMPANY", 1}}) {
         LoadUserReport({"LASTNAME"}, c.sql);
         counter.m_nNumRows = 15;
         EXPECT_TRUE(counter.GetReportData()) << c.sql;
