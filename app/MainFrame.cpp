@@ -386,6 +386,7 @@ void CMainFrame::OnClose()
 {
     if (MessageBox("Exit Tavolen Application?", "Tavolen Application", MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
+    m_bExiting = TRUE;
     CloseDatabase();
     if (!m_strActiveDbPath.IsEmpty()) {
         CBackupDatabaseDlg backup;
@@ -397,6 +398,11 @@ void CMainFrame::OnClose()
     ReleaseInstrument();
     CloseNet();
     CMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    return m_bExiting || CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
 // --- Window ---------------------------------------------------------------------------------------

@@ -184,6 +184,10 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPaint();
     void OnClose();
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Set once the exit is confirmed: the frame takes no further command (one still queued from a
+    // dialog would use objects that the exit is tearing down).
+    BOOL m_bExiting = FALSE;
 
     void OnEditPeople();
     void OnEditProtocol();

@@ -26,9 +26,9 @@ void CMainFrame::OnWaitForReply() { PumpMessages(); }
 
 CString CMainFrame::InstrumentIniText(LPCTSTR section, LPCTSTR key, int characters) const
 {
-    std::vector<char> buffer(static_cast<size_t>(characters) + 1);
-    GetPrivateProfileString(section, key, "", buffer.data(), static_cast<DWORD>(buffer.size()), IniPath());
-    return buffer.data();
+    CString text;
+    GetPrivateProfileString(section, key, "", text, static_cast<DWORD>(characters) + 1, IniPath());
+    return text;
 }
 
 void CMainFrame::OnCommPorts()
@@ -89,7 +89,7 @@ CInstrumentControl* CMainFrame::ConnectNetInstrument()
         return nullptr;
     }
     const BOOL bNew = MakeInstrument();
-    m_pInstrument->m_bNet = m_pInstrument->m_bNetLink = TRUE;
+    m_pInstrument->SelectFamily(TRUE);
     m_bNetConnected = TRUE;
     if (!m_pInstrument->EnterRemoteMode()) {
         ForgetInstrument();
@@ -109,7 +109,7 @@ CInstrumentControl* CMainFrame::ConnectSerialInstrument()
         return nullptr;
     }
     const BOOL bNew = MakeInstrument();
-    m_pInstrument->m_bNet = m_pInstrument->m_bNetLink = FALSE;
+    m_pInstrument->SelectFamily(FALSE);
     m_bNetConnected = FALSE;
     m_pInstrument->EnterRemoteMode();
     return TakeInstrument(bNew);

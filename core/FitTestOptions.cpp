@@ -178,9 +178,7 @@ void CFitTestOptions::ReadIniOptions()
     m_options.nDateFormat = readInt("TY_DATE_FORMAT", 0);
     static constexpr const char* kLabelDefaults[4] = {CUSTOM1_DEFAULT, CUSTOM2_DEFAULT, CUSTOM3_DEFAULT, CUSTOM4_DEFAULT};
     for (int i = 0; i < 4; ++i) {
-        char label[kLabelLength + 1];
-        GetPrivateProfileString(kSection, kLabelKeys[i], kLabelDefaults[i], label, sizeof label, ini);
-        m_options.strCustomLabel[i] = label;
+        GetPrivateProfileString(kSection, kLabelKeys[i], kLabelDefaults[i], m_options.strCustomLabel[i], kLabelLength + 1, ini);
     }
     m_options.nCardPrinting = readInt("FTO_CARD_PP", 1);
 }

@@ -381,11 +381,15 @@ int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to
         CFitTestDbSet& s = *m_pSet;
         auto groupKey = [&s] { return s.m_LASTNAME + ", " + s.m_FIRSTNAME + ", " + s.m_IDNUMBER + ", " + s.m_DESCRIPT; };
         while (RowsPresent() && !s.IsEOF()) {
-            if (from <= s.m_DUEDATE && s.m_DUEDATE <= to) {
+            // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
+            CString unreadable;
+            if (s.m_DUEDATE.GetTime() == 0)
+                s.GetFieldValue("DUEDATE", unreadable);
+            if (!unreadable.IsEmpty() || (from <= s.m_DUEDATE && s.m_DUEDATE <= to)) {
                 TY_PASTDUE_ENTRY entry;
                 entry.TESTDATE = s.m_TESTDATE;
                 entry.TESTTIME = s.m_TESTTIME;
-                entry.DUEDATE = Host().FormatDate(s.m_DUEDATE);
+                entry.DUEDATE = unreadable.IsEmpty() ? Host().FormatDate(s.m_DUEDATE) : unreadable;
                 entry.DESCRIPT = s.m_DESCRIPT;
                 entry.bPassed = IsFlagSet(s.m_OVERALLPAS);
                 entry.FIRSTNAME = s.m_FIRSTNAME;

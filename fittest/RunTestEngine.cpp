@@ -109,8 +109,22 @@ BOOL CRunTestEngine::Start()
     m_bColours = TRUE;
     m_view.ShowState(FALSE);
     if (Is6425())
-        m_bN95 ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv();
+        SwitchDpHvOrStop(m_bN95);
     return TRUE;
+}
+
+// Readings taken in the wrong mode would give wrong fit factors: a switch that the instrument did not
+// confirm stops the test.
+BOOL CRunTestEngine::SwitchDpHvOrStop(BOOL bEnable)
+{
+    if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
+        return TRUE;
+    m_strLargeStatus = "Test Stopped";
+    m_view.ShowState(TRUE);
+    m_view.ShowMessage(CInstrumentControl::DpHvFailureText(bEnable) + "\n\nThe test is stopped.", "Abort test", MB_OK);
+    m_nRunState = kStopped;
+    m_nEndMarker = kEndStopped;
+    return FALSE;
 }
 
 void CRunTestEngine::OnTimer()
@@ -413,8 +427,8 @@ void CRunTestEngine::MaskPurge()
     m_strStatus = "Test in Progress - Mask Purge";
     const BOOL bOther6425 = Is6425() && !m_bN95;
     if (g_bDpHvPending && !m_abExcluded[i]) {
-        if (bOther6425)
-            m_pInstrument->EnableDpHv();
+        if (bOther6425 && !SwitchDpHvOrStop(TRUE))
+            return;
         g_bDpHvPending = FALSE;
     }
     if (m_abExcluded[i]) {
@@ -433,8 +447,9 @@ void CRunTestEngine::MaskPurge()
         m_nPhaseTicks = 0;
         m_nStep = 5;
         if (bOther6425) {
-            m_pInstrument->DisableDpHv();
             g_bDpHvPending = TRUE;
+            if (!SwitchDpHvOrStop(FALSE))
+                return;
         }
         m_strStatus = "Test in Progress";
     }

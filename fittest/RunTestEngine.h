@@ -176,6 +176,8 @@ private:
     // The wait for the next tick, which is due one period after this one.
     UINT UntilNextTick();
     BOOL Is6425() const;
+    // On a 6425: DP and HV on or off; FALSE, with the test stopped, when the instrument did not confirm.
+    BOOL SwitchDpHvOrStop(BOOL bEnable);
     BOOL IsCounted(UINT slot) const { return !m_astrExercise[slot].IsEmpty() && !m_abExcluded[slot]; }
     float StartOverallFF() const { return m_bN95 ? 200.0f : 1000000.0f; }
     // One reading: FALSE when it failed (the third failure in a row aborts the test).

@@ -185,11 +185,7 @@ void CCellType::DrawCellText(CDC* pDC, LPRECT rect, int offset, int col, int row
                              int current)
 {
     const int style = pCell->GetCellTypeStyle();
-    CString text;
-    if (m_bDrawTypeText || (style & CT_TYPETEXT))
-        pCell->GetTypeText(text);
-    else if (const char* shown = pCell->GetDisplayText())
-        text = shown;
+    const CString text = ShownText(pCell);
     CFont* oldFont = pCell->GetFont() ? pDC->SelectObject(pCell->GetFont()) : nullptr;
     const bool highlight = UseHighlight(selected, current);
     pDC->SetTextColor(highlight ? pCell->GetHighlightTextColor() : pCell->GetTextColor());
@@ -252,7 +248,56 @@ void CCellType::DrawCellForPrinter(CDC* pDC, LPRECT rect, int col, int row, CShe
     const int lastCol = LastColumnOf(col, pCell);
     if (m_pGrid && lastCol >= 0 && MayRunOn(pCell) && pCell->HasProperty(SC_VALUE))
         WidenForOverflow(pDC, &area, lastCol, row, pCell);
+    // A printed text is never cut: one that still does not fit prints smaller.
+    CFont* const font = pCell->GetFont();
+    CFont smaller;
+    if (ShrinkToFit(pDC, area, pCell, smaller))
+        pCell->SetFont(&smaller);
     DrawPlainCell(pDC, &area, 0, col, row, pCell, selected, current);
+    pCell->SetFont(font);
+}
+
+CString CCellType::ShownText(CSheetCell* pCell) const
+{
+    CString text;
+    if (m_bDrawTypeText || (pCell->GetCellTypeStyle() & CT_TYPETEXT))
+        pCell->GetTypeText(text);
+    else if (const char* shown = pCell->GetDisplayText())
+        text = shown;
+    return text;
+}
+
+bool CCellType::ShrinkToFit(CDC* pDC, const CRect& rect, CSheetCell* pCell, CFont& smaller)
+{
+    if (pCell->GetCellTypeStyle() & (CT_WORDWRAP | CT_ELLIPSIS))
+        return false;
+    const CString text = ShownText(pCell);
+    CFont* base = pCell->GetFont() ? pCell->GetFont() : pDC->GetCurrentFont();
+    const int room = rect.Width() - TextMargin(pDC);
+    if (text.IsEmpty() || !base || room <= 0)
+        return false;
+    const auto widthIn = [&](CFont* font) {
+        CFont* old = pDC->SelectObject(font);
+        const int width = pDC->GetTextExtent(text).cx;
+        pDC->SelectObject(old);
+        return width;
+    };
+    LOGFONT logFont = base->LogFont();
+    const LONG height = logFont.lfHeight;
+    int width = widthIn(base);
+    if (width <= room || height == 0)
+        return false;
+    // Heights in proportion to the room; glyphs do not scale exactly, so step down until it fits.
+    for (LONG size = std::abs(height); width > room && size > 1;) {
+        size = std::min(size - 1, static_cast<LONG>(size * static_cast<double>(room) / width));
+        size = std::max<LONG>(size, 1);
+        logFont.lfHeight = height < 0 ? -size : size;
+        logFont.lfWidth = base->LogFont().lfWidth * size / std::max<LONG>(std::abs(height), 1);
+        smaller.DeleteObject();
+        smaller.CreateFontIndirect(&logFont);
+        width = widthIn(&smaller);
+    }
+    return true;
 }
 
 void CCellType::WidenForOverflow(CDC* pDC, CRect* pRect, int lastCol, int row, CSheetCell* pCell)
@@ -276,7 +321,9 @@ void CCellType::WidenForOverflow(CDC* pDC, CRect* pRect, int lastCol, int row, C
         if (c >= state->m_nColCount || !printer->GetColumnPosition(c, &position))
             break;
         m_pGrid->GetResolvedCell(c, row, &next);
-        if (next.HasProperty(SC_VALUE)) {
+        // A cell with text, or one whose type does not let text run into it, prints itself over this.
+        CCellType* nextType = m_pGrid->GetCellType(next.GetCellType());
+        if (next.HasProperty(SC_VALUE) || !nextType || !nextType->MayOverflow(&next)) {
             pageEnds = false;
             break;
         }

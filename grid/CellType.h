@@ -78,6 +78,11 @@ protected:
     int TextMargin(CDC* pDC) const;
     // On a page: widens the rectangle over the empty columns after lastCol while the text does not fit.
     void WidenForOverflow(CDC* pDC, CRect* pRect, int lastCol, int row, CSheetCell* pCell);
+    // On a page: when the cell's one-line text is still wider than the rectangle, a smaller copy of
+    // its font in which it fits goes into smaller; false when the text fits as it is.
+    bool ShrinkToFit(CDC* pDC, const CRect& rect, CSheetCell* pCell, CFont& smaller);
+    // The text the cell shows: its type text where the type or the cell's style asks for it.
+    CString ShownText(CSheetCell* pCell) const;
     // The last column of the cell's range (the cell's own for an unmerged one); -1 when it may not run on.
     static int LastColumnOf(int col, CSheetCell* pCell);
 

@@ -9,6 +9,7 @@
 #include "grid/SheetCell.h"
 #include "grid/SheetGrid.h"
 #include "platform/base/CLocale.h"
+#include "platform/data/DbDate.h"
 
 namespace {
 
@@ -33,12 +34,14 @@ struct DateParts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-// The stored form "YYYY-MM-DD HH:MM:SS"; false when the text is not a valid date of that form.
+// A date as the database holds it; false when the text is no date.
 bool ReadStored(const CString& text, DateParts& d)
 {
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second) != 6)
+    const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(text.str());
+    if (!date)
         return false;
-    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.hour <= 23 && d.minute <= 59 && d.second <= 59;
+    d = DateParts{date->year, date->month, date->day, date->hour, date->minute, date->second};
+    return true;
 }
 
 // "hh:mm[:ss][ AM|PM]" at the end of a date text (or alone); true when the rest is empty or a time.
@@ -267,7 +270,7 @@ CString CSheetOdbcDataSource::ShownText(const SheetOdbcColumn& column)
     } else if (IsDate(type)) {
         DateParts d;
         if (!ReadStored(column.value, d))
-            return " ";
+            return column.value;  // no date: shown as it stands
         const CTime time(d.year, d.month, d.day, d.hour, d.minute, d.second);
         if (type == SQL_DATE)
             return time.Format("%d %b %Y");

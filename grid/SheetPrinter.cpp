@@ -29,6 +29,7 @@ int CSheetPrinter::SetOption(int option, int value)
     case SG_PRINT_RIGHTMARGIN:
     case SG_PRINT_BOTTOMMARGIN: m_nMargins[option - SG_PRINT_LEFTMARGIN] = value; break;
     case SG_PRINT_FRAMELINES: m_bFrameLines = value != 0; break;
+    case SG_PRINT_FITPAGE: m_nFitPercent = std::clamp(value, 0, 100); break;
     default: break;
     }
     return 0;
@@ -90,8 +91,10 @@ int CSheetPrinter::PreparePrint(CDC* pDC, int startCol, int startRow, int endCol
     // Margins that leave no paper, or a heading as wide as the page, still leave a sliver to print on.
     const int usableW = std::max(1, mmX - m_nMargins[0] - m_nMargins[2]);
     const int usableH = std::max(1, mmY - m_nMargins[1] - m_nMargins[3]);
-    const int roomX = std::max(1, static_cast<int>(usableW * kScreenPixelsPerMmX) - PrintedSideHeadingWidth());
-    const int roomY = std::max(1, static_cast<int>(usableH * kScreenPixelsPerMmY) - PrintedTopHeadingHeight());
+    const double stretch = FitStretch(startCol, startRow, endCol, endRow, static_cast<int>(usableW * kScreenPixelsPerMmX),
+                                      static_cast<int>(usableH * kScreenPixelsPerMmY));
+    const int roomX = std::max(1, static_cast<int>(std::ceil(usableW * kScreenPixelsPerMmX * stretch)) - PrintedSideHeadingWidth());
+    const int roomY = std::max(1, static_cast<int>(usableH * kScreenPixelsPerMmY * stretch) - PrintedTopHeadingHeight());
 
     const double perMmX = static_cast<double>(pixelsX) / mmX;
     const double perMmY = static_cast<double>(pixelsY) / mmY;
@@ -116,6 +119,24 @@ int CSheetPrinter::PreparePrint(CDC* pDC, int startCol, int startRow, int endCol
         for (const auto& [firstCol, lastCol] : colBands)
             m_pages.push_back(Page{static_cast<int>(m_pages.size()) + 1, firstCol, lastCol, firstRow, lastRow});
     return static_cast<int>(m_pages.size());
+}
+
+double CSheetPrinter::FitStretch(int startCol, int startRow, int endCol, int endRow, int roomX, int roomY) const
+{
+    if (m_nFitPercent <= 0 || roomX <= 0 || roomY <= 0)
+        return 1.0;
+    const CSheetGridState& s = *m_pGrid->GetState();
+    int width = PrintedSideHeadingWidth(), height = PrintedTopHeadingHeight();
+    for (int col = startCol; col <= endCol; ++col)
+        width += s.ColWidth(col);
+    for (int row = startRow; row <= endRow; ++row)
+        height += s.RowHeight(row);
+    const auto allowed = [this](double stretch) { return stretch * m_nFitPercent <= 100.0; };
+    double stretch = 1.0;
+    for (const double needed : {static_cast<double>(width) / roomX, static_cast<double>(height) / roomY})
+        if (needed > stretch && allowed(needed))
+            stretch = needed;
+    return stretch;
 }
 
 std::vector<CSheetPrinter::Line> CSheetPrinter::ColumnLines(const Page& page) const

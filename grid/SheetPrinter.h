@@ -18,6 +18,10 @@ constexpr int SG_PRINT_TOPMARGIN = 4;
 constexpr int SG_PRINT_RIGHTMARGIN = 5;
 constexpr int SG_PRINT_BOTTOMMARGIN = 6;
 constexpr int SG_PRINT_FRAMELINES = 10;
+// A range a little too wide or too long for one page prints smaller instead of in bands: its columns
+// on the page's width, and its rows on the page's height where that shrink is allowed too. The value
+// is the smallest size in percent (0, the default: never).
+constexpr int SG_PRINT_FITPAGE = 11;
 
 class CSheetPrinter : public CObject {
     DECLARE_DYNAMIC(CSheetPrinter)
@@ -63,12 +67,17 @@ private:
     void DrawFrameLines(CDC* pDC, const std::vector<Line>& cols, const std::vector<Line>& rows);
     int PrintedTopHeadingHeight() const;
     int PrintedSideHeadingWidth() const;
+    // The factor (at least 1) by which the page takes more screen pixels so that the range fits its
+    // width, and its height as well where the fit option allows both; 1 when it fits or would print
+    // too small.
+    double FitStretch(int startCol, int startRow, int endCol, int endRow, int roomX, int roomY) const;
 
     std::vector<Page> m_pages;
     int m_nMargins[4] = {25, 25, 25, 25};  // left, top, right, bottom (mm)
     int m_bTopHeading = 0;
     int m_bSideHeading = 0;
     int m_bFrameLines = 1;
+    int m_nFitPercent = 0;
     int m_bPrescaled = 0;
     int m_nDivisor = 1;
     double m_dXScale = 1.0;

@@ -3,15 +3,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "instrument/NewerFamily.h"
+#include "instrument/OlderFamily.h"
 #include "platform/base/CLocale.h"
-#include "platform/io/IoTiming.h"
 
 namespace {
-const char* const kLocalMessage = "Ambrix is set to 'LOCAL'. Remote program control blocked";
-constexpr int kExtraLines = 5;
-// Concentration lines that a streaming instrument may still send before it answers "ZD".
-constexpr int kStreamLinesBeforeStop = 10;
-constexpr DWORD kDpHvPauseMs = 200;
+CString WithoutLineEnds(CString text)
+{
+    text.Remove('\r');
+    text.Remove('\n');
+    return text;
+}
 
 // One record of the older models' settings block, in block order.
 struct SettingsRecord {
@@ -76,39 +78,22 @@ const CInstrumentControl::ReplyTemplate CInstrumentControl::kReplyTemplates[32] 
     {31, "OS", "SS641vvvvv"},
 };
 
-CInstrumentControl::CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* mainFrame)
-    : m_pSerialLink(serialLink), m_pMainFrame(mainFrame), m_pState(state)
+CInstrumentControl::CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* netLink)
+    : m_pSerialLink(serialLink), m_pNetLink(netLink), m_pState(state),
+      m_pFamily(std::make_unique<COlderFamily>(*this, serialLink))
 {
 }
 
-CString CInstrumentControl::WithoutLineEnds(CString text)
+CInstrumentControl::~CInstrumentControl() = default;
+
+void CInstrumentControl::SelectFamily(BOOL bNet)
 {
-    text.Remove('\r');
-    text.Remove('\n');
-    return text;
+    m_bNetLink = bNet;
+    if (bNet)
+        m_pFamily = std::make_unique<CNewerFamily>(*this, m_pNetLink);
+    else
+        m_pFamily = std::make_unique<COlderFamily>(*this, m_pSerialLink);
 }
-
-// Texts the TCP link makes itself when no reply came: "********" and those beginning with "*".
-BOOL CInstrumentControl::IsTransportFailure(const CString& reply) { return reply.Left(1) == "*"; }
-
-// An older-family command runs with the data stream stopped and restarted around it.
-template <class Work> auto CInstrumentControl::Wrapped(Work work)
-{
-    m_bWasStreaming = m_pState->m_bDataStream;
-    if (m_bWasStreaming)
-        StopDataStream();
-    auto result = work();
-    if (m_bWasStreaming)
-        StartDataStream();
-    return result;
-}
-
-int CInstrumentControl::SendOlder(LPCTSTR command, int readMode, int byteCount)
-{
-    return m_pSerialLink->SendCommand(command, &m_strReply, readMode, byteCount);
-}
-
-CString CInstrumentControl::SendNewer(LPCTSTR command) { return m_pMainFrame->SendNetCommand(command); }
 
 int CInstrumentControl::ClassifyReply(int id, CString reply)
 {
@@ -127,94 +112,20 @@ int CInstrumentControl::ClassifyReply(int id, CString reply)
     return m_nLastClass = result;
 }
 
-void CInstrumentControl::IdentifyModel()
-{
-    if (m_bNet) {
-        const BOOL is6425 = SendNewer("RDMN").Find("6425") >= 0;
-        m_pState->m_nModel = is6425 ? 6425 : 6420;
-        m_pState->SetAccessoryAttached(is6425);
-        return;
-    }
-    Wrapped([this] {
-        if (SendOlder("Q") != CSerialPort::kOk)
-            return 0;
-        ClassifyReply(kRowModel, m_strReply);
-        const BOOL withAccessory = WithoutLineEnds(m_strReply) == "QY";
-        m_pState->m_nModel = withAccessory ? 6415 : 6410;
-        m_pState->SetAccessoryAttached(withAccessory);
-        return 0;
-    });
-}
-
-BOOL CInstrumentControl::NewerReportsLocal(const CString& reply)
-{
-    if (reply.Find("LOCAL") < 0)
-        return FALSE;
-    MessageBox(kLocalMessage);
-    return TRUE;
-}
-
-BOOL CInstrumentControl::EnterRemoteMode()
-{
-    if (m_bNet) {
-        const CString reply = SendNewer("RSLOCK");
-        if (NewerReportsLocal(reply))
-            return FALSE;
-        if (reply.Find("REMOTE") < 0)
-            SendNewer("WSLOCK REMOTE");
-        m_pState->m_bRemoteControl = TRUE;
-        return TRUE;
-    }
-    if (m_pState->m_bRemoteControl)
-        return TRUE;
-    if (SendOlder("J") != CSerialPort::kOk) {
-        m_pState->m_bRemoteControl = TRUE;
-        return TRUE;
-    }
-    CString reply = WithoutLineEnds(m_strReply);
-    for (int extra = 0; reply != "OK" && reply != "EJ" && extra < kExtraLines; ++extra) {
-        m_pSerialLink->ReadResponse(&reply);
-        reply = WithoutLineEnds(reply);
-    }
-    if (reply != "OK" && reply != "EJ")
-        return FALSE;
-    m_pState->m_bRemoteControl = TRUE;
-    return TRUE;
-}
-
-BOOL CInstrumentControl::ReleaseRemoteMode()
-{
-    if (m_bNet) {
-        if (NewerReportsLocal(SendNewer("RSLOCK")))
-            return FALSE;
-        SendNewer("WSLOCK UNLOCK");
-        SendNewer("WSBEEP 1");
-        m_pState->m_bRemoteControl = FALSE;
-        return TRUE;
-    }
-    if (m_pState->m_bRemoteControl)
-        SendOlder("G");
-    m_pState->m_bRemoteControl = FALSE;
-    return TRUE;
-}
+void CInstrumentControl::IdentifyModel() { m_pFamily->IdentifyModel(); }
+BOOL CInstrumentControl::EnterRemoteMode() { return m_pFamily->EnterRemoteMode(); }
+BOOL CInstrumentControl::ReleaseRemoteMode() { return m_pFamily->ReleaseRemoteMode(); }
 
 BOOL CInstrumentControl::StopDataStream()
 {
-    if (!m_bNet && SendOlder("ZD") == CSerialPort::kOk) {
-        // A line streamed before the instrument took the command is no reply: read on to the "ZD", so
-        // that the stream has stopped when this returns and the next command reads its own reply.
-        for (int extra = 0; WithoutLineEnds(m_strReply) != "ZD" && extra < kStreamLinesBeforeStop; ++extra)
-            if (m_pSerialLink->ReadResponse(&m_strReply) != CSerialPort::kOk)
-                break;
-    }
+    m_pFamily->StopDataStream();
     m_pState->SetDataStream(FALSE);
     return TRUE;
 }
 
 BOOL CInstrumentControl::StartDataStream()
 {
-    if (!m_bNet)
-        SendOlder("ZE");
+    m_pFamily->StartDataStream();
     m_pState->SetDataStream(TRUE);
     return TRUE;
 }
@@ -225,84 +136,20 @@ BOOL CInstrumentControl::EndRemoteSession()
     return ReleaseRemoteMode();
 }
 
-BOOL CInstrumentControl::SelectValve(LPCTSTR newerCommand, LPCTSTR olderCommand, int row)
+BOOL CInstrumentControl::SelectAmbientSample() { return m_pFamily->SelectValve(CInstrumentFamily::kAmbientValve); }
+BOOL CInstrumentControl::SelectMaskSample() { return m_pFamily->SelectValve(CInstrumentFamily::kMaskValve); }
+BOOL CInstrumentControl::EnableDpHv() { return m_pFamily->SwitchDpHv(TRUE); }
+BOOL CInstrumentControl::DisableDpHv() { return m_pFamily->SwitchDpHv(FALSE); }
+
+CString CInstrumentControl::DpHvFailureText(BOOL bEnable)
 {
-    if (m_bNet) {
-        // The link's own failure texts ("*Receive error ...") may contain the valve's letter.
-        const CString reply = SendNewer(newerCommand);
-        return !IsTransportFailure(reply) && reply.Find(CString(newerCommand).Right(1)) >= 0;
-    }
-    return Wrapped([&]() -> BOOL {
-        if (SendOlder(olderCommand) != CSerialPort::kOk)
-            return FALSE;
-        const CString reply = WithoutLineEnds(m_strReply);
-        return ClassifyReply(row, reply) == kReplyOk && reply == olderCommand;
-    });
+    return bEnable ? "The Ambrix did not confirm N95 mode (DP and HV on): it may still count in its ordinary mode."
+                   : "The Ambrix did not confirm leaving N95 mode (DP and HV off): it may still count only one "
+                     "particle in twenty.";
 }
 
-BOOL CInstrumentControl::SelectAmbientSample() { return SelectValve("WSVALVE A", "VN", kRowAmbientValve); }
-BOOL CInstrumentControl::SelectMaskSample() { return SelectValve("WSVALVE M", "VF", kRowMaskValve); }
-
-void CInstrumentControl::SwitchDpHv(LPCTSTR dp, LPCTSTR hv)
-{
-    if (!m_bNet || SendNewer("RDMN").Find("6425") < 0)
-        return;
-    SendNewer(dp);
-    tav::io::CommSleep(kDpHvPauseMs);
-    SendNewer(hv);
-}
-
-void CInstrumentControl::EnableDpHv() { SwitchDpHv("WSDPEN 1", "WSHVEN 1"); }
-void CInstrumentControl::DisableDpHv() { SwitchDpHv("WSDPEN 0", "WSHVEN 0"); }
-
-// On the newer models a reply the link made itself (no answer, closed link) is no instrument data
-// and is not stored.
-void CInstrumentControl::ReadInstrumentInfo()
-{
-    if (m_bNet) {
-        const CString serialNumber = SendNewer("RDSN");
-        if (!IsTransportFailure(serialNumber))
-            m_pState->SetSerialNumber(serialNumber);
-        const CString date = SendNewer("RSLSDATE");
-        if (!IsTransportFailure(date)) {
-            m_pState->SetServiceMonth(std::atoi(date.Mid(0, 2)));
-            m_pState->SetServiceYear(std::atoi(date.Mid(3, 2)));
-        }
-        const CString runTime = SendNewer("RSRTLSVC");
-        if (!IsTransportFailure(runTime))
-            m_pState->SetServiceRunTime(std::atoi(runTime));
-        return;
-    }
-    Wrapped([this] {
-        if (SendOlder("S", CAmbrixSerialLink::kReadCount, kSettingsBlockSize) == CSerialPort::kOk)
-            ParseSettingsBlock(m_strReply);
-        ReadSerialNumber();
-        return 0;
-    });
-}
-
-BOOL CInstrumentControl::ReadSerialNumber()
-{
-    return Wrapped([this]() -> BOOL {
-        if (SendOlder("OS", CAmbrixSerialLink::kReadCount, kSerialReplySize) != CSerialPort::kOk)
-            return TRUE;
-        CString reply = m_strReply.Left(kSerialReplySize);
-        if (reply.Find("EOS") >= 0)
-            return FALSE;
-        if (reply.Find("SS") < 0) {
-            MessageBox(reply, "Ambrix Serial Number Error", MB_OK | MB_ICONWARNING);
-            return FALSE;
-        }
-        reply.Replace("SS", "");
-        reply.Trim();
-        if (reply.Find("641") < 0) {
-            MessageBox(m_strReply.Left(kSerialReplySize), "Ambrix Serial Number Error", MB_OK | MB_ICONWARNING);
-            return FALSE;
-        }
-        m_pState->SetSerialNumber(reply);
-        return TRUE;
-    });
-}
+void CInstrumentControl::ReadInstrumentInfo() { m_pFamily->ReadInstrumentInfo(); }
+BOOL CInstrumentControl::ReadSerialNumber() { return m_pFamily->ReadSerialNumber(); }
 
 BOOL CInstrumentControl::ParseSettingsBlock(CString block)
 {
@@ -346,94 +193,38 @@ BOOL CInstrumentControl::IsReading(const CString& text)
     return length && (next == '\0' || next == ' ' || next == '\t');
 }
 
-// A reply the TCP link made itself, or any text that is no number, is a failed reading, never a
-// concentration of 0.
-BOOL CInstrumentControl::ReadConcentration(CString* value)
-{
-    if (m_bNet) {
-        const CString reply = SendNewer("RMCONC");
-        if (IsTransportFailure(reply) || !IsReading(reply))
-            return FALSE;
-        *value = reply;
-        return TRUE;
-    }
-    CString line;
-    if (m_pSerialLink->ReadResponse(&line) != CSerialPort::kOk)
-        return FALSE;
-    line = WithoutLineEnds(line);
-    if (!IsReading(line))
-        return FALSE;
-    *value = line;
-    return TRUE;
-}
+BOOL CInstrumentControl::ReadConcentration(CString* value) { return m_pFamily->ReadConcentration(value); }
+void CInstrumentControl::Beep(UINT count) { m_pFamily->Beep(count); }
+BOOL CInstrumentControl::IsConnected() { return m_pFamily->IsConnected(); }
 
-void CInstrumentControl::Beep(UINT count)
+BOOL CInstrumentControl::SendSetting(CInstrumentFamily::ESetting setting, LPCTSTR format, UINT first, UINT second)
 {
-    const BOOL inRange = count >= 1 && count <= 99;
-    CString command;
-    if (m_bNet) {
-        if (!inRange)
-            return;
-        command.Format("WSBEEP%u", count);
-        SendNewer(command);
-        return;
-    }
-    command.Format("B%02u", inRange ? count : 1u);
-    SendOlder(command);
-}
-
-BOOL CInstrumentControl::IsConnected()
-{
-    return m_bNet ? m_pMainFrame->m_bNetConnected : m_pSerialLink->m_port.m_bOpen;
-}
-
-BOOL CInstrumentControl::SendOlderSetter(int row, int prefixLength, const CString& digits)
-{
-    const CString command = CString(kReplyTemplates[row].command).Left(prefixLength) + digits;
-    return Wrapped([&]() -> BOOL { return SendOlder(command) == CSerialPort::kOk && ClassifyReply(row, m_strReply) == kReplyOk; });
+    CString digits;
+    digits.Format(format, first, second);
+    return m_pFamily->SendSetting(setting, digits);
 }
 
 BOOL CInstrumentControl::SetMaskSampleTime(UINT exercise, UINT seconds)
 {
-    if (m_bNet)
-        return TRUE;
-    CString digits;
-    digits.Format("%02u%02u", exercise, seconds);
-    return SendOlderSetter(kRowMaskSample, 3, digits);
+    return SendSetting(CInstrumentFamily::kMaskSampleTime, "%02u%02u", exercise, seconds);
 }
 
 BOOL CInstrumentControl::SetAmbientSampleTime(UINT seconds)
 {
-    if (m_bNet)
-        return TRUE;
-    CString digits;
-    digits.Format("%02u", seconds);
-    return SendOlderSetter(kRowAmbientSample, 5, digits);
+    return SendSetting(CInstrumentFamily::kAmbientSampleTime, "%02u", seconds);
 }
 
 BOOL CInstrumentControl::SetAmbientPurgeTime(UINT seconds)
 {
-    if (m_bNet)
-        return TRUE;
-    CString digits;
-    digits.Format("%02u", seconds);
-    return SendOlderSetter(kRowAmbientPurge, 5, digits);
+    return SendSetting(CInstrumentFamily::kAmbientPurgeTime, "%02u", seconds);
 }
 
 BOOL CInstrumentControl::SetMaskPurgeTime(UINT seconds)
 {
-    if (m_bNet)
-        return FALSE;
-    CString digits;
-    digits.Format("%02u", seconds);
-    return SendOlderSetter(kRowMaskPurge, 5, digits);
+    return SendSetting(CInstrumentFamily::kMaskPurgeTime, "%02u", seconds);
 }
 
 BOOL CInstrumentControl::SetPassLevel(UINT location, UINT level)
 {
-    if (m_bNet)
-        return TRUE;
-    CString digits;
-    digits.Format("%02u%05u", location, level);
-    return SendOlderSetter(kRowPassLevel, 2, digits);
+    return SendSetting(CInstrumentFamily::kPassLevel, "%02u%05u", location, level);
 }

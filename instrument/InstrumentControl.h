@@ -1,9 +1,13 @@
 #pragma once
 // The one object through which the system commands the instrument: the older family over the
-// serial link, the newer family over TCP, behind one interface. What the instrument reports goes
-// into the instrument state.
+// serial link, the newer family over TCP, behind one interface. Each operation is handed to the
+// family chosen at connection (COlderFamily or CNewerFamily). What the instrument reports goes into
+// the instrument state.
+#include <memory>
+
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
+#include "instrument/InstrumentFamily.h"
 #include "instrument/NetLink.h"
 #include "platform/base/String.h"
 #include "platform/ui/Wnd.h"
@@ -27,9 +31,13 @@ public:
     };
     static const ReplyTemplate kReplyTemplates[32];
 
-    // The main frame's serial link, instrument state and TCP link.
-    CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* mainFrame);
-    ~CInstrumentControl() override = default;
+    // The main frame's serial link, instrument state and TCP link. The older family is used until
+    // SelectFamily chooses.
+    CInstrumentControl(CAmbrixSerialLink* serialLink, CAmbrixState* state, CNetLink* netLink);
+    ~CInstrumentControl() override;
+
+    // At connection: the newer family over the TCP link, or the older over the serial link.
+    void SelectFamily(BOOL bNet);
 
     void IdentifyModel();
     BOOL EnterRemoteMode();
@@ -39,8 +47,12 @@ public:
     BOOL EndRemoteSession();
     BOOL SelectAmbientSample();
     BOOL SelectMaskSample();
-    void EnableDpHv();
-    void DisableDpHv();
+    // On a 6425 DP and HV on (N95 mode) or off; FALSE when the instrument did not confirm the switch,
+    // so that its mode is unknown.
+    BOOL EnableDpHv();
+    BOOL DisableDpHv();
+    // What the operator is told when a switch of DP and HV failed.
+    static CString DpHvFailureText(BOOL bEnable);
     void ReadInstrumentInfo();
     BOOL ReadSerialNumber();
     BOOL ParseSettingsBlock(CString block);
@@ -57,8 +69,8 @@ public:
     int ClassifyReply(int id, CString reply);
 
     CAmbrixSerialLink* m_pSerialLink;
-    CNetLink* m_pMainFrame;
-    BOOL m_bNet = FALSE;
+    CNetLink* m_pNetLink;
+    // The newer family over TCP is in use; read by the daily checks' N95 check box.
     BOOL m_bNetLink = FALSE;
     int m_nLastClass = kReplyUnknown;
     CString m_strReply;
@@ -66,13 +78,7 @@ public:
     BOOL m_bWasStreaming = FALSE;
 
 private:
-    template <class Work> auto Wrapped(Work work);
-    int SendOlder(LPCTSTR command, int readMode = CAmbrixSerialLink::kReadLine, int byteCount = 0);
-    CString SendNewer(LPCTSTR command);
-    BOOL SelectValve(LPCTSTR newerCommand, LPCTSTR olderCommand, int row);
-    BOOL SendOlderSetter(int row, int prefixLength, const CString& digits);
-    void SwitchDpHv(LPCTSTR dp, LPCTSTR hv);
-    BOOL NewerReportsLocal(const CString& reply);
-    static CString WithoutLineEnds(CString text);
-    static BOOL IsTransportFailure(const CString& reply);
+    BOOL SendSetting(CInstrumentFamily::ESetting setting, LPCTSTR format, UINT first, UINT second = 0);
+
+    std::unique_ptr<CInstrumentFamily> m_pFamily;
 };

@@ -222,14 +222,22 @@ void CRealTimeFFDlg::ClearReadings()
     m_strFitFactor.Empty();
 }
 
+BOOL CRealTimeFFDlg::SwitchDpHv(BOOL bEnable)
+{
+    if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
+        return TRUE;
+    m_bTicksEnabled = FALSE;
+    MessageBox(CInstrumentControl::DpHvFailureText(bEnable) + "\n\nThe display is stopped.", "Real Time Fit Factor Display",
+               MB_ICONWARNING);
+    m_bTicksEnabled = TRUE;
+    m_bRunning = FALSE;
+    return FALSE;
+}
+
 void CRealTimeFFDlg::SetUp()
 {
-    if (Is6425()) {
-        if (N95BoxChecked())
-            m_pInstrument->EnableDpHv();
-        else
-            m_pInstrument->DisableDpHv();
-    }
+    if (Is6425() && !SwitchDpHv(N95BoxChecked()))
+        return;
     m_pInstrument->EnterRemoteMode();
     if (!m_pState->m_bDataStream)
         m_pInstrument->StartDataStream();
@@ -277,7 +285,8 @@ void CRealTimeFFDlg::ReadAmbientSample()
         m_strStatus = "Mask Purge - Please Wait";
         m_nAmbientSampleLeft = m_bN95 ? 15 : 10;
         m_pInstrument->SelectMaskSample();
-        m_pInstrument->EnableDpHv();
+        if (!SwitchDpHv(TRUE))
+            return;
         m_nState = kMaskPurge;
         return;
     }
@@ -306,8 +315,8 @@ void CRealTimeFFDlg::ReadMaskPurge()
 {
     if (m_nMaskPurgeLeft == 0) {
         m_nMaskPurgeLeft = m_bN95 ? 15 : 11;
-        if (Is6425() && !N95BoxChecked())
-            m_pInstrument->DisableDpHv();
+        if (Is6425() && !N95BoxChecked() && !SwitchDpHv(FALSE))
+            return;
         m_strStatus = "Fit Factor";
         m_strMask.Empty();
         m_strFitFactor.Empty();

@@ -74,6 +74,9 @@ private:
     BOOL Is6425() const;
     BOOL N95BoxChecked();
     BOOL Read(float* value);
+    // On a 6425: DP and HV on or off; FALSE, with the display stopped, when the instrument did not
+    // confirm: fit factors counted in the wrong mode are wrong.
+    BOOL SwitchDpHv(BOOL bEnable);
 
     CInstrumentHost* m_pHost;
     BOOL m_bInStep = FALSE;

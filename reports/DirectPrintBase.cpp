@@ -86,11 +86,9 @@ void CDirectPrintBase::PrintRecord(int nMove, UINT* pCurRecord)
 BOOL CDirectPrintBase::SelectConfiguredPrinter(int nWhichPrinter)
 {
     TY_PRINTER_CONFIG* config = CPrinterSelectionHost::Get().GetPrinterConfig(nWhichPrinter);
-    CWinApp* app = AfxGetApp();
-    if (!config || config->strDevice.IsEmpty() || !app)
+    if (!config || config->strDevice.IsEmpty() || !AfxGetApp())
         return TRUE;
-    CPrinterSelection selection;
-    if (selection.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config))
+    if (CPrinterSelection::SelectApplicationPrinter(nWhichPrinter))
         return TRUE;
     // Printing on another printer than the operator chose would go unnoticed.
     AfxMessageBox(CString("The printer \"") + config->strDevice + "\" is not available.", MB_OK | MB_ICONSTOP);

@@ -42,7 +42,8 @@ CString SizeKey(const char* name, int n)
 
 }  // namespace
 
-const int TY_FTCARD::kDefaultWidths[NUM_CARD_COLUMNS] = {46, 119, 81, 62};
+// The last column holds a whole date (and the method and company rows their texts) on the screen.
+const int TY_FTCARD::kDefaultWidths[NUM_CARD_COLUMNS] = {46, 119, 81, 74};
 const int TY_FTCARD::kDefaultHeights[NUM_CARD_ROWS] = {23, 19, 16, 18, 16, 16, 17, 20, 14, 15, 14};
 
 CString& TY_FTCARD::Value(int i)

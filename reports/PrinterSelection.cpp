@@ -53,7 +53,12 @@ BOOL CPrinterSelection::SelectApplicationPrinter(int nWhich)
     if (!app || !config)
         return FALSE;
     CPrinterSelection printers;
-    return printers.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config);
+    if (!printers.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config))
+        return FALSE;
+    // A card goes out on card paper, whatever paper the printer's queue starts with.
+    if (nWhich == CARD_PRINTER)
+        app->m_hDevMode->dmPaperSize = DMPAPER_CARD;
+    return TRUE;
 }
 
 void CPrinterSelection::RunPrintSetup(int nWhich, CWnd* pParent)

@@ -32,8 +32,8 @@ public:
     // a little later.
     void PrepareRestore();
     void LoadConfig(int nWhich);
-    // The card (99) or report configuration made the application's current printer; FALSE when its
-    // device cannot be opened.
+    // The card (99) or report configuration made the application's current printer, the card's on
+    // card paper; FALSE when its device cannot be opened.
     static BOOL SelectApplicationPrinter(int nWhich);
     // The application's current printer stored as the card (99) or report configuration.
     static BOOL StoreApplicationPrinter(int nWhich);

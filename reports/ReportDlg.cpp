@@ -95,9 +95,9 @@ CString Key(const char* name, int i)
 
 CString ReadText(const CString& section, const CString& key, const CString& fallback, int size = 256)
 {
-    std::vector<char> text(static_cast<size_t>(size));
-    GetPrivateProfileString(section, key, fallback, text.data(), static_cast<DWORD>(size), CReportDlg::GetReportIniPath());
-    return text.data();
+    CString text;
+    GetPrivateProfileString(section, key, fallback, text, static_cast<DWORD>(size), CReportDlg::GetReportIniPath());
+    return text;
 }
 
 int ReadInt(const CString& section, const CString& key, int fallback)

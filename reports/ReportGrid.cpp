@@ -406,6 +406,7 @@ int CReportGrid::OnEditBegin(int col, int row, CWnd** ppEdit)
 int CReportGrid::BeginReportPrint(CDC* pDC, CPrintDialog* pPrintDialog, BOOL bPrintHeadings)
 {
     constexpr int kMarginMm = 10;
+    constexpr int kFitPagePercent = 75;
     if (m_nLayoutType != FIT_TEST_CARD) {
         EnablePainting(FALSE);
         if (bPrintHeadings) {
@@ -416,6 +417,8 @@ int CReportGrid::BeginReportPrint(CDC* pDC, CPrintDialog* pPrintDialog, BOOL bPr
         SetPrintOption(SG_PRINT_TOPHEADING, bPrintHeadings);
         SetPrintOption(SG_PRINT_FRAMELINES, 0);
         SetPrintOption(SG_PRINT_SIDEHEADING, 0);
+        // A report a little too large for the page prints a little smaller on one page.
+        SetPrintOption(SG_PRINT_FITPAGE, kFitPagePercent);
         for (int margin : {SG_PRINT_LEFTMARGIN, SG_PRINT_TOPMARGIN, SG_PRINT_RIGHTMARGIN, SG_PRINT_BOTTOMMARGIN})
             SetPrintOption(margin, kMarginMm);
         EnablePainting(TRUE);

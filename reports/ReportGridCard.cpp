@@ -22,6 +22,7 @@ const TY_CARD_ROW kCardRows[] = {
 };
 
 constexpr int kProtocolValue = 12;
+constexpr int kCardFitPercent = 75;
 
 }  // namespace
 
@@ -35,6 +36,8 @@ void CReportGrid::SetupFitTestCard()
     for (int margin : {SG_PRINT_LEFTMARGIN, SG_PRINT_TOPMARGIN, SG_PRINT_RIGHTMARGIN, SG_PRINT_BOTTOMMARGIN})
         SetPrintOption(margin, 0);
     SetPrintOption(SG_PRINT_FRAMELINES, 0);
+    // A card printer that cannot print to the card's edges still gets the whole card on its card.
+    SetPrintOption(SG_PRINT_FITPAGE, kCardFitPercent);
     CFont* valueFont = CreateCachedFont(14, 0, 0, 0, FW_EXTRALIGHT, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
     CFont* labelFont = CreateCachedFont(12, 0, 0, 0, FW_EXTRALIGHT, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,

@@ -76,6 +76,8 @@ CString CSingleTestFill::ReadDate(CRecordset& rs, const char* column, const CFit
 {
     CDBVariant value;
     rs.GetFieldValue(column, value);
+    if (value.m_dwType == DBVT_STRING && value.m_pstring)
+        return *value.m_pstring;  // no date: shown as it stands
     if (value.m_dwType != DBVT_DATE || !value.m_pdate)
         return "";
     const TIMESTAMP_STRUCT& date = *value.m_pdate;

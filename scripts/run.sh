@@ -30,8 +30,9 @@ ln -sfn "$ROOT/build/Tavolen3" "$RUN_DIR/Tavolen3"
 export TAVOLEN_PRINTERS="${TAVOLEN_PRINTERS:-$RUN_DIR/printers.ini}"
 
 # Without a real instrument configured (TAVOLEN_COM_DIR or TAVOLEN_AMBRIX_ADDRESS), simulated ones
-# stand in: an older model on COM1 and a newer one over TCP on loopback, each with a respirator of
-# fit factor 250 attached. TAVOLEN_SIM=0 turns them off. Steer them through ambrix-*.ctl, or from the
+# stand in: an older model (6410) on COM1 and a newer one (6425) over TCP on loopback, each with a
+# respirator of fit factor 250 attached. A run folder without a chosen link uses the 6425, which runs
+# ordinary and N95 tests alike (it switches its own N95 mode). TAVOLEN_SIM=0 turns them off. Steer them through ambrix-*.ctl, or from the
 # start with the steering files named by TAVOLEN_SIM_STEER_SERIAL and TAVOLEN_SIM_STEER_TCP (see README).
 SIM_PIDS=()
 stop_sims() { for pid in "${SIM_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done; }
@@ -50,13 +51,17 @@ start_sim() {  # start_sim NAME STEERING-FILE ARGS...: starts one simulator and 
 if [ "${TAVOLEN_SIM:-1}" != 0 ] && [ -z "${TAVOLEN_COM_DIR:-}" ] && [ -z "${TAVOLEN_AMBRIX_ADDRESS:-}" ]; then
   cmake --build "$ROOT/build" --target ambrix-sim >/dev/null
   mkdir -p "$RUN_DIR/ports"
-  start_sim serial "${TAVOLEN_SIM_STEER_SERIAL:-}" --model 6415 --com 1 --com-dir "$RUN_DIR/ports"
+  start_sim serial "${TAVOLEN_SIM_STEER_SERIAL:-}" --model 6410 --com 1 --com-dir "$RUN_DIR/ports"
   start_sim tcp "${TAVOLEN_SIM_STEER_TCP:-}" --model 6425
   export TAVOLEN_COM_DIR="$RUN_DIR/ports"
   export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
   TAVOLEN_AMBRIX_PORT="$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$RUN_DIR/ambrix-tcp.out")"
   export TAVOLEN_AMBRIX_PORT
-  echo "Simulated instruments: model 6415 on COM1, model 6425 on 127.0.0.1:$TAVOLEN_AMBRIX_PORT" >&2
+  if ! grep -qsi '^\[TCPIPSelect\]' Tavolen.ini; then
+    [ -s Tavolen.ini ] && [ -n "$(tail -c 1 Tavolen.ini)" ] && printf '\r\n' >> Tavolen.ini
+    printf '[TCPIPSelect]\r\nPort Type=1\r\n' >> Tavolen.ini
+  fi
+  echo "Simulated instruments: model 6410 on COM1, model 6425 on 127.0.0.1:$TAVOLEN_AMBRIX_PORT" >&2
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -9,8 +9,9 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcups2-dev
+  cups printer-driver-cups-pdf
   fonts-liberation2 fonts-dejavu-core
-  poppler-utils xvfb xauth x11-utils
+  poppler-utils xvfb xauth x11-utils xdotool
   socat procps
   python3-xlrd libreoffice-calc-nogui
 )

@@ -249,6 +249,7 @@ void AmbrixSimulator::HandleLine(const std::string& line)
     m_log.push_back(line);
     if (!m_options.logPath.empty())
         std::ofstream(m_options.logPath, std::ios::app) << line << '\n';
+    m_answering = line;
     RunCommandLines(line);
     if (TakeFault(Fault::Close)) {
         HangUp();
@@ -310,14 +311,15 @@ int AmbrixSimulator::OutputFd() const { return IsSerial() ? m_master : m_client;
 bool AmbrixSimulator::FaultActive(Fault fault) const
 {
     const auto found = m_faults.find(fault);
-    return found != m_faults.end() && found->second.count >= 0;
+    return found != m_faults.end() && found->second.count >= 0 &&
+           (found->second.command.empty() || found->second.command == m_answering);
 }
 
 bool AmbrixSimulator::TakeFault(Fault fault, int* delayMs)
 {
-    const auto found = m_faults.find(fault);
-    if (found == m_faults.end() || found->second.count < 0)
+    if (!FaultActive(fault))
         return false;
+    const auto found = m_faults.find(fault);
     if (delayMs != nullptr)
         *delayMs = found->second.delayMs;
     if (found->second.count > 0 && --found->second.count == 0)
@@ -564,10 +566,10 @@ void AmbrixSimulator::CorruptSettingsRecord(int record)
     m_corruptRecord = record;
 }
 
-void AmbrixSimulator::InjectFault(Fault fault, int count, int delayMs)
+void AmbrixSimulator::InjectFault(Fault fault, int count, int delayMs, const std::string& command)
 {
     std::lock_guard lock(m_mutex);
-    m_faults[fault] = FaultState{std::max(0, count), static_cast<int>(delayMs * m_options.timeScale)};
+    m_faults[fault] = FaultState{std::max(0, count), static_cast<int>(delayMs * m_options.timeScale), command};
 }
 
 bool AmbrixSimulator::SetSetting(const std::string& name, int index, int value)
@@ -623,6 +625,12 @@ long AmbrixSimulator::Readings() const
 {
     std::lock_guard lock(m_mutex);
     return m_readings;
+}
+
+bool AmbrixSimulator::RepliesPending() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_pending.empty();
 }
 
 void AmbrixSimulator::ClearFaults()
@@ -856,9 +864,11 @@ std::string AmbrixSimulator::Steer(const std::string& line)
         }
         const auto found = faults.find(what);
         if (found == faults.end())
-            return "usage: fault silence|missing|junk|late|split|close [COUNT [DELAY_MS]] | fault clear|refuse|accept";
-        words >> count >> delay;
-        InjectFault(found->second, count, delay);
+            return "usage: fault silence|missing|junk|late|split|close [COUNT [DELAY_MS [COMMAND]]] | fault clear|refuse|accept";
+        std::string command;
+        if (words >> count && words >> delay)
+            std::getline(words >> std::ws, command);
+        InjectFault(found->second, count, delay, command);
     } else if (verb == "log") {
         std::string text;
         for (const std::string& command : m_log)

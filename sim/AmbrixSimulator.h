@@ -82,8 +82,11 @@ public:
     // start), before it is answered.
     void AtCommand(const std::string& command, long count, const std::string& line);
     long Readings() const;
-    // Faults: count replies affected (0: until cleared), delayMs for Late and Split.
-    void InjectFault(Fault fault, int count = 1, int delayMs = 0);
+    // True while replies or streamed readings wait to go out (late ones, second halves of split ones).
+    bool RepliesPending() const;
+    // Faults: count replies affected (0: until cleared), delayMs for Late and Split; with a command,
+    // only the replies to that command are affected.
+    void InjectFault(Fault fault, int count = 1, int delayMs = 0, const std::string& command = "");
     void ClearFaults();
     void SetRefuseConnections(bool refuse);  // TCP: no one listens while set
 
@@ -110,6 +113,7 @@ private:
     struct FaultState {
         int count = -1;  // -1 off, 0 until cleared, else replies left
         int delayMs = 0;
+        std::string command;  // empty: every reply
     };
 
     void Run();
@@ -186,6 +190,8 @@ private:
     std::vector<double> m_script;
     std::mt19937 m_random;
     std::map<Fault, FaultState> m_faults;
+    // The command whose reply is being made.
+    std::string m_answering;
     bool m_refuse = false;
     std::vector<std::string> m_log;
     int m_beeps = 0;

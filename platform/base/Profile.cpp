@@ -18,7 +18,8 @@
 #include "platform/base/String.h"
 
 namespace {
-constexpr const char* kBlanks = " \t\r\n\v\f";
+// Ctrl-Z, the end-of-file mark of old editors, counts as a blank, as in the Windows reader.
+constexpr const char* kBlanks = " \t\r\n\v\f\x1a";
 
 std::string Trimmed(std::string_view text)
 {
@@ -55,8 +56,12 @@ struct Section {
     std::vector<Line> lines;
 };
 
+// How the file's text is stored: Windows reads and writes a file in the form it finds, told by its
+// byte-order mark; a file without one is taken as it stands (UTF-8 or a code page, byte for byte).
+enum class Encoding { Plain, Utf8, Utf16Le, Utf16Be };
+
 struct IniText {
-    bool byteOrderMark = false;
+    Encoding encoding = Encoding::Plain;
     std::vector<Line> preamble;  // lines before the first section
     std::vector<Section> sections;
 
@@ -82,15 +87,117 @@ Line ParseLine(const std::string& raw)
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 text as UTF-8. A lone surrogate keeps its own three-byte form, so that a line the programs
+// do not change is written back as it was read; an odd last byte is dropped.
+std::string FromUtf16(std::string_view bytes, bool bigEndian)
+{
+    auto unit = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<uint32_t>(bigEndian ? a << 8 | b : b << 8 | a);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        uint32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            const uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// UTF-8 as UTF-16; a byte that starts no whole sequence stands for the character of its value.
+std::string ToUtf16(std::string_view text, bool bigEndian)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    auto put = [&](uint32_t u) {
+        out += static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
+        out += static_cast<char>(bigEndian ? u & 0xFF : u >> 8);
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        uint32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        bool whole = length > 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        if (!whole) {
+            put(lead);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+        i += length;
+    }
+    return out;
+}
+
+// The file's text as UTF-8 (without its byte-order mark), and the form it is stored in.
+std::pair<std::string, Encoding> Decoded(std::string_view content)
+{
+    if (content.substr(0, kUtf16LeMark.size()) == kUtf16LeMark)
+        return {FromUtf16(content.substr(kUtf16LeMark.size()), false), Encoding::Utf16Le};
+    if (content.substr(0, kUtf16BeMark.size()) == kUtf16BeMark)
+        return {FromUtf16(content.substr(kUtf16BeMark.size()), true), Encoding::Utf16Be};
+    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        return {std::string(content.substr(kByteOrderMark.size())), Encoding::Utf8};
+    return {std::string(content), Encoding::Plain};
+}
+
+std::string Encoded(const std::string& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16Le: return std::string(kUtf16LeMark) + ToUtf16(text, false);
+    case Encoding::Utf16Be: return std::string(kUtf16BeMark) + ToUtf16(text, true);
+    case Encoding::Utf8: return std::string(kByteOrderMark) + text;
+    case Encoding::Plain: break;
+    }
+    return text;
+}
 
 // Lines may end in CR LF, LF or CR alone, as the editor that wrote the file chose.
-IniText Parse(std::string_view content)
+IniText Parse(std::string_view file)
 {
     IniText ini;
-    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        ini.byteOrderMark = true;
-        content.remove_prefix(kByteOrderMark.size());
-    }
+    const auto [text, encoding] = Decoded(file);
+    ini.encoding = encoding;
+    const std::string_view content = text;
     size_t pos = 0;
     while (pos < content.size()) {
         size_t end = content.find_first_of("\r\n", pos);
@@ -114,7 +221,7 @@ IniText Parse(std::string_view content)
 
 std::string Serialise(const IniText& ini)
 {
-    std::string out(ini.byteOrderMark ? kByteOrderMark : "");
+    std::string out;
     for (const Line& line : ini.preamble)
         out += line.raw + "\r\n";
     for (const Section& s : ini.sections) {
@@ -122,7 +229,7 @@ std::string Serialise(const IniText& ini)
         for (const Line& line : s.lines)
             out += line.raw + "\r\n";
     }
-    return out;
+    return Encoded(out, ini.encoding);
 }
 
 // The file's content, or nothing when it cannot be read (errno tells why).
@@ -210,12 +317,13 @@ bool FolderRefuses(int error)
     return error == EACCES || error == EROFS || error == EPERM;
 }
 
-// An in-place write first stores the new content whole behind the old one, between a mark and a
-// trailer that gives its length and hash, and only then writes it over the old content and cuts the
-// file to it. A file that a killed write left in between is read as what it held before the write
-// (up to the mark) or, once the stored content is whole, as the new content.
-constexpr std::string_view kUnfinishedMark = "\r\n;unfinished in-place write\r\n";
-constexpr std::string_view kTrailerStart = "\r\n;in-place write of ";
+// An in-place write first stores the new content whole behind the old one, then writes it over the
+// old content and cuts the file to it. Behind the old content go: a token that names where the
+// content before the write lies, padding, the new content, and a token that names the new content. A
+// token gives the offset, length and hash of its content, and a check of its own text, so that no
+// hand edit makes one. A file that a killed write left in between is read as its last whole token
+// says, once the content's hash is checked: the content before the write or the new content.
+constexpr std::string_view kToken = "\r\n;in-place write of ";
 
 uint64_t Hash(std::string_view bytes)
 {
@@ -225,33 +333,74 @@ uint64_t Hash(std::string_view bytes)
     return hash;
 }
 
-std::string Trailer(std::string_view content)
+std::string TokenFields(size_t offset, std::string_view content)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%zu %016llx\r\n", content.size(), static_cast<unsigned long long>(Hash(content)));
-    return std::string(kTrailerStart) + text;
+    char text[80];
+    std::snprintf(text, sizeof text, "%zu %zu %016llx", offset, content.size(),
+                  static_cast<unsigned long long>(Hash(content)));
+    return text;
 }
 
-// The content of a file that an in-place write left unfinished; nothing for a whole file.
+// The token naming the content that stands at the offset.
+std::string Token(size_t offset, std::string_view content)
+{
+    const std::string fields = TokenFields(offset, content);
+    char check[24];
+    std::snprintf(check, sizeof check, " %016llx\r\n", static_cast<unsigned long long>(Hash(fields)));
+    return std::string(kToken) + fields + check;
+}
+
+struct Range {
+    size_t offset = 0;
+    size_t length = 0;
+};
+
+// The range a whole token at `at` names, with the hash it gives; nothing for a token cut short or
+// made by hand.
+std::optional<std::pair<Range, uint64_t>> ReadToken(std::string_view file, size_t at)
+{
+    constexpr size_t kCheck = 17;  // " " and 16 hexadecimal digits
+    const size_t start = at + kToken.size();
+    const size_t end = file.find("\r\n", start);
+    if (end == std::string_view::npos || end - start > 80 || end - start <= kCheck)
+        return std::nullopt;
+    const std::string fields(file.substr(start, end - start - kCheck));
+    const std::string check(file.substr(end - kCheck, kCheck));
+    Range range;
+    unsigned long long hash = 0;
+    if (std::sscanf(fields.c_str(), "%zu %zu %llx", &range.offset, &range.length, &hash) != 3)
+        return std::nullopt;
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "%zu %zu %016llx", range.offset, range.length, hash);
+    char expectedCheck[24];
+    std::snprintf(expectedCheck, sizeof expectedCheck, " %016llx", static_cast<unsigned long long>(Hash(fields)));
+    if (fields != expected || check != expectedCheck || range.offset > at || range.length > at - range.offset)
+        return std::nullopt;
+    return std::make_pair(range, static_cast<uint64_t>(hash));
+}
+
+// Where the content of a file that an in-place write left unfinished lies; nothing for a whole file.
+// Read once, from the last whole token back.
+std::optional<Range> UnfinishedRange(std::string_view file)
+{
+    for (size_t at = file.rfind(kToken); at != std::string_view::npos;
+         at = at ? file.rfind(kToken, at - 1) : std::string_view::npos) {
+        const auto token = ReadToken(file, at);
+        if (!token)
+            continue;
+        if (Hash(file.substr(token->first.offset, token->first.length)) != token->second)
+            return std::nullopt;
+        return token->first;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> Unfinished(const std::string& file)
 {
-    const size_t trailer = file.rfind(kTrailerStart);
-    if (trailer != std::string::npos) {
-        size_t length = 0;
-        unsigned long long hash = 0;
-        if (std::sscanf(file.c_str() + trailer + kTrailerStart.size(), "%zu %llx", &length, &hash) == 2 &&
-            length <= trailer) {
-            const std::string_view stored = std::string_view(file).substr(trailer - length, length);
-            if (Hash(stored) == hash && file.compare(trailer, std::string::npos, Trailer(stored)) == 0)
-                return std::string(stored);
-        }
-    }
-    // Before the last write's mark: the file as that write found it, itself perhaps left unfinished.
-    const size_t mark = file.rfind(kUnfinishedMark);
-    if (mark == std::string::npos)
+    const std::optional<Range> range = UnfinishedRange(file);
+    if (!range)
         return std::nullopt;
-    std::string before = file.substr(0, mark);
-    return Unfinished(before).value_or(before);
+    return file.substr(range->offset, range->length);
 }
 
 bool WriteAllAt(int fd, std::string_view data, off_t offset)
@@ -274,28 +423,27 @@ bool WriteAllAt(int fd, std::string_view data, off_t offset)
 // The file needs room for both for a moment; a write that finds none leaves the old content.
 bool WriteInPlace(const std::string& path, const std::string& content)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const std::optional<std::string> old = ReadWhole(path.c_str());
+    const int fd = old ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
     if (fd < 0)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    const off_t oldSize = st.st_size;
-    if (ok) {
-        // The stored copy starts behind the end of the new content, so that writing the new content
-        // over the old never reaches it.
-        std::string tail(kUnfinishedMark);
-        const size_t end = static_cast<size_t>(oldSize) + tail.size();
-        if (end < content.size())
-            tail.append(content.size() - end, ' ');
-        tail += content;
-        tail += Trailer(content);
-        ok = WriteAllAt(fd, tail, oldSize) && ::fsync(fd) == 0;
-        if (!ok) {
-            const int savedErrno = errno;
-            if (::ftruncate(fd, oldSize) == 0)
-                ::fsync(fd);
-            errno = savedErrno;
-        }
+    const size_t oldSize = old->size();
+    const Range before = UnfinishedRange(*old).value_or(Range{0, oldSize});
+    // The stored copy starts behind the end of the new content, so that writing the new content
+    // over the old never reaches it.
+    std::string tail = Token(before.offset, std::string_view(*old).substr(before.offset, before.length));
+    const size_t end = oldSize + tail.size();
+    if (end < content.size())
+        tail.append(content.size() - end, ' ');
+    const size_t copyAt = oldSize + tail.size();
+    tail += content;
+    tail += Token(copyAt, content);
+    bool ok = WriteAllAt(fd, tail, static_cast<off_t>(oldSize)) && ::fsync(fd) == 0;
+    if (!ok) {
+        const int savedErrno = errno;
+        if (::ftruncate(fd, static_cast<off_t>(oldSize)) == 0)
+            ::fsync(fd);
+        errno = savedErrno;
     }
     ok = ok && WriteAllAt(fd, content, 0) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
          ::fsync(fd) == 0;
@@ -373,11 +521,6 @@ void SetValue(IniText& ini, const char* app, const char* key, const char* value)
 {
     Section* section = ini.Find(app);
     if (!section) {
-        if (!ini.sections.empty() || !ini.preamble.empty()) {
-            std::vector<Line>& last = ini.sections.empty() ? ini.preamble : ini.sections.back().lines;
-            if (last.empty() || !Trimmed(last.back().raw).empty())
-                last.push_back(Line{});
-        }
         ini.sections.push_back(Section{"[" + Trimmed(app) + "]", Trimmed(app), {}});
         section = &ini.sections.back();
     }
@@ -405,12 +548,35 @@ void DeleteSection(IniText& ini, const char* app)
     std::erase_if(ini.sections, [app](const Section& s) { return SameName(s.name, app); });
 }
 
-// Copies a single value: at most size-1 characters and a NUL.
+// The bytes of the longest start of the text that holds whole characters only, at most `characters`
+// of them as Windows counts them (UTF-16 units: two for a character beyond the 16-bit range) and at
+// most `bytes` bytes. A byte that starts no whole UTF-8 sequence counts as one character.
+size_t WholeCharacters(std::string_view text, size_t characters, size_t bytes)
+{
+    size_t at = 0;
+    size_t units = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+        for (size_t k = 1; k < length; ++k)
+            if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
+                length = 1;
+        const size_t width = length == 4 ? 2 : 1;
+        if (units + width > characters || at + length > bytes)
+            break;
+        at += length;
+        units += width;
+    }
+    return at;
+}
+
+// Copies a single value: at most size-1 characters, as many as the buffer of size bytes holds whole,
+// and a NUL.
 DWORD CopyValue(const std::string& value, LPTSTR buf, DWORD size)
 {
     if (!buf || size == 0)
         return 0;
-    const size_t n = std::min<size_t>(value.size(), size - 1);
+    const size_t n = WholeCharacters(value, size - 1, size - 1);
     std::memcpy(buf, value.data(), n);
     buf[n] = '\0';
     return static_cast<DWORD>(n);
@@ -438,10 +604,11 @@ DWORD CopyList(const std::vector<std::string>& items, LPTSTR buf, DWORD size)
             buf[1] = '\0';
         return static_cast<DWORD>(joined.size());
     }
-    std::memcpy(buf, joined.data(), size - 2);
-    buf[size - 2] = '\0';
-    buf[size - 1] = '\0';
-    return size - 2;
+    const size_t n = WholeCharacters(joined, size - 2, size - 2);
+    std::memcpy(buf, joined.data(), n);
+    buf[n] = '\0';
+    buf[n + 1] = '\0';
+    return static_cast<DWORD>(n);
 }
 
 std::vector<std::string> KeyNames(const Section& section)
@@ -469,6 +636,17 @@ std::string DefaultText(LPCTSTR def)
     text.erase(last == std::string::npos ? 0 : last + 1);
     return text;
 }
+
+// The value of a key, or the default.
+std::string ValueOf(const IniText& ini, LPCTSTR app, LPCTSTR key, LPCTSTR def)
+{
+    for (const Section& s : ini.sections)
+        if (SameName(s.name, app))
+            for (const Line& line : s.lines)
+                if (line.hasValue && SameName(line.key, key))
+                    return line.Value();
+    return DefaultText(def);
+}
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file)
@@ -478,14 +656,19 @@ DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf,
     IniText ini = Load(file);
     if (!app)
         return CopyList(SectionNames(ini), buf, size);
-    Section* section = ini.Find(app);
-    if (!key)
+    if (!key) {
+        Section* section = ini.Find(app);
         return CopyList(section ? KeyNames(*section) : std::vector<std::string>(), buf, size);
-    if (section)
-        for (const Line& line : section->lines)
-            if (line.hasValue && SameName(line.key, key))
-                return CopyValue(line.Value(), buf, size);
-    return CopyValue(DefaultText(def), buf, size);
+    }
+    return CopyValue(ValueOf(ini, app, key, def), buf, size);
+}
+
+DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, CString& value, DWORD size, LPCTSTR file)
+{
+    const std::string text = file && app && key ? ValueOf(Load(file), app, key, def) : DefaultText(def);
+    const size_t n = size == 0 ? 0 : WholeCharacters(text, size - 1, text.size());
+    value = CString(text.substr(0, n).c_str());
+    return static_cast<DWORD>(n);
 }
 
 UINT GetPrivateProfileInt(LPCTSTR app, LPCTSTR key, int def, LPCTSTR file)

@@ -3,13 +3,18 @@
 //
 // Section and key names match ignoring case and surrounding blanks; values lose their surrounding
 // blanks and one pair of surrounding quotes. Reads are cut at the buffer size (single values at
-// size-1, NUL-separated lists at size-2 followed by two NULs). A file is created by its first write;
+// size-1, NUL-separated lists at size-2 followed by two NULs), never inside a character. A file that
+// starts with a UTF-16 byte-order mark is read and written in UTF-16. A file is created by its first write;
 // a NULL value deletes a key and a NULL key deletes a section. Lines are written as "key=value" CRLF.
 // Several processes may write one file at once: every write takes an exclusive lock, re-reads the
 // file, changes it and atomically replaces it, so no writer loses another's key.
+#include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
 DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file);
+// A single value as read into a buffer of `size` characters (at most size-1), counted as Windows
+// counts them, whatever their length in UTF-8; returns the bytes read.
+DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, CString& value, DWORD size, LPCTSTR file);
 UINT GetPrivateProfileInt(LPCTSTR app, LPCTSTR key, int def, LPCTSTR file);
 BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR file);
 DWORD GetPrivateProfileSectionNames(LPTSTR buf, DWORD size, LPCTSTR file);

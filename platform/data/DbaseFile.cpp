@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -93,19 +94,29 @@ bool IsDigits(const std::string& s)
     return !s.empty();
 }
 
-// dBase III memo blocks of 512 bytes; a text ends at its first 0x1A.
-CEngineValue Memo(const std::string& memo, const std::string& field, const Converter& convert)
+CEngineError Damaged(const CString& path, const char* why)
 {
-    std::string block = Trim(field);
-    if (!IsDigits(block) || memo.empty()) return std::nullopt;
-    size_t at = std::stoul(block) * 512;
-    if (at == 0 || at >= memo.size()) return std::nullopt;
+    return CEngineError("'" + path.str() + "' is not a readable dBase III table: " + why, "HY000");
+}
+
+// dBase III memo blocks of 512 bytes; a text ends at its first 0x1A. A blank block number is no memo;
+// a number of no block of the memo file is damage.
+CEngineValue Memo(const std::string& memo, const std::string& field, const Converter& convert, const CString& path)
+{
+    const std::string block = Trim(field);
+    if (block.empty() || block.find_first_not_of('0') == std::string::npos) return std::nullopt;
+    size_t number = 0;
+    const auto parsed = std::from_chars(block.data(), block.data() + block.size(), number);
+    if (!IsDigits(block) || parsed.ec != std::errc() || parsed.ptr != block.data() + block.size() ||
+        number >= memo.size() / 512 + 1 || number * 512 >= memo.size())
+        throw Damaged(path, "a memo field names no block of its memo file");
+    const size_t at = number * 512;
     size_t end = memo.find('\x1A', at);
     return convert(TrimRight(memo.substr(at, (end == std::string::npos ? memo.size() : end) - at)));
 }
 
 CEngineValue Value(const CDbaseFile::Field& field, const std::string& raw, const std::string& memo,
-                   const Converter& convert)
+                   const Converter& convert, const CString& path)
 {
     switch (field.type) {
     case 'C': return convert(TrimRight(raw));
@@ -125,7 +136,7 @@ CEngineValue Value(const CDbaseFile::Field& field, const std::string& raw, const
         if (std::strchr("FfNn", c)) return std::string("0");
         return std::nullopt;
     }
-    case 'M': return Memo(memo, raw, convert);
+    case 'M': return Memo(memo, raw, convert, path);
     default: return convert(TrimRight(raw));
     }
 }
@@ -144,9 +155,7 @@ CDbaseFile CDbaseFile::Read(const CString& path)
 {
     bool found = false;
     std::string data = ReadAll(path, found);
-    auto damaged = [&](const char* why) {
-        return CEngineError("'" + path.str() + "' is not a readable dBase III table: " + why, "HY000");
-    };
+    auto damaged = [&](const char* why) { return Damaged(path, why); };
     if (!found) throw CEngineError("Could not find file '" + path.str() + "'.", "42S02");
     if (data.size() < 33) throw damaged("the header is cut short");
     size_t rowCount = Long(data, 4), headerLength = Word(data, 8), rowLength = Word(data, 10);
@@ -187,7 +196,7 @@ CDbaseFile CDbaseFile::Read(const CString& path)
         std::vector<CEngineValue> row;
         size_t field = at + 1;
         for (const Field& f : file.m_fields) {
-            row.push_back(Value(f, data.substr(field, f.length), memo, convert));
+            row.push_back(Value(f, data.substr(field, f.length), memo, convert, path));
             field += f.length;
         }
         file.m_rows.push_back(std::move(row));

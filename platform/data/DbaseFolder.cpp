@@ -14,7 +14,8 @@ std::string ColumnType(const CDbaseFile::Field& field)
 {
     switch (field.type) {
     case 'D': return "DATETIME";
-    case 'N': case 'F': return "DOUBLE";
+    // A number field without decimals holds whole numbers; up to 18 digits they stay whole.
+    case 'N': case 'F': return field.decimals == 0 && field.length <= 18 ? "INTEGER" : "DOUBLE";
     case 'L': return "BIT";
     case 'M': return "MEMO";
     default: return "TEXT(" + std::to_string(std::min(field.length, 255)) + ")";

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 #include "platform/data/JetSql.h"
 
 namespace {
@@ -10,12 +12,34 @@ namespace {
 // transaction open; this one always returns exactly one.
 const char kAnchorSql[] = "SELECT count(*) FROM sqlite_master";
 
+// A fractional number as SQLite writes it ("1.5", "100.0", 15 significant digits), unless that text
+// reads back as another number: then the shortest text that reads back as the number itself.
+void AppendReal(sqlite3_stmt* stmt, int i, CEngineRow& row)
+{
+    const double value = sqlite3_column_double(stmt, i);
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    const char* end = text + sqlite3_column_bytes(stmt, i);
+    double written = 0;
+    const auto read = std::from_chars(text, end, written);
+    if (read.ec == std::errc() && read.ptr == end && written == value) {
+        row.Append(text, static_cast<size_t>(end - text));
+        return;
+    }
+    char exact[32];
+    const char* exactEnd = std::to_chars(exact, exact + sizeof exact, value).ptr;
+    row.Append(exact, static_cast<size_t>(exactEnd - exact));
+}
+
 // A new row is given the size of the row before, so that its text grows in one step.
 void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint = 0)
 {
     row.Clear();
     row.Reserve(static_cast<size_t>(count), bytesHint);
     for (int i = 0; i < count; ++i) {
+        if (sqlite3_column_type(stmt, i) == SQLITE_FLOAT) {  // asked before any conversion
+            AppendReal(stmt, i, row);
+            continue;
+        }
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));  // null for NULL
         if (text)
             row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/XlsWorkbook.h"
 
@@ -36,17 +38,6 @@ std::vector<ColumnKind> KindsOf(const CEngineResult& result)
     return kinds;
 }
 
-struct StoredDate {
-    int year, month, day, hour, minute, second;
-};
-
-// A stored date ("YYYY-MM-DD HH:MM:SS"); false for anything else.
-bool ParseDate(std::string_view text, StoredDate& d)
-{
-    const std::string s(text);
-    return std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second) == 6;
-}
-
 bool ParseNumber(std::string_view text, double& number)
 {
     const std::string s(text);
@@ -65,20 +56,28 @@ std::string Quoted(std::string_view text)
     return out + "\"";
 }
 
+// A number in the shortest form that reads back as the same number.
+std::string ExactNumber(double number)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, number);
+    return std::string(text, result.ptr);
+}
+
 std::string CsvField(std::string_view value, ColumnKind kind)
 {
-    StoredDate d{};
     double number = 0;
     char text[64];
     switch (kind) {
-    case ColumnKind::Date:
-        if (!ParseDate(value, d)) break;
-        std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d", d.month, d.day, d.year, d.hour, d.minute, d.second);
+    case ColumnKind::Date: {
+        const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(value);
+        if (!d) break;
+        std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d", d->month, d->day, d->year, d->hour, d->minute, d->second);
         return text;
+    }
     case ColumnKind::Decimal:
         if (!ParseNumber(value, number)) break;
-        std::snprintf(text, sizeof text, "%.2f", number);
-        return text;
+        return ExactNumber(number);
     case ColumnKind::Integer:
         if (!ParseNumber(value, number)) break;
         return std::string(value);
@@ -93,16 +92,17 @@ CXlsWorkbook::Cell SheetCell(size_t row, size_t column, std::string_view value, 
     CXlsWorkbook::Cell cell;
     cell.row = static_cast<uint16_t>(row);
     cell.column = static_cast<uint16_t>(column);
-    StoredDate d{};
+    const std::optional<TIMESTAMP_STRUCT> d = kind == ColumnKind::Date ? ReadDbDate(value) : std::nullopt;
     // A workbook counts 1900 as a leap year: before March of that year its day numbers are off by one,
-    // before 1900 there are none. Such dates are written as the text driver writes them.
-    if (kind == ColumnKind::Date && ParseDate(value, d) && (d.year > 1900 || (d.year == 1900 && d.month >= 3))) {
-        cell.kind = d.hour || d.minute || d.second ? CXlsWorkbook::Kind::DateTime : CXlsWorkbook::Kind::Date;
-        cell.number = CXlsWorkbook::DateSerial(d.year, d.month, d.day, d.hour, d.minute, d.second);
+    // before 1900 there are none. Such dates are written as the text driver writes them; a value that
+    // is no date, as its text.
+    if (d && (d->year > 1900 || (d->year == 1900 && d->month >= 3))) {
+        cell.kind = d->hour || d->minute || d->second ? CXlsWorkbook::Kind::DateTime : CXlsWorkbook::Kind::Date;
+        cell.number = CXlsWorkbook::DateSerial(d->year, d->month, d->day, d->hour, d->minute, d->second);
     } else if (kind != ColumnKind::Text && kind != ColumnKind::Date && ParseNumber(value, cell.number)) {
         cell.kind = CXlsWorkbook::Kind::Number;
     } else {
-        cell.text = kind == ColumnKind::Date ? CsvField(value, kind) : std::string(value);
+        cell.text = d ? CsvField(value, kind) : std::string(value);
     }
     return cell;
 }

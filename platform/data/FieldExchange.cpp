@@ -5,42 +5,23 @@
 #include <cstdlib>
 
 #include "platform/base/CLocale.h"
+#include "platform/data/DbDate.h"
 
 CString AfxFormatDbDate(const CTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
 
-namespace {
-// The digits at text[at, at + count) as a number; -1 unless all are digits.
-int Digits(const std::string& text, size_t at, size_t count)
-{
-    int value = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-}  // namespace
-
 CTime AfxParseDbDate(const CString& text)
 {
-    // The stored form, "YYYY-MM-DD HH:MM:SS", read directly: every date of every row read passes
-    // here, and a walk in date order meets the same date many times over, so the last one is kept.
+    // Every date of every row read passes here, and a walk in date order meets the same date many
+    // times over, so the last one is kept.
     thread_local std::string lastText;
     thread_local CTime lastTime;
     const std::string& t = text.str();
-    if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
-        if (t == lastText) return lastTime;
-        const int y = Digits(t, 0, 4), mo = Digits(t, 5, 2), d = Digits(t, 8, 2);
-        const int h = Digits(t, 11, 2), mi = Digits(t, 14, 2), s = Digits(t, 17, 2);
-        if (std::min({y, mo, d, h, mi, s}) >= 0) {
-            lastText = t;
-            lastTime = CTime(y, mo, d, h, mi, s);
-            return lastTime;
-        }
-    }
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) return CTime();
-    return CTime(y, mo, d, h, mi, s);
+    if (t == lastText) return lastTime;
+    const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(t);
+    if (!d) return CTime();
+    lastText = t;
+    lastTime = CTime(d->year, d->month, d->day, d->hour, d->minute, d->second);
+    return lastTime;
 }
 
 namespace {

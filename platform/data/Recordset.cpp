@@ -3,6 +3,7 @@
 #include <cstring>
 #include <regex>
 
+#include "platform/data/DbDate.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
 #include "platform/data/SqlHandles.h"
@@ -533,15 +534,13 @@ void CRecordset::GetFieldValue(short index, CDBVariant& value, short)
     case SQL_BIT: value.m_dwType = DBVT_BOOL; value.m_boolVal = std::atoi(text) != 0; break;
     case SQL_DOUBLE: case SQL_NUMERIC: value.m_dwType = DBVT_DOUBLE; value.m_dblVal = std::strtod(text, nullptr); break;
     case SQL_REAL: value.m_dwType = DBVT_SINGLE; value.m_fltVal = static_cast<float>(std::strtod(text, nullptr)); break;
-    case SQL_TIMESTAMP: {
-        TIMESTAMP_STRUCT ts{};
-        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-        ts = {static_cast<SQLSMALLINT>(y), static_cast<SQLUSMALLINT>(mo), static_cast<SQLUSMALLINT>(d),
-              static_cast<SQLUSMALLINT>(h), static_cast<SQLUSMALLINT>(mi), static_cast<SQLUSMALLINT>(s), 0};
-        value.SetDate(ts);
+    case SQL_TIMESTAMP:
+        // A value that is no date (another tool wrote it) comes as its text.
+        if (const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(text.str()))
+            value.SetDate(*date);
+        else
+            value.SetString(text);
         break;
-    }
     default: value.SetString(text);
     }
 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/data/DataSourceRegistry.h"
+#include "platform/data/DbDate.h"
 #include "platform/data/DbaseFolder.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
@@ -132,7 +133,8 @@ void Store(SQLPOINTER buffer, T value)
     if (buffer) std::memcpy(buffer, &value, sizeof value);
 }
 
-// One field into a program buffer of the given C type; TRUE when a text was cut.
+// One field into a program buffer of the given C type; TRUE when a text was cut. A text that is no
+// date, asked for as a date, throws.
 bool Convert(const CEngineValue& value, SQLSMALLINT cType, SQLPOINTER buffer, SQLLEN bufferLength, SQLLEN* indicator)
 {
     if (!value) {
@@ -160,11 +162,9 @@ bool Convert(const CEngineValue& value, SQLSMALLINT cType, SQLPOINTER buffer, SQ
         if (indicator) *indicator = sizeof(float);
         return false;
     case SQL_C_TIMESTAMP: {
-        TIMESTAMP_STRUCT ts{};
-        int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-        std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &se);
-        ts = {static_cast<SQLSMALLINT>(y), static_cast<SQLUSMALLINT>(mo), static_cast<SQLUSMALLINT>(d),
-              static_cast<SQLUSMALLINT>(h), static_cast<SQLUSMALLINT>(mi), static_cast<SQLUSMALLINT>(se), 0};
+        const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(s);
+        if (!date) throw CEngineError("Invalid character value for cast specification", "22018");
+        const TIMESTAMP_STRUCT ts = *date;
         Store(buffer, ts);
         if (indicator) *indicator = sizeof ts;
         return false;
@@ -514,9 +514,13 @@ SQLRETURN SQLFetch(SQLHSTMT stmt)
     s->current = static_cast<long>(s->next++);
     bool cut = false;
     const CEngineRow& row = s->result->Row(static_cast<size_t>(s->current));
-    for (const auto& [column, b] : s->bound) {
-        if (column <= static_cast<int>(row.size()))
-            cut = Convert(row[static_cast<size_t>(column - 1)], b.cType, b.value, b.bufferLength, b.indicator) || cut;
+    try {
+        for (const auto& [column, b] : s->bound) {
+            if (column <= static_cast<int>(row.size()))
+                cut = Convert(row[static_cast<size_t>(column - 1)], b.cType, b.value, b.bufferLength, b.indicator) || cut;
+        }
+    } catch (const CEngineError& e) {
+        return SqlSetError(s, e);
     }
     if (cut) s->diag = {"01004", "String data, right truncated"};
     return cut ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
@@ -530,7 +534,11 @@ SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     if (s->current < 0) return Error(s, "24000", "Invalid cursor state");
     const CEngineRow& row = s->result->Row(static_cast<size_t>(s->current));
     if (column < 1 || column > row.size()) return Error(s, "07009", "Invalid descriptor index");
-    if (!Convert(row[column - 1], cType, value, bufferLength, indicator)) return SQL_SUCCESS;
+    try {
+        if (!Convert(row[column - 1], cType, value, bufferLength, indicator)) return SQL_SUCCESS;
+    } catch (const CEngineError& e) {
+        return SqlSetError(s, e);
+    }
     s->diag = {"01004", "String data, right truncated"};
     return SQL_SUCCESS_WITH_INFO;
 }

@@ -53,6 +53,7 @@ struct CupsLibrary {
     decltype(&cupsGetDests2) getDests2 = nullptr;
     decltype(&cupsGetOption) getOption = nullptr;
     decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsSetServer) setServer = nullptr;
 };
 
 const CupsLibrary* Cups()
@@ -65,7 +66,8 @@ const CupsLibrary* Cups()
         cups.getDests2 = reinterpret_cast<decltype(&cupsGetDests2)>(dlsym(handle, "cupsGetDests2"));
         cups.getOption = reinterpret_cast<decltype(&cupsGetOption)>(dlsym(handle, "cupsGetOption"));
         cups.freeDests = reinterpret_cast<decltype(&cupsFreeDests)>(dlsym(handle, "cupsFreeDests"));
-        if (!cups.getDests2 || !cups.getOption || !cups.freeDests)
+        cups.setServer = reinterpret_cast<decltype(&cupsSetServer)>(dlsym(handle, "cupsSetServer"));
+        if (!cups.getDests2 || !cups.getOption || !cups.freeDests || !cups.setServer)
             cups = {};
         return cups;
     }();
@@ -114,6 +116,9 @@ private:
         const CupsLibrary* cups = Cups();
         if (!cups)
             return printers;
+        // The server that CUPS_SERVER names now: CUPS keeps the first one it was asked for (a test
+        // points its process at a scheduler of its own after start-up).
+        cups->setServer(nullptr);
         cups_dest_t* dests = nullptr;
         const int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
         for (int i = 0; i < count; ++i) {

@@ -10,10 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -50,6 +52,17 @@ int SafeAnswer(UINT type)
     }
 }
 
+// Why the window would not run the command as a menu choice; empty when it would.
+std::string Refusal(CWnd& wnd, UINT id)
+{
+    AFX_CMDHANDLERINFO info;
+    if (!wnd.OnCmdMsg(id, CN_COMMAND, nullptr, &info))
+        return "nothing handles it";
+    CCmdUI state(id);
+    wnd.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state);
+    return state.IsEnabled() ? "" : "it is disabled";
+}
+
 const char* AnswerName(int answer)
 {
     switch (answer) {
@@ -80,7 +93,15 @@ UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
     ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
     ui::SetFileDialogHook([this](const CFileDialog&) { return AnswerChooser(ChooserExpectation::File); });
     ui::SetFolderDialogHook([this](const CString&) { return AnswerChooser(ChooserExpectation::Folder); });
-    ui::SetMainLoopHook([this](CWinApp& app) { RunCommand(app, 0); });
+    ui::SetMainLoopHook([this](CWinApp& app) {
+        m_mainLoopLevel = QThread::currentThread()->loopLevel();
+        m_watchdog = std::make_unique<QTimer>();
+        m_watchdog->setSingleShot(true);
+        QObject::connect(m_watchdog.get(), &QTimer::timeout, [this] { StepTimedOut(); });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_watchdog.get(), [this] { m_watchdog->stop(); });
+        Progress();
+        RunCommand(app, 0);
+    });
     ui::SetPopupMenuHook([this](CMenu& menu, POINT) { return AnswerPopupMenu(menu); });
 }
 
@@ -105,41 +126,75 @@ void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
 {
     m_messageAnswers.push_back({textPart, answer, optional});
 }
-// Each command runs from the main loop as a menu choice does, and the next one only after it has
-// returned (with every dialog it opened closed).
+// Each command runs from the main loop as a menu choice does, and the next one only once the one
+// before has returned, what it posted has run (with every dialog that opened) and no dialog is open.
 void UiDriver::RunCommand(CWinApp& app, size_t index)
 {
-    if (index >= m_commands.size())
+    if (index < m_commands.size() && m_watchdog)
+        QTimer::singleShot(0, m_watchdog.get(), [this, &app, index] { RunCommandWhenIdle(app, index); });
+}
+
+void UiDriver::RunCommandWhenIdle(CWinApp& app, size_t index)
+{
+    if (!app.m_pMainWnd)
         return;
-    QTimer::singleShot(0, qApp, [this, &app, index] {
-        if (!app.m_pMainWnd)
+    if (ui::PostedMessagesPending() || QApplication::activeModalWidget() ||
+        QThread::currentThread()->loopLevel() > m_mainLoopLevel) {
+        QTimer::singleShot(10, m_watchdog.get(), [this, &app, index] { RunCommandWhenIdle(app, index); });
+        return;
+    }
+    Progress();
+    CommandExpectation& step = m_commands[index];
+    step.used = true;
+    RunCommandStep(app, step);
+    RunCommand(app, index + 1);
+}
+
+void UiDriver::RunCommandStep(CWinApp& app, CommandExpectation& step)
+{
+    if (step.kind == CommandExpectation::Snapshot) {
+        Trace("snapshot-main " + std::string(step.path.c_str()));
+        if (!SnapshotWindow(app.m_pMainWnd, step.path))
+            Fail("snapshot-main: the picture could not be saved to " + std::string(step.path.c_str()));
+        return;
+    }
+    if (step.kind == CommandExpectation::CloseChild) {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
+        CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+        if (!child) {
+            Trace("close-child");
+            Fail("close-child: no MDI child window is open");
             return;
-        CommandExpectation& step = m_commands[index];
-        step.used = true;
-        if (step.kind == CommandExpectation::Snapshot) {
-            Trace("snapshot-main " + std::string(step.path.c_str()));
-            if (!SnapshotWindow(app.m_pMainWnd, step.path))
-                Fail("snapshot-main: the picture could not be saved to " + std::string(step.path.c_str()));
-        } else if (step.kind == CommandExpectation::CloseChild) {
-            auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
-            CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
-            if (child) {
-                CString title;
-                child->GetWindowText(title);
-                Trace("close-child \"" + std::string(title.c_str()) + "\"");
-                child->SendMessage(WM_CLOSE);
-                // What the closing window posted (its command) runs before the next step.
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            } else {
-                Trace("close-child");
-                Fail("close-child: no MDI child window is open");
-            }
-        } else {
-            Trace("command " + std::to_string(step.id));
-            app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(step.id, 0), 0);
         }
-        RunCommand(app, index + 1);
-    });
+        CString title;
+        child->GetWindowText(title);
+        Trace("close-child \"" + std::string(title.c_str()) + "\"");
+        child->SendMessage(WM_CLOSE);
+        return;
+    }
+    Trace("command " + std::to_string(step.id));
+    if (const std::string refusal = Refusal(*app.m_pMainWnd, step.id); !refusal.empty()) {
+        Fail("command " + std::to_string(step.id) + ": " + refusal);
+        return;
+    }
+    app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(step.id, 0), 0);
+}
+
+void UiDriver::Progress(int extraMs)
+{
+    if (m_watchdog)
+        m_watchdog->start(m_stepTimeoutMs + extraMs);
+}
+
+// The run idles: what it still waits for fails it, and every event loop ends so that nothing waits on.
+void UiDriver::StepTimedOut()
+{
+    const std::vector<std::string> waiting = Pending(true);
+    if (waiting.empty())
+        return;
+    Fail("no step reached for " + std::to_string(m_stepTimeoutMs) + " ms; still expected: " + Joined(waiting));
+    MarkAllUsed();
+    QCoreApplication::exit(3);
 }
 
 void UiDriver::OnFileDialog(const CString& path, bool optional)
@@ -154,6 +209,7 @@ void UiDriver::OnFolderDialog(const CString& path, bool optional)
 
 std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
 {
+    Progress();
     const std::string name = kind == ChooserExpectation::File ? "file" : "folder";
     for (ChooserExpectation& c : m_choosers) {
         if (c.used || c.kind != kind)
@@ -180,6 +236,7 @@ void UiDriver::OnPopupMenu(UINT commandId, bool optional) { m_menuChoices.push_b
 
 UINT UiDriver::AnswerPopupMenu(CMenu& menu)
 {
+    Progress();
     for (CommandExpectation& choice : m_menuChoices) {
         if (choice.used)
             continue;
@@ -198,25 +255,34 @@ UINT UiDriver::AnswerPopupMenu(CMenu& menu)
     return 0;
 }
 
-std::vector<std::string> UiDriver::Unused() const
+std::vector<std::string> UiDriver::Unused() const { return Pending(false); }
+
+std::vector<std::string> UiDriver::Pending(bool withOptional) const
 {
-    std::vector<std::string> unused;
+    std::vector<std::string> pending;
+    auto add = [&](bool used, bool optional, const std::string& line) {
+        if (!used && (withOptional || !optional))
+            pending.push_back((optional ? "optional " : "") + line);
+    };
     for (const auto& d : m_dialogs)
-        if (!d->used && !d->optional)
-            unused.push_back("dialog " + std::to_string(d->expectation.TemplateId()));
+        add(d->used, d->optional, "dialog " + std::to_string(d->expectation.TemplateId()));
     for (const MessageExpectation& m : m_messageAnswers)
-        if (!m.used && !m.optional)
-            unused.push_back("message " + Quote(m.textPart));
+        add(m.used, m.optional, "message " + Quote(m.textPart));
     for (const ChooserExpectation& c : m_choosers)
-        if (!c.used && !c.optional)
-            unused.push_back((c.kind == ChooserExpectation::File ? "file " : "folder ") + c.path.str());
+        add(c.used, c.optional, (c.kind == ChooserExpectation::File ? "file " : "folder ") + c.path.str());
     for (const CommandExpectation& c : m_commands)
-        if (!c.used && !c.optional)
-            unused.push_back("command " + std::to_string(c.id));
+        add(c.used, c.optional, "command " + std::to_string(c.id));
     for (const CommandExpectation& c : m_menuChoices)
-        if (!c.used && !c.optional)
-            unused.push_back("menu " + std::to_string(c.id));
-    return unused;
+        add(c.used, c.optional, "menu " + std::to_string(c.id));
+    return pending;
+}
+
+std::string UiDriver::Joined(const std::vector<std::string>& lines)
+{
+    std::string list;
+    for (const std::string& line : lines)
+        list += (list.empty() ? "" : ", ") + line;
+    return list;
 }
 
 void UiDriver::CheckAllUsed()
@@ -224,11 +290,12 @@ void UiDriver::CheckAllUsed()
     const std::vector<std::string> unused = Unused();
     if (unused.empty())
         return;
-    std::string list;
-    for (const std::string& line : unused)
-        list += (list.empty() ? "" : ", ") + line;
-    Fail("expected but never shown: " + list);
-    // Reported once.
+    Fail("expected but never shown: " + Joined(unused));
+    MarkAllUsed();  // reported once
+}
+
+void UiDriver::MarkAllUsed()
+{
     for (auto& d : m_dialogs)
         d->used = true;
     for (MessageExpectation& m : m_messageAnswers)
@@ -236,6 +303,8 @@ void UiDriver::CheckAllUsed()
     for (ChooserExpectation& c : m_choosers)
         c.used = true;
     for (CommandExpectation& c : m_commands)
+        c.used = true;
+    for (CommandExpectation& c : m_menuChoices)
         c.used = true;
 }
 
@@ -256,6 +325,7 @@ void UiDriver::Trace(const std::string& line) const
 
 int UiDriver::AnswerMessage(const CString& text, const CString& caption, UINT type)
 {
+    Progress();
     RecordedBox box{text, caption, type, 0};
     const QString shown = Lines(text);
     for (MessageExpectation& m : m_messageAnswers) {
@@ -275,6 +345,7 @@ int UiDriver::AnswerMessage(const CString& text, const CString& caption, UINT ty
 
 void UiDriver::RunDialog(CDialog& dialog)
 {
+    Progress();
     const UINT id = dialog.GetTemplateID();
     UsedDialog* match = nullptr;
     for (auto& d : m_dialogs)
@@ -297,6 +368,7 @@ void UiDriver::RunDialog(CDialog& dialog)
     for (const DialogStep& step : steps) {
         if (!dialog.IsModalRunning() || !dialog.m_hWnd)
             break;
+        Progress(step.Waits() ? step.number : 0);
         RunStep(dialog, step);
     }
     if (dialog.IsModalRunning() && dialog.m_hWnd) {
@@ -367,13 +439,20 @@ void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
                  std::to_string(step.number) + " ms");
         return;
     }
+    if (step.kind == DialogStep::WaitUntilDone) {
+        ui::PumpEventsFor(step.number, [&dialog, &step] { return !dialog.IsModalRunning() || step.done(); });
+        if (dialog.IsModalRunning() && !step.done())
+            Fail("dialog " + std::to_string(dialog.GetTemplateID()) + ": the awaited state did not come in " +
+                 std::to_string(step.number) + " ms");
+        return;
+    }
     if (step.kind == DialogStep::WaitUntil) {
         auto shown = [&dialog, &step] {
             CWnd* control = dialog.m_hWnd ? dialog.GetDlgItem(static_cast<int>(step.id)) : nullptr;
             CString text;
             if (control)
                 control->GetWindowText(text);
-            return control && text == step.text;
+            return control && Lines(text) == Lines(step.text);
         };
         ui::PumpEventsFor(step.number, [&] { return !dialog.IsModalRunning() || shown(); });
         if (dialog.IsModalRunning() && !shown())
@@ -395,7 +474,7 @@ void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
     if (step.kind == DialogStep::Expect) {
         CString text;
         control->GetWindowText(text);
-        if (text != step.text)
+        if (Lines(text) != Lines(step.text))
             Fail(where + ": shows " + Quote(text) + ", expected " + Quote(step.text));
         return;
     }

@@ -4,7 +4,8 @@
 // a part of their text). Every message box is recorded. A dialog, message box or file chooser that
 // nothing expects is a failure at once: it is closed and reported instead of waiting for a user. An
 // expectation never met is a failure when the driver goes, unless it was given as optional (for
-// steps that a flow may or may not show).
+// steps that a flow may or may not show). Once it drives a main loop, a run that reaches none of its
+// remaining steps within the step time-out fails instead of idling for ever.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+class QTimer;
 class CDialog;
 class CMenu;
 class CWinApp;
@@ -40,10 +42,12 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, Snapshot } kind;
+    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot } kind;
     UINT id = 0;
     CString text;
     int number = 0;
+    std::function<bool()> done = nullptr;  // WaitUntilDone
+    bool Waits() const { return kind == Wait || kind == WaitUntil || kind == WaitUntilClosed || kind == WaitUntilDone; }
 };
 
 // What to do in one modal run of a dialog template.
@@ -62,6 +66,12 @@ public:
     DialogExpectation& WaitUntil(int ms, UINT id, const CString& text) { return Add({DialogStep::WaitUntil, id, text, ms}); }
     // Lets the dialog run until it ends; a failure when it is still open after ms milliseconds.
     DialogExpectation& WaitUntilClosed(int ms) { return Add({DialogStep::WaitUntilClosed, 0, {}, ms}); }
+    // Lets the dialog run until done() holds (a state the test knows of) or the dialog ends; a
+    // failure when neither has happened after ms milliseconds.
+    DialogExpectation& WaitUntil(int ms, std::function<bool()> done)
+    {
+        return Add({DialogStep::WaitUntilDone, 0, {}, ms, std::move(done)});
+    }
     // Saves a picture of the dialog as it is now (PNG) to the path.
     DialogExpectation& Snapshot(const CString& path) { return Add({DialogStep::Snapshot, 0, path}); }
 
@@ -98,8 +108,9 @@ public:
     void OnFolderDialog(const CString& path, bool optional = false);
     // The next popup menu chooses the command (which must be there and enabled); 0 dismisses it.
     void OnPopupMenu(UINT commandId, bool optional = false);
-    // Gives a command to the main window once the main loop runs, as a menu choice does; each
-    // command after the one before has returned (in the order given).
+    // Gives a command to the main window once the main loop runs, as a menu choice does (in the
+    // order given): each once the one before has returned, what it posted has run and no dialog is
+    // open. A command that nothing handles or that its update handler disables is a failure.
     void PostCommandWhenRunning(UINT commandId, bool optional = false);
     // In the same sequence as the commands: a picture of the main window (PNG), and closing the
     // main window's active MDI child window as its close box does.
@@ -117,6 +128,10 @@ public:
     static void SetFailureHandler(FailureHandler handler);
     // Echoes every dialog, box and command to stderr (for whole-program runs).
     void SetTrace(bool trace) { m_trace = trace; }
+    // The longest a driven main loop may go without reaching the next step (a `wait` step adds its
+    // own time); then the run fails and its event loops end.
+    static constexpr int kDefaultStepTimeoutMs = 60000;
+    void SetStepTimeout(int ms) { m_stepTimeoutMs = ms; }
 
 private:
     struct MessageExpectation {
@@ -148,6 +163,15 @@ private:
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
     void RunDialog(CDialog& dialog);
     void RunCommand(CWinApp& app, size_t index);
+    void RunCommandWhenIdle(CWinApp& app, size_t index);
+    void RunCommandStep(CWinApp& app, CommandExpectation& step);
+    // A step was reached: the time-out starts again (longer by extraMs).
+    void Progress(int extraMs = 0);
+    void StepTimedOut();
+    // The expectations not used yet, as readable lines (the optional ones too when withOptional).
+    std::vector<std::string> Pending(bool withOptional) const;
+    static std::string Joined(const std::vector<std::string>& lines);
+    void MarkAllUsed();
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
     std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);
@@ -165,6 +189,9 @@ private:
     std::vector<RecordedBox> m_messages;
     std::vector<std::string> m_failures;
     bool m_trace = false;
+    int m_stepTimeoutMs = kDefaultStepTimeoutMs;
+    int m_mainLoopLevel = 0;  // the event loop depth of the driven main loop, 0 before it runs
+    std::unique_ptr<QTimer> m_watchdog;
 };
 
 }  // namespace tav::testing

@@ -141,6 +141,12 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
             if (driver)
                 driver->CloseChildWindowWhenRunning();
             current = nullptr;
+        } else if (verb == "timeout") {
+            if (!Check(w.size() == 2 && n(1) && *n(1) > 0 && !optional, line, "timeout <milliseconds>", error))
+                return false;
+            if (driver)
+                driver->SetStepTimeout(*n(1));
+            current = nullptr;
         } else if (verb == "command") {
             if (!Check(w.size() == 2 && n(1), line, "command <id>", error))
                 return false;

@@ -52,6 +52,9 @@ const MainLoopHook& GetMainLoopHook();
 // (AfxWinMain does it; test mains call it).
 void InitToolkit();
 
+// True while a message posted to a window (PostMessage) waits in the queue or is being handled.
+bool PostedMessagesPending();
+
 // Processes every pending event (input, timers, posted messages, painting) and returns.
 void PumpPendingEvents();
 // Processes events for up to the given time or until done() holds (for tests and scripts).

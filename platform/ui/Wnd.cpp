@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemValues.h"
+#include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowWidget.h"
 
@@ -986,9 +988,28 @@ int CWnd::GetTimerInterval(UINT_PTR nIDEvent) const
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
 
+namespace {
+int& PostedMessages()
+{
+    static int count = 0;
+    return count;
+}
+
+// Counts a posted message from its posting until it has been handled, or dropped with its window.
+struct PostedMessage {
+    PostedMessage() { ++PostedMessages(); }
+    ~PostedMessage() { --PostedMessages(); }
+    PostedMessage(const PostedMessage&) = delete;
+    PostedMessage& operator=(const PostedMessage&) = delete;
+};
+}  // namespace
+
+bool tav::ui::PostedMessagesPending() { return PostedMessages() > 0; }
+
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QMetaObject::invokeMethod(&m_pImpl->guard, [this, message, wParam, lParam] {
+    auto pending = std::make_shared<PostedMessage>();
+    QMetaObject::invokeMethod(&m_pImpl->guard, [this, message, wParam, lParam, pending] {
         if (s_paintOnlyDepth > 0)
             PostMessage(message, wParam, lParam);  // back into the queue, behind what came before
         else

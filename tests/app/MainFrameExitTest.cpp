@@ -60,3 +60,19 @@ TEST_F(MainFrameExitTest, NewerInstrumentIsReleasedBeforeTheLinkCloses)
     EXPECT_EQ(simulator.Log(), (Commands{"RSLOCK", "WSLOCK UNLOCK", "WSBEEP 1"}));
     EXPECT_FALSE(simulator.Remote());
 }
+
+// A command still queued when the exit is confirmed (the card options' way back to the global
+// options) is dropped: releasing the instrument waits for its replies and lets queued messages run,
+// and the command would open its dialog on a frame that is being torn down.
+TEST_F(MainFrameExitTest, ACommandQueuedBeforeTheExitIsDropped)
+{
+    auto& simulator = StartSim(6425);
+    WritePrivateProfileString("TCPIPSelect", "Port Type", "1", m_ini);
+    m_frame->m_nLinkType = 1;
+    ASSERT_NE(m_frame->GetInstrument(), nullptr);
+    m_frame->PostMessage(WM_COMMAND, ID_SETUP_GLOBAL_OPTIONS);
+
+    CloseFrame(IDYES);
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    EXPECT_FALSE(simulator.Remote());
+}

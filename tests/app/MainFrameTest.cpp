@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <filesystem>
@@ -239,11 +241,14 @@ TEST_F(MainFrameTest, RenderMainFrame)
 
 TEST_F(MainFrameTest, AcceleratorCommandsReachTheApplication)
 {
-    // No report is loaded yet: both open the Report dialog to choose one.
+    // No report is loaded yet: Ctrl+N and Ctrl+O, pressed in the main window, both open the Report
+    // dialog to choose one.
     tav::testing::UiDriver driver;
     driver.OnDialog(CReportDlg::IDD).Click(CReportDlg::IDC_EXIT);
     driver.OnDialog(CReportDlg::IDD).Click(CReportDlg::IDC_EXIT);
-    frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
-    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_O}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(frame->m_hWnd, &press);
+    }
     EXPECT_TRUE(driver.Unused().empty());
 }

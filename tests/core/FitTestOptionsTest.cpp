@@ -179,6 +179,12 @@ TEST_F(FitTestOptionsTest, ReadsTheOptionsFromTheMainIniWithDefaults)
     EXPECT_EQ(m_options.FormatDate(CTime(2010, 3, 5, 0, 0, 0)), "2010-03-05");
     EXPECT_EQ(m_options.GetCustom2Name(), "BADGE_NO_1");
     EXPECT_EQ(m_options.GetCustom3Name(), "DEPARTMENT");
+    // Labels count characters, not the bytes of their UTF-8 form.
+    WritePrivateProfileString("FitTestOptions", "CUSTOM4LABEL", "\xC3\x84RZTEKAMMER\xC3\x84", ini.c_str());
+    WritePrivateProfileString("FitTestOptions", "CUSTOM1LABEL", "\xC3\x84\xC3\x96\xC3\x9C", ini.c_str());
+    m_options.ReadIniOptions();
+    EXPECT_EQ(m_options.GetCustom4Name(), "\xC3\x84RZTEKAMME");
+    EXPECT_EQ(m_options.GetCustom1Name(), "\xC3\x84\xC3\x96\xC3\x9C");
     std::remove(ini.c_str());
 }
 

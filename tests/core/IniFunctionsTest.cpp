@@ -119,7 +119,7 @@ TEST_F(IniTest, InMemoryIniFileWritesNothingWhenDestroyed)
         ini.DeleteSection("A");
         WritePrivateProfileString("C", "K", "3", m_path.c_str());
     }
-    EXPECT_EQ(ReadFile(), "[B]\r\nK=2\r\n\r\n[C]\r\nK=3\r\n");
+    EXPECT_EQ(ReadFile(), "[B]\r\nK=2\r\n[C]\r\nK=3\r\n");
 }
 
 TEST_F(IniTest, InMemoryIniFileReadsOnlyWhatTheBufferHolds)

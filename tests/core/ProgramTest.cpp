@@ -24,7 +24,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     ProgramRun Start(const std::string& arguments, const std::string& script)
     {
-        return m_program.Run(script, {arguments, {tav::test::kFastLinks}, 60});
+        return m_program.Run(script, {arguments, {tav::test::kFastLinks}});
     }
 
     tav::test::ProgramFolder m_program;
@@ -243,9 +243,10 @@ TEST_F(ProgramTest, GlobalOptionsFromTheSetupMenu)
 // maximised, and the window list names the program and the active database.
 TEST_F(ProgramTest, MainWindowIsMaximisedAndTitledWithoutAWindowManager)
 {
-    if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null") != 0)
-        GTEST_SKIP() << "Xvfb or xwininfo missing (scripts/setup.sh installs them)";
-    std::ofstream(m_dir / "ui.script") << AroundStartUp("command 57664\ndialog 1133\nwait 4000\nclick 1\n");
+    if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb, xwininfo or xdotool missing (scripts/setup.sh installs them)";
+    // The About box stays until the window has been seen; then Return closes it.
+    std::ofstream(m_dir / "ui.script") << AroundStartUp("command 57664\ndialog 1133\nwait 80000 until closed\n");
     // Our own X server on a display number it picks itself: a fixed or guessed number can be taken
     // by another server on a shared machine.
     std::ofstream(m_dir / "x.sh") << "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.txt &\n"
@@ -259,6 +260,8 @@ TEST_F(ProgramTest, MainWindowIsMaximisedAndTitledWithoutAWindowManager)
                                      "  xwininfo -root -tree | grep -F 'Active Database: /' > window.txt && break\n"
                                      "  sleep 0.2\n"
                                      "done\n"
+                                     "about=$(xdotool search --sync --name '^About Tavolen$')\n"
+                                     "xdotool windowfocus --sync $about key Return\n"
                                      "wait $app; status=$?\n"
                                      "kill $xvfb\n"
                                      "exit $status\n";
@@ -415,4 +418,16 @@ TEST_F(ReportProgramTest, AReportWindowPreviewsAndPrintsOnTheReportPrinter)
     const std::string text = tav::test::Shell("pdftotext -layout '" + printed[0].string() + "' -");
     for (const char* expected : {"PEOPLE REPORT", "LAST NAME", "O'NEIL", "SMITH"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+}
+
+// Setup > Global Fit Test Options > Fit Test Card Options > Exit brings the global options back (a
+// command the card options queue); File > Exit comes only after them, and the program ends normally.
+TEST_F(ProgramTest, CardOptionsExitBringsTheGlobalOptionsBackBeforeFileExit)
+{
+    const ProgramRun run = Start("", AroundStartUp("command 370\ndialog 41\nclick 481\ndialog 239\nclick 1\n"
+                                                   "dialog 231\nclick 1123\ndialog 41\nclick 1123\n"));
+    EXPECT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    const std::string trace = run.Trace();
+    EXPECT_NE(trace.find("dialog 231 \"Fit Test Card Options\"\ndialog 41 \"Global Fit Test Options\"\ncommand 57665\n"),
+              std::string::npos) << trace;
 }

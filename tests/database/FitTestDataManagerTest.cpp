@@ -1,5 +1,6 @@
 #include "database/FitTestDataManager.h"
 #include "tests/database/ManagerFixture.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -234,6 +235,24 @@ TEST_F(FitTestTest, PastDueListsTheNewestTestOfEachPersonAndRespirator)
     EXPECT_EQ(m_mgr.m_PastDueList[1].DUEDATE, "03/10/2011");
     EXPECT_EQ(m_mgr.m_PastDueList[2].LASTNAME, "OTHER");
     EXPECT_FALSE(m_mgr.m_PastDueList[2].bPassed);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// Due dates that another tool stored (rows written by the sqlite3 tool): an ISO date is a date; a text
+// that is no date, an impossible date included, is listed as it stands rather than left out.
+TEST_F(FitTestTest, PastDueListsDueDatesThatAreNoDatesAsTheyStand)
+{
+    Store(FitTest("LAST", 2010, 3, 10, "HALF", "1"));  // due 2011-03-10
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_path) + " " +
+                     tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) "
+                                          "VALUES ('RAW', 'A', '1', 'HALF', '2026-03-03', '3/3/2027'), "
+                                          "('FEB', 'B', '2', 'HALF', '2026-02-01', '2026-02-30 00:00:00'), "
+                                          "('ISO', 'C', '3', 'HALF', '2010-03-02', '2011-03-02'), "
+                                          "('LATER', 'D', '4', 'HALF', '2012-03-02', '2013-03-02T08:00')"));
+    EXPECT_EQ(m_mgr.AnalyzePastDueStatus(CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0)), 4);
+    std::vector<std::string> listed;
+    for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList) listed.push_back((entry.LASTNAME + " " + entry.DUEDATE).str());
+    EXPECT_EQ(listed, (std::vector<std::string>{"FEB 2026-02-30 00:00:00", "ISO 03/02/2011", "LAST 03/10/2011", "RAW 3/3/2027"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

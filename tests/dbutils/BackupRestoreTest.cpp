@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "app/FitTestApp.h"
 #include "dbutils/BackupDatabaseDlg.h"
@@ -183,12 +184,18 @@ TEST_F(BackupRestoreTest, KilledBackupsAndRestoresLeaveWholeFiles)
             CEngineDatabase::CheckFile(path.c_str());
             ASSERT_EQ(People(path), people) << round << " " << path;
         }
+        std::map<std::string, int> workFiles;  // per file, the work files beside it ("Fit.bak.copy-work")
         for (const std::string& name : FilesWithoutIni()) {
-            const bool known = name == "data/Fit.mdb" || name == "data/Fit.bak" || name == "data/Fit.obk" ||
-                               name == "data/Fit.omd";
-            ASSERT_TRUE(known || name.find("-work") != std::string::npos) << round << " " << name;
+            if (name == "data/Fit.mdb" || name == "data/Fit.bak" || name == "data/Fit.obk" || name == "data/Fit.omd")
+                continue;
+            const bool journal = name.ends_with("-journal");
+            const std::string work = journal ? name.substr(0, name.size() - 8) : name;
+            ASSERT_TRUE(work.ends_with("-work")) << round << " " << name;
+            if (!journal)
+                ++workFiles[work.substr(0, work.rfind('.'))];
         }
-        ASSERT_LE(FilesWithoutIni().size(), 10u) << round;
+        for (const auto& [file, count] : workFiles)
+            ASSERT_EQ(count, 1) << round << " " << file;
     };
     KillAtRandomMoments(30, 80, [&] { CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()); }, check);
     KillAtRandomMoments(30, 80, [&] { CRestoreDatabase().RestoreFromBackup(bak.c_str(), db.c_str()); }, check);

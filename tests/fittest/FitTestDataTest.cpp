@@ -118,7 +118,7 @@ TEST_F(FitTestDataTest, ChangesAreKeptOrDroppedOnlyAfterTheQuestion)
     tav::testing::UiDriver driver;
     driver.OnMessage("Discard Changes?", IDNO);
     KeyPresser escape(kNote, "KEPT", {Qt::Key_Escape});
-    driver.OnDialog(kDialog).Set(kNote, "KEPT").Wait(300);
+    driver.OnDialog(kDialog).Set(kNote, "KEPT").WaitUntilClosed(tav::test::kStateLimitMs);
     Run();
     ExpectDone(driver);
     EXPECT_EQ(Column("SELECT PEOPNOTE FROM Fittest"), std::vector<std::string>{"KEPT"});

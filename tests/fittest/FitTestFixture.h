@@ -35,6 +35,7 @@
 #include "platform/testing/UiDriver.h"
 #include "sim/AmbrixSimulator.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 // Once the modal dialog's control shows the text, presses the keys in the dialog as a user would
 // (Qt key codes; 0 is the close box). Runs while a script step waits.
@@ -45,6 +46,8 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(5);
     }
+    // The keys have been pressed.
+    bool Done() const { return m_done; }
 
 private:
     void Poll()

@@ -136,7 +136,11 @@ TEST_F(ManualEntryTest, EnterEscapeAndTheCloseBoxDoNothing)
 {
     tav::testing::UiDriver driver;
     KeyPresser keys(kFitFactors[0], "100", {Qt::Key_Return, Qt::Key_Escape, 0});
-    driver.OnDialog(kDialog).Set(kFitFactors[0], "100").Wait(200).Expect(kFitFactors[0], "100").Click(kNewTest);
+    driver.OnDialog(kDialog)
+        .Set(kFitFactors[0], "100")
+        .WaitUntil(tav::test::kStateLimitMs, [&keys] { return keys.Done(); })
+        .Expect(kFitFactors[0], "100")
+        .Click(kNewTest);
     driver.OnMessage("Discard Changes?", IDYES);
     EXPECT_EQ(Run(), EWizardStep::NewTest);
     ExpectDone(driver);

@@ -108,7 +108,7 @@ TEST_F(PersonStepTest, EscapeRunsExitWithItsQuestion)
     AddPerson("SMITH", "ANN", "1");
     tav::testing::UiDriver driver;
     driver.OnMessage("Discard Changes?", IDYES);
-    driver.OnDialog(kDialog).Set(kCompany, "NEWCO").Wait(300);
+    driver.OnDialog(kDialog).Set(kCompany, "NEWCO").WaitUntilClosed(tav::test::kStateLimitMs);
     KeyPresser escape(kCompany, "NEWCO", {Qt::Key_Return, Qt::Key_Escape});
     EXPECT_EQ(Run(), EWizardStep::End);
     ExpectDone(driver);

@@ -170,15 +170,21 @@ TEST_F(RespiratorStepTest, AnN95RespiratorWithoutTheAccessoryWarnsAndContinueRec
     {
         // The operator connects it while the warning is shown.
         QTimer connect;
-        QObject::connect(&connect, &QTimer::timeout, [&simulator] {
+        bool connected = false;
+        QObject::connect(&connect, &QTimer::timeout, [&simulator, &connected] {
             if (QWidget* modal = QApplication::activeModalWidget();
-                modal && modal->windowTitle() == "Warning: N95-Vantor not connected.")
+                modal && modal->windowTitle() == "Warning: N95-Vantor not connected.") {
                 simulator.SetAccessory(true);
+                connected = true;
+            }
         });
         connect.start(5);
         tav::testing::UiDriver driver;
         driver.OnDialog(kDialog).Click(kNext);
-        driver.OnDialog(kWarning).Snapshot(Shot("warning.png")).Wait(300).Click(kContinue);
+        driver.OnDialog(kWarning)
+            .Snapshot(Shot("warning.png"))
+            .WaitUntil(tav::test::kStateLimitMs, [&connected] { return connected; })
+            .Click(kContinue);
         EXPECT_EQ(Run(), EWizardStep::ProtocolInfo);
         ExpectDone(driver);
     }

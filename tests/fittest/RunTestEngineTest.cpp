@@ -532,4 +532,34 @@ TEST_F(RunTest6425, DpAndHvFollowTheTestOnA6425)
               (std::vector<std::string>{"WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 0"}));
 }
 
+// A lost reply to "RDMN" must not leave a 6425 counting in N95 mode (one particle in twenty) through
+// the mask sample: the model is asked once more, and when its replies stay lost the test stops and
+// says so, instead of running on into a low ambient.
+TEST_F(RunTest6425, ALostModelReplyAtTheEndOfAMaskPurgeNeverLeavesTheTestInN95Mode)
+{
+    for (const int lost : {1, 0}) {  // one reply lost; every reply lost from the first mask purge on
+        SCOPED_TRACE(lost);
+        StartTcpInstrument(6425).AttachRespirator(200);
+        m_tcp->Steer("at command \"WSDPEN 1\" 1 fault missing " + std::to_string(lost) + " 0 RDMN");
+        UseProtocol({{kThree[0], kThree[1]}});
+        m_view.m_messages.clear();
+        m_engine.reset();
+        ASSERT_TRUE(Engine().Start());
+        RunToEnd();
+        if (lost == 1) {
+            EXPECT_EQ(m_view.m_messages, std::vector<std::string>{});
+            EXPECT_EQ(Engine().m_strStatus, "Fit Test Completed");
+            EXPECT_EQ(Engine().m_strOverallFF, "200");
+            EXPECT_FALSE(m_tcp->DpEnabled() || m_tcp->HvEnabled());
+        } else {
+            EXPECT_EQ(m_view.m_messages,
+                      std::vector<std::string>{"The Ambrix did not confirm leaving N95 mode (DP and HV off): it may still "
+                                               "count only one particle in twenty.\n\nThe test is stopped. | Abort test"});
+            EXPECT_EQ(Engine().m_strStatus, "Fit Test stopped");
+            EXPECT_EQ(Engine().m_nExercise, 0u) << "no mask sample was taken";
+        }
+    }
+    EXPECT_EQ(Stored("OVERALLFF"), std::vector<std::string>{"200"});
+}
+
 }  // namespace

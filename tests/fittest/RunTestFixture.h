@@ -125,7 +125,7 @@ protected:
         CString address, status;
         EXPECT_TRUE(m_host.ConnectNet(TRUE, &address, &status));
         m_host.m_pInstrument = std::make_unique<CInstrumentControl>(nullptr, &m_host.m_state, &m_host);
-        m_host.m_pInstrument->m_bNet = m_host.m_pInstrument->m_bNetLink = TRUE;
+        m_host.m_pInstrument->SelectFamily(TRUE);
         m_host.m_pInstrument->IdentifyModel();
         m_host.m_pInstrument->ReadInstrumentInfo();
         m_host.m_bInstrumentPresent = TRUE;

@@ -1,4 +1,6 @@
 // The sample timing of a protocol: totals, the range checks, and storing.
+#include <fstream>
+
 #include "fittest/SampleTimingDlg.h"
 #include "tests/fittest/FitTestFixture.h"
 
@@ -22,6 +24,14 @@ protected:
         dialog.DoModal();
     }
     std::vector<std::string> Stored(const char* column) { return Column(std::string("SELECT ") + column + " FROM Protocol WHERE PROTOCOL = 'EIGHT'"); }
+    // The database file's change counter: every write committed to the file moves it.
+    std::string ChangeCounter()
+    {
+        std::ifstream file(m_folder.File("Tavolen3Data.mdb"), std::ios::binary);
+        std::string counter(4, '\0');
+        file.seekg(24).read(counter.data(), 4);
+        return counter;
+    }
 };
 }  // namespace
 
@@ -108,9 +118,11 @@ TEST_F(SampleTimingTest, NinetyFiveSetChecksExcludedExercisesFromTwentyOneAndSav
 
 TEST_F(SampleTimingTest, SaveWithoutAChangeStoresNothing)
 {
+    const std::string before = ChangeCounter();
     tav::testing::UiDriver driver;
     driver.OnDialog(kDialog).Set(kMaskSample[0], "45").Set(kMaskSample[0], "40").Click(kSave).Click(kExit);
     Run(FALSE);
     ExpectDone(driver);
     EXPECT_TRUE(driver.Messages().empty());
+    EXPECT_EQ(ChangeCounter(), before) << "nothing was written";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/support/Files.h"
+#include "tests/support/PrintedTexts.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -410,5 +412,109 @@ TEST(SheetPrinter, LeftAlignedTextRunsOnOverEmptyCellsOfThePage)
             edge.right = grid.GetPrinter()->GetUsableRight();
         }
         EXPECT_NEAR(text->clip->right, edge.right * 11, 12) << c.what;  // 11 printer pixels a logical unit
+    }
+}
+
+// A text too wide for the room it may take on the page prints smaller, whole and clear of its
+// neighbours, never cut at its cell's edge.
+TEST(SheetPrinter, ATextThatDoesNotFitPrintsSmallerNotCut)
+{
+    const CString longText = "A text far wider than its column";
+    struct Case {
+        const char* what;
+        int col;  // of the long text, in row 0
+        WORD align;
+        int neighbourCol;    // holds text too; -1: none
+        int mergedCols = 0;  // the text's cell is the origin of a merge of this many more columns
+        int blankRightCol = -1;  // an empty right-aligned cell, which prints its own background
+    };
+    const Case cases[] = {
+        {"left-aligned, before a cell with text", 0, SC_ALIGN_LEFT, 1},
+        {"left-aligned, before an empty right-aligned cell", 0, SC_ALIGN_LEFT, -1, 0, 2},
+        {"left-aligned in the page's last column", 7, SC_ALIGN_LEFT, -1},
+        {"right-aligned after a cell with text", 3, SC_ALIGN_RIGHT, 2},
+        {"centred in a merge of two columns", 4, SC_ALIGN_CENTER, 6, 1},
+    };
+    for (const Case& c : cases) {
+        PrintGrid grid(12, 2);
+        for (int col = 0; col < 12; ++col)
+            grid.SetCellText(col, 0, "");
+        grid.SetCellText(c.col, 0, longText);
+        grid.SetCellAlignment(c.col, 0, c.align);
+        if (c.neighbourCol >= 0)
+            grid.SetCellText(c.neighbourCol, 0, "NEIGHBOUR");
+        if (c.mergedCols) {
+            grid.EnableMergedCells(TRUE);
+            grid.MergeCells(c.col, 0, c.col + c.mergedCols, 0);
+        }
+        if (c.blankRightCol >= 0)
+            grid.SetCellAlignment(c.blankRightCol, 0, SC_ALIGN_RIGHT);
+        CRecordingDC dc;
+        dc.SetPrinter(DMPAPER_A4);
+        grid.PreparePrint(&dc, nullptr, 0, 0, 11, 1);
+        grid.PrintOnePage(&dc, 1);
+        // Nothing printed later covers the text.
+        bool drawn = false;
+        CRect box;
+        for (const GdiRecord& r : dc.Records()) {
+            if (r.kind == Kind::Text && r.text == longText) {
+                drawn = true;
+                box = tav::test::DrawnBox(r);
+            } else if (drawn && r.kind == Kind::FillRect) {
+                CRect covered;
+                EXPECT_FALSE(covered.IntersectRect(box, r.rect) && covered.Width() > 12) << c.what << ": painted over";
+            }
+        }
+        const std::vector<GdiRecord> texts = Texts(dc);
+        const GdiRecord* text = FindText(texts, longText);
+        const GdiRecord* other = FindText(texts, "C0R1");
+        ASSERT_TRUE(text && other) << c.what;
+        EXPECT_LT(std::abs(text->textInfo.font.lfHeight), std::abs(other->textInfo.font.lfHeight)) << c.what;
+        tav::test::ExpectTextsWholeAndApart(texts, c.what, 12);  // 11 printer pixels a logical unit
+    }
+}
+
+// A report a little too large for the page prints on one page, all a little smaller, when the option
+// allows the shrink; too large for it, or without it, it is cut into bands.
+TEST(SheetPrinter, ARangeALittleTooLargeShrinksOntoOnePageAsFarAsAllowed)
+{
+    // A4 with 10 mm margins leaves 720 screen pixels across and 1047 down; rows are 20 pixels.
+    const std::vector<int> respirators = {280, 8, 107, 8, 112, 8, 110, 8, 88, 8, 79};  // 816 pixels
+    struct Case {
+        const char* what;
+        std::vector<int> widths;
+        int rows;
+        int percent;
+        std::vector<Band> bands;
+        int pages;
+        double shrink;  // of the printed text
+    };
+    const Case cases[] = {
+        {"816 pixels across at 88%, allowed to 75%", respirators, 3, 75, {{0, 10}}, 1, 720.0 / 816},
+        {"the same without the option", respirators, 3, 0, {{0, 7}, {8, 10}}, 2, 1.0},
+        {"1100 pixels across would need 65%", std::vector<int>(11, 100), 3, 75, {{0, 6}, {7, 10}}, 2, 1.0},
+        {"1100 pixels down at 95%", {300, 300}, 55, 75, {{0, 1}}, 1, 1047.0 / 1100},
+        {"many pages down keep their size", {300, 300}, 200, 75, {{0, 1}}, 4, 1.0},
+        {"a fitting range keeps its size", {300, 300}, 3, 75, {{0, 1}}, 1, 1.0},
+    };
+    for (const Case& c : cases) {
+        PrintGrid grid(static_cast<int>(c.widths.size()), c.rows);
+        for (size_t i = 0; i < c.widths.size(); ++i)
+            grid.SetColWidth(static_cast<int>(i), c.widths[i]);
+        for (int margin : {SG_PRINT_LEFTMARGIN, SG_PRINT_TOPMARGIN, SG_PRINT_RIGHTMARGIN, SG_PRINT_BOTTOMMARGIN})
+            grid.SetPrintOption(margin, 10);
+        grid.SetPrintOption(SG_PRINT_FITPAGE, c.percent);
+        CRecordingDC dc;
+        dc.SetPrinter(DMPAPER_A4);
+        EXPECT_EQ(grid.PreparePrint(&dc, nullptr, 0, 0, grid.GetColCount() - 1, c.rows - 1), c.pages) << c.what;
+        EXPECT_EQ(ColumnBands(*grid.GetPrinter()), c.bands) << c.what;
+        grid.PrintOnePage(&dc, 1);
+        CRect edge;
+        ASSERT_TRUE(grid.GetPrinter()->GetColumnPosition(c.bands.front().last, &edge)) << c.what;
+        EXPECT_LE(edge.right, grid.GetPrinter()->GetUsableRight() + 1) << c.what << ": inside the right margin";
+        const GdiRecord* text = FindText(Texts(dc), "C0R0");
+        ASSERT_TRUE(text) << c.what;
+        // Arial 13 pixels, at 190 mm for 720 pixels, in printer pixels at 600 dpi (11 a logical unit).
+        EXPECT_NEAR(std::abs(text->textInfo.font.lfHeight), 13 * 190 / 25.4 * 600 / 720 * c.shrink, 12) << c.what;
     }
 }

@@ -56,7 +56,7 @@ TEST_F(ConnectionTest, OlderInstrumentIsFoundOnCom3AndItsSettingsAreReadOnce)
     EXPECT_EQ(simulator.Log(), (Commands{"J", "ZD", "J", "ZD", "B01",  // the link's search
                                          "J", "ZD", "J", "ZD",         // the stored port probed
                                          "J", "ZD", "Q", "S", "OS"}));
-    EXPECT_FALSE(instrument->m_bNet);
+    EXPECT_FALSE(instrument->m_bNetLink);
     EXPECT_EQ(m_frame->m_pAmbrixState->m_nModel, 6415);
     EXPECT_TRUE(m_frame->m_pAmbrixState->m_bRemoteControl);
     EXPECT_EQ(m_frame->m_pAmbrixState->GetSerialNumber(), "64112345");
@@ -74,7 +74,7 @@ TEST_F(ConnectionTest, NewerInstrumentIsReachedOverTcp)
     m_frame->m_nLinkType = 1;
     CInstrumentControl* instrument = m_frame->GetInstrument();
     ASSERT_NE(instrument, nullptr);
-    EXPECT_TRUE(instrument->m_bNet);
+    EXPECT_TRUE(instrument->m_bNetLink);
     EXPECT_TRUE(m_frame->m_bNetConnected);
     EXPECT_EQ(m_frame->m_strNetAddress, "127.0.0.1");
     EXPECT_EQ(simulator.Log(), (Commands{"RSLOCK", "WSLOCK REMOTE", "RDMN", "RDSN", "RSLSDATE", "RSRTLSVC"}));

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "tests/support/Program.h"
+#include "tests/support/WaitFor.h"
 
 extern char** environ;
 
@@ -63,10 +64,7 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         ::unsetenv("TAVOLEN_TIME_SCALE");
         std::string ready;
-        for (int i = 0; i < 300 && ready.empty(); ++i) {
-            ::usleep(10000);
-            std::getline(std::ifstream(out), ready);
-        }
+        tav::test::WaitFor([&] { return tav::test::FirstLine(out, &ready); });
         EXPECT_EQ(ready.rfind("ready", 0), 0u) << ready;
         if (model == "6410" || model == "6415")
             return "";

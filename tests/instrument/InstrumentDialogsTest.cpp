@@ -229,9 +229,9 @@ public:
     void Start() { m_dialog.SendMessage(WM_COMMAND, kStart); }
     bool RunToStage(int stage)
     {
-        for (int n = 0; n < 400 && m_dialog.m_nStage != stage; ++n)
-            m_dialog.Step();
-        return m_dialog.m_nStage == stage;
+        for (int n = 0; n < 400 && m_dialog.Engine().m_nStage != stage; ++n)
+            m_dialog.Engine().Step();
+        return m_dialog.Engine().m_nStage == stage;
     }
     CDailyChecksDlg m_dialog;
 };
@@ -243,34 +243,34 @@ void InstrumentDialogsTest::FullRun(sim::AmbrixSimulator& simulator)
     simulator.Detach();
     tav::testing::UiDriver driver;
     DailyChecks checks(m_frame);
-    CDailyChecksDlg& dialog = checks.m_dialog;
-    const std::string serial = dialog.m_pState->GetSerialNumber().str();
-    EXPECT_EQ(dialog.m_strStatus, "Remove HEPA filter or mask. Press start to begin particle check.");
+    CDailyChecksEngine& engine = checks.m_dialog.Engine();
+    const std::string serial = engine.m_pState->GetSerialNumber().str();
+    EXPECT_EQ(engine.m_strStatus, "Remove HEPA filter or mask. Press start to begin particle check.");
     checks.Start();
     ASSERT_TRUE(checks.RunToStage(2));
-    EXPECT_EQ(dialog.m_strParticleResult, "Particle Check = 1200 <PASS>");
-    dialog.Step();
-    EXPECT_EQ(dialog.m_strStatus, "Attach HEPA filter. Press start to begin zero check.");
+    EXPECT_EQ(engine.m_strParticleResult, "Particle Check = 1200 <PASS>");
+    engine.Step();
+    EXPECT_EQ(engine.m_strStatus, "Attach HEPA filter. Press start to begin zero check.");
     simulator.AttachFilter();
     checks.Start();
     ASSERT_TRUE(checks.RunToStage(4));
-    EXPECT_EQ(dialog.m_strZeroResult, "Zero Check = 0 particles per minute <PASS>");
-    EXPECT_EQ(dialog.m_strMaxFFResult, "Maximum Fit Factor Check = 120000 <PASS>");
-    EXPECT_EQ(dialog.m_strStatus, "Checks are complete.");
-    EXPECT_TRUE(dialog.GetDlgItem(kAdvanced)->IsWindowEnabled());
+    EXPECT_EQ(engine.m_strZeroResult, "Zero Check = 0 particles per minute <PASS>");
+    EXPECT_EQ(engine.m_strMaxFFResult, "Maximum Fit Factor Check = 120000 <PASS>");
+    EXPECT_EQ(engine.m_strStatus, "Checks are complete.");
+    EXPECT_TRUE(checks.m_dialog.GetDlgItem(kAdvanced)->IsWindowEnabled());
     EXPECT_EQ(DailyRows(), serial + "|1200|0.0|120000|1200|0.0|0|N\n");
 
-    Click(dialog, kAdvanced);
+    Click(checks.m_dialog, kAdvanced);
     ASSERT_TRUE(checks.RunToStage(5));
-    dialog.Step();
-    EXPECT_EQ(dialog.m_strStatus, "Remove HEPA filter or mask. Press start to begin valve check.");
+    engine.Step();
+    EXPECT_EQ(engine.m_strStatus, "Remove HEPA filter or mask. Press start to begin valve check.");
     simulator.Detach();
     checks.Start();
     ASSERT_TRUE(checks.RunToStage(0));
-    EXPECT_EQ(dialog.m_strValveResult, "Valve Check = 1.0 <PASS>");
-    EXPECT_FALSE(dialog.GetDlgItem(kStart)->IsWindowEnabled());
-    EXPECT_FALSE(dialog.GetDlgItem(kAdvanced)->IsWindowEnabled());
-    EXPECT_TRUE(dialog.GetDlgItem(kSettings)->IsWindowEnabled());
+    EXPECT_EQ(engine.m_strValveResult, "Valve Check = 1.0 <PASS>");
+    EXPECT_FALSE(checks.m_dialog.GetDlgItem(kStart)->IsWindowEnabled());
+    EXPECT_FALSE(checks.m_dialog.GetDlgItem(kAdvanced)->IsWindowEnabled());
+    EXPECT_TRUE(checks.m_dialog.GetDlgItem(kSettings)->IsWindowEnabled());
     EXPECT_EQ(DailyRows(), serial + "|1200|0.0|120000|1200|0.0|0|N\n" + serial + "|1200|0.0|120000|1200|1200|1.0|N\n");
     ExpectDone(driver);
     EXPECT_TRUE(driver.Messages().empty());
@@ -300,21 +300,21 @@ TEST_F(InstrumentDialogsTest, AValveRatioOfExactlyALimitPasses)
         simulator.Detach();
         tav::testing::UiDriver driver;
         DailyChecks checks(m_frame);
-        CDailyChecksDlg& dialog = checks.m_dialog;
+        CDailyChecksEngine& engine = checks.m_dialog.Engine();
         checks.Start();
         ASSERT_TRUE(checks.RunToStage(2));
-        dialog.Step();
+        engine.Step();
         simulator.AttachFilter();
         checks.Start();
         ASSERT_TRUE(checks.RunToStage(4));
-        Click(dialog, kAdvanced);
+        Click(checks.m_dialog, kAdvanced);
         ASSERT_TRUE(checks.RunToStage(5));
-        dialog.Step();
+        engine.Step();
         simulator.SetAmbient(84);
         simulator.AttachRespirator(84 / mask);
         checks.Start();
         ASSERT_TRUE(checks.RunToStage(0));
-        EXPECT_EQ(dialog.m_strValveResult, std::string("Valve Check = ") + shown + " <PASS>");
+        EXPECT_EQ(engine.m_strValveResult, std::string("Valve Check = ") + shown + " <PASS>");
         ExpectDone(driver);
     }
 }
@@ -328,18 +328,18 @@ TEST_F(InstrumentDialogsTest, N95DailyChecksStoreTheMaximumFitFactorAsTheLimitWi
     tav::io::SetTimeScale(1.0);  // a slow machine must not miss the stream's readings
     tav::testing::UiDriver driver;
     DailyChecks checks(m_frame);
-    CDailyChecksDlg& dialog = checks.m_dialog;
-    EXPECT_TRUE(dialog.m_bN95);
-    EXPECT_EQ(dialog.m_strN95Status, "N95-Vantor Detected ( 6415 )");
-    EXPECT_EQ(dialog.m_nMinAPL, 70);
-    EXPECT_EQ(dialog.m_nMinFF, 200);
+    CDailyChecksEngine& engine = checks.m_dialog.Engine();
+    EXPECT_TRUE(engine.m_bN95);
+    EXPECT_EQ(engine.m_strN95Status, "N95-Vantor Detected ( 6415 )");
+    EXPECT_EQ(engine.m_nMinAPL, 70);
+    EXPECT_EQ(engine.m_nMinFF, 200);
     checks.Start();
     ASSERT_TRUE(checks.RunToStage(2));
     simulator.AttachFilter();
-    dialog.Step();
+    engine.Step();
     checks.Start();
     ASSERT_TRUE(checks.RunToStage(4));
-    EXPECT_EQ(dialog.m_strMaxFFResult, "Maximum Fit Factor Check = 200+ <PASS>");
+    EXPECT_EQ(engine.m_strMaxFFResult, "Maximum Fit Factor Check = 200+ <PASS>");
     const std::string rows = DailyRows();
     EXPECT_NE(rows.find("|200|"), std::string::npos) << rows;
     EXPECT_EQ(rows.find('+'), std::string::npos) << rows;
@@ -355,11 +355,11 @@ TEST_F(InstrumentDialogsTest, FailedChecksAskRetryOrCancelAndStoreNothing)
     simulator.SetAmbient(900);
     tav::testing::UiDriver driver;
     DailyChecks checks(m_frame);
-    CDailyChecksDlg& dialog = checks.m_dialog;
+    CDailyChecksEngine& engine = checks.m_dialog.Engine();
     driver.OnMessage("Particle Check = 900 <FAIL>", IDRETRY);
     checks.Start();
-    ASSERT_TRUE(StepUntil(dialog, [&] { return !driver.Messages().empty(); }));
-    EXPECT_EQ(dialog.m_nStage, 7) << "Retry starts the particle check again";
+    ASSERT_TRUE(StepUntil(engine, [&] { return !driver.Messages().empty(); }));
+    EXPECT_EQ(engine.m_nStage, 7) << "Retry starts the particle check again";
     EXPECT_EQ(driver.Messages()[0].caption, "Daily Checks");
     EXPECT_EQ(driver.Messages()[0].type, static_cast<UINT>(MB_ICONWARNING | MB_RETRYCANCEL));
     simulator.SetAmbient(1200);
@@ -369,9 +369,9 @@ TEST_F(InstrumentDialogsTest, FailedChecksAskRetryOrCancelAndStoreNothing)
     checks.Start();
     driver.OnMessage("Zero Check = 720 Particles per Minute <FAIL>", IDCANCEL);
     ASSERT_TRUE(checks.RunToStage(1));
-    EXPECT_EQ(dialog.m_strParticleResult, "");
-    EXPECT_EQ(dialog.m_strZeroResult, "");
-    EXPECT_FALSE(dialog.m_bStartPressed);
+    EXPECT_EQ(engine.m_strParticleResult, "");
+    EXPECT_EQ(engine.m_strZeroResult, "");
+    EXPECT_FALSE(engine.m_bStartPressed);
     ExpectDone(driver);
     EXPECT_EQ(DailyRows(), "");
 }
@@ -393,8 +393,8 @@ TEST_F(InstrumentDialogsTest, ChecksDoNotRunOnLimitsSettingsWouldRefuse)
         DailyChecks checks(m_frame);
         checks.Start();
         for (int n = 0; n < 20; ++n)
-            checks.m_dialog.Step();
-        EXPECT_EQ(checks.m_dialog.m_nStage, 1) << edits[i].first << ": the particle check did not start";
+            checks.m_dialog.Engine().Step();
+        EXPECT_EQ(checks.m_dialog.Engine().m_nStage, 1) << edits[i].first << ": the particle check did not start";
         ExpectDone(driver);
     }
     EXPECT_EQ(DailyRows(), "");
@@ -410,24 +410,24 @@ TEST_F(InstrumentDialogsTest, ZeroCheckPurgeFollowsTheParticleMeanAndRateIsPerMi
     };
     tav::testing::UiDriver driver;
     DailyChecks checks(m_frame);
-    CDailyChecksDlg& dialog = checks.m_dialog;
+    CDailyChecksEngine& engine = checks.m_dialog.Engine();
     for (const Case& c : {Case{999, 11}, Case{1000, 30}, Case{50000, 40}, Case{50001, 50}}) {
-        dialog.m_fLastAmbient = c.ambient;
-        dialog.m_nStage = 8;
-        dialog.m_nStep = 15;
-        dialog.Step();
-        EXPECT_EQ(dialog.m_nSecondsLeft, c.purge) << c.ambient;
+        engine.m_fLastAmbient = c.ambient;
+        engine.m_nStage = 8;
+        engine.m_nStep = 15;
+        engine.Step();
+        EXPECT_EQ(engine.m_nSecondsLeft, c.purge) << c.ambient;
     }
     // 30 mask readings: five of 0.1 make one particle a minute, ten of 0.1 two.
-    dialog.m_nMaxPZC = 3;
+    engine.m_nMaxPZC = 3;
     for (int tenths : {5, 10}) {
         std::vector<double> readings(30, 0.0);
         std::fill(readings.begin(), readings.begin() + tenths, 0.1);
         simulator.SetScript(readings);
-        dialog.m_nStage = 8;
-        dialog.m_nStep = 16;
+        engine.m_nStage = 8;
+        engine.m_nStep = 16;
         ASSERT_TRUE(checks.RunToStage(3));
-        EXPECT_EQ(dialog.m_strZeroResult, tenths == 5 ? "Zero Check = 1 particle per minute <PASS>"
+        EXPECT_EQ(engine.m_strZeroResult, tenths == 5 ? "Zero Check = 1 particle per minute <PASS>"
                                                       : "Zero Check = 2 particles per minute <PASS>");
     }
     ExpectDone(driver);

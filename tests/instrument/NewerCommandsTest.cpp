@@ -19,7 +19,7 @@ protected:
         EXPECT_EQ(status, "Connected...");
         EXPECT_EQ(address, "127.0.0.1");
         m_control = std::make_unique<CInstrumentControl>(nullptr, &m_state, &m_link);
-        m_control->m_bNet = m_control->m_bNetLink = TRUE;
+        m_control->SelectFamily(TRUE);
     }
 
     sim::AmbrixSimulator* m_sim = nullptr;
@@ -86,6 +86,34 @@ TEST_F(NewerCommandsTest, A6420HasNoAccessoryAndNoDpHv)
     m_sim->ClearLog();
     m_control->EnableDpHv();
     EXPECT_EQ(m_sim->Log(), (Commands{"RDMN"}));
+}
+
+// The DP and HV switch is made sure: a command whose reply is lost is sent once more, and a reply lost
+// again makes the switch fail, so that no one counts on in an unknown mode.
+TEST_F(NewerCommandsTest, ADpHvSwitchAsksOnceMoreForALostReplyAndThenFails)
+{
+    Connect();
+    struct Case {
+        const char* command;
+        int lost;  // replies lost; 0: every one
+        BOOL result;
+        Commands sent;
+    };
+    const std::vector<Case> cases = {
+        {"RDMN", 1, TRUE, {"RDMN", "RDMN", "WSDPEN 0", "WSHVEN 0"}},
+        {"WSDPEN 0", 1, TRUE, {"RDMN", "WSDPEN 0", "WSDPEN 0", "WSHVEN 0"}},
+        {"WSHVEN 0", 1, TRUE, {"RDMN", "WSDPEN 0", "WSHVEN 0", "WSHVEN 0"}},
+        {"RDMN", 0, FALSE, {"RDMN", "RDMN"}},
+        {"WSDPEN 0", 0, FALSE, {"RDMN", "WSDPEN 0", "WSDPEN 0"}},
+        {"WSHVEN 0", 0, FALSE, {"RDMN", "WSDPEN 0", "WSHVEN 0", "WSHVEN 0"}},
+    };
+    for (const Case& c : cases) {
+        m_sim->ClearFaults();
+        m_sim->ClearLog();
+        m_sim->InjectFault(sim::Fault::Missing, c.lost, 0, c.command);
+        EXPECT_EQ(m_control->DisableDpHv(), c.result) << c.command << " " << c.lost;
+        EXPECT_EQ(m_sim->Log(), c.sent) << c.command << " " << c.lost;
+    }
 }
 
 TEST_F(NewerCommandsTest, LocalBlocksRemoteControl)
@@ -180,9 +208,11 @@ TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
             if (test.fault == sim::Fault::Close) {
                 ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
             }
+            tav::io::SetTimeScale(1.0);  // replies that must come get the full budget, however loaded the machine
             for (size_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(m_link.SendNetCommand(rotation[i].first), rotation[i].second) << name << ", after, " << i;
             }
+            tav::io::SetTimeScale(0.1);
         }
     }
 }
@@ -236,7 +266,7 @@ TEST_F(NewerCommandsTest, RefusedConnectionFailsConnectOrEveryCommand)
     CAmbrixState state;
     if (m_link.ConnectNet(FALSE, &address, &status)) {
         CInstrumentControl control(nullptr, &state, &m_link);
-        control.m_bNet = TRUE;
+        control.SelectFamily(TRUE);
         CString value;
         EXPECT_FALSE(control.ReadConcentration(&value));
         EXPECT_EQ(m_link.SendNetCommand("RDMN").Left(1), "*");
@@ -269,10 +299,15 @@ protected:
     void OnWaitForReply() override { CloseNet(); }
 };
 
+// A reply late by kLateMs keeps a link at full time-outs waiting (past its first pause, however long a
+// loaded machine makes that) and still comes well within the reply budget.
+constexpr int kLateMs = 300;
+static_assert(kLateMs > 4 * CNetLink::kFirstWaitMs && kLateMs < CNetLink::kReplyBudgetMs / 2);
+
 TEST_F(NewerCommandsTest, ALinkClosedDuringTheWaitEndsTheCommand)
 {
     auto& simulator = StartSim(6420);
-    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    simulator.InjectFault(sim::Fault::Late, 1, 2000);  // the link is closed long before
     ClosingLink link;
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
@@ -298,10 +333,11 @@ protected:
 TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
 {
     auto& simulator = StartSim(6425);
-    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    tav::io::SetTimeScale(1.0);
+    simulator.InjectFault(sim::Fault::Late, 1, kLateMs);
     ValveInsideTheWaitLink link;
     CInstrumentControl control(nullptr, &m_state, &link);
-    control.m_bNet = TRUE;
+    control.SelectFamily(TRUE);
     link.m_pControl = &control;
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));
@@ -309,6 +345,7 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
     EXPECT_EQ(link.m_nested, FALSE);
     EXPECT_EQ(simulator.Valve(), 'M');
 
+    tav::io::SetTimeScale(kTimeScale);  // what follows fails: short time-outs
     simulator.InjectFault(sim::Fault::Silence, 0);
     EXPECT_FALSE(control.SelectAmbientSample());
     simulator.ClearFaults();
@@ -322,7 +359,8 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
 TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)
 {
     auto& simulator = StartSim(6425);
-    simulator.InjectFault(sim::Fault::Late, 1, 20);
+    tav::io::SetTimeScale(1.0);
+    simulator.InjectFault(sim::Fault::Late, 1, kLateMs);
     PumpingLink link;
     CString address, status;
     ASSERT_TRUE(link.ConnectNet(TRUE, &address, &status));

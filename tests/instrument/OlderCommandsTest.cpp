@@ -1,12 +1,11 @@
 // Every command of the older models through the command layer, against the simulator on a
 // pseudo-terminal: the exact command texts, the replies accepted and refused, and faults.
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "instrument/InstrumentControl.h"
 #include "tests/instrument/SimFixture.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 class OlderCommandsTest : public SimFixture {
@@ -130,8 +129,9 @@ TEST_F(OlderCommandsTest, StoppingTheStreamReadsOnToItsOwnReply)
     Connect();
     for (int round = 0; round < 5; ++round) {
         ASSERT_TRUE(m_control->EnterRemoteMode());
+        const long readings = m_sim->Readings();
         m_control->StartDataStream();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // readings waiting to be read
+        ASSERT_TRUE(tav::test::WaitFor([&] { return m_sim->Readings() >= readings + 2; }));  // readings waiting to be read
         m_sim->Steer("fault junk 1");
         EXPECT_TRUE(m_control->StopDataStream());
         CString reply = m_control->m_strReply;
@@ -228,8 +228,8 @@ TEST_F(OlderCommandsTest, AfterFaultsALaterCommandGetsItsOwnReply)
         m_sim->InjectFault(test.fault, 1, test.delayMs);
         m_control->SelectAmbientSample();
         m_sim->ClearFaults();
-        // A late or split reply has come by now; the purge before each command drops it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(test.delayMs + 50));
+        // Once a late or split reply has come, the purge before each command drops it.
+        ASSERT_TRUE(tav::test::WaitFor([&] { return !m_sim->RepliesPending(); }));
         EXPECT_TRUE(m_control->SelectMaskSample()) << static_cast<int>(test.fault);
         EXPECT_TRUE(m_control->SelectAmbientSample()) << static_cast<int>(test.fault);
         EXPECT_EQ(m_sim->Valve(), 'A');

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "platform/data/DbaseFile.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -371,9 +373,7 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
         }
         // The finalizing starts when the question is answered (the script's trace says so) and has
         // ended when the INI marks the conversion.
-        auto waitFor = [&](const std::function<bool()>& seen) {
-            for (int i = 0; i < 6000 && !seen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        };
+        auto waitFor = [](const std::function<bool()>& seen) { tav::test::WaitFor(seen); };
         waitFor([&] { return tav::test::ReadFile(m_dir / "trace.txt").find("Has all Data been Added?") != std::string::npos; });
         const auto asked = std::chrono::steady_clock::now();
         int status = 0;
@@ -519,4 +519,51 @@ TEST_F(MigrexProgram, SynchronizesALocalReplicaIntoItsCentralDatabase)
     EXPECT_NE(main.trace.find("dialog 14 "), std::string::npos) << main.trace;
 }
 
+// A dBase file whose memo field names a block with more digits than any number holds is refused with
+// the conversion's error message; the conversion can go on.
+TEST_F(MigrexProgram, ADamagedDbaseFileGetsTheConversionsMessage)
+{
+    std::vector<Field> fields = PeopleFields();
+    fields.push_back({"NOTES", 'M', 24});
+    Record row = Row(fields, {{"FIRSTNAME", "SEAN"}, {"LASTNAME", "O'NEIL"}, {"IDNUMBER", "A1"}});
+    row.values.back() = "123456789012345678901234";
+    CDbaseFile::Write(File("old/PEOPLE.DBF").c_str(), fields, {row}, 0x02);
+    std::ofstream(File("old/PEOPLE.DBT"), std::ios::binary) << std::string(1024, '\0');
+    const ProgramRun run = Start("-p CONV", "file " + File("old/PEOPLE.DBF") +
+                                                "\nmessage \"is not a readable dBase III table\" answer IDOK\n"
+                                                "dialog 103\nclick 1025\nclick 1016\nclick 1040\n");
+    EXPECT_EQ(run.status, 0) << run.trace;
+    EXPECT_NE(run.trace.find("is not a readable dBase III table"), std::string::npos) << run.trace;
+}
+
+// Migrex dies of a fault as the other programs do: with ERRORLOG.TXT beside it.
+TEST_F(MigrexProgram, AFaultWritesTheCrashReport)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(m_dir.c_str()) != 0) _exit(98);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("TAVOLEN_UI_SCRIPT");
+        execl("./Migrex", "./Migrex", "-p", "CONV", static_cast<char*>(nullptr));
+        _exit(97);
+    }
+    // Once its fault handler is in place (the signal is caught), the fault is sent.
+    const auto catchesFaults = [child] {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGSEGV - 1) & 1) != 0;
+        return false;
+    };
+    for (int i = 0; i < 6000 && !catchesFaults(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(catchesFaults()) << "Migrex installs no fault handler";
+    kill(child, SIGSEGV);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+    const std::string report = tav::test::ReadFile(m_dir / "ERRORLOG.TXT");
+    EXPECT_NE(report.find("Migrex"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n===== [end of ERRORLOG.TXT] =====\r\n"), std::string::npos) << report;
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "reports/PrinterSelectionHost.h"
 #include "reports/ReportDirectPrint.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/Files.h"
+#include "tests/support/PrintedTexts.h"
+#include "tests/support/PrivateCups.h"
 
 using tav::gdi::GdiRecord;
 using Kind = GdiRecord::Kind;
@@ -30,6 +34,7 @@ struct PrintJob {
     std::string printer;
     std::vector<Kind> steps;
     std::vector<std::vector<std::string>> pages;
+    std::vector<std::vector<GdiRecord>> texts;  // of each page, as drawn
     bool Has(int page, const std::string& text) const
     {
         const auto& texts = pages[static_cast<size_t>(page)];
@@ -51,10 +56,13 @@ public:
             PrintJob& job = m_sink->back();
             if (r.kind >= Kind::StartDoc)
                 job.steps.push_back(r.kind);
-            if (r.kind == Kind::StartPage)
+            if (r.kind == Kind::StartPage) {
                 job.pages.emplace_back();
-            else if (r.kind == Kind::Text && !job.pages.empty())
+                job.texts.emplace_back();
+            } else if (r.kind == Kind::Text && !job.pages.empty()) {
                 job.pages.back().push_back(r.text.str());
+                job.texts.back().push_back(r);
+            }
         }
     }
 
@@ -74,7 +82,7 @@ public:
             tav::gdi::PrinterInfo info{name, "file", "test", printers.empty(), {DMPAPER_A4, DMPAPER_CARD}, {}};
             info.defaults.dmDeviceName = name;
             if (std::string(name) == "Cards") {
-                info.defaults.dmPaperSize = DMPAPER_CARD;
+                info.defaults.dmPaperSize = m_cardPaper;
                 info.defaults.dmOrientation = DMORIENT_LANDSCAPE;
             }
             printers.push_back(info);
@@ -83,6 +91,7 @@ public:
     }
     std::unique_ptr<tav::gdi::DCBackend> CreateBackend(const tav::gdi::PrinterInfo& printer, const DEVMODE& mode) override
     {
+        m_modes.push_back(mode);
         auto backend = std::make_unique<JobRecorder>(m_sink, printer.name.str());
         backend->m_caps = tav::gdi::PrinterCaps(mode, 300);
         backend->m_bPrinting = true;
@@ -91,6 +100,8 @@ public:
     }
     std::vector<PrintJob>* m_sink;
     std::optional<Kind> m_failing;
+    short m_cardPaper = DMPAPER_CARD;  // the paper the card printer starts with
+    std::vector<DEVMODE> m_modes;      // of every DC made, in order
 };
 
 }  // namespace
@@ -295,6 +306,143 @@ TEST_F(DirectPrint, ACardIsOnePageOfTheCardPrinterWithTheTestsValues)
     EXPECT_EQ(m_card.strName, "SEAN O'NEIL");
 }
 
+// Long texts (a long exercise name, company, maker and operator) print whole in their cells, on the
+// single fit-test report and on the card.
+TEST_F(DirectPrint, LongTextsPrintWholeOnTheFitTestReportAndTheCard)
+{
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, LOCATION, MANUFACTUR, MODEL, TESTDATE, "
+            "DUEDATE, DESCRIPT, TESTTIME, OPERATOR, OVERALLFF, OVERALLPAS, EXERCISE1, MASKSAMP1, FITFACT1, PASS1, "
+            "EXERCISE2, MASKSAMP2, FITFACT2, PASS2) VALUES ('WISNIEWSKI', 'KATARZYNA', '12345678901', "
+            "'NORTHWESTERN CONSTRUCTION', 'BUILDING 42 WAREHOUSE', 'NORTH SAFETY PRODUCTS', '7700-SERIES-MEDIUM', "
+            "'2026-03-02 00:00:00', '2027-03-02 00:00:00', 'NORTH SAFETY PRODUCTS 7700', '09:30', 'OPERATOR ONE', "
+            "248, 'Y', 'NORMAL_BREATHING', '80', '12345', 'Y', 'BEND_AND_TOUCH_TOES', '80', '200', 'Y')");
+    UseFitTestReport("SELECT * FROM Fittest");
+    PrintEveryRecord(1);
+    ASSERT_EQ(m_jobs.size(), 1u);
+    ASSERT_TRUE(m_jobs[0].Has(0, "BEND_AND_TOUCH_TOES"));
+    tav::test::ExpectTextsWholeAndApart(m_jobs[0].texts[0], "the fit test report", 6);  // 5 printer pixels a unit
+
+    m_fitTest.Person.FIRSTNAME = "KATARZYNA";
+    m_fitTest.Person.LASTNAME = "WISNIEWSKI";
+    m_fitTest.Person.IDNUMBER = "12345678901";
+    m_fitTest.TESTDATE = CTime(2026, 12, 14, 9, 30, 0);
+    m_fitTest.DUEDATE = CTime(2027, 12, 14, 0, 0, 0);
+    m_fitTest.MANUFACTUR = "NORTH SAFETY";
+    m_fitTest.OPERATOR = "OPERATOR ONE";
+    m_fitTest.PROTOCOL = "OSHA 29CFR1910.134";
+    m_fitTest.OVERALLPAS = TRUE;
+    m_jobs.clear();
+    PrintCard();
+    ASSERT_EQ(m_jobs.size(), 1u);
+    ASSERT_TRUE(m_jobs[0].Has(0, "OPERATOR ONE"));
+    tav::test::ExpectTextsWholeAndApart(m_jobs[0].texts[0], "the card", 3);
+}
+
+// A card printer whose queue starts with office paper (as a CUPS queue does) still gets a card.
+TEST_F(DirectPrint, ACardGoesOutOnCardPaperInTheCardPrintersOrientation)
+{
+    m_pPrinters->m_cardPaper = DMPAPER_A4;
+    for (const int orientation : {DMORIENT_LANDSCAPE, DMORIENT_PORTRAIT}) {
+        m_cardPrinter.nOrientation = orientation;
+        m_pPrinters->m_modes.clear();
+        PrintCard();
+        ASSERT_EQ(m_pPrinters->m_modes.size(), 1u);
+        EXPECT_EQ(m_pPrinters->m_modes[0].dmPaperSize, DMPAPER_CARD);
+        EXPECT_EQ(m_pPrinters->m_modes[0].dmOrientation, orientation);
+    }
+    // The report printer keeps its own paper.
+    AddTest("O'NEIL");
+    m_pPrinters->m_modes.clear();
+    PrintOneTest(1);
+    ASSERT_EQ(m_pPrinters->m_modes.size(), 1u);
+    EXPECT_EQ(m_pPrinters->m_modes[0].dmPaperSize, DMPAPER_A4);
+}
+
+namespace {
+
+// The box of the dark pixels of a grey page image (PGM, as pdftoppm writes it).
+struct InkBox {
+    int pageWidth = 0, pageHeight = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+InkBox InkOf(const std::string& pgm)
+{
+    InkBox box;
+    std::istringstream in(pgm);
+    std::string magic;
+    int depth = 0;
+    in >> magic >> box.pageWidth >> box.pageHeight >> depth;
+    in.get();
+    const std::string pixels = pgm.substr(static_cast<size_t>(in.tellg()));
+    if (magic != "P5" || pixels.size() < static_cast<size_t>(box.pageWidth) * box.pageHeight)
+        return InkBox{};
+    box.left = box.pageWidth;
+    box.top = box.pageHeight;
+    for (int y = 0; y < box.pageHeight; ++y)
+        for (int x = 0; x < box.pageWidth; ++x)
+            if (static_cast<unsigned char>(pixels[static_cast<size_t>(y) * box.pageWidth + x]) < 128) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+}  // namespace
+
+// The card through a real CUPS queue (a scheduler of the test's own, with a generic PDF queue that
+// starts with A4): the job carries the card's paper and orientation, so the queue's output is one
+// wallet card, not A4.
+class CupsCard : public DirectPrint {
+protected:
+    void SetUp() override
+    {
+        DirectPrint::SetUp();
+        if (!m_cups.Reason().empty())
+            GTEST_SKIP() << m_cups.Reason();
+        std::filesystem::permissions(m_out.Path(), std::filesystem::perms::all);  // the queue's user writes here
+        ASSERT_TRUE(m_cups.AddQueue("Cards", Output())) << m_cups.Reason();
+        if (const char* server = std::getenv("CUPS_SERVER"))
+            m_previousServer = server;
+        ::setenv("CUPS_SERVER", m_cups.Socket().c_str(), 1);
+        tav::gdi::SetPrinterSystem(nullptr);
+    }
+    void TearDown() override
+    {
+        ::setenv("CUPS_SERVER", m_previousServer.c_str(), 1);
+        DirectPrint::TearDown();
+    }
+    std::filesystem::path Output() const { return m_out.Path() / "card.ps"; }
+
+    tav::test::PrivateCups m_cups;
+    TempFolder m_out;
+    std::string m_previousServer;
+};
+
+TEST_F(CupsCard, ACardOnACupsQueueIsOneLandscapeCard)
+{
+    m_fitTest.Person.FIRSTNAME = "SEAN";
+    m_fitTest.Person.LASTNAME = "O'NEIL";
+    m_fitTest.OPERATOR = "OPERATOR ONE";
+    m_fitTest.OVERALLPAS = TRUE;
+    PrintCard();
+    ASSERT_TRUE(m_cups.WaitForJobs()) << m_cups.Run("lpstat -o");
+    // The queue's output is PostScript for a card page (54 x 85.6 mm) that the card lies across.
+    const std::string pdf = (m_out.Path() / "card.pdf").string();
+    tav::test::Shell("ps2pdf " + tav::test::ShellWord(Output().string()) + " " + tav::test::ShellWord(pdf));
+    const std::string info = tav::test::Shell("pdfinfo " + tav::test::ShellWord(pdf));
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       153 x 242 pts"), std::string::npos) << info;
+    // The card lies across the page: what is printed runs along most of the page's length and stays on it.
+    tav::test::Shell("pdftoppm -r 72 -gray -singlefile " + tav::test::ShellWord(pdf) + " "
+                     + tav::test::ShellWord((m_out.Path() / "card").string()));
+    const InkBox ink = InkOf(tav::test::ReadFile(m_out.Path() / "card.pgm"));
+    ASSERT_GT(ink.pageHeight, 0);
+    EXPECT_GT(ink.bottom - ink.top, ink.pageHeight * 3 / 4) << ink.top << " to " << ink.bottom << " of " << ink.pageHeight;
+    EXPECT_GT(ink.right - ink.left, ink.pageWidth / 2) << ink.left << " to " << ink.right << " of " << ink.pageWidth;
+}
+
 TEST_F(DirectPrint, CardOptionsResetTheSizesAndSetTheAutomaticCard)
 {
     m_card.strName = "SOMEONE";
@@ -317,7 +465,7 @@ TEST_F(DirectPrint, CardOptionsResetTheSizesAndSetTheAutomaticCard)
     EXPECT_EQ(m_options->m_options.nCardPrinting, 1) << "a cleared box prints no card";
     EXPECT_EQ(m_nToolbarRestores, 1);
     const std::string card = Section("FITTEST_CARD");
-    for (const char* key : {"COLUMN0=46", "COLUMN1=119", "COLUMN2=81", "COLUMN3=62", "ROW0=23", "ROW7=20", "ROW10=14"})
+    for (const char* key : {"COLUMN0=46", "COLUMN1=119", "COLUMN2=81", "COLUMN3=74", "ROW0=23", "ROW7=20", "ROW10=14"})
         EXPECT_NE(card.find(key), std::string::npos) << key << " in " << card;
 
     // Without a card printer the box cannot be ticked.

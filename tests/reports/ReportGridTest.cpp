@@ -17,6 +17,7 @@
 #include "reports/ReportView.h"
 #include "reports/SingleTestFill.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/PrintedTexts.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ TEST_F(ReportGridTest, CardSizesNeverStoredAreTheBuiltInOnes)
     TestGrid grid;
     Layout(grid, FIT_TEST_CARD);
     TY_FTCARD::LoadSizes(grid, CReportDlg::GetReportIniPath());
-    const std::vector<int> widths = {46, 200, 81, 62};
+    const std::vector<int> widths = {46, 200, 81, 74};
     const std::vector<int> heights = {23, 19, 16, 18, 40, 16, 17, 20, 14, 15, 14};
     for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.GetColumnWidth(col), widths[col]) << "column " << col;
     for (int row = 0; row < 11; ++row) EXPECT_EQ(grid.GetRowHeightFast(row), heights[row]) << "row " << row;
@@ -428,6 +429,78 @@ TEST_F(ReportViewTest, PastDueWithoutEntriesShowsOneEmptyRow)
     EXPECT_EQ(Text(view->m_wndGrid, 0, 0), "");
     EXPECT_TRUE(view->m_bPrintHeadings);
     view->DestroyWindow();
+}
+
+// The built-in column reports with the widths their reset gives them and long values: printed on A4
+// with the view's headings, every text shows whole in its cell, and a report that fits one page by
+// its rows stays on one page.
+TEST_F(ReportViewTest, BuiltInColumnReportsPrintWholeTextsOnOnePage)
+{
+    Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS) VALUES "
+            "('NORTH SAFETY PRODUCTS', '7700-SERIES-MEDIUM', 'HALF-FACE', 'TC-84A-1234', '100', 'P100'), "
+            "('M1', 'R2', 'FULL', 'X', '500', 'N95'), ('3M', '6000', 'HALF', 'Y', '100', 'P100')");
+    AddFitTest({{"LASTNAME", "WISNIEWSKI"}, {"FIRSTNAME", "KATARZYNA"}, {"IDNUMBER", "12345678901"},
+                {"COMPANY", "NORTHWESTERN CONSTRUCTION"}, {"DESCRIPT", "NORTH SAFETY PRODUCTS 7700-SERIES HALF-FACE"},
+                {"DUEDATE", "2026-02-01 00:00:00"}});
+    struct Case {
+        const char* what;
+        int index;
+        std::vector<std::string> section;
+    };
+    const auto widths = [](std::vector<int> data) {
+        std::vector<std::string> keys;
+        for (size_t i = 0; i < data.size(); ++i) {
+            keys.push_back("COLWDTH" + std::to_string(2 * i) + "=" + std::to_string(data[i]));
+            keys.push_back("COLWDTH" + std::to_string(2 * i + 1) + "=8");
+        }
+        return keys;
+    };
+    std::vector<Case> cases = {
+        {"Respirator Report", RESPIRATOR_REPORT,
+         {"[REPORT1]", "COL_ORD_SIZE=6", "COL_ORDER0=MANUFACTUR", "COL_STRING0=MANUFACTURER", "COL_ORDER1=MODEL",
+          "COL_STRING1=MODEL", "COL_ORDER2=MASKSTYLE", "COL_STRING2=STYLE", "COL_ORDER3=APPROVAL", "COL_STRING3=APPROVAL",
+          "COL_ORDER4=FFPASSLEV", "COL_STRING4=PASS LEVEL", "COL_ORDER5=CLASS", "COL_STRING5=EFF. < 99%",
+          "SQL=SELECT MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS FROM Respirat"}},
+        {"Past Due Report", PAST_DUE_REPORT,
+         {"[REPORT4]", "COL_ORD_SIZE=6", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME", "COL_ORDER1=FIRSTNAME",
+          "COL_STRING1=FIRST NAME", "COL_ORDER2=IDNUMBER", "COL_STRING2=ID NUMBER", "COL_ORDER3=COMPANY",
+          "COL_STRING3=COMPANY", "COL_ORDER4=DESCRIPT", "COL_STRING4=RESPIRATOR", "COL_ORDER5=DUEDATE",
+          "COL_STRING5=DUE DATE", "StartDate=01/01/2026", "EndDate=03/01/2026",
+          "SQL=SELECT DUEDATE, FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, DESCRIPT FROM Fittest"}},
+    };
+    for (const std::string& key : widths({280, 107, 112, 110, 88, 79}))
+        cases[0].section.push_back(key);
+    for (const std::string& key : widths({76, 73, 66, 120, 193, 80}))
+        cases[1].section.push_back(key);
+    for (const Case& c : cases) {
+        Select(c.index, c.section);
+        CReportView* view = OpenView();
+        CReportGrid& grid = view->m_wndGrid;
+        CRecordingDC printer;
+        printer.SetPrinter(DMPAPER_A4);
+        EXPECT_EQ(grid.BeginReportPrint(&printer, nullptr, TRUE), 1) << c.what;
+        grid.PrintOnePage(&printer, 1);
+        grid.EndReportPrint(TRUE);
+        const auto texts = printer.Records(tav::gdi::GdiRecord::Kind::Text);
+        EXPECT_GT(texts.size(), 10u) << c.what;
+        tav::test::ExpectTextsWholeAndApart(texts, c.what, 12);  // 11 printer pixels a logical unit
+        view->DestroyWindow();
+    }
+}
+
+// On the screen the sample card's last column holds a whole date in the card's value font.
+TEST_F(ReportGridTest, TheCardsBuiltInLastColumnHoldsAWholeDate)
+{
+    TestGrid grid;
+    Layout(grid, FIT_TEST_CARD);
+    TY_FTCARD::LoadSizes(grid, CReportDlg::GetReportIniPath());
+    CSheetCell value;
+    grid.GetResolvedCell(3, 1, &value);
+    ASSERT_NE(value.GetFont(), nullptr);
+    CRecordingDC screen;
+    screen.SelectObject(value.GetFont());
+    const int margin = grid.GetState()->m_nTextMargin;
+    EXPECT_LE(screen.GetTextExtent("12/14/2026").cx + margin, grid.GetColumnWidth(3));
 }
 
 namespace {

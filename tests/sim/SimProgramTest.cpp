@@ -15,6 +15,7 @@
 
 #include "instrument/NetLink.h"
 #include "sim/AmbrixSimulator.h"
+#include "tests/support/WaitFor.h"
 
 extern char** environ;
 
@@ -55,10 +56,7 @@ TEST(SimProgramTest, ServesTcpAndFollowsTheControlFifo)
     posix_spawn_file_actions_destroy(&actions);
 
     std::string ready;
-    for (int i = 0; i < 200 && ready.empty(); ++i) {
-        ::usleep(10000);
-        std::getline(std::ifstream(out), ready);
-    }
+    tav::test::WaitFor([&] { return tav::test::FirstLine(out, &ready); });
     const auto colon = ready.rfind(':');
     ASSERT_NE(colon, std::string::npos) << ready;
     ::setenv("TAVOLEN_AMBRIX_ADDRESS", "127.0.0.1", 1);

@@ -112,6 +112,30 @@ TEST_F(ProfileTest, ReadsAreCutAtTheBufferSize)
     EXPECT_EQ(std::string(list, 4), std::string("S\0\0\0", 4));
 }
 
+// A read cut at the buffer size never cuts a character in two; read into a text, the size counts
+// characters as Windows does (two for a character beyond the 16-bit range).
+TEST_F(ProfileTest, ReadsAreCutAtWholeCharacters)
+{
+    WriteFile("[\xC3\x84rzte]\r\nK=\xC3\x84\xC3\x96\xC3\x9C\r\nE=a\xF0\x9F\x98\x80" "b\r\n[\xC3\x96l]\r\n");
+    EXPECT_EQ(Get("\xC3\x84rzte", "K", "", 4), "\xC3\x84");
+    EXPECT_EQ(Get("\xC3\x84rzte", "E", "", 5), "a");
+    char list[6];
+    EXPECT_EQ(GetPrivateProfileSectionNames(list, sizeof list, m_path.c_str()), 4u);
+    EXPECT_EQ(std::string(list, 6), std::string("\xC3\x84rz\0\0", 6));
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"K", {"", "\xC3\x84", "\xC3\x84\xC3\x96", "\xC3\x84\xC3\x96\xC3\x9C", "\xC3\x84\xC3\x96\xC3\x9C"}},
+        {"E", {"", "a", "a", "a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80" "b"}},
+    };
+    for (const auto& [key, byCharacters] : cases) {
+        for (size_t size = 1; size <= byCharacters.size(); ++size) {
+            CString value("unchanged");
+            const DWORD n = GetPrivateProfileString("\xC3\x84RZTE", key, "", value, static_cast<DWORD>(size), m_path.c_str());
+            EXPECT_EQ(value.str(), byCharacters[size - 1]) << key << " " << size;
+            EXPECT_EQ(n, byCharacters[size - 1].size()) << key << " " << size;
+        }
+    }
+}
+
 TEST_F(ProfileTest, ListsSectionsKeysAndSectionLines)
 {
     WriteFile(kSample);
@@ -144,7 +168,7 @@ TEST_F(ProfileTest, FirstWriteCreatesTheFileWithCrLfLines)
     EXPECT_TRUE(WritePrivateProfileString("SETUP_CONFIG", "DEFAULT_PROTOCOL", "0", m_path.c_str()));
     EXPECT_TRUE(WritePrivateProfileString("SETUP_CONFIG", "Other", "x y", m_path.c_str()));
     EXPECT_TRUE(WritePrivateProfileString("DbUtils", "K", "v", m_path.c_str()));
-    EXPECT_EQ(ReadFile(), "[SETUP_CONFIG]\r\nDEFAULT_PROTOCOL=0\r\nOther=x y\r\n\r\n[DbUtils]\r\nK=v\r\n");
+    EXPECT_EQ(ReadFile(), "[SETUP_CONFIG]\r\nDEFAULT_PROTOCOL=0\r\nOther=x y\r\n[DbUtils]\r\nK=v\r\n");
 }
 
 TEST_F(ProfileTest, WritesChangeDeleteKeysAndSections)
@@ -222,6 +246,81 @@ TEST_F(ProfileTest, ReadsLineEndsAndByteOrderMarkAsTheEditorWroteThem)
     }
 }
 
+// Lists of section and key names of CR-only files, and a Ctrl-Z (the end-of-file mark of old
+// editors) at the end of a value or the file, which is no part of it.
+TEST_F(ProfileTest, ListsNamesOfCrOnlyFilesAndDropsCtrlZ)
+{
+    WriteFile("[First]\rA=1\rB=two\x1a\r[Second]\rC=3\r\x1a");
+    char buf[256];
+    const DWORD s = GetPrivateProfileSectionNames(buf, sizeof buf, m_path.c_str());
+    EXPECT_EQ(std::string(buf, s + 1), std::string("First\0Second\0\0", 14));
+    const DWORD k = GetPrivateProfileString("First", nullptr, "", buf, sizeof buf, m_path.c_str());
+    EXPECT_EQ(std::string(buf, k + 1), std::string("A\0B\0\0", 5));
+    const DWORD l = GetPrivateProfileSection("Second", buf, sizeof buf, m_path.c_str());
+    EXPECT_EQ(std::string(buf, l + 1), std::string("C=3\0\0", 5));
+    EXPECT_EQ(Get("First", "B"), "two");
+}
+
+namespace {
+std::string Utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+}  // namespace
+
+// A file an editor saved as "Unicode" (UTF-16 with its byte-order mark) is read, and written back in
+// UTF-16, as Windows does; a new section follows the last line without a blank line.
+TEST_F(ProfileTest, ReadsAndWritesUtf16Files)
+{
+    for (const bool bigEndian : {false, true}) {
+        WriteFile(Utf16(u"[Setup_Config]\r\nName=Stra\u00dfe \u20ac \U0001F600\r\nLone=a\xD800z\r\nEnd=9\x1a\r\n", bigEndian));
+        EXPECT_EQ(Get("setup_config", "Name"), "Stra\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80") << bigEndian;
+        EXPECT_EQ(GetPrivateProfileInt("Setup_Config", "End", 0, m_path.c_str()), 9u) << bigEndian;
+        ASSERT_TRUE(WritePrivateProfileString("Setup_Config", "End", "10", m_path.c_str()));
+        ASSERT_TRUE(WritePrivateProfileString("DbUtils", "Path", "/d\xC3\xA9j\xC3\xA0", m_path.c_str()));
+        EXPECT_EQ(ReadFile(), Utf16(u"[Setup_Config]\r\nName=Stra\u00dfe \u20ac \U0001F600\r\nLone=a\xD800z\r\nEnd=10\r\n"
+                                    u"[DbUtils]\r\nPath=/d\u00e9j\u00e0\r\n",
+                                    bigEndian))
+            << bigEndian;
+        EXPECT_EQ(Get("DBUTILS", "path"), "/d\xC3\xA9j\xC3\xA0") << bigEndian;
+    }
+}
+
+// Lines that look like the marks of an unfinished in-place write, left by hand or by another program,
+// with any line ends: they are comments, and no write or read cuts the file at them.
+TEST_F(ProfileTest, HandMadeInPlaceMarksAreComments)
+{
+    const std::string marks[] = {
+        ";unfinished in-place write",
+        ";in-place write of 0 5 0000000000000000 0000000000000000",
+        ";in-place write of 0 0 cbf29ce484222325 0000000000000000",
+    };
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        for (const std::string& mark : marks) {
+            WriteFile(std::string("[A]") + end + "K=1" + end + mark + end + "L=2" + end + mark + end);
+            ASSERT_TRUE(WritePrivateProfileString("A", "M", "3", m_path.c_str())) << mark;
+            EXPECT_EQ(Get("A", "K"), "1") << mark;
+            EXPECT_EQ(Get("A", "L"), "2") << mark;
+            EXPECT_EQ(Get("A", "M"), "3") << mark;
+            EXPECT_EQ(ReadFile(), "[A]\r\nK=1\r\n" + mark + "\r\nL=2\r\n" + mark + "\r\nM=3\r\n") << mark;
+        }
+    }
+    // Many of them cost one pass, not one pass each.
+    std::string many = "[A]\r\n";
+    for (int i = 0; i < 10000; ++i)
+        many += marks[i % 3] + "\r\n";
+    WriteFile(many + "K=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "M", "3", m_path.c_str()));
+    EXPECT_EQ(Get("A", "K"), "1");
+    EXPECT_EQ(ReadFile(), many + "K=1\r\nM=3\r\n");
+}
+
 // Names that are not UTF-8 (Windows-1252 bytes) are told apart by their bytes; ASCII letters still
 // match ignoring case.
 TEST_F(ProfileTest, NamesThatAreNotUtf8CompareAsBytes)
@@ -234,7 +333,7 @@ TEST_F(ProfileTest, NamesThatAreNotUtf8CompareAsBytes)
     EXPECT_EQ(Get("Caf\xE9", "K\xE8y"), "dflt");
     EXPECT_EQ(Get("Caf\xE9", "K\xFE"), "dflt");
     EXPECT_EQ(Get("Caf\xE9", "K\xFF"), "invalid");
-    EXPECT_EQ(ReadFile(), "[Caf\xE9]\r\nK\xE9y=e-acute\r\nK\xFF=invalid\r\n\r\n[Caf\xE8]\r\nK\xE8y=e-grave\r\n");
+    EXPECT_EQ(ReadFile(), "[Caf\xE9]\r\nK\xE9y=e-acute\r\nK\xFF=invalid\r\n[Caf\xE8]\r\nK\xE8y=e-grave\r\n");
 }
 
 TEST_F(ProfileTest, WritesFollowALinkAndRefuseAReadOnlyFile)
@@ -314,7 +413,7 @@ TEST_F(ProfileTest, KilledWritesLeaveAWholeFileAndNoGrowingLeftovers)
         const std::string content = ReadFile();
         ASSERT_EQ(content.substr(0, fixed.size()), fixed) << round;
         ASSERT_TRUE(content.size() == fixed.size() ||
-                    content.substr(fixed.size()).rfind("\r\n[Moving]\r\nValue=", 0) == 0) << round;
+                    content.substr(fixed.size()).rfind("[Moving]\r\nValue=", 0) == 0) << round;
         ASSERT_EQ(content.substr(content.size() - 2), "\r\n") << round;
         int files = 0;
         for (const auto& entry : fs::directory_iterator(m_dir))
@@ -396,5 +495,5 @@ TEST_F(ProfileTest, KilledInPlaceWritesLeaveTheOldOrTheNewContent)
     ::waitpid(writer, &status, 0);
     fs::permissions(m_dir, fs::perms::owner_all);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadFile(), fixed + "\r\n[Moving]\r\nValue=end\r\n");
+    EXPECT_EQ(ReadFile(), fixed + "[Moving]\r\nValue=end\r\n");
 }

@@ -18,6 +18,7 @@ struct DbfField {
     std::string name;
     char type;
     int length;
+    int decimals = 0;
 };
 
 // Writes a dBase III file as the older programs did: rows are the raw field texts; a row whose
@@ -41,6 +42,7 @@ void WriteDbf(const std::string& path, const std::vector<DbfField>& fields, cons
         d.replace(0, f.name.size(), f.name);
         d[11] = f.type;
         d[16] = char(f.length);
+        d[17] = char(f.decimals);
         out += d;
     }
     out += '\x0D';
@@ -144,6 +146,56 @@ TEST(Dbase, MissingFoldersAndDamagedFilesAreReportedByName)
     CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
     EXPECT_GE(damaged.Find("FITTEST.DBF"), 0) << damaged;
     EXPECT_FALSE(db.IsOpen());
+}
+
+// Number fields without decimals hold whole numbers: they reach a text column as such ("100", not
+// "100.0"), and the widest value of the field fits a text column of the field's width.
+TEST(Dbase, NumberFieldsWithoutDecimalsAreWholeNumbers)
+{
+    TempFolder folder;
+    WriteDbf(folder.File("PEOPLE.DBF"), {{"SHORT", 'N', 3}, {"WHOLE", 'N', 6}, {"WIDE", 'N', 15}, {"PART", 'N', 8, 2}},
+             {{"100", "100000", "123456789012345", "   12.50"}, {" -5", "     0", "             -1", "    0.25"}});
+    const std::string dest = folder.File("dest.mdb");
+    {
+        CDaoDatabase created;
+        created.Create(dest.c_str());
+        created.Execute("CREATE TABLE People (SHORT TEXT(3) NULL, WHOLE TEXT(6) NULL, WIDE TEXT(15) NULL, PART DOUBLE NULL)");
+    }
+    CDatabase dbase;
+    dbase.OpenEx(DbaseConnect(folder.Path().string()).c_str());
+    dbase.ExecuteSQL(("INSERT INTO [People] IN '" + dest + "' SELECT * FROM [People]").c_str());
+    dbase.Close();
+    CEngineDatabase db(dest.c_str(), CEngineDatabase::Mode::Open);
+    const CEngineResult result = db.Query("SELECT * FROM [People]");
+    ASSERT_EQ(result.rows.size(), 2u);
+    const std::vector<CEngineValue> first = {"100", "100000", "123456789012345", "12.5"};
+    const std::vector<CEngineValue> second = {"-5", "0", "-1", "0.25"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(result.rows[0][i], first[i]) << i;
+        EXPECT_EQ(result.rows[1][i], second[i]) << i;
+    }
+}
+
+// Memo fields: a block of the memo file is read; a block number no memo file has (beyond the file,
+// or more digits than any number holds) is a damaged file, reported by name.
+TEST(Dbase, MemoBlocksOutsideTheMemoFileAreDamage)
+{
+    for (const std::string block : {"1", "9", "123456789012345678901234"}) {
+        TempFolder folder;
+        const int width = static_cast<int>(block.size());
+        WriteDbf(folder.File("NOTES.DBF"), {{"NOTE", 'M', width}}, {{block}});
+        std::ofstream(folder.File("NOTES.DBT"), std::ios::binary) << std::string(512, '\0') + "FIRST NOTE\x1A\x1A";
+        CDatabase db;
+        if (block == "1") {
+            const CEngineResult result = CopyInto(folder, "Notes");
+            ASSERT_EQ(result.rows.size(), 1u);
+            EXPECT_EQ(result.rows[0][0], "FIRST NOTE");
+            continue;
+        }
+        const CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+        EXPECT_GE(damaged.Find("NOTES.DBF"), 0) << block << ": " << damaged;
+        EXPECT_FALSE(db.IsOpen());
+    }
 }
 
 TEST(Dbase, OnlyDbaseNamesAreTables)

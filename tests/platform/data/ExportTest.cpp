@@ -80,25 +80,55 @@ struct ExportTest : ::testing::Test {
 
 }  // namespace
 
-// The layout of the text driver: quoted names, quoted texts with doubled quotes, bare numbers (two
-// decimals for fractional types), dates month first with the time, empty fields for NULL, CRLF.
+// The layout of the text driver: quoted names, quoted texts with doubled quotes, bare numbers, dates
+// month first with the time, empty fields for NULL, CRLF.
 TEST_F(ExportTest, WritesTheTableAsACsvFileThatCsvReadersRead)
 {
     db.Execute(("SELECT * INTO [Fit_Notes.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
     const std::string csv = folder.File("Fit_Notes.csv");
     EXPECT_EQ(ReadFile(csv),
               "\"NAME\",\"DATE\",\"N\",\"V\"\r\n"
-              "\"O'NEIL, \"\"SEAN\"\"\",3/1/2026 0:00:00,7,1.50\r\n"
+              "\"O'NEIL, \"\"SEAN\"\"\",3/1/2026 0:00:00,7,1.5\r\n"
               ",,,\r\n"
-              "\"Zoë 東京\",12/25/2026 14:05:09,-3,2.00\r\n"
+              "\"Zoë 東京\",12/25/2026 14:05:09,-3,2\r\n"
               "\"LINE1\r\nLINE2\",1/2/1900 0:00:00,0,-0.25\r\n");
     EXPECT_EQ(CsvRows(csv),
               "NAME|DATE|N|V\n"
-              "O'NEIL, \"SEAN\"|3/1/2026 0:00:00|7|1.50\n"
+              "O'NEIL, \"SEAN\"|3/1/2026 0:00:00|7|1.5\n"
               "|||\n"
-              "Zoë 東京|12/25/2026 14:05:09|-3|2.00\n"
+              "Zoë 東京|12/25/2026 14:05:09|-3|2\n"
               "LINE1\r\nLINE2|1/2/1900 0:00:00|0|-0.25\n");
     EXPECT_EQ(Files(), std::vector<std::string>{"Fit_Notes.csv"});
+}
+
+// Values that other tools wrote (rows stored by the sqlite3 tool, past the engine's checks): dates in
+// ISO forms are dates, anything else (an impossible date included) is its text in the CSV file and in
+// the workbook alike; every number is written exactly, in its shortest form.
+TEST_F(ExportTest, ForeignDatesAndNumbersAreWrittenAsTheyAre)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(source) + " " +
+                     tav::test::ShellWord("DELETE FROM Notes; INSERT INTO Notes VALUES "
+                                          "('iso', '2026-03-02', 1, 1e100), ('T', '2026-03-02T10:20:30', 2, 0.1), "
+                                          "('mdy', '3/3/2026', 3, 123456789.125), ('serial', 46000, 4, -1e-7), "
+                                          "('garbage', 'garbage', 5, 5e-324), ('Feb 30', '2026-02-30 00:00:00', 6, 0.30000000000000004)"));
+    db.Execute(("SELECT * INTO [Odd.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
+    EXPECT_EQ(ReadFile(folder.File("Odd.csv")),
+              "\"NAME\",\"DATE\",\"N\",\"V\"\r\n"
+              "\"iso\",3/2/2026 0:00:00,1,1e+100\r\n"
+              "\"T\",3/2/2026 10:20:30,2,0.1\r\n"
+              "\"mdy\",\"3/3/2026\",3,123456789.125\r\n"
+              "\"serial\",\"46000\",4,-1e-07\r\n"
+              "\"garbage\",\"garbage\",5,5e-324\r\n"
+              "\"Feb 30\",\"2026-02-30 00:00:00\",6,0.30000000000000004\r\n");
+    ToSheet("Odd", folder.File("Odd.xls"));
+    EXPECT_EQ(SheetRows(folder.File("Odd.xls")),
+              "[Odd]\nT:NAME|T:DATE|T:N|T:V\n"
+              "T:iso|D:2026-03-02 00:00:00|N:1|N:1e+100\n"
+              "T:T|D:2026-03-02 10:20:30|N:2|N:0.1\n"
+              "T:mdy|T:3/3/2026|N:3|N:1.23457e+08\n"
+              "T:serial|T:46000|N:4|N:-1e-07\n"
+              "T:garbage|T:garbage|N:5|N:4.94066e-324\n"
+              "T:Feb 30|T:2026-02-30 00:00:00|N:6|N:0.3\n");
 }
 
 // A new workbook, then a second sheet added to it: both read back by xlrd with their texts, numbers and
@@ -196,24 +226,37 @@ TEST_F(ExportTest, ALargeTableFillsASheetAndOneRowMoreIsRefused)
     EXPECT_FALSE(fs::exists(folder.File("Bigger.xls")));
 }
 
-// Damaged workbooks (random bytes changed, cut short) are refused with an error, never read wrongly
-// into a new workbook or crashed on.
+// Damaged workbooks: one cut short is refused with an error; one with random bytes changed is refused
+// or read into a workbook that is written and read back as it is (a changed cell text cannot be told
+// from a written one); none is crashed on.
 TEST_F(ExportTest, DamagedWorkbooksAreRefused)
 {
     const std::string book = folder.File("Fit.xls");
     ToSheet("Notes", book);
     const std::string whole = ReadFile(book);
+    auto content = [](const CXlsWorkbook& workbook) {
+        std::string text;
+        for (const CXlsWorkbook::Sheet& sheet : workbook.Sheets()) {
+            text += "[" + sheet.name + "]";
+            for (const CXlsWorkbook::Cell& cell : sheet.cells)
+                text += std::to_string(cell.row) + "," + std::to_string(cell.column) + "," +
+                        std::to_string(static_cast<int>(cell.kind)) + "," + cell.text + "," + std::to_string(cell.number) + ";";
+        }
+        return text;
+    };
     std::mt19937 random(19);
     for (int round = 0; round < 400; ++round) {
         std::string damaged = whole;
-        if (round % 4 == 0) {
+        const bool cut = round % 4 == 0;
+        if (cut) {
             damaged.resize(random() % whole.size());
         } else {
             for (int i = 0; i < 1 + round % 8; ++i) damaged[random() % damaged.size()] = static_cast<char>(random());
         }
         try {
-            CXlsWorkbook loaded = CXlsWorkbook::Load(damaged, book);
-            (void)loaded.Save();
+            const CXlsWorkbook loaded = CXlsWorkbook::Load(damaged, book);
+            EXPECT_FALSE(cut) << round << ": " << damaged.size() << " of " << whole.size() << " bytes loaded";
+            EXPECT_EQ(content(CXlsWorkbook::Load(loaded.Save(), book)), content(loaded)) << round;
         } catch (const CEngineError&) {
         }
     }

@@ -5,6 +5,7 @@
 
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
@@ -382,4 +383,46 @@ TEST_F(RecordsetTest, KeptSearchedWritesHoldNoLockAndServeTwoSetsAtOnce)
     CNoteSet check(&db);
     check.Open();
     EXPECT_EQ(check.m_N, -100);
+}
+
+// Dates that another tool stored (the sqlite3 tool, past the engine's checks) are read by one reader:
+// ISO dates with or without a time are dates; anything else, an impossible date included, is its text
+// as a field value and no made-up date in a bound member.
+TEST_F(RecordsetTest, DatesOtherToolsStoredAreDatesOrTheirText)
+{
+    struct Case {
+        const char* stored;
+        const char* date;  // "" when the value is no date
+    } cases[] = {
+        {"2026-03-02 10:20:30", "2026-03-02 10:20:30"}, {"2026-03-02", "2026-03-02 00:00:00"},
+        {"2026-03-02T10:20:30", "2026-03-02 10:20:30"}, {"2026-03-02T10:20", "2026-03-02 10:20:00"},
+        {"2024-02-29 00:00:00", "2024-02-29 00:00:00"}, {"2026-02-30 00:00:00", ""},
+        {"2026-02-29", ""}, {"3/3/2026", ""}, {"46000", ""}, {"garbage", ""}, {"2026-03-02 25:00:00", ""},
+        {"2026-03-02 10:20:30Z", ""},
+    };
+    db.Close();
+    std::string sql;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        sql += "INSERT INTO Notes (N, [DATE]) VALUES (" + std::to_string(i) + ", '" + cases[i].stored + "');";
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(path) + " " + tav::test::ShellWord(sql));
+    db.OpenEx(("DBQ=" + path).c_str());
+    CNoteSet set(&db);
+    set.m_strSort = "N";
+    set.Open();
+    for (const Case& c : cases) {
+        ASSERT_FALSE(set.IsEOF()) << c.stored;
+        CDBVariant value;
+        set.GetFieldValue("DATE", value);
+        if (*c.date) {
+            ASSERT_EQ(value.m_dwType, static_cast<DWORD>(DBVT_DATE)) << c.stored;
+            const TIMESTAMP_STRUCT& d = *value.m_pdate;
+            EXPECT_EQ(CTime(d.year, d.month, d.day, d.hour, d.minute, d.second), set.m_DATE) << c.stored;
+            EXPECT_EQ(AfxFormatDbDate(set.m_DATE), c.date) << c.stored;
+        } else {
+            ASSERT_EQ(value.m_dwType, static_cast<DWORD>(DBVT_STRING)) << c.stored;
+            EXPECT_EQ(*value.m_pstring, c.stored);
+            EXPECT_EQ(set.m_DATE.GetTime(), 0) << c.stored;
+        }
+        set.MoveNext();
+    }
 }

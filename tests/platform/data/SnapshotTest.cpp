@@ -4,17 +4,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <sys/stat.h>
 
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineSnapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
 constexpr long kRows = 40;
+
+// True while the process holds the database file's pending lock: its write waits for the readers to
+// end (/proc/locks is read, since opening and closing the file here would drop this process's locks).
+bool HoldsPendingLock(pid_t pid, const std::string& path)
+{
+    constexpr long long kPendingByte = 0x40000000;
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string number, kind, advisory, mode, device;
+        long long owner = 0, start = 0;
+        words >> number >> kind >> advisory >> mode >> owner >> device >> start;
+        const std::string inode = device.substr(device.rfind(':') + 1);
+        if (kind == "POSIX" && mode == "WRITE" && owner == pid && inode == std::to_string(file.st_ino) && start == kPendingByte)
+            return true;
+    }
+    return false;
+}
 
 class CRowSet : public CRecordset {
 public:
@@ -315,7 +340,7 @@ TEST_F(SnapshotTest, RowsReadAgainBehindTheWindowAreAsAtOpenWhileAnotherProcessW
     EXPECT_EQ(WalkRest(set), Original());
     char byte = 1;
     ASSERT_EQ(write(toChild[1], &byte, 1), 1);
-    usleep(300 * 1000);  // the child's write now waits for the set's read lock
+    ASSERT_TRUE(tav::test::WaitFor([&] { return HoldsPendingLock(child, path); }));  // the child's write waits for the set's read lock
 
     set.MoveFirst();
     EXPECT_EQ(WalkRest(set), Original());

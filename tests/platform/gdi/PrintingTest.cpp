@@ -18,6 +18,7 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
 #include "tests/support/Files.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +89,23 @@ TEST_F(PdfPrinters, ListsThePdfPrintersOfTheIniFile)
     EXPECT_EQ(printers[1].defaults.dmPaperSize, DMPAPER_LETTER);
     EXPECT_EQ(printers[1].defaults.dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(tav::gdi::DefaultPrinter()->name, "Office PDF");
+}
+
+// A machine whose CUPS has a printer: the test run does not see it. The machine's CUPS here is a
+// scheduler of this test's own with one queue, named where a machine would name it (CUPS_SERVER);
+// the PDF printers' test, run by ctest on that machine, still finds its two printers only.
+TEST(TestMachine, TheMachinesCupsPrintersDoNotReachTheTests)
+{
+    tav::test::PrivateCups cups;
+    if (!cups.Reason().empty())
+        GTEST_SKIP() << cups.Reason();
+    TempFolder out;
+    ASSERT_TRUE(cups.AddQueue("OfficeLaser", out.Path() / "laser.ps")) << cups.Reason();
+    ASSERT_NE(cups.Run("lpstat -p").find("OfficeLaser"), std::string::npos) << "the machine's printer";
+    const std::string run = Shell("CUPS_SERVER=" + tav::test::ShellWord(cups.Socket()) + " ctest --test-dir "
+                                  + tav::test::ShellWord(TAVOLEN_BINARY_DIR)
+                                  + " -R '^PdfPrinters\\.ListsThePdfPrintersOfTheIniFile$' --output-on-failure 2>&1");
+    EXPECT_NE(run.find("100% tests passed, 0 tests failed out of 1"), std::string::npos) << run;
 }
 
 TEST_F(PdfPrinters, AMultiPagePdfReadsBackWithItsPagesSizeAndColumns)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/io/AsyncSocket.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 class Listener {
@@ -60,7 +61,7 @@ TEST(AsyncSocketTest, ConnectsSendsReceivesAndNotifies)
     ASSERT_TRUE(Started(socket, "127.0.0.1", listener.m_port));
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
-    EXPECT_TRUE(socket.WaitForNotification(1000));
+    EXPECT_TRUE(socket.WaitForNotification(tav::test::kStateLimitMs));
     EXPECT_EQ(socket.connected, 1);
 
     char buffer[64];
@@ -70,13 +71,13 @@ TEST(AsyncSocketTest, ConnectsSendsReceivesAndNotifies)
     EXPECT_EQ(socket.Send("RDMN\r\n", 6), 6);
     EXPECT_EQ(::read(peer, buffer, sizeof buffer), 6);
     EXPECT_EQ(::write(peer, "6425\r\n", 6), 6);
-    EXPECT_TRUE(socket.WaitForNotification(1000));
+    EXPECT_TRUE(socket.WaitForNotification(tav::test::kStateLimitMs));
     EXPECT_EQ(socket.received, 1);
     EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 6);
     EXPECT_EQ(std::string(buffer, 6), "6425\r\n");
 
     ::shutdown(peer, SHUT_RDWR);
-    EXPECT_TRUE(socket.WaitForNotification(1000));
+    EXPECT_TRUE(socket.WaitForNotification(tav::test::kStateLimitMs));
     EXPECT_EQ(socket.closed, 1);
     EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
 }
@@ -89,11 +90,8 @@ TEST(AsyncSocketTest, SendingToAClosedPeerFailsWithoutSignal)
     ASSERT_TRUE(Started(socket, "127.0.0.1", listener.m_port));
     ::close(listener.Accept());
     listener.m_peer = -1;
-    ::usleep(20000);
-    int result = 0;
-    for (int i = 0; i < 50 && result != SOCKET_ERROR; ++i)
-        result = socket.Send("RMCONC\r\n", 8);
-    EXPECT_EQ(result, SOCKET_ERROR);
+    // The first sends may still go out before the peer's reset arrives.
+    EXPECT_TRUE(tav::test::WaitFor([&] { return socket.Send("RMCONC\r\n", 8) == SOCKET_ERROR; }));
     EXPECT_TRUE(CAsyncSocket::GetLastError() == WSAECONNRESET || CAsyncSocket::GetLastError() == WSAECONNABORTED);
 }
 
@@ -107,7 +105,7 @@ TEST(AsyncSocketTest, RefusedConnectionShowsOnFirstReceive)
     CAsyncSocket socket;
     ASSERT_TRUE(socket.Create());
     if (Started(socket, "127.0.0.1", port)) {
-        socket.WaitForNotification(1000);
+        socket.WaitForNotification(tav::test::kStateLimitMs);
         char buffer[8];
         EXPECT_EQ(socket.Receive(buffer, sizeof buffer), SOCKET_ERROR);
     }

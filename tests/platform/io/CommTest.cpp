@@ -12,6 +12,7 @@
 
 #include "platform/io/Comm.h"
 #include "platform/io/IoTiming.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 class CommTest : public ::testing::Test {
@@ -122,11 +123,9 @@ TEST_F(CommTest, WriteReachesTheLineAndPurgeDropsWaitingInput)
     EXPECT_EQ(std::string(buffer, 2), "J\r");
 
     FromInstrument("stale\r\n");
-    ::usleep(20000);
     COMSTAT stat;
     DWORD errors = 0;
-    EXPECT_TRUE(ClearCommError(h, &errors, &stat));
-    EXPECT_EQ(stat.cbInQue, 7u);
+    EXPECT_TRUE(tav::test::WaitFor([&] { return ClearCommError(h, &errors, &stat) && stat.cbInQue == 7; })) << stat.cbInQue;
     EXPECT_TRUE(PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT));
     DWORD got = 0;
     EXPECT_TRUE(ReadFile(h, buffer, 1, &got, nullptr));

@@ -16,6 +16,12 @@ public:
         CFormDlg dlg;
         dlg.DoModal();
     }
+    // Open posts New, as a dialog that hands over to another command does.
+    void OnFileOpen() { PostMessage(WM_COMMAND, ID_FILE_NEW); }
+    // Save is never enabled; Close does nothing.
+    void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    void OnFileSave() {}
+    void OnFileClose() {}
     void OnClose()
     {
         if (AfxMessageBox("Exit Tavolen Application?", MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -25,6 +31,10 @@ public:
 };
 BEGIN_MESSAGE_MAP(CAskFrame, CFrameWnd)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 

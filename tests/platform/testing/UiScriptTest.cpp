@@ -36,6 +36,7 @@ dialog 9001                       # the form
   select 1004 large
   check 1012 1
   expect 1002 12
+  expect 1003 "Upper case names.\nSecond line of the label."   # the control holds CR LF
   snapshot "$SNAPSHOT"
   click 1
 message "Perform Daily Checks?" answer IDNO
@@ -208,8 +209,9 @@ ProgramRun RunScripted(const std::string& script)
     FILE* f = std::fopen(scriptPath.c_str(), "w");
     std::fputs(script.c_str(), f);
     std::fclose(f);
-    const std::string command = "TAVOLEN_UI_SCRIPT='" + scriptPath + "' QT_QPA_PLATFORM=offscreen '" + dir +
-                                "/scripted_program' 2>'" + outputPath + "' >/dev/null";
+    // A run that hangs is killed (status 137) rather than waited for.
+    const std::string command = "TAVOLEN_UI_SCRIPT='" + scriptPath + "' QT_QPA_PLATFORM=offscreen timeout -s KILL 300 '" +
+                                dir + "/scripted_program' 2>'" + outputPath + "' >/dev/null";
     const int raw = std::system(command.c_str());
     std::ifstream in(outputPath);
     std::stringstream text;
@@ -286,4 +288,45 @@ message "Exit Tavolen Application?" answer IDYES
     EXPECT_EQ(run.status, 0) << run.output;
     const size_t secondForm = run.output.find("dialog 9001", run.output.find("command 57600"));
     EXPECT_LT(secondForm, run.output.find("command 57665")) << run.output;
+}
+
+// What a command posts (here New, with its form) runs before the next command line, which therefore
+// never fires inside the form's modal loop.
+TEST(UiScriptProgram, ACommandLineWaitsForWhatTheOneBeforePosted)
+{
+    const ProgramRun run = RunScripted(R"(dialog 9001
+  set 1001 ANN
+  click 1
+message "Hello ANN" answer IDOK
+command 57601
+dialog 9001
+  set 1001 BOB
+  click 1
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t postedForm = run.output.find("dialog 9001", run.output.find("command 57601"));
+    EXPECT_LT(postedForm, run.output.find("command 57665")) << run.output;
+}
+
+// A command line that cannot run fails the run at once, and a run that reaches none of its remaining
+// lines (a form that never comes) fails after the step time-out, instead of idling for ever.
+TEST(UiScriptProgram, ACommandThatCannotRunOrARunThatIdlesFails)
+{
+    const std::string exit = "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";
+    const struct {
+        std::string lines;
+        const char* failure;
+    } cases[] = {
+        {"command 57603\n" + exit, "TAVOLEN_UI_SCRIPT: command 57603: it is disabled"},
+        {"command 4321\n" + exit, "TAVOLEN_UI_SCRIPT: command 4321: nothing handles it"},
+        {"timeout 300\ncommand 57602\ndialog 9001\n  click 1\n",
+         "TAVOLEN_UI_SCRIPT: no step reached for 300 ms; still expected: dialog 9001"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunScripted("dialog 9001\n  set 1001 ANN\n  click 1\nmessage \"Hello ANN\" answer IDOK\n" + c.lines);
+        EXPECT_EQ(run.status, 3) << c.lines << run.output;
+        EXPECT_NE(run.output.find(c.failure), std::string::npos) << run.output;
+    }
 }

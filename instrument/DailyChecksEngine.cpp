@@ -1,0 +1,575 @@
+#include "instrument/DailyChecksEngine.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+#include "core/FitTestOptions.h"
+#include "database/DailyCheckDb.h"
+#include "instrument/DailyCheckSettingsDlg.h"
+#include "instrument/FormattedText.h"
+#include "instrument/InstrumentControl.h"
+#include "instrument/InstrumentHost.h"
+
+namespace {
+// A ratio of float means to six significant digits: the float steps leave it a little off its true
+// value, and a ratio that shows as a limit must not fail it.
+float WithoutFloatNoise(float value)
+{
+    if (value == 0.0f || !std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(std::fabs(static_cast<double>(value)))));
+    return static_cast<float>(std::round(value * scale) / scale);
+}
+
+// Zero-check mask purge in seconds, from the particle check's mean.
+int ZeroPurgeSeconds(float ambient, BOOL bN95)
+{
+    if (bN95)
+        return ambient < 70 ? 30 : ambient < 500 ? 40 : ambient <= 5000 ? 50 : 60;
+    return ambient < 1000 ? 11 : ambient < 10000 ? 30 : ambient <= 50000 ? 40 : 50;
+}
+}  // namespace
+
+struct CDailyChecksEngine::PromptRow {
+    int stage;
+    const char* text;
+    // Shown on every tick; otherwise on the first tick of the prompt only, with the changes below.
+    BOOL bEveryTick;
+    BOOL bSettings;     // Settings enabled
+    BOOL bFocusStart;
+    BOOL bNoAdvanced;   // Advanced disabled
+    BOOL bStartStream;
+    int rangeN95;       // the progress range, in N95 mode and alone
+    int rangeAlone;
+    // What Start begins: the check's stage, its first step and valve, and (a 6425) DP and HV as the
+    // N95 box says.
+    int nextStage;
+    int nextStep;
+    BOOL bMaskValve;
+    BOOL bSwitchDpHv;
+};
+
+const CDailyChecksEngine::PromptRow CDailyChecksEngine::kPrompts[] = {
+    {kParticlePrompt, "Remove HEPA filter or mask. Press start to begin particle check.", TRUE, TRUE, TRUE, FALSE,
+     TRUE, 21, 10, kParticle, kAmbientPurgeSetUp, FALSE, TRUE},
+    {kZeroPrompt, "Attach HEPA filter. Press start to begin zero check.", FALSE, TRUE, FALSE, FALSE, FALSE, 120, 120,
+     kZero, kMaskPurgeSetUp, TRUE, FALSE},
+    {kMaxFFPrompt, "Maximum Fit Factor Check", FALSE, FALSE, FALSE, FALSE, FALSE, 21, 10, kMaxFF, kAmbientPurgeSetUp,
+     FALSE, FALSE},
+    {kValvePrompt, "Remove HEPA filter or mask. Press start to begin valve check.", FALSE, FALSE, FALSE, TRUE, TRUE,
+     132, 130, kValve, kAmbientPurgeSetUp, FALSE, FALSE},
+};
+
+struct CDailyChecksEngine::CheckRow {
+    int stage;
+    CString TY_DAILYCHECKS::*result;
+    const char* inProgress;
+    int ambientSampleN95;  // seconds of the ambient sample, in N95 mode and alone
+    int ambientSampleAlone;
+    int maskSample;        // seconds of the mask sample
+    // The evaluations at the end of the ambient and the mask sample.
+    void (CDailyChecksEngine::*afterAmbient)();
+    void (CDailyChecksEngine::*afterMask)();
+};
+
+const CDailyChecksEngine::CheckRow CDailyChecksEngine::kChecks[] = {
+    {kParticle, &TY_DAILYCHECKS::m_strParticleResult, "Particle Check <IN PROGRESS>", 15, 5, 0,
+     &CDailyChecksEngine::EvaluateParticle, nullptr},
+    {kZero, &TY_DAILYCHECKS::m_strZeroResult, "Zero Check <IN PROGRESS>", 0, 0, 30, nullptr,
+     &CDailyChecksEngine::EvaluateZero},
+    {kMaxFF, &TY_DAILYCHECKS::m_strMaxFFResult, "Maximum Fit Factor Check <IN PROGRESS>", 15, 5, 0,
+     &CDailyChecksEngine::EvaluateMaxFitFactor, nullptr},
+    {kValve, &TY_DAILYCHECKS::m_strValveResult, "Valve Check <IN PROGRESS>", 60, 60, 60,
+     &CDailyChecksEngine::EvaluateValveAmbient, &CDailyChecksEngine::EvaluateValve},
+};
+
+CDailyChecksEngine::CDailyChecksEngine(CInstrumentHost& host, CView& view) : m_host(host), m_view(view) {}
+
+const CDailyChecksEngine::PromptRow* CDailyChecksEngine::PromptOf(int stage)
+{
+    for (const PromptRow& row : kPrompts)
+        if (row.stage == stage)
+            return &row;
+    return nullptr;
+}
+
+// The running check; the valve check's row for any other stage.
+const CDailyChecksEngine::CheckRow& CDailyChecksEngine::Check() const
+{
+    for (const CheckRow& row : kChecks)
+        if (row.stage == m_nStage)
+            return row;
+    return kChecks[std::size(kChecks) - 1];
+}
+
+void CDailyChecksEngine::Open()
+{
+    m_pOptions = m_host.GetFitTestOptions();
+    m_pSettings = m_host.GetDailyCheckSettings();
+    m_pDailyCheck = m_host.GetCurDailyCheck();
+    m_pInstrument = m_host.GetCommandLayer();
+    m_pState = m_pInstrument ? m_pInstrument->m_pState : nullptr;
+    m_pSettings->LoadSettings();
+    m_bN95 = FALSE;
+    m_bShowN95Box = FALSE;
+    if (!m_pInstrument) {
+        m_view.ShowState();
+        return;
+    }
+    if (!m_pInstrument->IsConnected()) {
+        m_strN95Status = "No Ambrix was Found!";
+        m_view.ShowState();
+        return;
+    }
+    if (m_pInstrument->EnterRemoteMode() && m_pInstrument->StopDataStream()) {
+        m_bStartPressed = FALSE;
+        m_bRunning = TRUE;
+        m_nStep = kActOnStage;
+        m_nStage = kParticlePrompt;
+        m_nProgress = 0;
+        m_pInstrument->IdentifyModel();
+        m_bN95 = m_pState->m_nModel == 6415;
+        ShowN95Status(m_bN95);
+        m_bShowN95Box = Is6425();
+        ReloadLimits();
+        m_nProgressMax = m_bN95 ? 12 : 10;
+    }
+    m_bSaving = FALSE;
+    m_bAdvanced = FALSE;
+    m_bTicksEnabled = TRUE;
+    Step();
+}
+
+void CDailyChecksEngine::ReloadLimits()
+{
+    m_pSettings->LoadMode(m_bN95);
+    m_nMinAPL = std::atoi(m_pSettings->m_strMinAPL);
+    m_nMaxPZC = std::atoi(m_pSettings->m_strMaxPZC);
+    m_nMinFF = static_cast<int>(std::atol(m_pSettings->m_strMinFF));
+    m_fMinVCPL = static_cast<float>(std::atof(m_pSettings->m_strMinVCPL));
+    m_fMaxVCPL = static_cast<float>(std::atof(m_pSettings->m_strMaxVCPL));
+}
+
+void CDailyChecksEngine::ShowN95Status(BOOL bDetected)
+{
+    m_strN95Status.Format(bDetected ? "N95-Vantor Detected ( %d )" : "N95-Vantor NOT Detected ( %d )", m_pState->m_nModel);
+}
+
+BOOL CDailyChecksEngine::Is6425() const { return m_pState && m_pState->m_nModel == 6425; }
+
+void CDailyChecksEngine::OnTimer()
+{
+    m_view.StopTimer();
+    if (m_bTicksEnabled)
+        Step();
+    m_view.StartTimer();
+}
+
+// A step waits for instrument replies and dispatches messages meanwhile; a click that arrives then
+// does not start a second step inside it.
+void CDailyChecksEngine::Step()
+{
+    if (m_bInStep)
+        return;
+    m_bInStep = TRUE;
+    if (m_bRunning) {
+        if (m_bSaving)
+            m_strStatus.Empty();
+        else if (m_nStep == kActOnStage)
+            ActOnStage();
+        else
+            ActOnStep();
+    }
+    m_view.ShowState();
+    m_bInStep = FALSE;
+}
+
+void CDailyChecksEngine::SelectValve(BOOL bMask)
+{
+    if (bMask)
+        m_pInstrument->SelectMaskSample();
+    else
+        m_pInstrument->SelectAmbientSample();
+}
+
+// Readings in the wrong mode would give a wrong check: a switch that the instrument did not confirm
+// stops the machine, as a failed reading does.
+BOOL CDailyChecksEngine::SwitchDpHv(BOOL bEnable)
+{
+    if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
+        return TRUE;
+    m_bRunning = FALSE;
+    m_bTicksEnabled = FALSE;
+    m_view.ShowMessage(CInstrumentControl::DpHvFailureText(bEnable) + "\n\nThe check is stopped.", "Daily Checks",
+                       MB_OK | MB_ICONWARNING);
+    m_bTicksEnabled = TRUE;
+    return FALSE;
+}
+
+void CDailyChecksEngine::ActOnStage()
+{
+    if (const PromptRow* prompt = PromptOf(m_nStage)) {
+        ActOnPrompt(*prompt);
+        return;
+    }
+    if (m_nStage == kWaitAdvanced && m_bAdvanced) {
+        m_nStage = kValvePrompt;
+        m_bStartPressed = FALSE;
+    } else if (m_nStage == kValveAmbientDone && m_bStartPressed) {
+        m_nStage = kValve;
+        m_nStep = kMaskPurgeSetUp;
+        m_pInstrument->SelectMaskSample();
+    }
+}
+
+void CDailyChecksEngine::ActOnPrompt(const PromptRow& prompt)
+{
+    if (prompt.bEveryTick || m_bPromptShown) {
+        m_strStatus = prompt.text;
+        m_buttons.bStart = TRUE;
+        m_buttons.bSettings = m_buttons.bSettings || prompt.bSettings;
+        m_buttons.bAdvanced = m_buttons.bAdvanced && !prompt.bNoAdvanced;
+        if (prompt.bFocusStart)
+            m_view.FocusStart();
+        if (prompt.bStartStream)
+            m_pInstrument->StartDataStream();
+    }
+    m_nProgress = 0;
+    m_nProgressMax = m_bN95 ? prompt.rangeN95 : prompt.rangeAlone;
+    if (m_bStartPressed) {
+        m_nStage = prompt.nextStage;
+        m_nStep = prompt.nextStep;
+        m_buttons.bStart = FALSE;
+        if (prompt.bSwitchDpHv && Is6425() && !SwitchDpHv(m_bN95Box))
+            return;
+        SelectValve(prompt.bMaskValve);
+    }
+    if (m_nStage >= kParticlePrompt && m_nStage <= kValvePrompt)
+        m_bPromptShown = FALSE;
+    if (!m_bStartPressed && m_nStage <= kMaxFFPrompt)
+        m_view.StopTimer();
+}
+
+BOOL CDailyChecksEngine::Read(float* value, CString* text)
+{
+    CString reading;
+    if (!m_pInstrument->ReadConcentration(&reading)) {
+        m_bRunning = FALSE;
+        return FALSE;
+    }
+    *value = Rounded(static_cast<float>(std::atof(reading)));
+    *text = Plain(*value);
+    return TRUE;
+}
+
+void CDailyChecksEngine::Tick()
+{
+    --m_nSecondsLeft;
+    ++m_nProgress;
+}
+
+void CDailyChecksEngine::ActOnStep()
+{
+    const CheckRow& check = Check();
+    CString text;
+    switch (m_nStep) {
+    case kAmbientPurgeSetUp:
+        m_buttons.bSettings = FALSE;
+        m_bPromptShown = TRUE;
+        this->*check.result = check.inProgress;
+        m_strStatus = "Ambient Purge";
+        m_nSecondsLeft = m_bN95 ? 6 : 5;
+        m_pInstrument->SelectAmbientSample();
+        m_nStep = kAmbientPurge;
+        break;
+    case kAmbientPurge:
+        if (m_nSecondsLeft == 0) {
+            m_nStep = kAmbientSampleSetUp;
+            break;
+        }
+        if (Read(&m_fLastAmbient, &text))
+            m_strStatus = "Ambient Purge " + text;
+        Tick();
+        break;
+    case kAmbientSampleSetUp:
+        m_strStatus = "Ambient Sample";
+        m_nSecondsLeft = m_bN95 ? check.ambientSampleN95 : check.ambientSampleAlone;
+        m_fAmbientSum = 0;
+        m_nStep = kAmbientSample;
+        break;
+    case kAmbientSample:
+        if (m_nSecondsLeft == 0) {
+            if (check.afterAmbient)
+                (this->*check.afterAmbient)();
+            break;
+        }
+        if (Read(&m_fLastAmbient, &text)) {
+            m_strStatus = "Ambient Sample " + text;
+            m_fAmbientSum += m_fLastAmbient;
+        }
+        Tick();
+        break;
+    case kMaskPurgeSetUp:
+        m_bPromptShown = TRUE;
+        m_strStatus = "Mask Purge";
+        this->*check.result = check.inProgress;
+        if (m_nStage == kZero) {
+            m_nSecondsLeft = ZeroPurgeSeconds(m_fLastAmbient, m_bN95);
+            m_nProgressMax = m_nSecondsLeft + 30;
+        } else {
+            m_nSecondsLeft = m_bN95 ? 6 : 5;
+        }
+        if (Is6425() && !SwitchDpHv(TRUE))
+            break;
+        m_pInstrument->SelectMaskSample();
+        m_nStep = kMaskPurge;
+        break;
+    case kMaskPurge:
+        if (m_nSecondsLeft == 0) {
+            m_nStep = kMaskSampleSetUp;
+            if (Is6425() && !m_bN95Box)
+                SwitchDpHv(FALSE);
+            break;
+        }
+        if (Read(&m_fLastMask, &text))
+            m_strStatus = "Mask Purge " + text;
+        Tick();
+        break;
+    case kMaskSampleSetUp:
+        this->*check.result = check.inProgress;
+        m_strStatus = "Mask Sample";
+        m_nSecondsLeft = check.maskSample;
+        m_fMaskSum = 0;
+        m_nStep = kMaskSample;
+        break;
+    case kMaskSample:
+        if (m_nSecondsLeft == 0) {
+            if (check.afterMask)
+                (this->*check.afterMask)();
+            break;
+        }
+        if (Read(&m_fLastMask, &text)) {
+            m_strStatus = "Mask Sample " + text;
+            m_fMaskSum += m_fLastMask;
+        }
+        Tick();
+        break;
+    case kSave:
+        Save();
+        break;
+    default:
+        break;
+    }
+}
+
+CString CDailyChecksEngine::Plain(float value) const
+{
+    char buffer[64];
+    m_pOptions->FormatFitFactorPlain(buffer, &value);
+    return buffer;
+}
+
+float CDailyChecksEngine::Rounded(float value) const { return static_cast<float>(std::atof(Plain(value))); }
+
+CString CDailyChecksEngine::FitFactorText(float value) const
+{
+    char buffer[64];
+    m_pOptions->FormatFitFactor(buffer, &value, m_bN95);
+    return buffer;
+}
+
+int CDailyChecksEngine::AskRetry(const CString& text)
+{
+    m_bTicksEnabled = FALSE;
+    const int answer = m_view.ShowMessage(text, "Daily Checks", MB_ICONWARNING | MB_RETRYCANCEL);
+    m_bTicksEnabled = TRUE;
+    return answer;
+}
+
+void CDailyChecksEngine::EvaluateParticle()
+{
+    m_fParticleMean = m_fLastAmbient = Rounded(m_fAmbientSum * (m_bN95 ? 1.0f / 15 : 1.0f / 5));
+    m_bParticlePass = m_fParticleMean >= m_nMinAPL;
+    m_nStep = kActOnStage;
+    if (m_bParticlePass) {
+        m_strParticleResult = "Particle Check = " + Plain(m_fParticleMean) + " <PASS>";
+        m_bStartPressed = FALSE;
+        m_nStage = kZeroPrompt;
+        return;
+    }
+    m_strParticleResult = "Particle Check = " + Plain(m_fParticleMean) + " <FAIL>";
+    m_view.ShowState();
+    const int answer = AskRetry(m_strParticleResult);
+    m_strParticleResult.Empty();
+    m_nStage = kParticlePrompt;
+    m_bStartPressed = FALSE;
+    if (answer == IDRETRY) {
+        m_buttons.bSettings = TRUE;
+        m_bInStep = FALSE;  // the particle check starts again at once
+        Start();
+        m_bInStep = TRUE;
+    }
+}
+
+// The readings carry at most two decimals; the rate is rounded to them, so that float sums of them
+// (30 x 0.1 is not exactly 3) do not fail a rate that shows as the limit.
+void CDailyChecksEngine::EvaluateZero()
+{
+    m_fZeroRate = std::round(m_fMaskSum * 60 * (1.0f / 30) * 100.0f) / 100.0f;
+    m_bZeroPass = m_fZeroRate <= m_nMaxPZC;
+    m_nStep = kActOnStage;
+    if (m_bZeroPass) {
+        m_strZeroResult = FormattedText(m_fZeroRate == 1 ? "Zero Check = %1.0f particle per minute <PASS>"
+                                                         : "Zero Check = %1.0f particles per minute <PASS>",
+                                        m_fZeroRate);
+        m_nStage = kMaxFFPrompt;
+        return;
+    }
+    m_strZeroResult = FormattedText(m_fZeroRate == 1 ? "Zero Check = %1.0f Particle per Minute <FAIL>"
+                                                     : "Zero Check = %1.0f Particles per Minute <FAIL>",
+                                    m_fZeroRate);
+    m_view.ShowState();
+    if (AskRetry(m_strZeroResult) == IDRETRY) {
+        m_strZeroResult.Empty();
+        m_nStage = kZeroPrompt;
+    } else {
+        m_strParticleResult.Empty();
+        m_strZeroResult.Empty();
+        m_nStage = kParticlePrompt;
+    }
+    m_bStartPressed = FALSE;
+    m_buttons.bSettings = TRUE;
+}
+
+void CDailyChecksEngine::EvaluateMaxFitFactor()
+{
+    m_fLastAmbient = m_fAmbientSum * (m_bN95 ? 1.0f / 15 : 1.0f / 5);
+    m_fLastMask = m_fMaskSum * (1.0f / 30);
+    if (m_fLastMask == 0)
+        m_fLastMask = 0.01f;
+    const CString text = FitFactorText(WithoutFloatNoise(m_fLastAmbient / m_fLastMask));
+    m_fMaxFitFactor = static_cast<float>(std::atof(text));
+    m_bMaxFFPass = m_fMaxFitFactor >= m_nMinFF;
+    m_nStep = kActOnStage;
+    if (m_bMaxFFPass) {
+        m_strMaxFFResult = "Maximum Fit Factor Check = " + text + " <PASS>";
+        m_bStartPressed = FALSE;
+        m_buttons.bAdvanced = TRUE;
+        m_pInstrument->StopDataStream();
+        m_nStep = kSave;
+        m_nStage = kSaving;
+        return;
+    }
+    m_strMaxFFResult = "Maximum Fit Factor Check = " + text + " <FAIL>";
+    m_view.ShowState();
+    if (AskRetry(m_strMaxFFResult) == IDRETRY) {
+        m_strMaxFFResult.Empty();
+        m_nStage = kMaxFFPrompt;
+    } else {
+        m_strParticleResult.Empty();
+        m_strZeroResult.Empty();
+        m_strMaxFFResult.Empty();
+        m_nStage = kParticlePrompt;
+    }
+    m_bStartPressed = FALSE;
+    m_buttons.bSettings = TRUE;
+}
+
+void CDailyChecksEngine::EvaluateValveAmbient()
+{
+    m_fLastAmbient = m_fAmbientSum * (1.0f / 60);
+    m_nStep = kActOnStage;
+    m_nStage = kValveAmbientDone;
+}
+
+void CDailyChecksEngine::EvaluateValve()
+{
+    m_fLastMask = m_fMaskSum * (1.0f / 60);
+    if (m_fLastMask == 0)
+        m_fLastMask = 0.01f;
+    m_fValveRatio = WithoutFloatNoise(m_fLastAmbient / m_fLastMask);
+    m_bValvePass = m_fValveRatio >= m_fMinVCPL && m_fValveRatio <= m_fMaxVCPL;
+    m_strValveResult = "Valve Check = " + FitFactorText(m_fValveRatio) + (m_bValvePass ? " <PASS>" : " <FAIL>");
+    m_bStartPressed = m_bValvePass;
+    m_pInstrument->StopDataStream();
+    m_nStep = kSave;
+    m_nStage = kSaving;
+}
+
+void CDailyChecksEngine::Save()
+{
+    m_bSaving = TRUE;
+    m_strStatus = "Saving data now.";
+    m_nProgress = 0;
+    m_view.ShowState();
+    TY_DAILYCHECK& check = *m_pDailyCheck;
+    check.SERIALNO = m_pState->GetSerialNumber();
+    check.DATE = m_pOptions->ParseDateMDY(FormatDateMDY(CTime::GetCurrentTime()));
+    check.PARTICLE = m_bParticlePass ? Plain(m_fParticleMean) : CString("0");
+    check.ZERO = m_bZeroPass ? Plain(m_fZeroRate) : CString("0");
+    check.MAXFF = "0";
+    if (m_bMaxFFPass) {
+        check.MAXFF = FitFactorText(m_fMaxFitFactor);
+        check.MAXFF.Remove('+');  // an N95 fit factor above the limit is stored as the limit
+    }
+    check.AMBIENT = Plain(m_fLastAmbient);
+    check.SAMPLE = Plain(m_fLastMask);
+    check.MINFF = m_bValvePass ? FitFactorText(m_fValveRatio) : CString("0");
+    check.N95VANT = m_bN95;
+    CDailyCheckDb db;
+    if (!db.AddNewEntry(&check))
+        m_view.ShowMessage("Error on storing daily check data to database", nullptr, MB_OK);
+    m_strStatus = "Checks are complete.";
+    m_buttons.bStart = FALSE;
+    m_buttons.bSettings = TRUE;
+    m_buttons.bAdvanced = !m_bAdvanced;
+    m_nStep = kActOnStage;
+    m_nStage = m_bAdvanced ? kIdle : kWaitAdvanced;
+    m_bSaving = FALSE;
+}
+
+void CDailyChecksEngine::Start()
+{
+    // An edited INI file may hold limits that Settings would refuse: no check runs on them.
+    const CString invalid = m_pSettings->InvalidLimitMessage();
+    if (!invalid.IsEmpty()) {
+        m_view.ShowMessage(invalid, nullptr, MB_OK);
+        return;
+    }
+    m_view.StartTimer();
+    if (m_nStep != kActOnStage)
+        return;
+    m_buttons.bSettings = m_buttons.bAdvanced = m_buttons.bN95Box = FALSE;
+    m_bStartPressed = TRUE;
+    Step();
+}
+
+void CDailyChecksEngine::ResumeWithLimits()
+{
+    ReloadLimits();
+    m_bRunning = TRUE;
+}
+
+void CDailyChecksEngine::SetN95Box(BOOL bChecked)
+{
+    m_bN95Box = bChecked;
+    if (!m_pInstrument || !m_pInstrument->m_bNetLink)
+        return;
+    m_bN95 = bChecked;
+    const int model = m_pState->m_nModel;
+    ShowN95Status((model == 6415 || model == 6425) && m_bN95);
+    ReloadLimits();
+    m_view.ShowState();
+}
+
+void CDailyChecksEngine::Exit()
+{
+    m_view.StopTimer();
+    if (!m_pInstrument)
+        return;
+    m_pInstrument->EndRemoteSession();
+    m_host.ShowToolbarReleased();
+    if (Is6425())
+        m_pInstrument->EnableDpHv();
+}
