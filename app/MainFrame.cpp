@@ -47,6 +47,7 @@
 #include "grid/SheetOdbcDataSource.h"
 #include "platform/base/Process.h"
 #include "platform/base/Profile.h"
+#include "platform/ui/UiHooks.h"
 #include "reports/CardPrinterInstallDlg.h"
 #include "reports/FTCardDirectPrint.h"
 #include "reports/FTCardOptionsDlg.h"
@@ -773,21 +774,28 @@ void CMainFrame::OnRepairCompact()
 }
 
 void CMainFrame::OnSplitDatabase() { RunDatabaseDialog<CDbSplitByDate>(); }
-// Both start the conversion tool and do not wait for it. A failed start is told for both: a
-// Synchronize that silently did nothing would leave the operator waiting for a window.
+// Both start the conversion tool in the start-up folder and do not wait for it. A failed start is
+// told for both: a Synchronize that silently did nothing would leave the operator waiting for a window.
 void CMainFrame::StartMigrex(LPCTSTR parameters)
 {
     m_nMode = 1;
     CloseDatabase();
-    const CString program = CAppHost::Get().GetStartDir() + MIGREX_PROGRAM;
-    const int result = static_cast<int>(
-        reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", program, parameters, nullptr, SW_SHOWNORMAL)));
-    if (result <= 32) {
-        CString text;
-        text.Format("Could NOT Start Program.\r\nError: %s\r\nExpected Program Location:\r\n%s",
-                    GetShellExecuteErrorText(result).c_str(), program.c_str());
-        AfxMessageBox(text, MB_OK);
-    }
+    StartProgram(CAppHost::Get().GetStartDir() + MIGREX_PROGRAM, parameters);
+}
+
+BOOL CMainFrame::StartProgram(const CString& program, LPCTSTR parameters)
+{
+    // The child works in the start-up folder, where the main INI and the databases are, whatever
+    // folder this program's current directory has become.
+    const int result = static_cast<int>(reinterpret_cast<intptr_t>(
+        ShellExecute(nullptr, "open", program, parameters, CAppHost::Get().GetStartDir(), SW_SHOWNORMAL)));
+    if (result > 32)
+        return TRUE;
+    CString text;
+    text.Format("Could NOT Start Program.\r\nError: %s\r\nExpected Program Location:\r\n%s",
+                GetShellExecuteErrorText(result).c_str(), program.c_str());
+    AfxMessageBox(text, MB_OK);
+    return FALSE;
 }
 
 void CMainFrame::OnSynchronize() { StartMigrex("-p SYNC"); }
@@ -795,7 +803,62 @@ void CMainFrame::OnConvert() { StartMigrex("-p CONV"); }
 void CMainFrame::OnMerge() { RunDatabaseDialog<CDbMerge>(); }
 void CMainFrame::OnApplyCustomNames() { RunDatabaseDialog<CRenameCustom>(); }
 void CMainFrame::OnMoveCopy() { RunDatabaseDialog<CDBmove>(); }
-void CMainFrame::OnAdvancedEditDelete() { ShowNotAvailable("Advanced Edit/Delete"); }
+// The record editor works on the active database behind a backup; No to keeping its changes puts
+// the backup back.
+void CMainFrame::OnAdvancedEditDelete()
+{
+    static const char kCaption[] = "Database Advanced Edit/Delete Warning";
+    m_nMode = 1;
+    CloseDatabase();
+    if (MessageBox("This feature is for Advanced Users Only!\r\nThe feature allows operations which may damage "
+                   "your database.\r\nDo You want to Continue?",
+                   kCaption, MB_YESNO | MB_ICONSTOP) != IDYES)
+        return;
+    const CString database = GetActiveDbPath();
+    CBackupDatabaseDlg backup;
+    if (!backup.BackupDatabase(database, database)) {
+        MessageBox("Backup of active database failed.  This feature cannot be used without a successful "
+                   "backup!\r\nOpen Database menu and select Backup to resolve this error.",
+                   kCaption, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    const CString ini = CAppHost::Get().GetIniPath();
+    WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, ini);
+    WriteProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 0, ini);
+    const CString program = CAppHost::Get().GetStartDir() + DELVANE_PROGRAM;
+    if (!StartProgram(program, nullptr))
+        return;
+    WaitForRecordEditor(GetLastShellProcessId());
+    if (MessageBox("Do You want to Save All the Changes From this Advanced Edit/Delete session?", kCaption,
+                   MB_YESNO | MB_ICONSTOP) == IDYES)
+        return;
+    CRestoreDatabase restore;
+    if (!restore.RestoreFromBackup(backup.m_strDestination, database))
+        MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
+    // The other files the editor opened, each backed up by the editor before it opened it.
+    const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, ini));
+    for (int n = 1; n <= count; ++n) {
+        CString key;
+        key.Format(EDITOR_BACKUP_KEY, n);
+        char file[256] = {};
+        GetPrivateProfileString(DELETE_RECS_SECTION, key, "", file, sizeof file, ini);
+        if (*file && !restore.RestoreFromBackup(CDatabaseUtilities::ChangeExtension(file, "bak"), file))
+            MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
+    }
+}
+
+// The window keeps painting but takes no input. The wait ends on the editor's end signal, or when
+// its process has ended without giving it (killed, crashed), so that the frame never hangs.
+void CMainFrame::WaitForRecordEditor(DWORD processId)
+{
+    const CString ini = CAppHost::Get().GetIniPath();
+    EnableWindow(FALSE);
+    tav::ui::WaitPumpingEvents(250, [&] {
+        const bool running = IsShellProcessRunning(processId);  // before the read: its last write counts
+        return GetPrivateProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 0, ini) != 0 || !running;
+    });
+    EnableWindow(TRUE);
+}
 // The dialog stays after it closes, until the next command replaces it: the managers' passes report
 // to it while it runs.
 void CMainFrame::OnDeleteDuplicates()
@@ -944,7 +1007,24 @@ void CMainFrame::OnToggleRemoteControl()
     OnPaint();
 }
 
-void CMainFrame::OnHelpContents() { ShowNotAvailable("The user guide"); }
+void CMainFrame::OnHelpContents()
+{
+    const CString folder = CAppHost::Get().GetStartDir();
+    const int result = static_cast<int>(reinterpret_cast<intptr_t>(
+        ShellExecute(nullptr, "open", USERS_GUIDE_FILE_NAME, nullptr, folder, SW_SHOWNORMAL)));
+    if (result > 32)
+        return;
+    LPCTSTR format = "Unable To Load %s\\%s File.\n\n Note:  You must have Acrobat Reader installed correctly ";
+    if (result == SE_ERR_FNF)
+        format = "File Not Found: %s\\%s\n\nOr, Acrobat Reader is not installed correctly";
+    else if (result == SE_ERR_PNF)
+        format = "Path Not Found: %s\\%s\n\nOr, Acrobat Reader is not installed correctly";
+    else if (result == SE_ERR_BADFORMAT)
+        format = "Bad Format : %s\\%s\n\nOr, Acrobat Reader is not installed correctly";
+    CString text;
+    text.Format(format, folder.c_str(), USERS_GUIDE_FILE_NAME);
+    MessageBox(text, "Help File Error", MB_OK | MB_ICONSTOP);
+}
 void CMainFrame::OnAbout()
 {
     CAboutDlg dialog;

@@ -249,6 +249,10 @@ private:
     void RunInNormalMode(const CString& component);
     // Synchronize and Convert: mode 1, the database closed, the conversion tool started with the parameters.
     void StartMigrex(LPCTSTR parameters);
+    // Starts a program of the start-up folder; a failed start is told with the shell's reason (FALSE).
+    BOOL StartProgram(const CString& program, LPCTSTR parameters);
+    // Advanced Edit/Delete: waits until the record editor has ended.
+    void WaitForRecordEditor(DWORD processId);
     // The table editors: mode 1, then the dialog.
     template <class TDialog>
     void RunTableEditor();

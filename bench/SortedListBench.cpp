@@ -23,6 +23,8 @@
 #include "platform/ui/Afxwin.h"
 #include "platform/ui/UiHooks.h"
 
+#include "bench/InterleavedArgs.h"
+
 namespace {
 
 std::vector<CString> Names(int count, bool shuffled)
@@ -117,12 +119,7 @@ BENCHMARK(BM_QtComboBoxOfSortedNames)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(
 
 int main(int argc, char** argv)
 {
-    // Interleaved, repeated runs with their median by default; the command line can change them.
-    std::vector<char*> args{argv[0]};
-    std::string defaults[] = {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=5",
-                              "--benchmark_report_aggregates_only=true"};
-    for (std::string& option : defaults) args.push_back(option.data());
-    args.insert(args.end(), argv + 1, argv + argc);
+    std::vector<char*> args = tav::bench::InterleavedArgs(argc, argv, 5);
     int count = static_cast<int>(args.size());
     QApplication application(argc, argv);
     tav::ui::InitToolkit();

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/InterleavedArgs.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,13 +121,7 @@ BENCHMARK(BM_StartupWithStoredPrinters)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    // Interleaved, repeated runs with their median by default; the command line can change them.
-    std::vector<char*> args{argv[0]};
-    std::string defaults[] = {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=8",
-                              "--benchmark_report_aggregates_only=true"};
-    for (std::string& option : defaults)
-        args.push_back(option.data());
-    args.insert(args.end(), argv + 1, argv + argc);
+    std::vector<char*> args = tav::bench::InterleavedArgs(argc, argv, 8);
     int count = static_cast<int>(args.size());
     fs::create_directories(Folder());
     const std::string script = (Folder() / "expect-nothing.txt").string();

@@ -29,6 +29,14 @@ inline constexpr char MAIN_PROGRAM[] = "/Tavolen";
 inline constexpr char DELDUPS_ERROR_CONTEXT_KEY[] = "Delete Duplicates Error Context";
 inline constexpr char DELDUPS_ERROR_DESC_KEY[] = "Delete Duplicates Error Desc";
 inline constexpr char DEFAULT_COM_PORT[] = "COM1";
+// The end-of-editing signal between the main program and the record editor: 0 while it runs, 1 at its end.
+inline constexpr char SETUP_CONFIG_SECTION[] = "SETUP_CONFIG";
+inline constexpr char DB_ADV_EDIT_DELETE_EXIT_KEY[] = "DB_ADV_EDIT_DELETE_EXIT";
+// The files the record editor backed up (to their ".bak") before it opened them, besides the active
+// database: [DELETE_RECS] BackupCount and Backup1, Backup2, ...
+inline constexpr char DELETE_RECS_SECTION[] = "DELETE_RECS";
+inline constexpr char EDITOR_BACKUP_COUNT_KEY[] = "BackupCount";
+inline constexpr char EDITOR_BACKUP_KEY[] = "Backup%d";
 
 // Default exercise names, exercises 1 to 12
 inline constexpr const char* DEFAULT_EXERCISE_NAMES[12] = {

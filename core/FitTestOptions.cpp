@@ -1,5 +1,6 @@
 #include "core/FitTestOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 namespace {
 constexpr char kSection[] = "FitTestOptions";
 constexpr int kLabelLength = 10;
+constexpr int kMinCopies = 1;
+constexpr int kMaxCopies = 9;
 constexpr const char* kLabelKeys[4] = {"CUSTOM1LABEL", "CUSTOM2LABEL", "CUSTOM3LABEL", "CUSTOM4LABEL"};
 
 constexpr UINT IDC_SAVE_ALL = 596;
@@ -174,7 +177,8 @@ void CFitTestOptions::ReadIniOptions()
     m_options.nFitFactorWarningLevel = readInt("FTO_SUSPECT_FFLVL", 100000);
     m_options.nSaveOption = readInt("TY_SAVE_OPTIONS", 1);
     m_options.nPrintOption = readInt("TY_PRINT_OPTIONS", 2);
-    m_options.nReportCopies = readInt("FTO_APRINT_COPIES", 1);
+    // As many copies as the dialog's spin offers: an edited count never prints the report without end.
+    m_options.nReportCopies = std::clamp(readInt("FTO_APRINT_COPIES", 1), kMinCopies, kMaxCopies);
     m_options.nDateFormat = readInt("TY_DATE_FORMAT", 0);
     static constexpr const char* kLabelDefaults[4] = {CUSTOM1_DEFAULT, CUSTOM2_DEFAULT, CUSTOM3_DEFAULT, CUSTOM4_DEFAULT};
     for (int i = 0; i < 4; ++i) {
@@ -245,7 +249,7 @@ BOOL CFitTestOptions::OnInitDialog()
     static_cast<CEdit*>(GetDlgItem(IDC_SUSPECT_LEVEL))->LimitText(7);
     for (UINT id : IDC_LABEL_EDITS)
         static_cast<CEdit*>(GetDlgItem(static_cast<int>(id)))->LimitText(kLabelLength);
-    m_spinCopies.SetRange(1, 9);
+    m_spinCopies.SetRange(kMinCopies, kMaxCopies);
     ShowOptions();
     return TRUE;
 }
@@ -411,17 +415,39 @@ CString CFitTestOptions::GetDateFormatText() const
     }
 }
 
+namespace {
+// Where month, day and year stand in a date of the display format.
+struct DateFields {
+    int monthAt, dayAt, yearAt;
+};
+
+DateFields FieldsOfFormat(int format)
+{
+    switch (format) {
+    case 1:
+        return {3, 0, 6};
+    case 2:
+        return {5, 8, 0};
+    default:
+        return {0, 3, 6};
+    }
+}
+}  // namespace
+
 CTime CFitTestOptions::ParseDate(const CString& text) const
 {
-    static constexpr char kYearMessage[] = "Year value should be between 1970 and 2050!\r\nm=%d d=%d y=%d";
-    switch (m_options.nDateFormat) {
-    case 1:
-        return ParseDateAt(text, 3, 0, 6, kYearMessage);
-    case 2:
-        return ParseDateAt(text, 5, 8, 0, kYearMessage);
-    default:
-        return ParseDateAt(text, 0, 3, 6, kYearMessage);
-    }
+    const DateFields f = FieldsOfFormat(m_options.nDateFormat);
+    return ParseDateAt(text, f.monthAt, f.dayAt, f.yearAt,
+                       "Year value should be between 1970 and 2050!\r\nm=%d d=%d y=%d");
+}
+
+BOOL CFitTestOptions::IsShownDate(const CString& text) const
+{
+    const DateFields f = FieldsOfFormat(m_options.nDateFormat);
+    const int month = FieldValue(text, f.monthAt, 2), day = FieldValue(text, f.dayAt, 2);
+    const int year = FieldValue(text, f.yearAt, 4);
+    if (year < 1970 || year > 2050 || month < 1 || month > 12 || day < 1 || day > 31) return FALSE;
+    return FormatDate(CTime(year, month, day, 0, 0, 0, -1)) == text;
 }
 
 CTime CFitTestOptions::ParseDateMDY(const CString& text) const

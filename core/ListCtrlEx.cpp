@@ -117,7 +117,7 @@ void CListCtrlEx::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* pDC = lpDrawItemStruct->hDC;
     const int nItem = static_cast<int>(lpDrawItemStruct->itemID);
     const UINT state = GetItemState(nItem, 0xFFFFFFFF);
-    const CString label = GetItemText(nItem, 0).Left(kMaxText);
+    const CString label = GetItemText(nItem, 0).LeftChars(kMaxText);
     const bool focus = GetFocus() == this;
     const bool selected = ((state & LVIS_SELECTED) && (focus || (GetStyle() & LVS_SHOWSELALWAYS))) ||
                           (state & LVIS_DROPHILITED);
@@ -147,7 +147,7 @@ void CListCtrlEx::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     for (int nColumn = 1; GetColumn(nColumn, &column); ++nColumn) {
         columnRect.left = columnRect.right;
         columnRect.right += column.cx;
-        const CString text = GetItemText(nItem, nColumn).Left(kMaxText);
+        const CString text = GetItemText(nItem, nColumn).LeftChars(kMaxText);
         const CString shown = MakeShortString(pDC, text, column.cx, kColumnMargin);
         UINT justify = DT_LEFT;
         if (shown == text) {

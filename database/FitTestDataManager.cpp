@@ -60,6 +60,12 @@ CString CutAtComma(CString& rest)
     if (comma >= 0) rest = rest.Mid(comma + 1);
     return piece;
 }
+
+CString DateLiteral(const CTime& date)
+{
+    const CString mdy = FormatDateMDY(date);
+    return mdy.IsEmpty() ? mdy : "#" + mdy + "#";
+}
 }  // namespace
 
 CFitTestDataManager::CFitTestDataManager()
@@ -145,6 +151,7 @@ BOOL CFitTestDataManager::BuildNameList()
 {
     try {
         m_NameList.clear();
+        m_StoredDates.clear();
         CFitTestNameSet names(m_pDatabase);
         names.m_strSort = m_texts.sort;
         names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
@@ -155,8 +162,13 @@ BOOL CFitTestDataManager::BuildNameList()
                 shownDate = names.m_TESTDATE;
                 shown = Host().FormatDate(shownDate);
             }
-            m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER, shown,
-                                                     names.m_DESCRIPT, names.m_TESTTIME));
+            // A test date that is no date (another tool wrote it) is listed as it stands.
+            CString stored;
+            if (names.m_TESTDATE.GetTime() == 0) names.GetFieldValue("TESTDATE", stored);
+            if (!stored.IsEmpty()) m_StoredDates.insert(stored);
+            m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER,
+                                                     stored.IsEmpty() ? shown : stored, names.m_DESCRIPT,
+                                                     names.m_TESTTIME));
         }
         return TRUE;
     } catch (CDBException* e) {
@@ -172,7 +184,7 @@ CString CFitTestDataManager::FormatNameListEntry(const CString& lastName, const 
     return lastName + ", " + firstName + ", " + id + ", " + date + ", " + description + ", " + testTime;
 }
 
-void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p)
+void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate)
 {
     p->Person.LASTNAME = CutAtComma(entry);
     entry.TrimLeft();
@@ -185,11 +197,28 @@ void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p)
     p->DESCRIPT = CutAtComma(entry).Trim();
     entry.Trim();
     p->TESTTIME = entry;
-    p->TESTDATE = Host().ParseDate(date);
+    if (pStoredDate) pStoredDate->Empty();
+    if (m_StoredDates.count(date) == 0) {
+        p->TESTDATE = Host().ParseDate(date);
+        return;
+    }
+    p->TESTDATE = CTime();
+    if (pStoredDate) *pStoredDate = date;
 }
 
-TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstName, CString id, const CString& date,
-                                                CString description, CString testTime)
+TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(const CString& entry, CString& storedDate)
+{
+    RefreshLinks();
+    TY_FITTEST key;
+    ParseNameListEntry(entry, &key, &storedDate);
+    OpenDatabase();
+    TY_FITTEST* found = FindByKey(key, storedDate);
+    CloseDatabase();
+    return found;
+}
+
+TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstName, CString id,
+                                                const CString& dateLiteral, CString description, CString testTime)
 {
     RefreshLinks();
     if (lastName.IsEmpty() || firstName.IsEmpty() || id.IsEmpty()) return nullptr;
@@ -198,8 +227,8 @@ TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstN
         sql.Format("SELECT * FROM Fittest WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s')",
                    SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(id).c_str());
         CString more;
-        if (!date.IsEmpty()) {
-            more.Format(" AND (TESTDATE = #%s#)", date.c_str());
+        if (!dateLiteral.IsEmpty()) {
+            more.Format(" AND (TESTDATE = %s)", dateLiteral.c_str());
             sql += more;
             if (!description.IsEmpty() || !testTime.IsEmpty()) {
                 more.Format(" AND (DESCRIPT = '%s')", SqlText(description).c_str());
@@ -224,10 +253,11 @@ TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstN
     }
 }
 
-TY_FITTEST* CFitTestDataManager::FindByKey(const TY_FITTEST& key)
+TY_FITTEST* CFitTestDataManager::FindByKey(const TY_FITTEST& key, const CString& storedDate)
 {
-    return GetFitTestData(key.Person.LASTNAME, key.Person.FIRSTNAME, key.Person.IDNUMBER, FormatDateMDY(key.TESTDATE),
-                          key.DESCRIPT, key.TESTTIME);
+    const CString date = storedDate.IsEmpty() ? DateLiteral(key.TESTDATE) : "'" + CString(SqlText(storedDate)) + "'";
+    return GetFitTestData(key.Person.LASTNAME, key.Person.FIRSTNAME, key.Person.IDNUMBER, date, key.DESCRIPT,
+                          key.TESTTIME);
 }
 
 TY_FITTEST* CFitTestDataManager::GetFitTestForPerson(const TY_PERSON* pPerson, const CTime& testDate,
@@ -237,7 +267,7 @@ TY_FITTEST* CFitTestDataManager::GetFitTestForPerson(const TY_PERSON* pPerson, c
     if (!pPerson) return nullptr;
     OpenDatabase();
     TY_FITTEST* found = GetFitTestData(pPerson->LASTNAME, pPerson->FIRSTNAME, pPerson->IDNUMBER,
-                                       FormatDateMDY(testDate), respirator, testTime);
+                                       DateLiteral(testDate), respirator, testTime);
     CloseDatabase();
     return found;
 }
@@ -256,9 +286,10 @@ BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEn
     RefreshLinks();
     TY_FITTEST scratch;
     CopyFitTestEntry(&scratch, *p);
-    if (!oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p);
+    CString storedDate;
+    if (!oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p, &storedDate);
     return RunOperation({"BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n%s"}, [&] {
-        if (!FindByKey(*p)) return Refuse({});
+        if (!FindByKey(*p, storedDate)) return Refuse({});
         CopyFitTestEntry(p, scratch);
         return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); });
     });

@@ -3,6 +3,7 @@
 // stored test by its key and loads it into the current fit test, rewrites or deletes a stored test,
 // lists all tests, gives column values, renames the custom labels and computes the past-due list.
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "database/DataManager.h"
@@ -48,7 +49,11 @@ public:
     std::vector<CString> GetNameList() const { return m_NameList; }
     static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
                                        const CString& date, const CString& description, const CString& testTime);
-    void ParseNameListEntry(CString entry, TY_FITTEST* p);
+    // The key of a list entry. A test date that is no date (another tool wrote it) is listed as its
+    // stored text: then p->TESTDATE is empty and pStoredDate receives that text.
+    void ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate = nullptr);
+    // Loads the test a list entry names into the current test; storedDate as ParseNameListEntry gives it.
+    TY_FITTEST* GetFitTestForListEntry(const CString& entry, CString& storedDate);
 
     // Row to current record and back, and a copy of all 96 members of the current row.
     void CopyRecordToEntry();
@@ -64,10 +69,11 @@ public:
 private:
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();
-    TY_FITTEST* GetFitTestData(CString lastName, CString firstName, CString id, const CString& date,
+    // dateLiteral: "#date#", the quoted stored text of a date that is no date, or empty for any date.
+    TY_FITTEST* GetFitTestData(CString lastName, CString firstName, CString id, const CString& dateLiteral,
                                CString description, CString testTime);
-    // The look-up of p's key (given as it is).
-    TY_FITTEST* FindByKey(const TY_FITTEST& key);
+    // The look-up of p's key (given as it is); storedDate, when given, stands for its test date.
+    TY_FITTEST* FindByKey(const TY_FITTEST& key, const CString& storedDate = CString());
     // The look-up of the row holding exactly the entry's values, the set left on it (the table open).
     BOOL FindEntryRow(const TY_FITTEST& entry);
     // In one transaction on the shared connection: the copies removed, and with bStore the current
@@ -76,5 +82,7 @@ private:
     BOOL ChangePrintCopies(BOOL bStore);
 
     std::vector<CString> m_NameList;
+    // The test dates the list shows as their stored text.
+    std::set<CString> m_StoredDates;
     TY_FITTEST* m_pCurFitTest = nullptr;
 };

@@ -97,6 +97,15 @@ void CDBExportCSV::OnExport()
 {
     CWaitCursor wait;
     if (!ReadAndCheckFields(nullptr)) return;
+    const int slash = m_strDestination.ReverseFind('/');
+    const CString fileName = m_strDestination.Mid(slash + 1);
+    // The text driver reads "#" in a name without a dot as the dot before the extension, so it would
+    // write another file than the one chosen.
+    if (fileName.Find('#') >= 0 && fileName.Find('.') < 0) {
+        AfxMessageBox("A CSV file name that contains \"#\" needs an extension, such as \".csv\".\r\nChoose another "
+                      "destination file.");
+        return;
+    }
     if (PathFileExists(m_strDestination) &&
         AskOverwrite("Destination file already exists. Overwrite it?\r\n\nOnly one table can be stored in each CSV file.",
                      "convert to CSV") != IDOK)
@@ -104,8 +113,6 @@ void CDBExportCSV::OnExport()
     WriteSetting("Destination", m_strDestination);
     WriteSetting("Source", m_strSource);
     WriteSetting("SourceTable", m_strTable);
-    const int slash = m_strDestination.ReverseFind('/');
-    const CString fileName = m_strDestination.Mid(slash + 1);
     const CString folder = slash == 0 ? CString("/") : m_strDestination.Left(std::max(slash, 0));
     try {
         CDaoDatabase db;

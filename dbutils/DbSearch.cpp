@@ -305,7 +305,7 @@ void CDbSearch::OnChangeSearchText()
 {
     if (m_bShowing) return;
     GetDlgItemText(IDC_SEARCH_TEXT, m_strSearchText);
-    m_strSearchText = m_strSearchText.Left(kMaxText);
+    m_strSearchText = m_strSearchText.LeftChars(kMaxText);
     const int column = FindChosenColumn();
     m_nIndex = -1;
     if (column != -1) {

@@ -281,16 +281,14 @@ void CFitTestDataDlg::SelectionChanged()
     const CString selected = SelectedText(IDC_RECORD_LIST);
     if (selected.IsEmpty())
         return;
-    TY_FITTEST key;
-    m_pFitTestMgr->ParseNameListEntry(selected, &key);
-    ShowFound(m_pFitTestMgr->GetFitTestForPerson(&key.Person, key.TESTDATE, key.DESCRIPT, key.TESTTIME) != nullptr,
-              selected);
+    ShowFound(m_pFitTestMgr->GetFitTestForListEntry(selected, m_strStoredDate) != nullptr, selected);
 }
 
 void CFitTestDataDlg::ShowStoredTest()
 {
     // Its own row, not the first of its key: another test of the person and respirator may have been
     // stored in the same minute.
+    m_strStoredDate.Empty();
     ShowFound(m_pFitTestMgr->LoadStoredEntry(*m_pFitTest), SelectedText(IDC_RECORD_LIST));
 }
 
@@ -316,7 +314,7 @@ void CFitTestDataDlg::ShowRecord()
     m_strFirstName = p.FIRSTNAME;
     m_strCompany = p.COMPANY;
     m_strLocation = p.LOCATION;
-    m_strTestDate = m_pOptions->FormatDate(r.TESTDATE);
+    m_strTestDate = m_strStoredDate.IsEmpty() ? m_pOptions->FormatDate(r.TESTDATE) : m_strStoredDate;
     m_strTestTime = r.TESTTIME;
     m_strDueDate = m_pOptions->FormatDate(r.DUEDATE);
     m_strMaskSize = r.MASKSIZE;

@@ -58,6 +58,8 @@ private:
     BOOL m_bChanged = FALSE;
     BOOL m_bKeyChanged = FALSE;
     CString m_strSelected;
+    // The shown test's date as stored when that is no date (another tool wrote it), else empty.
+    CString m_strStoredDate;
     std::vector<CString> m_nameList;
 
     CString m_strIdNumber;

@@ -344,7 +344,7 @@ BOOL CProtocolDlg::CollectControls()
     CString name = m_strNameText;
     name.MakeUpper();
     m_pOptions->RemoveCommas(name, 0);
-    if (name.GetLength() > kNameLength) {
+    if (name.GetCharCount() > kNameLength) {
         AfxMessageBox("Protocol name cannot exceed 25 characters");
         return FALSE;
     }

@@ -122,9 +122,9 @@ CString CSelectRespiratorDlg::BuildAutoDescription(CString manufacturer, CString
     const auto build = [&] { return manufacturer + " " + model + " " + style + " [" + passLevel + "]"; };
     CString description = build();
     for (CString* part : {&manufacturer, &model, &style}) {
-        if (description.GetLength() <= kDescriptionLength)
+        if (description.GetCharCount() <= kDescriptionLength)
             break;
-        *part = part->Left(kCutLength);
+        *part = part->LeftChars(kCutLength);
         description = build();
     }
     return description;
@@ -397,8 +397,9 @@ void CSelectRespiratorDlg::OnChangeDescription()
         UpdateFields(FALSE);
     }
     m_strManualDesc = m_strDescription;
-    if (m_strDescription.GetLength() > kDescriptionLength) {
-        m_strDescription.Delete(kDescriptionLength, 1);
+    if (m_strDescription.GetCharCount() > kDescriptionLength) {
+        const int at = m_strDescription.LeftChars(kDescriptionLength).GetLength();
+        m_strDescription.Delete(at, m_strDescription.LeftChars(kDescriptionLength + 1).GetLength() - at);
         UpdateFields(FALSE);
     }
     FieldChanged();

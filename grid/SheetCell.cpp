@@ -169,6 +169,8 @@ int CSheetCell::MergeFrom(const CSheetCell* pOther) { return CopyProperties(pOth
 int CSheetCell::SetText(const CString& text)
 {
     m_strText = text;
+    if (s_bUpperCase)
+        m_strText.MakeUpper();
     m_nDataType = SC_TYPE_TEXT;
     if (text.IsEmpty())
         m_dwMask &= ~SC_VALUE;
@@ -270,8 +272,11 @@ const char* CSheetCell::GetDisplayText()
 {
     if (!(m_dwMask & SC_VALUE))
         return nullptr;
-    if (m_nDataType != SC_TYPE_NUMBER)
+    if (m_nDataType != SC_TYPE_NUMBER) {
+        if (s_bUpperCase)
+            m_strText.MakeUpper();
         return m_strText.c_str();
+    }
     CString plain;
     if (m_dwMask & SC_DECIMALS) {
         CString format;

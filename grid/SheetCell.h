@@ -77,6 +77,7 @@ public:
     int MergeInto(CSheetCell* pOther) const;
     int MergeFrom(const CSheetCell* pOther);
 
+    // Stores the text, upper-cased when the program's cells are upper case.
     int SetText(const CString& text);
     int SetNumber(double value);
     int SetDataType(short type);
@@ -105,8 +106,13 @@ public:
 
     int GetText(CString& text);
     int GetTextLength();
-    // The text as shown (numbers formatted and cached); null when the cell has no value.
+    // The text as shown (numbers formatted and cached, texts upper-cased when the program's cells
+    // are upper case); null when the cell has no value.
     const char* GetDisplayText();
+    // The record editor's cells: every text set, shown and written back is upper case (letters with
+    // no single upper-case form stay as they are). Off by default; one setting for the program.
+    static void SetUpperCaseTexts(bool bUpper) { s_bUpperCase = bUpper; }
+    static bool IsUpperCaseTexts() { return s_bUpperCase; }
     double GetNumber() const;
     bool GetBool() const;
     const char* GetLabel() const;
@@ -137,6 +143,7 @@ public:
     static int ParseLocaleNumber(const char* text, double* pValue);
 
 private:
+    static inline bool s_bUpperCase = false;
     DWORD m_dwMask = 0;
     CSheetCellReadHook* m_pReadHook = nullptr;
     CSheetCell* m_pStyleCell = nullptr;

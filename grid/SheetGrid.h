@@ -302,6 +302,30 @@ public:
     // The drop target, which the owner registers for the cell area to take drops.
     CSheetDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
 
+    // --- Record editing through a sheet's data source ------------------------------------------
+    // Rows: 1 for a bad row; else the source's result (0: the grid changed its row count with it).
+    int InsertRow(int row);
+    int AppendRow();
+    int DeleteRow(int row);
+    // Sorts through the current sheet's source by displayed columns; flags SDS_SORT_ASC or _DESC.
+    int SortByColumn(int col, int flags);
+    int SortByColumns(int* cols, int count, int flags);
+    // Sheet options: the current cell in the highlight colours (mode bit 2), whole-row current
+    // cell with its frame extent, multi-selection, the popup menu; 1 for a bad mode.
+    int SetCurrentCellHighlight(int mode);
+    int SelectWholeRows(BOOL bOn, int extent);
+    int EnableMultiSelect(BOOL bOn);
+    int EnablePopupMenu(BOOL bOn) { m_pState->m_bPopupMenu = bOn ? 1 : 0; return 0; }
+    int RepaintRow(int row);
+    // The current sheet reads through the registered source (0: its own memory source); 1 for a bad index.
+    int UseDataSource(int index);
+    int GetDataSourceIndex() const;
+    // Column and row counts from the source: 1 without it, 2 when it has no columns.
+    int LoadFromDataSource(int index);
+    // Tabs: a new one (1 when 64 exist); selecting one raises OnSheetTabClicked (1 when no tab has the id).
+    int AddSheetTab(const CString& text, int id);
+    int SelectSheetTab(int id);
+
     int m_bRedraw = 1;
     // A window the owner keeps clear of the pending cell (none at first; the owner sets it).
     CWnd* m_pTrackingWnd = nullptr;

@@ -80,6 +80,7 @@ public:
     HCURSOR m_hSizeWE;
     HCURSOR m_hSizeNS;
     CSheetDataSource* m_pDataSource;
+    int m_nDataSourceIndex = 0;
     CSheetMemDataSource m_memSource;
     CSheetMultiSelect m_multiSelect;
     CWnd* m_pCellEdit = nullptr;

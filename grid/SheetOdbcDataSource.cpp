@@ -160,6 +160,118 @@ int CSheetOdbcDataSource::Open(const char* name, const char* sql, int, int openT
     return 0;
 }
 
+namespace {
+
+// The driver's state and message of the statement, in two boxes.
+void ShowStateAndMessage(HENV env, HDBC dbc, HSTMT stmt)
+{
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLCHAR message[SQL_MAX_MESSAGE_LENGTH] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLError(env, dbc, stmt, state, &native, message, sizeof message, &length);
+    AfxMessageBox(reinterpret_cast<char*>(state));
+    AfxMessageBox(reinterpret_cast<char*>(message));
+}
+
+}  // namespace
+
+int CSheetOdbcDataSource::GetTableList(CWnd* pParent)
+{
+    Close();
+    m_strConnect.Empty();
+    m_nTableCount = 0;
+    HENV env = nullptr;
+    HDBC dbc = nullptr;
+    if (!SQL_SUCCEEDED(SQLAllocEnv(&env))) {
+        AfxMessageBox("Probable memory allocation error in SQLAllocEnv");
+        return -1;
+    }
+    CDatabase database;  // closed last, after the handles are freed
+    struct FreeHandles {
+        HENV env;
+        HDBC& dbc;
+        bool connected = false;
+        ~FreeHandles()
+        {
+            if (connected) SQLDisconnect(dbc);
+            if (dbc) SQLFreeConnect(dbc);
+            SQLFreeEnv(env);
+        }
+    } handles{env, dbc};
+    const RETCODE allocated = SQLAllocConnect(env, &dbc);
+    if (!SQL_SUCCEEDED(allocated)) {
+        CSheetOdbcRecordset::ShowOdbcError(allocated, "SQLAllocConnect", env, nullptr, nullptr);
+        dbc = nullptr;
+        return -1;
+    }
+    SQLSetConnectOption(dbc, SQL_LOGIN_TIMEOUT, 5);
+    SQLCHAR completed[255] = {};
+    SQLSMALLINT length = 0;
+    SQLCHAR empty[] = "";
+    const RETCODE connected = SQLDriverConnect(dbc, pParent, empty, 0, completed, sizeof completed, &length,
+                                               SQL_DRIVER_COMPLETE);
+    if (!SQL_SUCCEEDED(connected))
+        return connected;
+    handles.connected = true;
+    const CString connect = CString("ODBC;") + reinterpret_cast<char*>(completed);
+    try {
+        database.OpenEx(connect, CDatabase::useCursorLib);
+    } catch (CDBException* e) {
+        return ShowDbError(e);
+    }
+    return ReadTables(env, dbc, connect);
+}
+
+int CSheetOdbcDataSource::ReadTables(HENV env, HDBC dbc, const CString& connect)
+{
+    HSTMT stmt = nullptr;
+    const RETCODE allocated = SQLAllocStmt(dbc, &stmt);
+    switch (allocated) {
+    case SQL_SUCCESS_WITH_INFO:
+        AfxMessageBox("SQLAllocStmt returned success with info");
+        ShowStateAndMessage(env, dbc, stmt);
+        break;
+    case SQL_NO_DATA: AfxMessageBox("SQLAllocStmt returned no data found"); break;
+    case SQL_INVALID_HANDLE: AfxMessageBox("SQLDriverConnect returned invalid handle"); break;
+    case SQL_ERROR:
+        AfxMessageBox("SQLAllocStmt returned sql error");
+        ShowStateAndMessage(env, dbc, stmt);
+        break;
+    default: break;
+    }
+    struct FreeStatement {
+        HSTMT stmt;
+        ~FreeStatement()
+        {
+            if (stmt) SQLFreeStmt(stmt, SQL_DROP);
+        }
+    } freeStatement{stmt};
+    SQLCHAR types[] = "'TABLE','VIEW','SYSTEM TABLE','GLOBAL TEMPORARY','LOCAL TEMPORARY','ALIAS','SYNONYM'";
+    const RETCODE listed = SQLTables(stmt, nullptr, 0, nullptr, 0, nullptr, 0, types, SQL_NTS);
+    if (listed != SQL_SUCCESS) {
+        CSheetOdbcRecordset::ShowOdbcError(listed, "SQLTables", env, dbc, stmt);
+        return listed;
+    }
+    SheetOdbcTable row = {};
+    SQLLEN lengths[5] = {};
+    SQLBindCol(stmt, 1, SQL_C_CHAR, row.qualifier, sizeof row.qualifier, &lengths[0]);
+    SQLBindCol(stmt, 2, SQL_C_CHAR, row.owner, sizeof row.owner, &lengths[1]);
+    SQLBindCol(stmt, 3, SQL_C_CHAR, row.name, sizeof row.name, &lengths[2]);
+    SQLBindCol(stmt, 4, SQL_C_CHAR, row.type, sizeof row.type, &lengths[3]);
+    SQLBindCol(stmt, 5, SQL_C_CHAR, row.remarks, sizeof row.remarks, &lengths[4]);
+    RETCODE fetched = SQLFetch(stmt);
+    if (fetched == SQL_ERROR || fetched == SQL_SUCCESS_WITH_INFO)
+        CSheetOdbcRecordset::ShowOdbcError(fetched, "SQLFetch", env, dbc, stmt);
+    if (SQL_SUCCEEDED(fetched))
+        m_strConnect = connect;
+    for (; SQL_SUCCEEDED(fetched) && m_nTableCount < kMaxTables; fetched = SQLFetch(stmt)) {
+        m_tables[m_nTableCount++] = row;
+        row = {};
+    }
+    return 0;
+}
+
 int CSheetOdbcDataSource::Close()
 {
     m_pRecordset.reset();

@@ -9,6 +9,17 @@
 #include "grid/SheetDataSource.h"
 #include "grid/SheetOdbcRecordset.h"
 
+class CWnd;
+
+// One table of a data source as the catalogue lists it (zero-terminated texts).
+struct SheetOdbcTable {
+    char qualifier[128];
+    char owner[128];
+    char name[128];
+    char type[128];
+    char remarks[255];
+};
+
 class CSheetOdbcDataSource : public CSheetDataSource {
 public:
     CSheetOdbcDataSource() = default;
@@ -38,6 +49,12 @@ public:
     // open; 1 when the connection or the record set did not open; a database error's code.
     int Open(const char* name, const char* sql, int reserved, int openType, int options, const char* user,
              const char* password);
+    // Lets the operator pick a data source in the data-source dialog (owned by the parent) and lists
+    // its tables; the source then opens on that data source. 0, or the ODBC or database error's code
+    // (the dialog's Cancel answers SQL_NO_DATA).
+    int GetTableList(CWnd* pParent);
+    int GetTableCount() const { return m_nTableCount; }
+    const SheetOdbcTable& GetTable(int index) const { return m_tables[index]; }
     CSheetOdbcRecordset* GetRecordset() const { return m_pRecordset.get(); }
     // The query of the open record set, as sorting last rewrote it.
     const CString& GetSQL() const { return m_strSQL; }
@@ -63,6 +80,10 @@ private:
     // The current record's fields again as stored, after a write that failed.
     void Refetch();
     static int ShowDbError(CDBException* e);
+    // Lists the tables of the connection into the table list; the connect string is kept when there are any.
+    int ReadTables(HENV env, HDBC dbc, const CString& connect);
+
+    static constexpr int kMaxTables = 100;
 
     CString m_strSQL;
     int m_nOpenType = CRecordset::dynaset;
@@ -70,4 +91,6 @@ private:
     int m_nCurrentRow = 0;
     std::unique_ptr<CDatabase> m_pDatabase;
     std::unique_ptr<CSheetOdbcRecordset> m_pRecordset;
+    unsigned short m_nTableCount = 0;
+    SheetOdbcTable m_tables[kMaxTables] = {};
 };

@@ -201,3 +201,54 @@ BOOL CSheetTabBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     SetCursor(m_bSizingEdge || m_bDragging ? s.m_hSizeWE : s.m_hArrow);
     return TRUE;
 }
+
+int CSheetTabBar::MeasureTab(const CString& text)
+{
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(&m_font);
+    const int width = dc.GetTextExtent(text).cx + 10;
+    dc.SelectObject(old);
+    return width;
+}
+
+int CSheetTabBar::AddTab(const CString& text, int id)
+{
+    if (m_nTabCount >= 64)
+        return 1;
+    SheetTab& tab = m_tabs[m_nTabCount];
+    tab.name = text;
+    tab.id = id;
+    tab.width = MeasureTab(text);
+    tab.text = GetSysColor(COLOR_WINDOWTEXT);
+    tab.back = GetSysColor(COLOR_BTNFACE);
+    tab.selectedText = RGB(0, 0, 0);
+    tab.selectedBack = RGB(255, 255, 255);
+    ++m_nTabCount;
+    CRect client;
+    GetClientRect(&client);
+    OnSize(0, client.Width(), client.Height());
+    return 0;
+}
+
+int CSheetTabBar::SelectTab(int id)
+{
+    int p = -5;
+    for (int i = 0; i < m_nTabCount; ++i) {
+        if (m_tabs[i].id != id) {
+            p += m_tabs[i].width;
+            continue;
+        }
+        m_nSelected = i;
+        p = std::max(p, 0);
+        CRect client;
+        GetClientRect(&client);
+        if (p < m_nScrollOffset)
+            m_nScrollOffset = p;
+        else if (p > m_nScrollOffset + client.Width() - (2 * m_tabs[i].width + 10))
+            m_nScrollOffset = p + 2 * m_tabs[i].width + 10 - client.Width();
+        m_nScrollOffset = std::min(m_nScrollOffset, m_nScrollLimit);
+        RepaintNow();
+        return 0;
+    }
+    return 1;
+}

@@ -35,6 +35,12 @@ public:
     virtual void RepaintNow();
     // The tab under a point of the client area, -1 when none.
     int TabAt(CPoint point) const;
+    // The width a tab needs for its text.
+    int MeasureTab(const CString& text);
+    // Appends a tab in the system's colours; 1 when 64 tabs exist.
+    int AddTab(const CString& text, int id);
+    // Makes the tab with the id current and scrolls it into view; 1 when no tab has the id.
+    int SelectTab(int id);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);

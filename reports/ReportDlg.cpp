@@ -122,7 +122,7 @@ void WriteInt(const CString& section, const CString& key, int value)
 
 CString ColumnAt(const std::vector<CString>& columns, int i)
 {
-    return i < static_cast<int>(columns.size()) ? columns[i] : CString();
+    return i >= 0 && i < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(i)] : CString();
 }
 
 // COUNT keys of a list: name0, name1, ... read with the table's columns as defaults.
@@ -308,7 +308,10 @@ void CReportDlg::LoadReportDefinition(const CString& name, int index)
 {
     const CString section = Section(index);
     CQueryManager& query = Query();
+    // The index names the list entry the definition belongs to; one that names none is its own.
     m_nReportIndex = ReadInt(section, "REPORT_INDEX", index);
+    if (m_nReportIndex < 0 || m_nReportIndex >= static_cast<int>(m_astrReportNames.size()))
+        m_nReportIndex = index;
     ReadText(section, "DB_PATH", "");
     m_strActiveDbPath = CDatabaseHost::Get().GetActiveDbPath();
     query.SetSelTable(ReadText(section, "DB_TABLE", ColumnAt(m_astrReportTables, index)));

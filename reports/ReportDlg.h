@@ -71,7 +71,8 @@ public:
     // The one-test statement of report 6; the date month first ("%02d/%02d/%4d").
     void SetSingleFitTestQuery(CString lastName, CString firstName, CString idNumber, const CString& testDate,
                                CString description, CString testTime);
-    // As SetSingleFitTestQuery with the date in the display format, then printed through a report view.
+    // As SetSingleFitTestQuery with the date in the display format, then printed through a report view. A
+    // test date that is no date (another tool stored it) is given as its stored text.
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
                             const CString& testDate, const CString& description, const CString& testTime);
     void PrintFitTestCard();
@@ -143,6 +144,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The one-test statement of report 6; dateLiteral "#date#" or the quoted stored text.
+    void SetSingleFitTestWhere(CString lastName, CString firstName, CString idNumber, const CString& dateLiteral,
+                               CString description, CString testTime);
     CListBox* ReportList() const { return static_cast<CListBox*>(GetDlgItem(IDC_REPORT_LIST)); }
     CListBox* Details() const { return static_cast<CListBox*>(GetDlgItem(IDC_DETAILS)); }
     void EnableButton(UINT nID, BOOL bEnable);

@@ -224,12 +224,18 @@ void CReportDlg::OnResetColumnWidths()
 void CReportDlg::SetSingleFitTestQuery(CString lastName, CString firstName, CString idNumber, const CString& testDate,
                                        CString description, CString testTime)
 {
+    // The date goes in as read back, so nothing but a date stands between the "#".
+    SetSingleFitTestWhere(lastName, firstName, idNumber, "#" + FormatDateMDY(Options().ParseDateMDY(testDate)) + "#",
+                          description, testTime);
+}
+
+void CReportDlg::SetSingleFitTestWhere(CString lastName, CString firstName, CString idNumber,
+                                       const CString& dateLiteral, CString description, CString testTime)
+{
     for (CString* value : {&lastName, &firstName, &idNumber, &description, &testTime})
         EscapeQuotes(*value);
-    // The date goes in as read back, so nothing but a date stands between the "#".
-    const CString date = FormatDateMDY(Options().ParseDateMDY(testDate));
     SetSingleFitTestSql("SELECT * FROM Fittest WHERE LASTNAME = '" + lastName + "' AND FIRSTNAME = '" + firstName +
-                        "' AND IDNUMBER = '" + idNumber + "' AND TESTDATE = #" + date + "#" + " AND DESCRIPT = '" +
+                        "' AND IDNUMBER = '" + idNumber + "' AND TESTDATE = " + dateLiteral + " AND DESCRIPT = '" +
                         description + "' AND TESTTIME = '" + testTime + "'");
 }
 
@@ -244,8 +250,14 @@ void CReportDlg::SetSingleFitTestSql(const CString& sql)
 void CReportDlg::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
                                     const CString& testDate, const CString& description, const CString& testTime)
 {
-    SetSingleFitTestQuery(lastName, firstName, idNumber, FormatDateMDY(Options().ParseDate(testDate)),
-                              description, testTime);
+    if (Options().IsShownDate(testDate)) {
+        SetSingleFitTestQuery(lastName, firstName, idNumber, FormatDateMDY(Options().ParseDate(testDate)), description,
+                              testTime);
+    } else {
+        CString stored = testDate;
+        EscapeQuotes(stored);
+        SetSingleFitTestWhere(lastName, firstName, idNumber, "'" + stored + "'", description, testTime);
+    }
     PrintThroughView();
 }
 

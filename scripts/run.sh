@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target Tavolen3 Migrex
+cmake --build build --target Tavolen3 Migrex Delvane
 RUN_DIR="${RUN_DIR:-$ROOT/run}"
 if [ ! -d "$RUN_DIR" ]; then
   mkdir -p "$RUN_DIR"
@@ -18,14 +18,18 @@ cd "$RUN_DIR"
 # PDF printers for printing without CUPS (see printers.ini); the printers of CUPS are listed too when it runs.
 [ -f "$RUN_DIR/printers.ini" ] || cp "$ROOT/share/printers.ini" "$RUN_DIR/printers.ini"
 # Shared files shipped after a run folder was made: the report definitions and the report language,
-# and the conversion tool's files (protocol template, daily-check table, military protocols and gas masks).
-for file in TavolenReport.ini EnglishLanguage.ini Protocol.mdb Daily.dbf USMIL_Protocol.mdb USMIL_GasMask.mdb; do
+# the conversion tool's files (protocol template, daily-check table, military protocols and gas masks)
+# and the user guide.
+for file in TavolenReport.ini EnglishLanguage.ini Protocol.mdb Daily.dbf USMIL_Protocol.mdb USMIL_GasMask.mdb \
+            Tavolen3UsersGuide.pdf; do
   [ -f "$RUN_DIR/$file" ] || cp "$ROOT/share/$file" "$RUN_DIR/$file"
 done
 # The main program starts Migrex from its start-up folder (the run folder); Migrex keeps its INI and
 # finds its files and the main program (for the duplicate removal) beside itself. So the current
 # build of Migrex is copied there, and Tavolen3 is linked there.
 cp -f "$ROOT/build/Migrex" "$RUN_DIR/Migrex"
+# The record editor, which Advanced Edit/Delete starts from the start-up folder and waits for.
+cp -f "$ROOT/build/Delvane" "$RUN_DIR/Delvane"
 ln -sfn "$ROOT/build/Tavolen3" "$RUN_DIR/Tavolen3"
 export TAVOLEN_PRINTERS="${TAVOLEN_PRINTERS:-$RUN_DIR/printers.ini}"
 

@@ -14,6 +14,7 @@ PACKAGES=(
   poppler-utils xvfb xauth x11-utils xdotool
   socat procps
   python3-xlrd libreoffice-calc-nogui
+  clang libclang-rt-dev
 )
 
 missing=()

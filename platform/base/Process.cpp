@@ -105,18 +105,21 @@ int Open(LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory)
         return SE_ERR_NOASSOC;
     if (!file || !*file)
         return SE_ERR_FNF;
-    const std::string name = file;
+    std::string name = file;
+    if (IsWebAddress(name))
+        return OpenWithDesktop(name, directory);
     if (directory && *directory) {
         struct stat dir {};
         if (::stat(directory, &dir) != 0 || !S_ISDIR(dir.st_mode))
             return SE_ERR_PNF;
+        // A relative file name is found in the folder given, where the program or document will run.
+        if (name[0] != '/')
+            name = std::string(directory) + "/" + name;
     }
-    if (IsWebAddress(name))
-        return OpenWithDesktop(name, directory);
     struct stat st {};
-    if (::stat(file, &st) != 0)
+    if (::stat(name.c_str(), &st) != 0)
         return SpawnErrorCode(errno);
-    if (S_ISREG(st.st_mode) && ::access(file, X_OK) == 0) {
+    if (S_ISREG(st.st_mode) && ::access(name.c_str(), X_OK) == 0) {
         std::vector<std::string> args{name};
         for (std::string& word : SplitParameters(parameters))
             args.push_back(std::move(word));

@@ -179,6 +179,30 @@ CString CString::Left(int count) const
     return Mid(0, count);
 }
 
+namespace {
+bool ContinuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Where the count characters from the position end: a character is its lead byte and the
+// continuation bytes after it (at most three).
+size_t AfterChars(const std::string& s, size_t at, int count)
+{
+    for (int n = 0; n < count && at < s.size(); ++n) {
+        const size_t lead = at++;
+        while (at < s.size() && at - lead < 4 && ContinuesCharacter(s[at])) ++at;
+    }
+    return at;
+}
+}  // namespace
+
+int CString::GetCharCount() const
+{
+    int count = 0;
+    for (size_t at = 0; at < m_s.size(); ++count) at = AfterChars(m_s, at, 1);
+    return count;
+}
+
+CString CString::LeftChars(int count) const { return CString(m_s.substr(0, AfterChars(m_s, 0, count))); }
+
 CString CString::Right(int count) const
 {
     count = Clamp(count);

@@ -32,6 +32,10 @@ public:
     std::string& str() { return m_s; }
 
     int GetLength() const { return static_cast<int>(m_s.size()); }
+    // Characters (Unicode code points) rather than bytes, for every limit a user or a column sets.
+    int GetCharCount() const;
+    // The first count characters, never cutting one in two.
+    CString LeftChars(int count) const;
     BOOL IsEmpty() const { return m_s.empty(); }
     void Empty() { m_s.clear(); }
     char GetAt(int index) const;

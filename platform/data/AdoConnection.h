@@ -31,9 +31,10 @@ public:
     // The file a Jet connect string names ("Data Source=").
     static CString DataSource(const CString& connect);
 
-private:
+    // The open engine; throws _com_error when the connection is closed.
     CEngineDatabase& Engine();
 
+private:
     std::unique_ptr<CDbaseFolder> m_dbase;
     std::unique_ptr<CEngineDatabase> m_engine;
 };

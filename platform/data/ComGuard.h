@@ -9,6 +9,6 @@ auto ComGuard(F&& call)
     try {
         return call();
     } catch (const CEngineError& e) {
-        throw _com_error(e.what());
+        throw _com_error(e.what(), E_FAIL, e.State());
     }
 }

@@ -91,30 +91,40 @@ private:
         return m_sector * (size_t{sector} + 1);
     }
 
+    // The offset of a sector that has not been read before: a chain or table that comes back to a
+    // sector is damaged, so nothing read grows beyond the file's size.
+    size_t FirstRead(uint32_t sector, std::vector<bool>& read) const
+    {
+        const size_t at = Offset(sector);
+        if (read[sector]) Damaged();
+        read[sector] = true;
+        return at;
+    }
+
     void ReadFat()
     {
+        std::vector<bool> read(m_sectors, false);
         std::vector<uint32_t> fatSectors;
         for (size_t i = 0; i < kHeaderDifat; ++i) fatSectors.push_back(Get32(m_file, 76 + 4 * i));
-        uint32_t difat = Get32(m_file, 68);
-        for (size_t guard = 0; difat != kEndOfChain && difat != kFreeSector; ++guard) {
-            if (guard > m_sectors) Damaged();
-            const size_t at = Offset(difat);
+        for (uint32_t difat = Get32(m_file, 68); difat != kEndOfChain && difat != kFreeSector;) {
+            const size_t at = FirstRead(difat, read);
             for (size_t i = 0; i + 1 < m_sector / 4; ++i) fatSectors.push_back(Get32(m_file, at + 4 * i));
             difat = Get32(m_file, at + m_sector - 4);
         }
         for (uint32_t sector : fatSectors) {
             if (sector == kFreeSector) continue;
-            const size_t at = Offset(sector);
+            const size_t at = FirstRead(sector, read);
             for (size_t i = 0; i < m_sector / 4; ++i) m_fat.push_back(Get32(m_file, at + 4 * i));
         }
     }
 
     std::string ReadChain(uint32_t sector, size_t size) const
     {
+        std::vector<bool> read(m_sectors, false);
         std::string out;
-        for (size_t guard = 0; sector != kEndOfChain && out.size() < size; ++guard) {
-            if (guard > m_sectors || sector >= m_fat.size()) Damaged();
-            out.append(m_file, Offset(sector), m_sector);
+        while (sector != kEndOfChain && out.size() < size) {
+            if (sector >= m_fat.size()) Damaged();
+            out.append(m_file, FirstRead(sector, read), m_sector);
             sector = m_fat[sector];
         }
         if (size != SIZE_MAX) {

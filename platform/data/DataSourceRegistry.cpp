@@ -39,6 +39,29 @@ BOOL CDataSourceRegistry::Find(const CString& dsn, Attributes& attributes)
     return TRUE;
 }
 
+std::vector<CString> CDataSourceRegistry::Names()
+{
+    std::lock_guard lock(g_mutex);
+    std::vector<CString> names;
+    for (const auto& [key, attributes] : Sources()) {
+        auto dsn = attributes.find("DSN");
+        names.push_back(dsn != attributes.end() && !dsn->second.IsEmpty() ? dsn->second : key);
+    }
+    return names;
+}
+
+namespace {
+CDataSourceRegistry::Prompt& ThePrompt()
+{
+    static CDataSourceRegistry::Prompt prompt;
+    return prompt;
+}
+}  // namespace
+
+void CDataSourceRegistry::SetPrompt(Prompt prompt) { ThePrompt() = std::move(prompt); }
+
+const CDataSourceRegistry::Prompt& CDataSourceRegistry::GetPrompt() { return ThePrompt(); }
+
 CDataSourceRegistry::Attributes CDataSourceRegistry::ParseConnectString(const CString& connect)
 {
     Attributes attributes;

@@ -16,6 +16,7 @@
 #include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/ExternalTable.h"
+#include "platform/data/JetFunctions.h"
 #include "platform/data/JetSql.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +55,10 @@ CEngineError MakeError(const std::string& message)
     if (StartsWith(message, "no such table: "))
         return CEngineError("The database engine cannot find the input table or query '" + message.substr(15) +
                             "'. Make sure it exists and that its name is spelled correctly.", "42S02");
+    if (StartsWith(message, "table ") && message.find(" already exists") != std::string::npos)
+        return CEngineError("Table '" + message.substr(6, message.find(" already exists") - 6) + "' already exists.", "42S01");
+    if (message.find("attempt to write a readonly database") != std::string::npos)
+        return CEngineError("Cannot update. Database or object is read-only.", "HY000");
     if (StartsWith(message, "no such column: "))
         return CEngineError("Too few parameters. Unknown field name '" + message.substr(16) + "'.", "07002");
     return CEngineError(message, "HY000");
@@ -233,6 +238,10 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "tav_date_differs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                DateDiffersFunction, nullptr, nullptr, nullptr);
+    RegisterJetFunctions(m_db);
+    // A name in double quotes is a name only: an unknown one is an error, never a text.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     m_key = FileKey(path);
     {
         std::lock_guard lock(g_openMutex);
@@ -417,10 +426,45 @@ std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string
     return snapshot;
 }
 
+CJetSql::ColumnKinds CEngineDatabase::Catalog()
+{
+    auto known = std::make_shared<std::map<std::string, std::vector<std::pair<std::string, char>>>>();
+    return [this, known](const std::string& table) {
+        auto it = known->find(table);
+        if (it != known->end()) return it->second;
+        std::vector<std::pair<std::string, char>> kinds;
+        for (const CEngineColumn& column : Columns(table.c_str())) kinds.emplace_back(column.name.str(), KindOf(column));
+        return known->emplace(table, kinds).first->second;
+    };
+}
+
+char CEngineDatabase::KindOf(const CEngineColumn& column)
+{
+    const CString& type = column.typeName;
+    if (type == "VARCHAR" || type == "LONGCHAR") return 'T';
+    if (type == "DATETIME") return 'D';
+    if (type == "INTEGER" || type == "SMALLINT" || type == "BYTE" || type == "DOUBLE" || type == "REAL" ||
+        type == "BIT" || type == "CURRENCY")
+        return 'N';
+    return 'B';
+}
+
+std::string CEngineDatabase::Translate(const CString& jetSql)
+{
+    const CJetSql::ColumnKinds catalog = Catalog();
+    CJetSql::Translation translation = CJetSql::TranslateFull(jetSql, &catalog);
+    if (!translation.external.empty()) throw CEngineError("Tables of another file cannot be reached here.", "42000");
+    return translation.sql;
+}
+
 int CEngineDatabase::Execute(const CString& jetSql)
 {
     if (CJetSql::ParseInto(jetSql).kind != CJetSql::Into::Kind::None) return RunWithExternal(jetSql);
-    return ExecuteNative(CJetSql::Translate(jetSql));
+    const CJetSql::ColumnKinds catalog = Catalog();
+    CJetSql::Translation translation = CJetSql::TranslateFull(jetSql, &catalog);
+    int changed = 0;
+    WithExternal(translation.external, [&] { changed = ExecuteNative(translation.sql); });
+    return translation.ddl ? 0 : changed;
 }
 
 CEngineResult CEngineDatabase::Query(const CString& jetSql)
@@ -429,7 +473,74 @@ CEngineResult CEngineDatabase::Query(const CString& jetSql)
         RunWithExternal(jetSql);
         return {};
     }
-    return QueryNative(CJetSql::Translate(jetSql));
+    const CJetSql::ColumnKinds catalog = Catalog();
+    CJetSql::Translation translation = CJetSql::TranslateFull(jetSql, &catalog);
+    CEngineResult result;
+    WithExternal(translation.external, [&] { result = QueryNative(translation.sql); });
+    return result;
+}
+
+// The files a statement reaches are attached under bound paths for the statement only.
+void CEngineDatabase::WithExternal(const std::vector<CString>& paths, const std::function<void()>& run)
+{
+    std::vector<std::unique_ptr<CEngineFileLock>> marks;
+    size_t attached = 0;
+    struct Detach {
+        CEngineDatabase* db;
+        size_t& count;
+        ~Detach()
+        {
+            for (size_t i = 0; i < count; ++i)
+                sqlite3_exec(db->m_db, ("DETACH DATABASE tav_ext" + std::to_string(i)).c_str(), nullptr, nullptr, nullptr);
+        }
+    } detach{this, attached};
+    for (const CString& path : paths) {
+        marks.push_back(MarkDatabaseFile(path));
+        DrainSnapshotsOf(FileKey(path));
+        RunNative("ATTACH DATABASE ? AS tav_ext" + std::to_string(attached), {path.str()});
+        ++attached;
+    }
+    run();
+}
+
+std::vector<long long> CEngineDatabase::QueryIntegers(const std::string& sql)
+{
+    DrainSnapshotsOf(m_key);
+    auto statement = Prepare(sql, {});
+    std::vector<long long> values;
+    int rc;
+    while ((rc = sqlite3_step(statement->stmt)) == SQLITE_ROW) values.push_back(sqlite3_column_int64(statement->stmt, 0));
+    if (rc != SQLITE_DONE) Fail();
+    return values;
+}
+
+long long CEngineDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+void CEngineDatabase::QueryKept(const std::string& sql, const std::vector<CEngineValue>& params,
+                                const std::function<void(const CEngineRow&)>& row)
+{
+    DrainSnapshotsOf(m_key);
+    sqlite3_stmt* stmt = PreparedFor(sql);
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset{stmt};
+    Bind(stmt, params);
+    CEngineRow values;
+    const int columns = sqlite3_column_count(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        values.Clear();
+        for (int i = 0; i < columns; ++i) {
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            if (text)
+                values.Append(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            else
+                values.AppendNull();
+        }
+        row(values);
+    }
+    if (rc != SQLITE_DONE) Fail();
 }
 
 std::vector<CString> CEngineDatabase::ColumnNamesOf(const std::string& schema, const CString& table)

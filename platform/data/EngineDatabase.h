@@ -2,6 +2,7 @@
 // One database file of the engine: an SQLite 3 file spoken to in the Jet dialect.
 // Every face of platform/data (ODBC, CDatabase/CRecordset, DAO) stands on this class.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "platform/base/String.h"
 #include "platform/data/Database.h"
+#include "platform/data/JetSql.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -95,11 +97,27 @@ public:
     // Runs one Jet statement that may return rows and gives all of them.
     CEngineResult Query(const CString& jetSql);
 
+    // A Jet statement in the engine's SQL, checked against this file's catalogue (Jet's errors for
+    // unknown verbs and mismatched comparisons). Throws CEngineError.
+    std::string Translate(const CString& jetSql);
+    // The catalogue the translation checks comparisons against.
+    CJetSql::ColumnKinds Catalog();
+    static char KindOf(const CEngineColumn& column);
+
     // Native statements with bound parameters (no Jet translation).
     int ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params = {});
     CEngineResult QueryNative(const std::string& sql, const std::vector<CEngineValue>& params = {});
     // A native query whose rows are read as they are first reached; the first ones are read now.
     std::unique_ptr<CEngineSnapshot> OpenSnapshot(const std::string& sql, const std::vector<CEngineValue>& params = {});
+
+    // Runs a native query through a statement this connection keeps prepared, giving each row to the
+    // callback; the statement is reset afterwards, so that it holds nothing between calls.
+    void QueryKept(const std::string& sql, const std::vector<CEngineValue>& params,
+                   const std::function<void(const CEngineRow&)>& row);
+    // The first column of every row of a native query, as whole numbers.
+    std::vector<long long> QueryIntegers(const std::string& sql);
+    // The identity of the row this connection inserted last.
+    long long LastInsertRowId() const;
 
     void BeginTrans();
     void CommitTrans();
@@ -138,6 +156,7 @@ private:
     friend class CEngineSnapshot;
     struct Statement;
     int RunWithExternal(const CString& jetSql);
+    void WithExternal(const std::vector<CString>& paths, const std::function<void()>& run);
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.
     sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -243,7 +244,11 @@ std::string CExternalTable::CsvText(const CEngineResult& result)
 
 int CExternalTable::Export(const std::string& isam, const CString& path, const std::string& name, const CEngineResult& result)
 {
-    if (IsIsam(isam, "text")) return ExportText(path.str(), name, result);
-    if (IsIsam(isam, "excel 8.0")) return ExportSheet(path.str(), name, result);
+    try {
+        if (IsIsam(isam, "text")) return ExportText(path.str(), name, result);
+        if (IsIsam(isam, "excel 8.0")) return ExportSheet(path.str(), name, result);
+    } catch (const std::bad_alloc&) {
+        throw CEngineError("Not enough memory to export '" + name + "' to '" + path.str() + "'.");
+    }
     throw CEngineError("Could not find installable ISAM.");
 }

@@ -68,7 +68,10 @@ void CFieldExchange::Assign(const Field& field, const CEngineValue& value)
 void CFieldExchange::Assign(const Field& field, bool null, std::string_view view)
 {
     if (field.kind == Kind::Text) {
-        As<CString>(field.member).str().assign(view.data(), std::min(view.size(), static_cast<size_t>(field.maxLength)));
+        // The member takes at most maxLength characters.
+        CString& text = As<CString>(field.member);
+        text.str().assign(view);
+        if (view.size() > static_cast<size_t>(field.maxLength)) text = text.LeftChars(field.maxLength);
         return;
     }
     std::string value(view);

@@ -1,6 +1,9 @@
 #pragma once
 // The Jet dialect of SQL, translated in one place into the engine's SQL.
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -16,8 +19,36 @@ public:
         std::string select; // the SELECT that gives the rows, translated
     };
 
-    // Date literals, [names], "texts", DELETE *, TEXT(n)/DATETIME DDL and ALTER TABLE ADD/DROP.
+    // The columns of a table with their kinds ('T' text, 'N' number, 'D' date, 'B' other), for the
+    // type checks of comparisons; empty for an unknown table.
+    using ColumnKinds = std::function<std::vector<std::pair<std::string, char>>(const std::string& table)>;
+
+    struct Translation {
+        std::string sql;
+        std::vector<CString> external;  // files the statement reaches, to attach as tav_ext0, tav_ext1, ...
+        bool ddl = false;               // changes the schema: affects no records
+    };
+    // One Jet statement in the engine's SQL: only Jet's verbs; date literals, [names], "texts", the
+    // operators and functions of the dialect, LIKE patterns, TOP n [PERCENT], DELETE *, TEXT(n)/DATETIME
+    // DDL, ALTER TABLE ADD/DROP, tables of other files (T IN 'path', [;DATABASE=path].T). Throws
+    // CEngineError with Jet's text for what Jet refuses.
+    static Translation TranslateFull(const CString& jet, const ColumnKinds* catalog);
+    // The same without a catalogue, for a statement of the file itself.
     static std::string Translate(const CString& jet);
+
+    // A SELECT of plain columns (or *) of one table, with WHERE and ORDER BY at most: what a keyset
+    // record set opens by row identity. keySql gives the rows' identities in the statement's order.
+    struct SingleTable {
+        std::string table;
+        std::vector<std::string> columns;  // empty: all
+        std::string keySql;
+        double top = -1;  // TOP n: at most n rows (n percent of them with percent)
+        bool percent = false;
+    };
+    static std::optional<SingleTable> ParseSingleTable(const CString& jet, const ColumnKinds* catalog);
+    // The stored form of a date literal's text (#...#): mm/dd/yyyy, yyyy-mm-dd, dd-Mon-yyyy, each with
+    // an optional time, or a time alone; empty for an impossible date.
+    static std::string LiteralDate(const std::string& literal);
     // Recognises INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path' ['isam']] FROM ...
     static Into ParseInto(const CString& jet);
     // "mm/dd/yyyy[ hh:mm[:ss][ AM|PM]]" to the stored form "YYYY-MM-DD HH:MM:SS"; empty when not a date.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/data/DataSourceRegistry.h"
@@ -206,10 +207,17 @@ SQLRETURN Run(Stmt* s, const std::string& jet, const std::vector<CEngineValue>& 
         CJetSql::Into into = CJetSql::ParseInto(jet.c_str());
         if (into.kind != CJetSql::Into::Kind::None) {
             s->rowCount = s->dbc->engine->Execute(jet.c_str());
-        } else if (ReturnsRows(CJetSql::Translate(jet.c_str()))) {
-            s->result = s->dbc->engine->OpenSnapshot(CJetSql::Translate(jet.c_str()), params);
         } else {
-            s->rowCount = s->dbc->engine->ExecuteNative(CJetSql::Translate(jet.c_str()), params);
+            const CJetSql::ColumnKinds catalog = s->dbc->engine->Catalog();
+            const CJetSql::Translation translation = CJetSql::TranslateFull(jet.c_str(), &catalog);
+            if (!translation.external.empty())
+                throw CEngineError("Tables of another file cannot be reached here.", "42000");
+            if (ReturnsRows(translation.sql))
+                s->result = s->dbc->engine->OpenSnapshot(translation.sql, params);
+            else {
+                const int changed = s->dbc->engine->ExecuteNative(translation.sql, params);
+                s->rowCount = translation.ddl ? 0 : changed;  // a change of the schema affects no records
+            }
         }
         return SQL_SUCCESS;
     } catch (const CEngineError& e) {
@@ -321,13 +329,21 @@ SQLRETURN ConnectDbase(Dbc* d, const CString& connect, const CString& folder, SQ
 }
 }  // namespace
 
-SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
-                           SQLSMALLINT outMax, SQLSMALLINT* outLength, SQLUSMALLINT)
+SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
+                           SQLSMALLINT outMax, SQLSMALLINT* outLength, SQLUSMALLINT completion)
 {
     Dbc* d = As<Dbc>(dbc, SQL_HANDLE_DBC);
     if (!d) return SQL_INVALID_HANDLE;
     if (d->engine) return Error(d, "08002", "Connection name in use");
     CString connect = Text(in, inLength).c_str();
+    // The data-source dialog: asked for, or completing an empty text, with a window to own it.
+    const bool prompt = completion == SQL_DRIVER_PROMPT ||
+                        (completion != SQL_DRIVER_NOPROMPT && CString(connect).Trim().IsEmpty());
+    if (prompt && window && CDataSourceRegistry::GetPrompt()) {
+        std::optional<CString> chosen = CDataSourceRegistry::GetPrompt()(window);
+        if (!chosen) return SQL_NO_DATA;
+        connect = *chosen;
+    }
     try {
         CString folder;
         if (CDbaseFolder::IsDbaseConnect(connect, folder)) return ConnectDbase(d, connect, folder, out, outMax, outLength);

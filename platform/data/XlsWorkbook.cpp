@@ -239,8 +239,14 @@ public:
             if (type == kBoundSheet && body.size() >= 8) sheets.emplace_back(Get32(body, 0), ReadString(body, 6, 1).first);
         }
         if (!marked) NotOurs();
+        // The sheets follow the globals one after the other, as they are written: each record of the
+        // stream is read once, so the cells never outnumber what the file holds.
         CXlsWorkbook workbook;
-        for (const auto& [offset, name] : sheets) workbook.AddSheet(ReadSheet(offset, name));
+        for (const auto& [offset, name] : sheets) {
+            if (offset < at) NotOurs();
+            at = offset;
+            workbook.AddSheet(ReadSheet(at, name));
+        }
         return workbook;
     }
 
@@ -279,10 +285,10 @@ private:
         return {Utf8(text), at};
     }
 
-    CXlsWorkbook::Sheet ReadSheet(uint32_t offset, const std::string& name) const
+    // The sheet whose records start at the offset; the offset moves past its end.
+    CXlsWorkbook::Sheet ReadSheet(size_t& at, const std::string& name) const
     {
         CXlsWorkbook::Sheet sheet{name, {}};
-        size_t at = offset;
         ExpectBof(at, kWorksheet);
         for (;;) {
             auto [type, body] = Next(at);

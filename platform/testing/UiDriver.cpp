@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
@@ -126,6 +129,67 @@ void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
 {
     m_messageAnswers.push_back({textPart, answer, optional});
 }
+namespace {
+void SendKey(int key, const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if ((target = QApplication::focusWidget())) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+}  // namespace
+
+void UiDriver::TypeKeys(const CString& keys)
+{
+    static const std::pair<const char*, int> kNamed[] = {
+        {"{Down}", Qt::Key_Down},     {"{Up}", Qt::Key_Up},   {"{Enter}", Qt::Key_Return},
+        {"{Escape}", Qt::Key_Escape}, {"{Tab}", Qt::Key_Tab}, {"{Delete}", Qt::Key_Delete},
+    };
+    const QString text = QString::fromUtf8(keys.c_str());
+    for (int i = 0; i < text.size();) {
+        bool named = false;
+        for (const auto& [name, key] : kNamed)
+            if (text.mid(i).startsWith(QLatin1String(name))) {
+                SendKey(key, key == Qt::Key_Return ? QString("\r") : QString());
+                i += static_cast<int>(std::strlen(name));
+                named = true;
+                break;
+            }
+        if (named)
+            continue;
+        const QChar c = text[i++];
+        SendKey(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+    }
+}
+
+bool UiDriver::ClickAt(CWnd* mainWindow, const CString& path, int x, int y)
+{
+    QWidget* widget = mainWindow ? mainWindow->m_hWnd : nullptr;
+    for (const QString& id : QString::fromUtf8(path.c_str()).split('/'))
+        widget = widget ? widget->findChild<QWidget*>(id) : nullptr;
+    if (!widget)
+        return false;
+    const QPointF point(x, y);
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Each command runs from the main loop as a menu choice does, and the next one only once the one
 // before has returned, what it posted has run (with every dialog that opened) and no dialog is open.
 void UiDriver::RunCommand(CWinApp& app, size_t index)
@@ -170,6 +234,17 @@ void UiDriver::RunCommandStep(CWinApp& app, CommandExpectation& step)
         child->GetWindowText(title);
         Trace("close-child \"" + std::string(title.c_str()) + "\"");
         child->SendMessage(WM_CLOSE);
+        return;
+    }
+    if (step.kind == CommandExpectation::Keys) {
+        Trace("keys \"" + step.path.str() + "\"");
+        TypeKeys(step.path);
+        return;
+    }
+    if (step.kind == CommandExpectation::Click) {
+        Trace("click-main " + step.path.str() + " " + std::to_string(step.x) + " " + std::to_string(step.y));
+        if (!ClickAt(app.m_pMainWnd, step.path, step.x, step.y))
+            Fail("click-main: no window " + step.path.str() + " in the main window");
         return;
     }
     Trace("command " + std::to_string(step.id));
@@ -228,6 +303,16 @@ void UiDriver::PostCommandWhenRunning(UINT commandId, bool optional) { m_command
 void UiDriver::SnapshotMainWindowWhenRunning(const CString& path)
 {
     m_commands.push_back({0, false, false, CommandExpectation::Snapshot, path});
+}
+
+void UiDriver::TypeKeysWhenRunning(const CString& keys)
+{
+    m_commands.push_back({0, false, false, CommandExpectation::Keys, keys});
+}
+
+void UiDriver::ClickWhenRunning(const CString& path, int x, int y)
+{
+    m_commands.push_back({0, false, false, CommandExpectation::Click, path, x, y});
 }
 
 void UiDriver::CloseChildWindowWhenRunning() { m_commands.push_back({0, false, false, CommandExpectation::CloseChild, {}}); }

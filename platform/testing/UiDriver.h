@@ -116,6 +116,12 @@ public:
     // main window's active MDI child window as its close box does.
     void SnapshotMainWindowWhenRunning(const CString& path);
     void CloseChildWindowWhenRunning();
+    // Also in that sequence: keys typed into the window that has the focus ("{Down}", "{Up}",
+    // "{Enter}", "{Escape}", "{Tab}", "{Delete}" name keys; other characters are typed as they
+    // stand), and a left click at a point of a window of the main window, named by the path of
+    // control ids from the main window down ("23422/2": the part 2 of the window 23422).
+    void TypeKeysWhenRunning(const CString& keys);
+    void ClickWhenRunning(const CString& path, int x, int y);
 
     const std::vector<RecordedBox>& Messages() const { return m_messages; }
     const std::vector<std::string>& Failures() const { return m_failures; }
@@ -152,12 +158,13 @@ private:
         bool used = false;
     };
     struct CommandExpectation {
-        enum Kind { Command, Snapshot, CloseChild };
+        enum Kind { Command, Snapshot, CloseChild, Keys, Click };
         UINT id;
         bool optional = false;
         bool used = false;
         Kind kind = Command;
         CString path;
+        int x = 0, y = 0;
     };
 
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
@@ -172,6 +179,8 @@ private:
     std::vector<std::string> Pending(bool withOptional) const;
     static std::string Joined(const std::vector<std::string>& lines);
     void MarkAllUsed();
+    void TypeKeys(const CString& keys);
+    static bool ClickAt(CWnd* mainWindow, const CString& path, int x, int y);
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
     std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);

@@ -147,6 +147,18 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
             if (driver)
                 driver->SetStepTimeout(*n(1));
             current = nullptr;
+        } else if (verb == "keys") {
+            if (!Check(w.size() == 2 && !optional, line, "keys <text>", error))
+                return false;
+            if (driver)
+                driver->TypeKeysWhenRunning(w[1].c_str());
+            current = nullptr;
+        } else if (verb == "click-main") {
+            if (!Check(w.size() == 4 && n(2) && n(3) && !optional, line, "click-main <id/id...> <x> <y>", error))
+                return false;
+            if (driver)
+                driver->ClickWhenRunning(w[1].c_str(), *n(2), *n(3));
+            current = nullptr;
         } else if (verb == "command") {
             if (!Check(w.size() == 2 && n(1), line, "command <id>", error))
                 return false;
@@ -218,7 +230,15 @@ bool LoadUiScript(const std::string& text, UiDriver& driver, std::string& error)
 
 void UseUiScriptFromEnvironment()
 {
-    const char* path = std::getenv("TAVOLEN_UI_SCRIPT");
+    // A program started by another gets a script of its own: TAVOLEN_UI_SCRIPT_<program file name>
+    // before TAVOLEN_UI_SCRIPT, which it inherits from the program that started it.
+    char program[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    const std::string name = length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string();
+    const std::string own = "TAVOLEN_UI_SCRIPT_" + name.substr(name.rfind('/') + 1);
+    const char* path = std::getenv(own.c_str());
+    if (!path || !*path)
+        path = std::getenv("TAVOLEN_UI_SCRIPT");
     if (!path || !*path)
         return;
     std::ifstream file(path, std::ios::binary);

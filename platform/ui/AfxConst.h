@@ -388,6 +388,7 @@ constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F2 = 0x71;
+constexpr UINT VK_F5 = 0x74;
 constexpr UINT VK_F6 = 0x75;
 constexpr UINT VK_F12 = 0x7B;
 constexpr UINT VK_PAUSE = 0x13;

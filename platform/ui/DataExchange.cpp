@@ -220,7 +220,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
             combo->LimitText(nChars);
         return;
     }
-    if (value.GetLength() > nChars) {
+    if (value.GetCharCount() > nChars) {
         CString message;
         message.Format("Please enter no more than %d characters.", nChars);
         AfxMessageBox(message, MB_ICONEXCLAMATION);

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include "platform/base/CLocale.h"
+#include "platform/ui/DataSourceDialog.h"
 #include "platform/ui/DeferredIconStyle.h"
 #include "platform/ui/UiHooks.h"
 
@@ -82,6 +83,7 @@ void OnFocusChanged(QWidget* old, QWidget* now)
 
 void InitToolkit()
 {
+    InstallDataSourceDialog();
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
     // The toolkit spreads a wide fill (a long line, a gradient) over the threads of its pool. Our
     // windows are small enough that one helper does: a thread per processor, made at the first

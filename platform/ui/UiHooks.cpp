@@ -61,6 +61,19 @@ void PumpPendingEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void WaitPumpingEvents(int pollMs, const std::function<bool()>& done)
+{
+    while (!done()) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < pollMs) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QThread::msleep(20);
+        }
+    }
+}
+
 void PumpEventsFor(int milliseconds, const std::function<bool()>& done)
 {
     QElapsedTimer clock;

@@ -57,6 +57,10 @@ bool PostedMessagesPending();
 
 // Processes every pending event (input, timers, posted messages, painting) and returns.
 void PumpPendingEvents();
+// Processes events until done() holds, checking it about every pollMs milliseconds and sleeping in
+// between, so that a long wait costs almost no processor time. Windows keep painting; a caller that
+// wants no input meanwhile disables its windows first.
+void WaitPumpingEvents(int pollMs, const std::function<bool()>& done);
 // Processes events for up to the given time or until done() holds (for tests and scripts).
 void PumpEventsFor(int milliseconds, const std::function<bool()>& done = {});
 

@@ -2,11 +2,15 @@
 // rules of their update handlers, and Repair and Compact.
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
+#include <thread>
 
 #include "app/FitTestApp.h"
 #include "tests/support/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/base/Process.h"
+#include "platform/base/Profile.h"
+#include "grid/GridHost.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
@@ -224,8 +228,8 @@ TEST_F(MainFrameCommandsTest, DatabaseUtilitiesCloseTheSharedConnection)
     }
 }
 
-// Synchronize and Convert start the conversion tool of the start-up folder behind a closed database
-// and do not wait; a start that fails is told for both.
+// Synchronize and Convert start the conversion tool of the start-up folder in that folder, behind a
+// closed database, and do not wait; a start that fails is told for both.
 TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
 {
     const fs::path database = m_dir / "Fit.mdb";
@@ -236,7 +240,7 @@ TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
             ASSERT_TRUE(m_frame->SetActiveDatabase(database.c_str()));
             std::string started;
             SetShellFunction([&](LPCTSTR, LPCTSTR file, LPCTSTR params, LPCTSTR directory) {
-                started = std::string(file) + " " + params + (directory ? " in a folder" : "");
+                started = std::string(file) + " " + params + " in " + (directory ? directory : "the current folder");
                 return result;
             });
             tav::testing::UiDriver driver;
@@ -246,9 +250,157 @@ TEST_F(MainFrameCommandsTest, SynchronizeAndConvertStartTheConversionTool)
             Command(id);
             SetShellFunction(nullptr);
             ExpectDone(driver);
-            EXPECT_EQ(started, program + " " + parameters);
+            EXPECT_EQ(started, program + " " + parameters + " in " + m_dir.string());
             EXPECT_FALSE(m_frame->m_pDatabase && m_frame->m_pDatabase->IsOpen()) << id;
             EXPECT_EQ(m_frame->m_nMode, 1);
+        }
+    }
+}
+
+namespace {
+class AdvancedEditDeleteTest : public MainFrameCommandsTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameCommandsTest::SetUp();
+        m_database = m_dir / "Fit.mdb";
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_database);
+        ASSERT_TRUE(m_frame->SetActiveDatabase(m_database.c_str()));
+    }
+    // A stand-in for the record editor in the start-up folder: a script run in that folder.
+    void WriteEditor(const std::string& body)
+    {
+        const fs::path editor = m_dir / "Delvane";
+        std::ofstream(editor) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(editor, fs::perms::owner_all);
+    }
+    std::string Sql(const std::string& statement, const fs::path& database = {})
+    {
+        const std::string command =
+            "sqlite3 '" + (database.empty() ? m_database : database).string() + "' \"" + statement + "\"";
+        std::string out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
+        ::pclose(pipe);
+        return out;
+    }
+    int Signal() { return GetPrivateProfileInt("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", -1, m_ini.c_str()); }
+    static constexpr char kWarning[] = "This feature is for Advanced Users Only!";
+    static constexpr char kSave[] = "Do You want to Save All the Changes From this Advanced Edit/Delete session?";
+
+    fs::path m_database;
+};
+}  // namespace
+
+// The editor runs on the active database behind its backup: "No" at the end puts the backup back,
+// row for row; "Yes" keeps the changes and the backup. The wait also ends when the editor's process
+// ends without its signal, as a crash or a kill ends it.
+TEST_F(AdvancedEditDeleteTest, NoRestoresTheBackupAndYesKeepsTheChanges)
+{
+    // The editor changes the active database, and another file that it backs up and lists first.
+    const fs::path other = m_dir / "Other.mdb";
+    WriteEditor("sqlite3 Fit.mdb \"DELETE FROM Protocol; INSERT INTO People (LastName) VALUES ('ADDED')\"\n"
+                "cp Other.mdb Other.bak && sed -i 's#^BackupCount=0#BackupCount=1\\nBackup1=" + other.string() +
+                "#' Tavolen.ini\nsqlite3 Other.mdb \"DELETE FROM Protocol\"");
+    const std::string protocols = Sql("SELECT * FROM Protocol");
+    ASSERT_FALSE(protocols.empty());
+    const fs::path before = fs::current_path();
+    for (int answer : {IDNO, IDYES}) {
+        fs::copy_file(m_database, other, fs::copy_options::overwrite_existing);
+        fs::current_path(fs::temp_directory_path());  // the editor must still work in the start-up folder
+        tav::testing::UiDriver driver;
+        driver.OnMessage(kWarning, IDYES);
+        driver.OnMessage(kSave, answer);
+        Command(ID_UTILITIES_ADVANCED_EDIT);
+        ExpectDone(driver);
+        EXPECT_EQ(Signal(), 0) << "the editor never wrote its end";
+        EXPECT_TRUE(fs::exists(m_dir / "Fit.bak"));
+        EXPECT_EQ(Sql("SELECT * FROM Protocol"), answer == IDNO ? protocols : "");
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM People WHERE LastName = 'ADDED'"), answer == IDNO ? "0\n" : "1\n");
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM Protocol", other), answer == IDNO ? "4\n" : "0\n") << "the other file too";
+        EXPECT_EQ(m_frame->m_nMode, 1);
+        EXPECT_FALSE(m_frame->m_pDatabase && m_frame->m_pDatabase->IsOpen());
+    }
+    fs::current_path(before);
+}
+
+// The end signal ends the wait while the editor's process still runs; until then the frame takes no
+// input.
+TEST_F(AdvancedEditDeleteTest, TheEndSignalEndsTheWait)
+{
+    WriteEditor("exec sleep 60");
+    std::thread editor([&] {
+        while (Signal() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!IsShellProcessRunning(GetLastShellProcessId())) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(m_frame->IsWindowEnabled()) << "input is refused while the editor runs";
+        WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "1", m_ini.c_str());
+    });
+    tav::testing::UiDriver driver;
+    driver.OnMessage(kWarning, IDYES);
+    driver.OnMessage(kSave, IDYES);
+    Command(ID_UTILITIES_ADVANCED_EDIT);
+    editor.join();
+    ExpectDone(driver);
+    EXPECT_TRUE(IsShellProcessRunning(GetLastShellProcessId()));
+    ::kill(static_cast<pid_t>(GetLastShellProcessId()), SIGKILL);
+    EXPECT_TRUE(m_frame->IsWindowEnabled());
+}
+
+// No to the warning does nothing; a missing editor is told with the shell's reason and no wait.
+TEST_F(AdvancedEditDeleteTest, NoToTheWarningOrAMissingEditorEndsTheCommand)
+{
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage(kWarning, IDNO);
+        Command(ID_UTILITIES_ADVANCED_EDIT);
+        ExpectDone(driver);
+        EXPECT_FALSE(fs::exists(m_dir / "Fit.bak"));
+    }
+    tav::testing::UiDriver driver;
+    driver.OnMessage(kWarning, IDYES);
+    driver.OnMessage(("Could NOT Start Program.\r\nError: The specified file was not found.\r\nExpected Program "
+                      "Location:\r\n" + m_dir.string() + "/Delvane").c_str(), IDOK);
+    Command(ID_UTILITIES_ADVANCED_EDIT);
+    ExpectDone(driver);
+    EXPECT_TRUE(fs::exists(m_dir / "Fit.bak")) << "the backup stays";
+}
+
+// Help > Contents and F1 in a grid open the guide of the start-up folder through the desktop's
+// opener; a failed open names the file by the shell's result.
+TEST_F(MainFrameCommandsTest, HelpOpensTheUsersGuideOrSaysWhyNot)
+{
+    const std::string folder = m_dir.string();
+    const struct {
+        int result;
+        std::string text;
+    } cases[] = {
+        {42, ""},
+        {2, "File Not Found: " + folder + "\\Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
+        {3, "Path Not Found: " + folder + "\\Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
+        {11, "Bad Format : " + folder + "\\Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
+        {32, "Unable To Load " + folder + "\\Tavolen3UsersGuide.pdf File.\n\n Note:  You must have Acrobat Reader "
+             "installed correctly "},
+    };
+    for (const auto& c : cases) {
+        for (bool f1 : {false, true}) {
+            std::string opened;
+            SetShellFunction([&](LPCTSTR verb, LPCTSTR file, LPCTSTR, LPCTSTR directory) {
+                opened = std::string(verb) + " " + file + " in " + (directory ? directory : "");
+                return c.result;
+            });
+            tav::testing::UiDriver driver;
+            if (!c.text.empty()) driver.OnMessage(c.text.c_str(), IDOK);
+            if (f1)
+                static_cast<CGridHost*>(m_frame)->ShowHelp(0);
+            else
+                Command(ID_HELP_CONTENTS);
+            SetShellFunction(nullptr);
+            ExpectDone(driver);
+            EXPECT_EQ(opened, "open Tavolen3UsersGuide.pdf in " + folder);
+            if (!c.text.empty()) {
+                ASSERT_EQ(driver.Messages().size(), 1u);
+                EXPECT_EQ(driver.Messages()[0].caption, "Help File Error");
+            }
         }
     }
 }

@@ -185,6 +185,14 @@ TEST_F(FitTestOptionsTest, ReadsTheOptionsFromTheMainIniWithDefaults)
     m_options.ReadIniOptions();
     EXPECT_EQ(m_options.GetCustom4Name(), "\xC3\x84RZTEKAMME");
     EXPECT_EQ(m_options.GetCustom1Name(), "\xC3\x84\xC3\x96\xC3\x9C");
+
+    // A count of copies outside what the dialog offers is brought to its nearest bound.
+    for (auto [copies, read] : {std::pair{"-1", 1}, std::pair{"0", 1}, std::pair{"4", 4}, std::pair{"9", 9},
+                                std::pair{"2147483647", 9}}) {
+        WritePrivateProfileString("FitTestOptions", "FTO_APRINT_COPIES", copies, ini.c_str());
+        m_options.ReadIniOptions();
+        EXPECT_EQ(m_options.m_options.nReportCopies, read) << copies;
+    }
     std::remove(ini.c_str());
 }
 

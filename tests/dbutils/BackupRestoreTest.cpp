@@ -172,7 +172,8 @@ TEST_F(BackupRestoreTest, RestoreDialogAsksTwiceAndRestores)
 }
 
 // Backups and restores killed at random moments: the database is always whole, once one backup was
-// made there is always a whole .bak, and what a kill left is one work file per file at most.
+// made there is always a whole .bak, what a kill left are work files of their kinds' fixed names, and
+// a finished backup and restore leave none.
 TEST_F(BackupRestoreTest, KilledBackupsAndRestoresLeaveWholeFiles)
 {
     for (int i = 0; i < 300; ++i) AddPerson(db, "ROW");
@@ -184,18 +185,19 @@ TEST_F(BackupRestoreTest, KilledBackupsAndRestoresLeaveWholeFiles)
             CEngineDatabase::CheckFile(path.c_str());
             ASSERT_EQ(People(path), people) << round << " " << path;
         }
-        std::map<std::string, int> workFiles;  // per file, the work files beside it ("Fit.bak.copy-work")
+        // What a kill leaves are work files of the fixed names of their kinds, beside the file they are
+        // for (each reused and removed by the next work of its kind), with their journals.
         for (const std::string& name : FilesWithoutIni()) {
             if (name == "data/Fit.mdb" || name == "data/Fit.bak" || name == "data/Fit.obk" || name == "data/Fit.omd")
                 continue;
             const bool journal = name.ends_with("-journal");
             const std::string work = journal ? name.substr(0, name.size() - 8) : name;
-            ASSERT_TRUE(work.ends_with("-work")) << round << " " << name;
-            if (!journal)
-                ++workFiles[work.substr(0, work.rfind('.'))];
+            const std::string kind = work.substr(work.rfind('.') + 1);
+            ASSERT_TRUE(kind == "compact-work" || kind == "copy-work" || kind == "repair-work") << round << " " << name;
+            const std::string file = work.substr(0, work.rfind('.'));
+            ASSERT_TRUE(file == "data/Fit.mdb" || file == "data/Fit.bak" || file == "data/Fit.obk" || file == "data/Fit.omd")
+                << round << " " << name;
         }
-        for (const auto& [file, count] : workFiles)
-            ASSERT_EQ(count, 1) << round << " " << file;
     };
     KillAtRandomMoments(30, 80, [&] { CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()); }, check);
     KillAtRandomMoments(30, 80, [&] { CRestoreDatabase().RestoreFromBackup(bak.c_str(), db.c_str()); }, check);

@@ -164,6 +164,26 @@ TEST_F(ExportDialogTest, RefusesMissingFieldsAndTheSourceAsDestination)
     EXPECT_FALSE(fs::exists(app.m_strIniPath.str()));
 }
 
+// A file name with "#" and no dot, which the text driver would write under another name, is refused
+// with nothing written; with an extension it is written under the name chosen.
+TEST_F(ExportDialogTest, AFileNameWithAHashIsWrittenAsChosenOrRefused)
+{
+    driver.OnMessage("A CSV file name that contains \"#\" needs an extension, such as \".csv\".", IDOK);
+    driver.OnMessage(kCsvDone, IDOK);
+    driver.OnDialog(kCsvDialog)
+        .Select(kCsvTable, "People")
+        .Set(kCsvDestination, In("people#1").c_str())
+        .Click(kExport)
+        .Set(kCsvDestination, In("people#1.csv").c_str())
+        .Click(kExport)
+        .Click(kExit);
+    Run<CDBExportCSV>();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FIT.MDB", "people#1.csv"}));
+}
+
 // The chosen source gives its tables (Fittest chosen again) and names; a chosen destination is taken as it is.
 TEST_F(ExportDialogTest, BrowsingChoosesTheSourceAndTheDestination)
 {

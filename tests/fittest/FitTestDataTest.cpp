@@ -2,11 +2,12 @@
 #include "fittest/DefaultProtocolDlg.h"
 #include "fittest/FitTestDataDlg.h"
 #include "tests/fittest/FitTestFixture.h"
+#include "tests/support/Files.h"
 
 namespace {
 enum {
-    kDialog = 45, kList = 648, kLastName = 107, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
-    kPrintCard = 480, kSave = 1122, kExit = 1123,
+    kDialog = 45, kList = 648, kLastName = 107, kTestDate = 131, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
+    kPrintCard = 480, kPrintReport = 635, kSave = 1122, kExit = 1123,
 };
 
 class FitTestDataTest : public FitTestFixture {
@@ -29,6 +30,14 @@ protected:
         test.Exercise[0].EXERCISE = "NORMAL_BREATHING";
         test.Exercise[0].FITFACT = 150;
         ASSERT_TRUE(m_host.m_pFitTestMgr->AddNewEntry());
+    }
+    // Sets the TESTDATE of the named person's tests as another tool writes it.
+    void StoreTestDate(const char* lastName, const char* stored)
+    {
+        m_host.CloseDatabase();
+        const std::string sql = std::string("UPDATE Fittest SET TESTDATE = '") + stored + "' WHERE LASTNAME = '" +
+                                lastName + "';";
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(sql));
     }
     static void Run()
     {
@@ -87,7 +96,51 @@ TEST_F(FitTestDataTest, ASavedKeyFindsItsTestAgain)
     driver.OnMessage("LastName, First Name and ID Number are required fields", IDOK);
     Run();
     ExpectDone(driver);
-    EXPECT_EQ(Column("SELECT LASTNAME || '|' || PEOPNOTE FROM Fittest"), std::vector<std::string>{"MILLER JR|RECHECK"});
+    EXPECT_EQ(Column("SELECT LASTNAME & '|' & PEOPNOTE FROM Fittest"), std::vector<std::string>{"MILLER JR|RECHECK"});
+}
+
+// A test date another tool stored that is no date is listed as it stands; the test is found again,
+// shown, edited (its stored date kept) and printed like any other, and ordinary tests beside it too.
+TEST_F(FitTestDataTest, ATestWhoseStoredDateIsNoDateIsListedAsItStandsAndFound)
+{
+    const struct {
+        const char* lastName;
+        const char* stored;
+    } cases[] = {{"GARBAGE", "garbage"}, {"SLASHED", "3/3/2026"}, {"NUMBER", "46000"},
+                 {"IMPOSSIBLE", "2026-02-30 00:00:00"}};
+    AddTest("ADAMS", "09:00");
+    for (const auto& c : cases)
+        AddTest(c.lastName, "09:00");
+    for (const auto& c : cases)
+        StoreTestDate(c.lastName, c.stored);
+    const auto entry = [](const std::string& lastName, const std::string& date) {
+        return lastName + ", ANN, 7, " + date + ", M1 R2 HALF [100], 09:00";
+    };
+    tav::testing::UiDriver driver;
+    auto& steps = driver.OnDialog(kDialog);
+    for (const auto& c : cases) {
+        steps.Select(kList, entry(c.lastName, c.stored).c_str())
+            .Expect(kLastName, c.lastName)
+            .Expect(kTestDate, c.stored)
+            .Select(kList, entry("ADAMS", "05/06/2026").c_str())
+            .Expect(kLastName, "ADAMS")
+            .Expect(kTestDate, "05/06/2026");
+    }
+    steps.Select(kList, entry("GARBAGE", "garbage").c_str())
+        .Set(kNote, "RECHECK")
+        .Click(kSave)
+        .Set(kLastName, "GARBAGED")
+        .Click(kSave)
+        .Expect(kList, entry("GARBAGED", "garbage").c_str())
+        .Expect(kNote, "RECHECK")
+        .Snapshot(Shot("data-stored-date.png"))
+        .Click(kPrintReport);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT LASTNAME & '|' & TESTDATE & '|' & PEOPNOTE FROM Fittest WHERE PEOPNOTE = 'RECHECK'"),
+              std::vector<std::string>{"GARBAGED|garbage|RECHECK"});
+    EXPECT_EQ(m_host.m_printed,
+              std::vector<std::string>{"report of GARBAGED|ANN|7|garbage|M1 R2 HALF [100]|09:00"});
 }
 
 // Search opens the record picker on Fittest; the test chosen there is selected and shown. Cancel

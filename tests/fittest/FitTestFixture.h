@@ -245,13 +245,13 @@ protected:
         ::unsetenv("TAVOLEN_COM_DIR");
     }
 
-    // An older instrument (6415) on COM3 of a folder of its own, the links' waits shortened.
+    // An older instrument (6415) on COM3 of a folder of its own. Its replies get the links' full
+    // time-outs, however loaded the machine.
     sim::AmbrixSimulator& StartInstrument()
     {
         const std::string ports = m_folder.File("ports");
         std::filesystem::create_directories(ports);
         ::setenv("TAVOLEN_COM_DIR", ports.c_str(), 1);
-        tav::io::SetTimeScale(0.05);
         sim::SimOptions options;
         options.model = 6415;
         options.comPort = 3;

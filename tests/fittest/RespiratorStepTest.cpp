@@ -57,6 +57,16 @@ TEST(RespiratorDescription, IsBuiltFromTheFieldsAndCutToSixtyCharacters)
     const CString twenty(std::string(20, 'B').c_str());
     EXPECT_EQ(CSelectRespiratorDlg::BuildAutoDescription(forty, twenty, "FULL", "100").str(),
               std::string(15, 'A') + " " + std::string(20, 'B') + " FULL [100]");
+    // The limit and the cut count characters: a name of two-byte letters is cut whole, and only when
+    // the characters are too many.
+    CString umlauts, fifteen;
+    for (int i = 0; i < 25; ++i) umlauts += "\u00c4";
+    for (int i = 0; i < 15; ++i) fifteen += "\u00c4";
+    EXPECT_EQ(CSelectRespiratorDlg::BuildAutoDescription(umlauts, twenty, "FULL", "100"),
+              umlauts + " " + twenty + " FULL [100]");
+    const CString thirty(std::string(30, 'B').c_str());
+    EXPECT_EQ(CSelectRespiratorDlg::BuildAutoDescription(umlauts, thirty, "FULL", "100"),
+              fifteen + " " + thirty + " FULL [100]");
 }
 
 TEST(RespiratorN95Check, DecisionTable)

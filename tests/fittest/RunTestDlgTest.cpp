@@ -140,7 +140,7 @@ TEST_F(RunTestDlgTest, StopWhileAReadingIsAwaitedActsOnceTheReadingHasCome)
     // In a purge or sample every tick begins with a reading. (One state of a single tick would be
     // passed unseen when a loaded machine runs two ticks in one go.)
     ASSERT_TRUE(RunUntil([&] { return engine.m_nStep >= 2 && engine.m_nStep <= 5; }));
-    m_tcp->Steer("fault late 1 15");  // the next reading's reply keeps the link waiting
+    m_tcp->Steer("fault late 1 300");  // the next reading's reply keeps the link waiting
     bool stoppedInFlight = true;
     m_host.m_onWait = [&] {
         m_host.m_onWait = nullptr;

@@ -490,7 +490,9 @@ TEST_F(RunTestEngineTest, FastModeTicksEveryTenthOfASecond)
     EXPECT_EQ(m_view.m_periods.back(), CRunTestEngine::kFastPeriod);
     engine.SetFast(FALSE);
     engine.OnTimer();
-    EXPECT_EQ(m_view.m_periods.back(), CRunTestEngine::kNormalPeriod);
+    // The time the tick took beyond the fast period comes off the normal one.
+    EXPECT_GT(m_view.m_periods.back(), CRunTestEngine::kFastPeriod);
+    EXPECT_LE(m_view.m_periods.back(), CRunTestEngine::kNormalPeriod);
 }
 
 TEST_F(RunTestEngineTest, TwelveExercisesCloseWithoutABeep)

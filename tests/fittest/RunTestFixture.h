@@ -110,10 +110,10 @@ protected:
         m_host.m_fitTest.CLASS = bN95;
     }
 
-    // A newer instrument of the model over TCP, held by the host as the frame holds it.
+    // A newer instrument of the model over TCP, held by the host as the frame holds it; its replies get
+    // the link's full time-outs.
     sim::AmbrixSimulator& StartTcpInstrument(int model = 6420)
     {
-        tav::io::SetTimeScale(0.05);
         sim::SimOptions options;
         options.model = model;
         options.noisePercent = 0;

@@ -29,7 +29,8 @@ using tav::test::ReadFile;
 namespace {
 
 // The clock of the newer instrument's runs; the older one's stream runs on a slower one, so that a
-// loaded machine still reads each streamed concentration within the serial time-outs.
+// loaded machine still reads each streamed concentration within the serial time-outs. The links keep
+// their full time-outs: every reply of these runs must come.
 constexpr double kTcpScale = 0.01;
 constexpr double kSerialScale = 0.05;
 
@@ -62,7 +63,7 @@ protected:
         std::ofstream(dir / "ui.script") << script;
         const std::string binary = std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3";
         std::string env = "TAVOLEN_COM_DIR=ports TAVOLEN_TIME_SCALE=" + std::to_string(m_scale) +
-                          " TAVOLEN_IO_TIME_SCALE=0.05 TAVOLEN_PRINTERS=printers.ini TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen ";
+                          " TAVOLEN_IO_TIME_SCALE=1 TAVOLEN_PRINTERS=printers.ini TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen ";
         if (!m_sim->IsSerial())
             env += "TAVOLEN_AMBRIX_ADDRESS=127.0.0.1 TAVOLEN_AMBRIX_PORT=" + std::to_string(m_sim->TcpPort()) + " ";
         return "cd '" + dir.string() + "' && " + env + launch + " '" + binary + "' 2> trace.txt";

@@ -13,6 +13,7 @@
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/ui/DataSourceDialog.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -236,4 +237,55 @@ TEST_F(OdbcSourceTest, UserAndPasswordAreQuotedInTheConnectText)
     const std::string password = "x;DBQ=" + other;
     ASSERT_EQ(source.Open("GridPeople", "SELECT NAME FROM People", 0, 1, 0, "a}b;c", password.c_str()), 0);
     EXPECT_EQ(Column(0, 1), (std::vector<std::string>{"ADAMS"}));
+}
+
+// The tables of a data source picked in the data-source dialog: a registered one, or a database file
+// browsed for; the next Open uses the connection picked. Cancel lists nothing.
+TEST_F(OdbcSourceTest, ListsTheTablesOfTheDataSourcePickedInTheDialog)
+{
+    const std::string other = folder.File("other.mdb");
+    {
+        CDaoDatabase db;
+        db.Create(other.c_str());
+        db.Execute("CREATE TABLE Masks (MODEL TEXT(20) NULL)");
+        db.Execute("CREATE TABLE Sites (CITY TEXT(20) NULL)");
+        db.Execute("INSERT INTO Masks (MODEL) VALUES ('M1')");
+        db.Close();
+    }
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "p", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+    auto tables = [this] {
+        std::vector<std::string> names;
+        for (int i = 0; i < source.GetTableCount(); ++i)
+            names.push_back(std::string(source.GetTable(i).name) + ":" + source.GetTable(i).type);
+        return names;
+    };
+
+    driver.OnDialog(IDD_DATASOURCE).Select(IDC_DATASOURCE_LIST, "GridPeople").Click(IDOK);
+    ASSERT_EQ(source.GetTableList(&parent), 0);
+    EXPECT_EQ(tables(), (std::vector<std::string>{"People:TABLE"}));
+    EXPECT_EQ(source.m_strConnect.Left(19), "ODBC;DSN=GridPeople");
+    ASSERT_EQ(source.Open(nullptr, "SELECT NAME FROM People", 0, CRecordset::snapshot, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(Column(0, 1), (std::vector<std::string>{"ADAMS"}));
+
+    // A file browsed for replaces the source chosen first; OK without either keeps the dialog open.
+    driver.OnFileDialog(other.c_str());
+    driver.OnMessage("Select a data source or a database file.", IDOK);
+    driver.OnDialog(IDD_DATASOURCE)
+        .Click(IDOK)
+        .Select(IDC_DATASOURCE_LIST, "GridPeople")
+        .Click(IDC_DATASOURCE_BROWSE)
+        .Expect(IDC_DATASOURCE_FILE, other.c_str())
+        .Click(IDOK);
+    ASSERT_EQ(source.GetTableList(&parent), 0);
+    EXPECT_EQ(tables(), (std::vector<std::string>{"Masks:TABLE", "Sites:TABLE"}));
+    ASSERT_EQ(source.Open(nullptr, "SELECT MODEL FROM Masks", 0, CRecordset::snapshot, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(Column(0, 1), (std::vector<std::string>{"M1"}));
+
+    driver.OnDialog(IDD_DATASOURCE).Select(IDC_DATASOURCE_LIST, "GridPeople").Click(IDCANCEL);
+    EXPECT_EQ(source.GetTableList(&parent), SQL_NO_DATA);
+    EXPECT_EQ(source.GetTableCount(), 0);
+    EXPECT_TRUE(source.m_strConnect.IsEmpty());
+    EXPECT_EQ(source.GetRecordset(), nullptr) << "what was open is closed";
+    EXPECT_TRUE(driver.Failures().empty());
 }

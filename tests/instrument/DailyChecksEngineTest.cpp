@@ -65,7 +65,7 @@ protected:
         }
         return m_checks->m_nStage == stage;
     }
-    std::vector<std::string> Rows() { return Column("SELECT PARTICLE||'|'||ZERO||'|'||MAXFF||'|'||MINFF FROM Daily"); }
+    std::vector<std::string> Rows() { return Column("SELECT PARTICLE & '|' & ZERO & '|' & MAXFF & '|' & MINFF FROM Daily"); }
     // The buttons enabled, as S(tart), T (settings), A(dvanced).
     std::string Buttons() const
     {

@@ -281,7 +281,6 @@ void InstrumentDialogsTest::FullRun(sim::AmbrixSimulator& simulator)
 TEST_F(InstrumentDialogsTest, DailyChecksOnAnOlderModelPassAndStoreARowThenASecondWithTheValveCheck)
 {
     auto& simulator = Connect(6410, 200);
-    tav::io::SetTimeScale(1.0);  // a slow machine must not miss the stream's readings
     FullRun(simulator);
 }
 
@@ -325,7 +324,6 @@ TEST_F(InstrumentDialogsTest, N95DailyChecksStoreTheMaximumFitFactorAsTheLimitWi
 {
     auto& simulator = Connect(6415, 200);
     simulator.Detach();
-    tav::io::SetTimeScale(1.0);  // a slow machine must not miss the stream's readings
     tav::testing::UiDriver driver;
     DailyChecks checks(m_frame);
     CDailyChecksEngine& engine = checks.m_dialog.Engine();

@@ -37,7 +37,7 @@ struct NewerCase {
 
 TEST_F(NewerCommandsTest, EachOperationSendsItsCommandText)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const std::vector<NewerCase> cases = {
         {"enter remote", [](auto& c) { return c.EnterRemoteMode(); }, {"RSLOCK", "WSLOCK REMOTE"}, TRUE},
         {"enter again", [](auto& c) { return c.EnterRemoteMode(); }, {"RSLOCK"}, TRUE},
@@ -79,7 +79,7 @@ TEST_F(NewerCommandsTest, EachOperationSendsItsCommandText)
 
 TEST_F(NewerCommandsTest, A6420HasNoAccessoryAndNoDpHv)
 {
-    Connect(6420);
+    ASSERT_NO_FATAL_FAILURE(Connect(6420));
     m_control->IdentifyModel();
     EXPECT_EQ(m_state.m_nModel, 6420);
     EXPECT_FALSE(m_state.m_bAccessoryAttached);
@@ -92,7 +92,7 @@ TEST_F(NewerCommandsTest, A6420HasNoAccessoryAndNoDpHv)
 // again makes the switch fail, so that no one counts on in an unknown mode.
 TEST_F(NewerCommandsTest, ADpHvSwitchAsksOnceMoreForALostReplyAndThenFails)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     struct Case {
         const char* command;
         int lost;  // replies lost; 0: every one
@@ -118,7 +118,7 @@ TEST_F(NewerCommandsTest, ADpHvSwitchAsksOnceMoreForALostReplyAndThenFails)
 
 TEST_F(NewerCommandsTest, LocalBlocksRemoteControl)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->SetLocal(true);
     EXPECT_FALSE(m_control->EnterRemoteMode());
     EXPECT_FALSE(m_state.m_bRemoteControl);
@@ -130,7 +130,7 @@ TEST_F(NewerCommandsTest, LocalBlocksRemoteControl)
 
 TEST_F(NewerCommandsTest, ConcentrationsAndTransportFailures)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->SetAmbient(5000);
     m_sim->AttachRespirator(250);
     CString value;
@@ -145,6 +145,7 @@ TEST_F(NewerCommandsTest, ConcentrationsAndTransportFailures)
     EXPECT_EQ(value, "5000.00");
 
     // No reply in time, and then a closed connection: failed readings, never 0.
+    ShortTimeOuts();
     value = "kept";
     m_sim->InjectFault(sim::Fault::Silence, 0);
     EXPECT_EQ(m_link.SendNetCommand("RMCONC"), "********");
@@ -183,7 +184,7 @@ std::string Describe(const FaultCase& test, int count)
 TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
 {
     tav::io::SetTimeScale(0.1);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const std::vector<std::pair<const char*, CString>> rotation = {
         {"RDMN", "6425"}, {"RDSN", "64251234"}, {"RDBS", "2.13.0"}, {"RSRTLSVC", "1234"}, {"RSLSDATE", "03/24"}};
     for (const FaultCase& test : kFaultCases) {
@@ -208,7 +209,7 @@ TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
             if (test.fault == sim::Fault::Close) {
                 ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
             }
-            tav::io::SetTimeScale(1.0);  // replies that must come get the full budget, however loaded the machine
+            FullTimeOuts();
             for (size_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(m_link.SendNetCommand(rotation[i].first), rotation[i].second) << name << ", after, " << i;
             }
@@ -220,7 +221,7 @@ TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
 TEST_F(NewerCommandsTest, AConcentrationIsNeverReadFromAnotherReplyOrAFragment)
 {
     tav::io::SetTimeScale(0.1);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->SetAmbient(8000);
     m_sim->AttachRespirator(250);
     for (const FaultCase& test : kFaultCases) {
@@ -333,7 +334,6 @@ protected:
 TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
 {
     auto& simulator = StartSim(6425);
-    tav::io::SetTimeScale(1.0);
     simulator.InjectFault(sim::Fault::Late, 1, kLateMs);
     ValveInsideTheWaitLink link;
     CInstrumentControl control(nullptr, &m_state, &link);
@@ -345,7 +345,7 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
     EXPECT_EQ(link.m_nested, FALSE);
     EXPECT_EQ(simulator.Valve(), 'M');
 
-    tav::io::SetTimeScale(kTimeScale);  // what follows fails: short time-outs
+    ShortTimeOuts();  // what follows fails
     simulator.InjectFault(sim::Fault::Silence, 0);
     EXPECT_FALSE(control.SelectAmbientSample());
     simulator.ClearFaults();
@@ -359,7 +359,6 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
 TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)
 {
     auto& simulator = StartSim(6425);
-    tav::io::SetTimeScale(1.0);
     simulator.InjectFault(sim::Fault::Late, 1, kLateMs);
     PumpingLink link;
     CString address, status;

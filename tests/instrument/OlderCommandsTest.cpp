@@ -41,7 +41,7 @@ struct OlderCase {
 
 TEST_F(OlderCommandsTest, EachOperationSendsItsCommandText)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const std::vector<OlderCase> cases = {
         {"ambient valve", [](auto& c) { return c.SelectAmbientSample(); }, {"VN"}, TRUE},
         {"mask valve", [](auto& c) { return c.SelectMaskSample(); }, {"VF"}, TRUE},
@@ -78,14 +78,16 @@ TEST_F(OlderCommandsTest, EachOperationSendsItsCommandText)
 
 TEST_F(OlderCommandsTest, CommandsAreWrappedWhileTheStreamRuns)
 {
-    Connect(6415);
+    ASSERT_NO_FATAL_FAILURE(Connect(6415));
     EXPECT_TRUE(m_control->StartDataStream());
     EXPECT_TRUE(m_state.m_bDataStream);
     m_control->IdentifyModel();
     EXPECT_TRUE(m_control->SelectMaskSample());
     EXPECT_TRUE(m_control->SetPassLevel(12, 500));
-    m_control->Beep(1);
-    EXPECT_EQ(m_sim->Log(), (Commands{"ZE", "ZD", "Q", "ZE", "ZD", "VF", "ZE", "ZD", "PP1200500", "ZE", "B01"}));
+    m_control->Beep(1);  // awaits no reply
+    const Commands sent = {"ZE", "ZD", "Q", "ZE", "ZD", "VF", "ZE", "ZD", "PP1200500", "ZE", "B01"};
+    tav::test::WaitFor([&] { return m_sim->Log() == sent; });
+    EXPECT_EQ(m_sim->Log(), sent);
     EXPECT_EQ(m_state.m_nModel, 6415);
     EXPECT_TRUE(m_state.m_bAccessoryAttached);
 
@@ -107,7 +109,7 @@ TEST_F(OlderCommandsTest, CommandsAreWrappedWhileTheStreamRuns)
 
 TEST_F(OlderCommandsTest, ConcentrationsComeFromTheStream)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->SetScript({1234.5, 12.25});
     CString value = "unchanged";
     m_control->StartDataStream();
@@ -126,7 +128,7 @@ TEST_F(OlderCommandsTest, ConcentrationsComeFromTheStream)
 // every command when the session ends.
 TEST_F(OlderCommandsTest, StoppingTheStreamReadsOnToItsOwnReply)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     for (int round = 0; round < 5; ++round) {
         ASSERT_TRUE(m_control->EnterRemoteMode());
         const long readings = m_sim->Readings();
@@ -147,7 +149,7 @@ TEST_F(OlderCommandsTest, StoppingTheStreamReadsOnToItsOwnReply)
 
 TEST_F(OlderCommandsTest, RemoteControlTakesOkOrEjWithinFiveExtraLines)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->InjectFault(sim::Fault::Junk, 1);
     EXPECT_TRUE(m_control->EnterRemoteMode());
     EXPECT_TRUE(m_state.m_bRemoteControl);
@@ -158,6 +160,7 @@ TEST_F(OlderCommandsTest, RemoteControlTakesOkOrEjWithinFiveExtraLines)
     EXPECT_FALSE(m_state.m_bRemoteControl);
 
     // No reply at all still counts as control.
+    ShortTimeOuts();
     m_sim->InjectFault(sim::Fault::Silence, 0);
     EXPECT_TRUE(m_control->EnterRemoteMode());
     EXPECT_TRUE(m_state.m_bRemoteControl);
@@ -165,11 +168,12 @@ TEST_F(OlderCommandsTest, RemoteControlTakesOkOrEjWithinFiveExtraLines)
 
 TEST_F(OlderCommandsTest, SetterAndValveRepliesThatAreRefused)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     // Seconds above 99 make a command the instrument refuses ("ERR").
     EXPECT_FALSE(m_control->SetAmbientSampleTime(100));
     EXPECT_EQ(m_sim->Log().back(), "PTA00100");
     EXPECT_EQ(m_control->m_nLastClass, CInstrumentControl::kReplyError);
+    ShortTimeOuts();
     m_sim->InjectFault(sim::Fault::Missing, 1);
     EXPECT_FALSE(m_control->SelectAmbientSample());
     EXPECT_TRUE(m_control->m_strReply.Find("Unable to read response to command VN") == 0);
@@ -181,7 +185,7 @@ TEST_F(OlderCommandsTest, SetterAndValveRepliesThatAreRefused)
 
 TEST_F(OlderCommandsTest, SettingsRecordWithoutItsKeyStopsTheParse)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->CorruptSettingsRecord(4);  // mask sample time of exercise 2
     m_control->ReadInstrumentInfo();
     ASSERT_EQ(m_messages.size(), 1u);
@@ -197,7 +201,7 @@ TEST_F(OlderCommandsTest, SettingsRecordWithoutItsKeyStopsTheParse)
 
 TEST_F(OlderCommandsTest, SerialNumberReplies)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     struct Case {
         const char* reply;
         BOOL result;
@@ -218,16 +222,18 @@ TEST_F(OlderCommandsTest, SerialNumberReplies)
 
 TEST_F(OlderCommandsTest, AfterFaultsALaterCommandGetsItsOwnReply)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     struct Case {
         sim::Fault fault;
         int delayMs;
     };
     for (const Case& test : {Case{sim::Fault::Silence, 0}, Case{sim::Fault::Junk, 0}, Case{sim::Fault::Late, 300},
                              Case{sim::Fault::Split, 20}, Case{sim::Fault::Missing, 0}}) {
+        ShortTimeOuts();
         m_sim->InjectFault(test.fault, 1, test.delayMs);
         m_control->SelectAmbientSample();
         m_sim->ClearFaults();
+        FullTimeOuts();
         // Once a late or split reply has come, the purge before each command drops it.
         ASSERT_TRUE(tav::test::WaitFor([&] { return !m_sim->RepliesPending(); }));
         EXPECT_TRUE(m_control->SelectMaskSample()) << static_cast<int>(test.fault);
@@ -238,7 +244,8 @@ TEST_F(OlderCommandsTest, AfterFaultsALaterCommandGetsItsOwnReply)
 
 TEST_F(OlderCommandsTest, AHungUpLineFailsEveryCommandWithoutHanging)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ShortTimeOuts();
     m_sim->InjectFault(sim::Fault::Close, 1);
     EXPECT_FALSE(m_control->SelectAmbientSample());
     EXPECT_FALSE(m_control->SelectMaskSample());

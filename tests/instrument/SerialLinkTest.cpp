@@ -65,6 +65,7 @@ TEST_F(SerialLinkTest, ADeviceThatNeverSaysOkIsNotTheInstrument)
     auto& device = StartSim(6410, 4);
     device.SetLocal(true);  // answers "J" with "NO"
     device.InjectFault(sim::Fault::Junk, 0);
+    ShortTimeOuts();
     CAmbrixSerialLink link(m_ini);
     EXPECT_FALSE(link.m_port.m_bOpen);
     EXPECT_FALSE(link.ProbePort("COM4"));
@@ -85,6 +86,7 @@ TEST_F(SerialLinkTest, RepliesAndFailuresOfSendCommand)
     EXPECT_EQ(link.SendCommand("OS", &reply, CAmbrixSerialLink::kReadCount, 11), 0);
     EXPECT_EQ(reply, "SS64112345\r");
 
+    ShortTimeOuts();
     instrument.InjectFault(sim::Fault::Silence, 0);
     EXPECT_EQ(link.SendCommand("VF", &reply), CSerialPort::kNothingReceived);
     EXPECT_EQ(reply, "Unable to read response to command VF: retCode=4");
@@ -94,6 +96,7 @@ TEST_F(SerialLinkTest, RepliesAndFailuresOfSendCommand)
     EXPECT_EQ(reply, "Unable to read response to command OS: retCode=4");
 
     instrument.ClearFaults();
+    FullTimeOuts();
     EXPECT_EQ(link.SendCommand("VF", &reply), 0);
     EXPECT_EQ(reply, "VF");
 }
@@ -107,6 +110,7 @@ TEST_F(SerialLinkTest, ASilentInstrumentFailsTheSettingsReadAfterTheSilence)
     ASSERT_TRUE(link.m_port.m_bOpen);
     CAmbrixState state;
     CInstrumentControl control(&link, &state, nullptr);
+    ShortTimeOuts();
     instrument.InjectFault(sim::Fault::Silence, 0);
     const long long start = tav::io::SteadyMs();
     CString reply;
@@ -120,6 +124,7 @@ TEST_F(SerialLinkTest, ASilentInstrumentFailsTheSettingsReadAfterTheSilence)
 
     // A block that stops short still comes as it is.
     instrument.ClearFaults();
+    FullTimeOuts();
     EXPECT_EQ(link.SendCommand("S", &reply, CAmbrixSerialLink::kReadCount, 373), 0);
     EXPECT_EQ(reply.GetLength(), 372);
 }
@@ -146,6 +151,7 @@ TEST_F(SerialLinkTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
                 continue;  // silence lasts until cleared
             const std::string name = std::to_string(static_cast<int>(test.fault)) + " " + std::to_string(test.delayMs) +
                                      (count == 0 ? " persistent" : " once");
+            ShortTimeOuts();
             instrument.InjectFault(test.fault, count, static_cast<int>(tav::io::ScaledMs(test.delayMs)));
             for (size_t i = 0; i < (replies ? rotation.size() : 2); ++i) {
                 CString reply;

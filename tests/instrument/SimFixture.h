@@ -1,6 +1,7 @@
 #pragma once
-// Instrument tests run against the simulator over a real pseudo-terminal and a real loopback socket,
-// with the links' time-outs scaled down.
+// Instrument tests run against the simulator over a real pseudo-terminal and a real loopback socket.
+// Replies get the links' full time-outs, however loaded the machine; a test that waits out a time-out
+// shortens them to kTimeScale for that part.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,7 +37,7 @@ protected:
         std::filesystem::create_directories(m_dir);
         ::setenv("TAVOLEN_COM_DIR", m_dir.c_str(), 1);
         m_ini = (m_dir / "Tavolen.ini").c_str();
-        tav::io::SetTimeScale(kTimeScale);
+        tav::io::SetTimeScale(1.0);
         tav::ui::SetMessageBoxHook([this](const tav::ui::MessageBoxRequest& request) {
             m_messages.push_back({request.text.str(), request.caption.str(), request.type});
             return IDOK;
@@ -53,6 +54,10 @@ protected:
         ::unsetenv("TAVOLEN_AMBRIX_PORT");
         std::filesystem::remove_all(m_dir);
     }
+
+    // What only waits out a time-out runs it short; replies that must come get the full time-outs.
+    static void ShortTimeOuts() { tav::io::SetTimeScale(kTimeScale); }
+    static void FullTimeOuts() { tav::io::SetTimeScale(1.0); }
 
     // A simulator of the model; serial ones are published as COM<comPort>.
     sim::AmbrixSimulator& StartSim(int model, int comPort = 3, int streamMs = 20)

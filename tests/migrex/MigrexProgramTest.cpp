@@ -158,11 +158,14 @@ protected:
 
     std::string File(const std::string& name) const { return (m_dir / name).string(); }
 
-    ProgramRun Start(const std::string& arguments, const std::string& script, const char* scriptName = "ui.script")
+    // Runs the folder's Migrex, started from the folder or from a subfolder of it ("from").
+    ProgramRun Start(const std::string& arguments, const std::string& script, const char* scriptName = "ui.script",
+                     const std::string& from = ".")
     {
         std::ofstream(m_dir / scriptName) << script;
-        const std::string command = "cd '" + m_dir.string() + "' && TAVOLEN_UI_SCRIPT=" + scriptName +
-                                    " QT_QPA_PLATFORM=offscreen timeout 120 ./Migrex " + arguments + " 2> trace.txt";
+        const std::string command = "cd '" + (m_dir / from).string() + "' && TAVOLEN_UI_SCRIPT='" + File(scriptName) +
+                                    "' QT_QPA_PLATFORM=offscreen timeout 120 '" + File("Migrex") + "' " + arguments +
+                                    " 2> '" + File("trace.txt") + "'";
         const int raw = std::system(command.c_str());
         return Result(raw);
     }
@@ -301,6 +304,34 @@ TEST_F(MigrexProgram, TheRealMainProgramRemovesTheDuplicatesOfAConversion)
     EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_SUCCESS"), "1");
     EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_DONE"), "1");
     EXPECT_EQ(Sql(db, "PRAGMA integrity_check"), "ok\n");
+}
+
+// Started from another folder whose INI names an unrelated database with duplicates, the hand-over
+// still cleans the file just converted (named in the INI beside Migrex) and leaves the other alone.
+TEST_F(MigrexProgram, TheMainProgramCleansTheConvertedFileWhateverFolderMigrexIsStartedFrom)
+{
+    WriteOldFiles();
+    WriteMainProgram("unset TAVOLEN_UI_SCRIPT\nexec '" + std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' -DelDuplicates");
+    fs::create_directory(m_dir / "elsewhere");
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "elsewhere" / "Other.mdb");
+    Sql("elsewhere/Other.mdb", "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('SAME', 'ONE', '1'), "
+                               "('SAME', 'ONE', '1'), ('SAME', 'ONE', '1')", false);
+    const std::string unrelatedIni = "[DbUtils]\nConvMDBfileName=" + File("elsewhere/Other.mdb") + "\n";
+    std::ofstream(m_dir / "elsewhere" / "Tavolen.ini") << unrelatedIni;
+    const std::string people = "file " + File("old/PEOPLE.DBF") + "\n";
+    const ProgramRun run = Start("-p CONV",
+                                 people + people +
+                                     "message \"Database Conversion was Successful.\" answer IDOK\n"
+                                     "message \"Database Conversion was Successful.\" answer IDOK\n"
+                                     "message \"Has all Data been Added?\" answer IDYES\n"
+                                     "message \"Finalize Database was Successful.\" answer IDOK\n"
+                                     "dialog 103\nclick 1025\nclick 1016\nclick 1025\nclick 1016\nclick 1017\nclick 1040\n",
+                                 "ui.script", "elsewhere");
+    ASSERT_EQ(run.status, 0) << run.trace;
+    EXPECT_EQ(Sql("Tavolen3Data.mdb", "SELECT LASTNAME FROM People ORDER BY LASTNAME"), "O'NEIL\nSMITH\n");
+    EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_SUCCESS"), "1");
+    EXPECT_EQ(Sql("elsewhere/Other.mdb", "SELECT COUNT(*) FROM People"), "3\n");
+    EXPECT_EQ(tav::test::ReadFile(m_dir / "elsewhere" / "Tavolen.ini"), unrelatedIni);
 }
 
 // The next run proposes a numbered file beside the default one and counts on.

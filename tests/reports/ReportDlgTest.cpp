@@ -4,6 +4,7 @@
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/Files.h"
 
 // The Report dialog run modeless, so that the test can look at it between the clicks.
 class ReportDialog : public ReportTest {
@@ -205,6 +206,28 @@ TEST_F(ReportDialog, ReportCountAndSelectionFromTheFile)
     }
 }
 
+// A definition whose REPORT_INDEX names no report of the list (edited, or damaged) is viewed as the
+// report whose section it is, with that report's title.
+TEST_F(ReportDialog, AReportIndexOutsideTheListIsTheSectionsOwn)
+{
+    for (const char* index : {"-100000", "-5", "8", "2147483647"}) {
+        std::string section = UserSection(7, "MINE", "");
+        section.replace(section.find("REPORT_INDEX=7"), 14, std::string("REPORT_INDEX=") + index);
+        WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=8\r\n" + section);
+        m_report = std::make_unique<CReportDlg>();
+        Open();
+        Choose(7);
+        {
+            tav::testing::UiDriver driver;
+            driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report template in this test
+            Click(CReportDlg::IDC_VIEW);
+        }
+        EXPECT_EQ(m_report->m_nReportIndex, 7) << index;
+        EXPECT_EQ(m_report->GetReportTitle(), "MINE") << index;
+        m_report->DestroyWindow();
+    }
+}
+
 // Reset Report Column Widths writes the built-in widths into the selected report's own section.
 TEST_F(ReportDialog, ResetColumnWidthsOfAUserReport)
 {
@@ -291,6 +314,34 @@ TEST_F(ReportTest, SingleFitTestStatementIsEscaped)
     EXPECT_FALSE(set.IsEOF());
     set.Close();
     CloseDatabase();
+}
+
+// A test date another tool stored that is no date is printed by its stored text and finds its test;
+// no question about the year comes up. A date in the display format still goes in as a date.
+TEST_F(ReportTest, SingleFitTestOfAStoredDateThatIsNoDateFindsItsTest)
+{
+    const std::string sql = "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, TESTTIME) VALUES "
+                            "('ADAMS', 'ANN', '7', 'MASK', '3/3/2026', '09:00');";
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_dbPath) + " " + tav::test::ShellWord(sql));
+    const struct {
+        const char* date;
+        const char* literal;
+        bool found;
+    } cases[] = {{"3/3/2026", "'3/3/2026'", true}, {"03/03/2026", "#03/03/2026#", false}};
+    for (const auto& c : cases) {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report view in this test
+        m_report->PrintSingleFitTest("ADAMS", "ANN", "7", c.date, "MASK", "09:00");
+        EXPECT_EQ(driver.Messages().size(), 1u) << c.date;
+        EXPECT_EQ(m_report->GetReportSQL(),
+                  std::string("SELECT * FROM Fittest WHERE LASTNAME = 'ADAMS' AND FIRSTNAME = 'ANN' AND IDNUMBER = '7' "
+                              "AND TESTDATE = ") + c.literal + " AND DESCRIPT = 'MASK' AND TESTTIME = '09:00'");
+        CRecordset set(GetDatabase());
+        set.Open(CRecordset::snapshot, m_report->GetReportSQL());
+        EXPECT_EQ(!set.IsEOF(), c.found) << c.date;
+        set.Close();
+        CloseDatabase();
+    }
 }
 
 // The report INI shipped with the program: the seven built-in definitions run on the schema, the

@@ -39,8 +39,11 @@ BOOL CDuplicateRemoval::Run()
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }
+    // The program finds its INI in its working folder: it is started in the folder of the INI that
+    // names the finalized database, wherever this tool was started from.
+    const CString iniFolder = m_strIniPath.Left(m_strIniPath.ReverseFind('/') + 1);
     int result = static_cast<int>(reinterpret_cast<intptr_t>(
-        ShellExecute(nullptr, "open", program, "-DelDuplicates", nullptr, SW_SHOWNORMAL)));
+        ShellExecute(nullptr, "open", program, "-DelDuplicates", iniFolder, SW_SHOWNORMAL)));
     if (result <= 32) {
         CString text;
         text.Format("Could NOT Start Program.\r\nError: %s\r\nExpected Program Location:\r\n%s",

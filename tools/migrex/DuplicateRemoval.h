@@ -1,7 +1,7 @@
 #pragma once
 // The main program's unattended duplicate removal, started on a finalized database: the hand-over
-// keys of [DbUtils] are reset, "Tavolen3 -DelDuplicates" is started beside this tool, and the tool
-// waits until the program reports that it is done, or has ended.
+// keys of [DbUtils] are reset, "Tavolen3 -DelDuplicates" is started beside this tool in the INI's
+// folder, and the tool waits until the program reports that it is done, or has ended.
 #include "platform/base/String.h"
 
 class CDuplicateRemoval {

@@ -157,6 +157,13 @@ TEST_F(FilesTest, ShellExecuteStartsProgramsInTheirFolderAndGivesWindowsCodes)
 
     EXPECT_EQ(code(ShellExecute(nullptr, "open", Path("missing").c_str(), nullptr, nullptr, 1)), SE_ERR_FNF);
     EXPECT_EQ(code(ShellExecute(nullptr, "open", script.c_str(), nullptr, Path("nodir").c_str(), 1)), SE_ERR_PNF);
+    // A relative name is looked for in the folder given, whatever the current directory is.
+    EXPECT_GT(code(ShellExecute(nullptr, "open", "prog", "x y", m_dir.c_str(), 1)), 32);
+    const DWORD relative = GetLastShellProcessId();
+    while (IsShellProcessRunning(relative))
+        Sleep(10);
+    EXPECT_EQ(Read(Path("out.txt")), "x|y\n");
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", "Guide.pdf", nullptr, m_dir.c_str(), 1)), SE_ERR_FNF);
 
     SetShellFunction([](LPCTSTR, LPCTSTR file, LPCTSTR, LPCTSTR) { return std::string(file) == "guide.pdf" ? 42 : 31; });
     EXPECT_EQ(code(ShellExecute(nullptr, "open", "guide.pdf", nullptr, nullptr, 1)), 42);

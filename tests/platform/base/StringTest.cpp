@@ -50,6 +50,29 @@ TEST(CString, FindReplaceTrimAndEdit)
     EXPECT_EQ(t, "hi");
 }
 
+// Limits count characters; a cut never splits one, and bytes that start no character stay whole.
+TEST(CString, CharactersAreCountedAndCutWhole)
+{
+    const struct {
+        const char* text;
+        int count;
+        const char* firstThree;
+    } cases[] = {
+        {"", 0, ""},
+        {"ABCD", 4, "ABC"},
+        {"Zo\u00eb \u6771\u4eac", 6, "Zo\u00eb"},
+        {"\u00c4\u00c4\u00c4\u00c4", 4, "\u00c4\u00c4\u00c4"},
+        {"\U0001F600A\u20acB", 4, "\U0001F600A\u20ac"},
+        {"A\x80\x80" "B", 2, "A\x80\x80" "B"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CString(c.text).GetCharCount(), c.count) << c.text;
+        EXPECT_EQ(CString(c.text).LeftChars(3), c.firstThree) << c.text;
+    }
+    EXPECT_EQ(CString("\u00c4B").LeftChars(0), "");
+    EXPECT_EQ(CString("\u00c4B").LeftChars(-1), "");
+}
+
 TEST(CString, FormatUsesTheCLocaleAndGrows)
 {
     CString s;

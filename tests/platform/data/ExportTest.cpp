@@ -262,6 +262,33 @@ TEST_F(ExportTest, DamagedWorkbooksAreRefused)
     }
 }
 
+// A workbook crafted to make its reader read one part many times (a table sector listed twice, two
+// sheets on the same records) is refused and kept as it was: nothing read grows beyond the file.
+TEST_F(ExportTest, WorkbooksThatReadAPartTwiceAreRefused)
+{
+    const std::string book = folder.File("Fit.xls");
+    ToSheet("Notes", book);
+    ToSheet("Their People", book, "People");
+    const std::string whole = ReadFile(book);
+    auto put32 = [](std::string& bytes, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    std::string fatTwice = whole;
+    fatTwice.replace(80, 4, whole.substr(76, 4));  // the header's second table sector is its first
+    std::string sheetTwice = whole;
+    const size_t second = sheetTwice.find(std::string("\x0c\0Their People", 14)),
+                 first = sheetTwice.find(std::string("\x05\0Notes", 7));
+    ASSERT_NE(second, std::string::npos);
+    put32(sheetTwice, second - 6, static_cast<unsigned char>(whole[first - 6]) |
+                                      static_cast<unsigned char>(whole[first - 5]) << 8);  // Notes's offset
+    for (const auto& [crafted, error] : {std::pair{fatTwice, "External table is not in the expected format."},
+                                         std::pair{sheetTwice, "was not written by this program"}}) {
+        WriteFile(book, crafted);
+        EXPECT_NE(Error("SELECT * INTO [More] IN '" + book + "' 'Excel 8.0;' FROM [People]").Find(error), -1) << error;
+        EXPECT_EQ(ReadFile(book), crafted);
+    }
+}
+
 // A kill at any moment of an export leaves the destination as it was or whole, never half written,
 // and the source untouched.
 TEST_F(ExportTest, AKillDuringAnExportLeavesNoHalfFile)

@@ -12,15 +12,19 @@ TEST(JetSql, TranslatesTheJetForms)
     };
     const Case cases[] = {
         {"SELECT * FROM [Fittest] WHERE TESTDATE = #03/01/2026#",
-         "SELECT * FROM \"Fittest\" WHERE TESTDATE = '2026-03-01 00:00:00'"},
+         "SELECT * FROM \"Fittest\" WHERE (\"TESTDATE\" = '2026-03-01 00:00:00')"},
         {"SELECT * FROM Daily WHERE [DATE] >= #12/25/2026 13:05:09#;",
-         "SELECT * FROM Daily WHERE \"DATE\" >= '2026-12-25 13:05:09'"},
-        {"DELETE * FROM People", "DELETE FROM People"},
+         "SELECT * FROM \"Daily\" WHERE (\"DATE\" >= '2026-12-25 13:05:09')"},
+        {"DELETE * FROM People", "DELETE FROM \"People\""},
         {"SELECT * FROM People WHERE LASTNAME = 'O''BRIEN' AND COMPANY = \"A'B\"",
-         "SELECT * FROM People WHERE LASTNAME = 'O''BRIEN' AND COMPANY = 'A''B'"},
+         "SELECT * FROM \"People\" WHERE ((\"LASTNAME\" = 'O''BRIEN') AND (\"COMPANY\" = 'A''B'))"},
         {"SELECT COUNT(*) FROM People WHERE A <> 'x#1' AND B<=2",
-         "SELECT COUNT (*) FROM People WHERE A <> 'x#1' AND B <= 2"},
-        {"UPDATE Fittest SET CUSTOM1LABEL = CUSTOM2LABEL", "UPDATE Fittest SET CUSTOM1LABEL = CUSTOM2LABEL"},
+         "SELECT count(*) FROM \"People\" WHERE ((\"A\" <> 'x#1') AND (\"B\" <= 2))"},
+        {"UPDATE Fittest SET CUSTOM1LABEL = CUSTOM2LABEL", "UPDATE \"Fittest\" SET \"CUSTOM1LABEL\" = \"CUSTOM2LABEL\""},
+        {"SELECT A & B FROM T WHERE C LIKE 'O*'", "SELECT jet_concat(\"A\", \"B\") FROM \"T\" WHERE (\"C\" LIKE 'O*')"},
+        {"SELECT TOP 3 T.* FROM [T] ORDER BY [T].[A] DESC", "SELECT \"T\".* FROM \"T\" ORDER BY \"T\".\"A\" DESC LIMIT 3"},
+        {"CREATE UNIQUE INDEX I ON T (A, [B] DESC)", "CREATE UNIQUE INDEX I ON T (A, \"B\" DESC)"},
+        {"DROP TABLE [My Table]", "DROP TABLE \"My Table\""},
         {"CREATE TABLE Notes (NOTE TEXT(10) NULL, [WHEN] DATETIME NULL, N LONG)",
          "CREATE TABLE \"Notes\" (\"NOTE\" VARCHAR(10) COLLATE NOCASE CHECK(length(\"NOTE\")<=10) NULL, "
          "\"WHEN\" DATETIME NULL, \"N\" INTEGER)"},
@@ -87,7 +91,7 @@ TEST(JetSql, RecognisesStatementsIntoOtherFiles)
     CJetSql::Into local = CJetSql::ParseInto("SELECT A, B INTO Copy FROM T WHERE A = 1");
     EXPECT_EQ(local.kind, CJetSql::Into::Kind::SelectInto);
     EXPECT_TRUE(local.path.IsEmpty());
-    EXPECT_EQ(local.select, "SELECT A, B FROM T WHERE A = 1");
+    EXPECT_EQ(local.select, "SELECT \"A\", \"B\" FROM \"T\" WHERE (\"A\" = 1)");
 
     EXPECT_EQ(CJetSql::ParseInto("SELECT * FROM T WHERE A IN (1, 2)").kind, CJetSql::Into::Kind::None);
 }

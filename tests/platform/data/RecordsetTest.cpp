@@ -194,6 +194,33 @@ TEST_F(RecordsetTest, TooLongTextIsADatabaseError)
     EXPECT_TRUE(set.IsEOF());
 }
 
+// A column's width and the length a text is bound with count characters, not bytes: ten letters of
+// two bytes each fit TEXT(10) and come back whole through a text bound for ten, an eleventh is cut.
+TEST_F(RecordsetTest, WidthsAndBoundLengthsCountCharacters)
+{
+    struct CNameSet : CRecordset {
+        explicit CNameSet(CDatabase* db) : CRecordset(db) { m_nFields = 1; }
+        CString GetDefaultSQL() override { return "SELECT NAME FROM Notes"; }
+        void DoFieldExchange(CFieldExchange* pFX) override
+        {
+            pFX->SetFieldType(CFieldExchange::outputColumn);
+            RFX_Text(pFX, "[NAME]", m_NAME, 10);
+        }
+        CString m_NAME;
+    };
+    CString ten;
+    for (int i = 0; i < 10; ++i) ten += "\u00c4";
+    Add(ten, 1);
+    CNameSet set(&db);
+    set.Open();
+    EXPECT_EQ(set.m_NAME, ten);
+    db.ExecuteSQL("ALTER TABLE Notes ADD LONGNAME TEXT(20) NULL");
+    db.ExecuteSQL("UPDATE Notes SET LONGNAME = '" + ten + "\u00c4'");
+    CNameSet cut(&db);
+    cut.Open(CRecordset::snapshot, "SELECT LONGNAME AS NAME FROM Notes");
+    EXPECT_EQ(cut.m_NAME, ten);
+}
+
 TEST_F(RecordsetTest, ColumnsAreBoundByNameAndAMissingColumnIsAnError)
 {
     Add("x", 7);

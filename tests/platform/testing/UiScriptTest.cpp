@@ -76,6 +76,9 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"dialog 1\n  wait 10 until 1001", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
         {"dialog 1\n  wait 10 until open", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
         {"optional message \"x\"", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
+        {"keys", "line 1: keys <text>"},
+        {"click-main 23422/2 30", "line 1: click-main <id/id...> <x> <y>"},
+        {"click-main 23422/2 x 8", "line 1: click-main <id/id...> <x> <y>"},
     };
     for (const auto& c : cases) {
         UiDriver driver;
@@ -272,13 +275,15 @@ TEST(UiScriptProgram, MalformedScriptEndsTheProgramBeforeAnythingIsShown)
     EXPECT_NE(run.output.find("line 1: dialog <template id>"), std::string::npos) << run.output;
 }
 
-TEST(UiScriptProgram, EachCommandRunsAfterTheDialogsOfTheOneBefore)
+// The form a command opens (57600 sends it, 57601 posts it) is filled before the next command line.
+static void ExpectTheFormBeforeTheNextCommand(int command)
 {
+    const std::string id = std::to_string(command);
     const ProgramRun run = RunScripted(R"(dialog 9001
   set 1001 ANN
   click 1
 message "Hello ANN" answer IDOK
-command 57600
+command )" + id + R"(
 dialog 9001
   set 1001 BOB
   click 1
@@ -286,28 +291,20 @@ command 57665
 message "Exit Tavolen Application?" answer IDYES
 )");
     EXPECT_EQ(run.status, 0) << run.output;
-    const size_t secondForm = run.output.find("dialog 9001", run.output.find("command 57600"));
-    EXPECT_LT(secondForm, run.output.find("command 57665")) << run.output;
+    const size_t form = run.output.find("dialog 9001", run.output.find("command " + id));
+    EXPECT_LT(form, run.output.find("command 57665")) << run.output;
+}
+
+TEST(UiScriptProgram, EachCommandRunsAfterTheDialogsOfTheOneBefore)
+{
+    ExpectTheFormBeforeTheNextCommand(57600);
 }
 
 // What a command posts (here New, with its form) runs before the next command line, which therefore
 // never fires inside the form's modal loop.
 TEST(UiScriptProgram, ACommandLineWaitsForWhatTheOneBeforePosted)
 {
-    const ProgramRun run = RunScripted(R"(dialog 9001
-  set 1001 ANN
-  click 1
-message "Hello ANN" answer IDOK
-command 57601
-dialog 9001
-  set 1001 BOB
-  click 1
-command 57665
-message "Exit Tavolen Application?" answer IDYES
-)");
-    EXPECT_EQ(run.status, 0) << run.output;
-    const size_t postedForm = run.output.find("dialog 9001", run.output.find("command 57601"));
-    EXPECT_LT(postedForm, run.output.find("command 57665")) << run.output;
+    ExpectTheFormBeforeTheNextCommand(57601);
 }
 
 // A command line that cannot run fails the run at once, and a run that reaches none of its remaining

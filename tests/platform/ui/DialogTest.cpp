@@ -119,6 +119,19 @@ TEST(Dialog, FailedValidationKeepsTheDialogOpenWithTheFrameworkMessage)
     EXPECT_EQ(driver.Messages()[0].text, "Please enter an integer between 1 and 99.");
 }
 
+// The limit counts characters: twenty of two bytes each fit a limit of 20.
+TEST(Dialog, TheLengthLimitCountsCharactersNotBytes)
+{
+    UiDriver driver;
+    CString name;
+    for (int i = 0; i < 20; ++i) name += "\u00c4";
+    driver.OnDialog(kFormTemplate).Set(IDC_NAME, name).Set(IDC_COUNT, "1").Click(IDOK);
+    CFormDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, name);
+    EXPECT_TRUE(driver.Messages().empty());
+}
+
 TEST(Dialog, ModalDialogsNestAndUnwindInOrder)
 {
     UiDriver driver;

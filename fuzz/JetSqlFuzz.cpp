@@ -1,0 +1,21 @@
+// A statement in the Jet dialect, as report definitions and other files bring them: translated for the
+// engine and read for its INTO ... IN target, or refused with an engine error.
+#include <cstdint>
+#include <string>
+
+#include "platform/data/EngineDatabase.h"
+#include "platform/data/JetSql.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const CString jet(std::string(reinterpret_cast<const char*>(data), size));
+    try {
+        (void)CJetSql::Translate(jet);
+    } catch (const CEngineError&) {
+    }
+    try {
+        (void)CJetSql::ParseInto(jet);
+    } catch (const CEngineError&) {
+    }
+    return 0;
+}

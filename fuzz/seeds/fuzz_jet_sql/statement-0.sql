@@ -1,0 +1,1 @@
+SELECT * INTO [Fit_People#csv] IN '/tmp/it''s [odd]' 'Text;' FROM [People]

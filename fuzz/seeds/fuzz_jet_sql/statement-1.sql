@@ -1,0 +1,1 @@
+SELECT * INTO [Sheet] IN '/tmp/Fit.xls' 'Excel 8.0;' FROM [Fittest] WHERE TESTDATE >= #03/01/2026# ORDER BY LASTNAME

@@ -1,0 +1,1 @@
+DELETE * FROM [Fittest] WHERE [LASTNAME] LIKE 'A*'

@@ -1,0 +1,1 @@
+SELECT * INTO [Daily] IN '/tmp/New.mdb' FROM [Daily]

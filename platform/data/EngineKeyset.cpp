@@ -1,0 +1,180 @@
+#include "platform/data/EngineKeyset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/data/JetSql.h"
+
+const char CEngineKeyset::kDeletedRow[] = "Row handle referred to a deleted row or a row marked for deletion.";
+
+namespace {
+
+constexpr size_t kChunk = 500;  // keys per statement when a page is read
+
+std::string Placeholders(size_t count)
+{
+    std::string out = "(";
+    for (size_t i = 0; i < count; ++i) out += i ? ",?" : "?";
+    return out + ")";
+}
+
+}  // namespace
+
+std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CString& jetSelect)
+{
+    const CJetSql::ColumnKinds catalog = db.Catalog();
+    std::optional<CJetSql::SingleTable> single = CJetSql::ParseSingleTable(jetSelect, &catalog);
+    if (!single) return nullptr;
+    std::unique_ptr<CEngineKeyset> keyset(new CEngineKeyset(db));
+    keyset->m_keys = db.QueryIntegers(single->keySql);  // also Jet's errors for an unknown table or name
+
+    const CString table = single->table.c_str();
+    std::vector<CEngineColumn> columns = db.Columns(table);
+    CEngineResult counter = db.QueryNative(
+        "SELECT name FROM pragma_table_info(?) WHERE pk = 1 AND upper(type) = 'INTEGER' "
+        "AND (SELECT count(*) FROM pragma_table_info(?) WHERE pk > 0) = 1",
+        {table.str(), table.str()});
+    const CString autonumber = counter.rows.empty() ? CString() : CString(counter.rows[0][0].value_or(""));
+    auto add = [&](const CEngineColumn& column) {
+        keyset->m_columns.push_back({column.name, column, autonumber.IsEmpty() || column.name.CompareNoCase(autonumber) != 0});
+    };
+    if (single->columns.empty()) {
+        for (const CEngineColumn& column : columns) add(column);
+    } else {
+        for (const std::string& name : single->columns) {
+            auto it = std::find_if(columns.begin(), columns.end(),
+                                   [&](const CEngineColumn& c) { return c.name.CompareNoCase(name.c_str()) == 0; });
+            if (it == columns.end())
+                throw CEngineError("Too few parameters. Unknown field name '" + name + "'.", "07002");
+            add(*it);
+        }
+    }
+    keyset->m_table = table;
+    std::string list;
+    for (const Column& column : keyset->m_columns) list += ", " + CJetSql::Identifier(column.name.str());
+    keyset->m_select = "SELECT rowid" + list + " FROM " + CJetSql::Identifier(table.str()) + " WHERE rowid IN ";
+
+    if (single->top >= 0) {
+        const double share = single->percent ? std::ceil(keyset->m_keys.size() * single->top / 100.0) : single->top;
+        if (share < keyset->m_keys.size()) keyset->m_keys.resize(static_cast<size_t>(share));
+    }
+    keyset->m_ascending = std::is_sorted(keyset->m_keys.begin(), keyset->m_keys.end());
+    return keyset;
+}
+
+size_t CEngineKeyset::Original(size_t i) const
+{
+    size_t original = i;
+    for (size_t hole : m_holes) {
+        if (hole > original) break;
+        ++original;
+    }
+    return original;
+}
+
+void CEngineKeyset::Index() const
+{
+    if (!m_index.empty() || m_keys.empty()) return;
+    m_index.reserve(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i) m_index.emplace(m_keys[i], i);
+}
+
+long CEngineKeyset::Find(long long key) const
+{
+    size_t original = 0;
+    if (m_ascending) {
+        auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+        if (it == m_keys.end() || *it != key) return -1;
+        original = static_cast<size_t>(it - m_keys.begin());
+    } else {
+        Index();
+        auto it = m_index.find(key);
+        if (it == m_index.end()) return -1;
+        original = it->second;
+    }
+    auto hole = std::lower_bound(m_holes.begin(), m_holes.end(), original);
+    if (hole != m_holes.end() && *hole == original) return -1;
+    return static_cast<long>(original - static_cast<size_t>(hole - m_holes.begin()));
+}
+
+void CEngineKeyset::Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&)>& visit)
+{
+    count = first < Size() ? std::min(count, Size() - first) : 0;
+    std::unordered_map<long long, size_t> wanted;
+    std::vector<CEngineValue> keys;
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min(kChunk, count - done);
+        wanted.clear();
+        keys.clear();
+        for (size_t k = 0; k < n; ++k) {
+            const long long key = Key(first + done + k);
+            wanted.emplace(key, done + k);
+            keys.push_back(std::to_string(key));
+        }
+        m_db.QueryKept(m_select + Placeholders(n), keys, [&](const CEngineRow& found) {
+            auto it = wanted.find(std::atoll(std::string(found.View(0)).c_str()));
+            if (it != wanted.end()) visit(it->second, found);
+        });
+        done += n;
+    }
+}
+
+std::vector<std::optional<CEngineRow>> CEngineKeyset::Read(size_t first, size_t count)
+{
+    std::vector<std::optional<CEngineRow>> rows(first < Size() ? std::min(count, Size() - first) : 0);
+    Visit(first, count, [&](size_t offset, const CEngineRow& found) {
+        CEngineRow row;
+        row.Reserve(found.size() - 1, found.Bytes());
+        for (size_t c = 1; c < found.size(); ++c) {
+            if (found.IsNull(c))
+                row.AppendNull();
+            else
+                row.Append(found.View(c).data(), found.View(c).size());
+        }
+        rows[offset] = std::move(row);
+    });
+    return rows;
+}
+
+void CEngineKeyset::Update(size_t i, const std::vector<std::pair<size_t, CEngineValue>>& values)
+{
+    if (values.empty()) return;
+    std::string sql = "UPDATE " + CJetSql::Identifier(m_table.str()) + " SET ";
+    std::vector<CEngineValue> params;
+    for (const auto& [column, value] : values) {
+        sql += (params.empty() ? "" : ", ") + CJetSql::Identifier(m_columns[column].name.str()) + " = ?";
+        params.push_back(value);
+    }
+    params.push_back(std::to_string(Key(i)));
+    if (m_db.ExecuteNative(sql + " WHERE rowid = ?", params) == 0) throw CEngineError(kDeletedRow, "HY000");
+}
+
+size_t CEngineKeyset::Insert(const std::vector<std::pair<size_t, CEngineValue>>& values)
+{
+    std::string names, marks;
+    std::vector<CEngineValue> params;
+    for (const auto& [column, value] : values) {
+        names += (params.empty() ? "" : ", ") + CJetSql::Identifier(m_columns[column].name.str());
+        marks += params.empty() ? "?" : ", ?";
+        params.push_back(value);
+    }
+    const std::string table = CJetSql::Identifier(m_table.str());
+    if (params.empty())
+        m_db.ExecuteNative("INSERT INTO " + table + " DEFAULT VALUES");
+    else
+        m_db.ExecuteNative("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", params);
+    const long long key = m_db.LastInsertRowId();
+    if (!m_keys.empty() && key <= m_keys.back()) m_ascending = false;
+    m_keys.push_back(key);
+    if (!m_index.empty()) m_index.emplace(key, m_keys.size() - 1);
+    return Size() - 1;
+}
+
+void CEngineKeyset::Delete(size_t i)
+{
+    const size_t original = Original(i);
+    if (m_db.ExecuteNative("DELETE FROM " + CJetSql::Identifier(m_table.str()) + " WHERE rowid = ?",
+                           {std::to_string(m_keys[original])}) == 0)
+        throw CEngineError(kDeletedRow, "HY000");
+    m_holes.insert(std::lower_bound(m_holes.begin(), m_holes.end(), original), original);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The rows of a single-table SELECT by their identities: the keys are read at open, in the
+// statement's order; each row is read again by its key whenever it is asked for, so that another
+// connection's changes show and a row deleted meanwhile reads as gone. An edit or a delete touches
+// exactly the row of its key. No statement is held between calls; only the keys stay in memory.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/data/EngineDatabase.h"
+
+class CEngineKeyset {
+public:
+    struct Column {
+        CString name;          // the table's own name of the column
+        CEngineColumn type;    // as the catalogue describes it
+        bool updatable = true; // an autonumber is not
+    };
+
+    // Opens a SELECT of plain columns (or *) of one table with WHERE and ORDER BY at most; nullptr for
+    // any other statement. Throws CEngineError with Jet's text for a bad statement.
+    static std::unique_ptr<CEngineKeyset> Open(CEngineDatabase& db, const CString& jetSelect);
+
+    const CString& Table() const { return m_table; }
+    const std::vector<Column>& Columns() const { return m_columns; }
+    // Rows in the set: the keys read at open and those added since, less those deleted through it.
+    size_t Size() const { return m_keys.size() - m_holes.size(); }
+
+    // The key of row i, and the row of a key (-1 when it is not in the set).
+    long long Key(size_t i) const { return m_keys[Original(i)]; }
+    long Find(long long key) const;
+    // The rows [first, first + count) as they are in the file now; a row deleted by anyone is nullopt.
+    std::vector<std::optional<CEngineRow>> Read(size_t first, size_t count);
+    // The same without a copy: each row found, given with its offset from first; its field i is at
+    // i + 1 (the key comes first). A row deleted by anyone is not given.
+    void Visit(size_t first, size_t count, const std::function<void(size_t offset, const CEngineRow& row)>& visit);
+
+    // Writes values (column index, value) into row i. Throws CEngineError when the row is gone.
+    void Update(size_t i, const std::vector<std::pair<size_t, CEngineValue>>& values);
+    // Inserts a row; it becomes the last row of the set. Gives its position.
+    size_t Insert(const std::vector<std::pair<size_t, CEngineValue>>& values);
+    // Deletes row i from the file and the set. Throws CEngineError when it is gone already.
+    void Delete(size_t i);
+
+    static const char kDeletedRow[];
+
+private:
+    CEngineKeyset(CEngineDatabase& db) : m_db(db) {}
+    size_t Original(size_t i) const;
+    void Index() const;
+
+    CEngineDatabase& m_db;
+    CString m_table;
+    std::vector<Column> m_columns;
+    std::string m_select;                 // "SELECT rowid, columns FROM table WHERE rowid IN "
+    std::vector<long long> m_keys;        // every key the set had, in order
+    std::vector<size_t> m_holes;          // positions in m_keys deleted through the set, ascending
+    bool m_ascending = true;              // keys in rising order: found by bisection
+    mutable std::unordered_map<long long, size_t> m_index;  // key to position in m_keys otherwise
+};

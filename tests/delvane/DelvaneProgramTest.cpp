@@ -1,0 +1,108 @@
+// The record editor through Advanced Edit/Delete of the real Tavolen3, both driven by UI scripts
+// (the editor by a script of its own), and the editor's select-database dialog as the program shows
+// it. The databases are read with the sqlite3 command-line program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/base/Profile.h"
+#include "tests/support/Files.h"
+#include "tests/support/Program.h"
+
+namespace fs = std::filesystem;
+using tav::test::ProgramFolder;
+using tav::test::ProgramOptions;
+using tav::test::ProgramRun;
+
+namespace {
+// The main program's start-up in a fresh folder, up to its main window.
+const char kMainStart[] = "optional dialog 237\n  click 1159\n"
+                          "dialog 192\n  click 1129\n"
+                          "message \"Perform Daily Checks?\" answer IDNO\n"
+                          "optional dialog 25\n  click 1123\noptional dialog 25\n  click 1123\n"
+                          "dialog 14\n  click 1123\n";
+const char kPeople[] = "SELECT LASTNAME, FIRSTNAME, IDNUMBER FROM People ORDER BY LASTNAME, FIRSTNAME, IDNUMBER";
+
+class DelvaneProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The editor lies beside the main program, as installed (a copy: it looks for its INI beside itself).
+        fs::copy_file(fs::path(TAVOLEN_BINARY_DIR) / "Delvane", m_folder.Path() / "Delvane");
+        Sql("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('BAKER', 'ANN', '1');"
+            "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('TWIN', 'TOM', '2');"
+            "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('TWIN', 'TOM', '2');"
+            "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('CLARK', 'CY', '3');");
+    }
+    std::string Sql(const std::string& sql) { return m_folder.Query(sql); }
+    // The main program runs Advanced Edit/Delete with the editor's script, answers the save question,
+    // and exits.
+    ProgramRun RunAdvancedEdit(const std::string& editorScript, const char* answer)
+    {
+        std::ofstream(m_folder.Path() / "delvane.script") << editorScript;
+        const std::string script = std::string(kMainStart) + "command 903\n"
+                                   "message \"This feature is for Advanced Users Only!\" answer IDYES\n"
+                                   "message \"Do You want to Save All the Changes\" answer " + answer + "\n"
+                                   "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";
+        ProgramOptions options;
+        options.environment = {tav::test::kFastLinks, "TAVOLEN_UI_SCRIPT_Delvane=delvane.script"};
+        return m_folder.Run(script, options);
+    }
+
+    ProgramFolder m_folder;
+};
+
+// The editor's session: a cell edited, a record inserted, one of two identical records deleted,
+// sorted by a heading click, the SQL changed, then File Exit.
+std::string EditorSession(const std::string& snapshot)
+{
+    return "dialog 9\n"
+           "  select 1011 People\n"
+           "  click 1013\n"
+           "keys \"{Down}{Down}\"\n"                 // the rows in name order: row 2 is one of the twins
+           "command 32780\n"
+           "message \"Delete the current record?\" answer IDYES\n"
+           "keys \"{Up}{Up}miller{Enter}{Escape}{Down}\"\n"  // row 0: ANN becomes MILLER, written on leaving it
+           "command 32779\n"
+           "keys \"ward{Enter}{Escape}{Up}\"\n"      // a new record WARD, written on leaving it
+           "click-main 23422/2 30 8\n"               // sort by the first column
+           "click-main 23422/2 30 8\n"               // and descending
+           "snapshot-main " + snapshot + "\n"
+           "command 32782\n"
+           "dialog 131\n"
+           "  snapshot " + snapshot + ".sql.png\n"
+           "  set 1000 \"SELECT LASTNAME, FIRSTNAME FROM People WHERE LASTNAME <> 'CLARK' ORDER BY LASTNAME;\"\n"
+           "  click 1\n"
+           "snapshot-main " + snapshot + ".after.png\n"
+           "command 57665\n";
+}
+}  // namespace
+
+TEST_F(DelvaneProgramTest, AdvancedEditYesKeepsTheEditorsChanges)
+{
+    const std::string before = Sql(kPeople);
+    const ProgramRun run = RunAdvancedEdit(EditorSession(m_folder.Path().string() + "/editor.png"), "IDYES");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Sql(kPeople), "|WARD|\nBAKER|MILLER|1\nCLARK|CY|3\nTWIN|TOM|2\n");
+    EXPECT_EQ(m_folder.Ini("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT"), "1");
+    EXPECT_TRUE(fs::exists(m_folder.Path() / "Tavolen3Data.bak")) << "the backup stays";
+}
+
+TEST_F(DelvaneProgramTest, AdvancedEditNoRestoresTheDatabaseRowForRow)
+{
+    const std::string before = Sql("SELECT * FROM People ORDER BY rowid");
+    const ProgramRun run = RunAdvancedEdit(EditorSession(m_folder.Path().string() + "/editor-no.png"), "IDNO");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Sql("SELECT * FROM People ORDER BY rowid"), before);
+}
+
+// Exit in the select-database dialog ends the editor with the signal 1; the main program's wait
+// ends with it and "No" restores nothing that changed.
+TEST_F(DelvaneProgramTest, ExitInTheSelectDialogEndsTheWait)
+{
+    const ProgramRun run = RunAdvancedEdit("dialog 9\n  click 1014\n", "IDNO");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(m_folder.Ini("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT"), "1");
+}

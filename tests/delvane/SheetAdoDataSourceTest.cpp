@@ -1,0 +1,235 @@
+// The record editor's data source over a real database file, in its grid as the view holds it: SQL
+// parts, typed values checked against their fields, rows written when the row changes, exactly the
+// row deleted, appending, sorting, and writes the database refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "grid/SheetCell.h"
+#include "platform/data/Ado.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+#include "tools/delvane/DelvaneGrid.h"
+#include "tools/delvane/SheetAdoDataSource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Connect(const std::string& path) { return "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path + ";Uid=;Pwd=;"; }
+
+// A database with the table Sample (a text of 10, an integer, a double, a date) and its rows, shown
+// in the editor's grid through one source.
+class AdoSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSheetCell::SetUpperCaseTexts(true);
+        m_path = m_folder.File("Edit.mdb");
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_path);
+        Execute({"CREATE TABLE Sample (NAME TEXT(10), QTY INTEGER, PRICE DOUBLE, DUE DATETIME)",
+                 "INSERT INTO Sample VALUES ('alpha', 1, 1.5, #03/05/2009 14:05:00#)",
+                 "INSERT INTO Sample VALUES ('twin', 2, 2.5, #04/01/2010#)",
+                 "INSERT INTO Sample VALUES ('twin', 2, 2.5, #04/01/2010#)",
+                 "INSERT INTO Sample VALUES ('zulu', 3, 3.5, NULL)"});
+        m_frame.Create(nullptr, "view", WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 1);
+        m_grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), &m_frame, 23422);
+    }
+    void TearDown() override { CSheetCell::SetUpperCaseTexts(false); }
+
+    void Execute(std::initializer_list<const char*> statements)
+    {
+        _ConnectionPtr connection;
+        connection.CreateInstance();
+        connection->Open(Connect(m_path).c_str());
+        for (const char* sql : statements)
+            connection->Execute(sql);
+        connection->Close();
+    }
+    void Open(const char* sql = "SELECT * FROM Sample")
+    {
+        ASSERT_EQ(m_source.OpenQuery(sql, Connect(m_path).c_str()), 0);
+        const int index = m_grid.AddDataSource(&m_source);
+        m_grid.UseDataSource(index);
+        ASSERT_EQ(m_grid.LoadFromDataSource(index), 0);
+    }
+    // Types into a cell as the in-cell edit ends: the source refuses what does not fit its field.
+    int Type(int col, int row, const char* text)
+    {
+        if (m_source.OnEditEnd(col, row, nullptr, text, FALSE) != 1)
+            return 1;
+        CSheetCell cell;
+        cell.SetText(text);
+        return m_grid.SetCell(col, row, &cell);
+    }
+    std::string Rows(const char* sql = "SELECT NAME, QTY, PRICE, DUE FROM Sample ORDER BY rowid")
+    {
+        return tav::test::Shell("sqlite3 -separator '|' " + tav::test::ShellWord(m_path) + " " + tav::test::ShellWord(sql));
+    }
+    std::string Text(int col, int row) { return m_grid.GetCellText(col, row); }
+
+    TempFolder m_folder;
+    std::string m_path;
+    CWnd m_frame;
+    CDelvaneGrid m_grid;
+    CSheetAdoDataSource m_source;
+};
+}  // namespace
+
+// The statement's own clauses: WHERE and ORDER BY inside literals, bracketed names, date literals and
+// subqueries stay in their part, and the parts keep their letter case.
+TEST(AdoSourceSql, SplitsOnTheStatementsOwnClausesAndBuildsItBack)
+{
+    const struct {
+        const char* sql;
+        const char* built;
+    } cases[] = {
+        {"SELECT * FROM People", "SELECT * FROM People;"},
+        {"select * from People where LastName = 'x' order by FirstName desc;",
+         "select * from People WHERE LastName = 'x' ORDER BY FirstName desc;"},
+        {"SELECT * FROM People ORDER BY LastName", "SELECT * FROM People ORDER BY LastName;"},
+        {"SELECT * FROM People WHERE Company = 'WHERE ORDER BY'", "SELECT * FROM People WHERE Company = 'WHERE ORDER BY';"},
+        {"SELECT [Order By], [Where] FROM T WHERE [Where] > 1 ORDER BY [Order By]",
+         "SELECT [Order By], [Where] FROM T WHERE [Where] > 1 ORDER BY [Order By];"},
+        {"SELECT * FROM T WHERE A IN (SELECT A FROM U WHERE B = 1 ORDER BY A) ORDER BY A",
+         "SELECT * FROM T WHERE A IN (SELECT A FROM U WHERE B = 1 ORDER BY A) ORDER BY A;"},
+        {"SELECT NOWHERE, BORDER BYTES FROM T", "SELECT NOWHERE, BORDER BYTES FROM T;"},
+        {"SELECT * FROM T WHERE Note = 'a;b'", "SELECT * FROM T WHERE Note = 'a;b';"},
+    };
+    for (const auto& c : cases) {
+        CSheetAdoDataSource source;
+        EXPECT_EQ(source.SplitSql(c.sql), 0);
+        EXPECT_EQ(source.BuildSql(), c.built) << c.sql;
+    }
+    CSheetAdoDataSource source;
+    EXPECT_EQ(source.SplitSql(""), 1);
+    EXPECT_EQ(source.BuildSql(), "");
+}
+
+// A value that does not fit its field is refused with the field's name, never written as NULL or
+// cut; dates keep a four-digit year and their time.
+TEST_F(AdoSourceTest, TypedValuesAreCheckedAgainstTheirFields)
+{
+    Open();
+    const struct {
+        int col;
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {1, "42", true},        {1, "1.5", false},    {1, "abc", false},      {1, "99999999999", false},
+        {2, "2.25", true},      {2, "2,5", false},    {3, "02/30/2009", false}, {3, "13/01/2009", false},
+        {3, "tomorrow", false}, {3, "12/31/2009 23:59:58", true}, {3, "", true}, {0, "", true},
+    };
+    for (const auto& c : cases) {
+        _variant_t value;
+        CString message;
+        EXPECT_EQ(m_source.TextToValue(c.col, c.text, value, message) != 0, c.accepted) << c.text;
+        if (!c.accepted) {
+            EXPECT_NE(message.Find(c.col == 1 ? "QTY" : c.col == 2 ? "PRICE" : "DUE"), -1) << message.c_str();
+            EXPECT_NE(message.Find(c.text), -1) << message.c_str();
+        }
+    }
+    EXPECT_EQ(Text(3, 0), "03/05/2009 14:05:00");
+    EXPECT_EQ(Text(3, 1), "04/01/2010");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("is not a whole number for the field QTY", IDOK);
+    EXPECT_EQ(Type(1, 0, "2.5"), 1) << "refused while the edit still holds it";
+}
+
+// Edits are written when the current row changes, upper-cased; nothing before.
+TEST_F(AdoSourceTest, ARowIsWrittenUpperCasedWhenTheCurrentRowChanges)
+{
+    Open();
+    m_grid.SetCurrentCell(0, 0);
+    ASSERT_EQ(Type(0, 0, "straße"), 0);
+    ASSERT_EQ(Type(3, 0, "12/31/2011 08:30:00"), 0);
+    EXPECT_EQ(Rows("SELECT NAME FROM Sample WHERE rowid = 1"), "alpha\n") << "not yet written";
+    m_grid.SetCurrentCell(0, 3);
+    EXPECT_EQ(Rows("SELECT NAME, DUE FROM Sample WHERE rowid = 1"), "STRAßE|2011-12-31 08:30:00\n");
+    EXPECT_EQ(Text(0, 0), "STRAßE");
+}
+
+// Exactly the record at hand goes, also one of two identical rows.
+TEST_F(AdoSourceTest, DeleteTakesExactlyTheSelectedRecord)
+{
+    Open();
+    EXPECT_EQ(m_grid.DeleteRow(2), 0);
+    EXPECT_EQ(Rows(), "alpha|1|1.5|2009-03-05 14:05:00\ntwin|2|2.5|2010-04-01 00:00:00\nzulu|3|3.5|\n");
+    EXPECT_EQ(m_grid.GetRowCount(), 3);
+    EXPECT_EQ(Text(0, 2), "ZULU");
+    EXPECT_EQ(m_grid.DeleteRow(3), 1) << "beyond the rows";
+}
+
+// An appended row becomes a record at its first commit; left without values it disappears.
+TEST_F(AdoSourceTest, AppendedRowsBecomeRecordsOrDisappear)
+{
+    Open();
+    EXPECT_EQ(m_grid.AppendRow(), -1);
+    EXPECT_EQ(m_grid.GetRowCount(), 5);
+    m_grid.SetCurrentCell(0, 0);
+    EXPECT_EQ(m_grid.GetRowCount(), 4) << "left without values";
+    m_grid.AppendRow();
+    ASSERT_EQ(Type(0, 4, "new"), 0);
+    ASSERT_EQ(Type(1, 4, "7"), 0);
+    m_grid.SetCurrentCell(0, 0);
+    EXPECT_EQ(Rows("SELECT NAME, QTY FROM Sample WHERE NAME = 'NEW'"), "NEW|7\n");
+    EXPECT_EQ(m_grid.GetRowCount(), 5);
+}
+
+// Heading clicks sort ascending, descending, ascending; a row being edited is written first.
+TEST_F(AdoSourceTest, SortingTogglesTheOrderAndWritesThePendingRowFirst)
+{
+    Open("SELECT * FROM Sample WHERE QTY > 0");
+    m_grid.SetCurrentCell(0, 0);
+    ASSERT_EQ(Type(0, 0, "mike"), 0);
+    m_grid.SortBy(0);
+    EXPECT_EQ(m_source.BuildSql(), "SELECT * FROM Sample WHERE QTY > 0 ORDER BY [NAME];");
+    EXPECT_EQ(Rows("SELECT NAME FROM Sample WHERE rowid = 1"), "MIKE\n") << "written before the sheet was read anew";
+    EXPECT_EQ(Text(0, 0), "MIKE");
+    m_grid.SortBy(0);
+    EXPECT_EQ(m_source.BuildSql(), "SELECT * FROM Sample WHERE QTY > 0 ORDER BY [NAME] DESC;");
+    EXPECT_EQ(Text(0, 0), "ZULU");
+    m_grid.SortBy(0);
+    EXPECT_EQ(Text(0, 0), "MIKE");
+    m_grid.SortBy(1);
+    EXPECT_EQ(m_source.BuildSql(), "SELECT * FROM Sample WHERE QTY > 0 ORDER BY [QTY];");
+}
+
+// A write the database refuses tells its reason and keeps what was typed; nothing is written half.
+TEST_F(AdoSourceTest, ARefusedWriteKeepsTheTypedValues)
+{
+    Open();
+    m_grid.SetCurrentCell(0, 1);
+    ASSERT_EQ(Type(1, 1, "5"), 0);
+    ASSERT_EQ(Type(0, 1, "much too long"), 0);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("An error occured while updating the database.", IDNO);
+        m_grid.SetCurrentCell(0, 3);
+        ASSERT_EQ(driver.Messages().size(), 1u);
+        EXPECT_NE(driver.Messages()[0].text.Find("Do you want to loose changes"), -1);
+    }
+    EXPECT_EQ(m_grid.GetCurrentRow(), 1) << "the move is taken back";
+    EXPECT_EQ(Text(0, 1), "MUCH TOO LONG");
+    EXPECT_EQ(Rows("SELECT NAME, QTY FROM Sample WHERE rowid = 2"), "twin|2\n") << "nothing written half";
+    ASSERT_EQ(Type(0, 1, "short"), 0);
+    m_grid.SetCurrentCell(0, 3);
+    EXPECT_EQ(Rows("SELECT NAME, QTY FROM Sample WHERE rowid = 2"), "SHORT|5\n");
+}
+
+// Closing writes the pending row; a refusal is told, not dropped silently.
+TEST_F(AdoSourceTest, ClosingWritesThePendingRowOrSaysWhyNot)
+{
+    Open();
+    m_grid.SetCurrentCell(0, 0);
+    ASSERT_EQ(Type(0, 0, "kept"), 0);
+    m_source.CommitAndClose();
+    EXPECT_EQ(Rows("SELECT NAME FROM Sample WHERE rowid = 1"), "KEPT\n");
+    Open();
+    m_grid.SetCurrentCell(0, 0);
+    ASSERT_EQ(Type(0, 0, "far too long"), 0);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The changes of the row were not saved.", IDOK);
+    m_source.CommitAndClose();
+}

@@ -1,0 +1,109 @@
+#include "tools/delvane/DelvaneApp.h"
+
+#include "core/Constants.h"
+#include "core/IniFunctions.h"
+#include "grid/SheetCell.h"
+#include "platform/base/Files.h"
+#include "platform/base/Profile.h"
+#include "platform/ui/MultiDocTemplate.h"
+#include "tools/delvane/ChildFrame.h"
+#include "tools/delvane/DelvaneAboutDlg.h"
+#include "tools/delvane/MainFrame.h"
+#include "tools/delvane/DelvaneResources.h"
+#include "tools/delvane/Resource.h"
+#include "tools/delvane/WexlorDoc.h"
+#include "tools/delvane/WexlorView.h"
+
+int g_bFirstDocument = 1;
+
+BEGIN_MESSAGE_MAP(CWexlorApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+END_MESSAGE_MAP()
+
+CWexlorApp::CWexlorApp() : CWinApp("Delvane") {}
+
+CWexlorApp& CWexlorApp::Get() { return *static_cast<CWexlorApp*>(AfxGetApp()); }
+
+void CWexlorApp::WriteEndSignal(int value)
+{
+    WriteProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, value, m_strIniPath);
+}
+
+BOOL CWexlorApp::InitInstance()
+{
+    AfxEnableControlContainer();
+    Enable3dControls();
+    RegisterDelvaneResources();
+    CSheetCell::SetUpperCaseTexts(true);
+
+    char folder[261] = {};
+    GetCurrentDirectory(sizeof folder, folder);
+    SetCurrentDirectory(folder);
+    m_strFolder = folder;
+    m_strIniPath = m_strFolder + INI_FILE_NAME;
+
+    AddDocTemplate(new CMultiDocTemplate(IDR_DELVANE_DOCUMENT, RUNTIME_CLASS(CWexlorDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CWexlorView)));
+
+    if (m_dlgOpen.DoModal() != IDOK)
+        return FALSE;
+
+    auto* frame = new CMainFrame;
+    m_pMainWnd = frame;
+    if (!frame->LoadFrame(IDR_DELVANE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
+        return FALSE;
+    OnFileNew();
+    if (!frame->GetActiveDocument() && !frame->MDIGetActive())
+        return FALSE;
+    frame->ShowWindow(m_nCmdShow);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    return TRUE;
+}
+
+BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
+{
+    if (m_bStartedByMain < 0)
+        m_bStartedByMain = GetPrivateProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 1, m_strIniPath) == 0;
+    if (!m_bStartedByMain)
+        return TRUE;
+    char active[256] = {};
+    GetPrivateProfileString("StartDbSel", "FileName1", "", active, sizeof active, m_strIniPath);
+    if (IsSameFile(path, active))
+        return TRUE;
+    const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, m_strIniPath));
+    CString key;
+    for (int n = 1; n <= count; ++n) {
+        char listed[256] = {};
+        key.Format(EDITOR_BACKUP_KEY, n);
+        GetPrivateProfileString(DELETE_RECS_SECTION, key, "", listed, sizeof listed, m_strIniPath);
+        if (IsSameFile(path, listed))
+            return TRUE;
+    }
+    const int dot = path.ReverseFind('.'), slash = path.ReverseFind('/');
+    const CString backup = (dot > slash ? path.Left(dot) : path) + ".bak";
+    if (IsSameFile(path, backup) || !CopyFile(path, backup, FALSE)) {
+        CString text;
+        text.Format("%s\r\ncould not be backed up to\r\n%s\r\nIt is not opened for editing.", path.c_str(), backup.c_str());
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    key.Format(EDITOR_BACKUP_KEY, count + 1);
+    WritePrivateProfileString(DELETE_RECS_SECTION, key, path, m_strIniPath);
+    WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, count + 1, m_strIniPath);
+    return TRUE;
+}
+
+int CWexlorApp::ExitInstance()
+{
+    // Also when start-up failed after the frame was built: the main program must not wait for ever.
+    WriteEndSignal(1);
+    return CWinApp::ExitInstance();
+}
+
+void CWexlorApp::OnAppAbout()
+{
+    CDelvaneAboutDlg dialog;
+    dialog.DoModal();
+}

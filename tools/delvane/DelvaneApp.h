@@ -1,0 +1,37 @@
+#pragma once
+// CWexlorApp: the record editor's application object. Start-up runs the select-database dialog,
+// then builds the main frame and the first document. The end-of-editing signal in the main INI
+// tells the main program, which waits, that editing has ended.
+#include "platform/ui/Afxwin.h"
+#include "tools/delvane/OpenDatabaseDlg.h"
+
+class CWexlorApp : public CWinApp {
+public:
+    CWexlorApp();
+
+    BOOL InitInstance() override;
+    // Every way out ends here, after every window and data source is gone: the end signal 1.
+    int ExitInstance() override;
+
+    // Writes [SETUP_CONFIG] DB_ADV_EDIT_DELETE_EXIT into the INI at m_strIniPath.
+    void WriteEndSignal(int value);
+    // Started by Advanced Edit/Delete (the signal reads 0 before this program wrote it), a file is
+    // backed up to its ".bak" before it is first opened for editing and listed for the main program,
+    // whose "No" puts it back; the main program backs up its active database itself. FALSE (told)
+    // when the backup failed: the file is not opened.
+    BOOL BackupBeforeEditing(const CString& path);
+    static CWexlorApp& Get();
+
+    CString m_strFolder;
+    CString m_strIniPath;
+    COpenDatabaseDlg m_dlgOpen;
+    // -1 until the first select-database dialog knows the INI: whether the main program waits.
+    int m_bStartedByMain = -1;
+
+protected:
+    void OnAppAbout();
+    DECLARE_MESSAGE_MAP()
+};
+
+// 1 until the first document is made: start-up has already shown the select-database dialog for it.
+extern int g_bFirstDocument;

@@ -1,0 +1,113 @@
+#include "tools/delvane/DelvaneGrid.h"
+
+#include "tools/delvane/Resource.h"
+#include "tools/delvane/SheetAdoDataSource.h"
+
+CDelvaneGrid::CDelvaneGrid()
+{
+    m_font.CreatePointFont(90, "Arial");
+    // The row commands; the record commands go to the view, as the toolbar's do.
+    CMenu* menu = GetPopupMenu();
+    menu->AppendMenu(MF_STRING, IDM_GRID_APPEND, "&Insert Record");
+    menu->AppendMenu(MF_STRING, IDM_GRID_DELETE, "&Delete Record");
+    menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+    menu->AppendMenu(MF_STRING, IDM_GRID_SAVE, "&Save Row");
+    menu->AppendMenu(MF_STRING, IDM_GRID_DISCARD, "D&iscard Row Changes");
+    menu->AppendMenu(MF_STRING, IDM_GRID_RELOAD, "&Reload Data");
+}
+
+void CDelvaneGrid::OnGridSetup()
+{
+    SelectWholeRows(TRUE, 1);
+    SetCurrentCellHighlight(2);
+    const int cols = GetColCount();
+    if (cols <= 0)
+        return;
+    CSheetCell cell;
+    GetCell(0, 0, &cell);
+    cell.SetHighlightTextColor(RGB(120, 222, 0));
+    for (int col = 0; col < cols; ++col)
+        SetColDefault(col, &cell);
+    FitColumnsToContent(0, cols - 1, -1, 0);
+    FitColumnsToWidth(0, cols - 1);
+}
+
+void CDelvaneGrid::OnSheetSetup(int sheet)
+{
+    RegisterCellType(&m_sortArrow);
+    SetDefaultFont(&m_font);
+    EnablePopupMenu(TRUE);
+    EnableMultiSelect(TRUE);
+}
+
+void CDelvaneGrid::OnRowsBeyondEnd(int rowCount, int rowsPast, int rowsAdded)
+{
+    if (rowsAdded > 0)
+        SetRowCount(rowCount + rowsAdded, FALSE);
+}
+
+void CDelvaneGrid::OnCellDoubleClick(int col, int row, LPRECT rect, POINT point, int processed) { BeginCellEdit(); }
+
+void CDelvaneGrid::OnTopHeadingLButton(int col, int row, int down, LPRECT rect, POINT point, int processed)
+{
+    if (down && col >= 0)
+        SortBy(col);
+}
+
+void CDelvaneGrid::SortBy(int col)
+{
+    CWaitCursor wait;
+    int order = SDS_SORT_ASC;
+    if (col != m_nSortCol) {
+        m_nSortCol = col;
+        m_nSortStyle = SORT_ARROW_ASCENDING;
+    } else if (m_nSortStyle == SORT_ARROW_ASCENDING) {
+        m_nSortStyle = SORT_ARROW_DESCENDING;
+        order = SDS_SORT_DESC;
+    } else {
+        m_nSortStyle = SORT_ARROW_ASCENDING;
+    }
+    SortByColumn(col, order);
+    UpdateLayout();
+    RepaintAll();
+}
+
+void CDelvaneGrid::OnCharTyped(UINT* pChar, int processed) { BeginCellEditWithKey(*pChar); }
+
+void CDelvaneGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
+{
+    if (row == -1 && sourceCol >= 0 && sourceCol == m_nSortCol) {
+        pCell->SetCellType(m_sortArrow.GetTypeIndex());
+        pCell->SetCellTypeStyle(m_nSortStyle);
+    }
+}
+
+void CDelvaneGrid::OnPopupMenuCommand(int col, int row, int section, UINT id)
+{
+    auto* source = dynamic_cast<CSheetAdoDataSource*>(GetDataSource(GetDataSourceIndex()));
+    switch (id) {
+    case IDM_GRID_APPEND:
+        GetParent()->SendMessage(WM_COMMAND, ID_INSERT_RECORD);
+        return;
+    case IDM_GRID_DELETE:
+        GetParent()->SendMessage(WM_COMMAND, ID_DELETE_RECORD);
+        return;
+    case IDM_GRID_RELOAD:
+        if (source)
+            source->Reload();
+        break;
+    case IDM_GRID_SAVE:
+        if (source && source->SavePending() != 0)
+            source->DiscardPending();
+        break;
+    case IDM_GRID_DISCARD:
+        if (source)
+            source->DiscardPending();
+        break;
+    default:
+        return;
+    }
+    RepaintAll();
+}
+
+void CDelvaneGrid::OnSheetTabClicked(int tabId) { SetCurrentSheet(tabId - 1, TRUE); }

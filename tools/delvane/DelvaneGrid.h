@@ -1,0 +1,38 @@
+#pragma once
+// CDelvaneGrid: the grid set up for record editing: whole rows on the first sheet, an Arial font,
+// sorting by a click on a heading with an arrow in it, editing on a double click or a typed key,
+// rows fetched page by page from the sheet's source, sheet tabs and a popup menu of row commands.
+#include "grid/SheetGrid.h"
+#include "platform/gdi/Afxgdi.h"
+#include "tools/delvane/SortArrowCellType.h"
+
+// Popup menu commands.
+constexpr UINT IDM_GRID_INSERT = 1001;
+constexpr UINT IDM_GRID_APPEND = 1002;
+constexpr UINT IDM_GRID_DELETE = 1003;
+constexpr UINT IDM_GRID_RELOAD = 1006;
+constexpr UINT IDM_GRID_SAVE = 1007;
+constexpr UINT IDM_GRID_DISCARD = 1008;
+
+class CDelvaneGrid : public CSheetGrid {
+public:
+    CDelvaneGrid();
+
+    void OnGridSetup() override;
+    void OnSheetSetup(int sheet) override;
+    void OnRowsBeyondEnd(int rowCount, int rowsPast, int rowsAdded) override;
+    void OnCellDoubleClick(int col, int row, LPRECT rect, POINT point, int processed) override;
+    void OnTopHeadingLButton(int col, int row, int down, LPRECT rect, POINT point, int processed) override;
+    void OnCharTyped(UINT* pChar, int processed) override;
+    void OnCellRead(int sourceCol, int row, CSheetCell* pCell) override;
+    void OnPopupMenuCommand(int col, int row, int section, UINT id) override;
+    void OnSheetTabClicked(int tabId) override;
+
+    // Sorts by the column: a new column ascending, the same column in the other order.
+    void SortBy(int col);
+
+    CFont m_font;
+    CSortArrowCellType m_sortArrow;
+    int m_nSortCol = -1;
+    int m_nSortStyle = SORT_ARROW_ASCENDING;
+};

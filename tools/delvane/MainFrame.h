@@ -1,0 +1,21 @@
+#pragma once
+// The record editor's main frame: an MDI frame with the toolbar and the status bar, shown
+// maximized. Building it tells the main program that editing has begun (the end signal 0).
+#include "platform/ui/Afxwin.h"
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnViewToolBar();
+    void OnViewStatusBar();
+    void OnUpdateViewToolBar(CCmdUI* pCmdUI);
+    void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,1142 @@
+#include "tools/delvane/SheetAdoDataSource.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "grid/SheetCell.h"
+#include "grid/SheetGrid.h"
+#include "grid/SheetGridState.h"
+#include "grid/SheetMultiSelect.h"
+#include "platform/ui/Afxwin.h"
+
+namespace {
+constexpr char kUpdateFailed[] = "An error occured while updating the database.\n";
+constexpr char kLooseChanges[] = "Do you want to loose changes and continue to another record?";
+constexpr WORD kAlignLeft = 0x21;
+constexpr WORD kAlignRight = 0x22;
+constexpr WORD kAlignCentre = 0x24;
+
+_variant_t ErrorValue() { return _variant_t(static_cast<long>(DISP_E_PARAMNOTFOUND), VT_ERROR); }
+_variant_t NullValue()
+{
+    _variant_t value;
+    value.vt = VT_NULL;
+    return value;
+}
+
+bool IsIntegerType(int type)
+{
+    switch (type) {
+    case adSmallInt: case adInteger: case adTinyInt: case adUnsignedTinyInt: case adUnsignedSmallInt:
+    case adUnsignedInt: case adBigInt: case adUnsignedBigInt:
+        return true;
+    default:
+        return false;
+    }
+}
+bool IsDateType(int type) { return type == adDate || type == adDBDate || type == adDBTime || type == adDBTimeStamp; }
+bool IsTextType(int type)
+{
+    return type == adBSTR || type == adChar || type == adWChar || type == adVarChar || type == adLongVarChar ||
+           type == adVarWChar || type == adLongVarWChar;
+}
+
+// The whole text as a number; false for anything else (an empty text included).
+bool ParseNumber(const CString& text, double& value)
+{
+    CString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(trimmed.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+// The integer range of an ADO integer type.
+void IntegerRange(int type, double& low, double& high)
+{
+    switch (type) {
+    case adSmallInt: low = -32768; high = 32767; return;
+    case adTinyInt: low = -128; high = 127; return;
+    case adUnsignedTinyInt: low = 0; high = 255; return;
+    case adUnsignedSmallInt: low = 0; high = 65535; return;
+    case adUnsignedInt: low = 0; high = 4294967295.0; return;
+    case adBigInt: low = -9.2e18; high = 9.2e18; return;
+    case adUnsignedBigInt: low = 0; high = 1.8e19; return;
+    default: low = -2147483648.0; high = 2147483647.0; return;
+    }
+}
+
+_variant_t IntegerValue(int type, long long n)
+{
+    switch (type) {
+    case adSmallInt: return _variant_t(static_cast<short>(n));
+    case adUnsignedTinyInt: return _variant_t(static_cast<BYTE>(n));
+    case adBigInt: case adUnsignedBigInt: return _variant_t(static_cast<LONGLONG>(n));
+    default: return _variant_t(static_cast<long>(n));
+    }
+}
+
+bool ValidDate(int y, int m, int d, int hh, int mm, int ss)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss < 0 || ss > 59)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+// "mm/dd/yyyy" or "yyyy-mm-dd", with an optional time "hh:mm[:ss]" and AM/PM; the year has four digits.
+bool ParseDate(const CString& text, DATE& date)
+{
+    CString t = text;
+    t.Trim();
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0, used = 0;
+    const char* s = t.c_str();
+    if (std::sscanf(s, "%2d/%2d/%4d%n", &m, &d, &y, &used) == 3 && used >= 8 && std::isdigit(static_cast<unsigned char>(s[used - 4]))) {
+    } else if (std::sscanf(s, "%4d-%2d-%2d%n", &y, &m, &d, &used) == 3 && used >= 8) {
+    } else {
+        return false;
+    }
+    const char* rest = s + used;
+    while (*rest == ' ')
+        ++rest;
+    if (*rest) {
+        int timeUsed = 0;
+        if (std::sscanf(rest, "%2d:%2d:%2d%n", &hh, &mm, &ss, &timeUsed) != 3 &&
+            std::sscanf(rest, "%2d:%2d%n", &hh, &mm, &timeUsed) != 2)
+            return false;
+        rest += timeUsed;
+        while (*rest == ' ')
+            ++rest;
+        CString suffix = rest;
+        suffix.MakeUpper();
+        if (suffix == "PM" && hh >= 1 && hh <= 12)
+            hh = hh % 12 + 12;
+        else if (suffix == "AM" && hh >= 1 && hh <= 12)
+            hh = hh % 12;
+        else if (!suffix.IsEmpty())
+            return false;
+    }
+    if (!ValidDate(y, m, d, hh, mm, ss))
+        return false;
+    char stored[32];
+    std::snprintf(stored, sizeof stored, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, hh, mm, ss);
+    date = VariantDateFromStored(stored);
+    return true;
+}
+
+// "mm/dd/yyyy", with " hh:mm:ss" when the time is not midnight.
+CString FormatDate(DATE date)
+{
+    const std::string stored = VariantDateToStored(date);  // "YYYY-MM-DD HH:MM:SS"
+    if (stored.size() < 19)
+        return stored;
+    CString text;
+    text.Format("%s/%s/%s", stored.substr(5, 2).c_str(), stored.substr(8, 2).c_str(), stored.substr(0, 4).c_str());
+    if (stored.substr(11) != "00:00:00")
+        text += " " + CString(stored.substr(11).c_str());
+    return text;
+}
+
+// The position after the next quoted text, bracketed name or date literal that starts at i.
+int SkipQuoted(const CString& text, int i)
+{
+    const char c = text[i];
+    if (c != '\'' && c != '"' && c != '[' && c != '#')
+        return i;
+    const int close = text.Find(c == '[' ? ']' : c, i + 1);
+    return close < 0 ? text.GetLength() : close;
+}
+
+// The end of the statement: its first ";" outside texts and names, or its length.
+int StatementEnd(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        i = SkipQuoted(text, i);
+        if (i < text.GetLength() && text[i] == ';')
+            return i;
+    }
+    return text.GetLength();
+}
+
+// Whether position i of the upper-cased statement starts the keyword as a word of its own.
+bool WordAt(const CString& upper, int i, const char* word)
+{
+    const int n = static_cast<int>(std::strlen(word));
+    if (upper.Mid(i, n) != word)
+        return false;
+    const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    return (i == 0 || !isName(upper[i - 1])) && (i + n >= upper.GetLength() || !isName(upper[i + n]));
+}
+}  // namespace
+
+// --- CSheetVariantList ----------------------------------------------------------------------------
+
+int CSheetVariantList::Contains(int col) const
+{
+    for (const auto& entry : m_entries)
+        if (entry.first == col)
+            return 1;
+    return 0;
+}
+
+_variant_t CSheetVariantList::Get(int col) const
+{
+    for (const auto& entry : m_entries)
+        if (entry.first == col)
+            return entry.second;
+    return ErrorValue();
+}
+
+int CSheetVariantList::Set(int col, const _variant_t& value)
+{
+    for (auto& entry : m_entries)
+        if (entry.first == col) {
+            entry.second = value;
+            return 0;
+        }
+    m_entries.emplace_back(col, value);
+    return 0;
+}
+
+void CSheetVariantList::RemoveAll()
+{
+    m_entries.clear();
+    m_nRow = -1;
+}
+
+// --- Construction, connection ---------------------------------------------------------------------
+
+CSheetAdoDataSource::CSheetAdoDataSource() : m_strRowMarker("\xC2\xBB") {}
+
+CSheetAdoDataSource::~CSheetAdoDataSource() { CommitAndClose(); }
+
+void CSheetAdoDataSource::CommitAndClose()
+{
+    if (m_nPendingCount > 0 && CommitPending(FALSE) != 0)
+        AfxMessageBox(CString(kUpdateFailed) + m_strLastError + "\nThe changes of the row were not saved.",
+                      MB_OK | MB_ICONSTOP);
+    Close();
+}
+
+int CSheetAdoDataSource::Open(const char* connect, const char*)
+{
+    if (connect)
+        m_strConnect = connect;
+    if (m_strConnect.IsEmpty())
+        return 1;
+    Close();
+    if (Connect() != 0 || OpenRecordset() != 0)
+        return 1;
+    return 0;
+}
+
+int CSheetAdoDataSource::IsOpen()
+{
+    try {
+        return m_pRecordset && m_pRecordset->GetState() == adStateOpen ? 1 : 0;
+    } catch (const _com_error&) {
+        return 0;
+    }
+}
+
+int CSheetAdoDataSource::SetUserPassword(const char* user, const char* password)
+{
+    m_strUser = user ? user : "";
+    m_strPassword = password ? password : "";
+    return 0;
+}
+
+int CSheetAdoDataSource::Connect()
+{
+    try {
+        if (!m_pConnection)
+            m_pConnection.CreateInstance("ADODB.Connection");
+        m_pConnection->Open(_bstr_t(m_strConnect), _bstr_t(m_strUser), _bstr_t(m_strPassword), -1);
+    } catch (const _com_error& e) {
+        m_strLastError = e.Description();
+        m_pConnection.Release();
+        return 1;
+    }
+    m_strLastError.Empty();
+    Raise(ADS_EVENT_CONNECTED, m_pConnection ? 1 : 0);
+    LoadTableList();
+    return 0;
+}
+
+int CSheetAdoDataSource::OpenRecordset()
+{
+    const CString sql = BuildSql();
+    if (sql.IsEmpty())
+        return 1;
+    try {
+        m_pRecordset.Release();
+        m_pRecordset.CreateInstance("ADODB.Recordset");
+        m_pRecordset->Open(_variant_t(sql), m_pConnection, adOpenKeyset, adLockOptimistic, adCmdUnknown);
+        Raise(ADS_EVENT_OPENED, m_pRecordset ? 1 : 0);
+        if (m_pRecordset->GetRecordCount() != 0)
+            m_pRecordset->MoveFirst();
+    } catch (const _com_error& e) {
+        m_strLastError = e.Description();
+        m_pRecordset.Release();
+        AfxMessageBox(m_strLastError, MB_OK | MB_ICONSTOP);
+        return 1;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::LoadTableList()
+{
+    if (!m_pConnection)
+        return 0;
+    m_tables.clear();
+    try {
+        _RecordsetPtr schema = m_pConnection->OpenSchema(adSchemaTables);
+        for (; !schema->GetadoEOF(); schema->MoveNext()) {
+            if (CString(_bstr_t(schema->GetCollect("TABLE_TYPE"))) != "TABLE")
+                continue;
+            const CString name = _bstr_t(schema->GetCollect("TABLE_NAME"));
+            if (name != "Custom" && name != "Daily")
+                m_tables.push_back(name);
+        }
+    } catch (const _com_error& e) {
+        AfxMessageBox(e.Description(), MB_OK | MB_ICONSTOP);
+        return 1;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::Close()
+{
+    if (m_pRecordset) {
+        try {
+            if (m_pRecordset->GetEditMode() != adEditNone)
+                m_pRecordset->CancelUpdate();
+        } catch (const _com_error&) {
+        }
+        m_nCacheFirst = m_nCacheRows = 0;
+        m_pending.RemoveAll();
+        m_nNewRow = m_nAddingRow = -1;
+        m_varBookmark.Clear();
+        m_varCache.Clear();
+        m_nPendingCount = 0;
+        try {
+            if (m_pRecordset->GetState() == adStateOpen)
+                m_pRecordset->Close();
+        } catch (const _com_error&) {
+        }
+        m_pRecordset.Release();
+    }
+    if (m_pConnection) {
+        try {
+            m_pConnection->Close();
+        } catch (const _com_error&) {
+        }
+        m_pConnection.Release();
+    }
+    return 0;
+}
+
+// --- SQL parts --------------------------------------------------------------------------------------
+
+int CSheetAdoDataSource::SetSelectClause(const CString& text)
+{
+    m_strSelect = text.Left(StatementEnd(text));
+    return 0;
+}
+
+int CSheetAdoDataSource::SetWhereClause(const CString& text)
+{
+    m_strWhere = text.Left(StatementEnd(text));
+    return 0;
+}
+
+int CSheetAdoDataSource::SetOrderByClause(const CString& text)
+{
+    m_strOrderBy = text.Left(StatementEnd(text));
+    return 0;
+}
+
+// The statement's own WHERE and ORDER BY: a word in a text literal, a bracketed name, a date
+// literal or a parenthesised subquery is not a clause of the statement.
+int CSheetAdoDataSource::SplitSql(const CString& sql)
+{
+    if (sql.IsEmpty())
+        return 1;
+    CString upper = sql;
+    upper.TrimRight();
+    upper.MakeUpper();
+    int where = -1, orderBy = -1, end = upper.GetLength();
+    int depth = 0;
+    for (int i = 0; i < upper.GetLength(); ++i) {
+        const char c = upper[i];
+        if (SkipQuoted(upper, i) != i) {
+            i = SkipQuoted(upper, i);
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ';' && depth == 0) {
+            end = i;
+            break;
+        } else if (depth == 0 && where < 0 && orderBy < 0 && WordAt(upper, i, "WHERE")) {
+            where = i;
+        } else if (depth == 0 && orderBy < 0 && WordAt(upper, i, "ORDER")) {
+            int by = i + 5;
+            while (by < upper.GetLength() && std::isspace(static_cast<unsigned char>(upper[by])))
+                ++by;
+            if (by > i + 5 && WordAt(upper, by, "BY"))
+                orderBy = i, i = by + 1;
+        }
+    }
+    const auto part = [&sql](int from, int to) {
+        CString text = sql.Mid(from, to - from);
+        text.Trim();
+        return text;
+    };
+    const int selectEnd = where >= 0 ? where : orderBy >= 0 ? orderBy : end;
+    SetSelectClause(part(0, selectEnd));
+    if (where >= 0)
+        SetWhereClause(part(where + 5, orderBy >= 0 ? orderBy : end));
+    if (orderBy >= 0) {
+        int by = upper.Find("BY", orderBy + 5);
+        SetOrderByClause(part(by + 2, end));
+    }
+    return 0;
+}
+
+CString CSheetAdoDataSource::BuildSql() const
+{
+    if (m_strSelect.IsEmpty())
+        return "";
+    CString sql = m_strSelect;
+    if (!m_strWhere.IsEmpty())
+        sql += " WHERE " + m_strWhere;
+    if (!m_strOrderBy.IsEmpty())
+        sql += " ORDER BY " + m_strOrderBy;
+    return sql + ";";
+}
+
+int CSheetAdoDataSource::OpenQuery(const CString& sql, const CString& connect)
+{
+    m_strSelect.Empty();
+    m_strWhere.Empty();
+    m_strOrderBy.Empty();
+    if (SplitSql(sql) != 0)
+        return 1;
+    return Open(connect) != 0 ? 1 : 0;
+}
+
+// --- Paging -------------------------------------------------------------------------------------------
+
+int CSheetAdoDataSource::GridRowCount() const { return m_pGrid ? m_pGrid->GetRowCount() : 0; }
+int CSheetAdoDataSource::GridTopRow() const { return m_pGrid ? m_pGrid->GetTopRow() : 0; }
+
+int CSheetAdoDataSource::FillCache(int nearRow)
+{
+    int rowHeight = 20, height = 0;
+    if (m_pGrid && m_pGrid->m_hWnd) {
+        CRect client;
+        m_pGrid->GetClientRect(&client);
+        height = client.Height();
+        rowHeight = std::max(m_pGrid->GetState()->m_nDefRowHeight, 1);
+    }
+    m_nCacheCapacity = std::max(height / rowHeight * 3, m_nMinCacheRows);
+    int start = std::max(nearRow - m_nCacheCapacity / 2, 0);
+    try {
+        if (m_varBookmark.vt != VT_EMPTY && start > 0) {
+            m_pRecordset->PutBookmark(m_varBookmark);
+            m_pRecordset->Move(start - m_nCacheFirst);
+        } else {
+            start = 0;
+            m_pRecordset->MoveFirst();
+        }
+        m_nCacheFirst = start;
+        if (m_pRecordset->GetadoEOF())
+            throw _com_error("Either BOF or EOF is True, or the current record has been deleted.");
+        m_varBookmark = m_pRecordset->GetBookmark();
+        m_varCache = m_pRecordset->GetRows(m_nCacheCapacity);
+        LONG upper = -1;
+        SafeArrayGetUBound(m_varCache.parray, 2, &upper);
+        m_nCacheRows = upper + 1;
+    } catch (const _com_error&) {
+        m_varBookmark.Clear();
+        m_nCacheRows = 0;
+        return 1;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::GetRowCount()
+{
+    if (!m_pRecordset)
+        return -1;
+    FillCache(0);
+    if (m_bNewRowMode && m_nCacheRows == 0) {
+        m_nNewRow = 0;
+        return 1;
+    }
+    return m_nCacheRows;
+}
+
+int CSheetAdoDataSource::GetColCount()
+{
+    if (!m_pRecordset)
+        return -1;
+    try {
+        m_nColCount = static_cast<int>(m_pRecordset->GetFields()->GetCount());
+    } catch (const _com_error&) {
+        return -1;
+    }
+    return m_nColCount;
+}
+
+FieldPtr CSheetAdoDataSource::GetField(int col) const
+{
+    return m_pRecordset->GetFields()->GetItem(_variant_t(static_cast<long>(col)));
+}
+
+int CSheetAdoDataSource::GetColName(int col, CString& name)
+{
+    if (!m_pRecordset || col < 0 || col > m_nColCount)
+        return 1;
+    try {
+        name = CString(GetField(col)->GetName());
+        name.Trim();
+    } catch (const _com_error&) {
+        return 1;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::OnRowsRequested(int rowCount, int rowsPast, int* pRowsAdded)
+{
+    if (m_nCacheRows < m_nCacheCapacity) {
+        *pRowsAdded = 0;
+        if (!m_bUpdatableChecked)
+            CheckUpdatable();
+        if (m_bNewRowMode && m_nNewRow < 0) {
+            m_nNewRow = rowCount;
+            *pRowsAdded = 1;
+        }
+    } else if (FillCache(rowCount) != 0) {
+        *pRowsAdded = 0;
+    } else {
+        *pRowsAdded = std::max(m_nCacheFirst + m_nCacheRows - GridRowCount(), 0);
+        if (!m_bUpdatableChecked)
+            CheckUpdatable();
+        if (m_bNewRowMode && m_nCacheRows < m_nCacheCapacity)
+            ++*pRowsAdded;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::Reload()
+{
+    if (!m_pRecordset)
+        return 1;
+    m_nNewRow = m_nAddingRow = -1;
+    return FillCache(GridTopRow());
+}
+
+int CSheetAdoDataSource::RefreshView()
+{
+    if (FillCache(GridTopRow()) != 0)
+        return 1;
+    if (m_pGrid) {
+        m_pGrid->RepaintRange(m_pGrid->GetLeftCol(), m_pGrid->GetTopRow(), m_pGrid->GetRightCol(), m_pGrid->GetBottomRow());
+        m_pGrid->RepaintCell(-1, 0);
+    }
+    return 0;
+}
+
+// --- Reading cells ------------------------------------------------------------------------------------
+
+int CSheetAdoDataSource::GetCell(int col, int row, CSheetCell* pCell)
+{
+    if (!m_pRecordset || (m_pGrid && (col >= m_pGrid->GetColCount() || row >= m_pGrid->GetRowCount())))
+        return 1;
+    if (col >= 0 && row == -1) {
+        CString name;
+        if (GetColName(col, name) == 0)
+            pCell->SetText(name);
+        return 0;
+    }
+    if (col == -1) {
+        if (m_pGrid && row == m_pGrid->GetCurrentRow())
+            pCell->SetText(m_strRowMarker);
+        return 0;
+    }
+    const _variant_t value = GetValue(col, row);
+    if (value.vt == VT_ERROR)
+        return 1;
+    FormatCell(pCell, value);
+    return 0;
+}
+
+_variant_t CSheetAdoDataSource::GetValue(int col, int row)
+{
+    if (m_pending.m_nRow == row && m_pending.Contains(col))
+        return m_pending.Get(col);
+    if (row != m_nNewRow) {
+        _variant_t value;
+        if (row < m_nCacheFirst || row >= m_nCacheFirst + m_nCacheRows) {
+            const bool visible = m_pGrid && row >= m_pGrid->GetTopRow() && row <= m_pGrid->GetBottomRow();
+            FillCache(visible ? GridTopRow() : row);
+        }
+        if (row < m_nCacheFirst || row >= m_nCacheFirst + m_nCacheRows) {
+            int added = 0;
+            OnRowsRequested(row, 0, &added);
+        } else {
+            LONG indices[2] = {col, row - m_nCacheFirst};
+            SafeArrayGetElement(m_varCache.parray, indices, &value);
+        }
+        if (row != m_nAddingRow)
+            return value;
+    }
+    try {
+        FieldPtr field = GetField(col);
+        if (!(field->GetAttributes() & adFldUpdatable))
+            return _variant_t();
+        const int type = field->GetType();
+        if (type == adBoolean)
+            return _variant_t(false);
+        if (IsIntegerType(type))
+            return IntegerValue(type, 0);
+        if (type == adSingle)
+            return _variant_t(0.0f);
+        if (type == adDouble)
+            return _variant_t(0.0);
+    } catch (const _com_error&) {
+        return _variant_t();
+    }
+    return NullValue();
+}
+
+void CSheetAdoDataSource::FormatCell(CSheetCell* pCell, const _variant_t& value)
+{
+    switch (value.vt) {
+    case VT_I2: case VT_I4: case VT_INT: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: case VT_I8:
+        pCell->SetDecimals(0);
+        pCell->SetNumber(static_cast<double>(static_cast<LONGLONG>(value)));
+        pCell->SetAlignment(kAlignRight);
+        break;
+    case VT_R4: case VT_R8:
+        pCell->SetNumber(static_cast<double>(value));
+        pCell->SetAlignment(kAlignRight);
+        break;
+    case VT_CY:
+        pCell->SetDecimals(2);
+        pCell->SetNumber(static_cast<double>(value.cyVal.int64) * 0.0001);
+        pCell->SetDataType(SC_TYPE_CURRENCY);
+        pCell->SetAlignment(kAlignRight);
+        break;
+    case VT_DATE: {
+        pCell->SetText(FormatDate(value.date));
+        CString typeText;
+        typeText.Format("%f", value.date);
+        pCell->SetTypeText(typeText);
+        pCell->SetDataType(SC_TYPE_DATE);
+        pCell->SetAlignment(kAlignLeft);
+        break;
+    }
+    case VT_BSTR:
+        pCell->SetText(CString(value.bstrVal));
+        pCell->SetAlignment(kAlignLeft);
+        break;
+    case VT_BOOL:
+        pCell->SetText(value.boolVal ? "1" : "0");
+        pCell->SetDataType(SC_TYPE_BOOL);
+        pCell->SetCellType(2);
+        pCell->SetCellTypeStyle(0x800);
+        pCell->SetAlignment(kAlignCentre);
+        break;
+    default:
+        pCell->SetText("");
+        pCell->SetAlignment(kAlignLeft);
+        break;
+    }
+}
+
+// --- Writing cells ------------------------------------------------------------------------------------
+
+BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& value, CString& message)
+{
+    int type = adEmpty;
+    CString name;
+    try {
+        FieldPtr field = GetField(col);
+        type = field->GetType();
+        name = CString(field->GetName());
+    } catch (const _com_error& e) {
+        message = e.Description();
+        return FALSE;
+    }
+    CString trimmed = text;
+    trimmed.Trim();
+    const auto refuse = [&](const char* what) {
+        message.Format("The value '%s' is not %s for the field %s.", text.c_str(), what, name.c_str());
+        return FALSE;
+    };
+    if (type == adEmpty) {
+        value = NullValue();
+        return TRUE;
+    }
+    if (IsTextType(type)) {
+        value = text.IsEmpty() ? NullValue() : _variant_t(text);
+        return TRUE;
+    }
+    if (trimmed.IsEmpty() && type != adDecimal && type != adNumeric) {
+        value = NullValue();
+        return TRUE;
+    }
+    double number = 0;
+    if (IsIntegerType(type)) {
+        double low = 0, high = 0;
+        IntegerRange(type, low, high);
+        if (!ParseNumber(trimmed, number) || number != std::trunc(number))
+            return refuse("a whole number");
+        if (number < low || number > high)
+            return refuse("in the range of the field");
+        value = IntegerValue(type, static_cast<long long>(number));
+        return TRUE;
+    }
+    switch (type) {
+    case adSingle:
+    case adDouble:
+        if (!ParseNumber(trimmed, number))
+            return refuse("a number");
+        value = type == adSingle ? _variant_t(static_cast<float>(number)) : _variant_t(number);
+        return TRUE;
+    case adBoolean:
+        if (!ParseNumber(trimmed, number))
+            return refuse("a yes/no value (1 or 0)");
+        value = _variant_t(std::trunc(number) != 0);
+        return TRUE;
+    case adCurrency: {
+        CString plain = trimmed;
+        plain.Replace("$", "");
+        plain.Replace(",", "");
+        if (!ParseNumber(plain, number))
+            return refuse("an amount");
+        CY cy;
+        cy.int64 = std::llround(number * 10000.0);
+        value = _variant_t(cy);
+        return TRUE;
+    }
+    case adDecimal:
+    case adNumeric:
+        value = _variant_t();
+        return TRUE;
+    default:
+        break;
+    }
+    if (IsDateType(type)) {
+        DATE date = 0;
+        if (!ParseDate(trimmed, date))
+            return refuse("a date (mm/dd/yyyy, with a time if needed)");
+        value = _variant_t(date, VT_DATE);
+        return TRUE;
+    }
+    message.Format("The field %s cannot be edited here.", name.c_str());
+    return FALSE;
+}
+
+_variant_t CSheetAdoDataSource::CellToVariant(int col, CSheetCell* pCell)
+{
+    const char* shown = pCell->GetDisplayText();
+    _variant_t value;
+    CString message;
+    if (!TextToValue(col, shown ? shown : "", value, message))
+        return ErrorValue();
+    return value;
+}
+
+int CSheetAdoDataSource::SetCell(int col, int row, CSheetCell* pCell)
+{
+    if (!m_pRecordset)
+        return 1;
+    if (m_bNewRowMode && row == m_nNewRow) {
+        m_nAddingRow = m_nNewRow;
+        m_pGrid->SetRowCount(m_pGrid->GetRowCount() + 1, FALSE);
+        m_nNewRow = m_pGrid->GetRowCount() - 1;
+        RefreshView();
+    }
+    const _variant_t value = CellToVariant(col, pCell);
+    if (value.vt == VT_ERROR)
+        return 1;
+    if (m_pending.m_nRow != row) {
+        m_pending.RemoveAll();
+        m_nPendingCount = 0;
+    }
+    m_pending.m_nRow = row;
+    m_pending.Set(col, value);
+    ++m_nPendingCount;
+    return 0;
+}
+
+int CSheetAdoDataSource::OnEditBegin(int col, int row, CWnd** ppEdit)
+{
+    try {
+        if (!m_pRecordset || !(GetField(col)->GetAttributes() & adFldUpdatable))
+            return 0;
+    } catch (const _com_error&) {
+        return 0;
+    }
+    if (!m_bUpdatableChecked)
+        CheckUpdatable();
+    return m_bUpdatable;
+}
+
+int CSheetAdoDataSource::OnEditKey(int col, int row, CWnd* pEdit, UINT* pKey)
+{
+    if (m_bNewRowMode && row == m_nNewRow && m_nAddingRow != row) {
+        m_nAddingRow = m_nNewRow;
+        m_pGrid->SetRowCount(m_pGrid->GetRowCount() + 1, FALSE);
+        m_nNewRow = m_pGrid->GetRowCount() - 1;
+        if (m_pending.m_nRow != row)
+            m_pending.RemoveAll();
+        m_pending.m_nRow = row;
+        RefreshView();
+    }
+    return 1;
+}
+
+// A typed text that does not fit its field is refused here, while the edit still holds it.
+int CSheetAdoDataSource::OnEditEnd(int col, int row, CWnd* pEdit, const char* text, BOOL bCancelled)
+{
+    if (!bCancelled && m_pRecordset) {
+        CString shown = text ? text : "";
+        if (CSheetCell::IsUpperCaseTexts())
+            shown.MakeUpper();
+        _variant_t value;
+        CString message;
+        if (!TextToValue(m_pGrid ? m_pGrid->GetSourceColumn(col) : col, shown, value, message)) {
+            AfxMessageBox(message, MB_OK | MB_ICONSTOP);
+            return 0;
+        }
+    }
+    if (bCancelled && row == m_nAddingRow && m_nPendingCount == 0 && m_pGrid) {
+        m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, FALSE);
+        m_nNewRow = m_pGrid->GetRowCount() - 1;
+        m_nAddingRow = -1;
+        RefreshView();
+    }
+    return 1;
+}
+
+// --- Committing ---------------------------------------------------------------------------------------
+
+void CSheetAdoDataSource::OnRowChanged(int oldRow, int newRow)
+{
+    if (m_nPendingCount < 1) {
+        if (m_bNewRowMode)
+            return;
+        const bool appended = m_pending.m_nRow >= 0 && m_pending.m_nRow == m_nAddingRow;
+        m_nAddingRow = m_nNewRow = -1;
+        if (appended) {
+            m_pending.RemoveAll();
+            if (m_pGrid)
+                m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, TRUE);
+        }
+        return;
+    }
+    CSheetGridState* state = m_pGrid ? m_pGrid->GetState() : nullptr;
+    int row = oldRow;
+    Raise(ADS_EVENT_COMMITTING, reinterpret_cast<LPARAM>(&row));
+    if (row < 0) {
+        DiscardPending();
+        if (state)
+            state->m_nCurrentRow = oldRow;
+        return;
+    }
+    if (CommitPending(TRUE) == 0) {
+        m_nAddingRow = -1;
+        return;
+    }
+    CString message = CString(kUpdateFailed) + m_strLastError + "\n" + kLooseChanges;
+    Raise(ADS_EVENT_COMMIT_FAILED, reinterpret_cast<LPARAM>(&message));
+    if (!message.IsEmpty() && AfxMessageBox(message, MB_YESNO | MB_ICONSTOP) == IDYES) {
+        DiscardPending();
+        return;
+    }
+    if (state) {
+        state->m_nCurrentRow = state->m_nPendingRow = state->m_nPrevCurrentRow = oldRow;
+        state->m_multiSelect.Clear();
+        m_pGrid->RepaintRow(newRow);
+        m_pGrid->RepaintRow(oldRow);
+    }
+}
+
+void CSheetAdoDataSource::MoveToRow(int row)
+{
+    m_pRecordset->PutBookmark(m_varBookmark);
+    m_pRecordset->Move(row - m_nCacheFirst);
+}
+
+int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
+{
+    if (m_nPendingCount < 1 || !m_pRecordset)
+        return 1;
+    try {
+        if (m_nAddingRow >= 0 && m_pending.m_nRow == m_nAddingRow) {
+            m_pRecordset->AddNew();
+        } else {
+            if (m_varBookmark.vt == VT_EMPTY && FillCache(m_pending.m_nRow) != 0)
+                throw _com_error("The record to change is no longer there.");
+            MoveToRow(m_pending.m_nRow);
+        }
+        const int fields = static_cast<int>(m_pRecordset->GetFields()->GetCount());
+        for (int col = 0; col < fields; ++col) {
+            if (!m_pending.Contains(col))
+                continue;
+            FieldPtr field = GetField(col);
+            if (field->GetAttributes() & adFldUpdatable)
+                field->PutValue(m_pending.Get(col));
+        }
+        m_pRecordset->Update();
+    } catch (const _com_error& e) {
+        m_strLastError = e.Description();
+        try {
+            if (m_pRecordset->GetEditMode() != adEditNone)
+                m_pRecordset->CancelUpdate();
+        } catch (const _com_error&) {
+        }
+        return 1;
+    }
+    m_pending.RemoveAll();
+    m_nPendingCount = 0;
+    m_nAddingRow = -1;
+    if (!m_bNewRowMode)
+        m_nNewRow = -1;
+    if (m_pGrid && m_pGrid->m_hWnd) {
+        m_varBookmark.Clear();
+        FillCache(GridTopRow());
+        if (bRepaint)
+            RefreshView();
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::SavePending() { return m_nPendingCount > 0 ? CommitPending(FALSE) : -1; }
+
+BOOL CSheetAdoDataSource::SaveBeforeReopen()
+{
+    if (m_nPendingCount < 1 || CommitPending(FALSE) == 0)
+        return TRUE;
+    AfxMessageBox(CString(kUpdateFailed) + m_strLastError, MB_OK | MB_ICONSTOP);
+    return FALSE;
+}
+
+void CSheetAdoDataSource::RemoveRowFromGrid()
+{
+    m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, FALSE);
+    m_pGrid->RepaintCell(-1, 0);
+    m_nNewRow = m_pGrid->GetRowCount() - 1;
+}
+
+int CSheetAdoDataSource::DiscardPending()
+{
+    m_pending.RemoveAll();
+    m_nPendingCount = 0;
+    if (m_nAddingRow >= 0 && m_pGrid) {
+        RemoveRowFromGrid();
+        m_nAddingRow = -1;
+    }
+    return 0;
+}
+
+// --- Appending, deleting, sorting ---------------------------------------------------------------------
+
+void CSheetAdoDataSource::CheckUpdatable()
+{
+    if (m_bUpdatable == 1) {
+        try {
+            if (!m_pRecordset || !m_pRecordset->Supports(adUpdate))
+                m_bUpdatable = 0;
+        } catch (const _com_error&) {
+            m_bUpdatable = 0;
+        }
+    }
+    if (!m_bUpdatable)
+        m_bNewRowMode = 0;
+    m_bUpdatableChecked = 1;
+}
+
+int CSheetAdoDataSource::AppendRow()
+{
+    if (!m_bUpdatableChecked)
+        CheckUpdatable();
+    if (!m_bUpdatable || !m_pGrid)
+        return 1;
+    long records = 0;
+    try {
+        if (!m_pRecordset->Supports(adAddNew))
+            return 1;
+        records = m_pRecordset->GetRecordCount();
+    } catch (const _com_error&) {
+        return 1;
+    }
+    if (!m_bAppendAllowed)
+        return 0;
+    if (m_bNewRowMode) {
+        if (m_nNewRow < 0) {
+            m_pGrid->SetRowCount(static_cast<int>(records), TRUE);
+            m_pGrid->SetCurrentCell(0, m_pGrid->GetRowCount() - 1);
+        }
+        m_pGrid->SetCurrentCell(0, m_nNewRow);
+        return -1;
+    }
+    m_pGrid->SetRowCount(static_cast<int>(records) + 1, TRUE);
+    const int last = m_pGrid->GetRowCount() - 1;
+    m_pGrid->SetCurrentCell(0, last);
+    if (m_pending.m_nRow != last) {
+        m_pending.RemoveAll();
+        m_nPendingCount = 0;
+    }
+    m_pending.m_nRow = last;
+    m_nNewRow = m_nAddingRow = last;
+    m_pGrid->RepaintRow(last);
+    return -1;
+}
+
+int CSheetAdoDataSource::DeleteRow(int row)
+{
+    if (!m_bUpdatableChecked)
+        CheckUpdatable();
+    if (!m_bUpdatable || !m_pRecordset)
+        return 1;
+    const bool appended = m_pending.m_nRow == row && m_nAddingRow == row;
+    if (m_pending.m_nRow == row) {
+        m_pending.RemoveAll();
+        m_nPendingCount = 0;
+    }
+    if (appended) {
+        m_nAddingRow = -1;
+        m_nNewRow = GridRowCount() - 1;
+    } else {
+        try {
+            if (m_varBookmark.vt == VT_EMPTY && FillCache(row) != 0)
+                return 1;
+            MoveToRow(row);
+            m_pRecordset->Delete(adAffectCurrent);
+            if (GridRowCount() == m_nNewRow + 1)
+                --m_nNewRow;
+        } catch (const _com_error& e) {
+            m_strLastError = e.Description();
+            try {
+                if (m_pRecordset->GetEditMode() == adEditDelete)
+                    m_pRecordset->CancelUpdate();
+            } catch (const _com_error&) {
+            }
+            AfxMessageBox(m_strLastError, MB_OK | MB_ICONSTOP);
+            return 1;
+        }
+    }
+    m_varBookmark.Clear();
+    RefreshView();
+    return 0;
+}
+
+int CSheetAdoDataSource::SortByColumns(const int* cols, int count, int flags)
+{
+    CString orderBy;
+    for (int i = 0; i < count; ++i) {
+        CString name;
+        GetColName(cols[i], name);
+        if (i > 0)
+            orderBy += ", ";
+        orderBy += "[" + name + "]";
+        if (flags == SDS_SORT_DESC)
+            orderBy += " DESC";
+    }
+    // The row being edited is written first; a refused row keeps the sheet as it is.
+    if (!SaveBeforeReopen())
+        return 1;
+    Raise(ADS_EVENT_SORTING, reinterpret_cast<LPARAM>(&orderBy));
+    m_strOrderBy = orderBy;
+    if (Open(nullptr) != 0)
+        return 1;
+    return FillCache(GridTopRow());
+}
+
+// --- Options, transactions, events ---------------------------------------------------------------------
+
+int CSheetAdoDataSource::SetOption(int option, int value, int)
+{
+    switch (option) {
+    case 110: m_bUpdatable = value != 0; m_bUpdatableChecked = 0; break;
+    case 111: m_bNewRowMode = value != 0; break;
+    case 112: m_nMinCacheRows = value; break;
+    case 113: {
+        const unsigned char c = static_cast<unsigned char>(value);
+        m_strRowMarker = c < 0x80 ? CString(std::string(1, static_cast<char>(c)).c_str())
+                                  : CString(std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))}.c_str());
+        break;
+    }
+    case 114: m_bAppendAllowed = value != 0; break;
+    default: break;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::QueryOption(int option, int* pValue, int)
+{
+    switch (option) {
+    case 110: *pValue = m_bUpdatable; break;
+    case 111: *pValue = m_bNewRowMode; break;
+    case 112: *pValue = m_nMinCacheRows; break;
+    case 113: {
+        const std::string& marker = m_strRowMarker.str();
+        int code = marker.empty() ? 0 : static_cast<unsigned char>(marker[0]);
+        if (marker.size() == 2)
+            code = ((static_cast<unsigned char>(marker[0]) & 0x1F) << 6) | (static_cast<unsigned char>(marker[1]) & 0x3F);
+        *pValue = static_cast<signed char>(code);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::BeginTransaction()
+{
+    try {
+        m_pConnection->BeginTrans();
+    } catch (const _com_error&) {
+        return 1;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::RollbackTransaction()
+{
+    try {
+        m_pConnection->RollbackTrans();
+    } catch (const _com_error&) {
+        return 1;
+    }
+    return 0;
+}
+
+int CSheetAdoDataSource::CommitTransaction()
+{
+    try {
+        m_pConnection->CommitTrans();
+    } catch (const _com_error&) {
+        return 1;
+    }
+    return 0;
+}
+
+void CSheetAdoDataSource::Raise(int code, LPARAM param)
+{
+    if (m_pGrid)
+        m_pGrid->OnDataSourceEvent(m_nIndex, code, param);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// CSheetAdoDataSource: a sheet's rows from one SELECT over an ADO connection. It pages rows into a
+// cache by bookmark, keeps the values typed into one row until that row is left and then writes them,
+// appends and deletes records by their identity, sorts by rewriting its ORDER BY part, and lists the
+// user tables of the database. A value that does not fit its field is refused with the field's
+// name; a write the database refuses keeps the typed values and tells the database's reason.
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "grid/SheetDataSource.h"
+#include "platform/data/Ado.h"
+
+// The values typed into one row, by source column.
+class CSheetVariantList {
+public:
+    int Contains(int col) const;
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    // The value, or an error variant when the column has none.
+    _variant_t Get(int col) const;
+    int Set(int col, const _variant_t& value);
+    void RemoveAll();
+
+    int m_nRow = -1;
+
+private:
+    std::list<std::pair<int, _variant_t>> m_entries;
+};
+
+// Events raised to the grid's OnDataSourceEvent.
+constexpr int ADS_EVENT_OPENED = 100;
+constexpr int ADS_EVENT_CONNECTED = 101;
+constexpr int ADS_EVENT_SORTING = 102;
+constexpr int ADS_EVENT_COMMITTING = 103;
+constexpr int ADS_EVENT_COMMIT_FAILED = 104;
+
+class CSheetAdoDataSource : public CSheetDataSource {
+public:
+    CSheetAdoDataSource();
+    // Commits the pending values (a failure is told), then closes.
+    ~CSheetAdoDataSource() override;
+    CSheetAdoDataSource(const CSheetAdoDataSource&) = delete;
+    CSheetAdoDataSource& operator=(const CSheetAdoDataSource&) = delete;
+
+    int Open(const char* connect, const char* sql = nullptr) override;
+    int IsOpen() override;
+    int SetUserPassword(const char* user, const char* password) override;
+    int Close() override;
+    int GetRowCount() override;
+    int GetColCount() override;
+    int GetColName(int col, CString& name) override;
+    int AppendRow() override;
+    int DeleteRow(int row) override;
+    int GetCell(int col, int row, CSheetCell* pCell) override;
+    int SetCell(int col, int row, CSheetCell* pCell) override;
+    int SortByColumns(const int* cols, int count, int flags) override;
+    int SetOption(int option, int value, int param) override;
+    int QueryOption(int option, int* pValue, int param) override;
+    int OnRowsRequested(int rowCount, int rowsPast, int* pRowsAdded) override;
+    void OnRowChanged(int oldRow, int newRow) override;
+    int BeginTransaction() override;
+    int RollbackTransaction() override;
+    int CommitTransaction() override;
+    int OnEditBegin(int col, int row, CWnd** ppEdit) override;
+    int OnEditKey(int col, int row, CWnd* pEdit, UINT* pKey) override;
+    int OnEditEnd(int col, int row, CWnd* pEdit, const char* text, BOOL bCancelled) override;
+
+    int SetSelectClause(const CString& text);
+    int SetWhereClause(const CString& text);
+    int SetOrderByClause(const CString& text);
+    // Splits the SQL into its parts and opens it over the connection; 1 on failure.
+    int OpenQuery(const CString& sql, const CString& connect);
+
+    std::vector<CString> GetTableList() const { return m_tables; }
+    // The statement: SELECT part, " WHERE " part, " ORDER BY " part, ";".
+    CString BuildSql() const;
+    int Reload();
+    // -1 nothing pending, 0 written, 1 refused (the values stay pending).
+    int SavePending();
+    int DiscardPending();
+    // Before the sheet is read anew (a sort, new SQL): the pending row is written; a refusal is told
+    // and gives FALSE, and the values stay.
+    BOOL SaveBeforeReopen();
+    // On closing: the pending row is written (a refusal is told), then the connection is closed.
+    void CommitAndClose();
+    // The description of the last failure (a connection, a write), as the database gave it.
+    const CString& GetLastError() const { return m_strLastError; }
+    // A typed text as the value of the field, or a message naming the field when it does not fit.
+    BOOL TextToValue(int col, const CString& text, _variant_t& value, CString& message);
+
+    int SplitSql(const CString& sql);
+
+private:
+    int Connect();
+    int OpenRecordset();
+    int LoadTableList();
+    int FillCache(int nearRow);
+    int RefreshView();
+    void CheckUpdatable();
+    int CommitPending(BOOL bRepaint);
+    _variant_t GetValue(int col, int row);
+    void FormatCell(CSheetCell* pCell, const _variant_t& value);
+    _variant_t CellToVariant(int col, CSheetCell* pCell);
+    FieldPtr GetField(int col) const;
+    void Raise(int code, LPARAM param);
+    // Moves the record set to the row through the held bookmark.
+    void MoveToRow(int row);
+    int GridRowCount() const;
+    int GridTopRow() const;
+    void RemoveRowFromGrid();
+
+    _ConnectionPtr m_pConnection;
+    _RecordsetPtr m_pRecordset;
+    int m_nCacheFirst = 0;
+    int m_nCacheCapacity = 50;
+    int m_nCacheRows = 0;
+    _variant_t m_varCache;
+    _variant_t m_varBookmark;
+    int m_nMinCacheRows = 50;
+    int m_bUpdatable = 1;
+    int m_bUpdatableChecked = 0;
+    int m_nPendingCount = 0;
+    int m_bNewRowMode = 0;
+    int m_nNewRow = -1;
+    int m_nAddingRow = -1;
+    CSheetVariantList m_pending;
+    int m_bAppendAllowed = 1;
+    CString m_strRowMarker;
+    CString m_strConnect;
+    CString m_strUser;
+    CString m_strPassword;
+    CString m_strSelect;
+    CString m_strWhere;
+    CString m_strOrderBy;
+    int m_nColCount = -1;
+    std::vector<CString> m_tables;
+    CString m_strLastError;
+};
