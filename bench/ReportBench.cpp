@@ -119,53 +119,61 @@ long PeakResidentKb()
     return peak;
 }
 
-// What the report window does before it shows: the database counts the report's rows, the grid takes
-// that many rows and reads the cells of its first page from the query.
-void BM_ReportWindowFirstPage(benchmark::State& state)
+long CountOf(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, CReportQuery::CountStatement(kAllTestsByName).c_str(), -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const long count = static_cast<long>(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+// What the report window does before it shows, the rows counted (the Report dialog counts them before
+// the window opens): the grid takes that many rows and reads the cells of a page from the query, the
+// first page, or the last one as a jump to the end shows it.
+void ReportWindowPage(benchmark::State& state, bool last)
 {
     const long rows = state.range(0);
-    const CString connect = ("ODBC;DBQ=" + ScaledPath(rows)).c_str();
+    const std::string path = ScaledPath(rows);
+    const CString connect = ("ODBC;DBQ=" + path).c_str();
+    const long count = CountOf(path);
     CFitTestOptions options;
-    long count = 0;
     for (auto _ : state) {
-        CDatabase db;
-        db.OpenEx(connect);
-        CRecordset counter(&db);
-        counter.Open(CRecordset::snapshot, CReportQuery::CountStatement(kAllTestsByName), CRecordset::readOnly);
-        CString text;
-        counter.GetFieldValue(static_cast<short>(0), text);
-        count = std::atol(text);
-        counter.Close();
-        db.Close();
         CSheetGrid grid;
         grid.SetColCount(2 * static_cast<int>(kReportColumns.size()) - 1);
         grid.SetRowCount(static_cast<int>(count));
         CReportPageSource source(grid, kReportColumns, FALSE, options);
         source.Open(connect, kAllTestsByName, static_cast<int>(count));
         std::string page;
-        for (int row = 0; row < kPageRows; ++row)
+        const int first = last ? static_cast<int>(count) - kPageRows : 0;
+        for (int row = first; row < first + kPageRows; ++row)
             for (int col = 0; col < grid.GetColCount(); col += 2) page += grid.GetCellText(col, row);
         benchmark::DoNotOptimize(page);
     }
     if (count != rows) state.SkipWithError("the report does not hold every test");
     state.counters["peak_rss_mb"] = static_cast<double>(PeakResidentKb()) / 1024;
 }
+void BM_ReportWindowFirstPage(benchmark::State& state) { ReportWindowPage(state, false); }
+void BM_ReportWindowLastPage(benchmark::State& state) { ReportWindowPage(state, true); }
 
-// The anchors: the raw statement's first page, and that page after a count of the rows by the database.
-void RawFirstPage(benchmark::State& state, bool counted)
+// The anchor: the raw statement's first page, or its last page (the rows before it stepped over by the
+// database itself, LIMIT ... OFFSET).
+void RawPage(benchmark::State& state, bool last)
 {
     const std::string path = ScaledPath(state.range(0));
+    const long count = CountOf(path);
+    const std::string sql = last ? std::string(kAllTestsByName) + " LIMIT " + std::to_string(kPageRows) + " OFFSET " +
+                                       std::to_string(count - kPageRows)
+                                 : std::string(kAllTestsByName);
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* stmt = nullptr;
-        if (counted) {
-            sqlite3_prepare_v2(db, CReportQuery::CountStatement(kAllTestsByName).c_str(), -1, &stmt, nullptr);
-            sqlite3_step(stmt);
-            benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
-            sqlite3_finalize(stmt);
-        }
-        sqlite3_prepare_v2(db, kAllTestsByName, -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
         std::string page;
         for (int row = 0; row < kPageRows && sqlite3_step(stmt) == SQLITE_ROW; ++row)
             for (int field = 0; field < sqlite3_column_count(stmt); ++field)
@@ -176,8 +184,28 @@ void RawFirstPage(benchmark::State& state, bool counted)
     }
     state.counters["peak_rss_mb"] = static_cast<double>(PeakResidentKb()) / 1024;
 }
-void BM_RawFirstPage(benchmark::State& state) { RawFirstPage(state, false); }
-void BM_RawCountThenFirstPage(benchmark::State& state) { RawFirstPage(state, true); }
+void BM_RawFirstPage(benchmark::State& state) { RawPage(state, false); }
+void BM_RawLastPage(benchmark::State& state) { RawPage(state, true); }
+
+// The count as the Report dialog takes it (one statement through a record set) and its raw anchor.
+void BM_ReportCount(benchmark::State& state)
+{
+    const CString connect = ("ODBC;DBQ=" + ScaledPath(state.range(0))).c_str();
+    for (auto _ : state) {
+        CDatabase db;
+        db.OpenEx(connect);
+        CRecordset counter(&db);
+        counter.Open(CRecordset::snapshot, CReportQuery::CountStatement(kAllTestsByName), CRecordset::readOnly);
+        CString text;
+        counter.GetFieldValue(static_cast<short>(0), text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+void BM_RawCount(benchmark::State& state)
+{
+    const std::string path = ScaledPath(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(CountOf(path));
+}
 
 }  // namespace
 
@@ -185,14 +213,23 @@ BENCHMARK(BM_ReportCountAndFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCountAndFirstPage)->Unit(benchmark::kMillisecond);
 // Interleaved: each size's report beside its anchors.
 BENCHMARK(BM_ReportWindowFirstPage)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawCountThenFirstPage)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFirstPage)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWindowLastPage)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLastPage)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportCount)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCount)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportWindowFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawCountThenFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWindowLastPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLastPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportCount)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCount)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportWindowFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawCountThenFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWindowLastPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLastPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportCount)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCount)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The count shows the wait cursor: the window layer needs its application object.
 int main(int argc, char** argv)

@@ -11,7 +11,9 @@
 
 namespace {
 constexpr int kPageRows = 64;
-}
+constexpr int kMostPageRows = 16384;
+constexpr size_t kPagesHeld = 3;
+}  // namespace
 
 CReportPageSource::CReportPageSource(CSheetGrid& grid, std::vector<CString> columns, BOOL bDailyReport,
                                      const CFitTestOptions& options)
@@ -27,15 +29,15 @@ CReportPageSource::~CReportPageSource() { m_grid.SetColumnsSource(nullptr); }
 
 void CReportPageSource::Open(const CString& connect, const CString& sql, int rows)
 {
-    auto database = std::make_unique<CDatabase>();
-    database->OpenEx(connect, CDatabase::openReadOnly);
-    auto set = std::make_unique<CRecordset>(database.get());
-    set->Open(CRecordset::snapshot, sql, CRecordset::readOnly);
-    m_pDatabase = std::move(database);
-    m_pSet = std::move(set);
+    m_connect = connect;
+    m_sql = sql;
     m_nRows = rows;
-    m_nSetRow = 0;
-    m_page.clear();
+    m_bFailed = FALSE;
+    m_pages.clear();
+    if (rows > 0)
+        m_pages.push_front(ReadPage(0, kPageRows));
+    m_nNextRow = kPageRows;
+    m_nNextCount = kPageRows;
     m_grid.SetColumnsSource(this);
 }
 
@@ -69,51 +71,64 @@ BOOL CReportPageSource::DataText(int col, int row, CString& text)
 {
     if (row < 0 || row >= m_nRows || col < 0 || col % 2 != 0 || col / 2 >= static_cast<int>(m_columns.size()))
         return FALSE;
-    if (!ReadPage(row))
+    const Page* page = PageOf(row);
+    if (!page)
         return FALSE;
-    text = m_page[static_cast<size_t>(row - m_nPageRow)][static_cast<size_t>(col / 2)];
+    text = page->rows[static_cast<size_t>(row - page->first)][static_cast<size_t>(col / 2)];
     return TRUE;
 }
 
-BOOL CReportPageSource::ReadPage(int row)
+const CReportPageSource::Page* CReportPageSource::PageOf(int row)
 {
-    if (row >= m_nPageRow && row < m_nPageRow + static_cast<int>(m_page.size()))
-        return TRUE;
-    if (!m_pSet)
-        return FALSE;
-    const int first = row - row % kPageRows;
-    m_page.clear();
-    m_nPageRow = first;
+    for (const Page& page : m_pages)
+        if (row >= page.first && row < page.first + static_cast<int>(page.rows.size()))
+            return &page;
+    if (m_bFailed)
+        return nullptr;
+    const bool goesOn = row == m_nNextRow;
+    const int first = goesOn ? row : row - row % kPageRows;
+    const int count = goesOn ? std::min(2 * m_nNextCount, kMostPageRows) : kPageRows;
     try {
-        if (first != m_nSetRow)
-            m_pSet->Move(first - m_nSetRow);
-        m_nSetRow = first;
-        // The set stays on the page's last row, so the next page is one step on.
-        for (int r = first; r < std::min(first + kPageRows, m_nRows) && !m_pSet->IsEOF(); ++r) {
-            if (r != first) {
-                m_pSet->MoveNext();
-                m_nSetRow = r;
-                if (m_pSet->IsEOF())
-                    break;
-            }
-            std::vector<CString> texts;
-            for (size_t j = 0; j < m_columns.size(); ++j)
-                texts.push_back(FieldText(static_cast<int>(j)));
-            m_page.push_back(std::move(texts));
-        }
+        m_pages.push_front(ReadPage(first, count));
     } catch (CDBException* e) {
         Fail(e);
+        return nullptr;
     }
-    return row < m_nPageRow + static_cast<int>(m_page.size());
+    if (m_pages.size() > kPagesHeld)
+        m_pages.pop_back();
+    m_nNextRow = first + count;
+    m_nNextCount = count;
+    const Page& page = m_pages.front();
+    return row < page.first + static_cast<int>(page.rows.size()) ? &page : nullptr;
 }
 
-CString CReportPageSource::FieldText(int j)
+CReportPageSource::Page CReportPageSource::ReadPage(int first, int count) const
+{
+    CDatabase database;
+    database.OpenEx(m_connect, CDatabase::openReadOnly);
+    CRecordset set(&database);
+    set.Open(CRecordset::snapshot, m_sql, CRecordset::readOnly);
+    Page page;
+    page.first = first;
+    if (first > 0 && !set.IsEOF())
+        set.Move(first);
+    for (; static_cast<int>(page.rows.size()) < count && !set.IsEOF(); set.MoveNext()) {
+        std::vector<CString> texts;
+        texts.reserve(m_columns.size());
+        for (size_t j = 0; j < m_columns.size(); ++j)
+            texts.push_back(FieldText(set, static_cast<int>(j)));
+        page.rows.push_back(std::move(texts));
+    }
+    return page;
+}
+
+CString CReportPageSource::FieldText(CRecordset& set, int j) const
 {
     const CString& column = m_columns[static_cast<size_t>(j)];
     if (column.Find("DATE") >= 0)
-        return CSingleTestFill::ReadDate(*m_pSet, column, m_options);
+        return CSingleTestFill::ReadDate(set, column, m_options);
     CString text;
-    m_pSet->GetFieldValue(column, text);
+    set.GetFieldValue(column, text);
     // The daily checks' sixth column shows nothing for 0.
     if (m_bDailyReport && j == 5 && std::atof(text) == 0)
         text = " ";
@@ -123,8 +138,7 @@ CString CReportPageSource::FieldText(int j)
 // The rows not read stay blank; the failure is shown once.
 void CReportPageSource::Fail(CDBException* e)
 {
-    m_pSet.reset();
-    m_pDatabase.reset();
+    m_bFailed = TRUE;
     AfxMessageBox(CString("CReportView::PopColumnReport() failed.") + e->m_strError);
     e->Delete();
 }

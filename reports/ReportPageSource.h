@@ -3,8 +3,11 @@
 // the grid shows or prints them, so the window opens in the same time whatever the number of rows.
 // A data cell holds what the report fill writes: the field's text (dates in the display format, the
 // daily report's sixth column blank for 0) in black, aligned left. Every other cell, and every write,
-// is the sheet's own. The query runs on a connection of its own that the source keeps until it goes.
-#include <memory>
+// is the sheet's own. Each page is read on a connection of its own that is closed once the page is
+// read, so the window holds no lock on the file between reads: another program may write to it while
+// the window is open. A page read after such a write shows the rows then at its places; the number of
+// rows stays the one counted when the report was made.
+#include <deque>
 #include <vector>
 
 #include "grid/SheetDataSource.h"
@@ -19,8 +22,8 @@ public:
     CReportPageSource(CSheetGrid& grid, std::vector<CString> columns, BOOL bDailyReport, const CFitTestOptions& options);
     ~CReportPageSource() override;
 
-    // Opens the query on the connection and binds the grid's columns to this source. A database error
-    // is thrown.
+    // Reads the query's first page on the connection and binds the grid's columns to this source. A
+    // database error is thrown.
     void Open(const CString& connect, const CString& sql, int rows);
 
     int GetCell(int col, int row, CSheetCell* pCell) override;
@@ -28,11 +31,18 @@ public:
     int GetPrevNonEmptyCol(int* pCol, int row) override;
 
 private:
+    // Rows of the query read in one go, from the first on.
+    struct Page {
+        int first = 0;
+        std::vector<std::vector<CString>> rows;
+    };
     // The text of a data cell; FALSE when (col, row) is not one.
     BOOL DataText(int col, int row, CString& text);
-    // Makes the page that holds the row the one held; FALSE when the row is past the query's end.
-    BOOL ReadPage(int row);
-    CString FieldText(int j);
+    // The page that holds the row, read when not held; null when the row could not be read.
+    const Page* PageOf(int row);
+    // Reads up to count rows from the first on. A database error is thrown.
+    Page ReadPage(int first, int count) const;
+    CString FieldText(CRecordset& set, int j) const;
     void Fail(CDBException* e);
 
     CSheetGrid& m_grid;
@@ -40,10 +50,13 @@ private:
     std::vector<CString> m_columns;
     BOOL m_bDailyReport;
     const CFitTestOptions& m_options;
+    CString m_connect;
+    CString m_sql;
     int m_nRows = 0;
-    std::unique_ptr<CDatabase> m_pDatabase;
-    std::unique_ptr<CRecordset> m_pSet;
-    int m_nSetRow = 0;     // the row the set stands on
-    int m_nPageRow = 0;    // the first row of the page held
-    std::vector<std::vector<CString>> m_page;
+    BOOL m_bFailed = FALSE;
+    std::deque<Page> m_pages;  // the pages read last, newest first
+    // A read that goes on from the row after the last page (printing, scrolling down) reads twice as
+    // many rows as that page, up to a bound.
+    int m_nNextRow = -1;
+    int m_nNextCount = 0;
 };
