@@ -107,18 +107,6 @@ std::string ScaledPath(long rows)
     return file;
 }
 
-long PeakResidentKb()
-{
-    long peak = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1) break;
-        std::fclose(status);
-    }
-    return peak;
-}
-
 long CountOf(const std::string& path)
 {
     sqlite3* db = nullptr;
@@ -142,6 +130,7 @@ void ReportWindowPage(benchmark::State& state, bool last)
     const CString connect = ("ODBC;DBQ=" + path).c_str();
     const long count = CountOf(path);
     CFitTestOptions options;
+    ResetPeakResident();
     for (auto _ : state) {
         CSheetGrid grid;
         grid.SetColCount(2 * static_cast<int>(kReportColumns.size()) - 1);
@@ -155,7 +144,7 @@ void ReportWindowPage(benchmark::State& state, bool last)
         benchmark::DoNotOptimize(page);
     }
     if (count != rows) state.SkipWithError("the report does not hold every test");
-    state.counters["peak_rss_mb"] = static_cast<double>(PeakResidentKb()) / 1024;
+    state.counters["peak_rss_mb"] = PeakResidentMb();
 }
 void BM_ReportWindowFirstPage(benchmark::State& state) { ReportWindowPage(state, false); }
 void BM_ReportWindowLastPage(benchmark::State& state) { ReportWindowPage(state, true); }
@@ -169,6 +158,7 @@ void RawPage(benchmark::State& state, bool last)
     const std::string sql = last ? std::string(kAllTestsByName) + " LIMIT " + std::to_string(kPageRows) + " OFFSET " +
                                        std::to_string(count - kPageRows)
                                  : std::string(kAllTestsByName);
+    ResetPeakResident();
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -182,7 +172,7 @@ void RawPage(benchmark::State& state, bool last)
         sqlite3_close(db);
         benchmark::DoNotOptimize(page);
     }
-    state.counters["peak_rss_mb"] = static_cast<double>(PeakResidentKb()) / 1024;
+    state.counters["peak_rss_mb"] = PeakResidentMb();
 }
 void BM_RawFirstPage(benchmark::State& state) { RawPage(state, false); }
 void BM_RawLastPage(benchmark::State& state) { RawPage(state, true); }
