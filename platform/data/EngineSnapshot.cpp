@@ -167,10 +167,34 @@ void CEngineSnapshot::Step(bool keepAll, bool passed)
     ++m_read;
 }
 
+sqlite3_stmt* CEngineSnapshot::PrepareFrom(size_t row)
+{
+    const size_t end = m_sql.find_last_not_of(" \t\r\n;");
+    try {
+        return m_engine->PrepareUnowned(m_sql.substr(0, end + 1) + " LIMIT -1 OFFSET " + std::to_string(row), m_params);
+    } catch (const CEngineError&) {
+        return nullptr;  // a statement that cannot take an offset (one with a limit of its own) is stepped
+    }
+}
+
+void CEngineSnapshot::Pass(size_t rows)
+{
+    if (rows >= kPassByOffset) {
+        if (sqlite3_stmt* from = PrepareFrom(m_read + rows)) {
+            std::swap(m_stmt, from);
+            sqlite3_finalize(from);
+            m_read += rows;
+            return;
+        }
+    }
+    for (size_t n = 0; n < rows && m_stmt; ++n) Step(false, true);
+}
+
 bool CEngineSnapshot::Reach(size_t i)
 {
     try {
         // Row i and the one after it end the window: the rows before it are passed.
+        if (m_windowed && m_stmt && m_read + kWindow < i + 2) Pass(i + 2 - kWindow - m_read);
         while (m_stmt && m_read <= i + 1) Step(false, m_read + kWindow < i + 2);
     } catch (const CEngineError&) {
         if (i >= m_read) throw;
@@ -206,7 +230,16 @@ CEngineRow& CEngineSnapshot::ReadAgain(size_t i)
 {
     if (m_again && m_againNext == i + 1) return m_earlier;
     if (!m_anchor) throw m_failure ? *m_failure : CEngineError("The connection to the database was closed.", "08003");
-    if (!m_again || m_againNext > i) Rerun();
+    if (!m_again || m_againNext > i || (i - m_againNext >= kPassByOffset)) {
+        sqlite3_stmt* from = i >= kPassByOffset ? PrepareFrom(i) : nullptr;
+        if (from) {
+            Finalize(m_again);
+            m_again = from;
+            m_againNext = i;
+        } else if (!m_again || m_againNext > i) {
+            Rerun();
+        }
+    }
     while (m_againNext <= i) {
         if (sqlite3_step(m_again) != SQLITE_ROW) throw m_engine->LastError();
         ++m_againNext;

@@ -5,7 +5,8 @@
 // last kWindow rows read: from then on a second statement (the anchor) holds the file's read
 // transaction until the snapshot is destroyed or drained, and an earlier row is read again from the
 // file on demand, in that same transaction, so that it is the row as it was at open. A move far ahead
-// steps over the rows it passes without reading their fields. Before any write on the file through a
+// or back lets the database step over the rows it passes (the statement run again from an offset, in
+// the same transaction: the order of a statement does not change with an offset). Before any write on the file through a
 // connection of this process, the engine drains every open snapshot of the file and finalizes its
 // statements: a short query's rows stay in memory, a longer one's are copied in the same read
 // transaction into a temporary file of the snapshot's own and read from there by position, so what a
@@ -19,6 +20,8 @@
 class CEngineSnapshot {
 public:
     static constexpr size_t kWindow = 16;
+    // A move that passes this many rows or more lets the database step over them (an offset).
+    static constexpr size_t kPassByOffset = 256;
 
     // A snapshot whose rows are all at hand.
     explicit CEngineSnapshot(CEngineResult complete);
@@ -56,6 +59,10 @@ private:
     void Step(bool keepAll = false, bool passed = false);
     void KeepWindowOnly();
     CEngineRow& ReadAgain(size_t i);
+    // The statement again, giving row `row` first, in the read transaction held; null when it cannot.
+    sqlite3_stmt* PrepareFrom(size_t row);
+    // Passes the rows unread.
+    void Pass(size_t rows);
     sqlite3_stmt* Rerun();
     // The rows from the first on into memory, in the read transaction still held: up to the last one
     // read, or up to the end of the query.

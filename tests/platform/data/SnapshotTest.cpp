@@ -449,3 +449,28 @@ TEST_F(SnapshotTest, RandomMovesAmongManyWritesOfThisAndOtherConnectionsSeeTheRo
         ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), Original()[static_cast<size_t>(at)]);
     }
 }
+
+TEST_F(SnapshotTest, FarMovesInALongSetWithEqualSortKeysKeepTheWalksOrder)
+{
+    // Moves far ahead and back let the database step over the rows: each row is still the one a walk
+    // of the set gives at that place, among many rows of equal sort key.
+    db.BeginTrans();
+    for (long n = 0; n < 2000; ++n) {
+        CString sql;
+        sql.Format("INSERT INTO [Rows] (N, NAME) VALUES (%ld, 'M%04ld')", n % 7, n);
+        db.ExecuteSQL(sql);
+    }
+    db.CommitTrans();
+    CRowSet walked(&db);
+    OpenSorted(walked);
+    const std::vector<std::string> walk = WalkRest(walked);
+    ASSERT_EQ(walk.size(), static_cast<size_t>(2000 + kRows));
+    CRowSet set(&db);
+    OpenSorted(set);
+    long at = 0;
+    for (const long target : {1500L, 1900L, 300L, 1999L, 20L, 1000L, 2030L, 700L}) {
+        set.Move(target - at);
+        at = target;
+        ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), walk[static_cast<size_t>(target)]) << target;
+    }
+}
