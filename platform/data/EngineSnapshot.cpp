@@ -194,8 +194,12 @@ bool CEngineSnapshot::Reach(size_t i)
 {
     try {
         // Row i and the one after it end the window: the rows before it are passed.
-        if (m_windowed && m_stmt && m_read + kWindow < i + 2) Pass(i + 2 - kWindow - m_read);
-        while (m_stmt && m_read <= i + 1) Step(false, m_read + kWindow < i + 2);
+        while (m_stmt && m_read <= i + 1) {
+            if (m_windowed && m_read + kWindow < i + 2)
+                Pass(i + 2 - kWindow - m_read);
+            else
+                Step(false, m_read + kWindow < i + 2);
+        }
     } catch (const CEngineError&) {
         if (i >= m_read) throw;
     }
