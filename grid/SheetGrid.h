@@ -3,6 +3,16 @@
 // part windows (cell area, headings, corner, tab bar, scroll bars); cells are read and written
 // through each sheet's data source and drawn by cell types. An owner customises it by deriving
 // and overriding the notifications. The grid also works without a window (report printing).
+//
+// Defined in SheetGrid.cpp (notifications, creation, sheets, window messages) and, by aspect, in
+//   SheetGridCounts.cpp (counts of columns and rows, headings, options and defaults)
+//   SheetGridCells.cpp (cells and their sizes)
+//   SheetGridMoving.cpp (the current cell, moving and scrolling)
+//   SheetGridPainting.cpp (fonts and repainting)
+//   SheetGridEditing.cpp (in-cell editing)
+//   SheetGridFind.cpp (the popup menu, find and replace, paste)
+//   SheetGridLayout.cpp (the part windows' layout; the geometry of cells, merges and column fitting)
+//   SheetGridRecords.cpp (record editing through a data source, sheet tabs)
 #include <memory>
 #include <vector>
 
