@@ -74,6 +74,8 @@ void CFitTestDataManager::CopyRecordToEntry()
     CFitTestDbSet& s = *m_pSet;
     r.TESTDATE = s.m_TESTDATE;
     r.DUEDATE = s.m_DUEDATE;
+    m_strStoredDueDate.Empty();
+    if (s.m_DUEDATE.GetTime() == 0) s.GetFieldValue("DUEDATE", m_strStoredDueDate);
     ForEachText(r, s, [](CString& field, CString& member) { field = member; });
     ForEachNumber(r, s, [](int& field, CString& member) { field = static_cast<int>(TextToNumber(member)); });
     r.PERIOD = static_cast<std::uint8_t>(TextToNumber(s.m_PERIOD));
@@ -184,7 +186,7 @@ void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CStri
     entry.TrimLeft();
     p->Person.IDNUMBER = CutAtComma(entry).Trim();
     entry.Trim();
-    const CString date = CutAtComma(entry).Trim();
+    const CString date = CutDateAtComma(entry);
     entry.Trim();
     p->DESCRIPT = CutAtComma(entry).Trim();
     entry.Trim();
@@ -196,6 +198,18 @@ void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CStri
     }
     p->TESTDATE = CTime();
     if (pStoredDate) *pStoredDate = date;
+}
+
+// A date listed as its stored text may hold commas of its own: the longest stored text that the entry
+// goes on with is its date.
+CString CFitTestDataManager::CutDateAtComma(CString& rest) const
+{
+    CString stored;
+    for (const CString& text : m_StoredDates)
+        if (text.GetLength() > stored.GetLength() && rest.Left(text.GetLength() + 1) == text + ",") stored = text;
+    if (stored.IsEmpty()) return CutAtComma(rest).Trim();
+    rest = rest.Mid(stored.GetLength() + 1);
+    return stored;
 }
 
 TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(const CString& entry, CString& storedDate)

@@ -54,6 +54,9 @@ public:
     void ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate = nullptr);
     // Loads the test a list entry names into the current test; storedDate as ParseNameListEntry gives it.
     TY_FITTEST* GetFitTestForListEntry(const CString& entry, CString& storedDate);
+    // The due date of the test last loaded into the current test, as stored, when that is no date
+    // (another tool wrote it, or none is stored); else empty.
+    const CString& GetStoredDueDate() const { return m_strStoredDueDate; }
 
     // Row to current record and back, and a copy of all 96 members of the current row.
     void CopyRecordToEntry();
@@ -69,6 +72,8 @@ public:
 private:
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();
+    // Cuts the list entry's date off its rest, as ParseNameListEntry reads it.
+    CString CutDateAtComma(CString& rest) const;
     // dateLiteral: "#date#", the quoted stored text of a date that is no date, or empty for any date.
     TY_FITTEST* GetFitTestData(CString lastName, CString firstName, CString id, const CString& dateLiteral,
                                CString description, CString testTime);
@@ -84,5 +89,6 @@ private:
     std::vector<CString> m_NameList;
     // The test dates the list shows as their stored text.
     std::set<CString> m_StoredDates;
+    CString m_strStoredDueDate;
     TY_FITTEST* m_pCurFitTest = nullptr;
 };

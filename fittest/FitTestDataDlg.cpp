@@ -316,7 +316,8 @@ void CFitTestDataDlg::ShowRecord()
     m_strLocation = p.LOCATION;
     m_strTestDate = m_strStoredDate.IsEmpty() ? m_pOptions->FormatDate(r.TESTDATE) : m_strStoredDate;
     m_strTestTime = r.TESTTIME;
-    m_strDueDate = m_pOptions->FormatDate(r.DUEDATE);
+    // A due date that is no date is shown as it stands, never as a made-up one.
+    m_strDueDate = r.DUEDATE.GetTime() == 0 ? m_pFitTestMgr->GetStoredDueDate() : m_pOptions->FormatDate(r.DUEDATE);
     m_strMaskSize = r.MASKSIZE;
     m_strNote = p.PEOPNOTE;
     m_strSerialNo = r.SERIALNO;

@@ -11,8 +11,10 @@ constexpr DWORD kAllQueues = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PUR
 constexpr int kReadAttempts = 3;
 // Read interval, read multiplier and constant, write multiplier and constant.
 constexpr COMMTIMEOUTS kTimeouts = {1000, 1000, 1000, 1000, 1000};
-// While late input is dropped: a read ends after this much silence.
-constexpr COMMTIMEOUTS kQuietTimeouts = {0, 0, CSerialPort::kQuietMs, 1000, 1000};
+// While late input is dropped: a read waits up to the silence for input and returns soon after a
+// burst of it ends, so that the dropping ends one silence after the last byte, not two.
+constexpr DWORD kBurstGapMs = 50;
+constexpr COMMTIMEOUTS kQuietTimeouts = {kBurstGapMs, 0, CSerialPort::kQuietMs, 1000, 1000};
 }  // namespace
 
 void CSerialPort::ShowSystemError()

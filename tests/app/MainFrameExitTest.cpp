@@ -62,14 +62,16 @@ TEST_F(MainFrameExitTest, NewerInstrumentIsReleasedBeforeTheLinkCloses)
 }
 
 // A command still queued when the exit is confirmed (the card options' way back to the global
-// options) is dropped: releasing the instrument waits for its replies and lets queued messages run,
-// and the command would open its dialog on a frame that is being torn down.
+// options) is dropped: releasing the instrument waits for its replies and lets queued messages run
+// (here the first reply comes late, so the wait is sure), and the command would open its dialog on a
+// frame that is being torn down; the exit's driver fails on any dialog.
 TEST_F(MainFrameExitTest, ACommandQueuedBeforeTheExitIsDropped)
 {
     auto& simulator = StartSim(6425);
     WritePrivateProfileString("TCPIPSelect", "Port Type", "1", m_ini);
     m_frame->m_nLinkType = 1;
     ASSERT_NE(m_frame->GetInstrument(), nullptr);
+    simulator.InjectFault(sim::Fault::Late, 1, 300, "RSLOCK");
     m_frame->PostMessage(WM_COMMAND, ID_SETUP_GLOBAL_OPTIONS);
 
     CloseFrame(IDYES);

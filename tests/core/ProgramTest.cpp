@@ -245,7 +245,9 @@ TEST_F(ProgramTest, MainWindowIsMaximisedAndTitledWithoutAWindowManager)
 {
     if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb, xwininfo or xdotool missing (scripts/setup.sh installs them)";
-    // The About box stays until the window has been seen; then Return closes it.
+    // The About box stays until the window has been seen; then Return closes it. A search of the
+    // windows fails when one of them goes while it looks (the start-up's dialogs come and go), and
+    // an unmapped window takes no focus: the search is made again until the box is shown.
     std::ofstream(m_dir / "ui.script") << AroundStartUp("command 57664\ndialog 1133\nwait 80000 until closed\n");
     // Our own X server on a display number it picks itself: a fixed or guessed number can be taken
     // by another server on a shared machine.
@@ -260,7 +262,8 @@ TEST_F(ProgramTest, MainWindowIsMaximisedAndTitledWithoutAWindowManager)
                                      "  xwininfo -root -tree | grep -F 'Active Database: /' > window.txt && break\n"
                                      "  sleep 0.2\n"
                                      "done\n"
-                                     "about=$(xdotool search --sync --name '^About Tavolen$')\n"
+                                     "until about=$(xdotool search --onlyvisible --limit 1 --name '^About Tavolen$' 2>/dev/null)\n"
+                                     "do kill -0 $app || break; sleep 0.1; done\n"
                                      "xdotool windowfocus --sync $about key Return\n"
                                      "wait $app; status=$?\n"
                                      "kill $xvfb\n"

@@ -6,7 +6,7 @@
 
 namespace {
 enum {
-    kDialog = 45, kList = 648, kLastName = 107, kTestDate = 131, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
+    kDialog = 45, kList = 648, kLastName = 107, kTestDate = 131, kDueDate = 140, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
     kPrintCard = 480, kPrintReport = 635, kSave = 1122, kExit = 1123,
 };
 
@@ -31,12 +31,12 @@ protected:
         test.Exercise[0].FITFACT = 150;
         ASSERT_TRUE(m_host.m_pFitTestMgr->AddNewEntry());
     }
-    // Sets the TESTDATE of the named person's tests as another tool writes it.
-    void StoreTestDate(const char* lastName, const char* stored)
+    // Sets the TESTDATE and DUEDATE of the named person's tests as another tool writes them.
+    void StoreDates(const char* lastName, const char* stored)
     {
         m_host.CloseDatabase();
-        const std::string sql = std::string("UPDATE Fittest SET TESTDATE = '") + stored + "' WHERE LASTNAME = '" +
-                                lastName + "';";
+        const std::string sql = std::string("UPDATE Fittest SET TESTDATE = '") + stored + "', DUEDATE = '" + stored +
+                                "' WHERE LASTNAME = '" + lastName + "';";
         tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(sql));
     }
     static void Run()
@@ -99,20 +99,21 @@ TEST_F(FitTestDataTest, ASavedKeyFindsItsTestAgain)
     EXPECT_EQ(Column("SELECT LASTNAME & '|' & PEOPNOTE FROM Fittest"), std::vector<std::string>{"MILLER JR|RECHECK"});
 }
 
-// A test date another tool stored that is no date is listed as it stands; the test is found again,
-// shown, edited (its stored date kept) and printed like any other, and ordinary tests beside it too.
+// A test date another tool stored that is no date is listed as it stands (commas and all); the test is
+// found again, shown with its dates as they stand, edited (its stored dates kept) and printed like any
+// other, and ordinary tests beside it too.
 TEST_F(FitTestDataTest, ATestWhoseStoredDateIsNoDateIsListedAsItStandsAndFound)
 {
     const struct {
         const char* lastName;
         const char* stored;
     } cases[] = {{"GARBAGE", "garbage"}, {"SLASHED", "3/3/2026"}, {"NUMBER", "46000"},
-                 {"IMPOSSIBLE", "2026-02-30 00:00:00"}};
+                 {"IMPOSSIBLE", "2026-02-30 00:00:00"}, {"COMMA", "March 3, 2026"}};
     AddTest("ADAMS", "09:00");
     for (const auto& c : cases)
         AddTest(c.lastName, "09:00");
     for (const auto& c : cases)
-        StoreTestDate(c.lastName, c.stored);
+        StoreDates(c.lastName, c.stored);
     const auto entry = [](const std::string& lastName, const std::string& date) {
         return lastName + ", ANN, 7, " + date + ", M1 R2 HALF [100], 09:00";
     };
@@ -122,9 +123,11 @@ TEST_F(FitTestDataTest, ATestWhoseStoredDateIsNoDateIsListedAsItStandsAndFound)
         steps.Select(kList, entry(c.lastName, c.stored).c_str())
             .Expect(kLastName, c.lastName)
             .Expect(kTestDate, c.stored)
+            .Expect(kDueDate, c.stored)
             .Select(kList, entry("ADAMS", "05/06/2026").c_str())
             .Expect(kLastName, "ADAMS")
-            .Expect(kTestDate, "05/06/2026");
+            .Expect(kTestDate, "05/06/2026")
+            .Expect(kDueDate, "05/06/2027");
     }
     steps.Select(kList, entry("GARBAGE", "garbage").c_str())
         .Set(kNote, "RECHECK")
@@ -137,8 +140,9 @@ TEST_F(FitTestDataTest, ATestWhoseStoredDateIsNoDateIsListedAsItStandsAndFound)
         .Click(kPrintReport);
     Run();
     ExpectDone(driver);
-    EXPECT_EQ(Column("SELECT LASTNAME & '|' & TESTDATE & '|' & PEOPNOTE FROM Fittest WHERE PEOPNOTE = 'RECHECK'"),
-              std::vector<std::string>{"GARBAGED|garbage|RECHECK"});
+    EXPECT_EQ(Column("SELECT LASTNAME & '|' & TESTDATE & '|' & DUEDATE & '|' & PEOPNOTE FROM Fittest WHERE "
+                     "PEOPNOTE = 'RECHECK'"),
+              std::vector<std::string>{"GARBAGED|garbage|garbage|RECHECK"});
     EXPECT_EQ(m_host.m_printed,
               std::vector<std::string>{"report of GARBAGED|ANN|7|garbage|M1 R2 HALF [100]|09:00"});
 }

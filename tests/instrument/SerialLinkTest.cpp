@@ -1,4 +1,7 @@
 // Finding the older instrument on COM1 to COM8 and carrying commands over the serial link.
+#include <atomic>
+#include <thread>
+
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/InstrumentControl.h"
 #include "platform/io/Comm.h"
@@ -130,43 +133,66 @@ TEST_F(SerialLinkTest, ASilentInstrumentFailsTheSettingsReadAfterTheSilence)
 }
 
 // Replies that differ per command, under each fault, once and until cleared, at delays around the
-// silence that ends a read (2000 ms): a command gets its own whole reply or fails.
-TEST_F(SerialLinkTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
+// silence that ends a read (2000 ms): a command gets its own whole reply or fails, and once the fault
+// is cleared the next commands get their own. This holds at the link's own time-outs only (at shorter
+// ones a late reply that a loaded machine holds back a little longer passes for the next command's),
+// so the runs keep them and go side by side, each instrument on its own port taking the next run.
+struct FaultRun {
+    sim::Fault fault;
+    int delayMs;
+    int count;  // 0: until cleared
+};
+
+void CommandsUnderFault(sim::AmbrixSimulator& instrument, CAmbrixSerialLink& link, const FaultRun& run)
 {
-    auto& instrument = StartSim(6410, 3);
-    CAmbrixSerialLink link(m_ini);
-    ASSERT_TRUE(link.m_port.m_bOpen);
     const std::vector<std::pair<const char*, CString>> rotation = {
         {"Q", "QN"}, {"VN", "VN"}, {"PTA0005", "PTA0005"}, {"VF", "VF"}, {"B05", "B05"}, {"PTPA004", "PTPA004"}};
-    struct Case {
-        sim::Fault fault;
-        int delayMs;
-    };
-    for (const Case& test : {Case{sim::Fault::Late, 1300}, Case{sim::Fault::Late, 2000}, Case{sim::Fault::Late, 2600},
-                             Case{sim::Fault::Split, 2600}, Case{sim::Fault::Silence, 0}, Case{sim::Fault::Missing, 0},
-                             Case{sim::Fault::Junk, 0}}) {
-        const bool replies = test.fault != sim::Fault::Silence && test.fault != sim::Fault::Missing;
-        for (int count : {0, 1}) {
-            if (test.fault == sim::Fault::Silence && count == 1)
-                continue;  // silence lasts until cleared
-            const std::string name = std::to_string(static_cast<int>(test.fault)) + " " + std::to_string(test.delayMs) +
-                                     (count == 0 ? " persistent" : " once");
-            ShortTimeOuts();
-            instrument.InjectFault(test.fault, count, static_cast<int>(tav::io::ScaledMs(test.delayMs)));
-            for (size_t i = 0; i < (replies ? rotation.size() : 2); ++i) {
-                CString reply;
-                if (link.SendCommand(rotation[i].first, &reply) == CSerialPort::kOk && reply != "#%JUNK&*") {
-                    EXPECT_EQ(CString(reply).Trim("\r\n"), rotation[i].second) << name << ", command " << i;
-                }
-            }
-            instrument.ClearFaults();
-            for (size_t i = 0; i < 2; ++i) {
-                CString reply;
-                EXPECT_EQ(link.SendCommand(rotation[i].first, &reply), 0) << name << ", after, " << i;
-                EXPECT_EQ(CString(reply).Trim("\r\n"), rotation[i].second) << name << ", after, " << i;
-            }
+    const bool replies = run.fault != sim::Fault::Silence && run.fault != sim::Fault::Missing;
+    const std::string name = std::to_string(static_cast<int>(run.fault)) + " " + std::to_string(run.delayMs) +
+                             (run.count == 0 ? " persistent" : " once");
+    instrument.InjectFault(run.fault, run.count, run.delayMs);
+    for (size_t i = 0; i < (replies ? rotation.size() : 2); ++i) {
+        CString reply;
+        if (link.SendCommand(rotation[i].first, &reply) == CSerialPort::kOk && reply != "#%JUNK&*") {
+            EXPECT_EQ(CString(reply).Trim("\r\n"), rotation[i].second) << name << ", command " << i;
         }
     }
+    instrument.ClearFaults();
+    for (size_t i = 0; i < 2; ++i) {
+        CString reply;
+        EXPECT_EQ(link.SendCommand(rotation[i].first, &reply), 0) << name << ", after, " << i;
+        EXPECT_EQ(CString(reply).Trim("\r\n"), rotation[i].second) << name << ", after, " << i;
+    }
+}
+
+TEST_F(SerialLinkTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
+{
+    std::vector<FaultRun> runs;
+    for (int count : {0, 1}) {
+        for (const auto& [fault, delayMs] : {std::pair{sim::Fault::Late, 1300}, {sim::Fault::Late, 2000},
+                                             {sim::Fault::Late, 2600}, {sim::Fault::Split, 2600},
+                                             {sim::Fault::Silence, 0}, {sim::Fault::Missing, 0}, {sim::Fault::Junk, 0}}) {
+            if (fault != sim::Fault::Silence || count == 0)  // silence lasts until cleared
+                runs.push_back({fault, delayMs, count});
+        }
+    }
+    std::vector<std::unique_ptr<CAmbrixSerialLink>> links;
+    for (size_t n = 0; n < std::size(CAmbrixSerialLink::kPortNames); ++n)
+        links.push_back(std::make_unique<CAmbrixSerialLink>(m_ini));  // no instrument yet: none connects
+    for (size_t n = 0; n < links.size(); ++n) {
+        StartSim(6410, static_cast<int>(n) + 1);
+        ASSERT_TRUE(links[n]->ConnectPort(CAmbrixSerialLink::kPortNames[n]));
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (size_t n = 0; n < links.size(); ++n) {
+        workers.emplace_back([&, n] {
+            for (size_t run = next++; run < runs.size(); run = next++)
+                CommandsUnderFault(*m_sims[n], *links[n], runs[run]);
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 // A line that silence cuts before its CR is no reply, and its rest is no line of its own.
