@@ -22,6 +22,9 @@ std::string Folder();
 std::string Person(const char* format, int n);
 // The file, built at the first call.
 const std::string& DatabasePath();
+// A copy of the database whose Fittest table holds that many rows: its first rows, or its rows
+// repeated (and cut to the number). Made at the first call for each number.
+const std::string& FittestCopy(long rows);
 // The sorted walk of every Fittest row through the raw SQLite C API on an open connection, each field
 // copied: the anchor of the walks. Returns the rows.
 long RawSortedWalk(sqlite3* db);
