@@ -219,14 +219,25 @@ CString CString::SpanExcluding(const char* charSet) const
     return Left(static_cast<int>(std::strcspn(m_s.c_str(), charSet ? charSet : "")));
 }
 
+// ASCII text, the common case, has its letters mapped in place.
 CString& CString::MakeUpper()
 {
+    if (IsAscii(m_s)) {
+        for (char& c : m_s)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return *this;
+    }
     m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toUpper(cp); });
     return *this;
 }
 
 CString& CString::MakeLower()
 {
+    if (IsAscii(m_s)) {
+        for (char& c : m_s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return *this;
+    }
     m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toLower(cp); });
     return *this;
 }
