@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,10 +72,11 @@ void Fill(const std::string& path)
 }
 }  // namespace
 
+// One folder for each process, so that benchmarks run at the same time never share files.
 std::string Folder()
 {
     static const std::string folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "tavolen-bench";
+        auto path = std::filesystem::temp_directory_path() / ("tavolen-bench-" + std::to_string(getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         return path.string();
@@ -145,6 +147,7 @@ int RunBenchmarks(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(Folder());
     return 0;
 }
 

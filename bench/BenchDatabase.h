@@ -15,7 +15,8 @@ constexpr int kTestsPerPerson = 5;
 // The fit-test manager's order of its working set.
 inline constexpr char kSort[] = "TESTDATE DESC,LASTNAME DESC,FIRSTNAME DESC,IDNUMBER DESC";
 
-// The folder of the database and the benchmarks' scratch files.
+// The folder of the database and the benchmarks' scratch files, made anew for each process and
+// removed when its benchmarks end.
 std::string Folder();
 // The printf format filled with n: the key texts of person n are Person("LAST%05d", n),
 // Person("FIRST%d", n % 97) and Person("%09d", n).
