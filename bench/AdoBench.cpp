@@ -9,8 +9,6 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <random>
 
 #include "bench/BenchDatabase.h"
@@ -30,22 +28,7 @@ double PeakMB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// A copy of the benchmarks' database whose Fittest table holds `scale` times its rows; made once.
-const std::string& ScaledPath(int scale)
-{
-    static std::map<int, std::string> paths;
-    auto it = paths.find(scale);
-    if (it != paths.end()) return it->second;
-    const std::string path = Folder() + "/ado" + std::to_string(scale) + ".mdb";
-    std::filesystem::remove(path);
-    CEngineDatabase::CopyFile(DatabasePath().c_str(), path.c_str());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "CREATE TEMP TABLE One AS SELECT * FROM Fittest", nullptr, nullptr, nullptr);
-    for (int i = 1; i < scale; ++i) sqlite3_exec(db, "INSERT INTO Fittest SELECT * FROM One", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return paths.emplace(scale, path).first->second;
-}
+const std::string& ScaledPath(int scale) { return FittestCopy(static_cast<long>(scale) * kPeople * kTestsPerPerson); }
 
 int Scale(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The benchmarks' stand-in for the main frame: the shared connection to the benchmark database,
-// opened on demand, and the current records. A message box means an operation failed: the run stops.
+// The benchmarks' stand-in for the main frame: the shared connection to the benchmark database (or
+// another file), opened on demand, and the current records. A message box means an operation failed: the run stops.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "bench/BenchDatabase.h"
 #include "database/DataManagerHost.h"
@@ -15,7 +17,7 @@ namespace tav::bench {
 
 class BenchHost : public CDataManagerHost {
 public:
-    BenchHost()
+    explicit BenchHost(std::string path = DatabasePath()) : m_path(std::move(path))
     {
         CDatabaseHost::Set(this);
         tav::ui::SetMessageBoxHook([](const tav::ui::MessageBoxRequest& box) -> int {
@@ -31,7 +33,7 @@ public:
 
     CDatabase* GetDatabase() override
     {
-        if (!m_db.IsOpen()) m_db.OpenEx(("DBQ=" + DatabasePath()).c_str());
+        if (!m_db.IsOpen()) m_db.OpenEx(("DBQ=" + m_path).c_str());
         return &m_db;
     }
     int CloseDatabase() override
@@ -55,6 +57,7 @@ public:
     int GetMode() override { return 1; }
     BOOL IsAccessoryAttached() override { return FALSE; }
 
+    std::string m_path;
     CDatabase m_db;
     TY_FITTEST m_fitTest;
     TY_PERSON m_person;

@@ -110,14 +110,15 @@ CString Selected(CWnd* dialog, UINT id)
     return text;
 }
 
-// The values of a column of a table from its data manager; none while the manager is not made.
+// The values of a column of a table from its data manager, each once; none while the manager is not
+// made.
 template <class TManager>
 std::vector<CString> ValuesOf(TManager* manager, const CString& column)
 {
-    return manager ? manager->GetDataForColumn(column) : std::vector<CString>();
+    return manager ? manager->DistinctColumnValues(column) : std::vector<CString>();
 }
 
-// The values of a column of one of the four tables.
+// The values of a column of one of the four tables, each once.
 std::vector<CString> ColumnValues(const CString& table, const CString& column)
 {
     CFitTestHost* host = CFitTestHost::Get();
@@ -187,7 +188,7 @@ BOOL CDbMerge::OnInitDialog()
     GetDlgItem(IDC_MOVE_RECORDS)->EnableWindow(IsFittest());
     IsFittest() ? OnAllRecords() : OnSelectRecords();
     for (int row = 0; row < 2; ++row) {
-        FillNameList(row);
+        FillNameList(row, row == 1);
         CComboBox* comparisons = Combo(this, kRows[row].comparison);
         for (const TY_COMPARISON& comparison : kComparisons) comparisons->AddString(comparison.name);
         comparisons->SetCurSel(0);
@@ -195,7 +196,7 @@ BOOL CDbMerge::OnInitDialog()
     return TRUE;
 }
 
-void CDbMerge::FillNameList(int nRow)
+void CDbMerge::FillNameList(int nRow, BOOL bCopyFirstRow)
 {
     if (!m_strTable.IsEmpty()) {
         CODBCtableManager catalog(CDatabaseHost::Get().GetDatabase());
@@ -208,7 +209,10 @@ void CDbMerge::FillNameList(int nRow)
     for (const CString& column : m_columnNames)
         if (column == kFilterColumn) names->AddString(column);
     names->SetCurSel(0);
-    FillValueList(nRow);
+    if (bCopyFirstRow && Selected(this, kRows[0].name) == Selected(this, kRows[nRow].name))
+        CopyValueList(0, nRow);
+    else
+        FillValueList(nRow);
 }
 
 void CDbMerge::FillValueList(int nRow)
@@ -221,6 +225,19 @@ void CDbMerge::FillValueList(int nRow)
         for (const CString& value : CDatabaseUtilities::DistinctNoCase(ColumnValues(m_strTable, column)))
             values->AddString(value);
     values->SetCurSel(0);
+}
+
+void CDbMerge::CopyValueList(int nFrom, int nTo)
+{
+    CComboBox* from = Combo(this, kRows[nFrom].value);
+    CComboBox* to = Combo(this, kRows[nTo].value);
+    to->ResetContent();
+    CString value;
+    for (int i = 0; i < from->GetCount(); ++i) {
+        from->GetLBText(i, value);
+        to->AddString(value);
+    }
+    to->SetCurSel(0);
 }
 
 void CDbMerge::OnSelchangeName1() { FillValueList(0); }

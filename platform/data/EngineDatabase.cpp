@@ -597,7 +597,7 @@ std::string CEngineDatabase::ColumnDefinitions(const std::string& select)
 int CEngineDatabase::RunWithExternal(const CString& jetSql)
 {
     CJetSql::Into into = CJetSql::ParseInto(jetSql);
-    if (!into.isam.empty()) return CExternalTable::Export(into.isam, into.path, into.table, QueryNative(into.select));
+    if (!into.isam.empty()) return CExternalTable::Export(into.isam, into.path, into.table, *this, into.select);
     std::string schema = "main";
     std::unique_ptr<CEngineFileLock> externalMark;
     if (!into.path.IsEmpty()) {
