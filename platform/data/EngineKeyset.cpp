@@ -1,7 +1,6 @@
 #include "platform/data/EngineKeyset.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/data/JetSql.h"
 
@@ -16,6 +15,27 @@ std::string Placeholders(size_t count)
     std::string out = "(";
     for (size_t i = 0; i < count; ++i) out += i ? ",?" : "?";
     return out + ")";
+}
+
+// Keys into rising order: a statement without ORDER BY shows the table's rows in the order they are
+// stored, and a page of neighbours is then read from neighbouring pages of the file. The engine
+// gives them in the order of the index it scans; a radix sort puts them back in a few passes.
+void SortKeys(std::vector<long long>& keys)
+{
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    const unsigned long long least = static_cast<unsigned long long>(*low);
+    const unsigned long long range = static_cast<unsigned long long>(*high) - least;
+    constexpr int kBits = 11;
+    std::vector<long long> sorted(keys.size());
+    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kBits) {
+        auto digit = [&](long long key) { return ((static_cast<unsigned long long>(key) - least) >> shift) & ((1u << kBits) - 1); };
+        std::vector<size_t> start((1u << kBits) + 1, 0);
+        for (long long key : keys) ++start[digit(key) + 1];
+        for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        for (long long key : keys) sorted[start[digit(key)]++] = key;
+        keys.swap(sorted);
+    }
 }
 
 }  // namespace
@@ -54,10 +74,7 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     for (const Column& column : keyset->m_columns) list += ", " + CJetSql::Identifier(column.name.str());
     keyset->m_select = "SELECT rowid" + list + " FROM " + CJetSql::Identifier(table.str()) + " WHERE rowid IN ";
 
-    if (single->top >= 0) {
-        const double share = single->percent ? std::ceil(keyset->m_keys.size() * single->top / 100.0) : single->top;
-        if (share < keyset->m_keys.size()) keyset->m_keys.resize(static_cast<size_t>(share));
-    }
+    if (!single->ordered) SortKeys(keyset->m_keys);
     keyset->m_ascending = std::is_sorted(keyset->m_keys.begin(), keyset->m_keys.end());
     return keyset;
 }
