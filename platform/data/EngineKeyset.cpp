@@ -1,6 +1,8 @@
 #include "platform/data/EngineKeyset.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/data/JetSql.h"
 
@@ -19,23 +21,27 @@ std::string Placeholders(size_t count)
 
 // Keys into rising order: a statement without ORDER BY shows the table's rows in the order they are
 // stored, and a page of neighbours is then read from neighbouring pages of the file. The engine
-// gives them in the order of the index it scans; a radix sort puts them back in a few passes.
+// gives them in the order of the index it scans. Row identities are dense: a bit for each one in
+// their range, walked once, sorts them in linear time; sparse ones are sorted by comparison.
 void SortKeys(std::vector<long long>& keys)
 {
     if (std::is_sorted(keys.begin(), keys.end())) return;
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
     const unsigned long long least = static_cast<unsigned long long>(*low);
     const unsigned long long range = static_cast<unsigned long long>(*high) - least;
-    constexpr int kBits = 11;
-    std::vector<long long> sorted(keys.size());
-    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kBits) {
-        auto digit = [&](long long key) { return ((static_cast<unsigned long long>(key) - least) >> shift) & ((1u << kBits) - 1); };
-        std::vector<size_t> start((1u << kBits) + 1, 0);
-        for (long long key : keys) ++start[digit(key) + 1];
-        for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-        for (long long key : keys) sorted[start[digit(key)]++] = key;
-        keys.swap(sorted);
+    if (range / 16 > keys.size()) {
+        std::sort(keys.begin(), keys.end());
+        return;
     }
+    std::vector<std::uint64_t> present(range / 64 + 1, 0);
+    for (long long key : keys) {
+        const unsigned long long at = static_cast<unsigned long long>(key) - least;
+        present[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    size_t out = 0;
+    for (size_t word = 0; word < present.size(); ++word)
+        for (std::uint64_t bits = present[word]; bits; bits &= bits - 1)
+            keys[out++] = static_cast<long long>(least + word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
 }
 
 }  // namespace
