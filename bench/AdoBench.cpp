@@ -9,13 +9,10 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <random>
 
 #include "bench/BenchDatabase.h"
 #include "platform/data/Ado.h"
-#include "platform/data/EngineDatabase.h"
 
 using namespace tav::bench;
 
@@ -30,22 +27,7 @@ double PeakMB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// A copy of the benchmarks' database whose Fittest table holds `scale` times its rows; made once.
-const std::string& ScaledPath(int scale)
-{
-    static std::map<int, std::string> paths;
-    auto it = paths.find(scale);
-    if (it != paths.end()) return it->second;
-    const std::string path = Folder() + "/ado" + std::to_string(scale) + ".mdb";
-    std::filesystem::remove(path);
-    CEngineDatabase::CopyFile(DatabasePath().c_str(), path.c_str());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "CREATE TEMP TABLE One AS SELECT * FROM Fittest", nullptr, nullptr, nullptr);
-    for (int i = 1; i < scale; ++i) sqlite3_exec(db, "INSERT INTO Fittest SELECT * FROM One", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return paths.emplace(scale, path).first->second;
-}
+const std::string& ScaledPath(int scale) { return ScaledDatabasePath(scale); }
 
 int Scale(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
@@ -80,13 +62,7 @@ void BM_RawCountScan(benchmark::State& state)
     if (Skipped(state)) return;
     sqlite3* db = nullptr;
     sqlite3_open_v2(ScaledPath(Scale(state)).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Fittest", -1, &stmt, nullptr);
-        sqlite3_step(stmt);
-        benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(RawCount(db));
     sqlite3_close(db);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "database/TableDefs.h"
@@ -98,6 +99,32 @@ const std::string& DatabasePath()
         return file;
     }();
     return path;
+}
+
+const std::string& ScaledDatabasePath(int scale)
+{
+    static std::map<int, std::string> paths;
+    auto it = paths.find(scale);
+    if (it != paths.end()) return it->second;
+    const std::string path = Folder() + "/scaled" + std::to_string(scale) + ".mdb";
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(DatabasePath(), path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "CREATE TEMP TABLE One AS SELECT * FROM Fittest", nullptr, nullptr, nullptr);
+    for (int i = 1; i < scale; ++i) sqlite3_exec(db, "INSERT INTO Fittest SELECT * FROM One", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return paths.emplace(scale, path).first->second;
+}
+
+long RawCount(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Fittest", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const long rows = static_cast<long>(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return rows;
 }
 
 long RawSortedWalk(sqlite3* db)

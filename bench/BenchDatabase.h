@@ -22,6 +22,11 @@ std::string Folder();
 std::string Person(const char* format, int n);
 // The file, built at the first call.
 const std::string& DatabasePath();
+// A copy of the database whose Fittest table holds `scale` times its rows; made at the first call.
+const std::string& ScaledDatabasePath(int scale);
+// One full SELECT COUNT(*) of the Fittest table on an open connection, prepared each time: the
+// anchor of the record editor's steps.
+long RawCount(sqlite3* db);
 // The sorted walk of every Fittest row through the raw SQLite C API on an open connection, each field
 // copied: the anchor of the walks. Returns the rows.
 long RawSortedWalk(sqlite3* db);
