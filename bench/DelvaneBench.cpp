@@ -8,7 +8,8 @@
 // - Page down, page up, to the end: the moves of the keys Page Down, Page Up and Ctrl+End within
 //   the rows the grid knows, and a page down past them, which fetches the next rows of the table.
 // - Sort: a click on the OPERATOR heading (no index), ascending and descending in turn.
-// "grown_MB" is the growth of the peak resident memory over the benchmark.
+// "grown_MB" is the growth of the peak resident memory over the benchmark, "peak_MB" the process's
+// peak so far (the benchmarks run interleaved, so it covers every size run before).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -37,6 +38,13 @@ double PeakMB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The growth of the peak resident memory over the benchmark, and the peak itself.
+void Report(benchmark::State& state, double peakBefore)
+{
+    state.counters["grown_MB"] = PeakMB() - peakBefore;
+    state.counters["peak_MB"] = PeakMB();
 }
 
 int Scale(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
@@ -127,7 +135,7 @@ void BM_EditorOpenToFirstPaint(benchmark::State& state)
         editor.Close();
         state.ResumeTiming();
     }
-    state.counters["grown_MB"] = PeakMB() - peak;
+    Report(state, peak);
 }
 
 // A key's move of the current row, painted; `restart` brings the grid back to where the walk starts
@@ -157,7 +165,7 @@ void Move(benchmark::State& state, int move, int restart)
             state.ResumeTiming();
         }
     }
-    state.counters["grown_MB"] = PeakMB() - peak;
+    Report(state, peak);
 }
 
 void BM_EditorPageDown(benchmark::State& state) { Move(state, SG_PAGEFORWARD, SG_FIRST); }
@@ -178,7 +186,7 @@ void BM_EditorPageDownToNewRows(benchmark::State& state)
         editor.Paint();
     }
     state.counters["rows"] = grid.GetRowCount();
-    state.counters["grown_MB"] = PeakMB() - peak;
+    Report(state, peak);
 }
 void BM_EditorPageUp(benchmark::State& state) { Move(state, SG_PAGEBACK, SG_LAST); }
 void BM_EditorToTheEnd(benchmark::State& state) { Move(state, SG_LAST, SG_FIRST); }
@@ -196,7 +204,7 @@ void BM_EditorHeadingClickSorts(benchmark::State& state)
         editor.Grid().SortBy(operatorCol);
         editor.Paint();
     }
-    state.counters["grown_MB"] = PeakMB() - peak;
+    Report(state, peak);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond); }

@@ -18,8 +18,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-// The main program's start-up in a fresh folder, up to its main window, then Advanced Edit/Delete.
-const char kScript[] = "optional dialog 237\n  click 1159\n"
+// The main program's start-up in a fresh folder, up to its main window, then Advanced Edit/Delete;
+// the wait may outlast the script's usual step time-out.
+const char kScript[] = "timeout 600000\n"
+                       "optional dialog 237\n  click 1159\n"
                        "dialog 192\n  click 1129\n"
                        "message \"Perform Daily Checks?\" answer IDNO\n"
                        "optional dialog 25\n  click 1123\noptional dialog 25\n  click 1123\n"
