@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -73,13 +75,19 @@ void Fill(const std::string& path)
 
 std::string Folder()
 {
-    static const std::string folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "tavolen-bench";
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return folder;
+    // One folder per run, removed when the run ends: benchmarks running at the same time (and their
+    // databases of several GB) do not meet.
+    struct RunFolder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("tavolen-bench-" + std::to_string(getpid()));
+        RunFolder()
+        {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~RunFolder() { std::filesystem::remove_all(path); }
+    };
+    static const RunFolder folder;
+    return folder.path.string();
 }
 
 std::string Person(const char* format, int n)
