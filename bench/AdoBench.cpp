@@ -1,6 +1,6 @@
 // The ADO keyset record set on the Fittest table (all columns) against its anchor, one full
 // SELECT COUNT(*) scan of the same table through the raw SQLite C API, at 100,000 rows and at 10 and
-// 100 times that (the argument; 100x only with TAVOLEN_BENCH_HUGE set, it needs about 4 GB of disk).
+// 100 times that (the argument; 100x only with TAVOLEN_BENCH_HUGE set, it needs about 10 GB of disk).
 // Opening with the first page of 100 rows, a page forward, backward and the last page, reopening
 // sorted on a column without an index, committing one edited row and deleting a row near the end.
 // "grown_MB" is the growth of the peak resident memory over the benchmark.

@@ -1,9 +1,9 @@
 // The record editor on the Fittest table (all 96 columns) against its anchor, one full
 // SELECT COUNT(*) of the same table through the raw SQLite C API in the same run, at 100,000 rows
 // and at 10 and 100 times that (the argument; 100x only with TAVOLEN_BENCH_HUGE set, it needs about
-// 4 GB of disk). The editor's own objects do the work, on the toolkit's offscreen platform: its
+// 10 GB of disk). The editor's own objects do the work, on the toolkit's offscreen platform: its
 // document and view in a frame window, the view's grid and the ADO data source of its sheet. Each
-// step ends with the window painted (the frame and every child, at once).
+// step ends with what it left pending painted, as the event loop paints after a command.
 // - Open: a new view over the document opens the table and loads the grid, then the first paint.
 // - Page down, page up, to the end: the moves of the keys Page Down, Page Up and Ctrl+End within
 //   the rows the grid knows, and a page down past them, which fetches the next rows of the table.
