@@ -8,11 +8,9 @@
 // - Page down, page up, to the end: the moves of the keys Page Down, Page Up and Ctrl+End within
 //   the rows the grid knows, and a page down past them, which fetches the next rows of the table.
 // - Sort: a click on the OPERATOR heading (no index), ascending and descending in turn.
-// "grown_MB" is the growth of the peak resident memory over the benchmark, "peak_MB" the process's
-// peak so far (the benchmarks run interleaved, so it covers every size run before).
+// "peak_MB" is the benchmark's own peak of resident memory.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -33,19 +31,8 @@ using namespace tav::bench;
 
 namespace {
 
-double PeakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// The growth of the peak resident memory over the benchmark, and the peak itself.
-void Report(benchmark::State& state, double peakBefore)
-{
-    state.counters["grown_MB"] = PeakMB() - peakBefore;
-    state.counters["peak_MB"] = PeakMB();
-}
+// The benchmark's own peak of resident memory, from its start on.
+void Report(benchmark::State& state) { state.counters["peak_MB"] = PeakResidentMb(); }
 
 int Scale(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
@@ -127,7 +114,7 @@ void BM_RawCountScan(benchmark::State& state)
 void BM_EditorOpenToFirstPaint(benchmark::State& state)
 {
     if (Skipped(state)) return;
-    const double peak = PeakMB();
+    ResetPeakResident();
     Editor editor(Scale(state));
     for (auto _ : state) {
         editor.Open();
@@ -135,7 +122,7 @@ void BM_EditorOpenToFirstPaint(benchmark::State& state)
         editor.Close();
         state.ResumeTiming();
     }
-    Report(state, peak);
+    Report(state);
 }
 
 // A key's move of the current row, painted; `restart` brings the grid back to where the walk starts
@@ -143,7 +130,7 @@ void BM_EditorOpenToFirstPaint(benchmark::State& state)
 void Move(benchmark::State& state, int move, int restart)
 {
     if (Skipped(state)) return;
-    const double peak = PeakMB();
+    ResetPeakResident();
     Editor editor(Scale(state));
     editor.Open();
     CDelvaneGrid& grid = editor.Grid();
@@ -165,7 +152,7 @@ void Move(benchmark::State& state, int move, int restart)
             state.ResumeTiming();
         }
     }
-    Report(state, peak);
+    Report(state);
 }
 
 void BM_EditorPageDown(benchmark::State& state) { Move(state, SG_PAGEFORWARD, SG_FIRST); }
@@ -173,7 +160,7 @@ void BM_EditorPageDown(benchmark::State& state) { Move(state, SG_PAGEFORWARD, SG
 void BM_EditorPageDownToNewRows(benchmark::State& state)
 {
     if (Skipped(state)) return;
-    const double peak = PeakMB();
+    ResetPeakResident();
     Editor editor(Scale(state));
     editor.Open();
     CDelvaneGrid& grid = editor.Grid();
@@ -186,7 +173,7 @@ void BM_EditorPageDownToNewRows(benchmark::State& state)
         editor.Paint();
     }
     state.counters["rows"] = grid.GetRowCount();
-    Report(state, peak);
+    Report(state);
 }
 void BM_EditorPageUp(benchmark::State& state) { Move(state, SG_PAGEBACK, SG_LAST); }
 void BM_EditorToTheEnd(benchmark::State& state) { Move(state, SG_LAST, SG_FIRST); }
@@ -194,7 +181,7 @@ void BM_EditorToTheEnd(benchmark::State& state) { Move(state, SG_LAST, SG_FIRST)
 void BM_EditorHeadingClickSorts(benchmark::State& state)
 {
     if (Skipped(state)) return;
-    const double peak = PeakMB();
+    ResetPeakResident();
     Editor editor(Scale(state));
     editor.Open();
     int operatorCol = -1;
@@ -204,7 +191,7 @@ void BM_EditorHeadingClickSorts(benchmark::State& state)
         editor.Grid().SortBy(operatorCol);
         editor.Paint();
     }
-    Report(state, peak);
+    Report(state);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond); }
