@@ -1,6 +1,6 @@
 // The ADO keyset record set on the Fittest table (all columns) against its anchor, one full
 // SELECT COUNT(*) scan of the same table through the raw SQLite C API, at 100,000 rows and at 10 and
-// 100 times that (the argument; 100x only with TAVOLEN_BENCH_HUGE set, it needs about 11 GB of disk).
+// 100 times that (the argument; 100x only with TAVOLEN_BENCH_HUGE set, it needs about 10 GB of disk).
 // Opening with the first page of 100 rows, a page forward, backward and the last page, reopening
 // sorted on a column without an index, committing one edited row and deleting a row near the end.
 // Beside the anchor, the raw SQLite work that each step cannot do without (the values of a page of
@@ -18,7 +18,6 @@
 #include "bench/BenchDatabase.h"
 #include "bench/InterleavedArgs.h"
 #include "platform/data/Ado.h"
-#include "platform/data/EngineDatabase.h"
 
 using namespace tav::bench;
 
@@ -68,13 +67,7 @@ void BM_RawCountScan(benchmark::State& state)
     if (Skipped(state)) return;
     sqlite3* db = nullptr;
     sqlite3_open_v2(ScaledPath(Scale(state)).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Fittest", -1, &stmt, nullptr);
-        sqlite3_step(stmt);
-        benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(RawCount(db));
     sqlite3_close(db);
 }
 
