@@ -1,9 +1,11 @@
 #include "core/AppHost.h"
 
 #include "core/Constants.h"
+#include "core/MissingHost.h"
 
 namespace {
 
+// What a release build goes on with when no application registered: the working folder.
 class CNoAppHost : public CAppHost {
 public:
     CString GetIniPath() override { return CString(".") + INI_FILE_NAME; }
@@ -17,8 +19,17 @@ CAppHost* g_host = nullptr;
 
 CAppHost& CAppHost::Get()
 {
+    if (g_host)
+        return *g_host;
+    ReportMissingHost("application host (CAppHost)");
     static CNoAppHost none;
-    return g_host ? *g_host : none;
+    return none;
 }
 
 void CAppHost::Set(CAppHost* host) { g_host = host; }
+
+void CAppHost::Forget(CAppHost* host)
+{
+    if (g_host == host)
+        g_host = nullptr;
+}

@@ -115,7 +115,7 @@ TEST(TableManager, ListsTablesAndColumnsForTheReports)
     DatabaseTestHost host(path, folder.File("Tavolen.ini"));
     CODBCtableManager manager(host.GetDatabase());
     EXPECT_EQ(manager.GetTableNames(), (std::vector<CString>{"Daily", "Fittest", "People", "Protocol", "Respirat"}));
-    EXPECT_FALSE(host.db.IsOpen());  // each listing closes the shared connection
+    EXPECT_FALSE(host.m_db.IsOpen());  // each listing closes the shared connection
 
     manager.FetchColumnInfo("Fittest");
     std::vector<CString> expected;
