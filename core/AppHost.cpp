@@ -17,14 +17,7 @@ CAppHost* g_host = nullptr;
 
 }  // namespace
 
-CAppHost& CAppHost::Get()
-{
-    if (g_host)
-        return *g_host;
-    ReportMissingHost("application host (CAppHost)");
-    static CNoAppHost none;
-    return none;
-}
+CAppHost& CAppHost::Get() { return RegisteredHostOr<CNoAppHost>(g_host, "application host (CAppHost)"); }
 
 void CAppHost::Set(CAppHost* host) { g_host = host; }
 

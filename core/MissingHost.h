@@ -4,3 +4,14 @@
 // and goes on with a stand-in (the working folder's INI, no database), on which the operation
 // fails cleanly.
 void ReportMissingHost(const char* hostName);
+
+// The registered host; else the missing one reported and the stand-in of type TStandIn.
+template <class TStandIn, class THost>
+THost& RegisteredHostOr(THost* registered, const char* hostName)
+{
+    if (registered)
+        return *registered;
+    ReportMissingHost(hostName);
+    static TStandIn standIn;
+    return standIn;
+}

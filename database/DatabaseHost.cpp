@@ -26,11 +26,9 @@ CDatabaseHost* g_host = nullptr;
 
 CDatabaseHost& CDatabaseHost::Get()
 {
-    if (g_host)
-        return *g_host;
-    ReportMissingHost("database host (CDatabaseHost)");
-    static CNoDatabaseHost none;
-    return none;
+    return RegisteredHostOr<CNoDatabaseHost>(g_host, "database host (CDatabaseHost)");
 }
 
 void CDatabaseHost::Set(CDatabaseHost* host) { g_host = host; }
+
+CDatabaseHost* CDatabaseHost::Registered() { return g_host; }

@@ -29,4 +29,6 @@ public:
     // The registered host; see ReportMissingHost for none.
     static CDatabaseHost& Get();
     static void Set(CDatabaseHost* host);
+    // The registered host, null when none is, without the report of a missing one.
+    static CDatabaseHost* Registered();
 };

@@ -14,11 +14,7 @@ CPrinterSelectionHost* g_host = nullptr;
 
 CPrinterSelectionHost& CPrinterSelectionHost::Get()
 {
-    if (g_host)
-        return *g_host;
-    ReportMissingHost("printer selection host (CPrinterSelectionHost)");
-    static CNoPrinterSelectionHost none;
-    return none;
+    return RegisteredHostOr<CNoPrinterSelectionHost>(g_host, "printer selection host (CPrinterSelectionHost)");
 }
 
 void CPrinterSelectionHost::Set(CPrinterSelectionHost* host) { g_host = host; }

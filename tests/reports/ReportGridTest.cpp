@@ -339,6 +339,13 @@ TEST_F(SingleTestReport, AQueryWithoutRecordsFillsNothingAndDisablesBothButtons)
 
 class ReportViewTest : public ReportGridTest {
 protected:
+    // An application without printer configurations.
+    struct NoPrinters : CPrinterSelectionHost {
+        NoPrinters() { Set(this); }
+        ~NoPrinters() override { Forget(this); }
+        TY_PRINTER_CONFIG* GetPrinterConfig(int) override { return nullptr; }
+    } m_printers;
+
     // A report view over the selected report, in the test's frame; it deletes itself when destroyed.
     CReportView* OpenView()
     {
