@@ -117,6 +117,26 @@ long RawSortedWalk(sqlite3* db)
     return rows;
 }
 
+double PeakResidentMb()
+{
+    long peak = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1) break;
+        std::fclose(status);
+    }
+    return static_cast<double>(peak) / 1024;
+}
+
+void ResetPeakResident()
+{
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 int RunBenchmarks(int argc, char** argv)
 {
     DatabasePath();

@@ -25,6 +25,10 @@ const std::string& DatabasePath();
 // The sorted walk of every Fittest row through the raw SQLite C API on an open connection, each field
 // copied: the anchor of the walks. Returns the rows.
 long RawSortedWalk(sqlite3* db);
+// The process's peak resident memory from the last reset on, in MB; the reset sets it to what the
+// process holds now.
+double PeakResidentMb();
+void ResetPeakResident();
 // Builds the database, then runs the benchmarks of the command line: no timed region pays for it.
 int RunBenchmarks(int argc, char** argv);
 

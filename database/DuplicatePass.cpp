@@ -1,7 +1,10 @@
 #include "database/DuplicatePass.h"
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "core/IniFunctions.h"
 #include "database/DataManager.h"
@@ -120,11 +123,11 @@ void DeleteWithIdenticalCopies(CRecordset& set)
 
 }  // namespace
 
-// One row of the walk as it was read, and what the walk has done with it.
+// One row of the walk as it was read, and what the walk has done with it. Its texts are the index's.
 struct CDuplicatePass::TY_ROW {
-    std::string compared;                // its values of the compared columns
-    std::vector<std::string> whenSet;    // its values of the columns compared when set
-    std::string repositioned;            // its values of the columns the kept copy is found by
+    std::string_view compared;           // its values of the compared columns
+    std::string_view whenSet;            // its values of the columns compared when set, each ended by \x1f
+    std::string_view repositioned;       // its values of the columns the kept copy is found by
     size_t whole = 0;                    // a hash of the whole row
     bool keyEmpty = false;               // one of its compared values is empty
     bool unique = false;                 // it has no copies whatever the table holds
@@ -135,22 +138,63 @@ struct CDuplicatePass::TY_ROW {
     // compared when set that this row has a value in.
     bool Finds(const TY_ROW& other) const
     {
-        for (size_t i = 0; i < whenSet.size(); ++i)
-            if (!whenSet[i].empty() && whenSet[i] != other.whenSet[i]) return false;
+        std::string_view mine = whenSet, theirs = other.whenSet;
+        while (!mine.empty()) {
+            const size_t myEnd = mine.find('\x1f'), theirEnd = theirs.find('\x1f');
+            if (myEnd > 0 && mine.substr(0, myEnd) != theirs.substr(0, theirEnd)) return false;
+            mine.remove_prefix(myEnd + 1);
+            theirs.remove_prefix(theirEnd + 1);
+        }
         return true;
     }
 };
 
-// The rows of the walk, grouped by their values of the compared columns.
+// The texts of the rows, in blocks that never move, so that the rows can point into them.
+class CTextStore {
+public:
+    std::string_view Add(const std::string& text)
+    {
+        if (text.empty()) return {};
+        if (m_blocks.empty() || m_used + text.size() > m_size) {
+            m_size = std::max(kBlock, text.size());
+            m_blocks.push_back(std::make_unique<char[]>(m_size));
+            m_used = 0;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        std::memcpy(at, text.data(), text.size());
+        m_used += text.size();
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = 0;
+    size_t m_size = 0;
+};
+
+// The rows of the walk, grouped by their values of the compared columns, of the repositioning columns
+// and by their whole row. The rows of a group are chained in the walk's order; the groups are made
+// when the index is first asked, once every row is in.
 class CDuplicatePass::CRowIndex {
 public:
-    void Add(TY_ROW row)
+    struct Texts {
+        std::string compared, whenSet, repositioned;
+        size_t whole = 0;
+        bool keyEmpty = false, unique = false;
+    };
+
+    void Add(const Texts& texts)
     {
-        const int index = static_cast<int>(m_rows.size());
-        m_byCompared[row.compared].push_back(index);
-        m_byPosition[row.repositioned].push_back(index);
-        m_byWhole[row.whole].push_back(index);
-        m_rows.push_back(std::move(row));
+        TY_ROW row;
+        row.compared = m_texts.Add(texts.compared);
+        row.whenSet = m_texts.Add(texts.whenSet);
+        row.repositioned = texts.repositioned == texts.compared ? row.compared : m_texts.Add(texts.repositioned);
+        row.whole = texts.whole;
+        row.keyEmpty = texts.keyEmpty;
+        row.unique = texts.unique;
+        m_rows.push_back(row);
+        m_byCompared.Clear();
     }
 
     TY_ROW& operator[](int index) { return m_rows[static_cast<size_t>(index)]; }
@@ -163,8 +207,9 @@ public:
         const TY_ROW& row = m_rows[static_cast<size_t>(index)];
         *pFuller = false;
         if (row.unique) return 1;
+        MakeGroups();
         int copies = 0;
-        for (int other : m_byCompared[row.compared]) {
+        for (int other = m_byCompared.First(index); other >= 0; other = m_byCompared.Next(other)) {
             const TY_ROW& candidate = m_rows[static_cast<size_t>(other)];
             if (candidate.gone || !row.Finds(candidate)) continue;
             ++copies;
@@ -178,8 +223,9 @@ public:
     // The live rows identical to the row, other than itself.
     std::vector<int> IdenticalTo(int index)
     {
+        MakeGroups();
         std::vector<int> identical;
-        for (int other : m_byWhole[m_rows[static_cast<size_t>(index)].whole])
+        for (int other = m_byWhole.First(index); other >= 0; other = m_byWhole.Next(other))
             if (other != index && !m_rows[static_cast<size_t>(other)].gone) identical.push_back(other);
         return identical;
     }
@@ -187,15 +233,56 @@ public:
     // The first live row after the index that equals it on the repositioning columns; -1 when none.
     int NextEqual(int index)
     {
-        for (int other : m_byPosition[m_rows[static_cast<size_t>(index)].repositioned])
+        MakeGroups();
+        for (int other = m_byPosition.First(index); other >= 0; other = m_byPosition.Next(other))
             if (other > index && !m_rows[static_cast<size_t>(other)].gone) return other;
         return -1;
     }
 
 private:
+    // Rows with equal keys, each group chained in the rows' order.
+    class CGroups {
+    public:
+        bool IsEmpty() const { return m_first.empty(); }
+        void Clear()
+        {
+            m_first.clear();
+            m_next.clear();
+        }
+        int First(int index) const { return m_first[static_cast<size_t>(index)]; }
+        int Next(int index) const { return m_next[static_cast<size_t>(index)]; }
+        template <class Key>
+        void Make(size_t rows, const Key& key)
+        {
+            std::vector<int> order(rows);
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+            m_first.assign(rows, -1);
+            m_next.assign(rows, -1);
+            for (size_t i = 0; i < rows; ++i) {
+                const int row = order[i];
+                const bool sameAsBefore = i > 0 && !(key(order[i - 1]) < key(row));
+                m_first[static_cast<size_t>(row)] = sameAsBefore ? m_first[static_cast<size_t>(order[i - 1])] : row;
+                if (sameAsBefore) m_next[static_cast<size_t>(order[i - 1])] = row;
+            }
+        }
+
+    private:
+        std::vector<int> m_first, m_next;
+    };
+
+    void MakeGroups()
+    {
+        if (!m_byCompared.IsEmpty() || m_rows.empty()) return;
+        const auto row = [this](int index) -> const TY_ROW& { return m_rows[static_cast<size_t>(index)]; };
+        m_byCompared.Make(m_rows.size(), [&](int i) { return row(i).compared; });
+        m_byPosition.Make(m_rows.size(), [&](int i) { return row(i).repositioned; });
+        m_byWhole.Make(m_rows.size(), [&](int i) { return row(i).whole; });
+    }
+
+    CTextStore m_texts;
     std::vector<TY_ROW> m_rows;
-    std::unordered_map<std::string, std::vector<int>> m_byCompared, m_byPosition;
-    std::unordered_map<size_t, std::vector<int>> m_byWhole;
+    CGroups m_byCompared, m_byPosition, m_byWhole;
 };
 
 // The index's entry of the row the set stands on, made from the set's bound members.
@@ -210,14 +297,14 @@ public:
     {
     }
 
-    TY_ROW Read() const
+    CRowIndex::Texts Read() const
     {
-        TY_ROW row;
+        CRowIndex::Texts row;
         bool allSet = true;
         row.compared = JoinValues(m_compared, &allSet);
         row.keyEmpty = !allSet;
         row.unique = m_table.bUniqueWhenKeyEmpty && row.keyEmpty;
-        for (const CFieldExchange::Field* field : m_whenSet) row.whenSet.push_back(field ? ValueText(*field) : "");
+        row.whenSet = JoinValues(m_whenSet);
         row.repositioned = JoinValues(m_repositioned);
         row.whole = std::hash<std::string>()(WholeRow(m_fields));
         return row;

@@ -71,7 +71,7 @@ int CCellType::FindOverflowText(CDC* pDC, int col, int row, LPRECT rect, CSheetC
 {
     CSheetGridState* state = m_pGrid->GetState();
     int from = col;
-    if (!state->m_bOverflow || state->m_pDataSource->GetPrevNonEmptyCol(&from, row) != 0 || from >= col)
+    if (!state->m_bOverflow || m_pGrid->SourceOf(col)->GetPrevNonEmptyCol(&from, row) != 0 || from >= col)
         return 0;
     m_pGrid->GetResolvedCell(from, row, pCell);
     CCellType* type = m_pGrid->GetCellType(pCell->GetCellType());

@@ -226,6 +226,12 @@ CSheetDataSource* CSheetGrid::GetDataSource(int index) const
     return index > 0 && index < static_cast<int>(m_sources.size()) ? m_sources[static_cast<size_t>(index)] : nullptr;
 }
 
+void CSheetGrid::SetColumnsSource(CSheetDataSource* pSource)
+{
+    for (SheetColumn& column : m_pState->m_cols)
+        column.source = pSource ? pSource : m_pState->m_pDataSource;
+}
+
 CCellType* CSheetGrid::TypeOfCell(const CSheetCell& cell) const { return GetCellType(cell.GetCellType()); }
 
 // --- Sheets ---------------------------------------------------------------------------------------

@@ -140,6 +140,10 @@ public:
     int AddDataSource(CSheetDataSource* pSource);
     CCellType* GetCellType(int index) const;
     CSheetDataSource* GetDataSource(int index) const;
+    // Binds every column of the sheet to the source; null binds them to the sheet's own cells again.
+    void SetColumnsSource(CSheetDataSource* pSource);
+    // The source that holds the column's cells.
+    CSheetDataSource* SourceOf(int col) const;
 
     // --- Sheets ------------------------------------------------------------------------------
     int SetSheetCount(int count);
@@ -362,7 +366,6 @@ private:
     bool KeyboardMoveWithoutModifiers() const;
     void AnchorCurrentCell();
     int AskCellChange(int col, int row, bool askSource);
-    CSheetDataSource* SourceOf(int col) const;
     CCellType* TypeOfCell(const CSheetCell& cell) const;
     CSheetCell* ScratchCell() { return &m_scratch[0]; }
     // The edit rectangle of a cell and the part window that holds it; FALSE for the corner.

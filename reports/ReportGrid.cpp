@@ -259,8 +259,7 @@ int CReportGrid::CountQuery(const CString& sql, const char* failure)
     CWaitCursor wait;
     CReportQuery query(*this);
     try {
-        if (query.Run(sql))
-            return query.GetCount();
+        return query.Count(sql);
     } catch (CDBException* e) {
         query.Close();
         AfxMessageBox(CString(failure) + e->m_strError);

@@ -1,5 +1,8 @@
 #include "reports/ReportQuery.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include "grid/SheetOdbcDataSource.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportHost.h"
@@ -20,6 +23,52 @@ CRecordset* CReportQuery::Run(const CString& sql)
     if (m_nCount > 0)
         rs->MoveFirst();
     return rs;
+}
+
+CString CReportQuery::CountStatement(const CString& sql)
+{
+    // The order does not change the count, and without it the database counts without sorting.
+    int depth = 0;
+    char quote = 0;
+    int orderBy = -1;
+    for (int i = 0; i < sql.GetLength(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"' || c == '[') {
+            quote = c == '[' ? ']' : c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || std::isspace(static_cast<unsigned char>(sql[i - 1]))) &&
+                   sql.Mid(i, 5).CompareNoCase("ORDER") == 0) {
+            int at = i + 5;
+            while (at < sql.GetLength() && std::isspace(static_cast<unsigned char>(sql[at])))
+                ++at;
+            if (at > i + 5 && sql.Mid(at, 2).CompareNoCase("BY") == 0)
+                orderBy = i;
+        }
+    }
+    return "SELECT COUNT(*) FROM (" + (orderBy < 0 ? sql : sql.Left(orderBy)) + ")";
+}
+
+int CReportQuery::Count(const CString& sql)
+{
+    CRecordset* rs = Run(CountStatement(sql));
+    if (!rs || rs->IsEOF())
+        return -1;
+    CString count;
+    rs->GetFieldValue(static_cast<short>(0), count);
+    m_nCount = std::atoi(count);
+    return m_nCount;
+}
+
+CString CReportQuery::GetConnect()
+{
+    m_pSource = m_pHost ? m_pHost->GetReportDatabase() : nullptr;
+    CSheetOdbcRecordset* rs = m_pSource ? m_pSource->GetRecordset() : nullptr;
+    return rs && rs->m_pDatabase ? rs->m_pDatabase->GetConnect() : CString();
 }
 
 void CReportQuery::Close()

@@ -20,6 +20,13 @@ public:
     // shown). A database error is thrown.
     CRecordset* Run(const CString& sql);
     int GetCount() const { return m_nCount; }
+    // The number of records of the query, counted by the database; -1 when it did not open (the
+    // failure was shown). A database error is thrown.
+    int Count(const CString& sql);
+    // The statement that counts the records of the query.
+    static CString CountStatement(const CString& sql);
+    // The report connection's connect text; empty when it did not open (the failure was shown).
+    CString GetConnect();
     // Closes the record set and the report connection.
     void Close();
 

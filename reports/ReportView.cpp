@@ -1,5 +1,6 @@
 #include "reports/ReportView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/Constants.h"
@@ -17,6 +18,7 @@
 #include "reports/PrinterSelectionHost.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportHost.h"
+#include "reports/ReportPageSource.h"
 #include "reports/ReportQuery.h"
 #include "reports/SingleTestFill.h"
 
@@ -381,35 +383,24 @@ void CReportView::FillProtocol(CRecordset& rs)
 void CReportView::PopColumnReport()
 {
     CWaitCursor wait;
+    m_pPageSource.reset();
     m_wndGrid.SetRowCount(m_pGrid->m_nNumRows);
-    const std::vector<CString> columns = Dialog().GetColumnOrder();
-    const int nColumns = static_cast<int>(Dialog().GetColumnTitles().size());
+    std::vector<CString> columns = Dialog().GetColumnOrder();
+    columns.resize(std::min(columns.size(), Dialog().GetColumnTitles().size()));
     const CString sql = Dialog().GetReportSQL();
     if (sql.IsEmpty())
         return;
-    const int type = m_wndGrid.GetLayoutType();
     CReportQuery query(*m_pGrid);
+    const CString connect = query.GetConnect();
+    query.Close();
+    if (connect.IsEmpty())
+        return;
+    auto source = std::make_unique<CReportPageSource>(m_wndGrid, std::move(columns),
+                                                      m_wndGrid.GetLayoutType() == DAILY_REPORT, Options());
     try {
-        CRecordset* rs = query.Run(sql);
-        if (!rs)
-            return;
-        for (int row = 0; row < m_pGrid->m_nNumRows && !rs->IsEOF(); ++row) {
-            for (int j = 0; j < nColumns && j < static_cast<int>(columns.size()); ++j) {
-                CString text;
-                if (columns[j].Find("DATE") >= 0) {
-                    text = CSingleTestFill::ReadDate(*rs, columns[j], Options());
-                } else {
-                    rs->GetFieldValue(columns[j], text);
-                    // The daily checks' sixth column shows nothing for 0.
-                    if (type == DAILY_REPORT && j == 5 && std::atof(text) == 0)
-                        text = " ";
-                }
-                SetCellText(2 * j, row, text);
-            }
-            rs->MoveNext();
-        }
+        source->Open(connect, sql, m_pGrid->m_nNumRows);
+        m_pPageSource = std::move(source);
     } catch (CDBException* e) {
-        query.Close();
         AfxMessageBox(CString("CReportView::PopColumnReport() failed.") + e->m_strError);
         e->Delete();
     }

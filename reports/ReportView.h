@@ -8,6 +8,7 @@
 
 #include "platform/ui/Afxwin.h"
 #include "reports/ReportGrid.h"
+#include "reports/ReportPageSource.h"
 
 class CRecordset;
 
@@ -65,4 +66,7 @@ private:
     void PopColumnReport();
     void PopPastDueReport();
     void FillProtocol(CRecordset& rs);
+
+    // The column report's rows; it goes before the grid whose columns it holds.
+    std::unique_ptr<CReportPageSource> m_pPageSource;
 };

@@ -50,6 +50,23 @@ void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint
 
 }  // namespace
 
+// A private database in a temporary file, removed when it is closed.
+struct CEngineSnapshot::Copy {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* read = nullptr;  // one row by its position
+    size_t current = SIZE_MAX;     // the row read last
+    ~Copy()
+    {
+        sqlite3_finalize(read);
+        sqlite3_close(db);
+    }
+    [[noreturn]] void Fail() const { throw CEngineError(sqlite3_errmsg(db)); }
+    void Run(const std::string& sql) const
+    {
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+    }
+};
+
 CEngineSnapshot::CEngineSnapshot(CEngineResult complete) : m_result(std::move(complete)), m_read(m_result.rows.size()) {}
 
 CEngineSnapshot::CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt, std::string sql,
@@ -113,7 +130,7 @@ void CEngineSnapshot::KeepWindowOnly()
     m_windowed = true;
 }
 
-void CEngineSnapshot::Step(bool keepAll)
+void CEngineSnapshot::Step(bool keepAll, bool passed)
 {
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE) {
@@ -139,16 +156,50 @@ void CEngineSnapshot::Step(bool keepAll)
         }
     }
     if (m_read == kWindow && !m_windowed && !keepAll) KeepWindowOnly();
+    if (m_windowed && passed) {
+        ++m_read;
+        return;
+    }
     const size_t hint = m_result.rows.empty() ? 0 : m_result.rows.back().Bytes();
     CEngineRow& row = m_windowed ? m_result.rows[m_read % kWindow] : m_result.rows.emplace_back();
     ReadFields(m_stmt, count, row, hint);
+    m_slotRow[m_read % kWindow] = m_read;
     ++m_read;
+}
+
+sqlite3_stmt* CEngineSnapshot::PrepareFrom(size_t row)
+{
+    const size_t end = m_sql.find_last_not_of(" \t\r\n;");
+    try {
+        return m_engine->PrepareUnowned(m_sql.substr(0, end + 1) + " LIMIT -1 OFFSET " + std::to_string(row), m_params);
+    } catch (const CEngineError&) {
+        return nullptr;  // a statement that cannot take an offset (one with a limit of its own) is stepped
+    }
+}
+
+void CEngineSnapshot::Pass(size_t rows)
+{
+    if (rows >= kPassByOffset) {
+        if (sqlite3_stmt* from = PrepareFrom(m_read + rows)) {
+            std::swap(m_stmt, from);
+            sqlite3_finalize(from);
+            m_read += rows;
+            return;
+        }
+    }
+    for (size_t n = 0; n < rows && m_stmt; ++n) Step(false, true);
 }
 
 bool CEngineSnapshot::Reach(size_t i)
 {
     try {
-        while (m_stmt && m_read <= i + 1) Step();
+        // Row i and the one after it end the window: the rows before it are passed.
+        while (m_stmt && m_read <= i + 1) {
+            if (m_windowed && m_read + kWindow < i + 2)
+                Pass(i + 2 - kWindow - m_read);
+            else
+                Step(false, m_read + kWindow < i + 2);
+        }
     } catch (const CEngineError&) {
         if (i >= m_read) throw;
     }
@@ -165,8 +216,9 @@ size_t CEngineSnapshot::Size()
 
 CEngineRow& CEngineSnapshot::Row(size_t i)
 {
+    if (m_copy) return ReadCopied(i);
     if (!m_windowed) return m_result.rows[i];
-    if (i + kWindow >= m_read) return m_result.rows[i % kWindow];
+    if (i + kWindow >= m_read && m_slotRow[i % kWindow] == i) return m_result.rows[i % kWindow];
     return ReadAgain(i);
 }
 
@@ -182,7 +234,16 @@ CEngineRow& CEngineSnapshot::ReadAgain(size_t i)
 {
     if (m_again && m_againNext == i + 1) return m_earlier;
     if (!m_anchor) throw m_failure ? *m_failure : CEngineError("The connection to the database was closed.", "08003");
-    if (!m_again || m_againNext > i) Rerun();
+    if (!m_again || m_againNext > i || (i - m_againNext >= kPassByOffset)) {
+        sqlite3_stmt* from = i >= kPassByOffset ? PrepareFrom(i) : nullptr;
+        if (from) {
+            Finalize(m_again);
+            m_again = from;
+            m_againNext = i;
+        } else if (!m_again || m_againNext > i) {
+            Rerun();
+        }
+    }
     while (m_againNext <= i) {
         if (sqlite3_step(m_again) != SQLITE_ROW) throw m_engine->LastError();
         ++m_againNext;
@@ -208,7 +269,60 @@ void CEngineSnapshot::ReadIntoMemory(bool toEnd)
     m_windowed = false;
 }
 
-void CEngineSnapshot::Drain()
+void CEngineSnapshot::CopyToFile(bool toEnd)
+{
+    auto copy = std::make_unique<Copy>();
+    if (sqlite3_open_v2("", &copy->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) copy->Fail();
+    const int count = static_cast<int>(m_result.columns.size());
+    std::string columns, marks;
+    for (int i = 0; i < count; ++i) {
+        columns += (i ? ", c" : "c") + std::to_string(i);
+        marks += i ? ", ?" : "?";
+    }
+    copy->Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; CREATE TABLE r (" + columns + "); BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(copy->db, ("INSERT INTO r VALUES (" + marks + ")").c_str(), -1, &insert, nullptr) != SQLITE_OK)
+        copy->Fail();
+    struct Finalize {
+        sqlite3_stmt* stmt;
+        ~Finalize() { sqlite3_finalize(stmt); }
+    } finalizeInsert{insert};
+    sqlite3_stmt* again = Rerun();
+    size_t rows = 0;
+    int rc = SQLITE_ROW;
+    // Row i is the copy's rowid i + 1.
+    while ((toEnd || rows < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) sqlite3_bind_value(insert, i + 1, sqlite3_column_value(again, i));
+        if (sqlite3_step(insert) != SQLITE_DONE) copy->Fail();
+        sqlite3_reset(insert);
+        ++rows;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw m_engine->LastError();
+    copy->Run("COMMIT");
+    if (sqlite3_prepare_v2(copy->db, "SELECT * FROM r WHERE rowid = ?", -1, &copy->read, nullptr) != SQLITE_OK)
+        copy->Fail();
+    m_copy = std::move(copy);
+    m_result.rows = {};
+    m_read = rows;
+    m_windowed = false;
+}
+
+CEngineRow& CEngineSnapshot::ReadCopied(size_t i)
+{
+    if (m_copy->current == i) return m_earlier;
+    sqlite3_stmt* read = m_copy->read;
+    sqlite3_bind_int64(read, 1, static_cast<sqlite3_int64>(i) + 1);
+    const int rc = sqlite3_step(read);
+    if (rc == SQLITE_ROW) ReadFields(read, static_cast<int>(m_result.columns.size()), m_earlier);
+    sqlite3_reset(read);
+    if (rc != SQLITE_ROW) m_copy->Fail();
+    m_copy->current = i;
+    return m_earlier;
+}
+
+void CEngineSnapshot::Drain() { Keep(true); }
+
+void CEngineSnapshot::Keep(bool toFile)
 {
     if (!m_windowed) {
         while (m_stmt) Step(true);
@@ -216,7 +330,10 @@ void CEngineSnapshot::Drain()
     }
     if (!m_anchor) return;
     try {
-        ReadIntoMemory(m_stmt != nullptr);
+        if (toFile)
+            CopyToFile(m_stmt != nullptr);
+        else
+            ReadIntoMemory(m_stmt != nullptr);
     } catch (const CEngineError& e) {
         ReleaseStatements();
         m_failure = std::make_unique<CEngineError>(e);
@@ -227,7 +344,13 @@ void CEngineSnapshot::Drain()
 
 CEngineResult CEngineSnapshot::TakeAll()
 {
-    Drain();
+    Keep(false);
+    if (m_copy) {
+        std::vector<CEngineRow> rows(m_read);
+        for (size_t i = 0; i < m_read; ++i) rows[i] = ReadCopied(i);
+        m_result.rows = std::move(rows);
+        m_copy.reset();
+    }
     if (m_failure) throw *m_failure;
     return std::move(m_result);
 }

@@ -4,10 +4,14 @@
 // memory and its statement finalized when its last row has been read. A longer one keeps only the
 // last kWindow rows read: from then on a second statement (the anchor) holds the file's read
 // transaction until the snapshot is destroyed or drained, and an earlier row is read again from the
-// file on demand, in that same transaction, so that it is the row as it was at open. Before any write
-// on the file through a connection of this process, the engine drains every open snapshot of the file
-// (reads every row into memory and finalizes the statements), so what a walk sees never depends on
-// the writes made during it.
+// file on demand, in that same transaction, so that it is the row as it was at open. A move far ahead
+// or back lets the database step over the rows it passes (the statement run again from an offset, in
+// the same transaction: the order of a statement does not change with an offset). Before any write on the file through a
+// connection of this process, the engine drains every open snapshot of the file and finalizes its
+// statements: a short query's rows stay in memory, a longer one's are copied in the same read
+// transaction into a temporary file of the snapshot's own and read from there by position, so what a
+// walk sees never depends on the writes made during it, and the memory does not grow with the rows.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -16,6 +20,8 @@
 class CEngineSnapshot {
 public:
     static constexpr size_t kWindow = 16;
+    // A move that passes this many rows or more lets the database step over them (an offset).
+    static constexpr size_t kPassByOffset = 256;
 
     // A snapshot whose rows are all at hand.
     explicit CEngineSnapshot(CEngineResult complete);
@@ -36,7 +42,7 @@ public:
     // A row already reached, valid until the next call on the snapshot. Throws CEngineError when it
     // can no longer be read (its connection was closed).
     CEngineRow& Row(size_t i);
-    // Reads every row into memory and finalizes the statements.
+    // Keeps every row (in memory, or in the snapshot's own file) and finalizes the statements.
     void Drain();
     // No statement is left: every row is in memory.
     bool IsComplete() const { return !Holds(); }
@@ -45,16 +51,27 @@ public:
 
 private:
     friend class CEngineDatabase;
+    struct Copy;
     CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt, std::string sql, std::vector<CEngineValue> params);
     bool Holds() const { return m_stmt || m_anchor; }
-    // Reads the next row; past the window it keeps only the window, unless all rows are to be kept.
-    void Step(bool keepAll = false);
+    // Reads the next row; past the window it keeps only the window, unless all rows are to be kept. A
+    // row that leaves the window before it can be asked for (passed) is stepped over unread.
+    void Step(bool keepAll = false, bool passed = false);
     void KeepWindowOnly();
     CEngineRow& ReadAgain(size_t i);
+    // The statement again, giving row `row` first, in the read transaction held; null when it cannot.
+    sqlite3_stmt* PrepareFrom(size_t row);
+    // Passes the rows unread.
+    void Pass(size_t rows);
     sqlite3_stmt* Rerun();
     // The rows from the first on into memory, in the read transaction still held: up to the last one
     // read, or up to the end of the query.
     void ReadIntoMemory(bool toEnd);
+    // Every row kept, in the file or in memory, and the statements finalized.
+    void Keep(bool toFile);
+    // The same rows into the snapshot's own temporary file.
+    void CopyToFile(bool toEnd);
+    CEngineRow& ReadCopied(size_t i);
     [[noreturn]] void Fail(const CEngineError& error);
     void Finalize(sqlite3_stmt*& stmt);
     void ReleaseStatements();
@@ -70,6 +87,8 @@ private:
     size_t m_againNext = 0;            // the row m_again gives at its next step
     CEngineRow m_earlier;              // the row m_again read last
     CEngineResult m_result;            // every row, or (windowed) row i at i % kWindow
+    std::array<size_t, kWindow> m_slotRow{};  // (windowed) the row each place of the window holds
+    std::unique_ptr<Copy> m_copy;      // every row, once drained to a file
     bool m_windowed = false;
     size_t m_read = 0;
     std::unique_ptr<CEngineError> m_failure;  // why the rows after the last one read cannot come

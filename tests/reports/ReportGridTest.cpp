@@ -1,5 +1,8 @@
 // The report grid's layouts (column, protocol, single test, card), its record counts and editing
 // keys, the single fit-test report's contents, and the report view's fills and column widths.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -169,7 +172,12 @@ TEST_F(ReportGridTest, RecordCountOfAReportQuery)
         std::string sql;
         int rows;
     };
-    for (const Case& c : {Case{"SELECT * FROM Fittest", 2}, Case{"SELECT * FROM Fittest WHERE LASTNAME = 'NOBODY'", 0}}) {
+    // The count leaves out the statement's own order only.
+    for (const Case& c : {Case{"SELECT * FROM Fittest", 2}, Case{"SELECT * FROM Fittest WHERE LASTNAME = 'NOBODY'", 0},
+                          Case{"SELECT * FROM Fittest ORDER BY LASTNAME DESC", 2},
+                          Case{"SELECT * FROM Fittest WHERE LASTNAME <> ') ORDER BY (' ORDER\t BY LASTNAME", 2},
+                          Case{"SELECT * FROM Fittest WHERE LASTNAME IN (SELECT LASTNAME FROM Fittest ORDER BY 1)", 2},
+                          Case{"SELECT DISTINCT COMPANY FROM Fittest ORDER BY COMPANY", 1}}) {
         LoadUserReport({"LASTNAME"}, c.sql);
         counter.m_nNumRows = 15;
         EXPECT_TRUE(counter.GetReportData()) << c.sql;
@@ -633,4 +641,120 @@ TEST_F(ReportViewTest, WithoutAReportPrinterThePrintDialogIsShown)
     }
     view->DestroyWindow();
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "out" / "report-1.pdf"));
+}
+
+// Many People rows for the report window's paging: LASTNAME LAST0000 ..., COMPANY one of seven, so that
+// a report sorted by company has long runs of equal keys.
+class ReportPagingTest : public ReportViewTest {
+protected:
+    static constexpr int kRows = 1500;
+    static CString Name(int n)
+    {
+        CString text;
+        text.Format("LAST%04d", n);
+        return text;
+    }
+    void SetUp() override
+    {
+        ReportViewTest::SetUp();
+        CDatabase db;
+        db.OpenEx(("DBQ=" + m_dbPath).c_str());
+        db.BeginTrans();
+        for (int n = 0; n < kRows; ++n)
+            db.ExecuteSQL("INSERT INTO People (LASTNAME, FIRSTNAME, COMPANY) VALUES ('" + Name(n) + "', 'F', 'ACME" +
+                          std::to_string(n * 5 % 7).c_str() + "')");
+        db.CommitTrans();
+    }
+    // The report's rows as one walk of its statement gives them: "LASTNAME COMPANY".
+    std::vector<std::string> Walk(const char* sql)
+    {
+        CDatabase db;
+        db.OpenEx(("DBQ=" + m_dbPath).c_str());
+        CRecordset set(&db);
+        set.Open(CRecordset::snapshot, sql, CRecordset::readOnly);
+        std::vector<std::string> rows;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            CString name, company;
+            set.GetFieldValue("LASTNAME", name);
+            set.GetFieldValue("COMPANY", company);
+            rows.push_back(std::string(name) + " " + std::string(company));
+        }
+        return rows;
+    }
+    CReportView* OpenReport(const char* sql)
+    {
+        Select(PEOPLE_REPORT, {"[REPORT0]", "COL_ORD_SIZE=2", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME",
+                               "COL_ORDER1=COMPANY", "COL_STRING1=COMPANY", std::string("SQL=") + sql});
+        return OpenView();
+    }
+    std::string Shown(CSheetGrid& grid, int row) { return Text(grid, 0, row) + " " + Text(grid, 2, row); }
+};
+
+// A report of many rows reads its rows as they are shown: a jump to the end, back into the middle and
+// to the start each show the rows one walk of the statement gives at their places, in the same order
+// among equal sort keys, and printing gives every row once, in that order.
+TEST_F(ReportPagingTest, ColumnReportOfManyRowsShowsItsLastRowsAndPrintsAllPages)
+{
+    CWinApp app("Tavolen");
+    PdfReportPrinter printers(m_folder);
+    printers.report.strDevice = "Report PDF";
+    const char sql[] = "SELECT * FROM People ORDER BY COMPANY DESC";
+    const std::vector<std::string> walk = Walk(sql);
+    ASSERT_EQ(walk.size(), static_cast<size_t>(kRows));
+    CReportView* view = OpenReport(sql);
+    CReportGrid& grid = view->m_wndGrid;
+    ASSERT_EQ(grid.GetRowCount(), kRows);
+    for (const int row : {kRows - 1, kRows - 2, 700, 0, 63, 64, kRows - 1, 1, 640, 639})
+        EXPECT_EQ(Shown(grid, row), walk[static_cast<size_t>(row)]) << row;
+    EXPECT_EQ(Text(grid, 1, 5), "") << "a spacer";
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    view->DestroyWindow();
+
+    const std::string pdf = (m_folder.Path() / "out" / "report-1.pdf").string();
+    const std::string text = tav::test::Shell("pdftotext -layout '" + pdf + "' -");
+    const std::string info = tav::test::Shell("pdfinfo '" + pdf + "'");
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_GT(std::atoi(info.c_str() + at + 6), kRows / 100) << info;
+    size_t previous = 0;
+    for (const std::string& row : walk) {
+        const std::string name = row.substr(0, row.find(' '));
+        const size_t first = text.find(name);
+        ASSERT_NE(first, std::string::npos) << name;
+        EXPECT_GT(first, previous) << name << " printed out of order";
+        EXPECT_EQ(text.find(name, first + 1), std::string::npos) << name << " printed twice";
+        previous = first;
+    }
+}
+
+// The open window holds no lock on the file: another process writes to it at once. The pages the
+// window had read keep what they showed; a page first read after the write shows the rows as they
+// are then, up to the number of rows counted when the report was made.
+TEST_F(ReportPagingTest, AnotherProcessWritesWhileTheReportWindowIsOpen)
+{
+    CWinApp app("Tavolen");
+    CReportView* view = OpenReport("SELECT * FROM People ORDER BY LASTNAME");
+    CReportGrid& grid = view->m_wndGrid;
+    EXPECT_EQ(Text(grid, 0, 700), std::string(Name(700)));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another program's write: it would wait for a read lock and fail after the busy time-out.
+        CDatabase db;
+        db.OpenEx(("DBQ=" + m_dbPath).c_str());
+        db.ExecuteSQL("UPDATE People SET COMPANY = 'MOVED'");
+        db.ExecuteSQL("DELETE * FROM People WHERE LASTNAME < 'LAST0010'");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program's write failed";
+
+    EXPECT_EQ(Shown(grid, 0), std::string(Name(0)) + " ACME0") << "read before the write";
+    EXPECT_EQ(Shown(grid, 700), std::string(Name(700)) + " ACME" + std::to_string(700 * 5 % 7));
+    EXPECT_EQ(Shown(grid, 1000), std::string(Name(1010)) + " MOVED") << "read after it";
+    EXPECT_EQ(Shown(grid, kRows - 5), " ") << "past the rows left";
+    EXPECT_EQ(grid.GetRowCount(), kRows);
+    view->DestroyWindow();
 }

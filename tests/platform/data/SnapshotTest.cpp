@@ -385,3 +385,92 @@ TEST_F(SnapshotTest, AWriteAfterAWalkBehindTheWindowKeepsEveryRowAsAtOpen)
     EXPECT_EQ(all.rows.front()[0], "0");
     EXPECT_EQ(all.rows.back()[0], std::to_string(kRows - 1));
 }
+
+TEST_F(SnapshotTest, MovesFarAheadAndBackShowEveryRowAsAtOpen)
+{
+    // A move far ahead steps over the rows it passes; going back to them reads them again.
+    for (const long target : {kRows - 5, kRows + 10}) {
+        SCOPED_TRACE(target);
+        CRowSet set(&db);
+        OpenSorted(set);
+        set.Move(target);
+        EXPECT_EQ(set.IsEOF(), target >= kRows);
+        if (set.IsEOF()) set.MovePrev();
+        std::vector<std::string> backwards;
+        for (; !set.IsBOF(); set.MovePrev()) backwards.insert(backwards.begin(), std::to_string(set.m_N) + ":" + set.m_NAME.str());
+        std::vector<std::string> expected = Original();
+        expected.resize(static_cast<size_t>(std::min(target + 1, kRows)));
+        EXPECT_EQ(backwards, expected);
+    }
+}
+
+TEST_F(SnapshotTest, RandomMovesAmongManyWritesOfThisAndOtherConnectionsSeeTheRowsAsAtOpen)
+{
+    // Writes of every kind, by the set's own connection, another one of this process and another
+    // process (which the set no longer keeps waiting once its rows were kept), between moves of the
+    // set in every direction: each row the set stands on is the row that stood at its place at open.
+    CRowSet set(&db);
+    OpenSorted(set);
+    CDatabase other;
+    other.OpenEx(("DBQ=" + path).c_str());
+    std::srand(29);
+    long at = 0;
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        CString sql;
+        const long n = std::rand() % kRows;
+        switch (std::rand() % 5) {
+        case 0: sql.Format("UPDATE [Rows] SET NAME = 'W%d' WHERE N >= %ld", step, n); break;
+        case 1: sql.Format("DELETE * FROM [Rows] WHERE N = %ld", n); break;
+        case 2: sql.Format("INSERT INTO [Rows] (N, NAME) VALUES (%ld, 'NEW')", n); break;
+        default: break;
+        }
+        if (!sql.IsEmpty()) (step % 3 ? db : other).ExecuteSQL(sql);
+        if (step == 150) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                CDaoDatabase dao;
+                dao.Open(path.c_str());
+                dao.Execute("DELETE * FROM [Rows]");
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        switch (std::rand() % 4) {
+        case 0: at = std::rand() % kRows; set.MoveFirst(); set.Move(at); break;
+        case 1: at = kRows - 1; set.MoveLast(); break;
+        case 2: if (at > 0) { --at; set.MovePrev(); } break;
+        default: if (at < kRows - 1) { ++at; set.MoveNext(); } break;
+        }
+        ASSERT_FALSE(set.IsEOF() || set.IsBOF());
+        ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), Original()[static_cast<size_t>(at)]);
+    }
+}
+
+TEST_F(SnapshotTest, FarMovesInALongSetWithEqualSortKeysKeepTheWalksOrder)
+{
+    // Moves far ahead and back let the database step over the rows: each row is still the one a walk
+    // of the set gives at that place, among many rows of equal sort key.
+    db.BeginTrans();
+    for (long n = 0; n < 2000; ++n) {
+        CString sql;
+        sql.Format("INSERT INTO [Rows] (N, NAME) VALUES (%ld, 'M%04ld')", n % 7, n);
+        db.ExecuteSQL(sql);
+    }
+    db.CommitTrans();
+    CRowSet walked(&db);
+    OpenSorted(walked);
+    const std::vector<std::string> walk = WalkRest(walked);
+    ASSERT_EQ(walk.size(), static_cast<size_t>(2000 + kRows));
+    CRowSet set(&db);
+    OpenSorted(set);
+    long at = 0;
+    for (const long target : {1500L, 1900L, 300L, 1999L, 20L, 1000L, 2030L, 700L}) {
+        set.Move(target - at);
+        at = target;
+        ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), walk[static_cast<size_t>(target)]) << target;
+    }
+}
