@@ -2,10 +2,12 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "database/TableDefs.h"
@@ -72,13 +74,19 @@ void Fill(const std::string& path)
 
 std::string Folder()
 {
-    static const std::string folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "tavolen-bench";
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return folder;
+    // One folder per run, removed when the run ends: benchmarks running at the same time (and their
+    // databases of several GB) do not meet.
+    struct RunFolder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("tavolen-bench-" + std::to_string(getpid()));
+        RunFolder()
+        {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~RunFolder() { std::filesystem::remove_all(path); }
+    };
+    static const RunFolder folder;
+    return folder.path.string();
 }
 
 std::string Person(const char* format, int n)
@@ -98,6 +106,36 @@ const std::string& DatabasePath()
         return file;
     }();
     return path;
+}
+
+const std::string& FittestCopy(long rows)
+{
+    static std::map<long, std::string> paths;
+    auto it = paths.find(rows);
+    if (it != paths.end()) return it->second;
+    const std::string path = Folder() + "/fittest" + std::to_string(rows) + ".mdb";
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(DatabasePath(), path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const std::string limit = std::to_string(rows);
+    sqlite3_exec(db, "CREATE TEMP TABLE One AS SELECT * FROM Fittest", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, ("DELETE FROM Fittest WHERE rowid > " + limit).c_str(), nullptr, nullptr, nullptr);
+    for (long have = std::min<long>(rows, kPeople * kTestsPerPerson); have < rows; have += kPeople * kTestsPerPerson)
+        sqlite3_exec(db, ("INSERT INTO Fittest SELECT * FROM One LIMIT " + std::to_string(rows - have)).c_str(), nullptr,
+                     nullptr, nullptr);
+    sqlite3_close(db);
+    return paths.emplace(rows, path).first->second;
+}
+
+long RawCount(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Fittest", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const long rows = static_cast<long>(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return rows;
 }
 
 long RawSortedWalk(sqlite3* db)
@@ -144,6 +182,7 @@ int RunBenchmarks(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(Folder());
     return 0;
 }
 

@@ -2,13 +2,16 @@
 // 20,000 People rows), each beside the same work through the raw SQLite C API: the fit-test name
 // list beside a walk of its six columns in its order making the same entries, the person update
 // beside the same look-ups and write; the first update after the People list was loaded is timed on
-// its own. The look-ups have their anchors in bench_engine.
+// its own. The look-ups have their anchors in bench_engine. The Merge dialog's list of test dates at
+// 10,000, 100,000 and 1,000,000 tests beside one SELECT DISTINCT of the dates.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -185,8 +188,71 @@ void BM_RawPeopleUpdate(benchmark::State& state)
     sqlite3_close(db);
 }
 
+// A copy of the database with that many tests, their dates spread over ten years (3,650 days) as a
+// site's are; made once for each number.
+const std::string& SpreadDatesPath(long rows)
+{
+    static std::map<long, std::string> paths;
+    if (auto it = paths.find(rows); it != paths.end()) return it->second;
+    const std::string path = Folder() + "/dates" + std::to_string(rows) + ".mdb";
+    std::filesystem::copy_file(FittestCopy(rows), path, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "UPDATE Fittest SET TESTDATE = date('2016-01-01', '+' || (rowid * 7919 % 3650) || ' days') || ' 00:00:00'",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return paths.emplace(rows, path).first->second;
+}
+
+// What the Merge dialog reads when it opens (once for both rows of its record filter): the test
+// dates of the fit-test manager, each once, in the display format; the shared connection opened
+// and closed around it, as the dialog has it.
+void BM_MergeDateList(benchmark::State& state)
+{
+    BenchHost host(SpreadDatesPath(state.range(0)));
+    CFitTestDataManager manager;
+    size_t dates = 0;
+    for (auto _ : state) dates = manager.DistinctColumnValues("TESTDATE").size();
+    state.counters["dates"] = static_cast<double>(dates);
+}
+
+// The read the dialog made before, twice: every test's date through the working set of all columns.
+void BM_MergeDateListEveryRow(benchmark::State& state)
+{
+    BenchHost host(SpreadDatesPath(state.range(0)));
+    CFitTestDataManager manager;
+    for (auto _ : state) benchmark::DoNotOptimize(manager.GetDataForColumn("TESTDATE").size());
+}
+
+// The anchor: one SELECT DISTINCT of the dates through raw SQLite, on a connection opened for it.
+void BM_RawDistinctDates(benchmark::State& state)
+{
+    const std::string path = SpreadDatesPath(state.range(0));
+    size_t dates = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT DISTINCT TESTDATE FROM Fittest ORDER BY TESTDATE", -1, &stmt, nullptr);
+        std::vector<std::string> values;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        dates = values.size();
+    }
+    state.counters["dates"] = static_cast<double>(dates);
+}
+
+void Tests(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond); }
+
 }  // namespace
 
+BENCHMARK(BM_MergeDateList)->Apply(Tests);
+BENCHMARK(BM_MergeDateListEveryRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawDistinctDates)->Apply(Tests);
 BENCHMARK(BM_FitTestNameList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawNameList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeopleLookUp)->Unit(benchmark::kMicrosecond);

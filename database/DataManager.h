@@ -46,8 +46,63 @@ public:
     // Rows that the last look-up by key counted.
     long m_nMatchCount = 0;
 
+    // The values of the column as the managers' column values give them, each stored value once
+    // (texts compared as the engine's case-blind collation compares them), read by one query that
+    // reads no other column. A database error shows the manager's box of OpenDatabase.
+    std::vector<CString> DistinctColumnValues(const CString& column)
+    {
+        return ReadColumn(column, m_texts.openError, [&](size_t index, std::vector<CString>& values) {
+            CRecordset set(m_pDatabase);
+            set.Open(CRecordset::snapshot, "SELECT DISTINCT [" + column + "] FROM [" + m_texts.table + "] ORDER BY [" +
+                                               column + "] ASC");
+            TSet member(nullptr);
+            const CFieldExchange::Field field = GetBoundFields(member)[index];
+            for (; !set.IsEOF(); set.MoveNext()) {
+                CString text;
+                set.GetFieldValue(static_cast<short>(0), text);
+                CFieldExchange::Assign(field, CEngineValue(text.str()));
+                if (field.kind == CFieldExchange::Kind::Text) static_cast<CString*>(field.member)->MakeUpper();
+                values.push_back(Shown(field));
+            }
+            set.Close();
+        });
+    }
+
 protected:
     CDataManagerHost& Host() const { return *CDataManagerHost::Get(); }
+
+    // A bound member's value as the lists show it: a date in the display format.
+    CString Shown(const CFieldExchange::Field& field)
+    {
+        if (field.kind == CFieldExchange::Kind::Date) return Host().FormatDate(*static_cast<CTime*>(field.member));
+        return *static_cast<CString*>(field.member);
+    }
+
+    // Reads the values of a bound column on the shared connection: `read` is given the column's index
+    // among the bound fields once the name was found there, compared exactly. A database error shows
+    // the box and gives an empty list.
+    std::vector<CString> ReadColumn(const CString& column, const char* error,
+                                    const std::function<void(size_t, std::vector<CString>&)>& read)
+    {
+        std::vector<CString> values;
+        try {
+            if (m_pSet && m_pSet->IsOpen()) m_pSet->Close();
+            m_pDatabase = Host().GetDatabase();
+            TSet probe(nullptr);
+            const std::vector<CFieldExchange::Field> fields = GetBoundFields(probe);
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].name != column) continue;
+                read(i, values);
+                break;
+            }
+            CloseDatabase();
+        } catch (CDBException* e) {
+            CloseDatabase();
+            ShowDbErrorBox(error, e);
+            values.clear();
+        }
+        return values;
+    }
 
     // Opens the working set on "SELECT * FROM <table>" with the manager's sort.
     void OpenDatabase()
@@ -115,36 +170,13 @@ protected:
     // list. Dates come in the display format.
     std::vector<CString> ColumnValues(const CString& column, const char* error)
     {
-        std::vector<CString> values;
-        try {
-            if (m_pSet && m_pSet->IsOpen()) m_pSet->Close();
-            m_pDatabase = Host().GetDatabase();
-            TSet probe(nullptr);
-            int index = -1;
-            std::vector<CFieldExchange::Field> fields = GetBoundFields(probe);
-            for (size_t i = 0; i < fields.size(); ++i)
-                if (fields[i].name == column) index = static_cast<int>(i);
-            if (index < 0) {
-                CloseDatabase();
-                return values;
-            }
+        return ReadColumn(column, error, [&](size_t index, std::vector<CString>& values) {
             CString sort;
             sort.Format("%s ASC", column.c_str());
             OpenQuery(TableQuery(), sort);
-            const CFieldExchange::Field field = GetBoundFields(*m_pSet)[static_cast<size_t>(index)];
-            ForEachRow([&] {
-                if (field.kind == CFieldExchange::Kind::Date)
-                    values.push_back(Host().FormatDate(*static_cast<CTime*>(field.member)));
-                else
-                    values.push_back(*static_cast<CString*>(field.member));
-            });
-            CloseDatabase();
-        } catch (CDBException* e) {
-            CloseDatabase();
-            ShowDbErrorBox(error, e);
-            values.clear();
-        }
-        return values;
+            const CFieldExchange::Field field = GetBoundFields(*m_pSet)[index];
+            ForEachRow([&] { values.push_back(Shown(field)); });
+        });
     }
 
     // Detached copies of every row in the working set's order; the caller owns them.

@@ -23,11 +23,13 @@ void ExchangeTableColumns(CFieldExchange* pFX, T& set, const CString& table, con
     pFX->SetFieldType(CFieldExchange::outputColumn);
     const std::vector<CString>& names = GetBracketedColumnNames(table);
     for (size_t i = 0; i < members.size() && i < names.size(); ++i) {
-        if (members[i].date)
+        if (members[i].date) {
             RFX_Date(pFX, names[i], set.*members[i].date);
-        else
+        } else {
             RFX_Text(pFX, names[i], set.*members[i].text, 255, SQL_VARCHAR, 0);
+            (set.*members[i].text).MakeUpper();  // while the text is at hand
+        }
     }
-    for (const TY_BOUND_MEMBER<T>& member : members)
-        if (member.text) (set.*member.text).MakeUpper();
+    for (size_t i = names.size(); i < members.size(); ++i)
+        if (members[i].text) (set.*members[i].text).MakeUpper();
 }

@@ -49,8 +49,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
-
 CString FileName(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
 // The folder as the default is kept: ending in "/"; empty while the path names no folder.
 CString DefaultFolderOf(const CString& path)
@@ -80,9 +78,9 @@ BOOL CBackupDatabaseDlg::CopyBackupFile(const CString& from, const CString& to, 
 
 BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
 {
-    const CString defaultFolder = GetProfileText(kSection, "DefaultDestPathName", "", 256, IniPath());
+    const CString defaultFolder = GetProfileText(kSection, "DefaultDestPathName", "", 256, CAppHost::Get().GetIniPath());
     // A default folder that was cleared ("None") or never set sends nothing elsewhere.
-    if (GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1 && !defaultFolder.IsEmpty() &&
+    if (GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, CAppHost::Get().GetIniPath()) == 1 && !defaultFolder.IsEmpty() &&
         defaultFolder != kNone)
         destination = defaultFolder + FileName(CDatabaseUtilities::ChangeExtension(destination, "bak"));
     const CString backup = CDatabaseUtilities::ChangeExtension(destination, "bak");
@@ -125,9 +123,9 @@ BOOL CBackupDatabaseDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
-    m_bUseDefaultFolder = GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1;
+    m_bUseDefaultFolder = GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, CAppHost::Get().GetIniPath()) == 1;
     m_strDefaultFolder =
-        m_bUseDefaultFolder ? GetProfileText(kSection, "DefaultDestPathName", "", 256, IniPath()) : CString(kNone);
+        m_bUseDefaultFolder ? GetProfileText(kSection, "DefaultDestPathName", "", 256, CAppHost::Get().GetIniPath()) : CString(kNone);
     ShowDefaultFolder();
     m_strSource = CDatabaseHost::Get().GetActiveDbPath();
     SetDlgItemText(IDC_SOURCE, m_strSource);
@@ -185,8 +183,8 @@ void CBackupDatabaseDlg::OnDefaultFolder()
     GetDlgItemText(IDC_DESTINATION, m_strDestination);
     m_strDefaultFolder = m_bUseDefaultFolder ? DefaultFolderOf(m_strDestination) : CString(kNone);
     ShowDefaultFolder();
-    WritePrivateProfileString(kSection, "UseDefaultLocation", m_bUseDefaultFolder ? "1" : "0", IniPath());
-    WritePrivateProfileString(kSection, "DefaultDestPathName", m_strDefaultFolder, IniPath());
+    WritePrivateProfileString(kSection, "UseDefaultLocation", m_bUseDefaultFolder ? "1" : "0", CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "DefaultDestPathName", m_strDefaultFolder, CAppHost::Get().GetIniPath());
 }
 
 // An existing destination is not removed first: the backup takes its place in one step, and the
@@ -199,8 +197,8 @@ void CBackupDatabaseDlg::OnBackup()
     if (m_strSource.IsEmpty()) return (void)AfxMessageBox("Select a source database");
     if (m_strDestination.IsEmpty()) return (void)AfxMessageBox("Select a destination file");
     if (CDatabaseUtilities::SameFile(m_strSource, m_strDestination)) return (void)AfxMessageBox(kSameFile);
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, IniPath());
-    WritePrivateProfileString(kSection, "firstTime", "0", IniPath());
+    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "firstTime", "0", CAppHost::Get().GetIniPath());
     if (!PathFileExists(m_strSource))
         return (void)AfxMessageBox("Source database not found.\r\nUse select database button to browse.");
     if (PathFileExists(m_strDestination) &&

@@ -69,8 +69,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
-
 void ShowStop(const CString& text) { tav::ui::ShowMessageBox(nullptr, text, kCopyErrorCaption, MB_OK | MB_ICONSTOP); }
 
 CString TakeText(CDaoException* e)
@@ -159,8 +157,8 @@ BOOL CCopyDatabaseDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     GetDlgItem(IDC_COPY)->EnableWindow(FALSE);
-    m_strSource = GetProfileText(kSection, "Source", "", 255, IniPath());
-    m_strDestination = GetProfileText(kSection, "Destination", "", 255, IniPath());
+    m_strSource = GetProfileText(kSection, "Source", "", 255, CAppHost::Get().GetIniPath());
+    m_strDestination = GetProfileText(kSection, "Destination", "", 255, CAppHost::Get().GetIniPath());
     SetDlgItemText(IDC_SOURCE, m_strSource);
     SetDlgItemText(IDC_DESTINATION, m_strDestination);
     if (m_strSource.IsEmpty()) {
@@ -216,13 +214,13 @@ void CCopyDatabaseDlg::OnDataChoice()
 
 void CCopyDatabaseDlg::WriteSettings()
 {
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, IniPath());
-    WritePrivateProfileString(kSection, "Source", m_strSource, IniPath());
+    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "Source", m_strSource, CAppHost::Get().GetIniPath());
     for (auto [id, key] : {std::pair{IDC_COPY_NONE, "CopyNOdata"}, std::pair{IDC_COPY_SELECTED, "CopySomeData"},
                            std::pair{IDC_COPY_ALL, "CopyALLdata"}})
-        WriteProfileInt(kSection, key, IsDlgButtonChecked(id) == BST_CHECKED, IniPath());
+        WriteProfileInt(kSection, key, IsDlgButtonChecked(id) == BST_CHECKED, CAppHost::Get().GetIniPath());
     for (const TY_TABLE_BOX& box : kTableBoxes)
-        WriteProfileInt(kSection, box.key, IsDlgButtonChecked(box.id) == BST_CHECKED, IniPath());
+        WriteProfileInt(kSection, box.key, IsDlgButtonChecked(box.id) == BST_CHECKED, CAppHost::Get().GetIniPath());
 }
 
 void CCopyDatabaseDlg::OnCopy()

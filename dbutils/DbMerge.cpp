@@ -1,5 +1,6 @@
 #include "dbutils/DbMerge.h"
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
@@ -11,7 +12,7 @@
 #include "database/SqlText.h"
 #include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
-#include "fittest/FitTestHost.h"
+#include "database/DataManagerHost.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdao.h"
@@ -97,7 +98,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
 
 CComboBox* Combo(CWnd* dialog, UINT id) { return static_cast<CComboBox*>(dialog->GetDlgItem(id)); }
 
@@ -110,17 +110,18 @@ CString Selected(CWnd* dialog, UINT id)
     return text;
 }
 
-// The values of a column of a table from its data manager; none while the manager is not made.
+// The values of a column of a table from its data manager, each once; none while the manager is not
+// made.
 template <class TManager>
 std::vector<CString> ValuesOf(TManager* manager, const CString& column)
 {
-    return manager ? manager->GetDataForColumn(column) : std::vector<CString>();
+    return manager ? manager->DistinctColumnValues(column) : std::vector<CString>();
 }
 
-// The values of a column of one of the four tables.
+// The values of a column of one of the four tables, each once.
 std::vector<CString> ColumnValues(const CString& table, const CString& column)
 {
-    CFitTestHost* host = CFitTestHost::Get();
+    CDataManagerHost* host = CDataManagerHost::Get();
     if (table == PEOPLE_TABLE) return ValuesOf(host->GetPeopleManager(), column);
     if (table == PROTOCOL_TABLE) return ValuesOf(host->GetProtocolManager(), column);
     if (table == RESPIRATOR_TABLE) return ValuesOf(host->GetRespManager(), column);
@@ -176,18 +177,18 @@ BOOL CDbMerge::OnInitDialog()
     }
     SetDlgItemText(IDC_SOURCE, m_strSource);
     char destination[256] = {};
-    GetPrivateProfileString(kSection, "DstDbFileName", "", destination, 255, IniPath());
+    GetPrivateProfileString(kSection, "DstDbFileName", "", destination, 255, CAppHost::Get().GetIniPath());
     m_strDestination = destination;
     if (m_strDestination.IsEmpty()) m_strDestination = CDatabaseUtilities::InsertBeforeExtension(m_strSource, "_MERGE");
     SetDlgItemText(IDC_DESTINATION, m_strDestination);
-    m_bMoveRecords = GetPrivateProfileInt(kSection, "MoveFlag", 0, IniPath()) != 0;
+    m_bMoveRecords = GetPrivateProfileInt(kSection, "MoveFlag", 0, CAppHost::Get().GetIniPath()) != 0;
     CheckDlgButton(IDC_MOVE_RECORDS, m_bMoveRecords ? BST_CHECKED : BST_UNCHECKED);
     m_strDestTable = m_strTable;
     SetDlgItemText(IDC_DEST_TABLE, m_strDestTable);
     GetDlgItem(IDC_MOVE_RECORDS)->EnableWindow(IsFittest());
     IsFittest() ? OnAllRecords() : OnSelectRecords();
     for (int row = 0; row < 2; ++row) {
-        FillNameList(row);
+        FillNameList(row, row == 1);
         CComboBox* comparisons = Combo(this, kRows[row].comparison);
         for (const TY_COMPARISON& comparison : kComparisons) comparisons->AddString(comparison.name);
         comparisons->SetCurSel(0);
@@ -195,7 +196,7 @@ BOOL CDbMerge::OnInitDialog()
     return TRUE;
 }
 
-void CDbMerge::FillNameList(int nRow)
+void CDbMerge::FillNameList(int nRow, BOOL bCopyFirstRow)
 {
     if (!m_strTable.IsEmpty()) {
         CODBCtableManager catalog(CDatabaseHost::Get().GetDatabase());
@@ -208,7 +209,10 @@ void CDbMerge::FillNameList(int nRow)
     for (const CString& column : m_columnNames)
         if (column == kFilterColumn) names->AddString(column);
     names->SetCurSel(0);
-    FillValueList(nRow);
+    if (bCopyFirstRow && Selected(this, kRows[0].name) == Selected(this, kRows[nRow].name))
+        CopyValueList(0, nRow);
+    else
+        FillValueList(nRow);
 }
 
 void CDbMerge::FillValueList(int nRow)
@@ -221,6 +225,19 @@ void CDbMerge::FillValueList(int nRow)
         for (const CString& value : CDatabaseUtilities::DistinctNoCase(ColumnValues(m_strTable, column)))
             values->AddString(value);
     values->SetCurSel(0);
+}
+
+void CDbMerge::CopyValueList(int nFrom, int nTo)
+{
+    CComboBox* from = Combo(this, kRows[nFrom].value);
+    CComboBox* to = Combo(this, kRows[nTo].value);
+    to->ResetContent();
+    CString value;
+    for (int i = 0; i < from->GetCount(); ++i) {
+        from->GetLBText(i, value);
+        to->AddString(value);
+    }
+    to->SetCurSel(0);
 }
 
 void CDbMerge::OnSelchangeName1() { FillValueList(0); }
@@ -306,7 +323,7 @@ BOOL CDbMerge::BuildCondition(int nRow, CString& condition)
         AfxMessageBox(missing);
         return FALSE;
     }
-    CString date = FormatDateMDY(CFitTestHost::Get()->ParseDate(value));
+    CString date = FormatDateMDY(CDataManagerHost::Get()->ParseDate(value));
     EscapeQuotes(date);
     condition.Format("(%s %s #%s#)", column.c_str(), kComparisons[comparison].symbol, date.c_str());
     return TRUE;
@@ -372,9 +389,9 @@ void CDbMerge::OnMerge()
                                 "Merge Database", MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
     if (!MakeDestination()) return;
-    WritePrivateProfileString(kSection, "SrcDbFileName", m_strSource, IniPath());
-    WritePrivateProfileString(kSection, "DstDbFileName", m_strDestination, IniPath());
-    WriteProfileInt(kSection, "MoveFlag", IsDlgButtonChecked(IDC_MOVE_RECORDS) == BST_CHECKED, IniPath());
+    WritePrivateProfileString(kSection, "SrcDbFileName", m_strSource, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "DstDbFileName", m_strDestination, CAppHost::Get().GetIniPath());
+    WriteProfileInt(kSection, "MoveFlag", IsDlgButtonChecked(IDC_MOVE_RECORDS) == BST_CHECKED, CAppHost::Get().GetIniPath());
     if (!BuildWhereClause()) return;
     if (RunStatements()) AfxMessageBox("Merge Operation was Successful");
 }

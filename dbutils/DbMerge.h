@@ -35,9 +35,11 @@ private:
     // of it is missing.
     BOOL BuildCondition(int nRow, CString& condition);
     // Fills a row's Name list with the table's columns that the filter offers, selects the first and
-    // fills the row's Value list for it.
-    void FillNameList(int nRow);
+    // fills the row's Value list for it: read from the table, or, with bCopyFirstRow when the first
+    // row shows the same column, copied from the first row's list (the dialog reads it once).
+    void FillNameList(int nRow, BOOL bCopyFirstRow = FALSE);
     void FillValueList(int nRow);
+    void CopyValueList(int nFrom, int nTo);
     void EnableFilterRow(int nRow, BOOL bEnable);
     BOOL IsFittest() const;
     // The destination path is made, asking first; FALSE when the merge ends here.

@@ -219,15 +219,30 @@ CString CString::SpanExcluding(const char* charSet) const
     return Left(static_cast<int>(std::strcspn(m_s.c_str(), charSet ? charSet : "")));
 }
 
+namespace {
+// Maps the ASCII letters from..to of s in place, in one pass up to the first byte that is not
+// ASCII; FALSE when there is one (the letters before it are mapped already, which mapping the whole
+// text leaves as they are).
+bool MapAsciiInPlace(std::string& s, char from, char to, int shift)
+{
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        if (c >= from && c <= to) c = static_cast<char>(c + shift);
+    }
+    return true;
+}
+}  // namespace
+
+// ASCII text, the common case, has its letters mapped in place.
 CString& CString::MakeUpper()
 {
-    m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toUpper(cp); });
+    if (!MapAsciiInPlace(m_s, 'a', 'z', 'A' - 'a')) m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toUpper(cp); });
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toLower(cp); });
+    if (!MapAsciiInPlace(m_s, 'A', 'Z', 'a' - 'A')) m_s = MapLetters(m_s, [](char32_t cp) { return QChar::toLower(cp); });
     return *this;
 }
 

@@ -156,7 +156,13 @@ private:
 
 std::string CCompoundFile::Write(const std::string& streamName, const std::string& stream)
 {
-    const size_t streamSize = std::max(stream.size(), kMiniStreamCutoff);
+    const Frame frame = FrameFor(streamName, stream.size());
+    return frame.header + stream + frame.trailer;
+}
+
+CCompoundFile::Frame CCompoundFile::FrameFor(const std::string& streamName, size_t written)
+{
+    const size_t streamSize = std::max(written, kMiniStreamCutoff);
     const size_t streamSectors = Ceil(streamSize, kSector);
     size_t fat = 1, difat = 0;
     for (;;) {
@@ -169,46 +175,48 @@ std::string CCompoundFile::Write(const std::string& streamName, const std::strin
     const uint32_t directorySector = static_cast<uint32_t>(streamSectors);
     const uint32_t firstFat = directorySector + 1;
     const uint32_t firstDifat = firstFat + static_cast<uint32_t>(fat);
-    const size_t sectors = streamSectors + 1 + fat + difat;
 
-    std::string out(kSector * (sectors + 1), '\0');
-    std::copy(std::begin(kSignature), std::end(kSignature), out.begin());
-    Put16(out, 24, 0x003E);
-    Put16(out, 26, 0x0003);
-    Put16(out, 28, 0xFFFE);
-    Put16(out, 30, 9);
-    Put16(out, 32, 6);
-    Put32(out, 44, static_cast<uint32_t>(fat));
-    Put32(out, 48, directorySector);
-    Put32(out, 56, static_cast<uint32_t>(kMiniStreamCutoff));
-    Put32(out, 60, kEndOfChain);
-    Put32(out, 68, difat ? firstDifat : kEndOfChain);
-    Put32(out, 72, static_cast<uint32_t>(difat));
-    for (size_t i = 0; i < kHeaderDifat; ++i) Put32(out, 76 + 4 * i, i < fat ? firstFat + static_cast<uint32_t>(i) : kFreeSector);
+    std::string header(kSector, '\0');
+    std::copy(std::begin(kSignature), std::end(kSignature), header.begin());
+    Put16(header, 24, 0x003E);
+    Put16(header, 26, 0x0003);
+    Put16(header, 28, 0xFFFE);
+    Put16(header, 30, 9);
+    Put16(header, 32, 6);
+    Put32(header, 44, static_cast<uint32_t>(fat));
+    Put32(header, 48, directorySector);
+    Put32(header, 56, static_cast<uint32_t>(kMiniStreamCutoff));
+    Put32(header, 60, kEndOfChain);
+    Put32(header, 68, difat ? firstDifat : kEndOfChain);
+    Put32(header, 72, static_cast<uint32_t>(difat));
+    for (size_t i = 0; i < kHeaderDifat; ++i) Put32(header, 76 + 4 * i, i < fat ? firstFat + static_cast<uint32_t>(i) : kFreeSector);
 
-    std::copy(stream.begin(), stream.end(), out.begin() + kSector);
-    const size_t directory = kSector * (directorySector + 1);
+    // After the stream: zeros up to the end of its last sector, then the directory sector, the
+    // allocation table and its extension; `Sector(n)` is where sector n starts in it.
+    const size_t padding = kSector * streamSectors - written;
+    std::string trailer(padding + kSector * (1 + fat + difat), '\0');
+    auto Sector = [&](size_t n) { return padding + kSector * (n - streamSectors); };
     const std::string entries = DirectoryEntry("Root Entry", 5, 1, kEndOfChain, 0) +
                                 DirectoryEntry(streamName, 2, kNoStream, 0, static_cast<uint32_t>(streamSize)) +
                                 DirectoryEntry("", 0, kNoStream, 0, 0) + DirectoryEntry("", 0, kNoStream, 0, 0);
-    std::copy(entries.begin(), entries.end(), out.begin() + directory);
+    std::copy(entries.begin(), entries.end(), trailer.begin() + static_cast<std::ptrdiff_t>(Sector(directorySector)));
 
     std::vector<uint32_t> table(fat * kIdsPerSector, kFreeSector);
     for (size_t i = 0; i < streamSectors; ++i) table[i] = i + 1 < streamSectors ? static_cast<uint32_t>(i + 1) : kEndOfChain;
     table[directorySector] = kEndOfChain;
     for (size_t i = 0; i < fat; ++i) table[firstFat + i] = kFatSector;
     for (size_t i = 0; i < difat; ++i) table[firstDifat + i] = kDifatSector;
-    for (size_t i = 0; i < table.size(); ++i) Put32(out, kSector * (firstFat + 1) + 4 * i, table[i]);
+    for (size_t i = 0; i < table.size(); ++i) Put32(trailer, Sector(firstFat) + 4 * i, table[i]);
 
     for (size_t d = 0; d < difat; ++d) {
-        const size_t at = kSector * (firstDifat + d + 1);
+        const size_t at = Sector(firstDifat + d);
         for (size_t i = 0; i + 1 < kIdsPerSector; ++i) {
             const size_t index = kHeaderDifat + d * (kIdsPerSector - 1) + i;
-            Put32(out, at + 4 * i, index < fat ? firstFat + static_cast<uint32_t>(index) : kFreeSector);
+            Put32(trailer, at + 4 * i, index < fat ? firstFat + static_cast<uint32_t>(index) : kFreeSector);
         }
-        Put32(out, at + kSector - 4, d + 1 < difat ? firstDifat + static_cast<uint32_t>(d + 1) : kEndOfChain);
+        Put32(trailer, at + kSector - 4, d + 1 < difat ? firstDifat + static_cast<uint32_t>(d + 1) : kEndOfChain);
     }
-    return out;
+    return {header, trailer};
 }
 
 std::optional<std::string> CCompoundFile::ReadStream(const std::string& file, const std::string& streamName)

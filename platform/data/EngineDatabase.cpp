@@ -478,6 +478,8 @@ CEngineResult CEngineDatabase::Query(const CString& jetSql)
     CJetSql::Translation translation = CJetSql::TranslateFull(jetSql, &catalog);
     CEngineResult result;
     WithExternal(translation.external, [&] { result = QueryNative(translation.sql); });
+    for (size_t c = 0; c < translation.dates.size() && c < result.declTypes.size(); ++c)
+        if (translation.dates[c] && result.declTypes[c].IsEmpty()) result.declTypes[c] = "DATETIME";
     return result;
 }
 
@@ -598,7 +600,7 @@ std::string CEngineDatabase::ColumnDefinitions(const std::string& select)
 int CEngineDatabase::RunWithExternal(const CString& jetSql)
 {
     CJetSql::Into into = CJetSql::ParseInto(jetSql);
-    if (!into.isam.empty()) return CExternalTable::Export(into.isam, into.path, into.table, QueryNative(into.select));
+    if (!into.isam.empty()) return CExternalTable::Export(into.isam, into.path, into.table, *this, into.select);
     std::string schema = "main";
     std::unique_ptr<CEngineFileLock> externalMark;
     if (!into.path.IsEmpty()) {

@@ -16,18 +16,20 @@
 #include "platform/base/Files.h"
 #include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineSnapshot.h"
 #include "platform/data/XlsWorkbook.h"
 
 namespace {
 
 enum class ColumnKind { Text, Integer, Decimal, Date };
 
-std::vector<ColumnKind> KindsOf(const CEngineResult& result)
+// The declared types are known once the first row has been read.
+std::vector<ColumnKind> KindsOf(const CEngineSnapshot& rows)
 {
     std::vector<ColumnKind> kinds;
-    for (size_t i = 0; i < result.columns.size(); ++i) {
+    for (size_t i = 0; i < rows.Columns().size(); ++i) {
         CString type;
-        if (i < result.declTypes.size()) type = CEngineDatabase::DescribeType(result.declTypes[i]).typeName;
+        if (i < rows.DeclTypes().size()) type = CEngineDatabase::DescribeType(rows.DeclTypes()[i]).typeName;
         if (type == "DATETIME")
             kinds.push_back(ColumnKind::Date);
         else if (type == "INTEGER" || type == "SMALLINT" || type == "BYTE" || type == "BIT")
@@ -48,14 +50,17 @@ bool ParseNumber(std::string_view text, double& number)
     return !s.empty() && end && *end == '\0';
 }
 
-std::string Quoted(std::string_view text)
+void AppendQuoted(std::string& out, std::string_view text)
 {
-    std::string out = "\"";
-    for (char c : text) {
-        out += c;
-        if (c == '"') out += '"';
+    out += '"';
+    for (size_t at = 0;;) {
+        const size_t quote = text.find('"', at);
+        out.append(text.substr(at, quote == std::string_view::npos ? std::string_view::npos : quote + 1 - at));
+        if (quote == std::string_view::npos) break;
+        out += '"';
+        at = quote + 1;
     }
-    return out + "\"";
+    out += '"';
 }
 
 // A number in the shortest form that reads back as the same number.
@@ -66,7 +71,7 @@ std::string ExactNumber(double number)
     return std::string(text, result.ptr);
 }
 
-std::string CsvField(std::string_view value, ColumnKind kind)
+void AppendCsvField(std::string& out, std::string_view value, ColumnKind kind)
 {
     double number = 0;
     char text[64];
@@ -74,19 +79,30 @@ std::string CsvField(std::string_view value, ColumnKind kind)
     case ColumnKind::Date: {
         const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(value);
         if (!d) break;
-        std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d", d->month, d->day, d->year, d->hour, d->minute, d->second);
-        return text;
+        const int length = std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d", d->month, d->day, d->year, d->hour,
+                                         d->minute, d->second);
+        out.append(text, static_cast<size_t>(length));
+        return;
     }
     case ColumnKind::Decimal:
         if (!ParseNumber(value, number)) break;
-        return ExactNumber(number);
+        out += ExactNumber(number);
+        return;
     case ColumnKind::Integer:
         if (!ParseNumber(value, number)) break;
-        return std::string(value);
+        out += value;
+        return;
     case ColumnKind::Text:
         break;
     }
-    return Quoted(value);
+    AppendQuoted(out, value);
+}
+
+std::string CsvField(std::string_view value, ColumnKind kind)
+{
+    std::string out;
+    AppendCsvField(out, value, kind);
+    return out;
 }
 
 CXlsWorkbook::Cell SheetCell(size_t row, size_t column, std::string_view value, ColumnKind kind)
@@ -107,20 +123,6 @@ CXlsWorkbook::Cell SheetCell(size_t row, size_t column, std::string_view value, 
         cell.text = d ? CsvField(value, kind) : std::string(value);
     }
     return cell;
-}
-
-CXlsWorkbook::Sheet MakeSheet(const std::string& name, const CEngineResult& result)
-{
-    if (result.columns.size() > CXlsWorkbook::kMaxColumns) throw CEngineError("Too many fields defined.");
-    if (result.rows.size() + 1 > CXlsWorkbook::kMaxRows)
-        throw CEngineError("The table has more rows than a sheet holds (65535 and the line of names).");
-    const std::vector<ColumnKind> kinds = KindsOf(result);
-    CXlsWorkbook::Sheet sheet{name, {}};
-    for (size_t c = 0; c < result.columns.size(); ++c) sheet.cells.push_back(SheetCell(0, c, result.columns[c].str(), ColumnKind::Text));
-    for (size_t r = 0; r < result.rows.size(); ++r)
-        for (size_t c = 0; c < result.rows[r].size(); ++c)
-            if (!result.rows[r].IsNull(c)) sheet.cells.push_back(SheetCell(r + 1, c, result.rows[r].View(c), kinds[c]));
-    return sheet;
 }
 
 [[noreturn]] void NotAValidPath(const std::string& path)
@@ -155,28 +157,74 @@ void Fsync(const std::string& path)
     ::close(fd);
 }
 
-// The bytes go into a work file beside the path, to the disk, and then take the path's place.
-void WriteWhole(const std::string& path, const std::string& bytes)
-{
-    const std::string work = path + ".export-work";
-    const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) WriteFailed(errno);
-    size_t written = 0;
-    int error = 0;
-    while (written < bytes.size() && !error) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n > 0) written += static_cast<size_t>(n);
+// The bytes go into a work file beside the path, to the disk, and then take the path's place. A work
+// file that is not committed is removed.
+class WorkFile {
+public:
+    explicit WorkFile(const std::string& path) : m_path(path), m_work(path + ".export-work")
+    {
+        m_fd = ::open(m_work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0) WriteFailed(errno);
     }
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(work.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(work.c_str());
+    ~WorkFile()
+    {
+        if (m_fd < 0) return;
+        ::close(m_fd);
+        ::unlink(m_work.c_str());
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    // What is appended here is written out in large pieces.
+    std::string& Buffer() { return m_buffer; }
+    void FlushIfFull()
+    {
+        if (m_buffer.size() >= kPiece) Flush();
+    }
+    // Writes the buffer, then each patch over the bytes at its offset, and puts the file in place.
+    void Commit(const CXlsWorkbook::Writer::Patches& patches = {})
+    {
+        Flush();
+        for (const auto& [offset, bytes] : patches)
+            for (size_t written = 0; written < bytes.size();) {
+                const ssize_t n = ::pwrite(m_fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
+                if (n < 0 && errno != EINTR) Fail(errno);
+                if (n > 0) written += static_cast<size_t>(n);
+            }
+        if (::fsync(m_fd) != 0) Fail(errno);
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0 || ::rename(m_work.c_str(), m_path.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(m_work.c_str());
+            WriteFailed(error);
+        }
+        Fsync(FolderOf(m_path).str());
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 20;
+
+    void Flush()
+    {
+        for (size_t written = 0; written < m_buffer.size();) {
+            const ssize_t n = ::write(m_fd, m_buffer.data() + written, m_buffer.size() - written);
+            if (n < 0 && errno != EINTR) Fail(errno);
+            if (n > 0) written += static_cast<size_t>(n);
+        }
+        m_buffer.clear();
+    }
+    [[noreturn]] void Fail(int error)
+    {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_work.c_str());
         WriteFailed(error);
     }
-    Fsync(FolderOf(path).str());
-}
+
+    std::string m_path, m_work, m_buffer;
+    int m_fd = -1;
+};
 
 std::string ReadAll(const std::string& path)
 {
@@ -189,7 +237,7 @@ std::string ReadAll(const std::string& path)
 
 [[noreturn]] void AlreadyExists(const std::string& name) { throw CEngineError("Table '" + name + "' already exists.", "42S01"); }
 
-int ExportText(const std::string& folder, std::string name, const CEngineResult& result)
+int ExportText(const std::string& folder, std::string name, CEngineSnapshot& rows)
 {
     // The driver also takes "#" for the dot before the extension.
     if (name.find('.') == std::string::npos && name.rfind('#') != std::string::npos) name[name.rfind('#')] = '.';
@@ -197,20 +245,58 @@ int ExportText(const std::string& folder, std::string name, const CEngineResult&
     if (name.empty() || name.find('/') != std::string::npos) throw CEngineError("'" + name + "' is not a valid name.");
     const std::string path = (folder.empty() ? "" : folder == "/" ? "/" : folder + "/") + name;
     if (Exists(path)) AlreadyExists(name);
-    WriteWhole(path, CExternalTable::CsvText(result));
-    return static_cast<int>(result.rows.size());
+    WorkFile file(path);
+    std::string& out = file.Buffer();
+    const std::vector<ColumnKind> kinds = KindsOf(rows);
+    for (size_t c = 0; c < rows.Columns().size(); ++c) {
+        if (c) out += ',';
+        AppendQuoted(out, rows.Columns()[c].str());
+    }
+    out += "\r\n";
+    size_t r = 0;
+    for (; rows.Reach(r); ++r) {
+        const CEngineRow& row = rows.Row(r);
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c) out += ',';
+            if (!row.IsNull(c)) AppendCsvField(out, row.View(c), kinds[c]);
+        }
+        out += "\r\n";
+        file.FlushIfFull();
+    }
+    file.Commit();
+    return static_cast<int>(r);
 }
 
-int ExportSheet(const std::string& path, const std::string& name, const CEngineResult& result)
+// The rows are counted first: a query of more rows than a sheet holds is refused before any is read.
+int ExportSheet(const std::string& path, const std::string& name, CEngineDatabase& engine, const std::string& select)
 {
+    const CEngineResult counted = engine.QueryNative("SELECT count(*) FROM (" + select + ")");
     if (!IsFolder(FolderOf(path).str()) || IsFolder(path)) NotAValidPath(path);
     const std::string sheetName = CXlsWorkbook::SheetName(name);
     if (sheetName.empty()) throw CEngineError("'" + name + "' is not a valid name.");
     CXlsWorkbook workbook = Exists(path) ? CXlsWorkbook::Load(ReadAll(path), path) : CXlsWorkbook();
     if (workbook.HasSheet(sheetName)) AlreadyExists(sheetName);
-    workbook.AddSheet(MakeSheet(sheetName, result));
-    WriteWhole(path, workbook.Save());
-    return static_cast<int>(result.rows.size());
+    const size_t count = std::stoull(std::string(counted.rows.at(0).View(0)));
+    if (count + 1 > CXlsWorkbook::kMaxRows)
+        throw CEngineError("The table has more rows than a sheet holds (65535 and the line of names).");
+    const std::unique_ptr<CEngineSnapshot> rows = engine.OpenSnapshot(select);
+    if (rows->Columns().size() > CXlsWorkbook::kMaxColumns) throw CEngineError("Too many fields defined.");
+    const std::vector<ColumnKind> kinds = KindsOf(*rows);
+    CXlsWorkbook::Writer writer(workbook, sheetName);
+    WorkFile file(path);
+    std::string& out = file.Buffer();
+    out = writer.Begin();
+    for (size_t c = 0; c < rows->Columns().size(); ++c) writer.AppendCell(out, SheetCell(0, c, rows->Columns()[c].str(), ColumnKind::Text));
+    for (size_t r = 0; rows->Reach(r); ++r) {
+        const CEngineRow& row = rows->Row(r);
+        for (size_t c = 0; c < row.size(); ++c)
+            if (!row.IsNull(c)) writer.AppendCell(out, SheetCell(r + 1, c, row.View(c), kinds[c]));
+        file.FlushIfFull();
+    }
+    CXlsWorkbook::Writer::Patches patches;
+    out += writer.End(patches);
+    file.Commit(patches);
+    return static_cast<int>(count);
 }
 
 bool IsIsam(const std::string& isam, const char* kind)
@@ -221,27 +307,12 @@ bool IsIsam(const std::string& isam, const char* kind)
 
 }  // namespace
 
-std::string CExternalTable::CsvText(const CEngineResult& result)
-{
-    const std::vector<ColumnKind> kinds = KindsOf(result);
-    std::string out;
-    for (size_t c = 0; c < result.columns.size(); ++c) out += (c ? "," : "") + Quoted(result.columns[c].str());
-    out += "\r\n";
-    for (const CEngineRow& row : result.rows) {
-        for (size_t c = 0; c < row.size(); ++c) {
-            if (c) out += ',';
-            if (!row.IsNull(c)) out += CsvField(row.View(c), kinds[c]);
-        }
-        out += "\r\n";
-    }
-    return out;
-}
-
-int CExternalTable::Export(const std::string& isam, const CString& path, const std::string& name, const CEngineResult& result)
+int CExternalTable::Export(const std::string& isam, const CString& path, const std::string& name, CEngineDatabase& engine,
+                           const std::string& select)
 {
     try {
-        if (IsIsam(isam, "text")) return ExportText(path.str(), name, result);
-        if (IsIsam(isam, "excel 8.0")) return ExportSheet(path.str(), name, result);
+        if (IsIsam(isam, "text")) return ExportText(path.str(), name, *engine.OpenSnapshot(select));
+        if (IsIsam(isam, "excel 8.0")) return ExportSheet(path.str(), name, engine, select);
     } catch (const std::bad_alloc&) {
         throw CEngineError("Not enough memory to export '" + name + "' to '" + path.str() + "'.");
     }

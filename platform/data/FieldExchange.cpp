@@ -94,7 +94,12 @@ void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLeng
     size_t index = m_nField++;
     if (m_nOperation == Fetch) {  // the common case, kept lean: one call per field of every row read
         size_t column = static_cast<size_t>((*m_pColumns)[index]);
-        Assign(Field{CString(), kind, member, maxLength}, m_pRow->IsNull(column), m_pRow->View(column));
+        const std::string_view view = m_pRow->View(column);
+        if (kind == Kind::Text && view.size() <= static_cast<size_t>(maxLength)) {
+            As<CString>(member).str().assign(view);  // a text that fits, as Assign takes it
+            return;
+        }
+        Assign(Field{CString(), kind, member, maxLength}, m_pRow->IsNull(column), view);
         return;
     }
     Field field{CString(), kind, member, maxLength};

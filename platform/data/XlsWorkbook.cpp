@@ -168,7 +168,7 @@ std::string Xf(uint16_t font, uint16_t format, bool style)
     return Record(kXf, out.str());
 }
 
-std::string Globals(const std::vector<CXlsWorkbook::Sheet>& sheets, const std::vector<uint32_t>& offsets)
+std::string Globals(const std::vector<std::string>& sheets, const std::vector<uint32_t>& offsets)
 {
     std::string author = LongString(Utf16(tav::base::ProductName()));
     author.resize(kAuthorRecordSize, ' ');
@@ -181,8 +181,40 @@ std::string Globals(const std::vector<CXlsWorkbook::Sheet>& sheets, const std::v
     out += Xf(0, 0, false) + Xf(0, 14, false) + Xf(0, 22, false);
     out += Record(kStyle, Bytes().U16(0x8000).U8(0).U8(0xFF).str());
     for (size_t i = 0; i < sheets.size(); ++i)
-        out += Record(kBoundSheet, Bytes().U32(offsets[i]).U8(0).U8(0).Raw(ShortString(Utf16(sheets[i].name))).str());
+        out += Record(kBoundSheet, Bytes().U32(offsets[i]).U8(0).U8(0).Raw(ShortString(Utf16(sheets[i]))).str());
     return out + Record(kEof, "");
+}
+
+std::string Dimensions(uint32_t rows, uint16_t columns)
+{
+    return Record(kDimensions, Bytes().U32(0).U32(rows).U16(0).U16(columns).U16(0).str());
+}
+
+// The records of a sheet before its cells.
+std::string SheetStart(uint32_t rows, uint16_t columns, bool first)
+{
+    return Bof(kWorksheet) + Dimensions(rows, columns) +
+           Record(kWindow2, Bytes().U16(first ? 0x06B6 : 0x00B6).U16(0).U16(0).U16(64).U16(0).U16(0).U16(0).U16(0).U16(0).str());
+}
+
+void AppendCellRecord(std::string& out, const CXlsWorkbook::Cell& cell)
+{
+    Bytes body;
+    body.U16(cell.row).U16(cell.column);
+    switch (cell.kind) {
+    case CXlsWorkbook::Kind::Text:
+        out += Record(kLabel, body.U16(kXfGeneral).Raw(LongString(Cut(Utf16(cell.text), CXlsWorkbook::kMaxText))).str());
+        break;
+    case CXlsWorkbook::Kind::Number:
+        out += Record(kNumber, body.U16(kXfGeneral).F64(cell.number).str());
+        break;
+    case CXlsWorkbook::Kind::Date:
+        out += Record(kNumber, body.U16(kXfDate).F64(cell.number).str());
+        break;
+    case CXlsWorkbook::Kind::DateTime:
+        out += Record(kNumber, body.U16(kXfDateTime).F64(cell.number).str());
+        break;
+    }
 }
 
 std::string SheetStream(const CXlsWorkbook::Sheet& sheet, bool first)
@@ -193,27 +225,22 @@ std::string SheetStream(const CXlsWorkbook::Sheet& sheet, bool first)
         rows = std::max<uint32_t>(rows, cell.row + 1u);
         columns = std::max<uint16_t>(columns, static_cast<uint16_t>(cell.column + 1));
     }
-    std::string out = Bof(kWorksheet) + Record(kDimensions, Bytes().U32(0).U32(rows).U16(0).U16(columns).U16(0).str()) +
-                      Record(kWindow2, Bytes().U16(first ? 0x06B6 : 0x00B6).U16(0).U16(0).U16(64).U16(0).U16(0).U16(0).U16(0).U16(0).str());
-    for (const CXlsWorkbook::Cell& cell : sheet.cells) {
-        Bytes body;
-        body.U16(cell.row).U16(cell.column);
-        switch (cell.kind) {
-        case CXlsWorkbook::Kind::Text:
-            out += Record(kLabel, body.U16(kXfGeneral).Raw(LongString(Cut(Utf16(cell.text), CXlsWorkbook::kMaxText))).str());
-            break;
-        case CXlsWorkbook::Kind::Number:
-            out += Record(kNumber, body.U16(kXfGeneral).F64(cell.number).str());
-            break;
-        case CXlsWorkbook::Kind::Date:
-            out += Record(kNumber, body.U16(kXfDate).F64(cell.number).str());
-            break;
-        case CXlsWorkbook::Kind::DateTime:
-            out += Record(kNumber, body.U16(kXfDateTime).F64(cell.number).str());
-            break;
-        }
-    }
+    std::string out = SheetStart(rows, columns, first);
+    for (const CXlsWorkbook::Cell& cell : sheet.cells) AppendCellRecord(out, cell);
     return out + Record(kEof, "");
+}
+
+// The globals and the sheets' streams of a workbook whose sheets come after the globals in order,
+// the last of them (a sheet not yet written) of the given size.
+std::string GlobalsBefore(const std::vector<std::string>& names, const std::vector<std::string>& streams)
+{
+    std::vector<uint32_t> offsets(names.size(), 0);
+    uint32_t offset = static_cast<uint32_t>(Globals(names, offsets).size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        offsets[i] = offset;
+        if (i < streams.size()) offset += static_cast<uint32_t>(streams[i].size());
+    }
+    return Globals(names, offsets);
 }
 
 // Reads the records of the workbook stream, refusing what the engine does not write.
@@ -340,17 +367,54 @@ CXlsWorkbook CXlsWorkbook::Load(const std::string& bytes, const std::string& pat
 
 std::string CXlsWorkbook::Save() const
 {
-    std::vector<std::string> streams;
-    for (size_t i = 0; i < m_sheets.size(); ++i) streams.push_back(SheetStream(m_sheets[i], i == 0));
-    std::vector<uint32_t> offsets(m_sheets.size(), 0);
-    uint32_t offset = static_cast<uint32_t>(Globals(m_sheets, offsets).size());
-    for (size_t i = 0; i < streams.size(); ++i) {
-        offsets[i] = offset;
-        offset += static_cast<uint32_t>(streams[i].size());
+    std::vector<std::string> names, streams;
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        names.push_back(m_sheets[i].name);
+        streams.push_back(SheetStream(m_sheets[i], i == 0));
     }
-    std::string workbook = Globals(m_sheets, offsets);
+    std::string workbook = GlobalsBefore(names, streams);
     for (const std::string& stream : streams) workbook += stream;
     return CCompoundFile::Write(kStreamName, workbook);
+}
+
+CXlsWorkbook::Writer::Writer(const CXlsWorkbook& workbook, std::string sheetName)
+    : m_workbook(workbook), m_name(std::move(sheetName))
+{
+}
+
+std::string CXlsWorkbook::Writer::Begin()
+{
+    std::vector<std::string> names, streams;
+    for (size_t i = 0; i < m_workbook.m_sheets.size(); ++i) {
+        names.push_back(m_workbook.m_sheets[i].name);
+        streams.push_back(SheetStream(m_workbook.m_sheets[i], i == 0));
+    }
+    names.push_back(m_name);
+    std::string out = CCompoundFile::FrameFor(kStreamName, 0).header + GlobalsBefore(names, streams);  // header: a place holder
+    for (const std::string& stream : streams) out += stream;
+    m_dimensionsAt = out.size() + Bof(kWorksheet).size();
+    out += SheetStart(0, 0, streams.empty());
+    m_written = out.size();
+    return out;
+}
+
+void CXlsWorkbook::Writer::AppendCell(std::string& out, const Cell& cell)
+{
+    const size_t before = out.size();
+    AppendCellRecord(out, cell);
+    m_written += out.size() - before;
+    m_rows = std::max<uint32_t>(m_rows, cell.row + 1u);
+    m_columns = std::max<uint16_t>(m_columns, static_cast<uint16_t>(cell.column + 1));
+}
+
+std::string CXlsWorkbook::Writer::End(Patches& patches)
+{
+    std::string out = Record(kEof, "");
+    m_written += out.size();
+    const size_t header = CCompoundFile::FrameFor(kStreamName, 0).header.size();
+    CCompoundFile::Frame frame = CCompoundFile::FrameFor(kStreamName, m_written - header);
+    patches = {{0, std::move(frame.header)}, {m_dimensionsAt, Dimensions(m_rows, m_columns)}};
+    return out + frame.trailer;
 }
 
 std::string CXlsWorkbook::SheetName(const std::string& name)

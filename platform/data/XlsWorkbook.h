@@ -4,6 +4,7 @@
 // back, so that a sheet can be added to them; others are refused.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CXlsWorkbook {
@@ -39,6 +40,28 @@ public:
 
     // The date as a workbook keeps it: days since 1899-12-30, the time of day as the fraction.
     static double DateSerial(int year, int month, int day, int hour, int minute, int second);
+
+    // The bytes of the workbook with one more sheet, as Save would write them, made piece by piece so
+    // that the new sheet's cells are never held together: Begin gives the bytes before its first
+    // cell, AppendCell those of each cell (row by row, each row left to right), End those after the
+    // last cell and the bytes to be written over earlier ones, each at its offset from the start
+    // (the file's header and the sheet's size, known only at the end).
+    class Writer {
+    public:
+        using Patches = std::vector<std::pair<size_t, std::string>>;
+        Writer(const CXlsWorkbook& workbook, std::string sheetName);
+        std::string Begin();
+        void AppendCell(std::string& out, const Cell& cell);
+        std::string End(Patches& patches);
+
+    private:
+        const CXlsWorkbook& m_workbook;
+        std::string m_name;
+        size_t m_written = 0;
+        size_t m_dimensionsAt = 0;
+        uint32_t m_rows = 0;
+        uint16_t m_columns = 0;
+    };
 
 private:
     std::vector<Sheet> m_sheets;

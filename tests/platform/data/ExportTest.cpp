@@ -2,6 +2,7 @@
 // programs' readers (Python's csv module, xlrd), sheets added to the engine's own workbooks, the
 // driver's errors, and files that appear whole or not at all.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -225,7 +226,46 @@ TEST_F(ExportTest, ALargeTableFillsASheetAndOneRowMoreIsRefused)
               "65536 A long text of row number 00065535 that fills the cell B text of row 00065535, long enough\n");
     engine.ExecuteNative("INSERT INTO Big (A) VALUES ('one too many')");
     EXPECT_NE(Error("SELECT * INTO [Big] IN '" + folder.File("Bigger.xls") + "' 'Excel 8.0;' FROM [Big]").Find("more rows than a sheet holds"), -1);
+    // The rows are counted before any is read: rows that cannot be read are refused for their number.
+    EXPECT_NE(Error("SELECT A, 1 / (LEN(A) - LEN(A)) AS Q INTO [Big] IN '" + folder.File("Bigger.xls") + "' 'Excel 8.0;' FROM [Big]")
+                  .Find("more rows than a sheet holds"), -1);
     EXPECT_FALSE(fs::exists(folder.File("Bigger.xls")));
+}
+
+// An export holds only a few rows at a time: a table of 30 MB goes into a CSV file and into a sheet
+// in a process whose data may grow by 16 MB.
+TEST_F(ExportTest, AnExportHoldsFewRowsInMemory)
+{
+    db.Execute("CREATE TABLE Wide (A TEXT(100) NULL, B TEXT(100) NULL, C TEXT(100) NULL, D TEXT(100) NULL, E TEXT(100) NULL)");
+    CEngineDatabase(source.c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                       "INSERT INTO Wide SELECT printf('%0100d', i), printf('%0100d', -i), printf('%099dB', i), "
+                       "printf('%099dC', i), printf('%099dD', i) FROM n");
+    const std::string book = folder.File("Wide.xls");
+    const pid_t child = InChild([&] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        size_t dataKb = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmData:", 0) == 0) dataKb = std::stoul(line.substr(7));
+        const rlimit limit{(dataKb + 16 * 1024) * 1024, (dataKb + 16 * 1024) * 1024};
+        setrlimit(RLIMIT_DATA, &limit);
+        try {
+            CDaoDatabase child;
+            child.Open(source.c_str());
+            child.Execute(("SELECT * INTO [Wide.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Wide]").c_str(), dbFailOnError);
+            child.Execute(("SELECT * INTO [Wide] IN '" + book + "' 'Excel 8.0;' FROM [Wide]").c_str(), dbFailOnError);
+        } catch (CDaoException* e) {
+            std::fprintf(stderr, "%s\n", e->m_errorInfo.m_strDescription.c_str());
+            return 1;
+        }
+        return 0;
+    });
+    ASSERT_EQ(ExitCode(child), 0);
+    EXPECT_GT(fs::file_size(folder.File("Wide.csv")), 30'000'000u);
+    EXPECT_EQ(Python("import sys,xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                     "print(s.nrows, s.ncols, s.cell_value(60000, 4))", book),
+              "60001 5 " + std::string(94, '0') + "60000D\n");
 }
 
 // Damaged workbooks: one cut short is refused with an error; one with random bytes changed is refused
