@@ -30,10 +30,8 @@ CFitTestApp::CFitTestApp() : CWinApp("Tavolen"), m_strLastOperator(EMPTY_TEXT)
 
 CFitTestApp::~CFitTestApp()
 {
-    if (&CAppHost::Get() == this)
-        CAppHost::Set(nullptr);
-    if (&CPrinterSelectionHost::Get() == this)
-        CPrinterSelectionHost::Set(nullptr);
+    CAppHost::Forget(this);
+    CPrinterSelectionHost::Forget(this);
     delete m_pCardPrinter;
     delete m_pReportPrinter;
 }

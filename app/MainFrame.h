@@ -1,94 +1,100 @@
 #pragma once
 // CMainFrame: the main window of Tavolen3 and the router of every menu and toolbar command. It owns
 // the objects that live as long as the program and runs the start-up and exit sequences.
+//
+// MainFrame.cpp holds the message map, the start-up and exit, and the command handlers. What the
+// frame does for each subsystem lives in one file per host interface it implements:
+//   MainFrameDatabaseHost.cpp     CDatabaseHost: the shared connection and the active database
+//   MainFrameDataManagerHost.cpp  CDataManagerHost: current records, managers, options, mode
+//   MainFrameInstrumentHost.cpp   CInstrumentHost: the links, the command layer, Communication Ports
+//   MainFrameFitTestHost.cpp      CFitTestHost: person flag, operator, printers, printing, record picker
+//   MainFrameReportHost.cpp       CReportHost: query manager, report dialog, language, report source
+//   MainFrameFrameHost.cpp        CFrameHost: bold font, status box flag, custom labels, shared dialogs
+//   MainFrameGridHost.cpp         CGridHost: the date pattern and the help
+// and MainFrameToolbar.cpp lays out the toolbar that several hosts switch.
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
+#include "core/FrameHost.h"
+#include "fittest/FitTestHost.h"
+#include "grid/GridHost.h"
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
 #include "instrument/DailyCheckSettingsDlg.h"
 #include "instrument/InstrumentControl.h"
-#include "instrument/InstrumentHost.h"
 #include "instrument/NetLink.h"
-#include "core/FrameHost.h"
-#include "dbutils/DeleteDuplicatesHost.h"
-#include "fittest/FitTestHost.h"
-#include "grid/GridHost.h"
-#include "reports/ReportHost.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
+#include "reports/ReportHost.h"
 
 class CDatabase;
-class CSheetOdbcDataSource;
 class CDeleteDuplicatesDlg;
-class CFitTestOptions;
 class CFitTestDataManager;
+class CFitTestOptions;
 class CPeopleDataManager;
 class CProtocolDataManager;
 class CQueryManager;
 class CReportDlg;
 class CRespDataManager;
+class CSheetOdbcDataSource;
 struct TY_DAILYCHECK;
 struct TY_FTCARD;
 
-// The TCP link to the newer instrument models is part of the frame (CNetLink); the frame is also
-// the host of the database layer and of the fit-test dialogs: it holds the shared connection to the
-// active database, the current records and the managers of the tables; and it is the shared dialogs'
-// frame host. It owns the report grid's own data source too, and gives the grid the date format.
-class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CFrameHost,
-                   public CInstrumentHost, public CReportHost, public CGridHost,
-                   public CDeleteDuplicatesHost {
+// The TCP link to the newer instrument models is part of the frame (CNetLink).
+class CMainFrame : public CMDIFrameWnd, public CNetLink, public CFitTestHost, public CReportHost,
+                   public CFrameHost, public CGridHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Start-up and owned objects
+    // Start-up and owned objects (MainFrame.cpp)
     int StartUp();
     int InitFrameObjects() override;
-    void CreateDataObjects() override;
-    void ShowCardOptions() override;
-    // The Select Active Database dialog, opened as from the menu.
-    void SelectActiveDatabase() override;
     void AskDailyChecksThenFitTest();
     void DestroyOwnedObjects();
     void ResetMembers();
 
-    // Active database and shared connection
-    int SetActiveDatabase(CString path) override;
+    // CDatabaseHost (MainFrameDatabaseHost.cpp)
     CDatabase* GetDatabase() override;
     int CloseDatabase() override;
-    int CheckDatabaseStructure();
-    // The report grid's source, open on the active database's People table (it closes the shared
-    // connection); null after a database error.
-    CSheetOdbcDataSource* GetReportDatabase() override;
-    void CloseReportDatabase() override;
+    CString GetActiveDbPath() override;
+    int SetActiveDatabase(CString path) override;
     CString FormatDate(const CTime& time) override;
-    CString GetDateFormatText() override;
-    // The user guide has no contexts: a grid's help opens it whole.
-    void ShowHelp(DWORD context) override;
     CString GetCustomName(int number) override;
-    CString GetIniPath() override;
+    int CheckDatabaseStructure();
+    CString GetConnectString() const;
 
-    // What the data managers take from the frame
-    TY_FITTEST* GetCurFitTest() override { return m_pCurFitTest.get(); }
-    TY_PERSON* GetCurPerson() override { return m_pCurPerson.get(); }
-    TY_RESPIRATOR* GetCurRespirator() override { return m_pCurRespirator.get(); }
-    TY_PROTOCOL* GetCurProtocol() override { return m_pCurProtocol.get(); }
-    int GetMode() override { return m_nMode; }
+    // CDataManagerHost (MainFrameDataManagerHost.cpp)
+    TY_FITTEST* GetCurFitTest() override;
+    TY_PERSON* GetCurPerson() override;
+    TY_RESPIRATOR* GetCurRespirator() override;
+    TY_PROTOCOL* GetCurProtocol() override;
+    TY_DAILYCHECK* GetCurDailyCheck() override;
+    CPeopleDataManager* GetPeopleManager() const override;
+    CRespDataManager* GetRespManager() const override;
+    CProtocolDataManager* GetProtocolManager() const override;
+    CFitTestDataManager* GetFitTestManager() const override;
+    CFitTestOptions* GetFitTestOptions() const override;
+    int GetMode() override;
     BOOL IsAccessoryAttached() override;
     CTime ParseDate(const CString& text) override;
     CDeleteDupsDisplay* GetDeleteDupsDisplay() override;
 
-    // What the fit-test dialogs take from the frame
-    CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
-    CRespDataManager* GetRespManager() const override { return m_pRespMgr.get(); }
-    CFitTestDataManager* GetFitTestManager() const override { return m_pFitTestMgr.get(); }
-    BOOL IsPersonChosen() override { return m_bPersonChosen; }
-    void SetPersonChosen(BOOL bChosen) override { m_bPersonChosen = bChosen; }
-    CInstrumentControl* GetHeldInstrument() override { return m_pInstrument.get(); }
-    CAmbrixState* GetAmbrixState() override { return m_pAmbrixState.get(); }
+    // CInstrumentHost (MainFrameInstrumentHost.cpp)
+    CNetLink& GetNetLink() override;
+    CAmbrixSerialLink* GetSerialLink() override;
+    int GetLinkType() override;
+    std::shared_ptr<CInstrumentControl> GetInstrument() override;
+    std::shared_ptr<CInstrumentControl> GetCommandLayer() override;
+    CAmbrixState* GetAmbrixState() override;
+    void ShowToolbarReleased() override;  // MainFrameToolbar.cpp
+    CDailyCheckSettingsDlg* GetDailyCheckSettings() override;
+
+    // CFitTestHost (MainFrameFitTestHost.cpp)
+    BOOL IsPersonChosen() override;
+    void SetPersonChosen(BOOL bChosen) override;
     CString GetLastOperator() override;
     void SetLastOperator(const CString& strOperator) override;
     CString GetCardPrinterName() override;
@@ -103,41 +109,44 @@ public:
     void SendFitTestCommand() override;
     void SendCardOptionsCommand() override;
 
-    // Toolbar
-    int CreateToolBar();
-    void ShowToolbarControlled();
-    void ShowToolbarReleased() override;
-    void ShowRecordToolbar() override;
-    void HideToolbar() override;
-    void RestoreToolbar() override;
-    void SetBackEnabled(BOOL bEnabled) override { m_bBackEnabled = bEnabled; }
-    void SetForwardEnabled(BOOL bEnabled) override { m_bForwardEnabled = bEnabled; }
-
-    // Getters and setters
-    CString GetActiveDbPath() override { return m_strActiveDbPath; }
-    CString GetConnectString() const { return m_strConnect; }
-    CFitTestOptions* GetFitTestOptions() const override { return m_pFitTestOptions; }
-    CProtocolDataManager* GetProtocolManager() const override { return m_pProtocolMgr.get(); }
-    CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return m_pDailyCheckSettings.get(); }
-    TY_DAILYCHECK* GetCurDailyCheck() override { return m_pCurDailyCheck.get(); }
-    void SetLanguageFileName(const CString& fileName) override { m_strLanguageFile = fileName; }
+    // CReportHost (MainFrameReportHost.cpp; the toolbars in MainFrameToolbar.cpp)
+    CQueryManager* GetQueryManager() override;
+    CReportDlg* GetReportDlg() override;
     CString GetLanguageFileName() override;
+    void SetLanguageFileName(const CString& fileName) override;
+    void SetMode(int nMode) override;
+    void SetReportCommand(UINT nCommand) override;
+    UINT GetReportCommand() override;
+    void RestoreToolbar() override;
+    // The report grid's source, open on the active database's People table (it closes the shared
+    // connection); null after a database error.
+    CSheetOdbcDataSource* GetReportDatabase() override;
+    void CloseReportDatabase() override;
+    void HideToolbar() override;
+    void ShowRecordToolbar() override;
+    void SetBackEnabled(BOOL bEnabled) override;
+    void SetForwardEnabled(BOOL bEnabled) override;
+    TY_FTCARD* GetCard() override;
 
-    // What the Report dialog takes from the frame
-    CQueryManager* GetQueryManager() override { return m_pQueryMgr.get(); }
-    CReportDlg* GetReportDlg() override { return m_pReportDlg.get(); }
-    void SetMode(int nMode) override { m_nMode = nMode; }
-    void SetReportCommand(UINT nCommand) override { m_nReportCommand = nCommand; }
-    UINT GetReportCommand() override { return m_nReportCommand; }
-    TY_FTCARD* GetCard() override { return m_pCard; }
+    // CFrameHost (MainFrameFrameHost.cpp; CreateDataObjects in MainFrameDataManagerHost.cpp)
     // A bold "Arial" font of the height; the same object while the height stays the same.
-    CFont* GetBoldFont(int nHeight) override;
-
-    // What the shared dialogs take from the frame
-    BOOL IsStatusMessageShown() override { return m_bStatusMsgShown; }
-    void SetStatusMessageShown(BOOL bShown) override { m_bStatusMsgShown = bShown; }
+    std::shared_ptr<CFont> GetBoldFont(int nHeight) override;
+    BOOL IsStatusMessageShown() override;
+    void SetStatusMessageShown(BOOL bShown) override;
     void LoadCustomLabels() override;
     BOOL SaveCustomLabels(const CString* pLabels) override;
+    void SelectActiveDatabase() override;
+    void CreateDataObjects() override;
+    void ShowCardOptions() override;
+
+    // CGridHost (MainFrameGridHost.cpp; FormatDate is the database host's)
+    CString GetDateFormatText() override;
+    // The user guide has no contexts: a grid's help opens it whole.
+    void ShowHelp(DWORD context) override;
+
+    // Toolbar (MainFrameToolbar.cpp)
+    int CreateToolBar();
+    void ShowToolbarControlled();
 
     int m_nMode = 1;
     int m_nLinkType = 0;
@@ -146,7 +155,8 @@ public:
     std::unique_ptr<TY_PROTOCOL> m_pCurProtocol;
     std::unique_ptr<TY_DAILYCHECK> m_pCurDailyCheck;
     std::unique_ptr<TY_RESPIRATOR> m_pCurRespirator;
-    CFitTestOptions* m_pFitTestOptions = nullptr;
+    // The global options: one object for the frame's life, loaded anew for each active database.
+    std::unique_ptr<CFitTestOptions> m_pFitTestOptions;
     BOOL m_bPersonChosen = FALSE;
     BOOL m_bBackEnabled = TRUE;
     BOOL m_bForwardEnabled = TRUE;
@@ -164,20 +174,15 @@ public:
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     UINT m_nReportCommand = 0;
-    TY_FTCARD* m_pCard = nullptr;
+    std::unique_ptr<TY_FTCARD> m_pCard;
     BOOL m_bStatusMsgShown = FALSE;
-    std::unique_ptr<CFont> m_pBoldFont;
     std::unique_ptr<CDeleteDuplicatesDlg> m_pDeleteDupsDlg;
 
-    // The instrument (connection in app/MainFrameInstrument.cpp)
-    CInstrumentControl* GetInstrument() override;
-    CInstrumentControl* GetCommandLayer() override { return m_pInstrument.get(); }
-    CNetLink& GetNetLink() override { return *this; }
-    CAmbrixSerialLink* GetSerialLink() override { return m_pSerialLink.get(); }
-    int GetLinkType() override { return m_nLinkType; }
+    // The instrument. The command layer is shared with the dialogs that talk to it: one the frame
+    // forgets (a failed connection, a release of control) lives until the last of them lets go.
     std::unique_ptr<CAmbrixSerialLink> m_pSerialLink;
     std::unique_ptr<CAmbrixState> m_pAmbrixState;
-    std::unique_ptr<CInstrumentControl> m_pInstrument;
+    std::shared_ptr<CInstrumentControl> m_pInstrument;
     std::unique_ptr<CDailyCheckSettingsDlg> m_pDailyCheckSettings;
 
     // Message handlers
@@ -217,7 +222,7 @@ public:
     void OnBack();
     void OnForward();
     void OnGlobalOptions();
-    void OnCommPorts();
+    void OnCommPorts();  // MainFrameInstrumentHost.cpp
     void OnAmbrixDailyCheckSettings();
     void OnVantorDailyCheckSettings();
     void OnStandAloneSettings();
@@ -245,8 +250,6 @@ private:
     void ShowMainToolbar(int controlImage);
     // Shows the toolbar with its new layout and brings the frame up to date.
     void RefreshToolbar();
-    // The database and editor commands: mode 1, then the component that is not built yet.
-    void RunInNormalMode(const CString& component);
     // Synchronize and Convert: mode 1, the database closed, the conversion tool started with the parameters.
     void StartMigrex(LPCTSTR parameters);
     // Starts a program of the start-up folder; a failed start is told with the shell's reason (FALSE).
@@ -256,9 +259,7 @@ private:
     // The table editors: mode 1, then the dialog.
     template <class TDialog>
     void RunTableEditor();
-    // The database utilities: mode 1, the shared connection closed, then the dialog that is not built yet.
-    void RunDatabaseUtility(const CString& component);
-    // The database utilities that are built: mode 1, the shared connection closed, then the dialog.
+    // The database utilities: mode 1, the shared connection closed, then the dialog.
     template <class TDialog>
     void RunDatabaseDialog();
     // An instrument object exists, is connected and its state reports one of the models.
@@ -269,18 +270,14 @@ private:
     BOOL MakeInstrument();
     void ForgetInstrument();
     void ReadInstrumentSettings();
-    CInstrumentControl* ConnectNetInstrument();
-    CInstrumentControl* ConnectSerialInstrument();
-    CInstrumentControl* TakeInstrument(BOOL bNew);
-
-    // Command layers forgotten after a failed connection live on until the frame goes: a dialog
-    // that asked for one earlier may still hold it.
-    std::vector<std::unique_ptr<CInstrumentControl>> m_retiredInstruments;
-    BOOL m_bGettingInstrument = FALSE;
+    std::shared_ptr<CInstrumentControl> ConnectNetInstrument();
+    std::shared_ptr<CInstrumentControl> ConnectSerialInstrument();
+    std::shared_ptr<CInstrumentControl> TakeInstrument(BOOL bNew);
     // Hands the instrument back from remote control when the frame holds one under control.
     void ReleaseInstrument();
-    // Bold fonts made before the last one live on until the frame goes: windows may still use them.
-    std::vector<std::unique_ptr<CFont>> m_retiredBoldFonts;
+    BOOL m_bGettingInstrument = FALSE;
+    // The bold font of the last height asked for; the windows that use it share it.
+    std::shared_ptr<CFont> m_pBoldFont;
     int m_nBoldFontHeight = 0;
     // Points the data source "Tavolen3Data" at the file.
     void RegisterDataSource(const CString& path);

@@ -72,16 +72,21 @@ void Fill(const std::string& path)
 }
 }  // namespace
 
-// One folder for each process, so that benchmarks run at the same time never share files.
 std::string Folder()
 {
-    static const std::string folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("tavolen-bench-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return folder;
+    // One folder per run, removed when the run ends: benchmarks running at the same time (and their
+    // databases of several GB) do not meet.
+    struct RunFolder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("tavolen-bench-" + std::to_string(getpid()));
+        RunFolder()
+        {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~RunFolder() { std::filesystem::remove_all(path); }
+    };
+    static const RunFolder folder;
+    return folder.path.string();
 }
 
 std::string Person(const char* format, int n)
@@ -121,6 +126,16 @@ const std::string& FittestCopy(long rows)
                      nullptr, nullptr);
     sqlite3_close(db);
     return paths.emplace(rows, path).first->second;
+}
+
+long RawCount(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Fittest", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const long rows = static_cast<long>(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return rows;
 }
 
 long RawSortedWalk(sqlite3* db)

@@ -26,6 +26,9 @@ const std::string& DatabasePath();
 // A copy of the database whose Fittest table holds that many rows: its first rows, or its rows
 // repeated (and cut to the number). Made at the first call for each number.
 const std::string& FittestCopy(long rows);
+// One full SELECT COUNT(*) of the Fittest table on an open connection, prepared each time: the
+// anchor of the record editor's steps.
+long RawCount(sqlite3* db);
 // The sorted walk of every Fittest row through the raw SQLite C API on an open connection, each field
 // copied: the anchor of the walks. Returns the rows.
 long RawSortedWalk(sqlite3* db);

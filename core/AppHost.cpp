@@ -1,9 +1,11 @@
 #include "core/AppHost.h"
 
 #include "core/Constants.h"
+#include "core/MissingHost.h"
 
 namespace {
 
+// What a release build goes on with when no application registered: the working folder.
 class CNoAppHost : public CAppHost {
 public:
     CString GetIniPath() override { return CString(".") + INI_FILE_NAME; }
@@ -15,10 +17,12 @@ CAppHost* g_host = nullptr;
 
 }  // namespace
 
-CAppHost& CAppHost::Get()
-{
-    static CNoAppHost none;
-    return g_host ? *g_host : none;
-}
+CAppHost& CAppHost::Get() { return RegisteredHostOr<CNoAppHost>(g_host, "application host (CAppHost)"); }
 
 void CAppHost::Set(CAppHost* host) { g_host = host; }
+
+void CAppHost::Forget(CAppHost* host)
+{
+    if (g_host == host)
+        g_host = nullptr;
+}

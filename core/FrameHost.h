@@ -3,6 +3,8 @@
 // message box, the custom field labels of the active database (brought into the INI, and saved), the
 // Select Active Database dialog, the rebuilding of the data objects and the card options. The main frame registers itself
 // when it is made; without one there is no frame host.
+#include <memory>
+
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -12,8 +14,9 @@ class CFrameHost {
 public:
     virtual ~CFrameHost() = default;
 
-    // A bold font of the height; the same object while the height stays the same.
-    virtual CFont* GetBoldFont(int nHeight) = 0;
+    // A bold font of the height; the same object while the height stays the same. A window that
+    // shows it keeps what it got for as long as it shows it.
+    virtual std::shared_ptr<CFont> GetBoldFont(int nHeight) = 0;
     // Whether the status message box is showing.
     virtual BOOL IsStatusMessageShown() = 0;
     virtual void SetStatusMessageShown(BOOL bShown) = 0;

@@ -29,7 +29,7 @@ void CWaitDlg::Show(LPCTSTR text)
     m_strText = text;
     if (CFrameHost* frame = CFrameHost::Get()) {
         m_pFont = frame->GetBoldFont(20);
-        GetDlgItem(IDC_WAIT_TEXT)->SetFont(m_pFont, TRUE);
+        GetDlgItem(IDC_WAIT_TEXT)->SetFont(m_pFont.get(), TRUE);
     }
     UpdateData(FALSE);
     ShowWindow(SW_SHOWNORMAL);

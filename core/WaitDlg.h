@@ -1,6 +1,8 @@
 #pragma once
 // The wait box: a modeless window with one centred text, shown while the program does something
 // slow without processing messages (searching for the instrument, reading its settings).
+#include <memory>
+
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
@@ -16,7 +18,7 @@ public:
     void Close();
 
     CString m_strText;
-    CFont* m_pFont = nullptr;  // the main frame's bold font
+    std::shared_ptr<CFont> m_pFont;  // the main frame's bold font, while the box shows it
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

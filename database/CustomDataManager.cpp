@@ -1,5 +1,6 @@
 #include "database/CustomDataManager.h"
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "database/DatabaseHost.h"
 #include "database/DbErrorBox.h"
@@ -31,7 +32,7 @@ void CCustomDataManager::OpenDatabase()
             for (int i = 0; i < 4; ++i) labels[i] = *stored[i];
         }
         for (int i = 0; i < 4; ++i) m_labels[i] = labels[i];
-        for (int i = 0; i < 4; ++i) WritePrivateProfileString(kSection, kKeys[i], m_labels[i], host.GetIniPath());
+        for (int i = 0; i < 4; ++i) WritePrivateProfileString(kSection, kKeys[i], m_labels[i], CAppHost::Get().GetIniPath());
         host.CloseDatabase();
     } catch (CDBException* e) {
         CString text = "Could not open Custom database: " + e->m_strError.Left(1024);

@@ -1,13 +1,20 @@
 #pragma once
-// CDataManagerHost: what the People, Respirat, Protocol and Fittest managers need of the main frame
-// beyond the shared connection, date format and INI of CDatabaseHost: the current records they fill,
-// the UI mode with the instrument's accessory flag, and the reading of a display date. The main frame
+// CDataManagerHost: what the data managers and every dialog above them need of the main frame beyond
+// the shared connection and date format of CDatabaseHost: the current records, the managers of the
+// tables with the global options, the UI mode with the instrument's accessory flag, and the reading of
+// a display date. The hosts of the instrument, fit-test and report dialogs extend it. The main frame
 // implements it and registers itself as the database host.
 #include "database/DatabaseHost.h"
 #include "platform/base/WinTypes.h"
 
 class CDeleteDupsDisplay;
+class CFitTestDataManager;
+class CFitTestOptions;
+class CPeopleDataManager;
+class CProtocolDataManager;
+class CRespDataManager;
 
+struct TY_DAILYCHECK;
 struct TY_FITTEST;
 struct TY_PERSON;
 struct TY_PROTOCOL;
@@ -19,6 +26,15 @@ public:
     virtual TY_PERSON* GetCurPerson() = 0;
     virtual TY_RESPIRATOR* GetCurRespirator() = 0;
     virtual TY_PROTOCOL* GetCurProtocol() = 0;
+    // The daily-check record being built.
+    virtual TY_DAILYCHECK* GetCurDailyCheck() = 0;
+
+    // The managers of the four tables and the global options; none before the frame made them.
+    virtual CPeopleDataManager* GetPeopleManager() const = 0;
+    virtual CRespDataManager* GetRespManager() const = 0;
+    virtual CProtocolDataManager* GetProtocolManager() const = 0;
+    virtual CFitTestDataManager* GetFitTestManager() const = 0;
+    virtual CFitTestOptions* GetFitTestOptions() const = 0;
 
     // 0 while an instrument operation runs, 1 normal, 2 report view.
     virtual int GetMode() = 0;
@@ -29,7 +45,7 @@ public:
     virtual CTime ParseDate(const CString& text) = 0;
 
     // The Delete Duplicates window that the table passes report to; none while it is not open.
-    virtual CDeleteDupsDisplay* GetDeleteDupsDisplay() { return nullptr; }
+    virtual CDeleteDupsDisplay* GetDeleteDupsDisplay() = 0;
 
     // The registered database host; none when it does not hold current records.
     static CDataManagerHost* Get();

@@ -1,20 +1,23 @@
 #include "database/DatabaseHost.h"
 
 #include "core/Constants.h"
+#include "core/MissingHost.h"
 
 namespace {
 
+// What a release build goes on with when no frame registered: no database, the default labels.
 class CNoDatabaseHost : public CDatabaseHost {
 public:
     CDatabase* GetDatabase() override { return nullptr; }
     int CloseDatabase() override { return 1; }
+    CString GetActiveDbPath() override { return ""; }
+    int SetActiveDatabase(CString) override { return 0; }
     CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
     CString GetCustomName(int number) override
     {
         const char* defaults[] = {CUSTOM1_DEFAULT, CUSTOM2_DEFAULT, CUSTOM3_DEFAULT, CUSTOM4_DEFAULT};
         return number >= 1 && number <= 4 ? defaults[number - 1] : "";
     }
-    CString GetIniPath() override { return CString(".") + INI_FILE_NAME; }
 };
 
 CDatabaseHost* g_host = nullptr;
@@ -23,8 +26,9 @@ CDatabaseHost* g_host = nullptr;
 
 CDatabaseHost& CDatabaseHost::Get()
 {
-    static CNoDatabaseHost none;
-    return g_host ? *g_host : none;
+    return RegisteredHostOr<CNoDatabaseHost>(g_host, "database host (CDatabaseHost)");
 }
 
 void CDatabaseHost::Set(CDatabaseHost* host) { g_host = host; }
+
+CDatabaseHost* CDatabaseHost::Registered() { return g_host; }

@@ -1,9 +1,9 @@
 #pragma once
 // What the database layer takes from the main frame: the shared connection to the active database
-// (CMainFrame::GetDatabase, CMainFrame::CloseDatabase), the active database's path and its change, the
-// date format and custom field names of the
-// global options (CFitTestOptions) and the path of the main INI file. The main frame registers itself
-// as the host when it is built; until then no database is active.
+// (CMainFrame::GetDatabase, CMainFrame::CloseDatabase), the active database's path and its change, and
+// the date format and custom field names of the global options (CFitTestOptions). The main INI file
+// comes from CAppHost. The main frame registers itself as the host when it is built; asking before is
+// a wiring fault (core/MissingHost.h).
 #include "platform/base/String.h"
 #include "platform/base/Time.h"
 
@@ -18,17 +18,17 @@ public:
     // 1 when the shared connection is closed (or was not open), 0 after a failure.
     virtual int CloseDatabase() = 0;
     // The active database's file; empty when none is active.
-    virtual CString GetActiveDbPath() { return ""; }
+    virtual CString GetActiveDbPath() = 0;
     // Makes the file the active database (its messages shown); 0 when it could not be.
-    virtual int SetActiveDatabase(CString path) { return 0; }
+    virtual int SetActiveDatabase(CString path) = 0;
     // A date in the display format of the global options.
     virtual CString FormatDate(const CTime& time) = 0;
     // The current label of custom field 1 to 4.
     virtual CString GetCustomName(int number) = 0;
-    // The main INI file.
-    virtual CString GetIniPath() = 0;
 
-    // The registered host; a host without a database when none is registered.
+    // The registered host; see ReportMissingHost for none.
     static CDatabaseHost& Get();
     static void Set(CDatabaseHost* host);
+    // The registered host, null when none is, without the report of a missing one.
+    static CDatabaseHost* Registered();
 };

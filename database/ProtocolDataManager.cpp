@@ -1,5 +1,6 @@
 #include "database/ProtocolDataManager.h"
 
+#include "core/AppHost.h"
 #include "core/FatalError.h"
 #include "platform/base/Profile.h"
 
@@ -90,7 +91,7 @@ void CProtocolDataManager::Initialize()
     BuildNameList();
     if (m_nRecordCount && m_pSet->IsOpen() && !m_pSet->IsEOF()) CopyRecordToEntry();
     else *m_pCurProtocol = TY_PROTOCOL();
-    const CString ini = Host().GetIniPath();
+    const CString ini = CAppHost::Get().GetIniPath();
     char name[256] = {};
     GetPrivateProfileString("FitTestProtocol", "PROTO_NAME", "", name, sizeof name, ini);
     if (!name[0]) WritePrivateProfileString("FitTestProtocol", "PROTO_NAME", m_pCurProtocol->PROTOCOL, ini);

@@ -49,12 +49,11 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 CString ReadText(LPCTSTR key)
 {
     char text[256] = {};
-    GetPrivateProfileString(kSection, key, "", text, sizeof text, IniPath());
+    GetPrivateProfileString(kSection, key, "", text, sizeof text, CAppHost::Get().GetIniPath());
     return text;
 }
 
@@ -83,7 +82,7 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
 {
     const CString defaultFolder = ReadText("DefaultDestPathName");
     // A default folder that was cleared ("None") or never set sends nothing elsewhere.
-    if (GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1 && !defaultFolder.IsEmpty() &&
+    if (GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, CAppHost::Get().GetIniPath()) == 1 && !defaultFolder.IsEmpty() &&
         defaultFolder != kNone)
         destination = defaultFolder + FileName(CDatabaseUtilities::ChangeExtension(destination, "bak"));
     const CString backup = CDatabaseUtilities::ChangeExtension(destination, "bak");
@@ -126,7 +125,7 @@ BOOL CBackupDatabaseDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
-    m_bUseDefaultFolder = GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, IniPath()) == 1;
+    m_bUseDefaultFolder = GetPrivateProfileInt(kSection, "UseDefaultLocation", 0, CAppHost::Get().GetIniPath()) == 1;
     m_strDefaultFolder = m_bUseDefaultFolder ? ReadText("DefaultDestPathName") : CString(kNone);
     ShowDefaultFolder();
     m_strSource = CDatabaseHost::Get().GetActiveDbPath();
@@ -185,8 +184,8 @@ void CBackupDatabaseDlg::OnDefaultFolder()
     GetDlgItemText(IDC_DESTINATION, m_strDestination);
     m_strDefaultFolder = m_bUseDefaultFolder ? FolderOf(m_strDestination) : CString(kNone);
     ShowDefaultFolder();
-    WritePrivateProfileString(kSection, "UseDefaultLocation", m_bUseDefaultFolder ? "1" : "0", IniPath());
-    WritePrivateProfileString(kSection, "DefaultDestPathName", m_strDefaultFolder, IniPath());
+    WritePrivateProfileString(kSection, "UseDefaultLocation", m_bUseDefaultFolder ? "1" : "0", CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "DefaultDestPathName", m_strDefaultFolder, CAppHost::Get().GetIniPath());
 }
 
 // An existing destination is not removed first: the backup takes its place in one step, and the
@@ -199,8 +198,8 @@ void CBackupDatabaseDlg::OnBackup()
     if (m_strSource.IsEmpty()) return (void)AfxMessageBox("Select a source database");
     if (m_strDestination.IsEmpty()) return (void)AfxMessageBox("Select a destination file");
     if (CDatabaseUtilities::SameFile(m_strSource, m_strDestination)) return (void)AfxMessageBox(kSameFile);
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, IniPath());
-    WritePrivateProfileString(kSection, "firstTime", "0", IniPath());
+    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "firstTime", "0", CAppHost::Get().GetIniPath());
     if (!PathFileExists(m_strSource))
         return (void)AfxMessageBox("Source database not found.\r\nUse select database button to browse.");
     if (PathFileExists(m_strDestination) &&

@@ -69,12 +69,11 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 CString ReadText(LPCTSTR key)
 {
     char text[256] = {};
-    GetPrivateProfileString(kSection, key, "", text, 255, IniPath());
+    GetPrivateProfileString(kSection, key, "", text, 255, CAppHost::Get().GetIniPath());
     return text;
 }
 
@@ -223,13 +222,13 @@ void CCopyDatabaseDlg::OnDataChoice()
 
 void CCopyDatabaseDlg::WriteSettings()
 {
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, IniPath());
-    WritePrivateProfileString(kSection, "Source", m_strSource, IniPath());
+    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "Source", m_strSource, CAppHost::Get().GetIniPath());
     for (auto [id, key] : {std::pair{IDC_COPY_NONE, "CopyNOdata"}, std::pair{IDC_COPY_SELECTED, "CopySomeData"},
                            std::pair{IDC_COPY_ALL, "CopyALLdata"}})
-        WriteProfileInt(kSection, key, IsDlgButtonChecked(id) == BST_CHECKED, IniPath());
+        WriteProfileInt(kSection, key, IsDlgButtonChecked(id) == BST_CHECKED, CAppHost::Get().GetIniPath());
     for (const TY_TABLE_BOX& box : kTableBoxes)
-        WriteProfileInt(kSection, box.key, IsDlgButtonChecked(box.id) == BST_CHECKED, IniPath());
+        WriteProfileInt(kSection, box.key, IsDlgButtonChecked(box.id) == BST_CHECKED, CAppHost::Get().GetIniPath());
 }
 
 void CCopyDatabaseDlg::OnCopy()

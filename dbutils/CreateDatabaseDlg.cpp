@@ -37,7 +37,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 }  // namespace
 
@@ -64,7 +63,7 @@ BOOL CCreateDatabaseDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (m_strPath.IsEmpty()) {
         char path[256] = {};
-        GetPrivateProfileString(kCreateNewSection, kSourceKey, "", path, 255, IniPath());
+        GetPrivateProfileString(kCreateNewSection, kSourceKey, "", path, 255, CAppHost::Get().GetIniPath());
         m_strPath = path;
     }
     static_cast<CEdit*>(GetDlgItem(IDC_NEW_PATH))->SetReadOnly(TRUE);
@@ -93,7 +92,7 @@ void CCreateDatabaseDlg::OnCreate()
     }
     m_strPath = ForceMdbExtension(m_strPath);
     SetDlgItemText(IDC_NEW_PATH, m_strPath);
-    WritePrivateProfileString(kCreateNewSection, kSourceKey, m_strPath, IniPath());
+    WritePrivateProfileString(kCreateNewSection, kSourceKey, m_strPath, CAppHost::Get().GetIniPath());
     m_bMakeActive = IsDlgButtonChecked(IDC_MAKE_ACTIVE) == BST_CHECKED;
     CCopyDatabaseDlg copier;
     if (copier.CopyDatabase(m_strTemplate, m_strPath)) EndDialog(IDOK);

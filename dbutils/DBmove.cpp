@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
@@ -10,7 +11,7 @@
 #include "database/FitTestDbSet.h"
 #include "database/TableInfoSet.h"
 #include "dbutils/DatabaseUtilities.h"
-#include "fittest/FitTestHost.h"
+#include "database/DataManagerHost.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -61,7 +62,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
 
 // Shows the text made from the format and the driver's text of the exception, which it deletes.
 void ShowDbError(const char* format, CDBException* e)
@@ -169,7 +169,7 @@ BOOL CDBmove::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     GetDlgItem(IDC_MOVE)->EnableWindow(FALSE);
-    m_pOptions = CFitTestHost::Get()->GetFitTestOptions();
+    m_pOptions = CDataManagerHost::Get()->GetFitTestOptions();
     for (TY_SIDE* side : {m_src.get(), m_dst.get()}) {
         side->listCtrl.SubclassDlgItem(side->list, this);
         side->listCtrl.SetFullRowSelection(TRUE);
@@ -183,11 +183,11 @@ BOOL CDBmove::OnInitDialog()
 void CDBmove::LoadFileList(TY_SIDE& side)
 {
     CComboBox* combo = side.Combo(this);
-    const int count = static_cast<int>(GetPrivateProfileInt(kSection, side.countKey, 0, IniPath()));
+    const int count = static_cast<int>(GetPrivateProfileInt(kSection, side.countKey, 0, CAppHost::Get().GetIniPath()));
     if (count == 0 && side.source) combo->AddString(CDatabaseHost::Get().GetActiveDbPath());
     for (int i = 1; i <= count; ++i) {
         char file[256] = {};
-        GetPrivateProfileString(kSection, FileKey(side, i), "", file, kMaxPath, IniPath());
+        GetPrivateProfileString(kSection, FileKey(side, i), "", file, kMaxPath, CAppHost::Get().GetIniPath());
         if (!*file) break;
         combo->AddString(file);
     }
@@ -201,9 +201,9 @@ void CDBmove::SaveFileList(TY_SIDE& side)
     for (; written < kRememberedFiles && written < combo->GetCount(); ++written) {
         CString file;
         combo->GetLBText(written, file);
-        WritePrivateProfileString(kSection, FileKey(side, written + 1), file, IniPath());
+        WritePrivateProfileString(kSection, FileKey(side, written + 1), file, CAppHost::Get().GetIniPath());
     }
-    WriteProfileInt(kSection, side.countKey, written, IniPath());
+    WriteProfileInt(kSection, side.countKey, written, CAppHost::Get().GetIniPath());
 }
 
 void CDBmove::PutOnTop(TY_SIDE& side, const CString& path)

@@ -1,5 +1,6 @@
 #include "dbutils/DbMerge.h"
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
@@ -11,7 +12,7 @@
 #include "database/SqlText.h"
 #include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
-#include "fittest/FitTestHost.h"
+#include "database/DataManagerHost.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdao.h"
@@ -97,7 +98,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
 
 CComboBox* Combo(CWnd* dialog, UINT id) { return static_cast<CComboBox*>(dialog->GetDlgItem(id)); }
 
@@ -121,7 +121,7 @@ std::vector<CString> ValuesOf(TManager* manager, const CString& column)
 // The values of a column of one of the four tables, each once.
 std::vector<CString> ColumnValues(const CString& table, const CString& column)
 {
-    CFitTestHost* host = CFitTestHost::Get();
+    CDataManagerHost* host = CDataManagerHost::Get();
     if (table == PEOPLE_TABLE) return ValuesOf(host->GetPeopleManager(), column);
     if (table == PROTOCOL_TABLE) return ValuesOf(host->GetProtocolManager(), column);
     if (table == RESPIRATOR_TABLE) return ValuesOf(host->GetRespManager(), column);
@@ -177,11 +177,11 @@ BOOL CDbMerge::OnInitDialog()
     }
     SetDlgItemText(IDC_SOURCE, m_strSource);
     char destination[256] = {};
-    GetPrivateProfileString(kSection, "DstDbFileName", "", destination, 255, IniPath());
+    GetPrivateProfileString(kSection, "DstDbFileName", "", destination, 255, CAppHost::Get().GetIniPath());
     m_strDestination = destination;
     if (m_strDestination.IsEmpty()) m_strDestination = CDatabaseUtilities::InsertBeforeExtension(m_strSource, "_MERGE");
     SetDlgItemText(IDC_DESTINATION, m_strDestination);
-    m_bMoveRecords = GetPrivateProfileInt(kSection, "MoveFlag", 0, IniPath()) != 0;
+    m_bMoveRecords = GetPrivateProfileInt(kSection, "MoveFlag", 0, CAppHost::Get().GetIniPath()) != 0;
     CheckDlgButton(IDC_MOVE_RECORDS, m_bMoveRecords ? BST_CHECKED : BST_UNCHECKED);
     m_strDestTable = m_strTable;
     SetDlgItemText(IDC_DEST_TABLE, m_strDestTable);
@@ -323,7 +323,7 @@ BOOL CDbMerge::BuildCondition(int nRow, CString& condition)
         AfxMessageBox(missing);
         return FALSE;
     }
-    CString date = FormatDateMDY(CFitTestHost::Get()->ParseDate(value));
+    CString date = FormatDateMDY(CDataManagerHost::Get()->ParseDate(value));
     EscapeQuotes(date);
     condition.Format("(%s %s #%s#)", column.c_str(), kComparisons[comparison].symbol, date.c_str());
     return TRUE;
@@ -389,9 +389,9 @@ void CDbMerge::OnMerge()
                                 "Merge Database", MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
     if (!MakeDestination()) return;
-    WritePrivateProfileString(kSection, "SrcDbFileName", m_strSource, IniPath());
-    WritePrivateProfileString(kSection, "DstDbFileName", m_strDestination, IniPath());
-    WriteProfileInt(kSection, "MoveFlag", IsDlgButtonChecked(IDC_MOVE_RECORDS) == BST_CHECKED, IniPath());
+    WritePrivateProfileString(kSection, "SrcDbFileName", m_strSource, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "DstDbFileName", m_strDestination, CAppHost::Get().GetIniPath());
+    WriteProfileInt(kSection, "MoveFlag", IsDlgButtonChecked(IDC_MOVE_RECORDS) == BST_CHECKED, CAppHost::Get().GetIniPath());
     if (!BuildWhereClause()) return;
     if (RunStatements()) AfxMessageBox("Merge Operation was Successful");
 }

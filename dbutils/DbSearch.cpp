@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "database/DataManager.h"
@@ -15,7 +16,7 @@
 #include "database/RespDataManager.h"
 #include "database/RespDbSet.h"
 #include "dbutils/DatabaseUtilities.h"
-#include "fittest/FitTestHost.h"
+#include "database/DataManagerHost.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdao.h"
 
@@ -74,7 +75,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
 
 CString ValueOf(const std::vector<std::pair<CString, CString>>& texts, const CString& column)
 {
@@ -104,7 +104,7 @@ void CDbSearch::SetSearchTable(const CString& table)
     for (const TY_DEFAULT_COLUMN& entry : kDefaultColumns) {
         if (table != entry.table) continue;
         char column[256] = {};
-        GetPrivateProfileString(kSection, table, entry.column, column, kMaxText, IniPath());
+        GetPrivateProfileString(kSection, table, entry.column, column, kMaxText, CAppHost::Get().GetIniPath());
         m_strDefaultColumn = column;
     }
 }
@@ -132,7 +132,7 @@ BOOL CDbSearch::OnInitDialog()
     CWaitCursor wait;
     m_list.SubclassDlgItem(IDC_RECORDS, this);
     m_list.SetFullRowSelection(TRUE);
-    CFitTestHost* host = CFitTestHost::Get();
+    CDataManagerHost* host = CDataManagerHost::Get();
     m_pOptions = host->GetFitTestOptions();
     m_pPeopleMgr = host->GetPeopleManager();
     m_pProtocolMgr = host->GetProtocolManager();
@@ -405,7 +405,7 @@ void CDbSearch::OnOK()
         else if (m_strTable == RESPIRATOR_TABLE) m_strRespKey = key;
         else if (m_strTable == PROTOCOL_TABLE) m_strProtocolKey = key;
         else m_strFitTestKey = key;
-        WritePrivateProfileString(kSection, m_strTable, m_strColumn, IniPath());
+        WritePrivateProfileString(kSection, m_strTable, m_strColumn, CAppHost::Get().GetIniPath());
     }
     EndDialog(IDOK);
 }

@@ -1,12 +1,13 @@
 #include "dbutils/DbSplitByDate.h"
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
 #include "database/FitTestDataManager.h"
 #include "database/SqlText.h"
 #include "dbutils/DatabaseUtilities.h"
-#include "fittest/FitTestHost.h"
+#include "database/DataManagerHost.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdao.h"
@@ -68,9 +69,8 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
 
-CFitTestOptions& Options() { return *CFitTestHost::Get()->GetFitTestOptions(); }
+CFitTestOptions& Options() { return *CDataManagerHost::Get()->GetFitTestOptions(); }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ BOOL CDbSplitByDate::OnInitDialog()
     SetDlgItemText(IDC_DEST_TABLE, m_strDestTable);
     LRESULT ignored = 0;
     OnDatePicked(nullptr, &ignored);
-    m_bUseDbValues = static_cast<int>(GetPrivateProfileInt(kSection, "Calendar", 0, IniPath()));
+    m_bUseDbValues = static_cast<int>(GetPrivateProfileInt(kSection, "Calendar", 0, CAppHost::Get().GetIniPath()));
     ApplyMode();
     if (!m_strSource.IsEmpty()) FillDateList();
     m_strDestination = CDatabaseUtilities::InsertBeforeExtension(m_strSource, "_SPLIT");
@@ -154,7 +154,7 @@ void CDbSplitByDate::FillDateList()
         m_strSourceTable = FITTEST_TABLE;
         SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     }
-    CFitTestDataManager* fitTests = CFitTestHost::Get()->GetFitTestManager();
+    CFitTestDataManager* fitTests = CDataManagerHost::Get()->GetFitTestManager();
     if (fitTests) m_testDates = fitTests->GetDataForColumn("TESTDATE");
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST));
     for (const CString& date : CDatabaseUtilities::DistinctNoCase(m_testDates)) list->AddString(date);
@@ -182,7 +182,7 @@ void CDbSplitByDate::OnBrowseSource()
     m_strSourceTable.Empty();
     SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     if (!CDatabaseHost::Get().SetActiveDatabase(m_strSource)) return;
-    if (CFitTestDataManager* fitTests = CFitTestHost::Get()->GetFitTestManager()) fitTests->InitializeDatabase();
+    if (CFitTestDataManager* fitTests = CDataManagerHost::Get()->GetFitTestManager()) fitTests->InitializeDatabase();
     FillDateList();
     CDatabaseHost::Get().CloseDatabase();
     m_strDestination = CDatabaseUtilities::InsertBeforeExtension(m_strSource, "_SPLIT");
@@ -244,8 +244,8 @@ void CDbSplitByDate::OnSplit()
     } else {
         splitDate = FormatDateMDY(m_timePicked);
     }
-    WritePrivateProfileString(kSection, "DbFileName", m_strSource, IniPath());
-    WriteProfileInt(kSection, "Calendar", m_bUseDbValues, IniPath());
+    WritePrivateProfileString(kSection, "DbFileName", m_strSource, CAppHost::Get().GetIniPath());
+    WriteProfileInt(kSection, "Calendar", m_bUseDbValues, CAppHost::Get().GetIniPath());
     if (!RunSplit(splitDate)) return;
     CString text;
     text.Format("Records from %s Table in %s \r\nwere Copied to %s Table in %s\r\nWhere TESTDATE is Equal to or "

@@ -4,13 +4,12 @@
 
 #include "core/AppHost.h"
 #include "core/IniFunctions.h"
-#include "database/DatabaseHost.h"
+#include "database/DataManagerHost.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "database/RespDataManager.h"
 #include "dbutils/DatabaseUtilities.h"
-#include "dbutils/DeleteDuplicatesHost.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 
@@ -24,12 +23,7 @@ enum {
 constexpr char kSection[] = "DbDeleteDuplicates";
 constexpr char kKey[] = "TimeLimit";
 
-CDeleteDuplicatesHost* g_host = nullptr;
-
 }  // namespace
-
-CDeleteDuplicatesHost* CDeleteDuplicatesHost::Get() { return g_host; }
-void CDeleteDuplicatesHost::Set(CDeleteDuplicatesHost* host) { g_host = host; }
 
 BEGIN_MESSAGE_MAP(CDeleteDuplicatesDlg, CDeleteDupsWindow)
     ON_BN_CLICKED(IDC_DELETE, OnDeleteDuplicates)
@@ -69,7 +63,7 @@ void CDeleteDuplicatesDlg::OnExit()
 
 BOOL CDeleteDuplicatesDlg::RunTables()
 {
-    CDeleteDuplicatesHost* host = CDeleteDuplicatesHost::Get();
+    CDataManagerHost* host = CDataManagerHost::Get();
     if (!host) return FALSE;
     const std::function<BOOL()> passes[4] = {
         [host] { return host->GetPeopleManager()->DeleteDuplicates(); },

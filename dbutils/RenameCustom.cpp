@@ -3,7 +3,7 @@
 #include "core/FitTestOptions.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"
-#include "fittest/FitTestHost.h"
+#include "database/DataManagerHost.h"
 #include "platform/base/Files.h"
 
 namespace {
@@ -59,7 +59,7 @@ CRenameCustom::CRenameCustom(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_re
 BOOL CRenameCustom::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CFitTestHost* host = CFitTestHost::Get();
+    CDataManagerHost* host = CDataManagerHost::Get();
     const CFitTestOptions* options = host->GetFitTestOptions();
     m_strActiveDb = host->GetActiveDbPath();
     m_strCustomName[0] = options->GetCustom1Name();
@@ -85,7 +85,7 @@ void CRenameCustom::OnApplyNames()
     if (!m_bPeopleTable && !m_bFitTestTable)
         return (void)AfxMessageBox("Select People and/or Fit Test Table to be changed.");
     if (!PathFileExists(m_strActiveDb)) return (void)AfxMessageBox("Database not found.\r\n");
-    CFitTestHost* host = CFitTestHost::Get();
+    CDataManagerHost* host = CDataManagerHost::Get();
     BOOL fitTestFailed = FALSE;
     if (m_bFitTestTable && !host->GetFitTestManager()->RenameCustomFields(m_names)) {
         AfxMessageBox("Error on Renaming Custom Fields in Fit Test Table");

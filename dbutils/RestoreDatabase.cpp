@@ -42,7 +42,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 }  // namespace
 
@@ -81,9 +80,9 @@ BOOL CRestoreDatabase::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     char text[256] = {};
-    GetPrivateProfileString(kSection, "Source", "", text, sizeof text, IniPath());
+    GetPrivateProfileString(kSection, "Source", "", text, sizeof text, CAppHost::Get().GetIniPath());
     m_strSource = text;
-    GetPrivateProfileString(kSection, "Destination", "", text, sizeof text, IniPath());
+    GetPrivateProfileString(kSection, "Destination", "", text, sizeof text, CAppHost::Get().GetIniPath());
     m_strDestination = text;
     SetDlgItemText(IDC_SOURCE, m_strSource);
     SetDlgItemText(IDC_DESTINATION, m_strDestination);
@@ -143,8 +142,8 @@ void CRestoreDatabase::OnRestore()
     const CString database = CCreateDatabaseDlg::ForceMdbExtension(m_strDestination);
     if (CDatabaseUtilities::SameFile(database, CDatabaseHost::Get().GetActiveDbPath()))
         return (void)AfxMessageBox("Active and Destination database CANNOT be same.");
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, IniPath());
-    WritePrivateProfileString(kSection, "Source", m_strSource, IniPath());
+    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, "Source", m_strSource, CAppHost::Get().GetIniPath());
     if (!PathFileExists(m_strSource)) return (void)AfxMessageBox("Source file not found.\r\nUse Browse button to search.");
     if (PathFileExists(database) &&
         MessageBox("Destination Database already exists. Overwrite it?", "Overwrite existing Database?",

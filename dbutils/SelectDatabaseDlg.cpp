@@ -44,7 +44,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 
 CDatabaseHost& Host() { return CDatabaseHost::Get(); }
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 CString FileKey(int number)
 {
@@ -102,14 +101,14 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     m_strActivePath = Host().GetActiveDbPath();
 
     char path[MAX_PATH] = {};
-    m_nNumFiles = static_cast<int>(GetPrivateProfileInt(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, 0, IniPath()));
+    m_nNumFiles = static_cast<int>(GetPrivateProfileInt(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, 0, CAppHost::Get().GetIniPath()));
     for (int n = 1; n <= m_nNumFiles; ++n) {
-        GetPrivateProfileString(START_DB_SEL_SECTION, FileKey(n), "", path, 255, IniPath());
+        GetPrivateProfileString(START_DB_SEL_SECTION, FileKey(n), "", path, 255, CAppHost::Get().GetIniPath());
         if (path[0] == '\0') break;
         if (PathFileExists(path)) m_cbDatabase.AddString(path);
     }
     if (m_nNumFiles == 0) {
-        GetPrivateProfileString(DBUTILS_SECTION, CONV_MDB_FILE_KEY, "", path, sizeof path, IniPath());
+        GetPrivateProfileString(DBUTILS_SECTION, CONV_MDB_FILE_KEY, "", path, sizeof path, CAppHost::Get().GetIniPath());
         CString startFile = CAppHost::Get().GetStartDir() + DEFAULT_DATABASE_FILE_NAME;
         if (path[0] != '\0' && PathFileExists(path))
             m_cbDatabase.AddString(path);
@@ -119,7 +118,7 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     if (m_cbDatabase.GetCount() > 0) {
         EnableChoice(TRUE);
         m_cbDatabase.SetCurSel(0);
-        m_bHideDialog = GetPrivateProfileInt(START_DB_SEL_SECTION, "HideDialog", 0, IniPath()) != 0;
+        m_bHideDialog = GetPrivateProfileInt(START_DB_SEL_SECTION, "HideDialog", 0, CAppHost::Get().GetIniPath()) != 0;
         UpdateData(FALSE);
     }
     if (m_bHideDialog && !m_bFromMenu) Accept();
@@ -163,7 +162,7 @@ BOOL CSelectDatabaseDlg::Accept()
         WriteFileList();
     }
     UpdateData(TRUE);
-    WritePrivateProfileString(START_DB_SEL_SECTION, "HideDialog", m_bHideDialog ? "1" : "0", IniPath());
+    WritePrivateProfileString(START_DB_SEL_SECTION, "HideDialog", m_bHideDialog ? "1" : "0", CAppHost::Get().GetIniPath());
     m_bValidSelection = TRUE;
     g_bStartupDbSelection = 0;
     EndDialog(IDOK);
@@ -176,12 +175,12 @@ void CSelectDatabaseDlg::WriteFileList()
     for (int i = 0; i < count; ++i) {
         CString path;
         m_cbDatabase.GetLBText(i, path);
-        WritePrivateProfileString(START_DB_SEL_SECTION, FileKey(i + 1), path, IniPath());
+        WritePrivateProfileString(START_DB_SEL_SECTION, FileKey(i + 1), path, CAppHost::Get().GetIniPath());
     }
     CString number;
     number.Format("%d", count);
-    WritePrivateProfileString(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, number, IniPath());
-    WritePrivateProfileString(START_DB_SEL_SECTION, INSTALL_DIR_KEY, CAppHost::Get().GetStartDir(), IniPath());
+    WritePrivateProfileString(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, number, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(START_DB_SEL_SECTION, INSTALL_DIR_KEY, CAppHost::Get().GetStartDir(), CAppHost::Get().GetIniPath());
 }
 
 void CSelectDatabaseDlg::OnExit()

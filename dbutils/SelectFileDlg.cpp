@@ -32,7 +32,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
 
 }  // namespace
 
@@ -51,7 +50,7 @@ BOOL CSelectFileDlg::OnInitDialog()
         SetDlgItemText(IDOK, m_strOkText);
     if (m_strPath.IsEmpty()) {
         char path[256] = {};
-        GetPrivateProfileString(kReadSection, kSourceKey, "", path, sizeof path, IniPath());
+        GetPrivateProfileString(kReadSection, kSourceKey, "", path, sizeof path, CAppHost::Get().GetIniPath());
         m_strPath = path;
     }
     SetDlgItemText(IDC_PATH, m_strPath);
@@ -81,6 +80,6 @@ void CSelectFileDlg::OnOK()
         AfxMessageBox("Source database not found.\r\nUse select database button to browse.");
         return;
     }
-    WritePrivateProfileString(kWriteSection, kSourceKey, m_strPath, IniPath());
+    WritePrivateProfileString(kWriteSection, kSourceKey, m_strPath, CAppHost::Get().GetIniPath());
     EndDialog(IDOK);
 }

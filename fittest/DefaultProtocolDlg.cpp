@@ -1,5 +1,6 @@
 #include "fittest/DefaultProtocolDlg.h"
 
+#include "core/AppHost.h"
 #include "fittest/FitTestHost.h"
 #include "platform/base/Profile.h"
 
@@ -81,6 +82,6 @@ void CDefaultProtocolDlg::OnNext()
             name = choice.name;
             break;
         }
-    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", name, CDatabaseHost::Get().GetIniPath());
+    WritePrivateProfileString("FitTestProtocol", "DEFAULT_PROTO_NAME", name, CAppHost::Get().GetIniPath());
     EndDialog(IDOK);
 }

@@ -1,5 +1,6 @@
 #include "fittest/FitTestDataDlg.h"
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
@@ -427,7 +428,7 @@ void CFitTestDataDlg::OnPrintCard()
         AfxMessageBox("Please Select Card Printing Settings.");
         EndDialog(IDOK);
         WriteProfileInt("CardOptions", "Return Dialog", static_cast<int>(kSingleFitTestCommand),
-                        CDatabaseHost::Get().GetIniPath());
+                        CAppHost::Get().GetIniPath());
         Host().SendCardOptionsCommand();
         return;
     }

@@ -1,40 +1,17 @@
 #pragma once
-// CFitTestHost: what the fit-test dialogs take from the main frame besides the current records and the
-// UI mode of CDataManagerHost: the four managers, the global options, the wizard's person flag, the
-// instrument, the application's last operator and card printer, and the record picker of the
-// database utilities. The main frame implements it.
+// CFitTestHost: what the fit-test dialogs take from the main frame beyond the instrument of
+// CInstrumentHost and the managers, options and current records of CDataManagerHost: the wizard's
+// person flag, the application's last operator and printers, the printing after and of a test, and
+// the record picker of the database utilities. The main frame implements it.
 #include <vector>
 
-#include "database/DataManagerHost.h"
+#include "instrument/InstrumentHost.h"
 
-class CAmbrixState;
-class CDailyCheckSettingsDlg;
-class CFitTestDataManager;
-class CFitTestOptions;
-class CInstrumentControl;
-class CPeopleDataManager;
-class CProtocolDataManager;
-class CRespDataManager;
-
-class CFitTestHost : public CDataManagerHost {
+class CFitTestHost : public CInstrumentHost {
 public:
-    virtual CPeopleDataManager* GetPeopleManager() const = 0;
-    virtual CRespDataManager* GetRespManager() const = 0;
-    virtual CProtocolDataManager* GetProtocolManager() const = 0;
-    virtual CFitTestDataManager* GetFitTestManager() const = 0;
-    virtual CFitTestOptions* GetFitTestOptions() const = 0;
-
     // Wizard step 1 has chosen a person (CMainFrame::m_bPersonChosen).
     virtual BOOL IsPersonChosen() = 0;
     virtual void SetPersonChosen(BOOL bChosen) = 0;
-
-    // Connects when needed and returns the command layer; none when no instrument answers (the
-    // connection has shown its own dialogs then).
-    virtual CInstrumentControl* GetInstrument() = 0;
-    // The command layer the frame holds now, without connecting; none when it holds none.
-    virtual CInstrumentControl* GetHeldInstrument() = 0;
-    // The instrument state; none before the first connection.
-    virtual CAmbrixState* GetAmbrixState() = 0;
 
     // The operator of the last test of this program run (CFitTestApp::m_strLastOperator).
     virtual CString GetLastOperator() = 0;
@@ -57,11 +34,6 @@ public:
     virtual void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
                                     const CString& testDate, const CString& description, const CString& testTime) = 0;
     virtual void PrintFitTestCard(const std::vector<CString>& values) = 0;
-
-    // The long-lived daily-check limits (the test runner reads the minimum ambient concentration).
-    virtual CDailyCheckSettingsDlg* GetDailyCheckSettings() = 0;
-    // The toolbar's layout for an instrument out of computer control.
-    virtual void ShowToolbarReleased() = 0;
 
     // The record picker on the table ("People", "Respirat", "Protocol" or "Fittest"): TRUE when the
     // operator ended it with OK; the key is then the chosen record's list text (empty without a choice).

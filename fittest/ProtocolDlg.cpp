@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestRecord.h"
@@ -132,7 +133,7 @@ void CProtocolDlg::DoDataExchange(CDataExchange* pDX)
 
 void CProtocolDlg::WriteIni(LPCTSTR key, const CString& value)
 {
-    WritePrivateProfileString(kSection, key, value, CDatabaseHost::Get().GetIniPath());
+    WritePrivateProfileString(kSection, key, value, CAppHost::Get().GetIniPath());
 }
 
 BOOL CProtocolDlg::RowsPresent() const { return !m_pProtocolMgr->GetNameList().empty(); }
@@ -174,7 +175,7 @@ void CProtocolDlg::Initialize()
     m_pProtocolMgr->Initialize();
     FillNameList();
     char defaultName[256] = {};
-    GetPrivateProfileString(kSection, "DEFAULT_PROTO_NAME", "", defaultName, 255, CDatabaseHost::Get().GetIniPath());
+    GetPrivateProfileString(kSection, "DEFAULT_PROTO_NAME", "", defaultName, 255, CAppHost::Get().GetIniPath());
     m_strDefaultName = defaultName;
     m_pProtocol->PROTOCOL.Empty();
     m_nMode = Host().GetMode();

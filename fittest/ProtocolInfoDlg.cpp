@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/AppHost.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
 #include "database/DateCalc.h"
@@ -128,7 +129,7 @@ void CProtocolInfoDlg::DoDataExchange(CDataExchange* pDX)
 CString CProtocolInfoDlg::IniText(LPCTSTR section, LPCTSTR key) const
 {
     char text[256] = {};
-    GetPrivateProfileString(section, key, "", text, 255, CDatabaseHost::Get().GetIniPath());
+    GetPrivateProfileString(section, key, "", text, 255, CAppHost::Get().GetIniPath());
     return text;
 }
 
@@ -152,7 +153,7 @@ BOOL CProtocolInfoDlg::OnInitDialog()
 
     if (m_pProtocolMgr->GetNameList().empty()) {
         m_nDataInput = 1;
-        WriteProfileInt(kModeSection, "Mode", 1, CDatabaseHost::Get().GetIniPath());
+        WriteProfileInt(kModeSection, "Mode", 1, CAppHost::Get().GetIniPath());
         SetReadOnly(IDC_TEST_DATE);
         SetReadOnly(IDC_TEST_TIME);
         m_strMaskSize.Empty();
@@ -172,7 +173,7 @@ BOOL CProtocolInfoDlg::OnInitDialog()
             m_pProtocolMgr->GetProtocolData(m_pFitTest->PROTOCOL);
         m_strProtocolName = m_pProtocolMgr->GetProtocolName();
     } else {
-        m_nDataInput = GetPrivateProfileInt(kModeSection, "Mode", 1, CDatabaseHost::Get().GetIniPath()) != 0 ? 1 : 0;
+        m_nDataInput = GetPrivateProfileInt(kModeSection, "Mode", 1, CAppHost::Get().GetIniPath()) != 0 ? 1 : 0;
         m_strMaskSize = m_pFitTest->MASKSIZE;
         m_strProtocolName = m_pFitTest->PROTOCOL;
     }
@@ -207,7 +208,7 @@ void CProtocolInfoDlg::ComputeDueDate()
 void CProtocolInfoDlg::SetDataInput(int nDataInput)
 {
     m_nDataInput = nDataInput;
-    WriteProfileInt(kModeSection, "Mode", nDataInput, CDatabaseHost::Get().GetIniPath());
+    WriteProfileInt(kModeSection, "Mode", nDataInput, CAppHost::Get().GetIniPath());
 }
 
 void CProtocolInfoDlg::OnInstrumentInput()

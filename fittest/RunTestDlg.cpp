@@ -128,15 +128,17 @@ BOOL CRunTestDlg::OnInitDialog()
     m_progress.SetShowText(TRUE);
     for (UINT id : {IDC_FAST, IDC_NORMAL, IDC_FAIL_EXERCISE})
         Show(id, FALSE);
-    SetBoldFont(IDC_START, 30);
+    SetBoldFont(IDC_START, 30, m_startFont);
     m_engine.Initialize();
     return TRUE;
 }
 
-void CRunTestDlg::SetBoldFont(UINT nID, int nHeight)
+void CRunTestDlg::SetBoldFont(UINT nID, int nHeight, std::shared_ptr<CFont>& font)
 {
-    if (CFrameHost* frame = CFrameHost::Get())
-        GetDlgItem(static_cast<int>(nID))->SetFont(frame->GetBoldFont(nHeight));
+    if (CFrameHost* frame = CFrameHost::Get()) {
+        font = frame->GetBoldFont(nHeight);
+        GetDlgItem(static_cast<int>(nID))->SetFont(font.get());
+    }
 }
 
 void CRunTestDlg::ShowState(BOOL bNow)
@@ -146,7 +148,7 @@ void CRunTestDlg::ShowState(BOOL bNow)
     UpdateData(FALSE);
     if (m_nShownStatusHeight != m_engine.m_nLargeStatusHeight) {
         m_nShownStatusHeight = m_engine.m_nLargeStatusHeight;
-        SetBoldFont(IDC_LARGE_STATUS, m_nShownStatusHeight);
+        SetBoldFont(IDC_LARGE_STATUS, m_nShownStatusHeight, m_statusFont);
     }
     m_progress.SetRange32(0, static_cast<int>(m_engine.m_nProgressMax));
     m_progress.SetPos(static_cast<int>(m_engine.m_nProgressPos));

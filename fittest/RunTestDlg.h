@@ -5,6 +5,7 @@
 // start a new test or show the stored record. The test itself is the engine's; the dialog shows it
 // and runs its one-second timer. Only its own buttons close it; closing releases the instrument.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/LabelledProgressBar.h"
@@ -45,12 +46,12 @@ private:
     void StopTimer() override;
     int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) override;
 
-    // Runs the work at once, or, when it arrives while other work is under way (a command to a newer
-    // instrument dispatches messages while it waits for its reply), after that work has ended.
+    // Runs the work at once, or, when it arrives while other work is under way, after that work has
+    // ended (rule 3 of CNetLink::OnWaitForReply).
     void RunOrHold(const std::function<void()>& work);
     // Ends the dialog with the wizard step that follows; work held after that is dropped.
     void Leave(EWizardStep next, int nResult);
-    void SetBoldFont(UINT nID, int nHeight);
+    void SetBoldFont(UINT nID, int nHeight, std::shared_ptr<CFont>& font);
     CBrush* Brush(CRunTestEngine::EColour colour);
 
     CRunTestEngine m_engine;
@@ -59,6 +60,9 @@ private:
     CBrush m_brGreen;
     CBrush m_brYellow;
     int m_nShownStatusHeight = 0;
+    // The frame's bold fonts the start button and the large status show.
+    std::shared_ptr<CFont> m_startFont;
+    std::shared_ptr<CFont> m_statusFont;
     BOOL m_bBusy = FALSE;
     BOOL m_bLeft = FALSE;
     std::vector<std::function<void()>> m_held;

@@ -44,7 +44,7 @@ void CRunTestEngine::ResetTestData()
 
 void CRunTestEngine::TakeReferences()
 {
-    m_pInstrument = m_host.GetHeldInstrument();
+    m_pInstrument = m_host.GetCommandLayer();
     m_pState = m_host.GetAmbrixState();
     m_pDailySettings = m_host.GetDailyCheckSettings();
     m_pProtocolMgr = m_host.GetProtocolManager();
@@ -96,7 +96,7 @@ BOOL CRunTestEngine::Is6425() const { return m_pState && m_pState->m_nModel == 6
 
 BOOL CRunTestEngine::Start()
 {
-    if (!m_host.GetHeldInstrument())
+    if (!m_host.GetCommandLayer())
         return FALSE;
     Initialize();
     m_nRunState = kRunning;

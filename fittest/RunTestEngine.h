@@ -46,7 +46,7 @@ struct TY_RUNTEST {
     };
 
     // References taken from the main frame.
-    CInstrumentControl* m_pInstrument = nullptr;
+    std::shared_ptr<CInstrumentControl> m_pInstrument;
     CAmbrixState* m_pState = nullptr;
     CDailyCheckSettingsDlg* m_pDailySettings = nullptr;
     CProtocolDataManager* m_pProtocolMgr = nullptr;

@@ -167,7 +167,7 @@ BOOL CSampleTimingDlg::OnInitDialog()
     } else {
         // In the wizard the instrument identifies itself again, which refreshes its accessory flag.
         if (Host().GetMode() == 0)
-            if (CInstrumentControl* instrument = Host().GetInstrument(); instrument && instrument->IsConnected())
+            if (const std::shared_ptr<CInstrumentControl> instrument = Host().GetInstrument(); instrument && instrument->IsConnected())
                 instrument->IdentifyModel();
         SetWindowText(m_bN95Mode ? kN95Caption : kAloneCaption);
         FillFromProtocol();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestDataManager.h"
@@ -95,7 +96,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 CString IniText(LPCTSTR key)
 {
     char text[256] = {};
-    GetPrivateProfileString(kSection, key, "", text, 255, CDatabaseHost::Get().GetIniPath());
+    GetPrivateProfileString(kSection, key, "", text, 255, CAppHost::Get().GetIniPath());
     return text;
 }
 
@@ -271,7 +272,7 @@ void CSelectPersonDlg::StorePerson()
 
 void CSelectPersonDlg::WriteIniPerson(const TY_PERSON& person)
 {
-    const CString ini = CDatabaseHost::Get().GetIniPath();
+    const CString ini = CAppHost::Get().GetIniPath();
     WritePrivateProfileString(kSection, "LastName", person.LASTNAME, ini);
     WritePrivateProfileString(kSection, "FirstName", person.FIRSTNAME, ini);
     WritePrivateProfileString(kSection, "IDNumber", person.IDNUMBER, ini);

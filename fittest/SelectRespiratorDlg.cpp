@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "core/IniFunctions.h"
@@ -79,7 +80,6 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     },
 });
 
-CString IniPath() { return CDatabaseHost::Get().GetIniPath(); }
 
 CString ClassText(BOOL bClass) { return bClass ? FLAG_YES : FLAG_NO; }
 
@@ -162,7 +162,7 @@ BOOL CSelectRespiratorDlg::OnInitDialog()
         EndAsExit();
         return TRUE;
     }
-    m_bAutoDesc = GetPrivateProfileInt(kSection, "AutoDescFlag", 1, IniPath()) != 0 ? 1 : 0;
+    m_bAutoDesc = GetPrivateProfileInt(kSection, "AutoDescFlag", 1, CAppHost::Get().GetIniPath()) != 0 ? 1 : 0;
     SetReadOnly(IDC_DESCRIPTION, m_bAutoDesc);
 
     m_pRespSet = std::make_unique<CRespDbSet>();
@@ -186,7 +186,7 @@ BOOL CSelectRespiratorDlg::OnInitDialog()
             description = m_pFitTest->DESCRIPT;
         } else {
             char text[256] = {};
-            GetPrivateProfileString(kSection, "DESCRIPT", "", text, 255, IniPath());
+            GetPrivateProfileString(kSection, "DESCRIPT", "", text, 255, CAppHost::Get().GetIniPath());
             description = text;
         }
         if (!description.IsEmpty())
@@ -284,7 +284,7 @@ void CSelectRespiratorDlg::StoreRespirator()
     m_pFitTest->DESCRIPT = m_pResp->DESCRIPT;
 }
 
-void CSelectRespiratorDlg::WriteIniInt(LPCTSTR key, int value) { WriteProfileInt(kSection, key, value, IniPath()); }
+void CSelectRespiratorDlg::WriteIniInt(LPCTSTR key, int value) { WriteProfileInt(kSection, key, value, CAppHost::Get().GetIniPath()); }
 
 void CSelectRespiratorDlg::ResetButtons()
 {
@@ -524,7 +524,7 @@ CSelectRespiratorDlg::ESave CSelectRespiratorDlg::SaveHandling()
     SelectEntryOrFirst(IDC_RESP_LIST, m_pResp->DESCRIPT);
     SelectionChanged();
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
-    WritePrivateProfileString(kSection, "DESCRIPT", m_pResp->DESCRIPT, IniPath());
+    WritePrivateProfileString(kSection, "DESCRIPT", m_pResp->DESCRIPT, CAppHost::Get().GetIniPath());
     Enable(IDC_RESP_LIST);
     ResetButtons();
     return bChanged ? ESave::Saved : ESave::Unchanged;
@@ -539,13 +539,13 @@ void CSelectRespiratorDlg::OnNext()
         m_bViewOnly = FALSE;
         return;
     }
-    CInstrumentControl* instrument = Host().GetHeldInstrument();
+    const std::shared_ptr<CInstrumentControl> instrument = Host().GetCommandLayer();
     if (!instrument) {
         Host().GetInstrument();
         EndAsExit();
         return;
     }
-    if (!CheckN95Accessory(instrument))
+    if (!CheckN95Accessory(instrument.get()))
         return;
     m_bViewOnly = FALSE;
     EndWithStep(EWizardStep::ProtocolInfo, IDOK);
@@ -589,7 +589,7 @@ void CSelectRespiratorDlg::OnExit()
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
     if (m_bChanged) {
         if (AskDiscardChanges(kListCaption)) {
-            WritePrivateProfileString(kSection, "DESCRIPT", SelectedText(IDC_RESP_LIST), IniPath());
+            WritePrivateProfileString(kSection, "DESCRIPT", SelectedText(IDC_RESP_LIST), CAppHost::Get().GetIniPath());
         } else if (SaveHandling() == ESave::Failed) {
             return;
         }

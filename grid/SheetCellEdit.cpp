@@ -51,6 +51,9 @@ void CSheetCellEdit::Grow()
     m_pGrid->GetCellArea()->ScreenToClient(&edit);
     CString text;
     GetWindowText(text);
+    // The cell will show the text as the grid stores it.
+    if (CSheetCell::IsUpperCaseTexts())
+        text.MakeUpper();
     CClientDC dc(this);
     CFont* font = GetFont();
     CFont* old = font ? dc.SelectObject(font) : nullptr;

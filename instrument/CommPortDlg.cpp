@@ -97,7 +97,6 @@ CCommPortDlg::~CCommPortDlg()
     ClosePort();
 }
 
-CString CCommPortDlg::IniPath() const { return CAppHost::Get().GetIniPath(); }
 
 void CCommPortDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -113,7 +112,7 @@ int CCommPortDlg::StoredPortIndex() const
 {
     char port[5] = {};
     GetPrivateProfileString(CAmbrixSerialLink::kCommPortSection, CAmbrixSerialLink::kValidPortKey, "", port,
-                            sizeof port, IniPath());
+                            sizeof port, CAppHost::Get().GetIniPath());
     return port[0] == '\0' ? -1 : std::atoi(port + 3) - 1;
 }
 
@@ -121,7 +120,7 @@ void CCommPortDlg::RememberPort(int nIndex) const
 {
     CString port;
     port.Format("COM%d", nIndex + 1);
-    WritePrivateProfileString(CAmbrixSerialLink::kCommPortSection, CAmbrixSerialLink::kValidPortKey, port, IniPath());
+    WritePrivateProfileString(CAmbrixSerialLink::kCommPortSection, CAmbrixSerialLink::kValidPortKey, port, CAppHost::Get().GetIniPath());
 }
 
 void CCommPortDlg::ClosePort()
@@ -137,7 +136,7 @@ BOOL CCommPortDlg::OnInitDialog()
     wait.Show(kSetupWait);
     m_pLink = m_pHost->GetSerialLink();
     if (m_pLink == nullptr) {
-        m_pOwnLink = std::make_unique<CAmbrixSerialLink>(IniPath());
+        m_pOwnLink = std::make_unique<CAmbrixSerialLink>(CAppHost::Get().GetIniPath());
         m_pLink = m_pOwnLink.get();
     }
     const int stored = StoredPortIndex();

@@ -51,7 +51,6 @@ private:
     void ClosePort();
     int StoredPortIndex() const;
     void RememberPort(int nIndex) const;
-    CString IniPath() const;
 
     CInstrumentHost* m_pHost;
 };

@@ -73,9 +73,8 @@ CString UnsignedText(unsigned value)
     return text;
 }
 
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
-int IniInt(LPCTSTR key, int def) { return static_cast<int>(GetPrivateProfileInt(kSection, key, def, IniPath())); }
-float IniReal(LPCTSTR key, double def) { return GetProfileDouble(kSection, key, def, IniPath()); }
+int IniInt(LPCTSTR key, int def) { return static_cast<int>(GetPrivateProfileInt(kSection, key, def, CAppHost::Get().GetIniPath())); }
+float IniReal(LPCTSTR key, double def) { return GetProfileDouble(kSection, key, def, CAppHost::Get().GetIniPath()); }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDailyCheckSettingsDlg, CDialog)
@@ -276,11 +275,11 @@ BOOL CDailyCheckSettingsDlg::Save()
     const double valveMin = std::atof(m_strMinVCPL);
     const double valveMax = std::atof(m_strMaxVCPL);
     const CString prefix = m_bN95Mode ? "N95" : "";
-    WriteProfileInt(kSection, prefix + "minAPL", static_cast<int>(particle), IniPath());
-    WriteProfileInt(kSection, prefix + "maxPZC", zero, IniPath());
-    WriteProfileInt(kSection, prefix + "minFF_MFFC", static_cast<int>(fitFactor), IniPath());
-    WriteProfileDouble(kSection, prefix + "minVCPL", valveMin, IniPath());
-    WriteProfileDouble(kSection, prefix + "maxVCPL", valveMax, IniPath());
+    WriteProfileInt(kSection, prefix + "minAPL", static_cast<int>(particle), CAppHost::Get().GetIniPath());
+    WriteProfileInt(kSection, prefix + "maxPZC", zero, CAppHost::Get().GetIniPath());
+    WriteProfileInt(kSection, prefix + "minFF_MFFC", static_cast<int>(fitFactor), CAppHost::Get().GetIniPath());
+    WriteProfileDouble(kSection, prefix + "minVCPL", valveMin, CAppHost::Get().GetIniPath());
+    WriteProfileDouble(kSection, prefix + "maxVCPL", valveMax, CAppHost::Get().GetIniPath());
     m_bModified = FALSE;
     GetDlgItem(IDC_SAVE)->EnableWindow(FALSE);
     return TRUE;

@@ -2,6 +2,7 @@
 // Dialog 35: the five pass limits of the daily checks, for the instrument alone or for N95 mode, in
 // the main INI's [DailyCheckSettings]. The main frame keeps one instance for the program's life; its
 // texts are the limits loaded last, which the daily checks and the test runner read.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
     CString m_strAccessoryText;
     CString m_strMinFF;
     CAmbrixState* m_pState = nullptr;
-    CInstrumentControl* m_pInstrument = nullptr;
+    std::shared_ptr<CInstrumentControl> m_pInstrument;
     BOOL m_bAccessoryDetected = FALSE;
     BOOL m_bN95Requested = FALSE;
     BOOL m_bUseRequestedMode = FALSE;

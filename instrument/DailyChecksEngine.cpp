@@ -166,8 +166,8 @@ void CDailyChecksEngine::OnTimer()
     m_view.StartTimer();
 }
 
-// A step waits for instrument replies and dispatches messages meanwhile; a click that arrives then
-// does not start a second step inside it.
+// Rule 3 of CNetLink::OnWaitForReply: a click that arrives while the step waits for a reply does not
+// start a second step inside it.
 void CDailyChecksEngine::Step()
 {
     if (m_bInStep)

@@ -4,6 +4,8 @@
 // against the daily-check limits; each run that passes is stored as a Daily row. It owns no window:
 // the daily-check dialog shows its texts, progress and button states, runs its timer and answers its
 // message boxes.
+#include <memory>
+
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -46,7 +48,7 @@ struct TY_DAILYCHECKS {
     CDailyCheckSettingsDlg* m_pSettings = nullptr;
     TY_DAILYCHECK* m_pDailyCheck = nullptr;
     CAmbrixState* m_pState = nullptr;
-    CInstrumentControl* m_pInstrument = nullptr;
+    std::shared_ptr<CInstrumentControl> m_pInstrument;
 
     BOOL m_bN95 = FALSE;
     // The N95 box is checked.

@@ -1,36 +1,36 @@
 #pragma once
-// CInstrumentHost: what the instrument dialogs take from the main frame, which owns the links to the
-// instrument: the TCP link of the newer models, the serial link of the older ones, the link type
-// chosen, the command layer connected as the INI says, the released toolbar, the global options,
-// the long-lived daily-check limits, the daily-check record being built, and the protocol manager
-// with its current protocol.
+// CInstrumentHost: what the instrument dialogs take from the main frame beyond the managers, options
+// and current records of CDataManagerHost. The frame owns the links to the instrument: the TCP link of
+// the newer models, the serial link of the older ones, the link type chosen, the command layer
+// connected as the INI says and the instrument state; and the released toolbar and the long-lived
+// daily-check limits. The fit-test host extends it.
+#include <memory>
+
+#include "database/DataManagerHost.h"
+
 class CAmbrixSerialLink;
+class CAmbrixState;
 class CDailyCheckSettingsDlg;
-class CFitTestOptions;
 class CInstrumentControl;
 class CNetLink;
-class CProtocolDataManager;
-struct TY_DAILYCHECK;
-struct TY_PROTOCOL;
 
-class CInstrumentHost {
+class CInstrumentHost : public virtual CDataManagerHost {
 public:
-    virtual ~CInstrumentHost() = default;
-
     virtual CNetLink& GetNetLink() = 0;
     // The serial link; null before the first connection over it.
     virtual CAmbrixSerialLink* GetSerialLink() = 0;
     // 0 for the serial link, otherwise TCP/IP.
     virtual int GetLinkType() = 0;
-    // The command layer, connected; null when no instrument answers.
-    virtual CInstrumentControl* GetInstrument() = 0;
-    // The command layer the frame holds, without connecting; null when it holds none.
-    virtual CInstrumentControl* GetCommandLayer() = 0;
+    // Connects when needed and returns the command layer; none when no instrument answers (the
+    // connection has shown its own dialogs then). A dialog keeps what it gets for as long as it talks
+    // to the instrument: a command layer the frame forgets meanwhile lives until the dialog lets go.
+    virtual std::shared_ptr<CInstrumentControl> GetInstrument() = 0;
+    // The command layer the frame holds now, without connecting; none when it holds none.
+    virtual std::shared_ptr<CInstrumentControl> GetCommandLayer() = 0;
+    // The instrument state; none before the first connection.
+    virtual CAmbrixState* GetAmbrixState() = 0;
     // The toolbar's layout for an instrument out of computer control.
     virtual void ShowToolbarReleased() = 0;
-    virtual CFitTestOptions* GetFitTestOptions() const = 0;
+    // The long-lived daily-check limits (the test runner reads the minimum ambient concentration).
     virtual CDailyCheckSettingsDlg* GetDailyCheckSettings() = 0;
-    virtual TY_DAILYCHECK* GetCurDailyCheck() = 0;
-    virtual CProtocolDataManager* GetProtocolManager() const = 0;
-    virtual TY_PROTOCOL* GetCurProtocol() = 0;
 };

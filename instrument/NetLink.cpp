@@ -22,14 +22,6 @@ std::vector<IP_ADAPTER_INFO> AdapterBuffer(ULONG bytes)
     return std::vector<IP_ADAPTER_INFO>((bytes + sizeof(IP_ADAPTER_INFO) - 1) / sizeof(IP_ADAPTER_INFO));
 }
 
-class CWaitingFlag {
-public:
-    explicit CWaitingFlag(BOOL& flag) : m_flag(flag) { m_flag = TRUE; }
-    ~CWaitingFlag() { m_flag = FALSE; }
-
-private:
-    BOOL& m_flag;
-};
 }  // namespace
 
 CString FindInstrumentGateway()
@@ -174,10 +166,10 @@ CString CNetLink::SendNetCommand(LPCTSTR command)
 {
     if (!m_bNetConnected || !m_pSocket)
         return kNotConnected;
-    // A command sent from a message dispatched while another waits would take the other's reply.
+    // Rule 1 of OnWaitForReply.
     if (m_bCommandWaiting)
         return kBusy;
-    CWaitingFlag waiting(m_bCommandWaiting);
+    CReentryGuard waiting(m_bCommandWaiting);
     CString failure;
     if (!PassOverLateReplies(&failure))
         return failure;

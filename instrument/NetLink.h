@@ -8,6 +8,19 @@
 #include "instrument/InstrumentSocket.h"
 #include "platform/base/String.h"
 
+// Marks a flag for its own life: the guard against re-entry that the rules at
+// CNetLink::OnWaitForReply ask for.
+class CReentryGuard {
+public:
+    explicit CReentryGuard(BOOL& flag) : m_flag(flag) { m_flag = TRUE; }
+    ~CReentryGuard() { m_flag = FALSE; }
+    CReentryGuard(const CReentryGuard&) = delete;
+    CReentryGuard& operator=(const CReentryGuard&) = delete;
+
+private:
+    BOOL& m_flag;
+};
+
 // The link-local ("169.254.") gateway of the first adapter that has one; empty when none has.
 CString FindInstrumentGateway();
 
@@ -36,7 +49,19 @@ public:
     CString m_strNetAddress;
 
 protected:
-    // Runs while a command waits for its reply: the main frame dispatches the waiting window messages.
+    // Runs while a command waits for its reply: the main frame dispatches the waiting window messages,
+    // so that its windows paint and the operator can stop a test. A timer tick, a click or a posted
+    // command may thus run inside the wait; what it does there is bound by these rules:
+    //  1. It sends no instrument command: one would take the waiting command's reply, and is refused
+    //     ("*Another command is waiting for its reply", SendNetCommand).
+    //  2. It makes no connection: CMainFrame::GetInstrument asked inside the wait gives none.
+    //  3. It starts no step inside the step that waits: the real-time and daily-check steps return
+    //     at once; the test runner holds the work and runs it once the step is done (RunOrHold).
+    //  4. It may close or replace the link: the wait then ends, and the command fails as not
+    //     connected (WaitForInput).
+    //  5. What the waiting command runs on stays alive: the dialogs share the command layer with the
+    //     frame, which may forget it inside the wait.
+    // Rules 1 and 2 are guarded with CReentryGuard; the steps of rule 3 keep their own flag.
     virtual void OnWaitForReply() {}
 
 private:

@@ -111,8 +111,10 @@ BOOL CRealTimeFFDlg::OnInitDialog()
         mask = 0;
     m_nRingSize = kRingSize;
     m_nRingIndex = 0;
-    if (CFrameHost* frame = CFrameHost::Get())
-        GetDlgItem(IDC_STATUS)->SetFont(frame->GetBoldFont(20));
+    if (CFrameHost* frame = CFrameHost::Get()) {
+        m_statusFont = frame->GetBoldFont(20);
+        GetDlgItem(IDC_STATUS)->SetFont(m_statusFont.get());
+    }
     m_bRunning = TRUE;
     m_nState = kStarting;
     SetTimer(kTimer, 1000);
@@ -151,8 +153,8 @@ void CRealTimeFFDlg::OnTimer(UINT_PTR nIDEvent)
         m_pInstrument->EndRemoteSession();
 }
 
-// A step waits for instrument replies and dispatches messages meanwhile; the timer may fire then,
-// and that tick must not run a step inside the step.
+// Rule 3 of CNetLink::OnWaitForReply: a tick that fires while the step waits for a reply does not
+// run a step inside the step.
 void CRealTimeFFDlg::Step()
 {
     if (m_bInStep)

@@ -2,6 +2,9 @@
 // Dialog 21 "Real Time Fit Factor Display": measures the ambient concentration, then shows a fit
 // factor a second from the mask readings for 300 seconds, then measures the ambient again. For
 // training only.
+#include <memory>
+
+#include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CAmbrixState;
@@ -31,7 +34,7 @@ public:
     CString m_strN95Status;
 
     CAmbrixState* m_pState = nullptr;
-    CInstrumentControl* m_pInstrument = nullptr;
+    std::shared_ptr<CInstrumentControl> m_pInstrument;
     CFitTestOptions* m_pOptions = nullptr;
     int m_nState = kStarting;
     BOOL m_bRunning = FALSE;
@@ -80,4 +83,5 @@ private:
 
     CInstrumentHost* m_pHost;
     BOOL m_bInStep = FALSE;
+    std::shared_ptr<CFont> m_statusFont;  // the frame's bold font the status shows
 };

@@ -103,7 +103,6 @@ BOOL InRange(const CString& text, int low, int high)
     const int value = std::atoi(text);
     return !text.IsEmpty() && value >= low && value <= high;
 }
-CString IniPath() { return CAppHost::Get().GetIniPath(); }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CStandAloneSettingsDlg, CDialog)
@@ -161,7 +160,7 @@ BOOL CStandAloneSettingsDlg::OnInitDialog()
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_PROTOCOL_LIST));
     list->EnableWindow(FALSE);
     char stored[256] = {};
-    GetPrivateProfileString(kSection, "PROTO_NAME", "", stored, sizeof stored, IniPath());
+    GetPrivateProfileString(kSection, "PROTO_NAME", "", stored, sizeof stored, CAppHost::Get().GetIniPath());
     if (m_pProtocolMgr) {
         for (const CString& name : m_pProtocolMgr->GetNameList())
             list->AddString(name);
@@ -210,7 +209,7 @@ void CStandAloneSettingsDlg::OnSelectProtocol()
     if (list->GetCurSel() < 0)
         return;
     list->GetLBText(list->GetCurSel(), m_strProtocolName);
-    WritePrivateProfileString(kSection, "PROTO_NAME", m_strProtocolName, IniPath());
+    WritePrivateProfileString(kSection, "PROTO_NAME", m_strProtocolName, CAppHost::Get().GetIniPath());
     if (m_pProtocolMgr)
         m_pProtocolMgr->GetProtocolData(m_strProtocolName);
     LoadProtocol();
@@ -357,7 +356,7 @@ BOOL CStandAloneSettingsDlg::SendTime(const CString& text, int low, int high, BO
         AfxMessageBox(rangeMessage);
         return FALSE;
     }
-    if (!(m_pInstrument->*setter)(std::atoi(text))) {
+    if (!((*m_pInstrument).*setter)(std::atoi(text))) {
         AfxMessageBox(failMessage);
         return FALSE;
     }

@@ -2,6 +2,8 @@
 // Dialog 39: the settings an older instrument uses when it tests on its own (mask sample time of 12
 // exercises, the purge and sample times, the pass levels of 11 locations), taken from a protocol,
 // from the instrument or from the factory defaults, and sent with the older family's setters.
+#include <memory>
+
 #include "platform/ui/Afxwin.h"
 
 class CAmbrixState;
@@ -39,7 +41,7 @@ public:
     CString m_strProtocolName;
     int m_nSource = kInstrumentSource;
 
-    CInstrumentControl* m_pInstrument = nullptr;
+    std::shared_ptr<CInstrumentControl> m_pInstrument;
     CAmbrixState* m_pState = nullptr;
     CProtocolDataManager* m_pProtocolMgr = nullptr;
     TY_PROTOCOL* m_pProtocol = nullptr;

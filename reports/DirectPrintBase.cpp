@@ -50,9 +50,10 @@ BOOL CDirectPrintBase::CreateReportWindow(CReportGrid& grid)
     if (!Create(IDD, nullptr))
         return FALSE;
     CFrameHost* frame = CFrameHost::Get();
-    if (CFont* bold = frame ? frame->GetBoldFont(20) : nullptr) {
-        SetFont(bold);
-        GetDlgItem(IDC_GRID)->SetFont(bold);
+    m_boldFont = frame ? frame->GetBoldFont(20) : nullptr;
+    if (m_boldFont) {
+        SetFont(m_boldFont.get());
+        GetDlgItem(IDC_GRID)->SetFont(m_boldFont.get());
     }
     return grid.AttachToDialogItem(this, IDC_GRID);
 }

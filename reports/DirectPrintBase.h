@@ -43,6 +43,8 @@ protected:
     void PrintPage(CDC* pDC, CPrintInfo* pInfo);
     void EndPrinting(CDC* pDC, CPrintInfo* pInfo);
 
+    // The frame's bold font the window and its grid show; made before the grid and gone after it.
+    std::shared_ptr<CFont> m_boldFont;
     CReportGrid m_wndGrid;
     std::unique_ptr<CReportGrid> m_pGrid;
     BOOL m_bPrintHeadings = FALSE;

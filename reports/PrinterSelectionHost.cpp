@@ -1,22 +1,26 @@
 #include "reports/PrinterSelectionHost.h"
 
+#include "core/MissingHost.h"
+
 namespace {
-class NoHost : public CPrinterSelectionHost {
+// What a release build goes on with when no application registered: no printer configurations.
+class CNoPrinterSelectionHost : public CPrinterSelectionHost {
 public:
     TY_PRINTER_CONFIG* GetPrinterConfig(int) override { return nullptr; }
 };
 
-CPrinterSelectionHost*& Registered()
-{
-    static CPrinterSelectionHost* host = nullptr;
-    return host;
-}
+CPrinterSelectionHost* g_host = nullptr;
 }  // namespace
 
 CPrinterSelectionHost& CPrinterSelectionHost::Get()
 {
-    static NoHost none;
-    return Registered() ? *Registered() : none;
+    return RegisteredHostOr<CNoPrinterSelectionHost>(g_host, "printer selection host (CPrinterSelectionHost)");
 }
 
-void CPrinterSelectionHost::Set(CPrinterSelectionHost* host) { Registered() = host; }
+void CPrinterSelectionHost::Set(CPrinterSelectionHost* host) { g_host = host; }
+
+void CPrinterSelectionHost::Forget(CPrinterSelectionHost* host)
+{
+    if (g_host == host)
+        g_host = nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // What the printer selection takes from the application: its two printer configurations (the main
-// INI file comes from the application host). The application registers itself when it is made.
+// INI file comes from the application host). The application registers itself when it is made;
+// asking before is a wiring fault.
 #include "reports/PrinterConfig.h"
 
 class CPrinterSelectionHost {
@@ -11,7 +12,9 @@ public:
     // the application created them.
     virtual TY_PRINTER_CONFIG* GetPrinterConfig(int nWhich) = 0;
 
-    // The registered host; one without configurations when none is registered.
+    // The registered host; see ReportMissingHost (core/MissingHost.h) for none.
     static CPrinterSelectionHost& Get();
     static void Set(CPrinterSelectionHost* host);
+    // Unregisters the host when it is the registered one.
+    static void Forget(CPrinterSelectionHost* host);
 };

@@ -3,6 +3,7 @@
 // definitions in the report INI, lets the operator modify, create, delete, view and print them, and
 // holds the report currently loaded (its statement, column order and titles, language labels and
 // index), which the report view, the report grid and the direct printers read.
+// Its built-in reports are in ReportDlgBuiltIn.cpp.
 #include <utility>
 #include <vector>
 

@@ -4,6 +4,7 @@
 // in the report dialog: title, heading rows, fixed labels, fonts and sizes. The report view and the
 // direct printers write the values into the laid-out cells. A window-less instance holds a report
 // query: it counts the query's records on the main frame's report source.
+// The fit-test card layout is in ReportGridCard.cpp.
 #include <memory>
 #include <vector>
 

@@ -1,9 +1,3 @@
 #include "reports/ReportHost.h"
 
-namespace {
-CReportHost* g_host = nullptr;
-}
-
-CReportHost* CReportHost::Get() { return g_host; }
-
-void CReportHost::Set(CReportHost* host) { g_host = host; }
+CReportHost* CReportHost::Get() { return dynamic_cast<CReportHost*>(&CDatabaseHost::Get()); }

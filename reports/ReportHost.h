@@ -1,35 +1,23 @@
 #pragma once
 // CReportHost: what the Report dialog, the report wizard, the report grid and the report view take
-// from the main frame: the query manager, the data managers and global options, the report dialog
-// object, the language file, the UI mode and toolbars, the report data source, the card record and
-// the rebuilding of the frame's objects. The shared
-// connection and the active database come through CDatabaseHost, the INI files through CAppHost. The
-// main frame registers itself when it is made; without one there is no report host.
+// from the main frame beyond the managers, options and current records of CDataManagerHost: the query
+// manager, the report dialog object, the language file, the UI mode and toolbars, the report data
+// source, the card record and the rebuilding of the frame's objects. The INI files come through
+// CAppHost. The frame registers itself as the database host; without a report host there is none.
+#include "database/DataManagerHost.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
-class CFitTestDataManager;
-class CFitTestOptions;
-class CPeopleDataManager;
-class CProtocolDataManager;
 class CQueryManager;
 class CReportDlg;
-class CRespDataManager;
 class CSheetOdbcDataSource;
 struct TY_FTCARD;
 
-class CReportHost {
+class CReportHost : public virtual CDataManagerHost {
 public:
-    virtual ~CReportHost() = default;
-
     virtual CQueryManager* GetQueryManager() = 0;
     // The long-lived report dialog object, whose loaded report the wizard steps read.
     virtual CReportDlg* GetReportDlg() = 0;
-    virtual CPeopleDataManager* GetPeopleManager() const = 0;
-    virtual CRespDataManager* GetRespManager() const = 0;
-    virtual CProtocolDataManager* GetProtocolManager() const = 0;
-    virtual CFitTestDataManager* GetFitTestManager() const = 0;
-    virtual CFitTestOptions* GetFitTestOptions() const = 0;
 
     // The language file of the single fit-test report; read from [SelLangIni] FileName1 when none is set.
     virtual CString GetLanguageFileName() = 0;
@@ -57,7 +45,6 @@ public:
     // Rebuilds the frame's long-lived objects after another database became active.
     virtual int InitFrameObjects() = 0;
 
-    // The registered frame; null when there is none.
+    // The registered database host; none when it is not a report host.
     static CReportHost* Get();
-    static void Set(CReportHost* host);
 };

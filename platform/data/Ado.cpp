@@ -67,39 +67,55 @@ FieldInfo Describe(const CString& name, const CEngineColumn& column, bool updata
     return info;
 }
 
-// A stored value (field i of a row) as the field's variant.
-_variant_t ToVariant(const CEngineRow& row, size_t i, DataTypeEnum type)
+// A stored value (field i of a row) into the field's variant, in place: a text takes the room the
+// variant has.
+void Assign(_variant_t& out, const CEngineRow& row, size_t i, DataTypeEnum type)
 {
+    if (out.vt != VT_EMPTY) out.Clear();
     if (row.IsNull(i)) {
-        _variant_t null;
-        null.vt = VT_NULL;
-        return null;
+        out.vt = VT_NULL;
+        return;
     }
     const std::string_view view = row.View(i);
-    if (type == adVarWChar || type == adLongVarWChar) return _variant_t(_bstr_t(CString(view)));
+    if (type == adVarWChar || type == adLongVarWChar) {
+        out.vt = VT_BSTR;
+        out.bstrVal.Assign(view);
+        return;
+    }
+    if (type == adDate && view.size() == 19 && view[4] == '-' && view[13] == ':') {
+        out = _variant_t(VariantDateFromStored(view), VT_DATE);
+        return;
+    }
     const std::string text(view);
     const double number = std::atof(text.c_str());
     switch (type) {
-    case adSmallInt: return _variant_t(static_cast<short>(std::atol(text.c_str())));
-    case adInteger: return _variant_t(static_cast<long>(std::atoll(text.c_str())));
-    case adBigInt: return _variant_t(static_cast<LONGLONG>(std::atoll(text.c_str())));
-    case adUnsignedTinyInt: return _variant_t(static_cast<BYTE>(std::atoi(text.c_str())));
-    case adSingle: return _variant_t(static_cast<float>(number));
-    case adDouble: return _variant_t(number);
-    case adBoolean: return _variant_t(number != 0);
+    case adSmallInt: out = _variant_t(static_cast<short>(std::atol(text.c_str()))); break;
+    case adInteger: out = _variant_t(static_cast<long>(std::atoll(text.c_str()))); break;
+    case adBigInt: out = _variant_t(static_cast<LONGLONG>(std::atoll(text.c_str()))); break;
+    case adUnsignedTinyInt: out = _variant_t(static_cast<BYTE>(std::atoi(text.c_str()))); break;
+    case adSingle: out = _variant_t(static_cast<float>(number)); break;
+    case adDouble: out = _variant_t(number); break;
+    case adBoolean: out = _variant_t(number != 0); break;
     case adCurrency: {
         CY cy;
         cy.int64 = std::llround(number * 10000.0);
-        return _variant_t(cy);
+        out = _variant_t(cy);
+        break;
     }
     case adDate: {
-        if (text.size() == 19 && text[4] == '-' && text[13] == ':') return _variant_t(VariantDateFromStored(text), VT_DATE);
         const std::string stored = CJetSql::StoredDate(text);
-        if (stored.empty()) return _variant_t(text.c_str());
-        return _variant_t(VariantDateFromStored(stored), VT_DATE);
+        out = stored.empty() ? _variant_t(text.c_str()) : _variant_t(VariantDateFromStored(stored), VT_DATE);
+        break;
     }
-    default: return _variant_t(text.c_str());
+    default: out = _variant_t(text.c_str());
     }
+}
+
+_variant_t ToVariant(const CEngineRow& row, size_t i, DataTypeEnum type)
+{
+    _variant_t value;
+    Assign(value, row, i, type);
+    return value;
 }
 
 // A variant as the value stored in a field of the type; throws _com_error when it does not convert.
@@ -635,7 +651,7 @@ _variant_t _Recordset::GetRows(long rowCount, const _variant_t& start, const _va
         // A row deleted meanwhile is not given: its values stay empty.
         rows.Visit(first, count, [&](size_t r, const CEngineRow& row, size_t firstField) {
             _variant_t* element = &array.parray->data[r * fieldCount];
-            for (size_t f = 0; f < fieldCount; ++f) element[f] = ToVariant(row, firstField + f, rows.fields[f].type);
+            for (size_t f = 0; f < fieldCount; ++f) Assign(element[f], row, firstField + f, rows.fields[f].type);
         });
         rows.Go(static_cast<long>(first + count));
         return array;

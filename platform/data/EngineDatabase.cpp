@@ -477,6 +477,8 @@ CEngineResult CEngineDatabase::Query(const CString& jetSql)
     CJetSql::Translation translation = CJetSql::TranslateFull(jetSql, &catalog);
     CEngineResult result;
     WithExternal(translation.external, [&] { result = QueryNative(translation.sql); });
+    for (size_t c = 0; c < translation.dates.size() && c < result.declTypes.size(); ++c)
+        if (translation.dates[c] && result.declTypes[c].IsEmpty()) result.declTypes[c] = "DATETIME";
     return result;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/data/EngineKeyset.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "platform/data/JetSql.h"
 
@@ -16,6 +17,31 @@ std::string Placeholders(size_t count)
     std::string out = "(";
     for (size_t i = 0; i < count; ++i) out += i ? ",?" : "?";
     return out + ")";
+}
+
+// Keys into rising order: a statement without ORDER BY shows the table's rows in the order they are
+// stored, and a page of neighbours is then read from neighbouring pages of the file. The engine
+// gives them in the order of the index it scans. Row identities are dense: a bit for each one in
+// their range, walked once, sorts them in linear time; sparse ones are sorted by comparison.
+void SortKeys(std::vector<long long>& keys)
+{
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    const unsigned long long least = static_cast<unsigned long long>(*low);
+    const unsigned long long range = static_cast<unsigned long long>(*high) - least;
+    if (range / 16 > keys.size()) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<std::uint64_t> present(range / 64 + 1, 0);
+    for (long long key : keys) {
+        const unsigned long long at = static_cast<unsigned long long>(key) - least;
+        present[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    size_t out = 0;
+    for (size_t word = 0; word < present.size(); ++word)
+        for (std::uint64_t bits = present[word]; bits; bits &= bits - 1)
+            keys[out++] = static_cast<long long>(least + word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
 }
 
 }  // namespace
@@ -54,10 +80,7 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     for (const Column& column : keyset->m_columns) list += ", " + CJetSql::Identifier(column.name.str());
     keyset->m_select = "SELECT rowid" + list + " FROM " + CJetSql::Identifier(table.str()) + " WHERE rowid IN ";
 
-    if (single->top >= 0) {
-        const double share = single->percent ? std::ceil(keyset->m_keys.size() * single->top / 100.0) : single->top;
-        if (share < keyset->m_keys.size()) keyset->m_keys.resize(static_cast<size_t>(share));
-    }
+    if (!single->ordered) SortKeys(keyset->m_keys);
     keyset->m_ascending = std::is_sorted(keyset->m_keys.begin(), keyset->m_keys.end());
     return keyset;
 }

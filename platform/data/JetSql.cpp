@@ -366,6 +366,9 @@ public:
         bool expressions = false;
         std::string top;
         bool percent = false;
+        bool distinct = false;
+        bool selectList = false;  // in the first select list of the whole statement
+        size_t fromAt = std::string::npos, orderAt = std::string::npos;  // where FROM and ORDER BY begin in out
         while (m_i < m_t.size()) {
             const Token& tok = m_t[m_i];
             if (Is(m_t, m_i, ")")) {
@@ -375,10 +378,15 @@ public:
             if (Is(m_t, m_i, ";")) Syntax("Characters found after end of SQL statement.");
             const std::string w = tok.kind == Kind::Word ? tok.raw : "";
             if (w == "SELECT") {
+                selectList = !inner && !m_listed;
+                m_listed = true;
                 Emit(out, "SELECT");
                 ++m_i;
                 while (Is(m_t, m_i, "DISTINCT") || Is(m_t, m_i, "DISTINCTROW") || Is(m_t, m_i, "ALL")) {
-                    if (Is(m_t, m_i, "DISTINCT")) Emit(out, "DISTINCT");
+                    if (Is(m_t, m_i, "DISTINCT")) {
+                        Emit(out, "DISTINCT");
+                        distinct = true;
+                    }
                     ++m_i;
                 }
                 if (Is(m_t, m_i, "TOP")) {
@@ -404,6 +412,8 @@ public:
                 continue;
             }
             if (w == "FROM" || w == "JOIN" || w == "INTO" || w == "UPDATE" || w == "TABLE") {
+                selectList = false;
+                if (w == "FROM" && fromAt == std::string::npos) fromAt = out.size();
                 Emit(out, w);
                 ++m_i;
                 expressions = false;
@@ -426,6 +436,7 @@ public:
                 w == "INNER" || w == "LEFT" || w == "RIGHT" || w == "OUTER" || w == "INSERT" || w == "DELETE" ||
                 w == "ALL") && !(call && (w == "LEFT" || w == "RIGHT"))) {
                 if (w == "UNION" && !top.empty()) Syntax();  // a TOP of a part of a union is not kept
+                if (w == "ORDER") orderAt = out.size();
                 Emit(out, w);
                 ++m_i;
                 if (w == "AS" && m_i < m_t.size()) Emit(out, Alias());
@@ -444,7 +455,16 @@ public:
                 continue;
             }
             if (expressions) {
-                Emit(out, Expression().sql);
+                const Expr item = Expression();
+                if (selectList) {
+                    if (!item.sql.empty() && item.sql.back() == '*') {  // the columns behind * are not known here
+                        m_dates.clear();
+                        selectList = false;
+                    } else {
+                        m_dates.push_back(item.type == Expr::Type::Date);
+                    }
+                }
+                Emit(out, item.sql);
                 if (m_i < m_t.size() && (m_t[m_i].kind == Kind::Name || m_t[m_i].kind == Kind::Text ||
                                          m_t[m_i].kind == Kind::Date || IsNumberWord(m_t[m_i]) ||
                                          (m_t[m_i].kind == Kind::Word && !IsClauseWord(m_t[m_i].raw) &&
@@ -455,9 +475,18 @@ public:
             Emit(out, tok.kind == Kind::Name ? tok.text : tok.text);
             ++m_i;
         }
-        if (!top.empty()) out += Limit(out, top, percent);
-        return out;
+        if (top.empty()) return out;
+        std::string count = percent ? Share(out, top) : top;
+        // TOP does not choose between equal values: the rows that tie with the last one in the ORDER BY
+        // come along, as many as rank within the count.
+        if (orderAt != std::string::npos && fromAt != std::string::npos && fromAt < orderAt && !distinct)
+            count = "(SELECT COUNT(*) FROM (SELECT RANK() OVER (" + out.substr(orderAt + 1) + ") AS tav_rank " +
+                    out.substr(fromAt + 1, orderAt - fromAt - 1) + ") WHERE tav_rank <= " + count + ")";
+        return out + " LIMIT " + count;
     }
+
+    // Per column of the statement's result: whether its value is a date that an expression makes.
+    const std::vector<bool>& Dates() const { return m_dates; }
 
     size_t Position() const { return m_i; }
     void Seek(size_t i) { m_i = i; }
@@ -546,11 +575,10 @@ private:
         }
     }
 
-    static std::string Limit(const std::string& select, const std::string& top, bool percent)
+    // The rows of TOP n PERCENT: Jet rounds a share of the rows up to the next whole row.
+    static std::string Share(const std::string& select, const std::string& top)
     {
-        if (!percent) return " LIMIT " + top;
-        // Jet rounds a share of the rows up to the next whole row.
-        return " LIMIT (SELECT CAST((COUNT(*) * " + top + " + 99.999999) / 100 AS INTEGER) FROM (" + select + "))";
+        return "(SELECT CAST((COUNT(*) * " + top + " + 99.999999) / 100 AS INTEGER) FROM (" + select + "))";
     }
 
     // Tables the statement names, with their aliases, for the type of a column in a comparison.
@@ -790,7 +818,10 @@ private:
             throw CEngineError("Wrong number of arguments used with function in query expression '" + name + "'.", "42000");
         std::string out = std::string(function->engine) + "(" + (distinct ? "DISTINCT " : "");
         for (size_t k = 0; k < args.size(); ++k) out += (k ? ", " : "") + args[k];
-        return Make(out + ")");
+        Expr call = Make(out + ")");
+        for (const char* dated : {"NOW", "DATE", "TIME", "DATEADD", "DATEVALUE", "CDATE"})
+            if (name == dated) call.type = Expr::Type::Date;
+        return call;
     }
 
     Expr Primary()
@@ -894,6 +925,8 @@ private:
     std::vector<CString>* m_external;
     std::vector<std::pair<std::string, std::string>> m_tables;
     size_t m_i = 0;
+    bool m_listed = false;        // the first select list was met
+    std::vector<bool> m_dates;    // its columns that are dates made by an expression
 };
 
 // The statement's verb is Jet's; anything the storage engine alone knows is refused.
@@ -993,6 +1026,7 @@ CJetSql::Translation CJetSql::TranslateFull(const CString& jet, const ColumnKind
         throw CEngineError("This kind of statement is not supported by this database engine.", "42000");
     Translator translator(t, catalog, &translation.external);
     translation.sql = translator.Statement();
+    translation.dates = translator.Dates();
     return translation;
 }
 
@@ -1010,14 +1044,12 @@ std::optional<CJetSql::SingleTable> CJetSql::ParseSingleTable(const CString& jet
     SingleTable single;
     size_t i = 1;
     if (Is(t, i, "DISTINCTROW") || Is(t, i, "ALL")) ++i;
+    const size_t topAt = i;
     if (Is(t, i, "TOP") && i + 1 < t.size() && IsNumberWord(t[i + 1])) {
-        single.top = std::atof(t[i + 1].text.c_str());
         i += 2;
-        if (Is(t, i, "PERCENT")) {
-            single.percent = true;
-            ++i;
-        }
+        if (Is(t, i, "PERCENT")) ++i;
     }
+    const size_t topEnd = i;
     // The select list: * or plain names of the table's columns.
     bool all = false;
     for (bool first = true; !Is(t, i, "FROM"); first = false) {
@@ -1064,16 +1096,23 @@ std::optional<CJetSql::SingleTable> CJetSql::ParseSingleTable(const CString& jet
     if (single.table.rfind(";", 0) == 0) return std::nullopt;
     size_t rest = from + 2;
     if (IsName(t, rest) && !IsClauseWord(t[rest].raw) && t[rest].raw != "WHERE") ++rest;  // alias
+    int depth = 0;
     for (size_t k = rest; k < t.size(); ++k) {
         if (Is(t, k, "GROUP") || Is(t, k, "HAVING") || Is(t, k, "UNION") || Is(t, k, "JOIN") || Is(t, k, "DISTINCT"))
             return std::nullopt;
         if (k == rest && !(Is(t, k, "WHERE") || Is(t, k, "ORDER"))) return std::nullopt;
+        depth += Is(t, k, "(") ? 1 : Is(t, k, ")") ? -1 : 0;
+        if (depth == 0 && Is(t, k, "ORDER")) single.ordered = true;
     }
-    // The rows' identities in the statement's order.
+    // The rows' identities in the statement's order, TOP included; the first rows of a TOP without
+    // ORDER BY are the first ones stored.
     std::vector<Token> keys;
     keys.push_back({Kind::Word, "SELECT", "SELECT"});
+    keys.insert(keys.end(), t.begin() + static_cast<long>(topAt), t.begin() + static_cast<long>(topEnd));
     keys.push_back({Kind::Word, "rowid", "ROWID"});
     keys.insert(keys.end(), t.begin() + static_cast<long>(from), t.end());
+    if (topEnd > topAt && !single.ordered)
+        for (const char* word : {"ORDER", "BY", "rowid"}) keys.push_back({Kind::Word, word, Upper(word)});
     std::vector<CString> external;
     Translator translator(keys, catalog, &external);
     single.keySql = translator.Statement();

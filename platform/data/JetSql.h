@@ -27,6 +27,7 @@ public:
         std::string sql;
         std::vector<CString> external;  // files the statement reaches, to attach as tav_ext0, tav_ext1, ...
         bool ddl = false;               // changes the schema: affects no records
+        std::vector<bool> dates;        // per result column: a date made by an expression (Now, DateAdd, ...)
     };
     // One Jet statement in the engine's SQL: only Jet's verbs; date literals, [names], "texts", the
     // operators and functions of the dialect, LIKE patterns, TOP n [PERCENT], DELETE *, TEXT(n)/DATETIME
@@ -42,8 +43,7 @@ public:
         std::string table;
         std::vector<std::string> columns;  // empty: all
         std::string keySql;
-        double top = -1;  // TOP n: at most n rows (n percent of them with percent)
-        bool percent = false;
+        bool ordered = false;  // ORDER BY: keySql gives the keys in the statement's order
     };
     static std::optional<SingleTable> ParseSingleTable(const CString& jet, const ColumnKinds* catalog);
     // The stored form of a date literal's text (#...#): mm/dd/yyyy, yyyy-mm-dd, dd-Mon-yyyy, each with

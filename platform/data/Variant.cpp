@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "platform/data/ComError.h"
 #include "platform/data/JetSql.h"
@@ -69,10 +70,30 @@ std::string DateTextOf(DATE date)
 
 }  // namespace
 
-DATE VariantDateFromStored(const std::string& stored)
+namespace {
+
+// The digits of text[at, at + count), or -1 when one is not a digit.
+int Digits(std::string_view text, size_t at, size_t count)
+{
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+DATE VariantDateFromStored(std::string_view stored)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(stored.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) Mismatch();
+    // The stored form "YYYY-MM-DD HH:MM:SS" is read directly; any other through the general reading.
+    const bool plain = stored.size() == 19 && stored[4] == '-' && stored[7] == '-' && stored[10] == ' ' &&
+                       stored[13] == ':' && stored[16] == ':' && (y = Digits(stored, 0, 4)) >= 0 &&
+                       (mo = Digits(stored, 5, 2)) >= 0 && (d = Digits(stored, 8, 2)) >= 0 &&
+                       (h = Digits(stored, 11, 2)) >= 0 && (mi = Digits(stored, 14, 2)) >= 0 && (s = Digits(stored, 17, 2)) >= 0;
+    if (!plain && std::sscanf(std::string(stored).c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) Mismatch();
     const double days = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - kOleEpoch);
     const double time = (h * 3600 + mi * 60 + s) / 86400.0;
     return days >= 0 ? days + time : days - time;  // before 1899-12-30 the time still counts away from it

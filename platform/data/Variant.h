@@ -3,6 +3,7 @@
 // texts, booleans, errors and 2-D arrays of values), _bstr_t and the SAFEARRAY functions.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -67,6 +68,9 @@ public:
     _bstr_t(const char* text) : m_text(text) {}
     _bstr_t(const CString& text) : m_text(text) {}
     _bstr_t(const std::string& text) : m_text(text) {}
+
+    // Takes the text in place, reusing this one's room.
+    void Assign(std::string_view text) { m_text.str().assign(text); }
 
     operator const char*() const { return m_text.c_str(); }
     operator CString() const { return m_text; }
@@ -163,5 +167,5 @@ HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value);
 HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value);
 
 // Dates: a variant date from a stored "YYYY-MM-DD HH:MM:SS" text and back.
-DATE VariantDateFromStored(const std::string& stored);
+DATE VariantDateFromStored(std::string_view stored);
 std::string VariantDateToStored(DATE date);

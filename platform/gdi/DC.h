@@ -2,6 +2,7 @@
 // CDC: a device context. It keeps the selected pen, brush, font and bitmap, the colours, the
 // background mode, the mapping mode and the clip rectangle, turns logical units into device
 // pixels and lays out text; its backend draws on a widget, an image, a printer or a record.
+// The printer creation and print jobs are in DCPrinting.cpp.
 #include <memory>
 #include <optional>
 #include <vector>

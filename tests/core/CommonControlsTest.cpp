@@ -1,4 +1,5 @@
 // The labelled progress bar, the hyperlink static, the About box and the frame's bold fonts.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -227,28 +228,33 @@ TEST_F(CommonControlsTest, AboutCommandOpensTheAboutBox)
     EXPECT_EQ(shell.files[0], CAboutDlg::kUpdatePage);
 }
 
-TEST_F(CommonControlsTest, BoldFontIsKeptPerHeightAndTheWaitBoxUsesIt)
+// A window keeps the font it shows; the font goes with the last window that shows it, not with the
+// frame.
+TEST_F(CommonControlsTest, BoldFontIsKeptPerHeightAndLivesAsLongAsAWindowShowsIt)
 {
-    CFont* twenty = frame->GetBoldFont(20);
-    EXPECT_EQ(frame->GetBoldFont(20), twenty);
+    std::weak_ptr<CFont> twenty = frame->GetBoldFont(20);
+    EXPECT_EQ(frame->GetBoldFont(20), twenty.lock());
     LOGFONT logFont;
-    ASSERT_TRUE(twenty->GetLogFont(&logFont));
+    ASSERT_TRUE(twenty.lock()->GetLogFont(&logFont));
     EXPECT_EQ(logFont.lfHeight, 20);
     EXPECT_EQ(logFont.lfWeight, FW_BOLD);
     EXPECT_STREQ(logFont.lfFaceName, "Arial");
-    CFont* seventy = frame->GetBoldFont(70);
-    EXPECT_NE(seventy, twenty);
-    LOGFONT kept;
-    EXPECT_TRUE(twenty->GetLogFont(&kept)) << "the font made before stays usable";
 
-    CWaitDlg wait;
-    wait.Show("Please wait for Ambrix settings...");
-    EXPECT_EQ(wait.m_pFont, frame->GetBoldFont(20));
-    QWidget* text = wait.GetDlgItem(CWaitDlg::IDC_WAIT_TEXT)->m_hWnd;
+    auto wait = std::make_unique<CWaitDlg>();
+    wait->Show("Please wait for Ambrix settings...");
+    EXPECT_EQ(wait->m_pFont, twenty.lock());
+    QWidget* text = wait->GetDlgItem(CWaitDlg::IDC_WAIT_TEXT)->m_hWnd;
     EXPECT_EQ(text->font().weight(), QFont::Bold);
     EXPECT_EQ(QFontInfo(text->font()).family(), "Liberation Sans");
-    wait.m_hWnd->grab().save(QString::fromUtf8(TAVOLEN_BINARY_DIR) + "/tavolen3-wait-box.png");
-    wait.Close();
+    wait->m_hWnd->grab().save(QString::fromUtf8(TAVOLEN_BINARY_DIR) + "/tavolen3-wait-box.png");
+
+    const std::shared_ptr<CFont> seventy = frame->GetBoldFont(70);
+    EXPECT_NE(seventy, twenty.lock());
+    ASSERT_FALSE(twenty.expired()) << "the wait box still shows the font made before";
+    EXPECT_EQ(wait->GetDlgItem(CWaitDlg::IDC_WAIT_TEXT)->GetFont(), twenty.lock().get());
+    wait->Close();
+    wait.reset();
+    EXPECT_TRUE(twenty.expired()) << "nothing shows it any more";
 }
 
 TEST_F(CommonControlsTest, AboutBoxScreenshot)

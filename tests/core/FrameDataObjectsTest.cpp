@@ -43,7 +43,7 @@ struct FrameDataObjectsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        if (CDataManagerHost::Get() == frame) Close();
+        if (CDatabaseHost::Registered() == static_cast<CDatabaseHost*>(frame)) Close();
     }
 
     CString Copy(const char* name)
@@ -188,7 +188,7 @@ TEST_F(FrameDataObjectsTest, RebuildingAndTeardownReplaceAndDeleteEveryOwnedObje
 
     // The frame's close goes through DestroyOwnedObjects again and unregisters it as the host.
     Close();
-    EXPECT_EQ(CDataManagerHost::Get(), nullptr);
+    EXPECT_EQ(CDatabaseHost::Registered(), nullptr);
 }
 
 // The global options through the frame's command 370: changed labels go into the active database's

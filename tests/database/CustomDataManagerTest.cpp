@@ -52,7 +52,7 @@ TEST_F(CustomDataManagerTest, ATableWithoutItsRowGivesTheDefaultsAndGetsTheRowOn
     EXPECT_EQ(IniLabels(), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_FALSE(CCustomDataManager().UpdateCurrentEntry(nullptr));
     EXPECT_TRUE(host->messages.empty());
-    EXPECT_FALSE(host->db.IsOpen());
+    EXPECT_FALSE(host->m_db.IsOpen());
 }
 
 TEST_F(CustomDataManagerTest, AWriteProtectedTableIsReported)

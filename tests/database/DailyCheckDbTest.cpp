@@ -46,7 +46,7 @@ TEST_F(DailyCheckDbTest, StoresChecksAndReadsColumnsInSerialAndDateOrder)
     EXPECT_TRUE(Store("A100", 5));
     EXPECT_TRUE(Store("A100", 1));
     EXPECT_TRUE(Store("A100", 1));  // two checks of one day are two rows
-    EXPECT_FALSE(host->db.IsOpen());
+    EXPECT_FALSE(host->m_db.IsOpen());
     EXPECT_EQ(Column("DATE"), (std::vector<CString>{"01.03.2026", "01.03.2026", "05.03.2026", "02.03.2026"}));
     EXPECT_EQ(Column("SERIALNO"), (std::vector<CString>{"A100", "A100", "A100", "B200"}));
     EXPECT_EQ(Column("N95VANT"), (std::vector<CString>{"N", "N", "N", "Y"}));
@@ -71,7 +71,7 @@ TEST_F(DailyCheckDbTest, AWriteProtectedTableStoresNothingAndLeavesTheMessageToT
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     EXPECT_FALSE(Store("A100", 1));
     EXPECT_TRUE(host->messages.empty());
-    EXPECT_FALSE(host->db.IsOpen());
+    EXPECT_FALSE(host->m_db.IsOpen());
 }
 
 TEST_F(DailyCheckDbTest, ADatabaseErrorShowsItsBox)

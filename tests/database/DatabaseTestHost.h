@@ -1,52 +1,38 @@
 #pragma once
-// The main frame's part for the tests of the database layer: the shared connection on the data
-// source "Tavolen3Data" registered for a file, the options' date format and labels, the main INI,
+// The frame for the tests of the database layer: the shared connection on the data source
+// "Tavolen3Data" registered for a file, dates day first with dots, four custom labels, the main INI,
 // and a record of every message box shown.
 #include <string>
 #include <vector>
 
 #include "core/Constants.h"
-#include "database/DatabaseHost.h"
-#include "platform/data/Afxdb.h"
 #include "platform/ui/AfxConst.h"
 #include "platform/ui/UiHooks.h"
+#include "tests/support/RecordingHost.h"
 
-class DatabaseTestHost : public CDatabaseHost {
+class DatabaseTestHost : public RecordingHost {
 public:
-    DatabaseTestHost(const std::string& path, const std::string& iniPath) : m_iniPath(iniPath.c_str())
+    DatabaseTestHost(const std::string& path, const std::string& iniPath) : RecordingHost(path, iniPath.c_str())
     {
         std::string attributes = std::string("DSN=") + ACTIVE_DSN_NAME + ";DBQ=" + path + ";Description=Ambrix Database";
         SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", attributes.c_str());
-        CDatabaseHost::Set(this);
+        m_labels[0] = "BADGE";
+        m_labels[1] = "SHIFT";
+        m_labels[2] = "DEPT";
+        m_labels[3] = "TRADE";
         tav::ui::SetMessageBoxHook([this](const tav::ui::MessageBoxRequest& box) {
             messages.push_back(box.text.str());
             return IDOK;
         });
     }
-    ~DatabaseTestHost() override
-    {
-        tav::ui::SetMessageBoxHook(nullptr);
-        CDatabaseHost::Set(nullptr);
-    }
+    ~DatabaseTestHost() override { tav::ui::SetMessageBoxHook(nullptr); }
 
     CDatabase* GetDatabase() override
     {
-        if (!db.IsOpen()) db.Open(ACTIVE_DSN_NAME, FALSE, FALSE, "ODBC;", TRUE);
-        return &db;
-    }
-    int CloseDatabase() override
-    {
-        db.Close();
-        return 1;
+        if (!m_db.IsOpen()) m_db.Open(ACTIVE_DSN_NAME, FALSE, FALSE, "ODBC;", TRUE);
+        return &m_db;
     }
     CString FormatDate(const CTime& time) override { return time.Format("%d.%m.%Y"); }
-    CString GetCustomName(int number) override { return labels[number - 1]; }
-    CString GetIniPath() override { return m_iniPath; }
 
-    CDatabase db;
-    CString labels[4] = {"BADGE", "SHIFT", "DEPT", "TRADE"};
     std::vector<std::string> messages;
-
-private:
-    CString m_iniPath;
 };

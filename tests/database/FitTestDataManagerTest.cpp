@@ -30,7 +30,7 @@ protected:
     CString Cell(const char* column, const char* where = "")
     {
         CDatabase db;
-        db.OpenEx(("DBQ=" + m_host.m_path).c_str());
+        db.OpenEx(("DBQ=" + m_host.m_dbPath).c_str());
         CRecordset set(&db);
         set.Open(CRecordset::snapshot, CString("SELECT ") + column + " FROM Fittest " + where);
         CString value;
@@ -243,7 +243,7 @@ TEST_F(FitTestTest, PastDueListsTheNewestTestOfEachPersonAndRespirator)
 TEST_F(FitTestTest, PastDueListsDueDatesThatAreNoDatesAsTheyStand)
 {
     Store(FitTest("LAST", 2010, 3, 10, "HALF", "1"));  // due 2011-03-10
-    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_path) + " " +
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
                      tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) "
                                           "VALUES ('RAW', 'A', '1', 'HALF', '2026-03-03', '3/3/2027'), "
                                           "('FEB', 'B', '2', 'HALF', '2026-02-01', '2026-02-30 00:00:00'), "

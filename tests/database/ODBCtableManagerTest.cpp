@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/data/Afxdao.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/database/DatabaseTestHost.h"
 #include "tests/support/TempFolder.h"
 
@@ -101,7 +102,12 @@ TEST(StructureCheck, ReportsExactlyAsTheChecksSay)
 
 TEST(StructureCheck, WithoutAConnectionTheCheckFailsSilently)
 {
-    CODBCtableManager manager;  // no host: no active database
+    TempFolder folder;
+    struct NoActiveDatabase : RecordingHost {
+        using RecordingHost::RecordingHost;
+        CDatabase* GetDatabase() override { return nullptr; }
+    } frame{std::string(), folder.File("Tavolen.ini").c_str()};
+    CODBCtableManager manager;
     tav::ui::SetMessageBoxHook(nullptr);
     EXPECT_FALSE(manager.CheckTables());
     EXPECT_TRUE(manager.GetTableNames().empty());
@@ -115,7 +121,7 @@ TEST(TableManager, ListsTablesAndColumnsForTheReports)
     DatabaseTestHost host(path, folder.File("Tavolen.ini"));
     CODBCtableManager manager(host.GetDatabase());
     EXPECT_EQ(manager.GetTableNames(), (std::vector<CString>{"Daily", "Fittest", "People", "Protocol", "Respirat"}));
-    EXPECT_FALSE(host.db.IsOpen());  // each listing closes the shared connection
+    EXPECT_FALSE(host.m_db.IsOpen());  // each listing closes the shared connection
 
     manager.FetchColumnInfo("Fittest");
     std::vector<CString> expected;

@@ -11,6 +11,7 @@
 #include "platform/base/Profile.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/KillAtRandomMoments.h"
 
@@ -28,6 +29,8 @@ enum { IDC_RESTORE_DESTINATION = 1171, IDC_RESTORE_SOURCE = 1173, IDC_RESTORE = 
 
 struct BackupRestoreTest : ::testing::Test, CreateDatabaseFixture {
     CFitTestApp app;
+    // The frame, without an active database.
+    RecordingHost frame{std::string(), folder.File("Tavolen.ini").c_str()};
     tav::testing::UiDriver driver;
     std::string db;
 

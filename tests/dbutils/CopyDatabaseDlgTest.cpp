@@ -9,6 +9,7 @@
 #include "database/DatabaseHost.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 
 namespace {
@@ -134,19 +135,14 @@ enum {
     kBrowseDestination = 516, kCopy = 1124, kExit = 1123,
 };
 
-// Only the active database's path is asked of the frame.
-struct ActiveDatabaseHost : CDatabaseHost {
-    CString path;
+// Only the active database's path is asked of the frame: there is no shared connection.
+struct ActiveDatabaseHost : RecordingHost {
+    explicit ActiveDatabaseHost(const std::string& ini) : RecordingHost("", ini.c_str()) {}
     CDatabase* GetDatabase() override { return nullptr; }
-    int CloseDatabase() override { return 1; }
-    CString GetActiveDbPath() override { return path; }
-    CString FormatDate(const CTime&) override { return ""; }
-    CString GetCustomName(int) override { return ""; }
-    CString GetIniPath() override { return ""; }
 };
 
 struct CopyDialogTest : ::testing::Test, AppDatabaseFixture {
-    ActiveDatabaseHost host;
+    ActiveDatabaseHost host{folder.File("Tavolen.ini")};
     tav::testing::UiDriver driver;
     std::string source;
 
@@ -158,10 +154,8 @@ struct CopyDialogTest : ::testing::Test, AppDatabaseFixture {
         db.Execute("CREATE TABLE Notes (NOTE TEXT(20) NULL)");
         db.Execute("INSERT INTO Notes (NOTE) VALUES ('KEEP?')");
         db.Close();
-        host.path = source.c_str();
-        CDatabaseHost::Set(&host);
+        host.m_activePath = source.c_str();
     }
-    void TearDown() override { CDatabaseHost::Set(nullptr); }
     static void Run()
     {
         CCopyDatabaseDlg dialog;

@@ -12,6 +12,7 @@
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/ExportReaders.h"
 #include "tests/support/Files.h"
@@ -34,8 +35,8 @@ const char kCsvDone[] = "Database table was successfully exported to CSV file";
 const char kExcelDone[] = "Database table was successfully exported to Excel file";
 
 // The active database and the shared connection on it, opened when asked for, as the frame keeps them.
-struct SharedConnectionHost : CDatabaseHost {
-    CString path;
+struct SharedConnectionHost : RecordingHost {
+    explicit SharedConnectionHost(const std::string& ini) : RecordingHost("", ini.c_str()) {}
     std::unique_ptr<CDatabase> connection;
     int closes = 0;
 
@@ -43,7 +44,7 @@ struct SharedConnectionHost : CDatabaseHost {
     {
         if (!connection) {
             connection = std::make_unique<CDatabase>();
-            connection->OpenEx("DBQ=" + path);
+            connection->OpenEx("DBQ=" + m_activePath);
         }
         return connection.get();
     }
@@ -53,14 +54,10 @@ struct SharedConnectionHost : CDatabaseHost {
         connection.reset();
         return 1;
     }
-    CString GetActiveDbPath() override { return path; }
-    CString FormatDate(const CTime&) override { return ""; }
-    CString GetCustomName(int) override { return ""; }
-    CString GetIniPath() override { return ""; }
 };
 
 struct ExportDialogTest : ::testing::Test, AppDatabaseFixture {
-    SharedConnectionHost host;
+    SharedConnectionHost host{folder.File("Tavolen.ini")};
     tav::testing::UiDriver driver;
     // A folder whose name needs quoting in a statement.
     std::string dir = folder.File("it's [odd]");
@@ -69,10 +66,8 @@ struct ExportDialogTest : ::testing::Test, AppDatabaseFixture {
     void SetUp() override
     {
         source = FilledDatabase("it's [odd]/FIT.MDB");
-        host.path = source.c_str();
-        CDatabaseHost::Set(&host);
+        host.m_activePath = source.c_str();
     }
-    void TearDown() override { CDatabaseHost::Set(nullptr); }
     template <class TDialog>
     void Run()
     {
@@ -153,7 +148,7 @@ TEST_F(ExportDialogTest, RefusesMissingFieldsAndTheSourceAsDestination)
     EXPECT_EQ(DataTableCounts(source), (std::vector<std::string>{"Fittest=1", "People=1", "Respirat=1", "Daily=1"}));
     EXPECT_EQ(Ini("DBExportCSV", "Source"), "");
 
-    host.path = In("Gone.mdb").c_str();
+    host.m_activePath = In("Gone.mdb").c_str();
     driver.OnMessage("Source database not found.\r\nUse select database button to browse.", IDOK);
     driver.OnDialog(kCsvDialog).Expect(kCsvDestination, In("Gone_Fittest.csv").c_str()).Set(kCsvTable, "People").Click(kExport).Click(kExit);
     Run<CDBExportCSV>();
@@ -267,7 +262,7 @@ TEST_F(ExportDialogTest, AWorkbookOfAnotherProgramIsReplacedOnlyAfterOk)
         .Click(kExport)
         .Click(kExport)
         .Click(kExit);
-    host.path = source.c_str();
+    host.m_activePath = source.c_str();
     Run<CDBExportXCL>();
     const std::string sheets = SheetRows(other);
     EXPECT_EQ(sheets.substr(0, sheets.find('\n')), "[Respirat]") << sheets;

@@ -3,6 +3,9 @@
 // row deleted, appending, sorting, and writes the database refuses.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "platform/testing/UiDriver.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
+#include "grid/SheetTopHeading.h"
 #include "tools/delvane/DelvaneGrid.h"
 #include "tools/delvane/SheetAdoDataSource.h"
 
@@ -232,4 +236,46 @@ TEST_F(AdoSourceTest, ClosingWritesThePendingRowOrSaysWhyNot)
     tav::testing::UiDriver driver;
     driver.OnMessage("The changes of the row were not saved.", IDOK);
     m_source.CommitAndClose();
+}
+
+namespace {
+// The first and last rows of the part of an image that differs from its background (the colour at
+// its top left), over the columns from left to right (exclusive); {-1, -1} for none.
+std::pair<int, int> InkedRows(const QImage& image, int top, int bottom, int left, int right)
+{
+    const QRgb background = image.pixel(left, top);
+    std::pair<int, int> rows{-1, -1};
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (image.pixel(x, y) != background) {
+                rows = {rows.first < 0 ? y : rows.first, y};
+                break;
+            }
+    return rows;
+}
+}  // namespace
+
+// The sort arrow sits centred on the heading text's line, in a heading of the usual height and in a
+// taller one, both ways round.
+TEST_F(AdoSourceTest, TheSortArrowSitsOnTheHeadingTextsLine)
+{
+    Open();
+    for (int height : {20, 40}) {
+        m_grid.SetTopHeadingHeight(height);
+        for (int click = 0; click < 2; ++click) {
+            m_grid.SortBy(0);
+            CRect cell;
+            m_grid.GetCellRect(0, -1, &cell);
+            const QImage image = m_grid.GetTopHeading()->m_hWnd->grab().toImage();
+            const int arrowLeft = cell.right - m_grid.m_sortArrow.m_nArrowWidth;
+            // Inside the cell's border lines; the text "NAME" is left of the arrow's area.
+            const auto text = InkedRows(image, cell.top + 2, cell.bottom - 2, cell.left + 2, arrowLeft);
+            const auto arrow = InkedRows(image, cell.top + 2, cell.bottom - 2, arrowLeft, cell.right - 2);
+            ASSERT_GE(text.first, 0);
+            ASSERT_GE(arrow.first, 0);
+            EXPECT_NEAR(arrow.first + arrow.second, text.first + text.second, 2)
+                << "heading " << height << ": text rows " << text.first << "-" << text.second << ", arrow rows "
+                << arrow.first << "-" << arrow.second;
+        }
+    }
 }

@@ -191,7 +191,7 @@ TEST_F(FitTestDataTest, PrintCardWithoutACardPrinterGoesToTheCardOptionsFirst)
     Run();
     ExpectDone(driver);
     EXPECT_EQ(Ini("CardOptions", "Return Dialog"), "367");
-    EXPECT_EQ(m_host.m_nCardOptionsCommands, 1);
+    EXPECT_EQ(m_host.Calls("SendCardOptionsCommand"), 1);
 }
 
 TEST_F(FitTestDataTest, TheDefaultProtocolQuestionWritesTheChosenName)

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestDataManager.h"
@@ -34,6 +33,7 @@
 #include "platform/io/IoTiming.h"
 #include "platform/testing/UiDriver.h"
 #include "sim/AmbrixSimulator.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 
@@ -76,60 +76,31 @@ private:
     QTimer m_timer;
 };
 
-class TestFitTestHost : public CFitTestHost, public CAppHost, public CNetLink {
+// The recording frame with an older instrument on COM3 when a test starts one, the printing that
+// reads what the report would print, and the record picker of the database utilities.
+class TestFitTestHost : public RecordingHost, public CNetLink {
 public:
-    explicit TestFitTestHost(std::string dbPath, CString iniPath) : m_dbPath(std::move(dbPath)), m_iniPath(iniPath) {}
-
-    CDatabase* GetDatabase() override
+    TestFitTestHost(std::string dbPath, CString iniPath) : RecordingHost(std::move(dbPath), iniPath)
     {
-        if (!m_db.IsOpen()) m_db.OpenEx(("DBQ=" + m_dbPath).c_str(), 0);
-        return &m_db;
+        m_pNetLink = this;
+        m_pAmbrixState = &m_state;
+        m_pDailySettings = &m_dailySettings;
+        m_nLinkType = 0;
     }
-    int CloseDatabase() override
-    {
-        if (m_db.IsOpen()) m_db.Close();
-        return 1;
-    }
-    CString FormatDate(const CTime& time) override { return m_pOptions->FormatDate(time); }
-    CString GetCustomName(int number) override { return m_pOptions->m_options.strCustomLabel[number - 1]; }
-    CString GetIniPath() override { return m_iniPath; }
-    CString GetStartDir() override { return m_iniPath.Left(m_iniPath.ReverseFind('/')); }
-    TY_FITTEST* GetCurFitTest() override { return &m_fitTest; }
-    TY_PERSON* GetCurPerson() override { return &m_person; }
-    TY_RESPIRATOR* GetCurRespirator() override { return &m_respirator; }
-    TY_PROTOCOL* GetCurProtocol() override { return &m_protocol; }
-    int GetMode() override { return m_nMode; }
-    BOOL IsAccessoryAttached() override { return m_state.m_bAccessoryAttached; }
-    CTime ParseDate(const CString& text) override { return m_pOptions->ParseDate(text); }
 
-    CPeopleDataManager* GetPeopleManager() const override { return m_pPeopleMgr.get(); }
-    CRespDataManager* GetRespManager() const override { return m_pRespMgr.get(); }
-    CProtocolDataManager* GetProtocolManager() const override { return m_pProtocolMgr.get(); }
-    CFitTestDataManager* GetFitTestManager() const override { return m_pFitTestMgr.get(); }
-    CFitTestOptions* GetFitTestOptions() const override { return m_pOptions.get(); }
-    BOOL IsPersonChosen() override { return m_bPersonChosen; }
-    void SetPersonChosen(BOOL bChosen) override { m_bPersonChosen = bChosen; }
-    CInstrumentControl* GetInstrument() override
+    std::shared_ptr<CInstrumentControl> GetInstrument() override
     {
         if (!m_bInstrumentPresent) return nullptr;
         if (!m_pInstrument) {
             m_pLink = std::make_unique<CAmbrixSerialLink>(m_iniPath);
             if (!m_pLink->ConnectPort("COM3")) return nullptr;
-            m_pInstrument = std::make_unique<CInstrumentControl>(m_pLink.get(), &m_state, this);
+            m_pInstrument = std::make_shared<CInstrumentControl>(m_pLink.get(), &m_state, this);
             m_pInstrument->EnterRemoteMode();
         }
         m_pInstrument->StopDataStream();
         m_pInstrument->IdentifyModel();
-        return m_pInstrument.get();
+        return m_pInstrument;
     }
-    CInstrumentControl* GetHeldInstrument() override { return m_pInstrument.get(); }
-    CAmbrixState* GetAmbrixState() override { return &m_state; }
-    float GetMaxN95FitFactor() override { return m_fMaxN95; }
-    CString GetLastOperator() override { return m_strLastOperator; }
-    void SetLastOperator(const CString& strOperator) override { m_strLastOperator = strOperator; }
-    CString GetCardPrinterName() override { return m_strCardPrinter; }
-    CString GetReportPrinterName() override { return m_strReportPrinter; }
-    void SetSingleFitTestQuery(const CString& sql) override { m_strReportSql = sql; }
     // What the report would print: the overall fit factor and pass flag of each row its query reads.
     void PrintFitTestReport(int nCopies) override
     {
@@ -146,74 +117,15 @@ public:
         CloseDatabase();
         m_printed.push_back(printed);
     }
-    void PrintFitTestCard() override { m_printed.push_back("card"); }
-    void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                            const CString& testDate, const CString& description, const CString& testTime) override
-    {
-        m_printed.push_back(
-            ("report of " + lastName + "|" + firstName + "|" + idNumber + "|" + testDate + "|" + description + "|" + testTime)
-                .str());
-    }
-    void PrintFitTestCard(const std::vector<CString>& values) override
-    {
-        CString card = "card of";
-        for (const CString& value : values)
-            card += " " + value;
-        m_printed.push_back(card.str());
-    }
-    CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return &m_dailySettings; }
-    void ShowToolbarReleased() override { ++m_nToolbarReleased; }
     BOOL SearchRecord(const CString& table, CString& key) override { return CDbSearch::PickRecord(table, key); }
-    void SendFitTestCommand() override { ++m_nFitTestCommands; }
-    void SendCardOptionsCommand() override { ++m_nCardOptionsCommands; }
 
-    // The managers and options, made as the frame makes them once the database is active.
-    void CreateDataObjects()
-    {
-        m_pOptions = std::make_unique<CFitTestOptions>();
-        m_pProtocolMgr = std::make_unique<CProtocolDataManager>();
-        m_pPeopleMgr = std::make_unique<CPeopleDataManager>();
-        m_pRespMgr = std::make_unique<CRespDataManager>();
-        m_pFitTestMgr = std::make_unique<CFitTestDataManager>();
-        m_pProtocolMgr->Initialize();
-        m_pRespMgr->Refresh();
-        m_pFitTestMgr->ClearCurrentEntry();
-        m_pFitTestMgr->InitializeDatabase();
-        m_pPeopleMgr->Initialize();
-    }
-
-    std::string m_dbPath;
-    CString m_iniPath;
-    CDatabase m_db;
-    int m_nMode = 1;
-    BOOL m_bPersonChosen = FALSE;
     BOOL m_bInstrumentPresent = FALSE;
-    float m_fMaxN95 = 200.0f;
-    CString m_strLastOperator;
-    CString m_strCardPrinter;
-    CString m_strReportPrinter;
-    // The printing calls, in order ("report xN of <overall> <pass> ...", "card").
-    std::vector<std::string> m_printed;
-    CString m_strReportSql;
-    int m_nToolbarReleased = 0;
     CDailyCheckSettingsDlg m_dailySettings{nullptr};
-    int m_nFitTestCommands = 0;
-    int m_nCardOptionsCommands = 0;
     // Runs while a command to a newer instrument waits for its reply (where the frame dispatches the
     // waiting window messages).
     std::function<void()> m_onWait;
-    TY_FITTEST m_fitTest;
-    TY_PERSON m_person;
-    TY_RESPIRATOR m_respirator;
-    TY_PROTOCOL m_protocol;
     CAmbrixState m_state;
-    std::unique_ptr<CFitTestOptions> m_pOptions;
-    std::unique_ptr<CProtocolDataManager> m_pProtocolMgr;
-    std::unique_ptr<CPeopleDataManager> m_pPeopleMgr;
-    std::unique_ptr<CRespDataManager> m_pRespMgr;
-    std::unique_ptr<CFitTestDataManager> m_pFitTestMgr;
     std::unique_ptr<CAmbrixSerialLink> m_pLink;
-    std::unique_ptr<CInstrumentControl> m_pInstrument;
 
 protected:
     void OnWaitForReply() override
@@ -229,8 +141,6 @@ protected:
     {
         std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb",
                                    m_folder.File("Tavolen3Data.mdb"));
-        CAppHost::Set(&m_host);
-        CDatabaseHost::Set(&m_host);
         m_host.CreateDataObjects();
     }
     void TearDown() override
@@ -239,8 +149,6 @@ protected:
         m_host.m_pInstrument.reset();
         m_host.m_pLink.reset();
         m_sim.reset();
-        CDatabaseHost::Set(nullptr);
-        CAppHost::Set(nullptr);
         tav::io::SetTimeScale(1.0);
         ::unsetenv("TAVOLEN_COM_DIR");
     }

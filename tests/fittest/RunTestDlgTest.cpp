@@ -113,7 +113,7 @@ TEST_F(RunTestDlgTest, EachPhaseShowsItsTextsColoursAndButtons)
     Click(kExit);
     EXPECT_EQ(Dlg().GetNextStep(), EWizardStep::End);
     EXPECT_EQ(m_tcp->Log().back(), "WSBEEP 1");  // released from remote control
-    EXPECT_EQ(m_host.m_nToolbarReleased, 1);
+    EXPECT_EQ(m_host.Calls("ShowToolbarReleased"), 1);
 }
 
 // An earlier test of the person and respirator stored in the same minute is not the one View Record

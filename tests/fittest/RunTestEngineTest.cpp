@@ -439,14 +439,14 @@ TEST_F(RunTestEngineTest, TheSuspectWarningOpensOnceAndIsReplacedOnlyAfterItsClo
     EXPECT_EQ(first->m_strText.Find("Overall Fit Factor(29900)"), 0) << first->m_strText.str();
 
     first->SendMessage(WM_COMMAND, CStatusMessageDlg::IDC_CLOSE_WINDOW);
-    EXPECT_FALSE(m_frame.m_bStatusShown);
+    EXPECT_FALSE(m_host.m_bStatusShown);
     RunToEnd();
     ASSERT_NE(engine.SuspectWindow(), nullptr);
-    EXPECT_TRUE(m_frame.m_bStatusShown);
+    EXPECT_TRUE(m_host.m_bStatusShown);
     EXPECT_TRUE(engine.SuspectWindow()->m_hWnd != nullptr);
     engine.CloseTest();
     EXPECT_EQ(engine.SuspectWindow(), nullptr);
-    EXPECT_FALSE(m_frame.m_bStatusShown);
+    EXPECT_FALSE(m_host.m_bStatusShown);
 }
 
 TEST_F(RunTestEngineTest, StopLeavesTheTestAsItIsAndOnlyBackEnabled)

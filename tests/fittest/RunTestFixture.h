@@ -1,35 +1,14 @@
 #pragma once
 // The test runner against a newer instrument (TCP, on loopback) whose readings are scripted: each
 // reading the runner asks for ("RMCONC") takes the next scripted value, so a test's fit factors are
-// exact. A frame host keeps the status window's flag and the bold fonts.
+// exact.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/FrameHost.h"
 #include "fittest/RunTestEngine.h"
 #include "platform/gdi/Afxgdi.h"
 #include "tests/fittest/FitTestFixture.h"
-
-class TestFrameHost : public CFrameHost {
-public:
-    CFont* GetBoldFont(int nHeight) override
-    {
-        auto& font = m_fonts.emplace_back(std::make_unique<CFont>());
-        font->CreateFont(nHeight, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-        return font.get();
-    }
-    BOOL IsStatusMessageShown() override { return m_bStatusShown; }
-    void SetStatusMessageShown(BOOL bShown) override { m_bStatusShown = bShown; }
-    void LoadCustomLabels() override {}
-    BOOL SaveCustomLabels(const CString*) override { return TRUE; }
-    void SelectActiveDatabase() override {}
-    void CreateDataObjects() override {}
-    void ShowCardOptions() override {}
-
-    BOOL m_bStatusShown = FALSE;
-    std::vector<std::unique_ptr<CFont>> m_fonts;
-};
 
 // The engine's view: counts what it is asked, answers every box with OK.
 class TestRunView : public CRunTestEngine::CView {
@@ -75,7 +54,6 @@ protected:
     void SetUp() override
     {
         FitTestFixture::SetUp();
-        CFrameHost::Set(&m_frame);
         TY_FITTEST& test = m_host.m_fitTest;
         test.TESTDATE = CTime(2026, 3, 4, 0, 0, 0);
         test.TESTTIME = "09:30";
@@ -92,7 +70,6 @@ protected:
     void TearDown() override
     {
         m_engine.reset();
-        CFrameHost::Set(nullptr);
         m_tcp.reset();
         FitTestFixture::TearDown();
         ::unsetenv("TAVOLEN_AMBRIX_ADDRESS");
@@ -124,7 +101,7 @@ protected:
         ::setenv("TAVOLEN_AMBRIX_PORT", std::to_string(m_tcp->TcpPort()).c_str(), 1);
         CString address, status;
         EXPECT_TRUE(m_host.ConnectNet(TRUE, &address, &status));
-        m_host.m_pInstrument = std::make_unique<CInstrumentControl>(nullptr, &m_host.m_state, &m_host);
+        m_host.m_pInstrument = std::make_shared<CInstrumentControl>(nullptr, &m_host.m_state, &m_host);
         m_host.m_pInstrument->SelectFamily(TRUE);
         m_host.m_pInstrument->IdentifyModel();
         m_host.m_pInstrument->ReadInstrumentInfo();
@@ -222,7 +199,6 @@ protected:
     }
     std::vector<std::string> Stored(const std::string& column) { return Column("SELECT " + column + " FROM Fittest"); }
 
-    TestFrameHost m_frame;
     TestRunView m_view;
     RunProtocol m_protocol;
     int m_nProtocols = 0;

@@ -69,5 +69,5 @@ TEST_F(WizardTest, InstrumentInputOpensTheRunnerWhoseBackReturnsToStepThree)
     driver.OnDialog(44).Click(486);
     RunFitTestWizard();
     ExpectDone(driver);
-    EXPECT_EQ(m_host.m_nFitTestCommands, 1) << "New Test starts the Fit Test command once the wizard has closed";
+    EXPECT_EQ(m_host.Calls("SendFitTestCommand"), 1) << "New Test starts the Fit Test command once the wizard has closed";
 }

@@ -176,6 +176,28 @@ TEST_F(EditFixture, PlainEditGrowsOverEmptyCellsAndNeverShrinks)
     Key(Qt::Key_Escape);
 }
 
+// A grid that shows its texts upper-cased grows the edit to the text it will show: typed in lower
+// case, the edit is as wide as for the same text typed in upper case.
+TEST_F(EditFixture, AnUpperCasingGridGrowsTheEditToTheUpperCasedText)
+{
+    const auto grownWidth = [this](const char* text) {
+        grid.SetCellText(0, 1, "");
+        EXPECT_EQ(grid.BeginCellEditAt(0, 1, 0), 0);
+        for (const char* c = text; *c; ++c)
+            Key(*c >= 'a' ? Qt::Key_A + (*c - 'a') : Qt::Key_A + (*c - 'A'), QString(QChar(*c)));
+        CRect grown;
+        grid.GetEditWindow()->GetClientRect(&grown);
+        Key(Qt::Key_Escape);
+        return grown.Width();
+    };
+    const int upper = grownWidth("LLLLLLLLLLLLLLLLLLLLLL");
+    CSheetCell::SetUpperCaseTexts(true);
+    const int lower = grownWidth("llllllllllllllllllllll");
+    CSheetCell::SetUpperCaseTexts(false);
+    EXPECT_GT(upper, grownWidth("llllllllllllllllllllll")) << "the text's case makes a difference to its width";
+    EXPECT_EQ(lower, upper);
+}
+
 // With the edit focus option on, the focus going elsewhere drops the text; off, it stores it.
 TEST_F(EditFixture, FocusLeavingForAnotherWindowStoresOrDropsTheText)
 {

@@ -50,7 +50,7 @@ protected:
 TEST_F(ConnectionTest, OlderInstrumentIsFoundOnCom3AndItsSettingsAreReadOnce)
 {
     auto& simulator = StartSim(6415, 3);
-    CInstrumentControl* instrument = m_frame->GetInstrument();
+    std::shared_ptr<CInstrumentControl> instrument = m_frame->GetInstrument();
     ASSERT_NE(instrument, nullptr);
     EXPECT_EQ(IniValue("CommPort", "valid port"), "COM3");
     EXPECT_EQ(simulator.Log(), (Commands{"J", "ZD", "J", "ZD", "B01",  // the link's search
@@ -72,7 +72,7 @@ TEST_F(ConnectionTest, NewerInstrumentIsReachedOverTcp)
     auto& simulator = StartSim(6425);
     WriteIni("TCPIPSelect", "Port Type", "1");
     m_frame->m_nLinkType = 1;
-    CInstrumentControl* instrument = m_frame->GetInstrument();
+    std::shared_ptr<CInstrumentControl> instrument = m_frame->GetInstrument();
     ASSERT_NE(instrument, nullptr);
     EXPECT_TRUE(instrument->m_bNetLink);
     EXPECT_TRUE(m_frame->m_bNetConnected);
@@ -81,11 +81,16 @@ TEST_F(ConnectionTest, NewerInstrumentIsReachedOverTcp)
     EXPECT_EQ(m_frame->m_pAmbrixState->m_nModel, 6425);
     EXPECT_EQ(m_frame->m_pAmbrixState->GetSerialNumber(), "64251234");
 
-    // Set to LOCAL: no instrument, and the frame forgets its command layer.
+    // Set to LOCAL: no instrument, and the frame forgets its command layer. The one a dialog still
+    // holds stays whole until the dialog lets go, and goes then, not with the frame.
     simulator.SetLocal(true);
     m_driver->OnMessage("Ambrix is set to 'LOCAL'. Remote program control blocked", IDOK);
     EXPECT_EQ(m_frame->GetInstrument(), nullptr);
     EXPECT_FALSE(m_frame->m_pInstrument);
+    EXPECT_TRUE(instrument->m_bNetLink);
+    const std::weak_ptr<CInstrumentControl> forgotten = instrument;
+    instrument.reset();
+    EXPECT_TRUE(forgotten.expired());
 }
 
 TEST_F(ConnectionTest, NothingConnectedOpensTheCommunicationPortsDialog)

@@ -1,30 +1,9 @@
 // The daily checks' machine without its dialog, stepped against a newer instrument on loopback.
 #include "database/DailyCheckDb.h"
 #include "instrument/DailyChecksEngine.h"
-#include "instrument/InstrumentHost.h"
 #include "tests/fittest/RunTestFixture.h"
 
 namespace {
-
-// What the daily checks take from the frame, over the fit-test host.
-class ChecksHost : public CInstrumentHost {
-public:
-    explicit ChecksHost(TestFitTestHost& host) : m_host(host) {}
-    CNetLink& GetNetLink() override { return m_host; }
-    CAmbrixSerialLink* GetSerialLink() override { return nullptr; }
-    int GetLinkType() override { return 1; }
-    CInstrumentControl* GetInstrument() override { return m_host.m_pInstrument.get(); }
-    CInstrumentControl* GetCommandLayer() override { return m_host.m_pInstrument.get(); }
-    void ShowToolbarReleased() override { m_host.ShowToolbarReleased(); }
-    CFitTestOptions* GetFitTestOptions() const override { return m_host.m_pOptions.get(); }
-    CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return &m_host.m_dailySettings; }
-    TY_DAILYCHECK* GetCurDailyCheck() override { return &m_daily; }
-    CProtocolDataManager* GetProtocolManager() const override { return m_host.m_pProtocolMgr.get(); }
-    TY_PROTOCOL* GetCurProtocol() override { return &m_host.m_protocol; }
-
-    TestFitTestHost& m_host;
-    TY_DAILYCHECK m_daily;
-};
 
 // The engine's view: keeps the timer's state, records the message boxes and answers them.
 class ChecksView : public CDailyChecksEngine::CView {
@@ -51,7 +30,7 @@ protected:
         sim::AmbrixSimulator& simulator = StartTcpInstrument(model);
         simulator.SetAmbient(1200);
         simulator.Detach();
-        m_checks = std::make_unique<CDailyChecksEngine>(m_checksHost, m_checksView);
+        m_checks = std::make_unique<CDailyChecksEngine>(m_host, m_checksView);
         m_checks->Open();
         return *m_checks;
     }
@@ -73,7 +52,6 @@ protected:
         return std::string(b.bStart ? "S" : "") + (b.bSettings ? "T" : "") + (b.bAdvanced ? "A" : "");
     }
 
-    ChecksHost m_checksHost{m_host};
     ChecksView m_checksView;
     std::unique_ptr<CDailyChecksEngine> m_checks;
     std::vector<int> m_stages;

@@ -447,7 +447,7 @@ TEST_F(DirectPrint, CardOptionsResetTheSizesAndSetTheAutomaticCard)
 {
     m_card.strName = "SOMEONE";
     m_card.bViewOnly = TRUE;
-    m_options->m_options.nCardPrinting = 0;
+    m_pOptions->m_options.nCardPrinting = 0;
     WritePrivateProfileString("CardOptions", "Return Dialog", "370", GetIniPath());
     {
         tav::testing::UiDriver driver;
@@ -462,8 +462,8 @@ TEST_F(DirectPrint, CardOptionsResetTheSizesAndSetTheAutomaticCard)
         dialog.DoModal();
         EXPECT_EQ(dialog.m_nReturnCommand, 370u);
     }
-    EXPECT_EQ(m_options->m_options.nCardPrinting, 1) << "a cleared box prints no card";
-    EXPECT_EQ(m_nToolbarRestores, 1);
+    EXPECT_EQ(m_pOptions->m_options.nCardPrinting, 1) << "a cleared box prints no card";
+    EXPECT_EQ(Calls("RestoreToolbar"), 1);
     const std::string card = Section("FITTEST_CARD");
     for (const char* key : {"COLUMN0=46", "COLUMN1=119", "COLUMN2=81", "COLUMN3=74", "ROW0=23", "ROW7=20", "ROW10=14"})
         EXPECT_NE(card.find(key), std::string::npos) << key << " in " << card;

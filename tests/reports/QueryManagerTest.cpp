@@ -17,7 +17,7 @@ struct Definition {
 // Every case of the builder; values go in escaped, dates month first.
 TEST_F(ReportTest, QueryManagerBuildsTheStatementOfEveryDefinition)
 {
-    m_options->m_options.nDateFormat = 1;  // day first
+    m_pOptions->m_options.nDateFormat = 1;  // day first
     const Definition cases[] = {
         {"criteria joined by AND, sorted",
          {"LASTNAME", "FIRSTNAME"}, FALSE, {"LASTNAME", "COMPANY"}, {"=", ">"}, {"O'NEIL", "M"}, 1,

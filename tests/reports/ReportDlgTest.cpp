@@ -112,8 +112,8 @@ TEST_F(ReportDialog, FreshIniListsTheBuiltInReportsAndModifyWritesTheDefinition)
     Click(CReportDlg::IDC_EXIT);
     EXPECT_EQ(Trimmed("ReportGenerator"), Lines({"[ReportGenerator]", "NUM_REPORTS=7", "SELECT_INDEX=0"}));
     EXPECT_EQ(m_nMode, 1);
-    EXPECT_EQ(m_nToolbarRestores, 1);
-    EXPECT_EQ(m_nActivations, 0) << "the active database is [StartDbSel] FileName1";
+    EXPECT_EQ(Calls("RestoreToolbar"), 1);
+    EXPECT_EQ(Activations(), 0) << "the active database is [StartDbSel] FileName1";
 }
 
 // A section whose name reads empty is not listed, but keeps its place: the reports behind it are still
@@ -435,7 +435,7 @@ TEST_F(ReportDialog, DatabaseChoiceAndTheWayBack)
         driver.OnFileDialog(m_dbPath.c_str());
         Click(CReportDlg::IDC_SELECT_DATABASE);
     }
-    EXPECT_EQ(m_nActivations, 0);
+    EXPECT_EQ(Activations(), 0);
     const std::string other = m_folder.File("Other.mdb");
     CreateSchemaFile(other);
     {
@@ -444,12 +444,12 @@ TEST_F(ReportDialog, DatabaseChoiceAndTheWayBack)
         Click(CReportDlg::IDC_SELECT_DATABASE);
     }
     EXPECT_EQ(m_activePath, other.c_str());
-    EXPECT_EQ(m_nActivations, 1);
+    EXPECT_EQ(Activations(), 1);
     EXPECT_EQ(m_nMode, 2) << "the Exit steps are not run";
     m_report = std::make_unique<CReportDlg>();
     Open();
     Click(CReportDlg::IDC_EXIT);
     EXPECT_EQ(m_activePath, m_dbPath.c_str());
-    EXPECT_EQ(m_nActivations, 2);
+    EXPECT_EQ(Activations(), 2);
     EXPECT_EQ(m_nMode, 1);
 }

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(ReportGridTest, ColumnReportPutsItsTitlesInTheEvenColumnsUnderTheDateAndTitle)
 {
-    m_options->m_options.strCustomLabel[2] = "BADGE";
+    m_pOptions->m_options.strCustomLabel[2] = "BADGE";
     LoadUserReport({"LASTNAME", "FIRSTNAME", "CUSTOM3", "COMPANY", "TESTDATE", "OVERALLPAS"}, "SELECT * FROM Fittest");
     TestGrid grid;
     Layout(grid, 7);
@@ -106,13 +106,13 @@ TEST_F(ReportGridTest, SingleTestLayoutTakesTheLanguageLabelsAndSignatureLinesAs
 {
     const std::string language = m_folder.File("Deutsch.ini");
     std::ofstream(language) << "[Language]\r\nIDC_REPORTTITLE_VAL=Dichtsitzprotokoll\r\nIDC_LASTNAME_VAL=NACHNAME\r\n";
-    m_languageFile = language.c_str();
+    m_strLanguageFile = language.c_str();
     struct Case {
         int signLines;
         std::string operatorLabel;
     };
     for (const Case& c : {Case{1, "FITTEST OPERATOR"}, Case{0, ""}}) {
-        m_options->m_options.nSignatureLines = c.signLines;
+        m_pOptions->m_options.nSignatureLines = c.signLines;
         m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
         TestGrid grid;
         Layout(grid, FIT_TEST_REPORT);
@@ -267,7 +267,7 @@ TEST_F(SingleTestReport, ExercisesShowTheirTimesFitFactorsAndPassWords)
 {
     const std::string language = m_folder.File("Words.ini");
     std::ofstream(language) << "[Language]\r\nIDC_PASSYES_VAL=JA\r\nIDC_EXCLUDE_VAL=AUSG.\r\n";
-    m_languageFile = language.c_str();
+    m_strLanguageFile = language.c_str();
     AddTest("ADAMS", {{"EXERCISE1", "NORMAL_BREATHING"}, {"MASKSAMP1", "60"}, {"FITFACT1", "250"}, {"PASS1", "Y"},
                       {"EXERCISE2", "TALKING"}, {"MASKSAMP2", "40"}, {"EXCLUDE2", "X"}, {"FITFACT2", "EXCL."}, {"PASS2", "X"},
                       {"EXERCISE3", "GRIMACE"}, {"MASKSAMP3", "30"}, {"FITFACT3", "20"}, {"PASS3", "N"},
@@ -299,7 +299,7 @@ TEST_F(SingleTestReport, ExercisesShowTheirTimesFitFactorsAndPassWords)
 
 TEST_F(SingleTestReport, WithoutSignatureLinesNoOperatorOrName)
 {
-    m_options->m_options.nSignatureLines = 0;
+    m_pOptions->m_options.nSignatureLines = 0;
     AddTest("ADAMS");
     TestGrid grid;
     Prepare(grid);
@@ -347,6 +347,13 @@ TEST_F(SingleTestReport, AQueryWithoutRecordsFillsNothingAndDisablesBothButtons)
 
 class ReportViewTest : public ReportGridTest {
 protected:
+    // An application without printer configurations.
+    struct NoPrinters : CPrinterSelectionHost {
+        NoPrinters() { Set(this); }
+        ~NoPrinters() override { Forget(this); }
+        TY_PRINTER_CONFIG* GetPrinterConfig(int) override { return nullptr; }
+    } m_printers;
+
     // A report view over the selected report, in the test's frame; it deletes itself when destroyed.
     CReportView* OpenView()
     {
@@ -380,7 +387,11 @@ TEST_F(ReportViewTest, ProtocolReportAddsTheTimesOfTheNamedExercises)
     EXPECT_EQ(Text(grid, 2, 18), "") << "an exercise without a name";
     EXPECT_EQ(Text(grid, 2, 28), "160") << "(30 + 20) + 40 + (50 + 20)";
     EXPECT_EQ(Text(grid, 4, 28), "320") << "(60 + 40) + 80 + (100 + 40)";
-    EXPECT_EQ(m_toolbar, "hidden");
+    const auto toolbar = std::find_if(m_calls.rbegin(), m_calls.rend(), [](const std::string& call) {
+        return call == "HideToolbar" || call == "ShowRecordToolbar";
+    });
+    ASSERT_NE(toolbar, m_calls.rend());
+    EXPECT_EQ(*toolbar, "HideToolbar");
     view->DestroyWindow();
 }
 

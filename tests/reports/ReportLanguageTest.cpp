@@ -25,7 +25,7 @@ protected:
 // missing key gives the report's default.
 TEST_F(ReportLanguage, LabelsAreReadRaw)
 {
-    m_languageFile = LanguageFile("Raw.ini", "IDC_EFF99_VAL=EFICACIA <99%\r\nIDC_PASS_VAL=100%% OK\r\n"
+    m_strLanguageFile = LanguageFile("Raw.ini", "IDC_EFF99_VAL=EFICACIA <99%\r\nIDC_PASS_VAL=100%% OK\r\n"
                                              "IDC_MODEL_VAL=A\\B\\\\C\r\n").c_str();
     m_report->LoadLanguageLabels();
     EXPECT_EQ(m_report->GetEfficiencyLabel(), "EFICACIA <99%");
@@ -67,7 +67,7 @@ TEST_F(ReportLanguage, ModifyFitTestReportChoosesAndTranslatesTheLanguage)
     m_report->SendMessage(WM_COMMAND, MAKEWPARAM(CReportDlg::IDC_MODIFY, BN_CLICKED));
     driver.CheckAllUsed();
 
-    EXPECT_EQ(m_languageFile, file.c_str());
+    EXPECT_EQ(m_strLanguageFile, file.c_str());
     EXPECT_EQ(MainIni("FileName1"), file.c_str());
     EXPECT_EQ(MainIni("NUMofFILES"), "1");
     EXPECT_EQ(m_report->GetFirstNameLabel(), "VÖRNAME ÆØÅ");

@@ -67,9 +67,8 @@ void CDelvaneGrid::SortBy(int col)
     } else {
         m_nSortStyle = SORT_ARROW_ASCENDING;
     }
+    CSheetLoading loading(*this);
     SortByColumn(col, order);
-    UpdateLayout();
-    RepaintAll();
 }
 
 void CDelvaneGrid::OnCharTyped(UINT* pChar, int processed) { BeginCellEditWithKey(*pChar); }

@@ -14,6 +14,19 @@ constexpr UINT IDM_GRID_RELOAD = 1006;
 constexpr UINT IDM_GRID_SAVE = 1007;
 constexpr UINT IDM_GRID_DISCARD = 1008;
 
+// Holds the current sheet's painting while the sheet is loaded or read anew, then lays the grid out
+// and paints it once, instead of at every step of the loading.
+class CSheetLoading {
+public:
+    explicit CSheetLoading(CSheetGrid& grid) : m_grid(grid) { m_grid.EnablePainting(FALSE); }
+    ~CSheetLoading() { m_grid.EnablePainting(TRUE); }
+    CSheetLoading(const CSheetLoading&) = delete;
+    CSheetLoading& operator=(const CSheetLoading&) = delete;
+
+private:
+    CSheetGrid& m_grid;
+};
+
 class CDelvaneGrid : public CSheetGrid {
 public:
     CDelvaneGrid();

@@ -66,6 +66,7 @@ void CWexlorView::OnInitialUpdate()
 {
     CWaitCursor wait;
     CView::OnInitialUpdate();
+    CSheetLoading loading(m_grid);
     m_sources.push_back(std::make_unique<CSheetAdoDataSource>());
     AttachSource(*m_sources.front(), GetDocument()->GetSheetSql(0));
     // Every sheet has a tab, the first one too, so that the operator can come back to it.
@@ -97,7 +98,6 @@ void CWexlorView::LoadSheet(CSheetAdoDataSource& source)
         m_grid.SetColWidth(col, std::max(width, kMinColumnWidth));
     }
     dc.SelectObject(old);
-    m_grid.RepaintAll();
 }
 
 CSheetAdoDataSource* CWexlorView::CurrentSource() const
@@ -140,12 +140,12 @@ void CWexlorView::OnShowSql()
     if (!source->SaveBeforeReopen())
         return;
     GetDocument()->SetSheetSql(dialog.GetSql(), n);
+    CSheetLoading loading(m_grid);
     m_grid.SetRowCount(0, TRUE);
     m_grid.SetColCount(0, TRUE);
     source->Close();
     source->OpenQuery(GetDocument()->GetSheetSql(n), GetDocument()->GetConnectString());
     LoadSheet(*source);
-    m_grid.UpdateLayout();
 }
 
 void CWexlorView::OnAddTable()
@@ -164,6 +164,7 @@ void CWexlorView::OnAddTable()
     m_grid.SelectSheetTab(a + 1);
     m_grid.SetCurrentSheet(a, TRUE);
     m_grid.EnablePainting(TRUE);
+    CSheetLoading loading(m_grid);
     m_sources.push_back(std::make_unique<CSheetAdoDataSource>());
     AttachSource(*m_sources.back(), dialog.GetSql());
 }

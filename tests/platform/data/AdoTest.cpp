@@ -216,6 +216,47 @@ TEST_F(AdoFace, PagesByBookmark)
     EXPECT_TRUE(none->GetBOF());
 }
 
+// Without ORDER BY the rows come in the order they are stored, whatever index the engine scans for
+// their keys; TOP keeps the rows that tie with its last one in the ORDER BY.
+TEST_F(AdoFace, KeysetOrderAndTopWithTies)
+{
+    {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        db.Execute("CREATE INDEX ByA ON T (A)");
+    }
+    auto column = [&](const char* sql, const char* name) {
+        _RecordsetPtr records = Open(sql);
+        std::string out;
+        for (records->MoveFirst(); !records->GetadoEOF(); records->MoveNext())
+            out += (out.empty() ? "" : " ") + Text(records->GetCollect(name));
+        return out;
+    };
+    EXPECT_EQ(column("SELECT * FROM T", "B"), "1 1 2 3 4");
+    EXPECT_EQ(column("SELECT A, B FROM T WHERE B > 1", "A"), "y z w");
+    EXPECT_EQ(column("SELECT TOP 2 B FROM T", "B"), "1 1");
+    EXPECT_EQ(column("SELECT TOP 1 B FROM T ORDER BY A DESC", "B"), "3");
+    EXPECT_EQ(column("SELECT TOP 1 A FROM T ORDER BY A", "A"), "w");
+    EXPECT_EQ(column("SELECT TOP 2 A FROM T ORDER BY A", "A"), "w x x");
+    EXPECT_EQ(column("SELECT TOP 20 PERCENT B FROM T ORDER BY B", "B"), "1 1");
+    EXPECT_EQ(column("SELECT TOP 2 B FROM T ORDER BY B DESC, A", "B"), "4 3");
+}
+
+// A date that a function makes is a date, as a column's is; other expressions keep their kind.
+TEST_F(AdoFace, DatesThatFunctionsMakeReadAsDates)
+{
+    _RecordsetPtr records = connection->Execute(
+        "SELECT DateAdd('d', 1, #03/05/2009#) AS Next, DateValue('2009-03-05'), Now(), B, A & 'x', D FROM T WHERE B = 2",
+        nullptr, adCmdText);
+    FieldsPtr fields = records->GetFields();
+    const DataTypeEnum types[] = {adDate, adDate, adDate, adInteger, adVarWChar, adDate};
+    for (long f = 0; f < 6; ++f) EXPECT_EQ(fields->GetItem(f)->GetType(), types[f]) << f;
+    EXPECT_EQ(records->GetCollect(0L).vt, VT_DATE);
+    EXPECT_EQ(records->GetCollect(0L).date, 39878.0);
+    EXPECT_EQ(records->GetCollect(1L).date, 39877.0);
+    EXPECT_EQ(records->GetCollect(2L).vt, VT_DATE);
+    EXPECT_EQ(Text(records->GetCollect(4L)), "yx");
+}
+
 TEST_F(AdoFace, SchemaCatalogueAndFields)
 {
     _RecordsetPtr schema = connection->OpenSchema(adSchemaTables);

@@ -22,7 +22,10 @@ TEST(JetSql, TranslatesTheJetForms)
          "SELECT count(*) FROM \"People\" WHERE ((\"A\" <> 'x#1') AND (\"B\" <= 2))"},
         {"UPDATE Fittest SET CUSTOM1LABEL = CUSTOM2LABEL", "UPDATE \"Fittest\" SET \"CUSTOM1LABEL\" = \"CUSTOM2LABEL\""},
         {"SELECT A & B FROM T WHERE C LIKE 'O*'", "SELECT jet_concat(\"A\", \"B\") FROM \"T\" WHERE (\"C\" LIKE 'O*')"},
-        {"SELECT TOP 3 T.* FROM [T] ORDER BY [T].[A] DESC", "SELECT \"T\".* FROM \"T\" ORDER BY \"T\".\"A\" DESC LIMIT 3"},
+        {"SELECT TOP 3 T.* FROM [T] ORDER BY [T].[A] DESC",
+         "SELECT \"T\".* FROM \"T\" ORDER BY \"T\".\"A\" DESC LIMIT (SELECT COUNT(*) FROM (SELECT RANK() OVER (ORDER BY "
+         "\"T\".\"A\" DESC) AS tav_rank FROM \"T\") WHERE tav_rank <= 3)"},
+        {"SELECT TOP 3 A FROM T", "SELECT \"A\" FROM \"T\" LIMIT 3"},
         {"CREATE UNIQUE INDEX I ON T (A, [B] DESC)", "CREATE UNIQUE INDEX I ON T (A, \"B\" DESC)"},
         {"DROP TABLE [My Table]", "DROP TABLE \"My Table\""},
         {"CREATE TABLE Notes (NOTE TEXT(10) NULL, [WHEN] DATETIME NULL, N LONG)",

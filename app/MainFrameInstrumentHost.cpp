@@ -1,33 +1,31 @@
-// CMainFrame's connection to the instrument: GetInstrument and the Communication Ports command.
-#include "app/FitTestApp.h"
+// CMainFrame as the instrument dialogs' host: the links, the command layer connected as the INI says
+// (GetInstrument), the instrument state, and the Communication Ports command.
 #include "app/MainFrame.h"
+
+#include <algorithm>
+
+#include "core/AppHost.h"
 #include "core/WaitDlg.h"
 #include "instrument/CommPortDlg.h"
 #include "platform/base/Profile.h"
 
 namespace {
 const char* const kTcpSection = "TCPIPSelect";
-
-class CBusyFlag {
-public:
-    explicit CBusyFlag(BOOL& flag) : m_flag(flag) { m_flag = TRUE; }
-    ~CBusyFlag() { m_flag = FALSE; }
-    CBusyFlag(const CBusyFlag&) = delete;
-    CBusyFlag& operator=(const CBusyFlag&) = delete;
-
-private:
-    BOOL& m_flag;
-};
-
-CString IniPath() { return static_cast<CFitTestApp*>(AfxGetApp())->m_strIniPath; }
 }  // namespace
 
 void CMainFrame::OnWaitForReply() { PumpMessages(); }
 
+CNetLink& CMainFrame::GetNetLink() { return *this; }
+CAmbrixSerialLink* CMainFrame::GetSerialLink() { return m_pSerialLink.get(); }
+int CMainFrame::GetLinkType() { return m_nLinkType; }
+std::shared_ptr<CInstrumentControl> CMainFrame::GetCommandLayer() { return m_pInstrument; }
+CAmbrixState* CMainFrame::GetAmbrixState() { return m_pAmbrixState.get(); }
+CDailyCheckSettingsDlg* CMainFrame::GetDailyCheckSettings() { return m_pDailyCheckSettings.get(); }
+
 CString CMainFrame::InstrumentIniText(LPCTSTR section, LPCTSTR key, int characters) const
 {
     CString text;
-    GetPrivateProfileString(section, key, "", text, static_cast<DWORD>(characters) + 1, IniPath());
+    GetPrivateProfileString(section, key, "", text, static_cast<DWORD>(characters) + 1, CAppHost::Get().GetIniPath());
     return text;
 }
 
@@ -41,23 +39,20 @@ void CMainFrame::OnCommPorts()
     m_nLinkType = dialog.m_nLinkRadio == 1 ? 1 : 0;
     CString linkType;
     linkType.Format("%d", m_nLinkType);
-    WritePrivateProfileString(kTcpSection, "Port Type", linkType, IniPath());
-    WritePrivateProfileString(kTcpSection, "Port Octet", dialog.m_strAddress, IniPath());
+    WritePrivateProfileString(kTcpSection, "Port Type", linkType, CAppHost::Get().GetIniPath());
+    WritePrivateProfileString(kTcpSection, "Port Octet", dialog.m_strAddress, CAppHost::Get().GetIniPath());
 }
 
 BOOL CMainFrame::MakeInstrument()
 {
     if (m_pInstrument)
         return FALSE;
-    m_pInstrument = std::make_unique<CInstrumentControl>(m_pSerialLink.get(), m_pAmbrixState.get(), this);
+    m_pInstrument = std::make_shared<CInstrumentControl>(m_pSerialLink.get(), m_pAmbrixState.get(), this);
     return TRUE;
 }
 
-void CMainFrame::ForgetInstrument()
-{
-    if (m_pInstrument)
-        m_retiredInstruments.push_back(std::move(m_pInstrument));
-}
+// A dialog that asked for the command layer earlier keeps it until it lets go.
+void CMainFrame::ForgetInstrument() { m_pInstrument.reset(); }
 
 void CMainFrame::ReadInstrumentSettings()
 {
@@ -68,17 +63,17 @@ void CMainFrame::ReadInstrumentSettings()
 }
 
 // Remote control, no data stream, the model; the settings only for a new command layer.
-CInstrumentControl* CMainFrame::TakeInstrument(BOOL bNew)
+std::shared_ptr<CInstrumentControl> CMainFrame::TakeInstrument(BOOL bNew)
 {
     m_pInstrument->StopDataStream();
     m_pInstrument->IdentifyModel();
     if (bNew)
         ReadInstrumentSettings();
     ShowToolbarControlled();
-    return m_pInstrument.get();
+    return m_pInstrument;
 }
 
-CInstrumentControl* CMainFrame::ConnectNetInstrument()
+std::shared_ptr<CInstrumentControl> CMainFrame::ConnectNetInstrument()
 {
     CString status;
     if (!ConnectNet(TRUE, &m_strNetAddress, &status)) {
@@ -100,7 +95,7 @@ CInstrumentControl* CMainFrame::ConnectNetInstrument()
 }
 
 // Without an answer the Communication Ports dialog opens once.
-CInstrumentControl* CMainFrame::ConnectSerialInstrument()
+std::shared_ptr<CInstrumentControl> CMainFrame::ConnectSerialInstrument()
 {
     const CString port = InstrumentIniText(CAmbrixSerialLink::kCommPortSection, CAmbrixSerialLink::kValidPortKey, 4);
     if (port.IsEmpty() || !m_pSerialLink->ConnectPort(port)) {
@@ -115,15 +110,16 @@ CInstrumentControl* CMainFrame::ConnectSerialInstrument()
     return TakeInstrument(bNew);
 }
 
-// A call made from a message dispatched while another call waits for the instrument gets none.
-CInstrumentControl* CMainFrame::GetInstrument()
+// Rule 2 of CNetLink::OnWaitForReply: a call made from a message dispatched while another call waits
+// for the instrument gets none.
+std::shared_ptr<CInstrumentControl> CMainFrame::GetInstrument()
 {
     if (m_bGettingInstrument)
         return nullptr;
-    CBusyFlag busy(m_bGettingInstrument);
+    CReentryGuard busy(m_bGettingInstrument);
     CWaitCursor waitCursor;
     if (!m_pSerialLink)
-        m_pSerialLink = std::make_unique<CAmbrixSerialLink>(IniPath());
+        m_pSerialLink = std::make_unique<CAmbrixSerialLink>(CAppHost::Get().GetIniPath());
     if (!m_pAmbrixState)
         m_pAmbrixState = std::make_unique<CAmbrixState>();
     if (InstrumentIniText(kTcpSection, "Port Type", 1).IsEmpty() &&
@@ -131,4 +127,17 @@ CInstrumentControl* CMainFrame::GetInstrument()
         InstrumentIniText(CAmbrixSerialLink::kCommPortSection, CAmbrixSerialLink::kValidPortKey, 4).IsEmpty())
         OnCommPorts();
     return m_nLinkType != 0 ? ConnectNetInstrument() : ConnectSerialInstrument();
+}
+
+void CMainFrame::ReleaseInstrument()
+{
+    if (m_pAmbrixState && m_pAmbrixState->m_bRemoteControl && m_pInstrument)
+        m_pInstrument->EndRemoteSession();
+}
+
+BOOL CMainFrame::ConnectedModelIs(std::initializer_list<int> models)
+{
+    if (!m_pInstrument || !m_pAmbrixState || !m_pInstrument->IsConnected())
+        return FALSE;
+    return std::find(models.begin(), models.end(), m_pAmbrixState->m_nModel) != models.end();
 }
