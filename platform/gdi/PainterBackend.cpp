@@ -129,9 +129,11 @@ void PainterBackend::Text(POINT topLeft, const CString& text, const TextInfo& in
     m_pPainter->setFont(font);
     m_pPainter->setPen(ToQColor(info.color));
     // On images and windows the layout of a text drawn again is kept and reused; printers get the
-    // text as such.
+    // text as such. So does an underlined or struck-out text: a kept layout drawn on a window that
+    // sits inside another (a print preview's page) loses its lines.
     const bool raster = m_pPainter->paintEngine() && m_pPainter->paintEngine()->type() == QPaintEngine::Raster;
-    if (const QStaticText* laidOut = raster ? cached.ShapedIfSeen(q) : nullptr)
+    const bool reusable = raster && !font.underline() && !font.strikeOut();
+    if (const QStaticText* laidOut = reusable ? cached.ShapedIfSeen(q) : nullptr)
         m_pPainter->drawStaticText(QPoint(topLeft.x, topLeft.y), *laidOut);
     else
         m_pPainter->drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent()), q);

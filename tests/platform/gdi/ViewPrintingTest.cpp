@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -223,6 +226,61 @@ TEST_F(ViewPrinting, ThePreviewWindowPagesZoomsAndPrints)
     EXPECT_EQ(view.m_nBegun, 1);
     EXPECT_EQ(view.m_nEnded, 1);
     EXPECT_TRUE(driver.Unused().empty());
+}
+
+TEST_F(ViewPrinting, ThePreviewKeepsTheUnderlineOfAHeadingAtEveryDrawing)
+{
+    // One page with an underlined heading in red, the only red in the window.
+    struct HeadingView : CView {
+        void OnDraw(CDC*) override {}
+        BOOL OnPreparePrinting(CPrintInfo* pInfo) override
+        {
+            pInfo->SetMaxPage(1);
+            return DoPreparePrinting(pInfo);
+        }
+        void OnPrint(CDC* pDC, CPrintInfo*) override
+        {
+            CFont font;
+            font.CreateFont(-150, 0, 0, 0, FW_BOLD, 0, TRUE, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+            CFont* old = pDC->SelectObject(&font);
+            pDC->SetTextColor(RGB(255, 0, 0));
+            pDC->TextOut(600, 600, "HEADING");
+            pDC->SelectObject(old);
+        }
+    } view;
+    // The page is drawn again for each picture: the second draws every text a second time.
+    const CString first = TAVOLEN_BINARY_DIR "/preview-heading-1.png";
+    const CString second = TAVOLEN_BINARY_DIR "/preview-heading-2.png";
+    tav::testing::UiDriver driver;
+    driver.OnDialog(30721).Snapshot(first).Snapshot(second).Click(0xE300);
+    view.OnFilePrintPreview();
+    ASSERT_TRUE(driver.Unused().empty());
+
+    for (const CString& path : {first, second}) {
+        const QImage image(QString::fromUtf8(path.c_str()));
+        ASSERT_FALSE(image.isNull()) << path;
+        const auto red = [&image](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        };
+        // The heading's extent, and the longest unbroken run of red on one row: the underline
+        // runs across the whole heading, no letter of it does.
+        int left = image.width(), right = -1, longest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = red(x, y) ? run + 1 : 0;
+                longest = std::max(longest, run);
+                if (run) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GT(right - left, 20) << path;
+        EXPECT_GE(longest, (right - left) * 9 / 10) << path;
+    }
 }
 
 TEST_F(ViewPrinting, PrintSetupMakesTheChoiceTheApplicationsPrinter)
