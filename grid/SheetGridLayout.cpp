@@ -64,21 +64,26 @@ void CSheetGrid::MoveParts(const SheetLayout& layout)
     RepaintAll();
 }
 
+namespace {
+// The last row (or column) that can stand first in the scrolled part and still fill it to its end.
+template <typename Size>
+int LastFirstShown(int count, int locked, int avail, Size size)
+{
+    long sum = 0;
+    for (int i = count - 1; i >= locked; --i) {
+        sum += size(i);
+        if (sum > avail) return std::max(std::min(i + 1, count - 1), locked);
+    }
+    return locked;
+}
+}  // namespace
+
 void CSheetGrid::RecalcLastTopRow()
 {
     CSheetGridState& s = *m_pState;
     const int before = s.m_nLastTopRow;
-    const int avail = s.m_nCellAreaHeight - s.m_nLockedHeight;
-    int last = s.m_nLockedRows;
-    long sum = 0;
-    for (int r = s.m_nRowCount - 1; r >= s.m_nLockedRows; --r) {
-        sum += s.RowHeight(r);
-        if (sum > avail) {
-            last = std::min(r + 1, s.m_nRowCount - 1);
-            break;
-        }
-    }
-    s.m_nLastTopRow = std::max(last, s.m_nLockedRows);
+    s.m_nLastTopRow = LastFirstShown(s.m_nRowCount, s.m_nLockedRows, s.m_nCellAreaHeight - s.m_nLockedHeight,
+                                     [&s](int r) { return s.RowHeight(r); });
     s.m_nTopRow = std::min(std::max(s.m_nTopRow, s.m_nLockedRows), s.m_nLastTopRow);
     if ((before == 0) != (s.m_nLastTopRow == 0))
         UpdateLayout();
@@ -87,17 +92,8 @@ void CSheetGrid::RecalcLastTopRow()
 void CSheetGrid::RecalcLastLeftCol()
 {
     CSheetGridState& s = *m_pState;
-    const int avail = s.m_nCellAreaWidth - s.m_nLockedWidth;
-    int last = s.m_nLockedCols;
-    long sum = 0;
-    for (int c = s.m_nColCount - 1; c >= s.m_nLockedCols; --c) {
-        sum += s.ColWidth(c);
-        if (sum > avail) {
-            last = std::min(c + 1, s.m_nColCount - 1);
-            break;
-        }
-    }
-    s.m_nLastLeftCol = std::max(last, s.m_nLockedCols);
+    s.m_nLastLeftCol = LastFirstShown(s.m_nColCount, s.m_nLockedCols, s.m_nCellAreaWidth - s.m_nLockedWidth,
+                                      [&s](int c) { return s.ColWidth(c); });
     s.m_nLeftCol = std::min(std::max(s.m_nLeftCol, s.m_nLockedCols), s.m_nLastLeftCol);
 }
 

@@ -49,7 +49,7 @@ const char kDateMismatch[] = "tav_date: not a date";
 CEngineError MakeError(const std::string& message)
 {
     if (message.find(kDateMismatch) != std::string::npos)
-        return CEngineError("Data type mismatch in criteria expression.", "22018");
+        return CEngineError::TypeMismatch();
     if (message.find("CHECK constraint failed") != std::string::npos)
         return CEngineError("The field is too small to accept the amount of data you attempted to add. "
                             "Try inserting or pasting less data.", "22001");

@@ -646,7 +646,7 @@ private:
         for (const auto& [column, value] : {std::pair(&a, &b), std::pair(&b, &a)}) {
             const char kind = KindOf(*column);
             if ((kind == 'T' && value->type == Expr::Type::Number) || (kind == 'N' && value->type == Expr::Type::Text))
-                throw CEngineError("Data type mismatch in criteria expression.", "22018");
+                throw CEngineError::TypeMismatch();
         }
     }
 
@@ -732,16 +732,19 @@ private:
         return left;
     }
 
-    Expr Concatenation()
+    // A level of operators that bind left to right and become one function each: a & b & c.
+    Expr LeftToRight(Expr (Translator::*next)(), const char* op, const char* function)
     {
-        Expr left = Additive();
-        while (Is(m_t, m_i, "&")) {
+        Expr left = (this->*next)();
+        while (Is(m_t, m_i, op)) {
             ++m_i;
-            Expr right = Additive();
-            left = Make("jet_concat(" + left.sql + ", " + right.sql + ")");
+            Expr right = (this->*next)();
+            left = Make(std::string(function) + "(" + left.sql + ", " + right.sql + ")");
         }
         return left;
     }
+
+    Expr Concatenation() { return LeftToRight(&Translator::Additive, "&", "jet_concat"); }
 
     Expr Additive()
     {
@@ -755,27 +758,9 @@ private:
         return left;
     }
 
-    Expr Modulo()
-    {
-        Expr left = IntegerDivision();
-        while (Is(m_t, m_i, "MOD")) {
-            ++m_i;
-            Expr right = IntegerDivision();
-            left = Make("jet_mod(" + left.sql + ", " + right.sql + ")");
-        }
-        return left;
-    }
+    Expr Modulo() { return LeftToRight(&Translator::IntegerDivision, "MOD", "jet_mod"); }
 
-    Expr IntegerDivision()
-    {
-        Expr left = Multiplicative();
-        while (Is(m_t, m_i, "\\")) {
-            ++m_i;
-            Expr right = Multiplicative();
-            left = Make("jet_idiv(" + left.sql + ", " + right.sql + ")");
-        }
-        return left;
-    }
+    Expr IntegerDivision() { return LeftToRight(&Translator::Multiplicative, "\\", "jet_idiv"); }
 
     Expr Multiplicative()
     {

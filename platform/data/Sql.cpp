@@ -164,7 +164,7 @@ bool Convert(const CEngineValue& value, SQLSMALLINT cType, SQLPOINTER buffer, SQ
         return false;
     case SQL_C_TIMESTAMP: {
         const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(s);
-        if (!date) throw CEngineError("Invalid character value for cast specification", "22018");
+        if (!date) throw CEngineError::TypeMismatch();
         const TIMESTAMP_STRUCT ts = *date;
         Store(buffer, ts);
         if (indicator) *indicator = sizeof ts;
