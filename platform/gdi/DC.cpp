@@ -232,6 +232,14 @@ double CDC::ScaleY() const { return static_cast<double>(m_state.viewportExt.cy) 
 
 void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const
 {
+    // One logical unit a pixel (windows, images): only the origins move the points.
+    if (m_state.viewportExt.cx == m_state.windowExt.cx && m_state.viewportExt.cy == m_state.windowExt.cy) {
+        for (int i = 0; i < nCount; ++i) {
+            lpPoints[i].x += m_state.viewportOrg.x - m_state.windowOrg.x;
+            lpPoints[i].y += m_state.viewportOrg.y - m_state.windowOrg.y;
+        }
+        return;
+    }
     for (int i = 0; i < nCount; ++i) {
         lpPoints[i].x = Round((lpPoints[i].x - m_state.windowOrg.x) * ScaleX()) + m_state.viewportOrg.x;
         lpPoints[i].y = Round((lpPoints[i].y - m_state.windowOrg.y) * ScaleY()) + m_state.viewportOrg.y;

@@ -22,21 +22,7 @@ SIZE DCBackend::MeasureText(const CString& text, const LOGFONT& font) const
                 static_cast<LONG>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()))};
 }
 
-TEXTMETRIC DCBackend::Metrics(const LOGFONT& font) const
-{
-    const QFont& q = CachedFont(font).font;
-    const QFontMetricsF& metrics = CachedFont(font).metricsF;
-    TEXTMETRIC tm;
-    tm.tmAscent = static_cast<LONG>(std::ceil(metrics.ascent()));
-    tm.tmDescent = static_cast<LONG>(std::ceil(metrics.descent()));
-    tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - q.pixelSize());
-    tm.tmExternalLeading = static_cast<LONG>(std::max(0.0, std::round(metrics.leading())));
-    tm.tmAveCharWidth = static_cast<LONG>(std::lround(metrics.averageCharWidth()));
-    tm.tmMaxCharWidth = static_cast<LONG>(std::lround(metrics.maxWidth()));
-    tm.tmWeight = q.weight();
-    return tm;
-}
+TEXTMETRIC DCBackend::Metrics(const LOGFONT& font) const { return CachedFont(font).ScreenMetrics(); }
 
 int ScreenCaps(int index, int width, int height)
 {

@@ -54,21 +54,36 @@ qreal FontEntry::Width(const QString& text) const
 
 const QStaticText* FontEntry::ShapedIfSeen(const QString& text) const
 {
-    if (const auto it = shaped.constFind(text); it != shaped.constEnd())
-        return &*it;
-    if (seenOnce.size() >= kKeptTexts)
-        seenOnce.clear();
-    if (!seenOnce.contains(text)) {
-        seenOnce.insert(text);
-        return nullptr;
-    }
-    seenOnce.remove(text);
-    if (shaped.size() >= kKeptTexts)
+    // One look-up per text; the texts drawn once and those laid out share one bound.
+    if (shaped.size() >= 2 * kKeptTexts)
         shaped.clear();
-    QStaticText laidOut(text);
-    laidOut.setTextFormat(Qt::PlainText);
-    laidOut.prepare(QTransform(), font);
-    return &*shaped.insert(text, laidOut);
+    Shaped& entry = shaped[text];
+    if (++entry.timesDrawn == 1)
+        return nullptr;
+    if (entry.timesDrawn == 2) {
+        entry.laidOut.setText(text);
+        entry.laidOut.setTextFormat(Qt::PlainText);
+        entry.laidOut.prepare(QTransform(), font);
+    }
+    entry.timesDrawn = 2;
+    return &entry.laidOut;
+}
+
+const TEXTMETRIC& FontEntry::ScreenMetrics() const
+{
+    if (!metricsOnScreen) {
+        TEXTMETRIC tm;
+        tm.tmAscent = static_cast<LONG>(std::ceil(metricsF.ascent()));
+        tm.tmDescent = static_cast<LONG>(std::ceil(metricsF.descent()));
+        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+        tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - font.pixelSize());
+        tm.tmExternalLeading = static_cast<LONG>(std::max(0.0, std::round(metricsF.leading())));
+        tm.tmAveCharWidth = static_cast<LONG>(std::lround(metricsF.averageCharWidth()));
+        tm.tmMaxCharWidth = static_cast<LONG>(std::lround(metricsF.maxWidth()));
+        tm.tmWeight = font.weight();
+        metricsOnScreen = tm;
+    }
+    return *metricsOnScreen;
 }
 
 const FontEntry& CachedFont(const LOGFONT& logFont)

@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QSet>
 #include <QStaticText>
+#include <optional>
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -30,9 +30,16 @@ struct FontEntry {
     // the text is only noted, since drawing it directly lays it out once and keeping a layout costs
     // a second one. So a page of new rows costs what direct drawing costs, a page seen again less.
     const QStaticText* ShapedIfSeen(const QString& text) const;
+    // The font's metrics as the screen's device contexts report them, worked out once.
+    const TEXTMETRIC& ScreenMetrics() const;
     mutable QHash<QString, qreal> widths;
-    mutable QHash<QString, QStaticText> shaped;
-    mutable QSet<QString> seenOnce;
+    // A text drawn once has an entry without a layout; drawn again, it gets its layout.
+    struct Shaped {
+        QStaticText laidOut;
+        int timesDrawn = 0;  // the layout is made at the second
+    };
+    mutable QHash<QString, Shaped> shaped;
+    mutable std::optional<TEXTMETRIC> metricsOnScreen;
 };
 const FontEntry& CachedFont(const LOGFONT& logFont);
 // The description of a toolkit font (character height in pixels).

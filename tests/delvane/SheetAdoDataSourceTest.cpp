@@ -3,15 +3,20 @@
 // row deleted, appending, sorting, and writes the database refuses.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "grid/SheetCell.h"
+#include "grid/SheetCellArea.h"
+#include "grid/SheetSideHeading.h"
 #include "platform/data/Ado.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/ui/WindowWidget.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 #include "grid/SheetTopHeading.h"
@@ -277,5 +282,58 @@ TEST_F(AdoSourceTest, TheSortArrowSitsOnTheHeadingTextsLine)
                 << "heading " << height << ": text rows " << text.first << "-" << text.second << ", arrow rows "
                 << arrow.first << "-" << arrow.second;
         }
+    }
+}
+
+// Paging shows each page exactly as a fresh paint of it from the database shows it: page down and
+// up through rows read ahead in either direction, Ctrl+End, paging past the rows the grid knows, and
+// back to the top. The fresh paint reads its rows anew and paints every cell and heading.
+TEST_F(AdoSourceTest, APageReachedByPagingLooksAsAFreshPaintOfIt)
+{
+    {
+        _ConnectionPtr connection;
+        connection.CreateInstance();
+        connection->Open(Connect(m_path).c_str());
+        for (int i = 0; i < 400; ++i) {
+            CString sql;
+            sql.Format("INSERT INTO Sample VALUES ('n%03d', %d, %d.25, #%02d/%02d/2011 %02d:%02d:00#)", i, i * 7, i, i % 12 + 1,
+                       i % 28 + 1, i % 24, i % 60);
+            connection->Execute(sql.c_str());
+        }
+        connection->Close();
+    }
+    Open();
+    QApplication::processEvents();
+    const auto shown = [this] {
+        QApplication::processEvents();
+        // The pixels the windows hold, as painted, not painted anew for the picture.
+        const auto pixels = [](CWnd* wnd) { return tav::ui::AsWindowWidget(wnd->m_hWnd)->Backing().copy(wnd->m_hWnd->rect()); };
+        return std::make_pair(pixels(m_grid.GetCellArea()), pixels(m_grid.GetSideHeading()));
+    };
+    const struct {
+        int move;
+        const char* name;
+    } moves[] = {
+        {SG_PAGEFORWARD, "page down"}, {SG_PAGEFORWARD, "page down"}, {SG_PAGEFORWARD, "page down"},
+        {SG_PAGEFORWARD, "page down"}, {SG_PAGEBACK, "page up"},      {SG_PAGEBACK, "page up"},
+        {SG_LAST, "Ctrl+End"},         {SG_PAGEBACK, "page up"},      {SG_LAST, "Ctrl+End"},
+        {SG_PAGEFORWARD, "page down past the known rows"},            {SG_LAST, "Ctrl+End"},
+        {SG_PAGEFORWARD, "page down past the known rows"},            {SG_FIRST, "Ctrl+Home"},
+        {SG_PAGEFORWARD, "page down"},
+    };
+    for (const auto& m : moves) {
+        m_grid.MoveCurrentRow(m.move);
+        const auto paged = shown();
+        const int top = m_grid.GetTopRow();
+        std::string name = Rows(("SELECT NAME FROM Sample ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(top)).c_str());
+        name.erase(name.find_last_not_of('\n') + 1);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        ASSERT_EQ(Text(0, top), name) << m.name << " to row " << top;
+        ASSERT_EQ(m_source.Reload(), 0);
+        m_grid.RepaintAll();
+        m_grid.GetSideHeading()->Invalidate();
+        const auto fresh = shown();
+        EXPECT_TRUE(paged.first == fresh.first) << m.name << ": the cells differ from a fresh paint at row " << top;
+        EXPECT_TRUE(paged.second == fresh.second) << m.name << ": the side heading differs at row " << top;
     }
 }

@@ -325,6 +325,7 @@ int CSheetAdoDataSource::Close()
         m_nNewRow = m_nAddingRow = -1;
         m_varBookmark.Clear();
         m_varCache.Clear();
+        m_previousPage = CachedPage();
         m_nPendingCount = 0;
         try {
             if (m_pRecordset->GetState() == adStateOpen)
@@ -448,6 +449,7 @@ int CSheetAdoDataSource::FillCache(int nearRow)
         rowHeight = std::max(m_pGrid->GetState()->m_nDefRowHeight, 1);
     }
     m_nCacheCapacity = std::max(height / rowHeight * 3, m_nMinCacheRows);
+    m_previousPage = CachedPage();
     int start = std::max(nearRow - m_nCacheCapacity / 2, 0);
     try {
         if (m_varBookmark.vt != VT_EMPTY && start > 0) {
@@ -471,6 +473,19 @@ int CSheetAdoDataSource::FillCache(int nearRow)
         return 1;
     }
     return 0;
+}
+
+int CSheetAdoDataSource::CacheCentreFor(int row) const
+{
+    // The row is about to be shown: past the cache it is the last row of the coming page (a page
+    // down, Ctrl+End), before it the first (a page up). The cache is read ahead in that direction,
+    // so that paging on reads each row once instead of half of them twice.
+    const int half = m_nCacheCapacity / 2, page = std::max(m_nCacheCapacity / 3, 1);
+    if (m_nCacheRows == 0)
+        return row;
+    if (row >= m_nCacheFirst + m_nCacheRows)
+        return row - page + 1 + half;
+    return row + page - m_nCacheCapacity + half;
 }
 
 int CSheetAdoDataSource::GetRowCount()
@@ -586,16 +601,22 @@ _variant_t CSheetAdoDataSource::GetValue(int col, int row)
         return m_pending.Get(col);
     if (row != m_nNewRow) {
         _variant_t value;
-        if (row < m_nCacheFirst || row >= m_nCacheFirst + m_nCacheRows) {
+        const auto cached = [this](int r) { return r >= m_nCacheFirst && r < m_nCacheFirst + m_nCacheRows; };
+        if (!cached(row) && !m_previousPage.Holds(row)) {
+            CachedPage current{m_varCache, m_nCacheFirst, m_nCacheRows};
             const bool visible = m_pGrid && row >= m_pGrid->GetTopRow() && row <= m_pGrid->GetBottomRow();
-            FillCache(visible ? GridTopRow() : row);
+            if (FillCache(visible ? GridTopRow() : CacheCentreFor(row)) == 0)
+                m_previousPage = std::move(current);
         }
-        if (row < m_nCacheFirst || row >= m_nCacheFirst + m_nCacheRows) {
-            int added = 0;
-            OnRowsRequested(row, 0, &added);
-        } else {
+        if (cached(row)) {
             LONG indices[2] = {col, row - m_nCacheFirst};
             SafeArrayGetElement(m_varCache.parray, indices, &value);
+        } else if (m_previousPage.Holds(row)) {
+            LONG indices[2] = {col, row - m_previousPage.first};
+            SafeArrayGetElement(m_previousPage.rows.parray, indices, &value);
+        } else {
+            int added = 0;
+            OnRowsRequested(row, 0, &added);
         }
         if (row != m_nAddingRow)
             return value;
@@ -913,6 +934,7 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
     m_pending.RemoveAll();
     m_nPendingCount = 0;
     m_nAddingRow = -1;
+    m_previousPage = CachedPage();  // it holds the row as it was
     if (!m_bNewRowMode)
         m_nNewRow = -1;
     if (m_pGrid && m_pGrid->m_hWnd) {

@@ -107,6 +107,8 @@ private:
     void MoveToRow(int row);
     int GridRowCount() const;
     int GridTopRow() const;
+    // Where FillCache reads around for a row outside the cache that is not shown yet.
+    int CacheCentreFor(int row) const;
     void RemoveRowFromGrid();
 
     _ConnectionPtr m_pConnection;
@@ -115,6 +117,15 @@ private:
     int m_nCacheCapacity = 50;
     int m_nCacheRows = 0;
     _variant_t m_varCache;
+    // The page cached before the current one, while rows are only being read: a move away from
+    // the current row (Ctrl+End) still finds the row it leaves without reading that page again.
+    struct CachedPage {
+        _variant_t rows;
+        int first = 0;
+        int count = 0;
+        bool Holds(int row) const { return row >= first && row < first + count; }
+    };
+    CachedPage m_previousPage;
     _variant_t m_varBookmark;
     int m_nMinCacheRows = 50;
     int m_bUpdatable = 1;
