@@ -1,7 +1,12 @@
 #include "platform/ui/ScrollBar.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
+#include <tuple>
 
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/QtBridge.h"
@@ -33,6 +38,48 @@ void ApplyRange(QScrollBar* bar)
     bar->setSliderPosition(pos);
 }
 
+// A bar whose groove, which stays as it is while only the thumb moves (a page of a grid), is drawn
+// by the style once and kept; the thumb and the arrows are drawn over it. While the pointer is
+// over it or its thumb is held, the style draws it whole, as it shows those states.
+class KeptScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (underMouse() || isSliderDown()) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        // The arrows look disabled at either end of the range.
+        const auto key = std::make_tuple(size(), option.orientation, static_cast<int>(option.state), palette().cacheKey(),
+                                         option.sliderPosition == option.minimum, option.sliderPosition == option.maximum,
+                                         option.minimum == option.maximum, style(), devicePixelRatio());
+        if (m_groove.isNull() || key != m_key) {
+            m_key = key;
+            m_groove = QPixmap(size() * devicePixelRatio());
+            m_groove.setDevicePixelRatio(devicePixelRatio());
+            m_groove.fill(Qt::transparent);
+            QPainter groove(&m_groove);
+            option.subControls = QStyle::SC_ScrollBarGroove | QStyle::SC_ScrollBarAddPage | QStyle::SC_ScrollBarSubPage
+                               | QStyle::SC_ScrollBarFirst | QStyle::SC_ScrollBarLast;
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &groove, this);
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_groove);
+        // The thumb, then the arrows over its ends, in the style's own order.
+        option.subControls = QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine;
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    }
+
+private:
+    QPixmap m_groove;
+    std::tuple<QSize, Qt::Orientation, int, qint64, bool, bool, bool, QStyle*, qreal> m_key;
+};
+
 UINT CodeOf(int action)
 {
     switch (action) {
@@ -62,7 +109,7 @@ void Notify(QScrollBar* bar, UINT code, int pos)
 namespace tav::ui {
 QWidget* MakeScrollBarWidget(DWORD style, QWidget* parent)
 {
-    auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+    auto* bar = new KeptScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
     bar->setFocusPolicy(Qt::NoFocus);
     for (const char* name : {kMinProperty, kMaxProperty, kPageProperty, kPosProperty})
         bar->setProperty(name, 0);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "platform/base/Tick.h"
@@ -285,4 +286,38 @@ TEST(Toolkit, WindowsFontFacesAreDrawnWithLiberationSans)
 {
     for (const char* face : {"Arial", "MS Sans Serif"})
         EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(face), 10)).family(), QStringLiteral("Liberation Sans")) << face;
+}
+
+// A scroll bar keeps its groove and arrows between paints and draws only its thumb anew: at every
+// position, at both ends and for an empty range it shows the pixels the style draws for it whole.
+TEST(ScrollBarLook, KeptGrooveShowsWhatTheStyleDraws)
+{
+    CWnd parent;
+    parent.Create(nullptr, "bars", WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 1);
+    for (const bool vertical : {true, false}) {
+        CScrollBar bar;
+        const CRect rect = vertical ? CRect(10, 10, 27, 250) : CRect(10, 10, 250, 27);
+        ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | (vertical ? SBS_VERT : SBS_HORZ), rect, &parent, 7));
+        auto* kept = static_cast<QScrollBar*>(bar.m_hWnd);
+        QScrollBar plain(vertical ? Qt::Vertical : Qt::Horizontal, parent.m_hWnd);
+        plain.setGeometry(kept->geometry());
+        plain.show();
+        const struct {
+            int min, max, page, pos;
+        } cases[] = {{0, 1000, 1, 0}, {0, 1000, 1, 1}, {0, 1000, 1, 500}, {0, 1000, 1, 1000}, {0, 100, 20, 40}, {0, 0, 0, 0}};
+        for (const auto& c : cases) {
+            SCROLLINFO info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            info.nMin = c.min;
+            info.nMax = c.max;
+            info.nPage = static_cast<UINT>(c.page);
+            info.nPos = c.pos;
+            bar.SetScrollInfo(&info);
+            plain.setRange(kept->minimum(), kept->maximum());
+            plain.setPageStep(kept->pageStep());
+            plain.setValue(kept->value());
+            EXPECT_TRUE(kept->grab().toImage() == plain.grab().toImage())
+                << (vertical ? "vertical" : "horizontal") << " bar at " << c.pos << " of " << c.min << "-" << c.max;
+        }
+    }
 }
