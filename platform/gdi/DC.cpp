@@ -37,6 +37,15 @@ RECT Intersect(const RECT& a, const RECT& b)
     return r;
 }
 
+bool SameRect(const RECT& a, const RECT& b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; }
+
+bool SameClip(const ClipArea& a, const ClipArea& b)
+{
+    if (a.box.has_value() != b.box.has_value() || (a.box && !SameRect(*a.box, *b.box)) || a.parts.size() != b.parts.size())
+        return false;
+    return std::equal(a.parts.begin(), a.parts.end(), b.parts.begin(), SameRect);
+}
+
 const bool kHooksInstalled = (InstallHooks(), true);
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -122,15 +131,21 @@ BOOL CDC::RestoreDC(int nSavedDC)
     if (level < 1 || level > static_cast<int>(m_saved.size()))
         return FALSE;
     CBitmap* bitmap = m_state.bitmap;
+    const State before = std::move(m_state);
     m_state = m_saved[static_cast<size_t>(level - 1)];
     m_saved.resize(static_cast<size_t>(level - 1));
+    bool backendChanged = false;
     if (m_state.bitmap != bitmap && m_bMemory) {
         CBitmap* restored = m_state.bitmap;
         m_state.bitmap = bitmap;
         SelectObject(restored);
+        backendChanged = true;
     }
-    m_pBackend->SetClip(m_state.clip);
-    m_pBackend->SetRop2(m_state.rop2);
+    // A cell drawn between a save and its restore mostly leaves both as they were.
+    if (backendChanged || !SameClip(before.clip, m_state.clip))
+        m_pBackend->SetClip(m_state.clip);
+    if (backendChanged || before.rop2 != m_state.rop2)
+        m_pBackend->SetRop2(m_state.rop2);
     return TRUE;
 }
 

@@ -76,7 +76,14 @@ void PainterBackend::SetClip(const ClipArea& clip)
     }
 }
 
-void PainterBackend::FillRect(const RECT& rect, const FillInfo& fill) { m_pPainter->fillRect(ToQRect(rect), ToQBrush(fill)); }
+void PainterBackend::FillRect(const RECT& rect, const FillInfo& fill)
+{
+    // A solid colour (every cell's background) needs no brush made for it.
+    if (fill.style == BS_SOLID && m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver)
+        m_pPainter->fillRect(ToQRect(rect), ToQColor(fill.color));
+    else
+        m_pPainter->fillRect(ToQRect(rect), ToQBrush(fill));
+}
 
 void PainterBackend::Line(POINT from, POINT to, const PenInfo& pen)
 {
@@ -126,7 +133,11 @@ void PainterBackend::Text(POINT topLeft, const CString& text, const TextInfo& in
     if (info.background)
         m_pPainter->fillRect(QRect(topLeft.x, topLeft.y, static_cast<int>(std::ceil(cached.Width(q))), metrics.ascent() + metrics.descent()),
                              ToQColor(*info.background));
-    m_pPainter->setFont(font);
+    // The painter of this backend alone keeps the font until the next text needs another.
+    if (!m_pOwnPainter || m_pFontSet != &font) {
+        m_pPainter->setFont(font);
+        m_pFontSet = &font;
+    }
     m_pPainter->setPen(ToQColor(info.color));
     // On images and windows the layout of a text drawn again is kept and reused; printers get the
     // text as such. So does an underlined or struck-out text: a kept layout drawn on a window that

@@ -7,6 +7,7 @@
 #include "platform/gdi/DCBackend.h"
 
 class QPaintDevice;
+class QFont;
 class QPainter;
 
 namespace tav::gdi {
@@ -36,6 +37,7 @@ public:
 private:
     std::unique_ptr<QPainter> m_pOwnPainter;
     QPainter* m_pPainter;
+    const QFont* m_pFontSet = nullptr;  // the kept font the painter has
     CapsFn m_caps;
 };
 
