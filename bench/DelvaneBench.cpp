@@ -8,19 +8,25 @@
 // - Page down, page up, to the end: the moves of the keys Page Down, Page Up and Ctrl+End within
 //   the rows the grid knows, and a page down past them, which fetches the next rows of the table.
 // - Sort: a click on the OPERATOR heading (no index), ascending and descending in turn.
+// - The floors of a page: its cells painted with the toolkit's painter directly, and its rows' values
+//   read with the raw SQLite C API.
 // "peak_MB" is the benchmark's own peak of resident memory.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "bench/BenchDatabase.h"
 #include "bench/InterleavedArgs.h"
+#include "bench/PainterAnchor.h"
 #include "grid/SheetCell.h"
 #include "platform/ui/UiHooks.h"
 #include "tools/delvane/DelvaneApp.h"
@@ -178,6 +184,68 @@ void BM_EditorPageDownToNewRows(benchmark::State& state)
 void BM_EditorPageUp(benchmark::State& state) { Move(state, SG_PAGEBACK, SG_LAST); }
 void BM_EditorToTheEnd(benchmark::State& state) { Move(state, SG_LAST, SG_FIRST); }
 
+// The floors of a page, in the same run: the pages of the first 5,000 rows as the editor shows them,
+// painted with the toolkit's painter directly (their texts kept, as paging through the rows the grid
+// knows finds them kept), and a page's values read with the raw SQLite C API (every column of as
+// many rows as a page shows, by rowid, the statement prepared once).
+void BM_PagePaintedDirectly(benchmark::State& state)
+{
+    if (Skipped(state)) return;
+    ResetPeakResident();
+    Editor editor(Scale(state));
+    editor.Open();
+    CDelvaneGrid& grid = editor.Grid();
+    std::vector<std::vector<Cell>> pages;
+    for (int top = -1; grid.GetTopRow() != top && grid.GetTopRow() < 5000;) {
+        top = grid.GetTopRow();
+        pages.push_back(VisibleCells(grid, false));
+        grid.MoveCurrentRow(SG_PAGEFORWARD);
+    }
+    QImage image(grid.GetState()->m_nCellAreaWidth, grid.GetState()->m_nCellAreaHeight, QImage::Format_RGB32);
+    TextCache cache;
+    size_t page = 0;
+    for (auto _ : state) PaintDirectly(image, pages[page++ % pages.size()], &cache, QStringLiteral("Arial"), 12);
+    state.counters["cells"] = static_cast<double>(pages.front().size());
+    Report(state);
+}
+
+void BM_PageReadRaw(benchmark::State& state)
+{
+    if (Skipped(state)) return;
+    ResetPeakResident();
+    int rows = 0;
+    {
+        Editor editor(Scale(state));
+        editor.Open();
+        const CSheetGridState& s = *editor.Grid().GetState();
+        rows = s.m_nCellAreaHeight / std::max(s.m_nDefRowHeight, 1);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(FittestCopy(static_cast<long>(Scale(state)) * kPeople * kTestsPerPerson).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Fittest WHERE rowid >= ? ORDER BY rowid LIMIT ?", -1, &statement, nullptr);
+    int first = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int(statement, 1, first + 1);
+        sqlite3_bind_int(statement, 2, rows);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            for (int col = 0; col < sqlite3_column_count(statement); ++col) {
+                switch (sqlite3_column_type(statement, col)) {
+                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(statement, col)); break;
+                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(statement, col)); break;
+                case SQLITE_NULL: break;
+                default: benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, col)), sqlite3_column_bytes(statement, col)));
+                }
+            }
+        sqlite3_reset(statement);
+        first = (first + rows) % 5000;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    state.counters["rows"] = rows;
+    Report(state);
+}
+
 void BM_EditorHeadingClickSorts(benchmark::State& state)
 {
     if (Skipped(state)) return;
@@ -204,6 +272,8 @@ BENCHMARK(BM_EditorPageDown)->Apply(Sizes);
 BENCHMARK(BM_EditorPageDownToNewRows)->Apply(Sizes);
 BENCHMARK(BM_EditorPageUp)->Apply(Sizes);
 BENCHMARK(BM_EditorToTheEnd)->Apply(Sizes);
+BENCHMARK(BM_PagePaintedDirectly)->Apply(Sizes);
+BENCHMARK(BM_PageReadRaw)->Apply(Sizes);
 BENCHMARK(BM_EditorHeadingClickSorts)->Apply(Sizes);
 
 int main(int argc, char** argv)

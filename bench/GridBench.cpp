@@ -11,11 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFont>
 #include <QImage>
-#include <QHash>
 #include <QPainter>
-#include <QStaticText>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +23,12 @@
 #include "platform/ui/UiHooks.h"
 
 #include "bench/InterleavedArgs.h"
+#include "bench/PainterAnchor.h"
 
 namespace {
+using tav::bench::Cell;
+using tav::bench::TextCache;
+
 struct Sheet {
     CWnd frame;
     CDemoGrid grid;
@@ -59,77 +60,11 @@ void PaintGrid(Sheet& sheet)
     area->PaintCells(&dc, nullptr);
 }
 
-// The visible cells of the view as the anchor draws them.
-struct Cell {
-    QRect rect;
-    QString text;
-};
-
-std::vector<Cell> VisibleCells(Sheet& sheet)
-{
-    std::vector<Cell> cells;
-    CSheetGridState& s = sheet.S();
-    CSheetCell cell;
-    for (int row = s.m_nTopRow; row < s.m_nRowCount; ++row) {
-        CRect r;
-        sheet.grid.GetCellRect(s.m_nLeftCol, row, &r);
-        if (r.top >= s.m_nCellAreaHeight)
-            break;
-        for (int col = 0; col < s.m_nColCount; ++col) {
-            sheet.grid.GetCellRect(col, row, &r);
-            if (r.left >= s.m_nCellAreaWidth)
-                break;
-            if (r.Width() == 0)
-                continue;
-            sheet.grid.GetResolvedCell(col, row, &cell);
-            const char* text = cell.GetDisplayText();
-            cells.push_back({QRect(r.left, r.top, r.Width(), r.Height()), QString::fromUtf8(text ? text : "")});
-        }
-        // The row's side heading: its number, drawn left of the cells as the grid's heading draws it.
-        sheet.grid.GetCellRect(s.m_nLeftCol, row, &r);
-        cells.push_back({QRect(0, r.top, s.m_nSideHeadingWidth, r.Height()), QString::number(row)});
-    }
-    return cells;
-}
-
-// Laid-out texts kept as the grid's drawing layer keeps them.
-class TextCache {
-public:
-    const QStaticText& Shaped(const QString& text, const QFont& font)
-    {
-        if (const auto it = m_texts.constFind(text); it != m_texts.constEnd()) return *it;
-        if (m_texts.size() >= 8192) m_texts.clear();
-        QStaticText laidOut(text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), font);
-        return *m_texts.insert(text, laidOut);
-    }
-
-private:
-    QHash<QString, QStaticText> m_texts;
-};
+std::vector<Cell> VisibleCells(Sheet& sheet) { return tav::bench::VisibleCells(sheet.grid, true); }
 
 void PaintDirectly(QImage& image, const std::vector<Cell>& cells, TextCache* cache)
 {
-    QPainter painter(&image);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    painter.setFont(font);
-    const int ascent = painter.fontMetrics().ascent();
-    const QColor grid(220, 220, 220);
-    for (const Cell& cell : cells) {
-        painter.fillRect(cell.rect, Qt::white);
-        painter.setClipRect(cell.rect.adjusted(0, 0, -1, -1));
-        painter.setPen(Qt::black);
-        if (cache)
-            painter.drawStaticText(cell.rect.left() + 4, cell.rect.top() + 1, cache->Shaped(cell.text, font));
-        else
-            painter.drawText(cell.rect.left() + 4, cell.rect.top() + 1 + ascent, cell.text);
-        painter.setClipping(false);
-        painter.setPen(grid);
-        painter.drawLine(cell.rect.right(), cell.rect.top(), cell.rect.right(), cell.rect.bottom());
-        painter.drawLine(cell.rect.left(), cell.rect.bottom(), cell.rect.right(), cell.rect.bottom());
-    }
+    tav::bench::PaintDirectly(image, cells, cache, QStringLiteral("Liberation Sans"), 12);
 }
 
 void BM_GridPaintWindow(benchmark::State& state)
