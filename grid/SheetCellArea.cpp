@@ -594,8 +594,8 @@ BOOL CSheetCellArea::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     CSheetGridState& s = State();
     s.m_selectAction = SelectAction::ScrollBarOrWheel;
     m_pGrid->SetTopRow(s.m_nTopRow - zDelta / 120 * 3);
-    if (CWnd* side = m_pGrid->GetSideHeading())
-        side->Invalidate();
+    if (CSheetSideHeading* side = m_pGrid->GetSideHeading())
+        side->RepaintScrolled();
     s.m_selectAction = SelectAction::Keyboard;
     return TRUE;
 }

@@ -168,6 +168,8 @@ void CSheetHeading::PaintHeading(CDC* pDC)
 void CSheetHeading::RepaintScrolled()
 {
     const CSheetGridState& s = State();
+    if (!s.m_bPainting)
+        return;
     const bool moved = m_bTop ? s.m_nLeftCol != m_nLastLeftCol
                               : (s.m_nTopRow != m_nLastTopRow || s.m_nCurrentRow != m_nLastCurrentRow);
     m_nLastLeftCol = s.m_nLeftCol;

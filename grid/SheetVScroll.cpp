@@ -70,6 +70,7 @@ void CSheetVScroll::OnThumb(bool bTrack, int nPos)
 
 void CSheetVScroll::OnScrolled()
 {
-    if (CWnd* side = m_pGrid->GetSideHeading())
-        side->Invalidate();
+    // The move of the view painted the side heading already; it is painted here only when not.
+    if (CSheetSideHeading* side = m_pGrid->GetSideHeading())
+        side->RepaintScrolled();
 }

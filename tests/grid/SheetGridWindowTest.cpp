@@ -2,9 +2,11 @@
 // the scroll-bar ranges and a picture of it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <set>
 
 #include "grid/CheckBoxCellType.h"
@@ -246,6 +248,49 @@ TEST(SheetGridWindow, ScrollingAPageReadsOnlyTheRowsItShows)
             EXPECT_TRUE(row == 5 || (row >= top && row <= bottom))
                 << "row " << row << " outside " << top << ".." << bottom << " (only the current cell is told it moved)";
         EXPECT_LE(static_cast<int>(grid.rows.size()), bottom - top + 2);
+    }
+}
+
+namespace {
+// Counts the paints of the side heading: each reads the heading cell of every row it shows once.
+class CHeadingCounter : public CSheetGrid {
+public:
+    void OnCellRead(int sourceCol, int row, CSheetCell*) override
+    {
+        if (sourceCol == -1 && row == GetTopRow())
+            ++headingPaints;
+    }
+    int headingPaints = 0;
+};
+}  // namespace
+
+// A page of the scroll bar and a turn of the wheel paint the side heading once, not once more
+// afterwards for the same rows.
+TEST(SheetGridWindow, AScrollBarPageOrAWheelTurnPaintsTheSideHeadingOnce)
+{
+    CWnd frame;
+    frame.Create(nullptr, "grid", WS_VISIBLE, CRect(0, 0, 440, 320), nullptr, 1);
+    CHeadingCounter grid;
+    grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 440, 320), &frame, 100);
+    grid.SetColCount(5);
+    grid.SetRowCount(1000);
+    grid.RepaintAll();
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void()> scroll;
+    } moves[] = {
+        {"scroll bar page", [&grid] { grid.GetVScroll()->OnScroll(SB_PAGEDOWN, 0); }},
+        {"scroll bar line", [&grid] { grid.GetVScroll()->OnScroll(SB_LINEDOWN, 0); }},
+        {"wheel", [&grid] { grid.GetCellArea()->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0); }},
+    };
+    for (const auto& move : moves) {
+        const int top = grid.GetTopRow();
+        grid.headingPaints = 0;
+        move.scroll();
+        QApplication::processEvents();
+        EXPECT_GT(grid.GetTopRow(), top) << move.name;
+        EXPECT_EQ(grid.headingPaints, 1) << move.name;
     }
 }
 
