@@ -146,7 +146,10 @@ void CSheetHeading::PaintHeading(CDC* pDC)
             // A merged range is drawn once, across all its columns (or rows).
             CRect first, last, rect;
             GetHeadingCellRect(col, row, &first);
-            GetHeadingCellRect(farCol, farRow, &last);
+            if (farCol != col || farRow != row)
+                GetHeadingCellRect(farCol, farRow, &last);
+            else
+                last = first;
             rect.UnionRect(first, last);
             if (rect.IsRectEmpty())
                 continue;

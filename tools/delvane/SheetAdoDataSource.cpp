@@ -1,6 +1,7 @@
 #include "tools/delvane/SheetAdoDataSource.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -660,8 +661,9 @@ void CSheetAdoDataSource::FormatCell(CSheetCell* pCell, const _variant_t& value)
         break;
     case VT_DATE: {
         pCell->SetText(FormatDate(value.date));
-        CString typeText;
-        typeText.Format("%f", value.date);
+        // As "%f" writes it, without a format string parsed for every date cell shown.
+        char typeText[64];
+        *std::to_chars(typeText, typeText + sizeof typeText - 1, value.date, std::chars_format::fixed, 6).ptr = '\0';
         pCell->SetTypeText(typeText);
         pCell->SetDataType(SC_TYPE_DATE);
         pCell->SetAlignment(kAlignLeft);
