@@ -54,19 +54,29 @@ qreal FontEntry::Width(const QString& text) const
 
 const QStaticText* FontEntry::ShapedIfSeen(const QString& text) const
 {
-    // One look-up per text; the texts drawn once and those laid out share one bound.
-    if (shaped.size() >= 2 * kKeptTexts)
-        shaped.clear();
-    Shaped& entry = shaped[text];
-    if (++entry.timesDrawn == 1)
-        return nullptr;
-    if (entry.timesDrawn == 2) {
-        entry.laidOut.setText(text);
-        entry.laidOut.setTextFormat(Qt::PlainText);
-        entry.laidOut.prepare(QTransform(), font);
+    // One look-up per text. The layouts and the texts drawn once are each kept up to the bound,
+    // then those of that kind start afresh.
+    const auto dropWhere = [this](bool laidOut) {
+        for (auto it = shaped.begin(); it != shaped.end();)
+            it = it->has_value() == laidOut ? shaped.erase(it) : std::next(it);
+    };
+    if (laidOutCount >= kKeptTexts) {
+        dropWhere(true);
+        laidOutCount = 0;
     }
-    entry.timesDrawn = 2;
-    return &entry.laidOut;
+    if (shaped.size() - laidOutCount >= kKeptTexts)
+        dropWhere(false);
+    const qsizetype before = shaped.size();
+    std::optional<QStaticText>& entry = shaped[text];
+    if (shaped.size() != before)
+        return nullptr;  // drawn the first time
+    if (!entry) {
+        QStaticText& laidOut = entry.emplace(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font);
+        ++laidOutCount;
+    }
+    return &*entry;
 }
 
 const TEXTMETRIC& FontEntry::ScreenMetrics() const

@@ -34,11 +34,8 @@ struct FontEntry {
     const TEXTMETRIC& ScreenMetrics() const;
     mutable QHash<QString, qreal> widths;
     // A text drawn once has an entry without a layout; drawn again, it gets its layout.
-    struct Shaped {
-        QStaticText laidOut;
-        int timesDrawn = 0;  // the layout is made at the second
-    };
-    mutable QHash<QString, Shaped> shaped;
+    mutable QHash<QString, std::optional<QStaticText>> shaped;
+    mutable qsizetype laidOutCount = 0;
     mutable std::optional<TEXTMETRIC> metricsOnScreen;
 };
 const FontEntry& CachedFont(const LOGFONT& logFont);
