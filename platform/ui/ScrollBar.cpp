@@ -54,7 +54,7 @@ protected:
         }
         QStyleOptionSlider option;
         initStyleOption(&option);
-        // The arrows look disabled at either end of the range.
+        // What the style's drawing of the groove may change with: the thumb at either end of the range.
         const auto key = std::make_tuple(size(), option.orientation, static_cast<int>(option.state), palette().cacheKey(),
                                          option.sliderPosition == option.minimum, option.sliderPosition == option.maximum,
                                          option.minimum == option.maximum, style(), devicePixelRatio());
