@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/data/JetSql.h"
 
@@ -45,6 +47,40 @@ void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint
             row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
         else
             row.AppendNull();
+    }
+}
+
+// A row as one value of the snapshot's own file: the end of each field (its high bit marking NULL), then
+// the fields' bytes.
+void Pack(const CEngineRow& row, std::string& packed)
+{
+    constexpr std::uint32_t kNull = 0x80000000u;
+    packed.assign(row.size() * sizeof(std::uint32_t), '\0');
+    for (size_t i = 0; i < row.size(); ++i) {
+        const std::string_view field = row.View(i);
+        packed += field;
+        const std::uint32_t end = static_cast<std::uint32_t>(packed.size() - row.size() * sizeof(std::uint32_t));
+        const std::uint32_t mark = end | (row.IsNull(i) ? kNull : 0);
+        std::memcpy(&packed[i * sizeof(std::uint32_t)], &mark, sizeof mark);
+    }
+}
+
+void Unpack(const char* packed, size_t bytes, size_t fields, CEngineRow& row)
+{
+    constexpr std::uint32_t kNull = 0x80000000u;
+    const char* data = packed + fields * sizeof(std::uint32_t);
+    row.Clear();
+    row.Reserve(fields, bytes);
+    std::uint32_t begin = 0;
+    for (size_t i = 0; i < fields; ++i) {
+        std::uint32_t mark = 0;
+        std::memcpy(&mark, packed + i * sizeof(std::uint32_t), sizeof mark);
+        const std::uint32_t end = mark & ~kNull;
+        if (mark & kNull)
+            row.AppendNull();
+        else
+            row.Append(data + begin, end - begin);
+        begin = end;
     }
 }
 
@@ -273,33 +309,31 @@ void CEngineSnapshot::CopyToFile(bool toEnd)
 {
     auto copy = std::make_unique<Copy>();
     if (sqlite3_open_v2("", &copy->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) copy->Fail();
-    const int count = static_cast<int>(m_result.columns.size());
-    std::string columns, marks;
-    for (int i = 0; i < count; ++i) {
-        columns += (i ? ", c" : "c") + std::to_string(i);
-        marks += i ? ", ?" : "?";
-    }
-    copy->Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; CREATE TABLE r (" + columns + "); BEGIN");
+    copy->Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; CREATE TABLE r (row BLOB); BEGIN");
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(copy->db, ("INSERT INTO r VALUES (" + marks + ")").c_str(), -1, &insert, nullptr) != SQLITE_OK)
-        copy->Fail();
+    if (sqlite3_prepare_v2(copy->db, "INSERT INTO r VALUES (?)", -1, &insert, nullptr) != SQLITE_OK) copy->Fail();
     struct Finalize {
         sqlite3_stmt* stmt;
         ~Finalize() { sqlite3_finalize(stmt); }
     } finalizeInsert{insert};
     sqlite3_stmt* again = Rerun();
+    const int count = static_cast<int>(m_result.columns.size());
+    CEngineRow row;
+    std::string packed;
     size_t rows = 0;
     int rc = SQLITE_ROW;
-    // Row i is the copy's rowid i + 1.
+    // Row i is the copy's rowid i + 1, read as the snapshot reads it, whole.
     while ((toEnd || rows < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i) sqlite3_bind_value(insert, i + 1, sqlite3_column_value(again, i));
+        ReadFields(again, count, row, row.Bytes());
+        Pack(row, packed);
+        sqlite3_bind_blob(insert, 1, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
         if (sqlite3_step(insert) != SQLITE_DONE) copy->Fail();
         sqlite3_reset(insert);
         ++rows;
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw m_engine->LastError();
     copy->Run("COMMIT");
-    if (sqlite3_prepare_v2(copy->db, "SELECT * FROM r WHERE rowid = ?", -1, &copy->read, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(copy->db, "SELECT row FROM r WHERE rowid = ?", -1, &copy->read, nullptr) != SQLITE_OK)
         copy->Fail();
     m_copy = std::move(copy);
     m_result.rows = {};
@@ -313,7 +347,9 @@ CEngineRow& CEngineSnapshot::ReadCopied(size_t i)
     sqlite3_stmt* read = m_copy->read;
     sqlite3_bind_int64(read, 1, static_cast<sqlite3_int64>(i) + 1);
     const int rc = sqlite3_step(read);
-    if (rc == SQLITE_ROW) ReadFields(read, static_cast<int>(m_result.columns.size()), m_earlier);
+    if (rc == SQLITE_ROW)
+        Unpack(static_cast<const char*>(sqlite3_column_blob(read, 0)), static_cast<size_t>(sqlite3_column_bytes(read, 0)),
+               m_result.columns.size(), m_earlier);
     sqlite3_reset(read);
     if (rc != SQLITE_ROW) m_copy->Fail();
     m_copy->current = i;

@@ -474,3 +474,25 @@ TEST_F(SnapshotTest, FarMovesInALongSetWithEqualSortKeysKeepTheWalksOrder)
         ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), walk[static_cast<size_t>(target)]) << target;
     }
 }
+
+TEST_F(SnapshotTest, RowsKeptInTheSnapshotsOwnFileKeepNullsEmptyTextsAndNumbers)
+{
+    // A write drains a long snapshot into a file of its own: every value reads back as at open, a NULL
+    // apart from an empty text, a fraction and a long text whole.
+    CEngineDatabase& engine = db.GetEngine();
+    engine.ExecuteNative("CREATE TABLE [Mixed] (N LONG NULL, NAME TEXT(255) NULL, SHARE DOUBLE NULL)");
+    const std::vector<CEngineValue> names = {std::nullopt, "", "A", std::string(255, 'Z'), "O'NE"};
+    for (long n = 0; n < 50; ++n)
+        engine.ExecuteNative("INSERT INTO [Mixed] (N, NAME, SHARE) VALUES (?, ?, ?)",
+                             {std::to_string(n), names[static_cast<size_t>(n) % names.size()],
+                              n % 3 ? CEngineValue(std::to_string(n) + ".25") : std::nullopt});
+    const std::string query = "SELECT N, NAME, SHARE FROM [Mixed] ORDER BY N";
+    const CEngineResult atOpen = engine.QueryNative(query);
+    std::unique_ptr<CEngineSnapshot> snapshot = engine.OpenSnapshot(query);
+    ASSERT_TRUE(snapshot->Reach(30));  // beyond its window: the earlier rows are no longer in memory
+    engine.ExecuteNative("UPDATE [Mixed] SET NAME = 'X', SHARE = NULL");
+    ASSERT_EQ(snapshot->Size(), atOpen.rows.size());
+    for (size_t i : {size_t{0}, size_t{49}, size_t{3}, size_t{1}, size_t{2}, size_t{4}, size_t{30}, size_t{31}})
+        for (size_t column = 0; column < 3; ++column)
+            EXPECT_EQ(snapshot->Row(i)[column], atOpen.rows[i][column]) << "row " << i << " column " << column;
+}
