@@ -152,6 +152,8 @@ void CRecordset::Close()
     m_nSeen = 0;
     m_bEOF = m_bBOF = true;
     m_nEditMode = noMode;
+    m_fetchOnly.clear();
+    m_fetchColumns.clear();
     if (m_pOwnDatabase) {
         m_pOwnDatabase.reset();
         m_pDatabase = nullptr;

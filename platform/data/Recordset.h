@@ -53,8 +53,8 @@ public:
     // Reads row `index` of the snapshot (counted from 0, deleted through this set or not) into the bound
     // members of `into`, a set of the same class; this set stays where it stands.
     void FetchRow(long index, CRecordset& into);
-    // From now on a move loads only these bound members, the others keeping what they hold; none given:
-    // every member, as usual.
+    // From now on (until Close) a move loads only these bound members, the others keeping what they
+    // hold; none given: every member, as usual.
     void FetchOnly(std::vector<void*> members = {});
 
     BOOL CanUpdate() const;
