@@ -533,7 +533,7 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& r
                 if (index != at) set.Move(index - at);
                 at = index;
                 if (!saved) saved = makeScratch();
-                CopyBoundMembers(set, *saved);
+                set.FetchRow(index, *saved);  // the row the set stands on, for its write-back
                 batch.Begin();
                 auto removeFromIndex = [&](int gone) {
                     rows.Remove(gone);
