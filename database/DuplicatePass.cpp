@@ -378,6 +378,7 @@ CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
     CRowReader reader(set, m_table, m_hash, makeScratch);
     CRowIndex rows(reader);
     const CNarrowFetch narrow(set, m_table);
+    set.KeepRowsInFile();  // the walk's first deletion keeps the snapshot
     if (!m_table.required.empty() && !CleanUp(set, reader, rows)) return CleanupFailed;
     if (m_table.bProgressBar) {
         m_progress.nPosition = 0;

@@ -123,6 +123,7 @@ BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::fu
 void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
 {
     m_pSnapshot = std::move(snapshot);
+    if (m_bKeepRowsInFile) m_pSnapshot->KeepRowsInFile();
     m_fieldColumns.clear();
     for (const CFieldExchange::Field& field : m_fields) {
         int column = ColumnIndex(field.name);
@@ -154,6 +155,7 @@ void CRecordset::Close()
     m_nEditMode = noMode;
     m_fetchOnly.clear();
     m_fetchColumns.clear();
+    m_bKeepRowsInFile = false;
     if (m_pOwnDatabase) {
         m_pOwnDatabase.reset();
         m_pDatabase = nullptr;
@@ -228,6 +230,12 @@ void CRecordset::FetchOnly(std::vector<void*> members)
 {
     m_fetchOnly = std::move(members);
     MapFetchedColumns();
+}
+
+void CRecordset::KeepRowsInFile()
+{
+    m_bKeepRowsInFile = true;
+    if (m_pSnapshot) m_pSnapshot->KeepRowsInFile();
 }
 
 void CRecordset::MapFetchedColumns()

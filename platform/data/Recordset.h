@@ -56,6 +56,10 @@ public:
     // From now on (until Close) a move loads only these bound members, the others keeping what they
     // hold; none given: every member, as usual.
     void FetchOnly(std::vector<void*> members = {});
+    // From now on (until Close) the set's snapshots keep each row they read in a file of their own: a
+    // walk that will write through the set reads each row from the database once, not again when the
+    // first write keeps the snapshot.
+    void KeepRowsInFile();
 
     BOOL CanUpdate() const;
     BOOL CanAppend() const;
@@ -127,6 +131,7 @@ private:
     std::vector<int> m_fieldColumns;  // result column of each bound field
     std::vector<void*> m_fetchOnly;   // the members a move loads; empty: all
     std::vector<int> m_fetchColumns;  // as m_fieldColumns, -1 for the members not loaded; empty: all
+    bool m_bKeepRowsInFile = false;
     std::vector<CFieldExchange::Field> m_fields;
     CString m_strTable;               // the one table an updatable set reads; empty otherwise
     long m_nCurrent = -1;
