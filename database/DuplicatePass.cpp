@@ -1,7 +1,6 @@
 #include "database/DuplicatePass.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>

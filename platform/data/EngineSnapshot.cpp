@@ -52,22 +52,22 @@ void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint
 
 // A row as one value of the snapshot's own file: the end of each field (its high bit marking NULL), then
 // the fields' bytes.
+constexpr std::uint32_t kPackedNull = 0x80000000u;
+
 void Pack(const CEngineRow& row, std::string& packed)
 {
-    constexpr std::uint32_t kNull = 0x80000000u;
     packed.assign(row.size() * sizeof(std::uint32_t), '\0');
     for (size_t i = 0; i < row.size(); ++i) {
         const std::string_view field = row.View(i);
         packed += field;
         const std::uint32_t end = static_cast<std::uint32_t>(packed.size() - row.size() * sizeof(std::uint32_t));
-        const std::uint32_t mark = end | (row.IsNull(i) ? kNull : 0);
+        const std::uint32_t mark = end | (row.IsNull(i) ? kPackedNull : 0);
         std::memcpy(&packed[i * sizeof(std::uint32_t)], &mark, sizeof mark);
     }
 }
 
 void Unpack(const char* packed, size_t bytes, size_t fields, CEngineRow& row)
 {
-    constexpr std::uint32_t kNull = 0x80000000u;
     const char* data = packed + fields * sizeof(std::uint32_t);
     row.Clear();
     row.Reserve(fields, bytes);
@@ -75,8 +75,8 @@ void Unpack(const char* packed, size_t bytes, size_t fields, CEngineRow& row)
     for (size_t i = 0; i < fields; ++i) {
         std::uint32_t mark = 0;
         std::memcpy(&mark, packed + i * sizeof(std::uint32_t), sizeof mark);
-        const std::uint32_t end = mark & ~kNull;
-        if (mark & kNull)
+        const std::uint32_t end = mark & ~kPackedNull;
+        if (mark & kPackedNull)
             row.AppendNull();
         else
             row.Append(data + begin, end - begin);
