@@ -9,6 +9,7 @@
 #include "platform/data/Ado.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/EngineKeyset.h"
+#include "platform/data/JetSql.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -151,6 +152,40 @@ TEST_F(KeysetTest, WholeSetQuestionsMidWalkThroughTheRecordSet)
     EXPECT_EQ(records->GetRecordCount(), count + 1);
     records->MovePrevious();
     EXPECT_EQ(static_cast<long>(records->GetCollect("B")), kRows);
+}
+
+// A heading click sorts by one column, either way: where an index of the column serves (a number, a
+// date, a text in the index's own case-blind order), the engine walks it instead of sorting the table.
+TEST_F(KeysetTest, ASortByAnIndexedColumnWalksTheIndex)
+{
+    CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+    db.Execute("ALTER TABLE T ADD COLUMN D DATETIME NULL");
+    db.Execute("ALTER TABLE T ADD COLUMN E TEXT(10) NULL");
+    db.Execute("CREATE INDEX ByDate ON T (D, A)");
+    db.Execute("CREATE INDEX ByText ON T (A)");
+    db.Execute("CREATE INDEX ByNumber ON T (B DESC)");
+    const CJetSql::ColumnKinds catalog = db.Catalog();
+    const auto plan = [&](const std::string& orderBy) {
+        const auto single = CJetSql::ParseSingleTable(("SELECT * FROM T ORDER BY " + orderBy + ";").c_str(), &catalog);
+        std::string out;
+        for (const CEngineRow& row : db.QueryNative("EXPLAIN QUERY PLAN " + single->keySql).rows)
+            out += std::string(row[3].value_or("")) + "; ";
+        return out;
+    };
+    for (const std::string orderBy : {"[D]", "[D] DESC", "[A]", "[A] DESC", "[B]", "[B] DESC"}) {
+        const std::string steps = plan(orderBy);
+        EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << orderBy << ": " << steps;
+        EXPECT_NE(steps.find("INDEX"), std::string::npos) << orderBy << ": " << steps;
+    }
+    EXPECT_NE(plan("[E]").find("TEMP B-TREE"), std::string::npos);  // no index: a sort
+
+    // The texts sort without case, as the index keeps them.
+    db.ExecuteNative("UPDATE T SET A = 'a0' WHERE B = 2");
+    db.ExecuteNative("UPDATE T SET A = 'A1' WHERE B = 3");
+    auto keys = CEngineKeyset::Open(db, "SELECT A FROM T WHERE B < 5 ORDER BY [A]");
+    std::string order;
+    for (const auto& row : keys->Read(0, 4)) order += std::string(row->View(0)) + " ";
+    EXPECT_EQ(order, "a0 A1 r1 r4 ");
 }
 
 // Random reads, edits, inserts and deletes through a set read in chunks and through the same set
