@@ -1,6 +1,8 @@
 #include "platform/data/EngineKeyset.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/data/JetSql.h"
@@ -10,13 +12,37 @@ const char CEngineKeyset::kDeletedRow[] = "Row handle referred to a deleted row 
 namespace {
 
 constexpr size_t kChunk = 500;       // keys per statement when a page is read
-constexpr size_t kFirstKeys = 1000;  // keys read at open; each further chunk reads twice as many
+constexpr size_t kFirstKeys = 1000;  // keys read at open; each further chunk reads twice as many,
+constexpr size_t kLastChunk = 32000; // up to this many; then the rest at once
 
 std::string Placeholders(size_t count)
 {
     std::string out = "(";
     for (size_t i = 0; i < count; ++i) out += i ? ",?" : "?";
     return out + ")";
+}
+
+// Keys into rising order. Row identities are dense: a bit for each one in their range, walked once,
+// sorts them in linear time; sparse ones are sorted by comparison.
+void SortKeys(std::vector<long long>& keys)
+{
+    if (keys.empty() || std::is_sorted(keys.begin(), keys.end())) return;
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    const unsigned long long least = static_cast<unsigned long long>(*low);
+    const unsigned long long range = static_cast<unsigned long long>(*high) - least;
+    if (range / 16 > keys.size()) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<std::uint64_t> present(range / 64 + 1, 0);
+    for (long long key : keys) {
+        const unsigned long long at = static_cast<unsigned long long>(key) - least;
+        present[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    size_t out = 0;
+    for (size_t word = 0; word < present.size(); ++word)
+        for (std::uint64_t bits = present[word]; bits; bits &= bits - 1)
+            keys[out++] = static_cast<long long>(least + word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
 }
 
 }  // namespace
@@ -33,7 +59,9 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
         keyset->m_keys = db.QueryIntegers(single->keySql);
     } else {
         keyset->m_bound = std::to_string(db.QueryIntegers("SELECT max(rowid) FROM " + quoted).at(0));
-        keyset->m_chunkSql = "SELECT rowid FROM (" + single->keySql + ") WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT ?";
+        const std::string keys = "SELECT rowid FROM (" + single->keySql + ") WHERE ";
+        keyset->m_chunkSql = keys + "rowid > ? AND rowid <= ? ORDER BY rowid LIMIT ?";
+        keyset->m_restSql = keys + "+rowid > CAST(? AS INTEGER) AND +rowid <= CAST(? AS INTEGER)";
         keyset->m_chunk = kFirstKeys;
         keyset->m_complete = false;
         keyset->ReadMore();
@@ -68,15 +96,27 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     return keyset;
 }
 
+// A chunk walks the table by its row identities, which costs what the rows read; the rest is read
+// at once from the engine's cheapest scan (the smallest index that covers the statement, in its own
+// order) and sorted, which costs about what counting the rows does.
 bool CEngineKeyset::ReadMore()
 {
     if (m_complete) return false;
     const size_t before = m_keys.size();
     const std::string after = m_keys.empty() ? std::string("-9223372036854775808") : std::to_string(m_keys.back());
-    m_db.QueryKept(m_chunkSql, {after, m_bound, std::to_string(m_chunk)},
-                   [&](const CEngineRow& row) { m_keys.push_back(std::atoll(std::string(row.View(0)).c_str())); });
-    m_complete = m_keys.size() - before < m_chunk;
-    m_chunk *= 2;
+    if (m_chunk > kLastChunk) {
+        std::vector<long long> rest;
+        m_db.QueryKept(m_restSql, {after, m_bound},
+                       [&](const CEngineRow& row) { rest.push_back(std::atoll(std::string(row.View(0)).c_str())); });
+        SortKeys(rest);
+        m_keys.insert(m_keys.end(), rest.begin(), rest.end());
+        m_complete = true;
+    } else {
+        m_db.QueryKept(m_chunkSql, {after, m_bound, std::to_string(m_chunk)},
+                       [&](const CEngineRow& row) { m_keys.push_back(std::atoll(std::string(row.View(0)).c_str())); });
+        m_complete = m_keys.size() - before < m_chunk;
+        m_chunk *= 2;
+    }
     return m_keys.size() > before;
 }
 
@@ -89,7 +129,8 @@ bool CEngineKeyset::Has(size_t i)
 
 size_t CEngineKeyset::Size()
 {
-    while (ReadMore()) continue;
+    m_chunk = std::max(m_chunk, kLastChunk + 1);  // the rest at once
+    ReadMore();
     return m_keys.size() - m_holes.size();
 }
 

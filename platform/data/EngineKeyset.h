@@ -4,8 +4,10 @@
 // deleted meanwhile reads as gone. An edit or a delete touches exactly the row of its key. No
 // statement is held between calls; only the keys stay in memory.
 // With ORDER BY (or TOP) all keys are read at open. Without, the rows are the table's in stored
-// order and their keys are read in growing chunks as the rows are reached, up to the largest key
-// the table had at open: rows others add later are not members.
+// order and their keys are read in growing chunks as the rows are reached (the rest at once when
+// the reader has gone far or asks for the whole set), up to the largest key
+// the table had at open: rows others add later are not members, and a row not reached yet is one
+// when it is there (and meets the WHERE) as its chunk is read.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +70,7 @@ private:
     std::string m_select;                 // "SELECT rowid, columns FROM table WHERE rowid IN "
     std::vector<long long> m_keys;        // every key the set had so far, in order
     std::string m_chunkSql;               // the next keys: after ?1, up to ?2 (the largest at open), ?3 of them
+    std::string m_restSql;                // all keys after ?1 up to ?2, in no order
     std::string m_bound;                  // the largest key at open
     size_t m_chunk = 0;                   // keys the next chunk reads
     bool m_complete = true;               // every member's key is read

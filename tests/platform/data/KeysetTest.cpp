@@ -55,6 +55,13 @@ TEST_F(KeysetTest, AWalkSeesEveryRowOnceInStoredOrderAcrossChunks)
         EXPECT_EQ(Walk(*keys), all);
     }
     {
+        // The rest read at once, in the middle of the second chunk.
+        auto keys = CEngineKeyset::Open(db, "SELECT * FROM T");
+        ASSERT_TRUE(keys->Has(1500));
+        EXPECT_EQ(keys->Size(), all.size());
+        EXPECT_EQ(Walk(*keys), all);
+    }
+    {
         // Pages of rows read through the chunk edges give each row once, in order.
         auto keys = CEngineKeyset::Open(db, "SELECT B FROM T");
         std::vector<long long> seen;
@@ -74,6 +81,9 @@ TEST_F(KeysetTest, AWalkSeesEveryRowOnceInStoredOrderAcrossChunks)
         const std::vector<long long> expected = Keys(db, where == "WHERE B MOD 997 = 3" ? "WHERE B % 997 = 3" : where);
         EXPECT_EQ(Walk(*keys), expected) << where;
         EXPECT_EQ(keys->Size(), expected.size()) << where;
+        auto counted = CEngineKeyset::Open(db, ("SELECT * FROM T " + where).c_str());
+        EXPECT_EQ(counted->Size(), expected.size()) << where;
+        EXPECT_EQ(Walk(*counted), expected) << where;
     }
 }
 
