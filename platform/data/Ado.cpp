@@ -584,67 +584,86 @@ HRESULT _Recordset::Close()
 }
 
 long _Recordset::GetState() const { return m_rows ? adStateOpen : adStateClosed; }
-long _Recordset::GetRecordCount() const { return static_cast<long>(Rows()->Count()); }
+// A keyset reads its keys on as the cursor goes: its moves and questions report the engine's errors.
+long _Recordset::GetRecordCount() const
+{
+    return Guarded(m_connection.GetInterfacePtr(), [&] { return static_cast<long>(Rows()->Count()); });
+}
 FieldsPtr _Recordset::GetFields() const { return FieldsPtr(std::make_shared<Fields>(Rows())); }
 _variant_t _Recordset::GetCollect(const _variant_t& index) const { return GetFields()->GetItem(index)->GetValue(); }
 void _Recordset::PutCollect(const _variant_t& index, const _variant_t& value) { GetFields()->GetItem(index)->PutValue(value); }
-VARIANT_BOOL _Recordset::GetadoEOF() const { return Rows()->AtEOF() ? VARIANT_TRUE : VARIANT_FALSE; }
-VARIANT_BOOL _Recordset::GetBOF() const { return Rows()->AtBOF() ? VARIANT_TRUE : VARIANT_FALSE; }
+VARIANT_BOOL _Recordset::GetadoEOF() const
+{
+    return Guarded(m_connection.GetInterfacePtr(), [&] { return Rows()->AtEOF() ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+
+VARIANT_BOOL _Recordset::GetBOF() const
+{
+    return Guarded(m_connection.GetInterfacePtr(), [&] { return Rows()->AtBOF() ? VARIANT_TRUE : VARIANT_FALSE; });
+}
 
 HRESULT _Recordset::MoveFirst()
 {
-    Rows()->Go(0);
+    Guarded(m_connection.GetInterfacePtr(), [&] { Rows()->Go(0); });
     return S_OK;
 }
 
 HRESULT _Recordset::MoveLast()
 {
-    Rows()->Go(static_cast<long>(Rows()->Count()) - 1);
+    Guarded(m_connection.GetInterfacePtr(), [&] { Rows()->Go(static_cast<long>(Rows()->Count()) - 1); });
     return S_OK;
 }
 
 HRESULT _Recordset::MoveNext()
 {
     CAdoRowSource& rows = *Rows();
-    if (rows.AtEOF()) Fail(kNoCurrent);
-    // After a delete the rows behind moved up: the next one is already at the position.
-    rows.Go(rows.currentDeleted ? rows.position : rows.position + 1);
+    Guarded(m_connection.GetInterfacePtr(), [&] {
+        if (rows.AtEOF()) Fail(kNoCurrent);
+        // After a delete the rows behind moved up: the next one is already at the position.
+        rows.Go(rows.currentDeleted ? rows.position : rows.position + 1);
+    });
     return S_OK;
 }
 
 HRESULT _Recordset::MovePrevious()
 {
     CAdoRowSource& rows = *Rows();
-    if (rows.AtBOF()) Fail(kNoCurrent);
-    rows.Go(rows.position - 1);
+    Guarded(m_connection.GetInterfacePtr(), [&] {
+        if (rows.AtBOF()) Fail(kNoCurrent);
+        rows.Go(rows.position - 1);
+    });
     return S_OK;
 }
 
 HRESULT _Recordset::Move(long numRecords, const _variant_t& start)
 {
     CAdoRowSource& rows = *Rows();
-    long from = rows.position;
-    if (!IsMissing(start)) {
-        if (start.vt == VT_I4 && start.lVal == adBookmarkFirst) from = 0;
-        else if (start.vt == VT_I4 && start.lVal == adBookmarkLast) from = static_cast<long>(rows.Count()) - 1;
-        else if (start.vt != VT_I4 || start.lVal != adBookmarkCurrent) {
-            from = rows.Find(static_cast<double>(start));
-            if (from < 0) Fail(kBadArguments, E_INVALIDARG);
+    return Guarded(m_connection.GetInterfacePtr(), [&] {
+        long from = rows.position;
+        if (!IsMissing(start)) {
+            if (start.vt == VT_I4 && start.lVal == adBookmarkFirst) from = 0;
+            else if (start.vt == VT_I4 && start.lVal == adBookmarkLast) from = static_cast<long>(rows.Count()) - 1;
+            else if (start.vt != VT_I4 || start.lVal != adBookmarkCurrent) {
+                from = rows.Find(static_cast<double>(start));
+                if (from < 0) Fail(kBadArguments, E_INVALIDARG);
+            }
+        } else {
+            if (numRecords != 0 && (rows.AtBOF() && numRecords < 0)) Fail(kNoCurrent);
+            if (numRecords != 0 && (rows.AtEOF() && numRecords > 0)) Fail(kNoCurrent);
+            if (rows.currentDeleted && numRecords > 0) --from;
         }
-    } else {
-        if (numRecords != 0 && (rows.AtBOF() && numRecords < 0)) Fail(kNoCurrent);
-        if (numRecords != 0 && (rows.AtEOF() && numRecords > 0)) Fail(kNoCurrent);
-        if (rows.currentDeleted && numRecords > 0) --from;
-    }
-    rows.Go(from + numRecords);
-    return S_OK;
+        rows.Go(from + numRecords);
+        return S_OK;
+    });
 }
 
 _variant_t _Recordset::GetBookmark() const
 {
     CAdoRowSource& rows = *Rows();
-    rows.RequireCurrent();
-    return _variant_t(rows.BookmarkOf(static_cast<size_t>(rows.position)));
+    return Guarded(m_connection.GetInterfacePtr(), [&] {
+        rows.RequireCurrent();
+        return _variant_t(rows.BookmarkOf(static_cast<size_t>(rows.position)));
+    });
 }
 
 void _Recordset::PutBookmark(const _variant_t& bookmark) { Move(0, bookmark); }

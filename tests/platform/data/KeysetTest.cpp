@@ -164,6 +164,43 @@ TEST_F(KeysetTest, WholeSetQuestionsMidWalkThroughTheRecordSet)
     EXPECT_EQ(static_cast<long>(records->GetCollect("B")), kRows);
 }
 
+// Keys not read yet cannot be read when the table was renamed meanwhile: each move, question and
+// bookmark that needs them reports the engine's error as the record set's own (never another kind
+// of exception, which the record editor would not catch), and the rows read before stay usable.
+TEST_F(KeysetTest, AFailedReadOfMoreKeysIsTheRecordSetsError)
+{
+    _ConnectionPtr connection;
+    connection.CreateInstance();
+    connection->Open(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path).c_str(), "", "", adConnectUnspecified);
+    _RecordsetPtr records;
+    records.CreateInstance();
+    records->Open(_variant_t("SELECT * FROM T"), connection, adOpenKeyset, adLockReadOnly, adCmdUnknown);
+    records->Move(999);
+    const _variant_t last = records->GetBookmark();
+    {
+        CEngineDatabase other(path.c_str(), CEngineDatabase::Mode::Open);
+        other.ExecuteNative("ALTER TABLE T RENAME TO Gone");
+    }
+    using Call = void (*)(_Recordset&, const _variant_t&);
+    for (Call call : {+[](_Recordset& r, const _variant_t&) { r.MoveNext(); },
+                      +[](_Recordset& r, const _variant_t&) { r.GetRecordCount(); },
+                      +[](_Recordset& r, const _variant_t&) { r.MoveLast(); },
+                      +[](_Recordset& r, const _variant_t&) { r.Move(10); },
+                      +[](_Recordset& r, const _variant_t&) { r.GetRows(10); },
+                      +[](_Recordset& r, const _variant_t& at) { r.PutBookmark(_variant_t(static_cast<double>(at) + 5000)); }}) {
+        records->PutBookmark(last);
+        try {
+            call(*records.GetInterfacePtr(), last);
+            ADD_FAILURE() << "no error";
+        } catch (const _com_error& e) {
+            EXPECT_EQ(e.Description(), "The database engine cannot find the input table or query 'T'. Make sure it exists "
+                                       "and that its name is spelled correctly.");
+        }
+    }
+    records->MoveFirst();
+    EXPECT_EQ(static_cast<double>(records->GetBookmark()), 1.0);
+}
+
 // A heading click sorts by one column, either way: where an index of the column serves (a number, a
 // date, a text in the index's own case-blind order), the engine walks it instead of sorting the table.
 TEST_F(KeysetTest, ASortByAnIndexedColumnWalksTheIndex)
