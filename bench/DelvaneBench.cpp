@@ -7,7 +7,9 @@
 // - Open: a new view over the document opens the table and loads the grid, then the first paint.
 // - Page down, page up, to the end: the moves of the keys Page Down, Page Up and Ctrl+End within
 //   the rows the grid knows, and a page down past them, which fetches the next rows of the table.
-// - Sort: a click on the OPERATOR heading (no index), ascending and descending in turn.
+// - Sort: a click on the OPERATOR heading (no index), ascending and descending in turn, and the same
+//   on TESTDATE, which leads the index FittestByDate; beside them the floor of a sort on a column
+//   without an index, one plain scan of OPERATOR through the raw C API.
 // - The floors of a page: its cells painted with the toolkit's painter directly, and its rows' values
 //   read with the raw SQLite C API.
 // "peak_MB" is the benchmark's own peak of resident memory.
@@ -147,11 +149,14 @@ void Move(benchmark::State& state, int move, int restart)
         grid.MoveCurrentRow(SG_PAGEFORWARD);
     }
     grid.MoveCurrentRow(restart);
+    // A page down that would pass the rows learnt would read new rows: the walk starts again before.
+    const int learnt = grid.GetRowCount();
     for (auto _ : state) {
         const int top = grid.GetTopRow();
         grid.MoveCurrentRow(move);
         editor.Paint();
-        if (grid.GetTopRow() == top || move == SG_LAST) {
+        const int page = grid.GetBottomRow() - grid.GetTopRow() + 1;
+        if (grid.GetTopRow() == top || move == SG_LAST || (move == SG_PAGEFORWARD && grid.GetBottomRow() + page >= learnt)) {
             state.PauseTiming();
             grid.MoveCurrentRow(restart);
             editor.Paint();
@@ -246,20 +251,41 @@ void BM_PageReadRaw(benchmark::State& state)
     Report(state);
 }
 
-void BM_EditorHeadingClickSorts(benchmark::State& state)
+// Clicks on the heading of a column, ascending and descending in turn.
+void HeadingClicks(benchmark::State& state, const CString& heading)
 {
     if (Skipped(state)) return;
     ResetPeakResident();
     Editor editor(Scale(state));
     editor.Open();
-    int operatorCol = -1;
-    for (int col = 0; col < editor.Grid().GetColCount() && operatorCol < 0; ++col)
-        if (CString(editor.Grid().GetCellText(col, -1)) == "OPERATOR") operatorCol = col;
+    int column = -1;
+    for (int col = 0; col < editor.Grid().GetColCount() && column < 0; ++col)
+        if (CString(editor.Grid().GetCellText(col, -1)) == heading) column = col;
     for (auto _ : state) {
-        editor.Grid().SortBy(operatorCol);
+        editor.Grid().SortBy(column);
         editor.Paint();
     }
     Report(state);
+}
+
+void BM_EditorHeadingClickSorts(benchmark::State& state) { HeadingClicks(state, "OPERATOR"); }
+void BM_EditorHeadingClickSortsByIndex(benchmark::State& state) { HeadingClicks(state, "TESTDATE"); }
+
+// What any sort on a column without an index pays at least: one plain scan of the column.
+void BM_RawOperatorScan(benchmark::State& state)
+{
+    if (Skipped(state)) return;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(FittestCopy(static_cast<long>(Scale(state)) * kPeople * kTestsPerPerson).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT max(OPERATOR) FROM Fittest", -1, &stmt, nullptr);
+    for (auto _ : state) {
+        sqlite3_step(stmt);
+        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 0));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond); }
@@ -275,6 +301,8 @@ BENCHMARK(BM_EditorToTheEnd)->Apply(Sizes);
 BENCHMARK(BM_PagePaintedDirectly)->Apply(Sizes);
 BENCHMARK(BM_PageReadRaw)->Apply(Sizes);
 BENCHMARK(BM_EditorHeadingClickSorts)->Apply(Sizes);
+BENCHMARK(BM_EditorHeadingClickSortsByIndex)->Apply(Sizes);
+BENCHMARK(BM_RawOperatorScan)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {

@@ -300,12 +300,11 @@ void CSheetGrid::OnPaint()
                      m_pState->m_rcVScroll.Width(), m_pState->m_rcHScroll.Height(), GetSysColor(COLOR_BTNFACE));
 }
 
+// The cell area repaints what the focus changes, the current cell, as it gains the focus.
 void CSheetGrid::OnSetFocus(CWnd* pOldWnd)
 {
-    if (m_pCellArea) {
+    if (m_pCellArea)
         m_pCellArea->SetFocus();
-        m_pCellArea->RepaintAllCells();
-    }
 }
 
 void CSheetGrid::OnSysColorChange()

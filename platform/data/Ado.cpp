@@ -164,22 +164,25 @@ class CAdoRowSource {
 public:
     virtual ~CAdoRowSource() = default;
 
-    virtual size_t Count() const = 0;
+    // All rows; a keyset reads every key for it.
+    virtual size_t Count() = 0;
+    // Whether there is a row i; a keyset reads its keys on as far as that needs.
+    virtual bool Has(size_t i) = 0;
     // Row i as it is now; nullopt when it was deleted.
     virtual std::optional<CEngineRow> Read(size_t i) = 0;
     // The rows [first, first + count) found, each with its offset and the position of its first field.
     virtual void Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&, size_t)>& visit) = 0;
-    virtual double BookmarkOf(size_t i) const = 0;
-    virtual long Find(double bookmark) const = 0;
+    virtual double BookmarkOf(size_t i) = 0;
+    virtual long Find(double bookmark) = 0;
     virtual bool Keyset() const { return false; }
     virtual void Write(size_t, const std::vector<std::pair<size_t, CEngineValue>>&) { Fail(kReadOnly); }
     virtual size_t Add(const std::vector<std::pair<size_t, CEngineValue>>&) { Fail(kReadOnly); }
     virtual void Remove(size_t) { Fail(kReadOnly); }
 
     bool Updatable() const { return updatable; }
-    bool AtBOF() const { return position < 0 || Count() == 0; }
-    bool AtEOF() const { return position >= static_cast<long>(Count()); }
-    void RequireCurrent() const
+    bool AtBOF() { return position < 0 || !Has(0); }
+    bool AtEOF() { return position >= 0 && !Has(static_cast<size_t>(position)); }
+    void RequireCurrent()
     {
         if (AtBOF() || AtEOF() || currentDeleted) Fail(kNoCurrent);
     }
@@ -187,9 +190,16 @@ public:
     {
         if (!updatable) Fail(kReadOnly);
     }
+    // Rows [first, first + count) there are (count < 0: all from first).
+    size_t Available(size_t first, long count)
+    {
+        if (count >= 0 && (count == 0 || Has(first + static_cast<size_t>(count) - 1))) return static_cast<size_t>(count);
+        return first < Count() ? Count() - first : 0;
+    }
+    // Past the last row is the end (EOF), before the first the beginning (BOF).
     void Go(long to)
     {
-        position = std::max(-1L, std::min(to, static_cast<long>(Count())));
+        position = to < 0 ? -1 : Has(static_cast<size_t>(to)) ? to : static_cast<long>(Count());
         currentDeleted = false;
         current.reset();
     }
@@ -238,14 +248,15 @@ public:
         for (const CEngineKeyset::Column& column : m_keyset->Columns())
             fields.push_back(Describe(column.name, column.type, writable && column.updatable));
     }
-    size_t Count() const override { return m_keyset->Size(); }
+    size_t Count() override { return m_keyset->Size(); }
+    bool Has(size_t i) override { return m_keyset->Has(i); }
     std::optional<CEngineRow> Read(size_t i) override { return std::move(m_keyset->Read(i, 1).at(0)); }
     void Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&, size_t)>& visit) override
     {
         m_keyset->Visit(first, count, [&](size_t offset, const CEngineRow& row) { visit(offset, row, 1); });
     }
-    double BookmarkOf(size_t i) const override { return static_cast<double>(m_keyset->Key(i)); }
-    long Find(double bookmark) const override { return m_keyset->Find(static_cast<long long>(bookmark)); }
+    double BookmarkOf(size_t i) override { return static_cast<double>(m_keyset->Key(i)); }
+    long Find(double bookmark) override { return m_keyset->Find(static_cast<long long>(bookmark)); }
     bool Keyset() const override { return true; }
     void Write(size_t i, const std::vector<std::pair<size_t, CEngineValue>>& values) override { m_keyset->Update(i, values); }
     size_t Add(const std::vector<std::pair<size_t, CEngineValue>>& values) override { return m_keyset->Insert(values); }
@@ -274,14 +285,15 @@ public:
         }
         return infos;
     }
-    size_t Count() const override { return m_result.rows.size(); }
+    size_t Count() override { return m_result.rows.size(); }
+    bool Has(size_t i) override { return i < m_result.rows.size(); }
     std::optional<CEngineRow> Read(size_t i) override { return m_result.rows.at(i); }
     void Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&, size_t)>& visit) override
     {
         for (size_t i = first; i < first + count && i < Count(); ++i) visit(i - first, m_result.rows[i], 0);
     }
-    double BookmarkOf(size_t i) const override { return static_cast<double>(i + 1); }
-    long Find(double bookmark) const override
+    double BookmarkOf(size_t i) override { return static_cast<double>(i + 1); }
+    long Find(double bookmark) override
     {
         const long i = static_cast<long>(bookmark) - 1;
         return i >= 0 && i < static_cast<long>(Count()) ? i : -1;
@@ -572,67 +584,86 @@ HRESULT _Recordset::Close()
 }
 
 long _Recordset::GetState() const { return m_rows ? adStateOpen : adStateClosed; }
-long _Recordset::GetRecordCount() const { return static_cast<long>(Rows()->Count()); }
+// A keyset reads its keys on as the cursor goes: its moves and questions report the engine's errors.
+long _Recordset::GetRecordCount() const
+{
+    return Guarded(m_connection.GetInterfacePtr(), [&] { return static_cast<long>(Rows()->Count()); });
+}
 FieldsPtr _Recordset::GetFields() const { return FieldsPtr(std::make_shared<Fields>(Rows())); }
 _variant_t _Recordset::GetCollect(const _variant_t& index) const { return GetFields()->GetItem(index)->GetValue(); }
 void _Recordset::PutCollect(const _variant_t& index, const _variant_t& value) { GetFields()->GetItem(index)->PutValue(value); }
-VARIANT_BOOL _Recordset::GetadoEOF() const { return Rows()->AtEOF() ? VARIANT_TRUE : VARIANT_FALSE; }
-VARIANT_BOOL _Recordset::GetBOF() const { return Rows()->AtBOF() ? VARIANT_TRUE : VARIANT_FALSE; }
+VARIANT_BOOL _Recordset::GetadoEOF() const
+{
+    return Guarded(m_connection.GetInterfacePtr(), [&] { return Rows()->AtEOF() ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+
+VARIANT_BOOL _Recordset::GetBOF() const
+{
+    return Guarded(m_connection.GetInterfacePtr(), [&] { return Rows()->AtBOF() ? VARIANT_TRUE : VARIANT_FALSE; });
+}
 
 HRESULT _Recordset::MoveFirst()
 {
-    Rows()->Go(0);
+    Guarded(m_connection.GetInterfacePtr(), [&] { Rows()->Go(0); });
     return S_OK;
 }
 
 HRESULT _Recordset::MoveLast()
 {
-    Rows()->Go(static_cast<long>(Rows()->Count()) - 1);
+    Guarded(m_connection.GetInterfacePtr(), [&] { Rows()->Go(static_cast<long>(Rows()->Count()) - 1); });
     return S_OK;
 }
 
 HRESULT _Recordset::MoveNext()
 {
     CAdoRowSource& rows = *Rows();
-    if (rows.AtEOF()) Fail(kNoCurrent);
-    // After a delete the rows behind moved up: the next one is already at the position.
-    rows.Go(rows.currentDeleted ? rows.position : rows.position + 1);
+    Guarded(m_connection.GetInterfacePtr(), [&] {
+        if (rows.AtEOF()) Fail(kNoCurrent);
+        // After a delete the rows behind moved up: the next one is already at the position.
+        rows.Go(rows.currentDeleted ? rows.position : rows.position + 1);
+    });
     return S_OK;
 }
 
 HRESULT _Recordset::MovePrevious()
 {
     CAdoRowSource& rows = *Rows();
-    if (rows.AtBOF()) Fail(kNoCurrent);
-    rows.Go(rows.position - 1);
+    Guarded(m_connection.GetInterfacePtr(), [&] {
+        if (rows.AtBOF()) Fail(kNoCurrent);
+        rows.Go(rows.position - 1);
+    });
     return S_OK;
 }
 
 HRESULT _Recordset::Move(long numRecords, const _variant_t& start)
 {
     CAdoRowSource& rows = *Rows();
-    long from = rows.position;
-    if (!IsMissing(start)) {
-        if (start.vt == VT_I4 && start.lVal == adBookmarkFirst) from = 0;
-        else if (start.vt == VT_I4 && start.lVal == adBookmarkLast) from = static_cast<long>(rows.Count()) - 1;
-        else if (start.vt != VT_I4 || start.lVal != adBookmarkCurrent) {
-            from = rows.Find(static_cast<double>(start));
-            if (from < 0) Fail(kBadArguments, E_INVALIDARG);
+    return Guarded(m_connection.GetInterfacePtr(), [&] {
+        long from = rows.position;
+        if (!IsMissing(start)) {
+            if (start.vt == VT_I4 && start.lVal == adBookmarkFirst) from = 0;
+            else if (start.vt == VT_I4 && start.lVal == adBookmarkLast) from = static_cast<long>(rows.Count()) - 1;
+            else if (start.vt != VT_I4 || start.lVal != adBookmarkCurrent) {
+                from = rows.Find(static_cast<double>(start));
+                if (from < 0) Fail(kBadArguments, E_INVALIDARG);
+            }
+        } else {
+            if (numRecords != 0 && (rows.AtBOF() && numRecords < 0)) Fail(kNoCurrent);
+            if (numRecords != 0 && (rows.AtEOF() && numRecords > 0)) Fail(kNoCurrent);
+            if (rows.currentDeleted && numRecords > 0) --from;
         }
-    } else {
-        if (numRecords != 0 && (rows.AtBOF() && numRecords < 0)) Fail(kNoCurrent);
-        if (numRecords != 0 && (rows.AtEOF() && numRecords > 0)) Fail(kNoCurrent);
-        if (rows.currentDeleted && numRecords > 0) --from;
-    }
-    rows.Go(from + numRecords);
-    return S_OK;
+        rows.Go(from + numRecords);
+        return S_OK;
+    });
 }
 
 _variant_t _Recordset::GetBookmark() const
 {
     CAdoRowSource& rows = *Rows();
-    rows.RequireCurrent();
-    return _variant_t(rows.BookmarkOf(static_cast<size_t>(rows.position)));
+    return Guarded(m_connection.GetInterfacePtr(), [&] {
+        rows.RequireCurrent();
+        return _variant_t(rows.BookmarkOf(static_cast<size_t>(rows.position)));
+    });
 }
 
 void _Recordset::PutBookmark(const _variant_t& bookmark) { Move(0, bookmark); }
@@ -644,8 +675,7 @@ _variant_t _Recordset::GetRows(long rowCount, const _variant_t& start, const _va
         if (!IsMissing(start)) Move(0, start);
         rows.RequireCurrent();
         const size_t first = static_cast<size_t>(rows.position);
-        const size_t available = rows.Count() - first;
-        const size_t count = rowCount < 0 ? available : std::min(available, static_cast<size_t>(rowCount));
+        const size_t count = rows.Available(first, rowCount);
         const size_t fieldCount = rows.fields.size();
         _variant_t array = _variant_t::Array2D(static_cast<long>(fieldCount), static_cast<long>(count));
         // A row deleted meanwhile is not given: its values stay empty.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/data/JetSql.h"
 
@@ -10,7 +11,9 @@ const char CEngineKeyset::kDeletedRow[] = "Row handle referred to a deleted row 
 
 namespace {
 
-constexpr size_t kChunk = 500;  // keys per statement when a page is read
+constexpr size_t kChunk = 500;       // keys per statement when a page is read
+constexpr size_t kFirstKeys = 1000;  // keys read at open; each further chunk reads twice as many,
+constexpr size_t kLastChunk = 32000; // up to this many; then the rest at once
 
 std::string Placeholders(size_t count)
 {
@@ -19,13 +22,11 @@ std::string Placeholders(size_t count)
     return out + ")";
 }
 
-// Keys into rising order: a statement without ORDER BY shows the table's rows in the order they are
-// stored, and a page of neighbours is then read from neighbouring pages of the file. The engine
-// gives them in the order of the index it scans. Row identities are dense: a bit for each one in
-// their range, walked once, sorts them in linear time; sparse ones are sorted by comparison.
+// Keys into rising order. Row identities are dense: a bit for each one in their range, walked once,
+// sorts them in linear time; sparse ones are sorted by comparison.
 void SortKeys(std::vector<long long>& keys)
 {
-    if (std::is_sorted(keys.begin(), keys.end())) return;
+    if (keys.empty() || std::is_sorted(keys.begin(), keys.end())) return;
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
     const unsigned long long least = static_cast<unsigned long long>(*low);
     const unsigned long long range = static_cast<unsigned long long>(*high) - least;
@@ -52,7 +53,19 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     std::optional<CJetSql::SingleTable> single = CJetSql::ParseSingleTable(jetSelect, &catalog);
     if (!single) return nullptr;
     std::unique_ptr<CEngineKeyset> keyset(new CEngineKeyset(db));
-    keyset->m_keys = db.QueryIntegers(single->keySql);  // also Jet's errors for an unknown table or name
+    const std::string quoted = CJetSql::Identifier(single->table);
+    // Also Jet's errors for an unknown table or name.
+    if (single->ordered || single->top) {
+        keyset->m_keys = db.QueryIntegers(single->keySql);
+    } else {
+        keyset->m_bound = std::to_string(db.QueryIntegers("SELECT max(rowid) FROM " + quoted).at(0));
+        const std::string keys = "SELECT rowid FROM (" + single->keySql + ") WHERE ";
+        keyset->m_chunkSql = keys + "rowid > ? AND rowid <= ? ORDER BY rowid LIMIT ?";
+        keyset->m_restSql = keys + "+rowid > CAST(? AS INTEGER) AND +rowid <= CAST(? AS INTEGER)";
+        keyset->m_chunk = kFirstKeys;
+        keyset->m_complete = false;
+        keyset->ReadMore();
+    }
 
     const CString table = single->table.c_str();
     std::vector<CEngineColumn> columns = db.Columns(table);
@@ -78,11 +91,60 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     keyset->m_table = table;
     std::string list;
     for (const Column& column : keyset->m_columns) list += ", " + CJetSql::Identifier(column.name.str());
-    keyset->m_select = "SELECT rowid" + list + " FROM " + CJetSql::Identifier(table.str()) + " WHERE rowid IN ";
-
-    if (!single->ordered) SortKeys(keyset->m_keys);
+    keyset->m_select = "SELECT rowid" + list + " FROM " + quoted + " WHERE rowid IN ";
     keyset->m_ascending = std::is_sorted(keyset->m_keys.begin(), keyset->m_keys.end());
     return keyset;
+}
+
+// A chunk walks the table by its row identities, which costs what the rows read; the rest is read
+// at once from the engine's cheapest scan (the smallest index that covers the statement, in its own
+// order) and sorted, which costs about what counting the rows does.
+bool CEngineKeyset::ReadMore()
+{
+    if (m_complete) return false;
+    const size_t before = m_keys.size();
+    const std::string after = m_keys.empty() ? std::string("-9223372036854775808") : std::to_string(m_keys.back());
+    if (m_chunk > kLastChunk) {
+        std::vector<long long> rest;
+        m_db.QueryKept(m_restSql, {after, m_bound},
+                       [&](const CEngineRow& row) { rest.push_back(std::atoll(std::string(row.View(0)).c_str())); });
+        SortKeys(rest);
+        m_keys.insert(m_keys.end(), rest.begin(), rest.end());
+        m_complete = true;
+    } else {
+        m_db.QueryKept(m_chunkSql, {after, m_bound, std::to_string(m_chunk)},
+                       [&](const CEngineRow& row) { m_keys.push_back(std::atoll(std::string(row.View(0)).c_str())); });
+        m_complete = m_keys.size() - before < m_chunk;
+        m_chunk *= 2;
+    }
+    return m_keys.size() > before;
+}
+
+bool CEngineKeyset::Has(size_t i)
+{
+    while (i + m_holes.size() >= m_keys.size())
+        if (!ReadMore()) return false;
+    return true;
+}
+
+size_t CEngineKeyset::Size()
+{
+    m_chunk = std::max(m_chunk, kLastChunk + 1);  // the rest at once
+    ReadMore();
+    return m_keys.size() - m_holes.size();
+}
+
+size_t CEngineKeyset::Available(size_t first, size_t count)
+{
+    if (count == 0) return 0;
+    if (Has(first + count - 1)) return count;
+    return first < Size() ? Size() - first : 0;
+}
+
+long long CEngineKeyset::Key(size_t i)
+{
+    if (!Has(i)) throw CEngineError(kDeletedRow, "HY000");
+    return m_keys[Original(i)];
 }
 
 size_t CEngineKeyset::Original(size_t i) const
@@ -102,14 +164,16 @@ void CEngineKeyset::Index() const
     for (size_t i = 0; i < m_keys.size(); ++i) m_index.emplace(m_keys[i], i);
 }
 
-long CEngineKeyset::Find(long long key) const
+long CEngineKeyset::Find(long long key)
 {
     size_t original = 0;
     if (m_ascending) {
+        while (m_keys.empty() || m_keys.back() < key)
+            if (!ReadMore()) break;
         auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
         if (it == m_keys.end() || *it != key) return -1;
         original = static_cast<size_t>(it - m_keys.begin());
-    } else {
+    } else {  // a sorted set, or one with rows added: all keys are read
         Index();
         auto it = m_index.find(key);
         if (it == m_index.end()) return -1;
@@ -122,7 +186,7 @@ long CEngineKeyset::Find(long long key) const
 
 void CEngineKeyset::Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&)>& visit)
 {
-    count = first < Size() ? std::min(count, Size() - first) : 0;
+    count = Available(first, count);
     std::unordered_map<long long, size_t> wanted;
     std::vector<CEngineValue> keys;
     for (size_t done = 0; done < count;) {
@@ -144,7 +208,7 @@ void CEngineKeyset::Visit(size_t first, size_t count, const std::function<void(s
 
 std::vector<std::optional<CEngineRow>> CEngineKeyset::Read(size_t first, size_t count)
 {
-    std::vector<std::optional<CEngineRow>> rows(first < Size() ? std::min(count, Size() - first) : 0);
+    std::vector<std::optional<CEngineRow>> rows(Available(first, count));
     Visit(first, count, [&](size_t offset, const CEngineRow& found) {
         CEngineRow row;
         row.Reserve(found.size() - 1, found.Bytes());
@@ -174,6 +238,7 @@ void CEngineKeyset::Update(size_t i, const std::vector<std::pair<size_t, CEngine
 
 size_t CEngineKeyset::Insert(const std::vector<std::pair<size_t, CEngineValue>>& values)
 {
+    Size();  // the rows not yet read come before it
     std::string names, marks;
     std::vector<CEngineValue> params;
     for (const auto& [column, value] : values) {
@@ -195,9 +260,10 @@ size_t CEngineKeyset::Insert(const std::vector<std::pair<size_t, CEngineValue>>&
 
 void CEngineKeyset::Delete(size_t i)
 {
+    const long long key = Key(i);
     const size_t original = Original(i);
     if (m_db.ExecuteNative("DELETE FROM " + CJetSql::Identifier(m_table.str()) + " WHERE rowid = ?",
-                           {std::to_string(m_keys[original])}) == 0)
+                           {std::to_string(key)}) == 0)
         throw CEngineError(kDeletedRow, "HY000");
     m_holes.insert(std::lower_bound(m_holes.begin(), m_holes.end(), original), original);
 }

@@ -1,8 +1,13 @@
 #pragma once
-// The rows of a single-table SELECT by their identities: the keys are read at open, in the
-// statement's order; each row is read again by its key whenever it is asked for, so that another
-// connection's changes show and a row deleted meanwhile reads as gone. An edit or a delete touches
-// exactly the row of its key. No statement is held between calls; only the keys stay in memory.
+// The rows of a single-table SELECT by their identities, in the statement's order; each row is read
+// again by its key whenever it is asked for, so that another connection's changes show and a row
+// deleted meanwhile reads as gone. An edit or a delete touches exactly the row of its key. No
+// statement is held between calls; only the keys stay in memory.
+// With ORDER BY (or TOP) all keys are read at open. Without, the rows are the table's in stored
+// order and their keys are read in growing chunks as the rows are reached (the rest at once when
+// the reader has gone far or asks for the whole set), up to the largest key
+// the table had at open: rows others add later are not members, and a row not reached yet is one
+// when it is there (and meets the WHERE) as its chunk is read.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,12 +32,14 @@ public:
 
     const CString& Table() const { return m_table; }
     const std::vector<Column>& Columns() const { return m_columns; }
-    // Rows in the set: the keys read at open and those added since, less those deleted through it.
-    size_t Size() const { return m_keys.size() - m_holes.size(); }
-
-    // The key of row i, and the row of a key (-1 when it is not in the set).
-    long long Key(size_t i) const { return m_keys[Original(i)]; }
-    long Find(long long key) const;
+    // Rows in the set: its members (all keys read first) and those added since, less those deleted
+    // through it.
+    size_t Size();
+    // Whether the set has a row i; reads the keys on as far as that needs.
+    bool Has(size_t i);
+    // The key of row i (which the set has), and the row of a key (-1 when it is not in the set).
+    long long Key(size_t i);
+    long Find(long long key);
     // The rows [first, first + count) as they are in the file now; a row deleted by anyone is nullopt.
     std::vector<std::optional<CEngineRow>> Read(size_t first, size_t count);
     // The same without a copy: each row found, given with its offset from first; its field i is at
@@ -41,7 +48,7 @@ public:
 
     // Writes values (column index, value) into row i. Throws CEngineError when the row is gone.
     void Update(size_t i, const std::vector<std::pair<size_t, CEngineValue>>& values);
-    // Inserts a row; it becomes the last row of the set. Gives its position.
+    // Inserts a row; it becomes the last row of the set (all keys are read first). Gives its position.
     size_t Insert(const std::vector<std::pair<size_t, CEngineValue>>& values);
     // Deletes row i from the file and the set. Throws CEngineError when it is gone already.
     void Delete(size_t i);
@@ -52,12 +59,21 @@ private:
     CEngineKeyset(CEngineDatabase& db) : m_db(db) {}
     size_t Original(size_t i) const;
     void Index() const;
+    // The next chunk of keys; false when every member is read.
+    bool ReadMore();
+    // Rows [first, first + count) that the set has.
+    size_t Available(size_t first, size_t count);
 
     CEngineDatabase& m_db;
     CString m_table;
     std::vector<Column> m_columns;
     std::string m_select;                 // "SELECT rowid, columns FROM table WHERE rowid IN "
-    std::vector<long long> m_keys;        // every key the set had, in order
+    std::vector<long long> m_keys;        // every key the set had so far, in order
+    std::string m_chunkSql;               // the next keys: after ?1, up to ?2 (the largest at open), ?3 of them
+    std::string m_restSql;                // all keys after ?1 up to ?2, in no order
+    std::string m_bound;                  // the largest key at open
+    size_t m_chunk = 0;                   // keys the next chunk reads
+    bool m_complete = true;               // every member's key is read
     std::vector<size_t> m_holes;          // positions in m_keys deleted through the set, ascending
     bool m_ascending = true;              // keys in rising order: found by bisection
     mutable std::unordered_map<long long, size_t> m_index;  // key to position in m_keys otherwise

@@ -1058,6 +1058,7 @@ std::optional<CJetSql::SingleTable> CJetSql::ParseSingleTable(const CString& jet
         if (Is(t, i, "PERCENT")) ++i;
     }
     const size_t topEnd = i;
+    single.top = topEnd > topAt;
     // The select list: * or plain names of the table's columns.
     bool all = false;
     for (bool first = true; !Is(t, i, "FROM"); first = false) {

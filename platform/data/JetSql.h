@@ -44,6 +44,7 @@ public:
         std::vector<std::string> columns;  // empty: all
         std::string keySql;
         bool ordered = false;  // ORDER BY: keySql gives the keys in the statement's order
+        bool top = false;      // TOP n [PERCENT]
     };
     static std::optional<SingleTable> ParseSingleTable(const CString& jet, const ColumnKinds* catalog);
     // The stored form of a date literal's text (#...#): mm/dd/yyyy, yyyy-mm-dd, dd-Mon-yyyy, each with

@@ -187,6 +187,51 @@ TEST_F(AdoSourceTest, AppendedRowsBecomeRecordsOrDisappear)
 }
 
 // Heading clicks sort ascending, descending, ascending; a row being edited is written first.
+// Opening a sheet and sorting it paint its cells once: the loading lays the grid out and paints
+// them, which leaves nothing for the window's first paint; the grid taking the focus repaints only
+// the current row, the one thing the focus changes.
+TEST_F(AdoSourceTest, OpeningOrSortingASheetPaintsItsCellsOnce)
+{
+    // Counts the cells read while the cell area paints.
+    struct CountingGrid : CDelvaneGrid {
+        void OnPreparePartDC(CDC*, CDC*, int section) override { painting = section == SG_SECTION_CELLS; }
+        void OnCellRead(int sourceCol, int row, CSheetCell* pCell) override
+        {
+            CDelvaneGrid::OnCellRead(sourceCol, row, pCell);
+            reads += painting && sourceCol >= 0 && row >= 0 ? 1 : 0;
+        }
+        bool painting = false;
+        int reads = 0;
+    };
+    CWnd frame;
+    frame.Create(nullptr, "counted", WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 2);
+    CountingGrid grid;
+    grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), &frame, 23423);
+    CSheetAdoDataSource source;
+    CSheetCellArea* cells = grid.GetCellArea();
+    const auto focused = [&](bool focus) {
+        for (int turn = 0; turn < 1000 && (cells->HasFocus() != focus || cells->GetUpdateRect(nullptr)); ++turn)
+            QApplication::processEvents();
+        ASSERT_EQ(cells->HasFocus(), focus);
+    };
+    {
+        CSheetLoading loading(grid);
+        ASSERT_EQ(source.OpenQuery("SELECT * FROM Sample", Connect(m_path).c_str()), 0);
+        grid.UseDataSource(grid.AddDataSource(&source));
+        ASSERT_EQ(grid.LoadFromDataSource(source.GetIndex()), 0);
+    }
+    EXPECT_FALSE(cells->GetUpdateRect(nullptr));
+    grid.SortBy(1);
+    EXPECT_FALSE(cells->GetUpdateRect(nullptr));
+
+    focused(false);
+    grid.reads = 0;
+    grid.painting = false;
+    grid.SetFocus();
+    focused(true);
+    EXPECT_LT(grid.reads, grid.GetRowCount() * grid.GetColCount()) << "cells painted as the grid took the focus";
+}
+
 TEST_F(AdoSourceTest, SortingTogglesTheOrderAndWritesThePendingRowFirst)
 {
     Open("SELECT * FROM Sample WHERE QTY > 0");

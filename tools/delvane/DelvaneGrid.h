@@ -2,6 +2,7 @@
 // CDelvaneGrid: the grid set up for record editing: whole rows on the first sheet, an Arial font,
 // sorting by a click on a heading with an arrow in it, editing on a double click or a typed key,
 // rows fetched page by page from the sheet's source, sheet tabs and a popup menu of row commands.
+#include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
 #include "platform/gdi/Afxgdi.h"
 #include "tools/delvane/SortArrowCellType.h"
@@ -15,11 +16,17 @@ constexpr UINT IDM_GRID_SAVE = 1007;
 constexpr UINT IDM_GRID_DISCARD = 1008;
 
 // Holds the current sheet's painting while the sheet is loaded or read anew, then lays the grid out
-// and paints it once, instead of at every step of the loading.
+// and paints it once, instead of at every step of the loading: the cells painted then are what the
+// cell area's next paint would show, so that paint only shows them.
 class CSheetLoading {
 public:
     explicit CSheetLoading(CSheetGrid& grid) : m_grid(grid) { m_grid.EnablePainting(FALSE); }
-    ~CSheetLoading() { m_grid.EnablePainting(TRUE); }
+    ~CSheetLoading()
+    {
+        m_grid.EnablePainting(TRUE);
+        if (m_grid.m_bRedraw && m_grid.GetCellArea())
+            m_grid.GetCellArea()->ValidateRect(nullptr);
+    }
     CSheetLoading(const CSheetLoading&) = delete;
     CSheetLoading& operator=(const CSheetLoading&) = delete;
 

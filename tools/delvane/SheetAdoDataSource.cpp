@@ -281,7 +281,7 @@ int CSheetAdoDataSource::OpenRecordset()
         m_pRecordset.CreateInstance("ADODB.Recordset");
         m_pRecordset->Open(_variant_t(sql), m_pConnection, adOpenKeyset, adLockOptimistic, adCmdUnknown);
         Raise(ADS_EVENT_OPENED, m_pRecordset ? 1 : 0);
-        if (m_pRecordset->GetRecordCount() != 0)
+        if (!m_pRecordset->GetadoEOF())
             m_pRecordset->MoveFirst();
     } catch (const _com_error& e) {
         m_strLastError = e.Description();
