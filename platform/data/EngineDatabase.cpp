@@ -383,16 +383,29 @@ void CEngineDatabase::InstallDateRule()
 
 void CEngineDatabase::RequireDateRule()
 {
-    if (m_dateRule == DateRule::Installed) return;
-    if (m_dateRule == DateRule::Uncommitted) {
-        if (InTransaction()) return;
-        m_dateRule = DateRule::Unsure;  // its transaction ended, committed or rolled back
+    if (InTransaction()) {
+        if (m_dateRule == DateRule::Installed || m_dateRule == DateRule::Uncommitted) return;
+    } else {
+        if (m_dateRule == DateRule::Uncommitted) m_dateRule = DateRule::Unsure;  // its transaction ended, either way
+        // Before each transaction: another connection may have changed the tables since the rule was made.
+        if (m_dateRule == DateRule::Installed && SchemaVersion() == m_dateRuleSchema) return;
     }
     if (IsReadOnly()) return;
     ForgetPrepared();  // no statement prepared without the rule runs again
     DropDateRule();
     InstallDateRule();
+    m_dateRuleSchema = SchemaVersion();
     m_dateRule = InTransaction() ? DateRule::Uncommitted : DateRule::Installed;
+}
+
+int CEngineDatabase::SchemaVersion()
+{
+    sqlite3_stmt* stmt = PreparedFor("PRAGMA schema_version");
+    const int rc = sqlite3_step(stmt);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW) Fail();
+    return version;
 }
 
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)

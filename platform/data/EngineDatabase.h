@@ -175,8 +175,9 @@ private:
     void Release();
     // Date columns take only dates, each kept in the one stored form: temporary triggers of this
     // connection (not written into the file) check and rewrite what a statement writes into them.
-    // They are made before the connection's first statement that may write (and after a change of
-    // the schema, before the next one), so a connection that only reads never pays for them.
+    // They are made before the connection's first statement that may write, and made again before a
+    // write or transaction that finds the tables changed (by this connection or another one), so a
+    // connection that only reads never pays for them.
     enum class DateRule {
         Absent,       // no trigger was ever made on this connection
         Installed,    // made and committed
@@ -184,6 +185,8 @@ private:
         Unsure,       // dropped or rolled back: some may be left
     };
     void RequireDateRule();
+    // The file's schema cookie, which every change of the tables raises.
+    int SchemaVersion();
     void InstallDateRule();
     void DropDateRule();
     // Runs a native statement that gives no rows, the date rule made first.
@@ -206,4 +209,5 @@ private:
     // by another connection makes the engine prepare a kept statement again at its next run.
     std::unordered_map<std::string, sqlite3_stmt*> m_prepared;
     DateRule m_dateRule = DateRule::Absent;
+    int m_dateRuleSchema = 0;  // the schema the rule was made for
 };

@@ -176,7 +176,7 @@ TEST(Engine, DateColumnsRefuseTextsThatAreNoDatesAndKeepOneStoredForm)
     EXPECT_EQ(rows, (std::vector<std::string>{"bound 2009-01-05 08:00:00", "empty <null>", "typed 2009-01-04 00:00:00"}));
 }
 
-// The date rule holds on a connection opened before another one made a table, and through any mix
+// The date rule holds on a connection opened before another one made or altered a table, and through any mix
 // of transactions committed and rolled back, changes of the schema and writes, whatever the order.
 TEST(Engine, DateColumnsStayCheckedThroughTransactionsAndSchemaChangesInAnyOrder)
 {
@@ -184,19 +184,19 @@ TEST(Engine, DateColumnsStayCheckedThroughTransactionsAndSchemaChangesInAnyOrder
     std::string path = folder.File("r.mdb");
     CreateFile(path, {kNotes});
     CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
-    const auto badDateRefused = [&](const char* table) {
+    const auto badDateRefused = [&](const char* table, const char* column = "\"DATE\"") {
         try {
-            db.ExecuteNative(std::string("INSERT INTO ") + table + " (\"DATE\") VALUES ('not a date')");
+            db.ExecuteNative(std::string("INSERT INTO ") + table + " (" + column + ") VALUES ('not a date')");
             return false;
         } catch (const CEngineError& e) {
             return std::string(e.State()) == "22018";
         }
     };
-    {
-        CEngineDatabase other(path.c_str(), CEngineDatabase::Mode::Open);
-        other.ExecuteNative("CREATE TABLE Later (\"DATE\" DATETIME NULL)");
-    }
+    CEngineDatabase other(path.c_str(), CEngineDatabase::Mode::Open);
+    other.ExecuteNative("CREATE TABLE Later (\"DATE\" DATETIME NULL)");
     EXPECT_TRUE(badDateRefused("Later"));
+    other.ExecuteNative("ALTER TABLE Later ADD SEEN DATETIME NULL");
+    EXPECT_TRUE(badDateRefused("Later", "SEEN"));
 
     std::srand(29);
     bool extra = false, extraAtBegin = false;  // whether the table Extra exists, now and when the transaction began
