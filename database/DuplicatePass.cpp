@@ -1,10 +1,10 @@
 #include "database/DuplicatePass.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/IniFunctions.h"
 #include "database/DataManager.h"
@@ -67,45 +67,47 @@ CString* TextOf(const Fields& fields, const char* name)
 }
 
 // A field's value as the set holds it; a date as its seconds, an unset date as empty.
-std::string ValueText(const CFieldExchange::Field& field)
+void AppendValue(std::string& to, const CFieldExchange::Field& field)
 {
     if (field.kind == CFieldExchange::Kind::Date) {
         const CTime& time = *static_cast<CTime*>(field.member);
-        return time.GetTime() ? std::to_string(time.GetTime()) : std::string();
+        if (time.GetTime()) to += std::to_string(time.GetTime());
+        return;
     }
-    return static_cast<CString*>(field.member)->str();
+    to += static_cast<CString*>(field.member)->str();
 }
 
-// The named fields, found once for the walk; null where the set has no such field.
-using FieldRefs = std::vector<const CFieldExchange::Field*>;
-FieldRefs FindFields(const Fields& fields, const std::vector<const char*>& names)
+std::string ValueText(const CFieldExchange::Field& field)
 {
-    FieldRefs refs;
-    for (const char* name : names) refs.push_back(FindField(fields, name));
-    return refs;
+    std::string value;
+    AppendValue(value, field);
+    return value;
 }
 
-// The values of the fields joined by a separator no text holds; empty is FALSE when one is empty.
-std::string JoinValues(const FieldRefs& refs, bool* pAllSet = nullptr)
+// The places of the named fields among the bound fields; -1 where the set has no such field.
+using Places = std::vector<int>;
+Places FindPlaces(const Fields& fields, const std::vector<const char*>& names)
+{
+    Places places;
+    for (const char* name : names) {
+        const CFieldExchange::Field* field = FindField(fields, name);
+        places.push_back(field ? static_cast<int>(field - fields.data()) : -1);
+    }
+    return places;
+}
+
+// The values of the fields at the places, each ended by a separator no text holds; *pAllSet is false
+// when one is empty.
+std::string JoinValues(const Fields& fields, const Places& places, bool* pAllSet = nullptr)
 {
     std::string key;
-    for (const CFieldExchange::Field* field : refs) {
-        const std::string value = field ? ValueText(*field) : std::string();
-        if (value.empty() && pAllSet) *pAllSet = false;
-        key += value;
+    for (int place : places) {
+        const size_t before = key.size();
+        if (place >= 0) AppendValue(key, fields[static_cast<size_t>(place)]);
+        if (key.size() == before && pAllSet) *pAllSet = false;
         key += '\x1f';
     }
     return key;
-}
-
-std::string WholeRow(const Fields& fields)
-{
-    std::string row;
-    for (const CFieldExchange::Field& field : fields) {
-        row += ValueText(field);
-        row += '\x1f';
-    }
-    return row;
 }
 
 BOOL IsNoRowError(const CDBException* e) { return e->m_nRetCode == AFX_SQL_ERROR_NO_ROWS_AFFECTED; }
@@ -121,199 +123,246 @@ void DeleteWithIdenticalCopies(CRecordset& set)
     }
 }
 
-}  // namespace
-
-// One row of the walk as it was read, and what the walk has done with it. Its texts are the index's.
-struct CDuplicatePass::TY_ROW {
-    std::string_view compared;           // its values of the compared columns
-    std::string_view whenSet;            // its values of the columns compared when set, each ended by \x1f
-    std::string_view repositioned;       // its values of the columns the kept copy is found by
-    size_t whole = 0;                    // a hash of the whole row
-    bool keyEmpty = false;               // one of its compared values is empty
-    bool unique = false;                 // it has no copies whatever the table holds
-    bool gone = false;                   // deleted together with another row
-    bool kept = false;                   // the copy kept after a deletion: not examined again
-
-    // The other row is found by this row's count: equal on the compared columns, and on each column
-    // compared when set that this row has a value in.
-    bool Finds(const TY_ROW& other) const
-    {
-        std::string_view mine = whenSet, theirs = other.whenSet;
-        while (!mine.empty()) {
-            const size_t myEnd = mine.find('\x1f'), theirEnd = theirs.find('\x1f');
-            if (myEnd > 0 && mine.substr(0, myEnd) != theirs.substr(0, theirEnd)) return false;
-            mine.remove_prefix(myEnd + 1);
-            theirs.remove_prefix(theirEnd + 1);
-        }
-        return true;
-    }
-};
-
-// The texts of the rows, in blocks that never move, so that the rows can point into them.
-class CTextStore {
+// Rows with equal keys, each group chained in the rows' order.
+class CGroups {
 public:
-    std::string_view Add(const std::string& text)
+    bool IsEmpty() const { return m_first.empty(); }
+    void Clear()
     {
-        if (text.empty()) return {};
-        if (m_blocks.empty() || m_used + text.size() > m_size) {
-            m_size = std::max(kBlock, text.size());
-            m_blocks.push_back(std::make_unique<char[]>(m_size));
-            m_used = 0;
+        m_first.clear();
+        m_next.clear();
+    }
+    int First(int index) const { return m_first[static_cast<size_t>(index)]; }
+    int Next(int index) const { return m_next[static_cast<size_t>(index)]; }
+    void Make(const std::vector<uint64_t>& keys)
+    {
+        const size_t rows = keys.size();
+        std::vector<int> order(rows);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+        m_first.assign(rows, -1);
+        m_next.assign(rows, -1);
+        for (size_t i = 0; i < rows; ++i) {
+            const size_t row = static_cast<size_t>(order[i]);
+            const size_t before = i > 0 ? static_cast<size_t>(order[i - 1]) : 0;
+            const bool sameAsBefore = i > 0 && keys[before] == keys[row];
+            m_first[row] = sameAsBefore ? m_first[before] : static_cast<int>(row);
+            if (sameAsBefore) m_next[before] = static_cast<int>(row);
         }
-        char* at = m_blocks.back().get() + m_used;
-        std::memcpy(at, text.data(), text.size());
-        m_used += text.size();
-        return {at, text.size()};
     }
 
 private:
-    static constexpr size_t kBlock = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    size_t m_used = 0;
-    size_t m_size = 0;
+    std::vector<int> m_first, m_next;
 };
 
-// The rows of the walk, grouped by their values of the compared columns, of the repositioning columns
-// and by their whole row. The rows of a group are chained in the walk's order; the groups are made
-// when the index is first asked, once every row is in.
-class CDuplicatePass::CRowIndex {
+// While it lives, the set's moves load only the bound members that the clean-up and the index read.
+class CNarrowFetch {
 public:
-    struct Texts {
-        std::string compared, whenSet, repositioned;
-        size_t whole = 0;
+    CNarrowFetch(CRecordset& set, const TY_DUPS_TABLE& table) : m_set(set)
+    {
+        const Fields fields = GetBoundFields(set);
+        std::vector<void*> members;
+        for (const auto* names : {&table.required, &table.commas, &table.compared, &table.comparedWhenSet, &table.repositioned})
+            for (const char* name : *names)
+                if (const CFieldExchange::Field* field = FindField(fields, name)) members.push_back(field->member);
+        set.FetchOnly(members);
+    }
+    ~CNarrowFetch() { m_set.FetchOnly(); }
+    CNarrowFetch(const CNarrowFetch&) = delete;
+    CNarrowFetch& operator=(const CNarrowFetch&) = delete;
+
+private:
+    CRecordset& m_set;
+};
+
+}  // namespace
+
+// Reads the rows of the set: the index's entry of the row the set stands on, from its bound members,
+// and any row again by its position, for the exact comparison of rows whose hashes are equal.
+class CDuplicatePass::CRowReader {
+public:
+    // All bound values of a row, as the set holds them.
+    using Values = std::vector<std::string>;
+    struct Entry {
+        uint64_t compared = 0, repositioned = 0;
         bool keyEmpty = false, unique = false;
     };
 
-    void Add(const Texts& texts)
+    CRowReader(CRecordset& set, const TY_DUPS_TABLE& table, const Hash& hash,
+               const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
+        : m_set(set),
+          m_table(table),
+          m_hash(hash),
+          m_makeScratch(makeScratch),
+          m_fields(GetBoundFields(set)),
+          m_compared(FindPlaces(m_fields, table.compared)),
+          m_whenSet(FindPlaces(m_fields, table.comparedWhenSet)),
+          m_repositioned(FindPlaces(m_fields, table.repositioned))
     {
-        TY_ROW row;
-        row.compared = m_texts.Add(texts.compared);
-        row.whenSet = m_texts.Add(texts.whenSet);
-        row.repositioned = texts.repositioned == texts.compared ? row.compared : m_texts.Add(texts.repositioned);
-        row.whole = texts.whole;
-        row.keyEmpty = texts.keyEmpty;
-        row.unique = texts.unique;
-        m_rows.push_back(row);
+    }
+
+    // The kept copy is found by the compared columns themselves: one hash and one grouping serve both.
+    bool RepositionsByCompared() const { return m_repositioned == m_compared; }
+
+    Entry Read() const
+    {
+        Entry row;
+        bool allSet = true;
+        row.compared = m_hash(JoinValues(m_fields, m_compared, &allSet));
+        row.keyEmpty = !allSet;
+        row.unique = m_table.bUniqueWhenKeyEmpty && row.keyEmpty;
+        row.repositioned = RepositionsByCompared() ? row.compared : m_hash(JoinValues(m_fields, m_repositioned));
+        return row;
+    }
+
+    Values ReadAgain(int index)
+    {
+        if (!m_scratch) {
+            m_scratch = m_makeScratch();
+            m_scratchFields = GetBoundFields(*m_scratch);
+        }
+        m_set.FetchRow(index, *m_scratch);
+        Values values;
+        values.reserve(m_scratchFields.size());
+        for (const CFieldExchange::Field& field : m_scratchFields) values.push_back(ValueText(field));
+        return values;
+    }
+
+    // The other row is found by the row's count: equal on the compared columns, and on each column
+    // compared when set that the row has a value in.
+    bool Finds(const Values& mine, const Values& theirs) const
+    {
+        if (!SameAt(mine, theirs, m_compared)) return false;
+        for (int place : m_whenSet)
+            if (!At(mine, place).empty() && At(mine, place) != At(theirs, place)) return false;
+        return true;
+    }
+    bool SamePosition(const Values& a, const Values& b) const { return SameAt(a, b, m_repositioned); }
+
+private:
+    static const std::string& At(const Values& values, int place)
+    {
+        static const std::string none;
+        return place < 0 ? none : values[static_cast<size_t>(place)];
+    }
+    static bool SameAt(const Values& a, const Values& b, const Places& places)
+    {
+        for (int place : places)
+            if (At(a, place) != At(b, place)) return false;
+        return true;
+    }
+
+    CRecordset& m_set;
+    const TY_DUPS_TABLE& m_table;
+    const Hash& m_hash;
+    const std::function<std::unique_ptr<CRecordset>()>& m_makeScratch;
+    const Fields m_fields;
+    const Places m_compared, m_whenSet, m_repositioned;
+    std::unique_ptr<CRecordset> m_scratch;  // holds a row read again
+    Fields m_scratchFields;
+};
+
+// The rows of the walk: of each a hash of its values of the compared columns and one of the
+// repositioning columns, and what the walk has done with it. Rows with equal hashes are grouped,
+// each group chained in the walk's order, when the index is first asked, once every row is in; the
+// rows of a group are then read again and compared exactly, so that two rows that only share a hash
+// are never taken for copies.
+class CDuplicatePass::CRowIndex {
+public:
+    using Values = CRowReader::Values;
+    struct Copies {
+        int nFound = 1;               // the live rows the row's count finds, itself included
+        bool bFuller = false;         // one of them is not identical to it
+        std::vector<int> identical;   // the live rows identical to it, other than itself
+    };
+
+    explicit CRowIndex(CRowReader& reader) : m_reader(reader) {}
+
+    void Add(const CRowReader::Entry& entry)
+    {
+        m_compared.push_back(entry.compared);
+        if (!m_reader.RepositionsByCompared()) m_repositioned.push_back(entry.repositioned);
+        m_flags.push_back(static_cast<uint8_t>((entry.keyEmpty ? kKeyEmpty : 0) | (entry.unique ? kUnique : 0)));
         m_byCompared.Clear();
     }
-
-    TY_ROW& operator[](int index) { return m_rows[static_cast<size_t>(index)]; }
-    int Size() const { return static_cast<int>(m_rows.size()); }
-
-    // The live rows the count of the row finds, itself included; *pFuller is set when one of them is
-    // not identical to it (a fuller row, or one that differs only in columns not compared).
-    int Copies(int index, bool* pFuller)
+    void Clear()
     {
-        const TY_ROW& row = m_rows[static_cast<size_t>(index)];
-        *pFuller = false;
-        if (row.unique) return 1;
-        MakeGroups();
-        int copies = 0;
-        for (int other = m_byCompared.First(index); other >= 0; other = m_byCompared.Next(other)) {
-            const TY_ROW& candidate = m_rows[static_cast<size_t>(other)];
-            if (candidate.gone || !row.Finds(candidate)) continue;
-            ++copies;
-            *pFuller = *pFuller || candidate.whole != row.whole;
-        }
-        return copies;
+        m_compared.clear();
+        m_repositioned.clear();
+        m_flags.clear();
+        m_byCompared.Clear();
+        m_byPosition.Clear();
     }
 
-    void Remove(int index) { m_rows[static_cast<size_t>(index)].gone = true; }
+    int Size() const { return static_cast<int>(m_flags.size()); }
+    bool IsGone(int index) const { return Has(index, kGone); }
+    bool IsKept(int index) const { return Has(index, kKept); }
+    bool IsKeyEmpty(int index) const { return Has(index, kKeyEmpty); }
+    // Deleted together with another row.
+    void Remove(int index) { m_flags[static_cast<size_t>(index)] |= kGone; }
+    // The copy kept after a deletion: not examined again.
+    void Keep(int index) { m_flags[static_cast<size_t>(index)] |= kKept; }
 
-    // The live rows identical to the row, other than itself.
-    std::vector<int> IdenticalTo(int index)
+    Copies CopiesOf(int index)
     {
+        Copies copies;
+        if (Has(index, kUnique)) return copies;
         MakeGroups();
-        std::vector<int> identical;
-        for (int other = m_byWhole.First(index); other >= 0; other = m_byWhole.Next(other))
-            if (other != index && !m_rows[static_cast<size_t>(other)].gone) identical.push_back(other);
-        return identical;
+        bool othersLive = false;
+        for (int other = m_byCompared.First(index); other >= 0 && !othersLive; other = m_byCompared.Next(other))
+            othersLive = other != index && !IsGone(other);
+        if (!othersLive) return copies;
+        m_read.clear();
+        const Values& mine = Exact(index);
+        copies.nFound = 0;
+        for (int other = m_byCompared.First(index); other >= 0; other = m_byCompared.Next(other)) {
+            if (IsGone(other)) continue;
+            const Values& theirs = Exact(other);
+            if (other != index && !m_reader.Finds(mine, theirs)) continue;
+            ++copies.nFound;
+            if (other == index) continue;
+            if (theirs == mine)
+                copies.identical.push_back(other);
+            else
+                copies.bFuller = true;
+        }
+        return copies;
     }
 
     // The first live row after the index that equals it on the repositioning columns; -1 when none.
     int NextEqual(int index)
     {
         MakeGroups();
-        for (int other = m_byPosition.First(index); other >= 0; other = m_byPosition.Next(other))
-            if (other > index && !m_rows[static_cast<size_t>(other)].gone) return other;
+        const CGroups& groups = m_reader.RepositionsByCompared() ? m_byCompared : m_byPosition;
+        for (int other = groups.First(index); other >= 0; other = groups.Next(other))
+            if (other > index && !IsGone(other) && m_reader.SamePosition(Exact(index), Exact(other))) return other;
         return -1;
     }
 
 private:
-    // Rows with equal keys, each group chained in the rows' order.
-    class CGroups {
-    public:
-        bool IsEmpty() const { return m_first.empty(); }
-        void Clear()
-        {
-            m_first.clear();
-            m_next.clear();
-        }
-        int First(int index) const { return m_first[static_cast<size_t>(index)]; }
-        int Next(int index) const { return m_next[static_cast<size_t>(index)]; }
-        template <class Key>
-        void Make(size_t rows, const Key& key)
-        {
-            std::vector<int> order(rows);
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
-            m_first.assign(rows, -1);
-            m_next.assign(rows, -1);
-            for (size_t i = 0; i < rows; ++i) {
-                const int row = order[i];
-                const bool sameAsBefore = i > 0 && !(key(order[i - 1]) < key(row));
-                m_first[static_cast<size_t>(row)] = sameAsBefore ? m_first[static_cast<size_t>(order[i - 1])] : row;
-                if (sameAsBefore) m_next[static_cast<size_t>(order[i - 1])] = row;
-            }
-        }
-
-    private:
-        std::vector<int> m_first, m_next;
-    };
+    enum : uint8_t { kKeyEmpty = 1, kUnique = 2, kGone = 4, kKept = 8 };
+    bool Has(int index, uint8_t flag) const { return m_flags[static_cast<size_t>(index)] & flag; }
 
     void MakeGroups()
     {
-        if (!m_byCompared.IsEmpty() || m_rows.empty()) return;
-        const auto row = [this](int index) -> const TY_ROW& { return m_rows[static_cast<size_t>(index)]; };
-        m_byCompared.Make(m_rows.size(), [&](int i) { return row(i).compared; });
-        m_byPosition.Make(m_rows.size(), [&](int i) { return row(i).repositioned; });
-        m_byWhole.Make(m_rows.size(), [&](int i) { return row(i).whole; });
+        if (!m_byCompared.IsEmpty() || m_flags.empty()) return;
+        m_byCompared.Make(m_compared);
+        if (!m_reader.RepositionsByCompared()) m_byPosition.Make(m_repositioned);
     }
 
-    CTextStore m_texts;
-    std::vector<TY_ROW> m_rows;
-    CGroups m_byCompared, m_byPosition, m_byWhole;
-};
-
-// The index's entry of the row the set stands on, made from the set's bound members.
-class CDuplicatePass::CRowReader {
-public:
-    CRowReader(CRecordset& set, const TY_DUPS_TABLE& table)
-        : m_table(table),
-          m_fields(GetBoundFields(set)),
-          m_compared(FindFields(m_fields, table.compared)),
-          m_whenSet(FindFields(m_fields, table.comparedWhenSet)),
-          m_repositioned(FindFields(m_fields, table.repositioned))
+    // The row's values read again; the rows read for one row's examination are kept for it.
+    const Values& Exact(int index)
     {
+        auto found = m_read.find(index);
+        if (found == m_read.end()) found = m_read.emplace(index, m_reader.ReadAgain(index)).first;
+        return found->second;
     }
 
-    CRowIndex::Texts Read() const
-    {
-        CRowIndex::Texts row;
-        bool allSet = true;
-        row.compared = JoinValues(m_compared, &allSet);
-        row.keyEmpty = !allSet;
-        row.unique = m_table.bUniqueWhenKeyEmpty && row.keyEmpty;
-        row.whenSet = JoinValues(m_whenSet);
-        row.repositioned = JoinValues(m_repositioned);
-        row.whole = std::hash<std::string>()(WholeRow(m_fields));
-        return row;
-    }
-
-private:
-    const TY_DUPS_TABLE& m_table;
-    const Fields m_fields;
-    const FieldRefs m_compared, m_whenSet, m_repositioned;
+    CRowReader& m_reader;
+    std::vector<uint64_t> m_compared, m_repositioned;
+    std::vector<uint8_t> m_flags;
+    CGroups m_byCompared, m_byPosition;
+    std::unordered_map<int, Values> m_read;
 };
 
 CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
@@ -325,14 +374,17 @@ CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
     m_progress.nTotal[m_table.nIndex] = 0;
     m_progress.nDeleted[m_table.nIndex] = 0;
     m_display.UpdateCounts(m_progress);
-    CRowIndex rows;
-    if (!m_table.required.empty() && !CleanUp(set, rows)) return CleanupFailed;
+    CRowReader reader(set, m_table, m_hash, makeScratch);
+    CRowIndex rows(reader);
+    const CNarrowFetch narrow(set, m_table);
+    set.KeepRowsInFile();  // the walk's first deletion keeps the snapshot
+    if (!m_table.required.empty() && !CleanUp(set, reader, rows)) return CleanupFailed;
     if (m_table.bProgressBar) {
         m_progress.nPosition = 0;
         m_display.InitProgress(m_progress);
         m_display.SetProgress(m_progress);
     }
-    return Walk(set, rows, makeScratch);
+    return Walk(set, reader, rows, makeScratch);
 }
 
 void CDuplicatePass::ShowDeleted()
@@ -344,7 +396,7 @@ void CDuplicatePass::ShowDeleted()
 // Removes the rows that lack a required value and strips the commas; then reads the table again, so
 // that the walk sees the rows as they are now. A row that the driver already changed or deleted
 // together with an identical one is passed over.
-BOOL CDuplicatePass::CleanUp(CRecordset& set, CRowIndex& rows)
+BOOL CDuplicatePass::CleanUp(CRecordset& set, const CRowReader& reader, CRowIndex& rows)
 {
     try {
         if (set.IsEOF() && set.IsBOF()) return TRUE;
@@ -354,7 +406,6 @@ BOOL CDuplicatePass::CleanUp(CRecordset& set, CRowIndex& rows)
             if (CString* text = TextOf(fields, name)) commas.push_back(text);
         for (const char* name : m_table.required)
             if (CString* text = TextOf(fields, name)) required.push_back(text);
-        const CRowReader reader(set, m_table);
         long before = 0;
         bool changed = false;
         for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
@@ -386,7 +437,7 @@ BOOL CDuplicatePass::CleanUp(CRecordset& set, CRowIndex& rows)
             }
         }
         if (!changed) return TRUE;
-        rows = CRowIndex();
+        rows.Clear();
         set.Requery();
         long after = 0;
         for (; !set.IsEOF(); set.MoveNext()) ++after;
@@ -447,7 +498,7 @@ private:
 };
 }  // namespace
 
-CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, CRowIndex& rows,
+CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& reader, CRowIndex& rows,
                                             const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
 {
     bool readding = false;
@@ -459,11 +510,10 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, CRowIndex& rows,
     try {
         if (set.IsEOF() && set.IsBOF()) return Done;
         const CTime deadline = CTime::GetCurrentTime() + CTimeSpan(m_display.GetTimeLimit());
-        if (rows.Size() == 0) {
-            const CRowReader reader(set, m_table);
+        if (rows.Size() == 0)
             for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) rows.Add(reader.Read());
-        }
-        // The set stands only on the rows the walk deletes: the index knows the others.
+        // The set stands only on the rows the walk deletes, whole, for their write-back: the index knows the others.
+        set.FetchOnly();
         set.MoveFirst();
         long at = 0;
         std::unique_ptr<CRecordset> saved;
@@ -474,35 +524,34 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, CRowIndex& rows,
                 m_progress.nTotal[m_table.nIndex] = index + 1;
                 m_display.UpdateCounts(m_progress);
             }
-            TY_ROW& row = rows[index];
-            if (!row.gone && row.keyEmpty && m_table.szKeyMissing) {
+            if (!rows.IsGone(index) && rows.IsKeyEmpty(index) && m_table.szKeyMissing) {
                 m_strError = m_table.szKeyMissing;
                 return end(Failed);
             }
-            bool fuller = false;
-            if (!row.gone && !row.kept && rows.Copies(index, &fuller) > 1) {
+            const bool examined = !rows.IsGone(index) && !rows.IsKept(index);
+            if (const CRowIndex::Copies copies = examined ? rows.CopiesOf(index) : CRowIndex::Copies(); copies.nFound > 1) {
                 if (index != at) set.Move(index - at);
                 at = index;
                 if (!saved) saved = makeScratch();
-                CopyBoundMembers(set, *saved);
+                set.FetchRow(index, *saved);  // the row the set stands on, for its write-back
                 batch.Begin();
                 auto removeFromIndex = [&](int gone) {
                     rows.Remove(gone);
                     ++m_nDeleted;
                 };
-                if (fuller) {
+                if (copies.bFuller) {
                     // A fuller copy stays: the row goes with every identical copy of it.
                     DeleteWithIdenticalCopies(set);
-                    for (int other : rows.IdenticalTo(index)) removeFromIndex(other);
+                    for (int other : copies.identical) removeFromIndex(other);
                     removeFromIndex(index);
                 } else if (DeleteKeepingOneCopy(set, *saved, &readding)) {
                     // The driver took the identical copies with the row; the row stands for the one written back.
-                    for (int other : rows.IdenticalTo(index)) removeFromIndex(other);
+                    for (int other : copies.identical) removeFromIndex(other);
                 } else {
                     removeFromIndex(index);
                 }
-                if (rows[index].gone)
-                    if (int next = rows.NextEqual(index); next >= 0) rows[next].kept = true;
+                if (rows.IsGone(index))
+                    if (int next = rows.NextEqual(index); next >= 0) rows.Keep(next);
                 batch.Deleted();
                 ShowDeleted();
             }

@@ -7,11 +7,14 @@
 // window's messages through once per row, stops at the operator's Abort and when the table's time is up.
 //
 // The copies are counted from the rows as the walk's snapshot holds them, kept up to date with every
-// deletion, so that a table of any size costs one walk and one deletion per duplicate. A deletion
+// deletion, so that a table of any size costs one walk and one deletion per duplicate. The index of
+// copies holds a hash of each row's values, not the values: its memory is a few bytes a row. A deletion
 // that the driver extends to identical copies writes the row back once, in the same transaction,
 // unless a fuller copy stays.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "database/DeleteDupsDisplay.h"
@@ -52,6 +55,10 @@ public:
     }
     Result Run(CRecordset& set, const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
 
+    // The 64-bit hash by which the index of copies groups the rows' compared values; rows whose hashes
+    // are equal are read again and compared exactly.
+    using Hash = std::function<uint64_t(std::string_view)>;
+    Hash m_hash = [](std::string_view bytes) { return static_cast<uint64_t>(std::hash<std::string_view>()(bytes)); };
     // Called for each row of the clean-up that the set cannot write.
     std::function<void()> m_onWriteProtected;
     // The driver's text after CleanupFailed, ReaddFailed or Failed.
@@ -62,13 +69,13 @@ public:
     TY_DELDUPS_PROGRESS m_progress;
 
 private:
-    struct TY_ROW;
-    class CRowIndex;
     class CRowReader;
+    class CRowIndex;
 
     // The clean-up's walk fills the index too; it leaves it empty when it changed the table.
-    BOOL CleanUp(CRecordset& set, CRowIndex& rows);
-    Result Walk(CRecordset& set, CRowIndex& rows, const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
+    BOOL CleanUp(CRecordset& set, const CRowReader& reader, CRowIndex& rows);
+    Result Walk(CRecordset& set, const CRowReader& reader, CRowIndex& rows,
+                const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
     void ShowDeleted();
 
     const TY_DUPS_TABLE& m_table;

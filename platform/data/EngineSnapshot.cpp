@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/data/JetSql.h"
 
@@ -50,22 +52,88 @@ void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint
     }
 }
 
+// A row as one value of the snapshot's own file: the end of each field (its high bit marking NULL), then
+// the fields' bytes.
+constexpr std::uint32_t kPackedNull = 0x80000000u;
+
+void Pack(const CEngineRow& row, std::string& packed)
+{
+    packed.assign(row.size() * sizeof(std::uint32_t), '\0');
+    for (size_t i = 0; i < row.size(); ++i) {
+        const std::string_view field = row.View(i);
+        packed += field;
+        const std::uint32_t end = static_cast<std::uint32_t>(packed.size() - row.size() * sizeof(std::uint32_t));
+        const std::uint32_t mark = end | (row.IsNull(i) ? kPackedNull : 0);
+        std::memcpy(&packed[i * sizeof(std::uint32_t)], &mark, sizeof mark);
+    }
+}
+
+void Unpack(const char* packed, size_t bytes, size_t fields, CEngineRow& row)
+{
+    const char* data = packed + fields * sizeof(std::uint32_t);
+    row.Clear();
+    row.Reserve(fields, bytes);
+    std::uint32_t begin = 0;
+    for (size_t i = 0; i < fields; ++i) {
+        std::uint32_t mark = 0;
+        std::memcpy(&mark, packed + i * sizeof(std::uint32_t), sizeof mark);
+        const std::uint32_t end = mark & ~kPackedNull;
+        if (mark & kPackedNull)
+            row.AppendNull();
+        else
+            row.Append(data + begin, end - begin);
+        begin = end;
+    }
+}
+
 }  // namespace
 
-// A private database in a temporary file, removed when it is closed.
+// Rows kept in a private database in a temporary file, removed when it is closed: row i is rowid i + 1.
 struct CEngineSnapshot::Copy {
     sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* read = nullptr;  // one row by its position
+    size_t rows = 0;               // the rows kept
     size_t current = SIZE_MAX;     // the row read last
+    std::string packed;
     ~Copy()
     {
+        sqlite3_finalize(insert);
         sqlite3_finalize(read);
         sqlite3_close(db);
     }
     [[noreturn]] void Fail() const { throw CEngineError(sqlite3_errmsg(db)); }
-    void Run(const std::string& sql) const
+    void Open()
     {
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+        if (sqlite3_open_v2("", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) Fail();
+        // One transaction to the end, which nothing else sees: the file goes when it is closed.
+        if (sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; CREATE TABLE r (row BLOB); BEGIN",
+                         nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?)", -1, &insert, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "SELECT row FROM r WHERE rowid = ?", -1, &read, nullptr) != SQLITE_OK)
+            Fail();
+    }
+    void Append(const CEngineRow& row)
+    {
+        Pack(row, packed);
+        sqlite3_bind_blob(insert, 1, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        if (rc != SQLITE_DONE) Fail();
+        ++rows;
+    }
+    // Row i into `row`, unless it is the one read last.
+    void Read(size_t i, size_t fields, CEngineRow& row)
+    {
+        if (current == i) return;
+        sqlite3_bind_int64(read, 1, static_cast<sqlite3_int64>(i) + 1);
+        const int rc = sqlite3_step(read);
+        if (rc == SQLITE_ROW)
+            Unpack(static_cast<const char*>(sqlite3_column_blob(read, 0)), static_cast<size_t>(sqlite3_column_bytes(read, 0)),
+                   fields, row);
+        sqlite3_reset(read);
+        if (rc != SQLITE_ROW) Fail();
+        current = i;
     }
 };
 
@@ -112,7 +180,10 @@ void CEngineSnapshot::Abandon()
 {
     if (!Holds()) return;
     try {
-        if (m_windowed) ReadIntoMemory(false);
+        if (m_spool)
+            AdoptCopy(std::move(m_spool));
+        else if (m_windowed)
+            ReadIntoMemory(false);
     } catch (const CEngineError&) {
         // The rows before the window are lost with the connection.
     }
@@ -130,6 +201,28 @@ void CEngineSnapshot::KeepWindowOnly()
     }
     m_anchor = anchor;
     m_windowed = true;
+    if (!m_spoolWanted) return;
+    m_spool = std::make_unique<Copy>();
+    try {
+        m_spool->Open();
+        for (const CEngineRow& row : m_result.rows) m_spool->Append(row);
+    } catch (const CEngineError&) {
+        m_spool.reset();  // the rows behind the window are read again from the database instead
+    }
+}
+
+void CEngineSnapshot::Spool(const CEngineRow& row)
+{
+    try {
+        m_spool->Append(row);
+    } catch (const CEngineError&) {
+        m_spool.reset();  // as above; the rows passed since are read again from the database too
+    }
+}
+
+void CEngineSnapshot::KeepRowsInFile()
+{
+    if (m_stmt && !m_windowed) m_spoolWanted = true;
 }
 
 void CEngineSnapshot::Step(bool keepAll, bool passed)
@@ -158,7 +251,7 @@ void CEngineSnapshot::Step(bool keepAll, bool passed)
         }
     }
     if (m_read == kWindow && !m_windowed && !keepAll) KeepWindowOnly();
-    if (m_windowed && passed) {
+    if (m_windowed && passed && !m_spool) {
         ++m_read;
         return;
     }
@@ -167,6 +260,7 @@ void CEngineSnapshot::Step(bool keepAll, bool passed)
     ReadFields(m_stmt, count, row, hint);
     m_slotRow[m_read % kWindow] = m_read;
     ++m_read;
+    if (m_spool) Spool(row);
 }
 
 sqlite3_stmt* CEngineSnapshot::PrepareFrom(size_t row)
@@ -197,7 +291,7 @@ bool CEngineSnapshot::Reach(size_t i)
     try {
         // Row i and the one after it end the window: the rows before it are passed.
         while (m_stmt && m_read <= i + 1) {
-            if (m_windowed && m_read + kWindow < i + 2)
+            if (m_windowed && !m_spool && m_read + kWindow < i + 2)
                 Pass(i + 2 - kWindow - m_read);
             else
                 Step(false, m_read + kWindow < i + 2);
@@ -221,7 +315,7 @@ CEngineRow& CEngineSnapshot::Row(size_t i)
     if (m_copy) return ReadCopied(i);
     if (!m_windowed) return m_result.rows[i];
     if (i + kWindow >= m_read && m_slotRow[i % kWindow] == i) return m_result.rows[i % kWindow];
-    return ReadAgain(i);
+    return m_spool ? ReadCopied(i) : ReadAgain(i);
 }
 
 sqlite3_stmt* CEngineSnapshot::Rerun()
@@ -274,51 +368,31 @@ void CEngineSnapshot::ReadIntoMemory(bool toEnd)
 void CEngineSnapshot::CopyToFile(bool toEnd)
 {
     auto copy = std::make_unique<Copy>();
-    if (sqlite3_open_v2("", &copy->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) copy->Fail();
-    const int count = static_cast<int>(m_result.columns.size());
-    std::string columns, marks;
-    for (int i = 0; i < count; ++i) {
-        columns += (i ? ", c" : "c") + std::to_string(i);
-        marks += i ? ", ?" : "?";
-    }
-    copy->Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; CREATE TABLE r (" + columns + "); BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(copy->db, ("INSERT INTO r VALUES (" + marks + ")").c_str(), -1, &insert, nullptr) != SQLITE_OK)
-        copy->Fail();
-    struct Finalize {
-        sqlite3_stmt* stmt;
-        ~Finalize() { sqlite3_finalize(stmt); }
-    } finalizeInsert{insert};
+    copy->Open();
     sqlite3_stmt* again = Rerun();
-    size_t rows = 0;
+    const int count = static_cast<int>(m_result.columns.size());
+    CEngineRow row;
     int rc = SQLITE_ROW;
-    // Row i is the copy's rowid i + 1.
-    while ((toEnd || rows < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i) sqlite3_bind_value(insert, i + 1, sqlite3_column_value(again, i));
-        if (sqlite3_step(insert) != SQLITE_DONE) copy->Fail();
-        sqlite3_reset(insert);
-        ++rows;
+    // Each row read as the snapshot reads it, whole.
+    while ((toEnd || copy->rows < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
+        ReadFields(again, count, row, row.Bytes());
+        copy->Append(row);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw m_engine->LastError();
-    copy->Run("COMMIT");
-    if (sqlite3_prepare_v2(copy->db, "SELECT * FROM r WHERE rowid = ?", -1, &copy->read, nullptr) != SQLITE_OK)
-        copy->Fail();
+    m_read = copy->rows;
+    AdoptCopy(std::move(copy));
+}
+
+void CEngineSnapshot::AdoptCopy(std::unique_ptr<Copy> copy)
+{
     m_copy = std::move(copy);
     m_result.rows = {};
-    m_read = rows;
     m_windowed = false;
 }
 
 CEngineRow& CEngineSnapshot::ReadCopied(size_t i)
 {
-    if (m_copy->current == i) return m_earlier;
-    sqlite3_stmt* read = m_copy->read;
-    sqlite3_bind_int64(read, 1, static_cast<sqlite3_int64>(i) + 1);
-    const int rc = sqlite3_step(read);
-    if (rc == SQLITE_ROW) ReadFields(read, static_cast<int>(m_result.columns.size()), m_earlier);
-    sqlite3_reset(read);
-    if (rc != SQLITE_ROW) m_copy->Fail();
-    m_copy->current = i;
+    (m_copy ? *m_copy : *m_spool).Read(i, m_result.columns.size(), m_earlier);
     return m_earlier;
 }
 
@@ -332,10 +406,14 @@ void CEngineSnapshot::Keep(bool toFile)
     }
     if (!m_anchor) return;
     try {
-        if (toFile)
+        while (m_spool && m_stmt) Step();
+        if (m_spool) {
+            AdoptCopy(std::move(m_spool));
+        } else if (toFile) {
             CopyToFile(m_stmt != nullptr);
-        else
+        } else {
             ReadIntoMemory(m_stmt != nullptr);
+        }
     } catch (const CEngineError& e) {
         ReleaseStatements();
         m_failure = std::make_unique<CEngineError>(e);

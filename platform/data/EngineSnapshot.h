@@ -44,6 +44,10 @@ public:
     CEngineRow& Row(size_t i);
     // Keeps every row (in memory, or in the snapshot's own file) and finalizes the statements.
     void Drain();
+    // From now on a long query keeps each row it reads in the snapshot's own file as well, so that the
+    // rows behind the window are read from there and a drain reads only the rows not yet reached:
+    // for a walk that will write. Only before the window is first left; otherwise nothing changes.
+    void KeepRowsInFile();
     // No statement is left: every row is in memory.
     bool IsComplete() const { return !Holds(); }
     // All the rows, moved out: reads them first.
@@ -71,7 +75,11 @@ private:
     void Keep(bool toFile);
     // The same rows into the snapshot's own temporary file.
     void CopyToFile(bool toEnd);
+    // Row i of the snapshot's own file (the drained copy, or the rows kept so far).
     CEngineRow& ReadCopied(size_t i);
+    void AdoptCopy(std::unique_ptr<Copy> copy);
+    // Keeps the row just read in the file; a failure ends the keeping.
+    void Spool(const CEngineRow& row);
     [[noreturn]] void Fail(const CEngineError& error);
     void Finalize(sqlite3_stmt*& stmt);
     void ReleaseStatements();
@@ -89,6 +97,8 @@ private:
     CEngineResult m_result;            // every row, or (windowed) row i at i % kWindow
     std::array<size_t, kWindow> m_slotRow{};  // (windowed) the row each place of the window holds
     std::unique_ptr<Copy> m_copy;      // every row, once drained to a file
+    std::unique_ptr<Copy> m_spool;     // (windowed, rows kept in the file) every row read so far
+    bool m_spoolWanted = false;
     bool m_windowed = false;
     size_t m_read = 0;
     std::unique_ptr<CEngineError> m_failure;  // why the rows after the last one read cannot come

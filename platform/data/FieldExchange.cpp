@@ -93,6 +93,7 @@ void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLeng
     if (m_nFieldType != outputColumn) return;
     size_t index = m_nField++;
     if (m_nOperation == Fetch) {  // the common case, kept lean: one call per field of every row read
+        if ((*m_pColumns)[index] < 0) return;  // not fetched: the member keeps what it holds
         size_t column = static_cast<size_t>((*m_pColumns)[index]);
         const std::string_view view = m_pRow->View(column);
         if (kind == Kind::Text && view.size() <= static_cast<size_t>(maxLength)) {

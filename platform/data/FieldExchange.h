@@ -40,7 +40,7 @@ public:
     std::vector<Field> m_fields;        // Name: the fields found
     std::vector<CEngineValue> m_values; // Collect: their values
     const CEngineRow* m_pRow = nullptr; // Fetch: the row
-    const std::vector<int>* m_pColumns = nullptr;  // Fetch: column of each field in the row
+    const std::vector<int>* m_pColumns = nullptr;  // Fetch: column of each field in the row, -1: not fetched
 
 private:
     size_t m_nField = 0;

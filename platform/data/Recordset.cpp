@@ -1,5 +1,6 @@
 #include "platform/data/Recordset.h"
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 
@@ -122,6 +123,7 @@ BOOL CRecordset::OpenCatalog(SQLUSMALLINT function, UINT openType, const std::fu
 void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
 {
     m_pSnapshot = std::move(snapshot);
+    if (m_bKeepRowsInFile) m_pSnapshot->KeepRowsInFile();
     m_fieldColumns.clear();
     for (const CFieldExchange::Field& field : m_fields) {
         int column = ColumnIndex(field.name);
@@ -133,6 +135,7 @@ void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
         }
         m_fieldColumns.push_back(column);
     }
+    MapFetchedColumns();
     m_deleted.clear();
     m_null.assign(m_fields.size(), 0);
     m_bOpen = true;
@@ -150,6 +153,9 @@ void CRecordset::Close()
     m_nSeen = 0;
     m_bEOF = m_bBOF = true;
     m_nEditMode = noMode;
+    m_fetchOnly.clear();
+    m_fetchColumns.clear();
+    m_bKeepRowsInFile = false;
     if (m_pOwnDatabase) {
         m_pOwnDatabase.reset();
         m_pDatabase = nullptr;
@@ -220,13 +226,49 @@ CEngineRow& CRecordset::CurrentRow()
     }
 }
 
+void CRecordset::FetchOnly(std::vector<void*> members)
+{
+    m_fetchOnly = std::move(members);
+    MapFetchedColumns();
+}
+
+void CRecordset::KeepRowsInFile()
+{
+    m_bKeepRowsInFile = true;
+    if (m_pSnapshot) m_pSnapshot->KeepRowsInFile();
+}
+
+void CRecordset::MapFetchedColumns()
+{
+    m_fetchColumns.clear();
+    if (m_fetchOnly.empty()) return;
+    for (size_t i = 0; i < m_fields.size() && i < m_fieldColumns.size(); ++i) {
+        const bool fetched = std::find(m_fetchOnly.begin(), m_fetchOnly.end(), m_fields[i].member) != m_fetchOnly.end();
+        m_fetchColumns.push_back(fetched ? m_fieldColumns[i] : -1);
+    }
+}
+
 void CRecordset::Load()
 {
     const CEngineRow& row = CurrentRow();
     CFieldExchange fx(CFieldExchange::Fetch, this);
     fx.m_pRow = &row;
-    fx.m_pColumns = &m_fieldColumns;
+    fx.m_pColumns = m_fetchColumns.empty() ? &m_fieldColumns : &m_fetchColumns;
     DoFieldExchange(&fx);
+}
+
+void CRecordset::FetchRow(long index, CRecordset& into)
+{
+    RequireOpen();
+    if (!HasRow(index)) throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "The record set has no such row.");
+    CFieldExchange fx(CFieldExchange::Fetch, &into);
+    try {
+        fx.m_pRow = &m_pSnapshot->Row(static_cast<size_t>(index));
+    } catch (const CEngineError& e) {
+        throw EngineFailure(e);
+    }
+    fx.m_pColumns = &m_fieldColumns;
+    into.DoFieldExchange(&fx);
 }
 
 bool CRecordset::HasRow(long index)

@@ -50,6 +50,16 @@ public:
     void MovePrev();
     void Move(long rows);
     long GetRecordCount() const;
+    // Reads row `index` of the snapshot (counted from 0, deleted through this set or not) into the bound
+    // members of `into`, a set of the same class; this set stays where it stands.
+    void FetchRow(long index, CRecordset& into);
+    // From now on (until Close) a move loads only these bound members, the others keeping what they
+    // hold; none given: every member, as usual.
+    void FetchOnly(std::vector<void*> members = {});
+    // From now on (until Close) the set's snapshots keep each row they read in a file of their own: a
+    // walk that will write through the set reads each row from the database once, not again when the
+    // first write keeps the snapshot.
+    void KeepRowsInFile();
 
     BOOL CanUpdate() const;
     BOOL CanAppend() const;
@@ -101,6 +111,7 @@ private:
     void RequireCurrent() const;
     void BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot);
     void Load();
+    void MapFetchedColumns();
     void Seek(long index, int step);
     bool HasRow(long index);
     long RowCount();
@@ -120,6 +131,9 @@ private:
     std::unique_ptr<CEngineSnapshot> m_pSnapshot;
     std::vector<char> m_deleted;      // rows deleted through this set, by index (as far as one was)
     std::vector<int> m_fieldColumns;  // result column of each bound field
+    std::vector<void*> m_fetchOnly;   // the members a move loads; empty: all
+    std::vector<int> m_fetchColumns;  // as m_fieldColumns, -1 for the members not loaded; empty: all
+    bool m_bKeepRowsInFile = false;
     std::vector<CFieldExchange::Field> m_fields;
     CString m_strTable;               // the one table an updatable set reads; empty otherwise
     long m_nCurrent = -1;

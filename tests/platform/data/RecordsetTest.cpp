@@ -453,3 +453,38 @@ TEST_F(RecordsetTest, DatesOtherToolsStoredAreDatesOrTheirText)
         set.MoveNext();
     }
 }
+
+TEST_F(RecordsetTest, ANarrowFetchLoadsOnlyItsMembersAndARowIsReadAgainByPosition)
+{
+    Add("ann", 1, "A");
+    Add("bob", 2, "B");
+    Add("cy", 3, "C");
+    CNoteSet set(&db);
+    set.m_strSort = "N";
+    set.Open();
+    set.FetchOnly({&set.m_NAME});
+    set.MoveNext();
+    EXPECT_EQ(set.m_NAME, "BOB");
+    EXPECT_EQ(set.m_N, 1) << "a member not fetched keeps what it held";
+    EXPECT_EQ(set.m_FLAG, "A");
+    set.Requery();  // the narrow fetch outlives a requery
+    set.MoveNext();
+    EXPECT_EQ(set.m_N, 1);
+    set.FetchOnly();
+    set.MoveNext();
+    EXPECT_EQ(set.m_N, 3);
+    EXPECT_EQ(set.m_FLAG, "C");
+
+    // Any row by its position, a deleted one too, into another set; the set stays where it stands.
+    set.MoveFirst();
+    set.Delete();
+    set.MoveNext();
+    CNoteSet other(nullptr);
+    set.FetchRow(0, other);
+    EXPECT_EQ(other.m_NAME, "ANN");
+    EXPECT_EQ(other.m_N, 1);
+    set.FetchRow(2, other);
+    EXPECT_EQ(other.m_FLAG, "C");
+    EXPECT_EQ(set.m_N, 2);
+    EXPECT_DB_ERROR(set.FetchRow(3, other));
+}

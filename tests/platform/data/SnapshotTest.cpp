@@ -474,3 +474,68 @@ TEST_F(SnapshotTest, FarMovesInALongSetWithEqualSortKeysKeepTheWalksOrder)
         ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), walk[static_cast<size_t>(target)]) << target;
     }
 }
+
+TEST_F(SnapshotTest, RowsKeptInTheSnapshotsOwnFileKeepNullsEmptyTextsAndNumbers)
+{
+    // A write drains a long snapshot into a file of its own, or finishes the file that it kept as it
+    // read: every value reads back as at open, behind the window and after the write, a NULL apart
+    // from an empty text, a fraction and a long text whole.
+    CEngineDatabase& engine = db.GetEngine();
+    engine.ExecuteNative("CREATE TABLE [Mixed] (N LONG NULL, NAME TEXT(255) NULL, SHARE DOUBLE NULL)");
+    const std::vector<CEngineValue> names = {std::nullopt, "", "A", std::string(255, 'Z'), "O'NE"};
+    const std::string query = "SELECT N, NAME, SHARE FROM [Mixed] ORDER BY N";
+    for (const bool keptAsRead : {false, true}) {
+        SCOPED_TRACE(keptAsRead ? "kept as read" : "drained at the write");
+        engine.ExecuteNative("DELETE FROM [Mixed]");
+        for (long n = 0; n < 50; ++n)
+            engine.ExecuteNative("INSERT INTO [Mixed] (N, NAME, SHARE) VALUES (?, ?, ?)",
+                                 {std::to_string(n), names[static_cast<size_t>(n) % names.size()],
+                                  n % 3 ? CEngineValue(std::to_string(n) + ".25") : std::nullopt});
+        const CEngineResult atOpen = engine.QueryNative(query);
+        std::unique_ptr<CEngineSnapshot> snapshot = engine.OpenSnapshot(query);
+        if (keptAsRead) snapshot->KeepRowsInFile();
+        ASSERT_TRUE(snapshot->Reach(30));  // beyond its window: the earlier rows are no longer in memory
+        auto expectAsAtOpen = [&](std::initializer_list<size_t> rows) {
+            for (size_t i : rows)
+                for (size_t column = 0; column < 3; ++column)
+                    EXPECT_EQ(snapshot->Row(i)[column], atOpen.rows[i][column]) << "row " << i << " column " << column;
+        };
+        expectAsAtOpen({0, 3, 1, 2, 30, 29, 4});
+        engine.ExecuteNative("UPDATE [Mixed] SET NAME = 'X', SHARE = NULL WHERE N < 40");
+        ASSERT_EQ(snapshot->Size(), atOpen.rows.size());
+        expectAsAtOpen({0, 49, 3, 1, 2, 4, 30, 31, 45});
+    }
+}
+
+TEST_F(SnapshotTest, ASetThatKeepsItsRowsInAFileShowsEveryRowAsAtOpenFarAheadBackAndAfterAWrite)
+{
+    db.BeginTrans();
+    for (long n = kRows; n < 2000; ++n) {
+        CString sql;
+        sql.Format("INSERT INTO [Rows] (N, NAME) VALUES (%ld, 'M%04ld')", n, n);
+        db.ExecuteSQL(sql);
+    }
+    db.CommitTrans();
+    CRowSet walked(&db);
+    OpenSorted(walked);
+    const std::vector<std::string> walk = WalkRest(walked);
+    walked.Close();
+    CRowSet set(&db);
+    OpenSorted(set);
+    set.KeepRowsInFile();
+    long at = 0;
+    auto expectAt = [&](long target) {
+        set.Move(target - at);
+        at = target;
+        ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), walk[static_cast<size_t>(target)]) << target;
+    };
+    for (const long target : {1500L, 300L, 1999L, 20L}) expectAt(target);
+    CDatabase other;
+    other.OpenEx(("DBQ=" + path).c_str());
+    other.ExecuteSQL("UPDATE [Rows] SET NAME = 'W'");
+    for (const long target : {1000L, 1999L, 0L, 1700L}) expectAt(target);
+    db.ExecuteSQL("DELETE * FROM [Rows]");
+    for (const long target : {5L, 1998L}) expectAt(target);
+    set.MoveFirst();
+    EXPECT_EQ(WalkRest(set), walk);
+}

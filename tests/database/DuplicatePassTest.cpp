@@ -1,0 +1,271 @@
+// The duplicate pass's index of copies keeps hashes of the rows' values: rows that only share a hash
+// are never taken for copies, and random tables of near-copies (a compared value differing in one
+// place, in case, by a trailing blank, NULL against empty, a comma) lose only copies of rows that stay,
+// with the same result whatever the hash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "database/DuplicatePass.h"
+#include "database/FitTestDbSet.h"
+#include "database/PeopleDbSet.h"
+#include "platform/data/Afxdb.h"
+#include "platform/data/EngineDatabase.h"
+#include "tests/database/SchemaFile.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using Value = std::optional<std::string>;
+using Row = std::vector<Value>;
+
+class NoDisplay : public CDeleteDupsDisplay {
+public:
+    void UpdateCounts(TY_DELDUPS_PROGRESS) override {}
+    void InitProgress(TY_DELDUPS_PROGRESS) override {}
+    void SetProgress(TY_DELDUPS_PROGRESS) override {}
+    BOOL IsAborted() override { return FALSE; }
+    int GetTimeLimit() override { return 3540; }
+};
+
+// Hashes for the index: the usual one, one under which every row collides, and one under which many do.
+const CDuplicatePass::Hash kUsualHash = nullptr;  // the pass's own
+const CDuplicatePass::Hash kOneHash = [](std::string_view) { return uint64_t{7}; };
+const CDuplicatePass::Hash kLengthHash = [](std::string_view bytes) { return uint64_t{bytes.size()}; };
+
+struct TY_TABLE {
+    const char* name;
+    const char* sort;
+    const TY_DUPS_TABLE& dups;
+    std::vector<std::string> columns;
+};
+
+const TY_TABLE kFittest = {"Fittest", "TESTDATE DESC,LASTNAME DESC,FIRSTNAME DESC,IDNUMBER DESC", FITTEST_DUPS,
+                           {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL", "OVERALLFF"}};
+const TY_TABLE kPeople = {"People", "LASTNAME,FIRSTNAME,IDNUMBER", PEOPLE_DUPS,
+                          {"FIRSTNAME", "LASTNAME", "IDNUMBER", "COMPANY", "LOCATION", "PEOPNOTE"}};
+
+struct TY_OUTCOME {
+    CDuplicatePass::Result result;
+    int deleted;
+    std::vector<Row> rows;  // sorted
+    bool operator==(const TY_OUTCOME&) const = default;
+    friend void PrintTo(const TY_OUTCOME& outcome, std::ostream* out)
+    {
+        *out << "result " << outcome.result << ", " << outcome.deleted << " deleted, rows:";
+        for (const Row& row : outcome.rows) {
+            *out << "\n ";
+            for (const Value& value : row) *out << " " << (value ? "'" + *value + "'" : "NULL");
+        }
+    }
+};
+
+class DuplicatePassTest : public ::testing::Test {
+protected:
+    std::string File(const TY_TABLE& table, const std::vector<Row>& rows)
+    {
+        const std::string path = m_folder.File("Table" + std::to_string(m_files++) + ".mdb");
+        CreateSchemaFile(path);
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        std::string columns, marks;
+        for (const std::string& column : table.columns) {
+            columns += (columns.empty() ? "" : ", ") + column;
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        for (const Row& row : rows) {
+            db.ExecuteNative(std::string("INSERT INTO ") + table.name + " (" + columns + ") VALUES (" + marks + ")", row);
+        }
+        return path;
+    }
+
+    // The pass over a copy of the file, with the given hash.
+    template <class TSet>
+    TY_OUTCOME Run(const TY_TABLE& table, const std::string& original, const CDuplicatePass::Hash& hash)
+    {
+        const std::string path = m_folder.File("Run" + std::to_string(m_files++) + ".mdb");
+        std::filesystem::copy_file(original, path);
+        TY_OUTCOME outcome{};
+        {
+            CDatabase db;
+            db.OpenEx(("DBQ=" + path).c_str());
+            TSet set(&db);
+            set.m_strSort = table.sort;
+            set.Open(CRecordset::snapshot, (std::string("SELECT * FROM ") + table.name).c_str(), CRecordset::none);
+            NoDisplay display;
+            CDuplicatePass pass(table.dups, display);
+            if (hash) pass.m_hash = hash;
+            outcome.result = pass.Run(set);
+            outcome.deleted = pass.m_nDeleted;
+            set.Close();
+            db.Close();
+        }
+        std::string columns;
+        for (const std::string& column : table.columns) columns += (columns.empty() ? "" : ", ") + column;
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        for (const CEngineRow& row : db.QueryNative("SELECT " + columns + " FROM " + table.name).rows) {
+            Row values;
+            for (size_t i = 0; i < row.size(); ++i) values.push_back(row[i]);
+            outcome.rows.push_back(values);
+        }
+        std::sort(outcome.rows.begin(), outcome.rows.end());
+        return outcome;
+    }
+
+    TempFolder m_folder;
+    int m_files = 0;
+};
+
+const char kDay1[] = "2024-03-04 00:00:00";
+const char kDay2[] = "2024-03-05 00:00:00";
+
+Row FitTest(const char* last, const char* time, const char* protocol, const char* ff)
+{
+    return {last, "ANN", "1", kDay1, "R1", time, protocol, ff};
+}
+
+TEST_F(DuplicatePassTest, RowsThatOnlyShareAHashAreNotCopies)
+{
+    // Equal but for one compared value, each row has one identical copy; a fuller copy of the first.
+    const std::vector<Row> rows = {
+        FitTest("SMITH", "10:00", "OSHA", "100"), FitTest("SMITH", "10:00", "OSHA", "100"),
+        FitTest("SMITH", "10:00", "OSHB", "100"), FitTest("SMITH", "10:00", "OSHB", "100"),
+        FitTest("SMITH", "10:01", "OSHA", "100"), FitTest("SMITH", "10:01", "OSHA", "100"),
+        FitTest("SMITH", "10:00", "OSHA", "250"),
+    };
+    const std::string file = File(kFittest, rows);
+    const TY_OUTCOME usual = Run<CFitTestDbSet>(kFittest, file, kUsualHash);
+    const std::vector<Row> kept = {FitTest("SMITH", "10:00", "OSHA", "250"), FitTest("SMITH", "10:00", "OSHB", "100"),
+                                   FitTest("SMITH", "10:01", "OSHA", "100")};
+    EXPECT_EQ(usual.result, CDuplicatePass::Done);
+    EXPECT_EQ(usual.rows, kept);
+    EXPECT_EQ(usual.deleted, 4);
+    EXPECT_EQ(Run<CFitTestDbSet>(kFittest, file, kOneHash), usual) << "every row under one hash";
+
+    // People: a row without a company is a copy of one with it; a row with another note is not.
+    const std::vector<Row> people = {
+        {"ANN", "SMITH", "1", "", "", "A"}, {"ANN", "SMITH", "1", "ACME", "", "A"},
+        {"ANN", "SMITH", "1", "", "", "B"}, {"ANN", "SMITH", "2", "", "", "A"},
+    };
+    const std::string peopleFile = File(kPeople, people);
+    const TY_OUTCOME usualPeople = Run<CPeopleDbSet>(kPeople, peopleFile, kUsualHash);
+    EXPECT_EQ(usualPeople.rows.size(), 3u);
+    EXPECT_EQ(usualPeople.deleted, 1);
+    EXPECT_EQ(Run<CPeopleDbSet>(kPeople, peopleFile, kOneHash), usualPeople) << "every row under one hash";
+}
+
+std::string Normal(const Value& value, bool stripCommas)
+{
+    std::string text = value.value_or("");
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stripCommas) std::erase(text, ',');
+    return text;
+}
+
+// A row as the pass compares it: upper-cased, NULL as empty, the commas of the comma columns gone.
+std::vector<std::string> Normalized(const TY_TABLE& table, const Row& row)
+{
+    std::vector<std::string> values;
+    for (size_t i = 0; i < row.size(); ++i) {
+        bool comma = false;
+        for (const char* name : table.dups.commas) comma = comma || table.columns[i] == name;
+        values.push_back(Normal(row[i], comma));
+    }
+    return values;
+}
+
+size_t Column(const TY_TABLE& table, const char* name)
+{
+    return static_cast<size_t>(std::find(table.columns.begin(), table.columns.end(), name) - table.columns.begin());
+}
+
+// The row `kept` stands for `row`: equal on the compared columns, and on each column compared when set
+// that `row` has a value in.
+bool StandsFor(const TY_TABLE& table, const std::vector<std::string>& kept, const std::vector<std::string>& row)
+{
+    for (const char* name : table.dups.compared)
+        if (kept[Column(table, name)] != row[Column(table, name)]) return false;
+    for (const char* name : table.dups.comparedWhenSet) {
+        const size_t i = Column(table, name);
+        if (i < row.size() && !row[i].empty() && kept[i] != row[i]) return false;
+    }
+    return true;
+}
+
+// What the pass promises: a row lacking a required value goes; every other row stays or has a copy
+// that stays.
+void ExpectOnlyCopiesRemoved(const TY_TABLE& table, const std::vector<Row>& before, const TY_OUTCOME& after)
+{
+    ASSERT_EQ(after.result, CDuplicatePass::Done);
+    std::vector<std::vector<std::string>> kept;
+    for (const Row& row : after.rows) kept.push_back(Normalized(table, row));
+    for (const Row& original : before) {
+        const std::vector<std::string> row = Normalized(table, original);
+        bool incomplete = false;
+        for (const char* name : table.dups.required) incomplete = incomplete || row[Column(table, name)].empty();
+        if (incomplete) continue;
+        const long standing = std::count_if(kept.begin(), kept.end(), [&](const auto& k) { return StandsFor(table, k, row); });
+        EXPECT_GE(standing, 1) << "a row went without a copy that stays";
+    }
+    for (const auto& row : kept)
+        for (const char* name : table.dups.required) EXPECT_FALSE(row[Column(table, name)].empty());
+}
+
+TEST_F(DuplicatePassTest, RandomNearCopiesLoseOnlyCopiesWhateverTheHash)
+{
+    const std::vector<Value> last = {"SMITH", "smith", "SMITH ", "SMI,TH", "JONES", ""};
+    const std::vector<Value> first = {"ANN", "Ann", "BOB", std::nullopt};
+    const std::vector<Value> id = {"1", "2", "1 "};
+    const std::vector<Value> date = {kDay1, kDay2, std::nullopt};
+    const std::vector<Value> text = {"A", "a", "", std::nullopt, "B"};
+    const std::vector<Value> time = {"10:00", "10:00", "", std::nullopt};
+    const std::vector<std::vector<Value>> testColumns = {last, first, id, date, text, time, {"OSHA", "OSHA "}, text};
+    const std::vector<std::vector<Value>> personColumns = {first, last, id, text, text, text};
+    std::mt19937 random(20261215);
+    auto pick = [&](const std::vector<Value>& values) { return values[random() % values.size()]; };
+    // A row of the columns' values; or a near-copy of an earlier one, different in one column (or none); or a copy.
+    auto add = [&](std::vector<Row>& rows, const std::vector<std::vector<Value>>& columns) {
+        Row row;
+        for (const auto& values : columns) row.push_back(pick(values));
+        if (!rows.empty() && random() % 3) {
+            row = rows[random() % rows.size()];
+            if (random() % 2) {
+                const size_t column = random() % columns.size();
+                row[column] = pick(columns[column]);
+            }
+        }
+        rows.push_back(row);
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Row> tests, people;
+        for (int i = 0; i < 120; ++i) {
+            add(tests, testColumns);
+            add(people, personColumns);
+        }
+        const std::string testsFile = File(kFittest, tests), peopleFile = File(kPeople, people);
+        const TY_OUTCOME usualTests = Run<CFitTestDbSet>(kFittest, testsFile, kUsualHash);
+        ExpectOnlyCopiesRemoved(kFittest, tests, usualTests);
+        EXPECT_LT(usualTests.rows.size(), tests.size());
+        const TY_OUTCOME usualPeople = Run<CPeopleDbSet>(kPeople, peopleFile, kUsualHash);
+        ExpectOnlyCopiesRemoved(kPeople, people, usualPeople);
+        EXPECT_LT(usualPeople.rows.size(), people.size());
+        for (const CDuplicatePass::Hash& hash : {kOneHash, kLengthHash}) {
+            const TY_OUTCOME collidingTests = Run<CFitTestDbSet>(kFittest, testsFile, hash);
+            ExpectOnlyCopiesRemoved(kFittest, tests, collidingTests);
+            EXPECT_EQ(collidingTests, usualTests);
+            const TY_OUTCOME collidingPeople = Run<CPeopleDbSet>(kPeople, peopleFile, hash);
+            ExpectOnlyCopiesRemoved(kPeople, people, collidingPeople);
+            EXPECT_EQ(collidingPeople, usualPeople);
+        }
+    }
+}
+
+}  // namespace
