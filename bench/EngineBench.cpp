@@ -1,5 +1,6 @@
 // The engine against the raw SQLite C API on a database of 100,000 Fittest and 20,000 People rows:
-// a sorted snapshot walk, the same snapshot opened on its first row, a keyed look-up, a count query as the duplicate removal makes it, compacting.
+// a sorted snapshot walk, the same snapshot opened on its first row, a keyed look-up, a count query
+// as the duplicate removal makes it, a connection opened and closed, compacting.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -160,6 +161,31 @@ void BM_RawCountQuery(benchmark::State& state)
     }
 }
 
+// A connection opened and closed, as the report window's page reads and the managers' operations
+// open theirs: the file's mark, the engine's functions, the catalogue read.
+void BM_ConnectionOpen(benchmark::State& state)
+{
+    const CString connect = ("DBQ=" + DatabasePath()).c_str();
+    for (auto _ : state) {
+        CDatabase db;
+        db.OpenEx(connect);
+        db.Close();
+    }
+}
+
+// The anchor: a raw connection opened, its schema read (the first statement does it), closed.
+void BM_RawConnectionOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Raw raw;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw.db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+}
+
 void BM_CompactDatabase(benchmark::State& state)
 {
     std::string temp = Folder() + "/compact.tmp";
@@ -195,6 +221,8 @@ BENCHMARK(BM_RecordsetKeyedLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawKeyedLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordsetCountQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawCountQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectionOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawConnectionOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompactDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawVacuumInto)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

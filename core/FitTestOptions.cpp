@@ -379,18 +379,36 @@ void CFitTestOptions::OnCardOptions()
         frame->ShowCardOptions();
 }
 
+namespace {
+// A date's local fields, worked out once: a list formats thousands of dates.
+struct tm LocalFields(const CTime& time)
+{
+    struct tm local {};
+    time.GetLocalTm(&local);
+    return local;
+}
+
+CString MonthDayYear(const struct tm& local)
+{
+    CString text;
+    text.Format("%02d/%02d/%4d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+    return text;
+}
+} // namespace
+
 CString CFitTestOptions::FormatDate(const CTime& time) const
 {
+    const struct tm local = LocalFields(time);
     CString text;
     switch (m_options.nDateFormat) {
     case 1:
-        text.Format("%02d/%02d/%4d", time.GetDay(), time.GetMonth(), time.GetYear());
+        text.Format("%02d/%02d/%4d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
         break;
     case 2:
-        text.Format("%4d-%02d-%02d", time.GetYear(), time.GetMonth(), time.GetDay());
+        text.Format("%4d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
         break;
     default:
-        text = FormatDateMDY(time);
+        text = MonthDayYear(local);
         break;
     }
     return text;
@@ -398,9 +416,7 @@ CString CFitTestOptions::FormatDate(const CTime& time) const
 
 CString FormatDateMDY(const CTime& time)
 {
-    CString text;
-    text.Format("%02d/%02d/%4d", time.GetMonth(), time.GetDay(), time.GetYear());
-    return text;
+    return MonthDayYear(LocalFields(time));
 }
 
 CString CFitTestOptions::GetDateFormatText() const

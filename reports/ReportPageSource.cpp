@@ -108,6 +108,7 @@ CReportPageSource::Page CReportPageSource::ReadPage(int first, int count) const
     database.OpenEx(m_connect, CDatabase::openReadOnly);
     CRecordset set(&database);
     set.Open(CRecordset::snapshot, m_sql, CRecordset::readOnly);
+    const std::vector<short> fields = FieldIndexes(set);
     Page page;
     page.first = first;
     if (first > 0 && !set.IsEOF())
@@ -116,19 +117,34 @@ CReportPageSource::Page CReportPageSource::ReadPage(int first, int count) const
         std::vector<CString> texts;
         texts.reserve(m_columns.size());
         for (size_t j = 0; j < m_columns.size(); ++j)
-            texts.push_back(FieldText(set, static_cast<int>(j)));
+            texts.push_back(FieldText(set, static_cast<int>(j), fields[j]));
         page.rows.push_back(std::move(texts));
     }
     return page;
 }
 
-CString CReportPageSource::FieldText(CRecordset& set, int j) const
+std::vector<short> CReportPageSource::FieldIndexes(const CRecordset& set) const
+{
+    std::vector<short> fields;
+    for (const CString& column : m_columns) {
+        const short index = set.GetFieldIndexByName(column);
+        if (index < 0)
+            throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "Field not found: " + column);
+        fields.push_back(index);
+    }
+    return fields;
+}
+
+CString CReportPageSource::FieldText(CRecordset& set, int j, short field) const
 {
     const CString& column = m_columns[static_cast<size_t>(j)];
-    if (column.Find("DATE") >= 0)
-        return CSingleTestFill::ReadDate(set, column, m_options);
+    if (column.Find("DATE") >= 0) {
+        CDBVariant value;
+        set.GetFieldValue(field, value);
+        return CSingleTestFill::ShownDate(value, m_options);
+    }
     CString text;
-    set.GetFieldValue(column, text);
+    set.GetFieldValue(field, text);
     // The daily checks' sixth column shows nothing for 0.
     if (m_bDailyReport && j == 5 && std::atof(text) == 0)
         text = " ";

@@ -42,7 +42,9 @@ private:
     const Page* PageOf(int row);
     // Reads up to count rows from the first on. A database error is thrown.
     Page ReadPage(int first, int count) const;
-    CString FieldText(CRecordset& set, int j) const;
+    // The record set's field of each report column, found once for a page. A missing one is thrown.
+    std::vector<short> FieldIndexes(const CRecordset& set) const;
+    CString FieldText(CRecordset& set, int j, short field) const;
     void Fail(CDBException* e);
 
     CSheetGrid& m_grid;

@@ -76,6 +76,11 @@ CString CSingleTestFill::ReadDate(CRecordset& rs, const char* column, const CFit
 {
     CDBVariant value;
     rs.GetFieldValue(column, value);
+    return ShownDate(value, options);
+}
+
+CString CSingleTestFill::ShownDate(const CDBVariant& value, const CFitTestOptions& options)
+{
     if (value.m_dwType == DBVT_STRING && value.m_pstring)
         return *value.m_pstring;  // no date: shown as it stands
     if (value.m_dwType != DBVT_DATE || !value.m_pdate)

@@ -5,6 +5,7 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
+class CDBVariant;
 class CFitTestOptions;
 class CRecordset;
 class CReportDlg;
@@ -37,6 +38,8 @@ public:
     static void SetValueCell(CSheetGrid& grid, int col, int row, const CString& text);
     // A date column's value in the options' date format; empty for a null.
     static CString ReadDate(CRecordset& rs, const char* column, const CFitTestOptions& options);
+    // The same of a value read: a text that is no date stands as it is.
+    static CString ShownDate(const CDBVariant& value, const CFitTestOptions& options);
 
 private:
     CString Field(const char* column);

@@ -253,7 +253,6 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
             ExecuteNative("PRAGMA application_id = 1413567027");  // writes the file's first page
         else
             QueryNative("SELECT count(*) FROM sqlite_master");
-        InstallDateRule();
     } catch (...) {
         Release();
         throw;
@@ -346,51 +345,85 @@ sqlite3_stmt* CEngineDatabase::PrepareUnowned(const std::string& sql, const std:
 
 void CEngineDatabase::DropDateRule()
 {
+    if (m_dateRule == DateRule::Absent) return;
     CEngineResult triggers = QueryNative("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' AND name LIKE 'tav\\_date\\_%' ESCAPE '\\'");
-    for (const CEngineRow& row : triggers.rows) RunNative("DROP TRIGGER temp." + CJetSql::Identifier(std::string(row.View(0))), {});
+    for (const CEngineRow& row : triggers.rows) RunStatement("DROP TRIGGER temp." + CJetSql::Identifier(std::string(row.View(0))), {});
+    m_dateRule = DateRule::Unsure;  // a rollback may bring the triggers back
 }
 
 void CEngineDatabase::InstallDateRule()
 {
-    if (IsReadOnly()) return;
-    DropDateRule();
-    for (const CString& table : TableNames()) {
+    // The date columns of every user table, read in one go; the type decides as the catalogue's does.
+    CEngineResult dates = QueryNative(
+        "SELECT m.name, p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND upper(p.type) GLOB 'DATETIME*' "
+        "ORDER BY m.name, p.cid");
+    std::map<std::string, std::vector<std::string>> tables;
+    for (const CEngineRow& row : dates.rows) {
+        const CString table(std::string(row.View(0)));
+        if (!IsSystemTable(table) && DescribeType(std::string(row.View(2)).c_str()).typeName == "DATETIME")
+            tables[table.str()].push_back(CJetSql::Identifier(std::string(row.View(1))));
+    }
+    for (const auto& [table, names] : tables) {
         std::string columns, values, assignments;
-        for (const CEngineColumn& column : Columns(table)) {
-            if (column.typeName != "DATETIME") continue;
-            const std::string name = CJetSql::Identifier(column.name.str());
+        for (const std::string& name : names) {
             columns += (columns.empty() ? "" : ", ") + name;
             values += (values.empty() ? "NEW." : ", NEW.") + name;
             assignments += (assignments.empty() ? "" : ", ") + name + " = tav_date(" + name + ")";
         }
-        if (columns.empty()) continue;
-        const std::string target = CJetSql::Identifier(table.str());
+        const std::string target = CJetSql::Identifier(table);
         const std::string body = " WHEN tav_date_differs(" + values + ") BEGIN UPDATE " + target + " SET " + assignments +
                                  " WHERE rowid = NEW.rowid; END";
-        RunNative("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_insert_" + table.str()) + " AFTER INSERT ON main." +
-                      target + body, {});
-        RunNative("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_update_" + table.str()) + " AFTER UPDATE OF " +
-                      columns + " ON main." + target + body, {});
+        RunStatement("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_insert_" + table) + " AFTER INSERT ON main." +
+                         target + body, {});
+        RunStatement("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_update_" + table) + " AFTER UPDATE OF " +
+                         columns + " ON main." + target + body, {});
     }
+}
+
+void CEngineDatabase::RequireDateRule()
+{
+    if (InTransaction()) {
+        if (m_dateRule == DateRule::Installed || m_dateRule == DateRule::Uncommitted) return;
+    } else {
+        if (m_dateRule == DateRule::Uncommitted) m_dateRule = DateRule::Unsure;  // its transaction ended, either way
+        // Before each transaction: another connection may have changed the tables since the rule was made.
+        if (m_dateRule == DateRule::Installed && SchemaVersion() == m_dateRuleSchema) return;
+    }
+    if (IsReadOnly()) return;
+    ForgetPrepared();  // no statement prepared without the rule runs again
+    DropDateRule();
+    InstallDateRule();
+    m_dateRuleSchema = SchemaVersion();
+    m_dateRule = InTransaction() ? DateRule::Uncommitted : DateRule::Installed;
+}
+
+int CEngineDatabase::SchemaVersion()
+{
+    sqlite3_stmt* stmt = PreparedFor("PRAGMA schema_version");
+    const int rc = sqlite3_step(stmt);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW) Fail();
+    return version;
 }
 
 int CEngineDatabase::ExecuteNative(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     if (!IsSchemaChange(sql)) return RunNative(sql, params);
+    // The rule follows the new schema: it is made again before the next write.
     ForgetPrepared();
     DropDateRule();
-    int changed = 0;
-    try {
-        changed = RunNative(sql, params);
-    } catch (...) {
-        InstallDateRule();
-        throw;
-    }
-    InstallDateRule();
-    return changed;
+    return RunStatement(sql, params);
 }
 
 int CEngineDatabase::RunNative(const std::string& sql, const std::vector<CEngineValue>& params)
+{
+    RequireDateRule();
+    return RunStatement(sql, params);
+}
+
+int CEngineDatabase::RunStatement(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     DrainSnapshotsOf(m_key);
     if (params.empty()) {  // a text without parameters is seldom run again
@@ -418,7 +451,12 @@ std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string
 {
     auto statement = Prepare(sql, params);
     const bool writes = !sqlite3_stmt_readonly(statement->stmt);
-    if (writes) DrainSnapshotsOf(m_key);
+    if (writes) {
+        DrainSnapshotsOf(m_key);
+        const DateRule before = m_dateRule;
+        RequireDateRule();
+        if (m_dateRule != before) statement = Prepare(sql, params);  // over the rule just made
+    }
     std::unique_ptr<CEngineSnapshot> snapshot(new CEngineSnapshot(*this, statement->Release(), sql, params));
     if (writes)
         snapshot->Drain();  // a statement that writes runs to its end at once
@@ -664,6 +702,7 @@ void CEngineDatabase::Rollback()
         // The snapshot that failed keeps its error and reports it when its next row is asked for.
     }
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_dateRule == DateRule::Uncommitted) m_dateRule = DateRule::Unsure;
 }
 bool CEngineDatabase::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 

@@ -175,10 +175,24 @@ private:
     void Release();
     // Date columns take only dates, each kept in the one stored form: temporary triggers of this
     // connection (not written into the file) check and rewrite what a statement writes into them.
+    // They are made before the connection's first statement that may write, and made again before a
+    // write or transaction that finds the tables changed (by this connection or another one), so a
+    // connection that only reads never pays for them.
+    enum class DateRule {
+        Absent,       // no trigger was ever made on this connection
+        Installed,    // made and committed
+        Uncommitted,  // made in the transaction still open: a rollback takes them away
+        Unsure,       // dropped or rolled back: some may be left
+    };
+    void RequireDateRule();
+    // The file's schema cookie, which every change of the tables raises.
+    int SchemaVersion();
     void InstallDateRule();
     void DropDateRule();
-    // Runs a native statement; one that changes the schema takes the date rule along.
+    // Runs a native statement that gives no rows, the date rule made first.
     int RunNative(const std::string& sql, const std::vector<CEngineValue>& params);
+    // RunNative without the date rule: every open snapshot of the file drained, the statement run.
+    int RunStatement(const std::string& sql, const std::vector<CEngineValue>& params);
     // Before a write: reads to their end the open snapshots of every connection of this process to
     // the file (the statements of other connections would block the write; this one's would see it).
     static void DrainSnapshotsOf(const std::string& fileKey);
@@ -194,4 +208,6 @@ private:
     // finalized when this connection changes the schema and before it closes. A change of the schema
     // by another connection makes the engine prepare a kept statement again at its next run.
     std::unordered_map<std::string, sqlite3_stmt*> m_prepared;
+    DateRule m_dateRule = DateRule::Absent;
+    int m_dateRuleSchema = 0;  // the schema the rule was made for
 };

@@ -16,11 +16,11 @@ const char kAnchorSql[] = "SELECT count(*) FROM sqlite_master";
 
 // A fractional number as SQLite writes it ("1.5", "100.0", 15 significant digits), unless that text
 // reads back as another number: then the shortest text that reads back as the number itself.
-void AppendReal(sqlite3_stmt* stmt, int i, CEngineRow& row)
+void AppendReal(sqlite3_value* field, CEngineRow& row)
 {
-    const double value = sqlite3_column_double(stmt, i);
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    const char* end = text + sqlite3_column_bytes(stmt, i);
+    const double value = sqlite3_value_double(field);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
+    const char* end = text + sqlite3_value_bytes(field);
     double written = 0;
     const auto read = std::from_chars(text, end, written);
     if (read.ec == std::errc() && read.ptr == end && written == value) {
@@ -32,19 +32,21 @@ void AppendReal(sqlite3_stmt* stmt, int i, CEngineRow& row)
     row.Append(exact, static_cast<size_t>(exactEnd - exact));
 }
 
-// A new row is given the size of the row before, so that its text grows in one step.
+// A new row is given the size of the row before, so that its text grows in one step. Each field is
+// taken once from the statement and read as a value: the connection is used by one thread only.
 void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint = 0)
 {
     row.Clear();
     row.Reserve(static_cast<size_t>(count), bytesHint);
     for (int i = 0; i < count; ++i) {
-        if (sqlite3_column_type(stmt, i) == SQLITE_FLOAT) {  // asked before any conversion
-            AppendReal(stmt, i, row);
+        sqlite3_value* field = sqlite3_column_value(stmt, i);
+        if (sqlite3_value_type(field) == SQLITE_FLOAT) {  // asked before any conversion
+            AppendReal(field, row);
             continue;
         }
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));  // null for NULL
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));  // null for NULL
         if (text)
-            row.Append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            row.Append(text, static_cast<size_t>(sqlite3_value_bytes(field)));
         else
             row.AppendNull();
     }

@@ -77,6 +77,8 @@ public:
     void GetFieldValue(short index, CString& value);
     void GetFieldValue(LPCTSTR name, CDBVariant& value, short cType = 0);
     void GetFieldValue(short index, CDBVariant& value, short cType = 0);
+    // The index of a result column by its name (brackets and case ignored); -1 when there is none.
+    short GetFieldIndexByName(LPCTSTR name) const { return static_cast<short>(ColumnIndex(name)); }
     short GetODBCFieldCount() const;
     void GetODBCFieldInfo(short index, CODBCFieldInfo& info) const;
     void GetODBCFieldInfo(LPCTSTR name, CODBCFieldInfo& info) const;

@@ -176,6 +176,66 @@ TEST(Engine, DateColumnsRefuseTextsThatAreNoDatesAndKeepOneStoredForm)
     EXPECT_EQ(rows, (std::vector<std::string>{"bound 2009-01-05 08:00:00", "empty <null>", "typed 2009-01-04 00:00:00"}));
 }
 
+// The date rule holds on a connection opened before another one made or altered a table, and through any mix
+// of transactions committed and rolled back, changes of the schema and writes, whatever the order.
+TEST(Engine, DateColumnsStayCheckedThroughTransactionsAndSchemaChangesInAnyOrder)
+{
+    TempFolder folder;
+    std::string path = folder.File("r.mdb");
+    CreateFile(path, {kNotes});
+    CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+    const auto badDateRefused = [&](const char* table, const char* column = "\"DATE\"") {
+        try {
+            db.ExecuteNative(std::string("INSERT INTO ") + table + " (" + column + ") VALUES ('not a date')");
+            return false;
+        } catch (const CEngineError& e) {
+            return std::string(e.State()) == "22018";
+        }
+    };
+    CEngineDatabase other(path.c_str(), CEngineDatabase::Mode::Open);
+    other.ExecuteNative("CREATE TABLE Later (\"DATE\" DATETIME NULL)");
+    EXPECT_TRUE(badDateRefused("Later"));
+    other.ExecuteNative("ALTER TABLE Later ADD SEEN DATETIME NULL");
+    EXPECT_TRUE(badDateRefused("Later", "SEEN"));
+
+    std::srand(29);
+    bool extra = false, extraAtBegin = false;  // whether the table Extra exists, now and when the transaction began
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        switch (std::rand() % 7) {
+        case 0:
+            if (db.InTransaction()) break;
+            db.BeginTrans();
+            extraAtBegin = extra;
+            break;
+        case 1:
+            if (db.InTransaction()) db.CommitTrans();
+            break;
+        case 2:
+            if (db.InTransaction()) extra = extraAtBegin;
+            db.Rollback();
+            break;
+        case 3:
+            db.ExecuteNative(extra ? "DROP TABLE Extra" : "CREATE TABLE Extra (\"DATE\" DATETIME NULL)");
+            extra = !extra;
+            break;
+        case 4: db.ExecuteNative("INSERT INTO Notes (NAME, \"DATE\") VALUES ('x', '3/1/2026')"); break;
+        default:
+            ASSERT_TRUE(badDateRefused("Notes"));
+            if (extra) ASSERT_TRUE(badDateRefused("Extra"));
+        }
+        // Whatever the state, a write into a date column is checked and takes the stored form.
+        if (extra) {
+            db.ExecuteNative("INSERT INTO Extra (\"DATE\") VALUES ('12/25/2026 1:05 PM')");
+            ASSERT_TRUE(badDateRefused("Extra"));
+        }
+        ASSERT_TRUE(badDateRefused("Notes"));
+    }
+    db.Rollback();
+    const CEngineResult stored = db.QueryNative("SELECT DISTINCT \"DATE\" FROM Notes");
+    for (const CEngineRow& row : stored.rows) EXPECT_EQ(row[0].value_or("<null>"), "2026-03-01 00:00:00");
+}
+
 // A computed column has no declared type; the latest of a date column is still a date.
 TEST(Engine, ComputedDateColumnsAreDescribedAsDates)
 {
