@@ -115,6 +115,6 @@ BENCHMARK(BM_RawOneStatement)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);  // the pass lets pending events through once per row
+    QCoreApplication app(argc, argv);  // the pass lets pending events through as it walks
     return RunBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "core/IniFunctions.h"
 #include "database/DataManager.h"
 #include "database/ManagerText.h"
+#include "platform/base/Tick.h"
 
 const TY_DUPS_TABLE PEOPLE_DUPS = {
     .nIndex = 0,
@@ -455,6 +456,25 @@ BOOL CDuplicatePass::CleanUp(CRecordset& set, const CRowReader& reader, CRowInde
 }
 
 namespace {
+// Lets the window's messages through at the first row and then whenever some time has passed since
+// the last time: often enough that Abort and the window answer at once, rarely enough to cost nothing.
+class CMessagePump {
+public:
+    void Pump()
+    {
+        const DWORD now = GetTickCount();
+        if (m_bPumped && now - m_dwLast < kIntervalMs) return;
+        PumpPendingMessages();
+        m_dwLast = now;
+        m_bPumped = true;
+    }
+
+private:
+    static constexpr DWORD kIntervalMs = 50;
+    DWORD m_dwLast = 0;
+    bool m_bPumped = false;
+};
+
 // The deletions of a walk go into the file in transactions of many rows each: a deletion and the
 // write-back of its copy are never apart, and a kill loses at most the batch under way, whole.
 class CDeletionBatch {
@@ -517,8 +537,9 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& r
         set.MoveFirst();
         long at = 0;
         std::unique_ptr<CRecordset> saved;
+        CMessagePump messages;
         for (int index = 0;;) {
-            PumpPendingMessages();
+            messages.Pump();
             if (m_display.IsAborted()) return end(Aborted);
             if (!m_table.bProgressBar) {
                 m_progress.nTotal[m_table.nIndex] = index + 1;

@@ -4,7 +4,7 @@
 // would break the name lists; then the walk deletes each row of which the table holds a copy (a row
 // equal on the table's compared columns, or a fuller row that holds every value the row has), so
 // that exactly one copy of each group remains. It reports to the Delete Duplicates window, lets the
-// window's messages through once per row, stops at the operator's Abort and when the table's time is up.
+// window's messages through every 50 ms, stops at the operator's Abort and when the table's time is up.
 //
 // The copies are counted from the rows as the walk's snapshot holds them, kept up to date with every
 // deletion, so that a table of any size costs one walk and one deletion per duplicate. The index of

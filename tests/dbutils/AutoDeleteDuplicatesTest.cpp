@@ -12,6 +12,7 @@
 #include "core/FatalError.h"
 #include "dbutils/AutoDeleteDuplicatesDlg.h"
 #include "platform/base/Profile.h"
+#include "platform/base/Tick.h"
 #include "platform/data/Afxdao.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
@@ -187,6 +188,39 @@ TEST_F(AutoDeleteDuplicatesTest, AbortStopsThePassAndSkipsTheRemainingTables)
     EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
     EXPECT_EQ(Text("Delete Duplicates Error Context"), "Delete Duplicate Records process aborted by user.");
     EXPECT_EQ(Text("DDUPS_STATE11"), "destroy window");
+}
+
+// A window on which the operator presses Abort after the given row of the Fittest walk and the walk
+// then goes on only once the time between two looks at the window's messages has passed.
+class CLateAbort : public CAutoDeleteDuplicatesDlg {
+public:
+    explicit CLateAbort(int position) : m_nPosition(position) {}
+    void SetProgress(TY_DELDUPS_PROGRESS progress) override
+    {
+        CAutoDeleteDuplicatesDlg::SetProgress(progress);
+        if (progress.nPosition != m_nPosition || m_bPressed) return;
+        m_bPressed = true;
+        QTimer::singleShot(0, [this] { qobject_cast<QAbstractButton*>(GetDlgItem(1123)->m_hWnd)->click(); });
+        for (const DWORD pressed = GetTickCount(); GetTickCount() - pressed <= 50;) Sleep(5);
+    }
+
+private:
+    int m_nPosition;
+    bool m_bPressed = false;
+};
+
+// Abort in the middle of a walk: the rows before it lost their copies, the rows after keep theirs.
+TEST_F(AutoDeleteDuplicatesTest, AbortInTheMiddleOfAWalkStopsItThere)
+{
+    std::vector<std::string> tests;
+    for (int pair = 10; pair < 30; ++pair)
+        for (int copy = 0; copy < 2; ++copy)
+            tests.push_back(kTest + "('SMITH', 'ANN', '" + std::to_string(pair) + "', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')");
+    Execute(tests);
+    driver.OnMessage("Deleting Duplicate Records process has been aborted.", IDOK);
+    CLateAbort(10).DelDupsAllTables();
+    EXPECT_EQ(Rows(db, "Fittest").size(), 35u) << "the first five pairs are cleaned";
+    EXPECT_EQ(Text("Delete Duplicates Error Context"), "Delete Duplicate Records process aborted by user.");
 }
 
 // [DbDeleteDuplicates] TimeLimit in minutes: missing or below one gives five, above 59 gives 59.
