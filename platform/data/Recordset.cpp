@@ -125,6 +125,8 @@ void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
     m_pSnapshot = std::move(snapshot);
     if (m_bKeepRowsInFile) m_pSnapshot->KeepRowsInFile();
     m_fieldColumns.clear();
+    m_fieldIdentifiers.clear();
+    m_searchedColumns.clear();
     for (const CFieldExchange::Field& field : m_fields) {
         int column = ColumnIndex(field.name);
         if (column < 0) {
@@ -134,7 +136,12 @@ void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
             throw new CDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND, text);
         }
         m_fieldColumns.push_back(column);
+        m_fieldIdentifiers.push_back(CJetSql::Identifier(field.name.str()));
     }
+    const std::vector<CString>& columns = m_pSnapshot->Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (m_fields.empty() || std::find(m_fieldColumns.begin(), m_fieldColumns.end(), static_cast<int>(i)) != m_fieldColumns.end())
+            m_searchedColumns.emplace_back(i, CJetSql::Identifier(columns[i].str()));
     MapFetchedColumns();
     m_deleted.clear();
     m_null.assign(m_fields.size(), 0);
@@ -420,13 +427,10 @@ void CRecordset::CancelUpdate()
 std::string CRecordset::WhereFetched(std::vector<CEngineValue>& params)
 {
     const CEngineRow& row = CurrentRow();
-    const std::vector<CString>& columns = m_pSnapshot->Columns();
     std::string where;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        bool bound = m_fields.empty();
-        for (int column : m_fieldColumns) bound = bound || column == static_cast<int>(i);
-        if (!bound) continue;
-        where += (where.empty() ? "" : " AND ") + CJetSql::Identifier(columns[i].str());
+    for (const auto& [i, identifier] : m_searchedColumns) {
+        if (!where.empty()) where += " AND ";
+        where += identifier;
         if (row[i]) {
             where += " = ?";
             params.push_back(row[i]);
@@ -469,8 +473,9 @@ BOOL CRecordset::Update()
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (!m_dirty[i] && values[i] == m_baseline[i]) continue;
         changed.push_back(i);
-        std::string column = CJetSql::Identifier(m_fields[i].name.str());
-        columns += (columns.empty() ? "" : ", ") + column + (mode == edit ? " = ?" : "");
+        if (!columns.empty()) columns += ", ";
+        columns += m_fieldIdentifiers[i];
+        if (mode == edit) columns += " = ?";
         marks += marks.empty() ? "?" : ", ?";
         params.push_back(values[i]);
     }

@@ -4,6 +4,8 @@
 // columns as they were fetched, so identical rows change together ("Multiple" error).
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -131,6 +133,10 @@ private:
     std::unique_ptr<CEngineSnapshot> m_pSnapshot;
     std::vector<char> m_deleted;      // rows deleted through this set, by index (as far as one was)
     std::vector<int> m_fieldColumns;  // result column of each bound field
+    // The searched statements' names, made once a query is bound: each bound field's, and each result
+    // column's that a searched WHERE compares (every column when none is bound) with its place.
+    std::vector<std::string> m_fieldIdentifiers;
+    std::vector<std::pair<size_t, std::string>> m_searchedColumns;
     std::vector<void*> m_fetchOnly;   // the members a move loads; empty: all
     std::vector<int> m_fetchColumns;  // as m_fieldColumns, -1 for the members not loaded; empty: all
     bool m_bKeepRowsInFile = false;
