@@ -441,7 +441,7 @@ std::string CRecordset::WhereFetched(std::vector<CEngineValue>& params)
     return where;
 }
 
-int CRecordset::RunSearched(const std::string& sql, std::vector<CEngineValue> params)
+int CRecordset::RunSearched(const std::string& sql, const std::vector<CEngineValue>& params)
 {
     try {
         return m_pDatabase->GetEngine().ExecuteNative(sql, params);

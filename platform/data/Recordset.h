@@ -125,7 +125,7 @@ private:
     int FieldIndex(void* member);
     int ColumnIndex(LPCTSTR name) const;
     CString BuildQuery();
-    int RunSearched(const std::string& sql, std::vector<CEngineValue> params);
+    int RunSearched(const std::string& sql, const std::vector<CEngineValue>& params);
     std::string WhereFetched(std::vector<CEngineValue>& params);
     void FreeStatement();
 
