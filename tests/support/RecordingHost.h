@@ -97,9 +97,12 @@ public:
     CString FormatDate(const CTime& time) override
     {
         if (m_pOptions) return m_pOptions->FormatDate(time);
+        struct tm local {};
+        time.GetLocalTm(&local);  // once, as the program's options do
+        const int day = local.tm_mday, month = local.tm_mon + 1, year = local.tm_year + 1900;
         CString text;
-        if (m_bDayFirst) text.Format("%02d/%02d/%4d", time.GetDay(), time.GetMonth(), time.GetYear());
-        else text.Format("%02d/%02d/%4d", time.GetMonth(), time.GetDay(), time.GetYear());
+        if (m_bDayFirst) text.Format("%02d/%02d/%4d", day, month, year);
+        else text.Format("%02d/%02d/%4d", month, day, year);
         return text;
     }
     CString GetCustomName(int number) override
