@@ -14,6 +14,7 @@
 #include "database/DuplicatePass.h"
 #include "database/FitTestDbSet.h"
 #include "platform/data/Afxdb.h"
+#include "tests/support/NoDeleteDupsDisplay.h"
 
 using namespace tav::bench;
 namespace fs = std::filesystem;
@@ -51,15 +52,6 @@ std::string FreshCopy(long rows)
     return work;
 }
 
-// The window the pass reports to, without a window: the run is the walk's own cost.
-class NoDisplay : public CDeleteDupsDisplay {
-public:
-    void UpdateCounts(TY_DELDUPS_PROGRESS) override {}
-    void InitProgress(TY_DELDUPS_PROGRESS) override {}
-    void SetProgress(TY_DELDUPS_PROGRESS) override {}
-    BOOL IsAborted() override { return FALSE; }
-    int GetTimeLimit() override { return 3540; }
-};
 
 void BM_FittestDuplicatePass(benchmark::State& state)
 {
@@ -75,7 +67,7 @@ void BM_FittestDuplicatePass(benchmark::State& state)
         CFitTestDbSet set(&db);
         set.m_strSort = kSort;
         set.Open(CRecordset::snapshot, "SELECT * FROM Fittest", CRecordset::none);
-        NoDisplay display;
+        NoDeleteDupsDisplay display;
         CDuplicatePass pass(FITTEST_DUPS, display);
         if (pass.Run(set) != CDuplicatePass::Done || pass.m_nDeleted != rows / 10) state.SkipWithError("wrong result");
         set.Close();

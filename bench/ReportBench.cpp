@@ -26,6 +26,16 @@ namespace {
 
 constexpr int kPageRows = 40;
 
+// The texts of a statement's next page of rows, stepped through the raw C API.
+std::string RawPage(sqlite3_stmt* stmt)
+{
+    std::string page;
+    for (int row = 0; row < kPageRows && sqlite3_step(stmt) == SQLITE_ROW; ++row)
+        for (int field = 0; field < sqlite3_column_count(stmt); ++field)
+            if (const unsigned char* text = sqlite3_column_text(stmt, field)) page += reinterpret_cast<const char*>(text);
+    return page;
+}
+
 // Six columns of the tests of the first 2,000 people (five tests each), sorted by name.
 CString ReportStatement()
 {
@@ -76,10 +86,7 @@ void BM_RawCountAndFirstPage(benchmark::State& state)
         while (sqlite3_step(stmt) == SQLITE_ROW) ++count;
         sqlite3_finalize(stmt);
         sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        std::string page;
-        for (int row = 0; row < kPageRows && sqlite3_step(stmt) == SQLITE_ROW; ++row)
-            for (int field = 0; field < sqlite3_column_count(stmt); ++field)
-                if (const unsigned char* text = sqlite3_column_text(stmt, field)) page += reinterpret_cast<const char*>(text);
+        const std::string page = RawPage(stmt);
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         benchmark::DoNotOptimize(page);
@@ -164,10 +171,7 @@ void RawPage(benchmark::State& state, bool last)
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        std::string page;
-        for (int row = 0; row < kPageRows && sqlite3_step(stmt) == SQLITE_ROW; ++row)
-            for (int field = 0; field < sqlite3_column_count(stmt); ++field)
-                if (const unsigned char* text = sqlite3_column_text(stmt, field)) page += reinterpret_cast<const char*>(text);
+        const std::string page = RawPage(stmt);
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         benchmark::DoNotOptimize(page);

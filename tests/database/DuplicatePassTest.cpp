@@ -20,6 +20,7 @@
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"
 #include "tests/database/SchemaFile.h"
+#include "tests/support/NoDeleteDupsDisplay.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -27,14 +28,6 @@ namespace {
 using Value = std::optional<std::string>;
 using Row = std::vector<Value>;
 
-class NoDisplay : public CDeleteDupsDisplay {
-public:
-    void UpdateCounts(TY_DELDUPS_PROGRESS) override {}
-    void InitProgress(TY_DELDUPS_PROGRESS) override {}
-    void SetProgress(TY_DELDUPS_PROGRESS) override {}
-    BOOL IsAborted() override { return FALSE; }
-    int GetTimeLimit() override { return 3540; }
-};
 
 // Hashes for the index: the usual one, one under which every row collides, and one under which many do.
 const CDuplicatePass::Hash kUsualHash = nullptr;  // the pass's own
@@ -99,7 +92,7 @@ protected:
             TSet set(&db);
             set.m_strSort = table.sort;
             set.Open(CRecordset::snapshot, (std::string("SELECT * FROM ") + table.name).c_str(), CRecordset::none);
-            NoDisplay display;
+            NoDeleteDupsDisplay display;
             CDuplicatePass pass(table.dups, display);
             if (hash) pass.m_hash = hash;
             outcome.result = pass.Run(set);

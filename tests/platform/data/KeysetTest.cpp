@@ -41,8 +41,20 @@ protected:
         return out;
     }
 
+    // The table T through the ADO face, as the record editor opens a sheet.
+    _RecordsetPtr OpenRecords(LockTypeEnum lock)
+    {
+        connection.CreateInstance();
+        connection->Open(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path).c_str(), "", "", adConnectUnspecified);
+        _RecordsetPtr records;
+        records.CreateInstance();
+        records->Open(_variant_t("SELECT * FROM T"), connection, adOpenKeyset, lock, adCmdUnknown);
+        return records;
+    }
+
     TempFolder folder;
     std::string path = folder.File("keys.mdb");
+    _ConnectionPtr connection;
 };
 
 TEST_F(KeysetTest, AWalkSeesEveryRowOnceInStoredOrderAcrossChunks)
@@ -121,12 +133,7 @@ TEST_F(KeysetTest, WholeSetQuestionsMidWalkThroughTheRecordSet)
         CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::OpenReadOnly);
         all = Keys(db);
     }
-    _ConnectionPtr connection;
-    connection.CreateInstance();
-    connection->Open(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path).c_str(), "", "", adConnectUnspecified);
-    _RecordsetPtr records;
-    records.CreateInstance();
-    records->Open(_variant_t("SELECT * FROM T"), connection, adOpenKeyset, adLockOptimistic, adCmdUnknown);
+    _RecordsetPtr records = OpenRecords(adLockOptimistic);
     const long count = static_cast<long>(all.size());
     records->Move(1500);
     EXPECT_EQ(static_cast<long long>(static_cast<double>(records->GetBookmark())), all[1500]);
@@ -169,12 +176,7 @@ TEST_F(KeysetTest, WholeSetQuestionsMidWalkThroughTheRecordSet)
 // of exception, which the record editor would not catch), and the rows read before stay usable.
 TEST_F(KeysetTest, AFailedReadOfMoreKeysIsTheRecordSetsError)
 {
-    _ConnectionPtr connection;
-    connection.CreateInstance();
-    connection->Open(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path).c_str(), "", "", adConnectUnspecified);
-    _RecordsetPtr records;
-    records.CreateInstance();
-    records->Open(_variant_t("SELECT * FROM T"), connection, adOpenKeyset, adLockReadOnly, adCmdUnknown);
+    _RecordsetPtr records = OpenRecords(adLockReadOnly);
     records->Move(999);
     const _variant_t last = records->GetBookmark();
     {
