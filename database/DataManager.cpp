@@ -3,6 +3,7 @@
 std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set)
 {
     CFieldExchange fx(CFieldExchange::Name, &set);
+    fx.m_fields.reserve(set.m_nFields);
     set.DoFieldExchange(&fx);
     return fx.m_fields;
 }
@@ -47,7 +48,7 @@ void RunInTransaction(CDatabase& database, const std::function<void()>& step)
     database.CommitTrans();
 }
 
-BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
+BOOL DeleteKeepingOneCopy(CRecordset& set, const std::function<void()>& fill, bool* pReadding)
 {
     try {
         set.Delete();
@@ -58,8 +59,13 @@ BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
     }
     if (pReadding) *pReadding = true;
     set.AddNew();
-    CopyBoundMembers(saved, set);
+    fill();
     set.Update();
     if (pReadding) *pReadding = false;
     return TRUE;
+}
+
+BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
+{
+    return DeleteKeepingOneCopy(set, [&] { CopyBoundMembers(saved, set); }, pReadding);
 }

@@ -28,6 +28,8 @@ void RunInTransaction(CDatabase& database, const std::function<void()>& step);
 // given, is set while the write-back runs. Run it inside a transaction, so that nothing is lost between
 // the two.
 BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding = nullptr);
+// The same, the row written back being what `fill` puts into the set's members after AddNew.
+BOOL DeleteKeepingOneCopy(CRecordset& set, const std::function<void()>& fill, bool* pReadding = nullptr);
 
 template <class TSet>
 class CDataManager : public CWnd {

@@ -1,7 +1,7 @@
 #pragma once
 // The field exchange that the six record sets share: every column of the table's definition, in
-// order, under its bracketed name (dates as CTime, texts of at most 255 characters), then every text
-// member upper-cased.
+// order, under its bracketed name (dates as CTime, texts of at most 255 characters), each text member
+// upper-cased as it is exchanged (a member that a narrow fetch passes over keeps what it holds).
 #include <vector>
 
 #include "database/TableDefs.h"
@@ -27,7 +27,7 @@ void ExchangeTableColumns(CFieldExchange* pFX, T& set, const CString& table, con
             RFX_Date(pFX, names[i], set.*members[i].date);
         } else {
             RFX_Text(pFX, names[i], set.*members[i].text, 255, SQL_VARCHAR, 0);
-            (set.*members[i].text).MakeUpper();  // while the text is at hand
+            if (pFX->ValueExchanged()) (set.*members[i].text).MakeUpper();  // while the text is at hand
         }
     }
     for (size_t i = names.size(); i < members.size(); ++i)

@@ -385,7 +385,7 @@ CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
         m_display.InitProgress(m_progress);
         m_display.SetProgress(m_progress);
     }
-    return Walk(set, reader, rows, makeScratch);
+    return Walk(set, reader, rows);
 }
 
 void CDuplicatePass::ShowDeleted()
@@ -518,8 +518,7 @@ private:
 };
 }  // namespace
 
-CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& reader, CRowIndex& rows,
-                                            const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
+CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& reader, CRowIndex& rows)
 {
     bool readding = false;
     CDeletionBatch batch(*set.m_pDatabase, m_nDeleted);
@@ -532,11 +531,9 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& r
         const CTime deadline = CTime::GetCurrentTime() + CTimeSpan(m_display.GetTimeLimit());
         if (rows.Size() == 0)
             for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) rows.Add(reader.Read());
-        // The set stands only on the rows the walk deletes, whole, for their write-back: the index knows the others.
-        set.FetchOnly();
+        // The set stands only on the rows the walk deletes; their write-back reads them whole.
         set.MoveFirst();
         long at = 0;
-        std::unique_ptr<CRecordset> saved;
         CMessagePump messages;
         for (int index = 0;;) {
             messages.Pump();
@@ -553,8 +550,6 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& r
             if (const CRowIndex::Copies copies = examined ? rows.CopiesOf(index) : CRowIndex::Copies(); copies.nFound > 1) {
                 if (index != at) set.Move(index - at);
                 at = index;
-                if (!saved) saved = makeScratch();
-                set.FetchRow(index, *saved);  // the row the set stands on, for its write-back
                 batch.Begin();
                 auto removeFromIndex = [&](int gone) {
                     rows.Remove(gone);
@@ -565,7 +560,7 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& r
                     DeleteWithIdenticalCopies(set);
                     for (int other : copies.identical) removeFromIndex(other);
                     removeFromIndex(index);
-                } else if (DeleteKeepingOneCopy(set, *saved, &readding)) {
+                } else if (DeleteKeepingOneCopy(set, [&] { set.FetchRow(index, set); }, &readding)) {
                     // The driver took the identical copies with the row; the row stands for the one written back.
                     for (int other : copies.identical) removeFromIndex(other);
                 } else {

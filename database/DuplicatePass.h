@@ -74,8 +74,7 @@ private:
 
     // The clean-up's walk fills the index too; it leaves it empty when it changed the table.
     BOOL CleanUp(CRecordset& set, const CRowReader& reader, CRowIndex& rows);
-    Result Walk(CRecordset& set, const CRowReader& reader, CRowIndex& rows,
-                const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
+    Result Walk(CRecordset& set, const CRowReader& reader, CRowIndex& rows);
     void ShowDeleted();
 
     const TY_DUPS_TABLE& m_table;

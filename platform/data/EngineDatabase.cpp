@@ -24,6 +24,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One run of a kept statement, whose values are bound in place: its end resets the statement and lets
+// go of the values, which live only as long as the run.
+struct KeptRun {
+    sqlite3_stmt* stmt;
+    ~KeptRun()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
 const char kExternal[] = "tav_external";
 
 // The open connections of this process, per file. Connections of one file are used from one thread.
@@ -311,12 +322,12 @@ std::unique_ptr<CEngineDatabase::Statement> CEngineDatabase::Prepare(const std::
     return statement;
 }
 
-void CEngineDatabase::Bind(sqlite3_stmt* stmt, const std::vector<CEngineValue>& params) const
+void CEngineDatabase::Bind(sqlite3_stmt* stmt, const std::vector<CEngineValue>& params, bool inPlace) const
 {
     for (size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i) + 1;
         int rc = params[i] ? sqlite3_bind_text(stmt, index, params[i]->data(), static_cast<int>(params[i]->size()),
-                                               SQLITE_TRANSIENT)
+                                               inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT)
                            : sqlite3_bind_null(stmt, index);
         if (rc != SQLITE_OK) Fail();
     }
@@ -432,11 +443,8 @@ int CEngineDatabase::RunStatement(const std::string& sql, const std::vector<CEng
         return sqlite3_changes(m_db);
     }
     sqlite3_stmt* stmt = PreparedFor(sql);
-    struct Reset {
-        sqlite3_stmt* stmt;
-        ~Reset() { sqlite3_reset(stmt); }
-    } reset{stmt};
-    Bind(stmt, params);
+    const KeptRun run{stmt};
+    Bind(stmt, params, true);
     if (StepToEnd(stmt) != SQLITE_DONE) Fail();
     return sqlite3_changes(m_db);
 }
@@ -562,11 +570,8 @@ void CEngineDatabase::QueryKept(const std::string& sql, const std::vector<CEngin
 {
     DrainSnapshotsOf(m_key);
     sqlite3_stmt* stmt = PreparedFor(sql);
-    struct Reset {
-        sqlite3_stmt* stmt;
-        ~Reset() { sqlite3_reset(stmt); }
-    } reset{stmt};
-    Bind(stmt, params);
+    const KeptRun run{stmt};
+    Bind(stmt, params, true);
     CEngineRow values;
     const int columns = sqlite3_column_count(stmt);
     int rc;

@@ -162,7 +162,8 @@ private:
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.
     sqlite3_stmt* PrepareUnowned(const std::string& sql, const std::vector<CEngineValue>& params);
-    void Bind(sqlite3_stmt* stmt, const std::vector<CEngineValue>& params) const;
+    // Binds the values as copies, or in place where they outlive the run of the statement.
+    void Bind(sqlite3_stmt* stmt, const std::vector<CEngineValue>& params, bool inPlace = false) const;
     // The statement of a text kept prepared by this connection, prepared now when it is not yet kept.
     sqlite3_stmt* PreparedFor(const std::string& sql);
     void ForgetPrepared();

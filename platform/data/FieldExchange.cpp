@@ -9,22 +9,21 @@
 
 CString AfxFormatDbDate(const CTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
 
-CTime AfxParseDbDate(const CString& text)
+namespace {
+// Every date of every row read passes here, and a walk in date order meets the same date many times
+// over, so the last one is kept.
+CTime ParseDbDate(std::string_view text)
 {
-    // Every date of every row read passes here, and a walk in date order meets the same date many
-    // times over, so the last one is kept.
     thread_local std::string lastText;
     thread_local CTime lastTime;
-    const std::string& t = text.str();
-    if (t == lastText) return lastTime;
-    const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(t);
+    if (text == lastText) return lastTime;
+    const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(text);
     if (!d) return CTime();
-    lastText = t;
+    lastText.assign(text);
     lastTime = CTime(d->year, d->month, d->day, d->hour, d->minute, d->second);
     return lastTime;
 }
 
-namespace {
 std::string Real(double value, int digits)
 {
     CString text;
@@ -38,6 +37,8 @@ T& As(void* member)
     return *static_cast<T*>(member);
 }
 }  // namespace
+
+CTime AfxParseDbDate(const CString& text) { return ParseDbDate(text.str()); }
 
 CEngineValue CFieldExchange::ValueOf(const Field& field)
 {
@@ -74,26 +75,31 @@ void CFieldExchange::Assign(const Field& field, bool null, std::string_view view
         if (view.size() > static_cast<size_t>(field.maxLength)) text = text.LeftChars(field.maxLength);
         return;
     }
+    if (field.kind == Kind::Date) {
+        As<CTime>(field.member) = null ? CTime() : ParseDbDate(view);
+        return;
+    }
     std::string value(view);
     const char* text = value.c_str();
     switch (field.kind) {
-    case Kind::Text: break;
+    case Kind::Text: case Kind::Date: break;
     case Kind::Long: As<long>(field.member) = std::atol(text); break;
     case Kind::Int: As<int>(field.member) = std::atoi(text); break;
     case Kind::Byte: As<BYTE>(field.member) = static_cast<BYTE>(std::atoi(text)); break;
     case Kind::Bool: As<BOOL>(field.member) = std::atoi(text) != 0; break;
     case Kind::Single: As<float>(field.member) = static_cast<float>(tav::StrToD(text)); break;
     case Kind::Double: As<double>(field.member) = tav::StrToD(text); break;
-    case Kind::Date: As<CTime>(field.member) = null ? CTime() : AfxParseDbDate(text); break;
     }
 }
 
 void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLength)
 {
+    m_bValueExchanged = false;
     if (m_nFieldType != outputColumn) return;
     size_t index = m_nField++;
     if (m_nOperation == Fetch) {  // the common case, kept lean: one call per field of every row read
         if ((*m_pColumns)[index] < 0) return;  // not fetched: the member keeps what it holds
+        m_bValueExchanged = true;
         size_t column = static_cast<size_t>((*m_pColumns)[index]);
         const std::string_view view = m_pRow->View(column);
         if (kind == Kind::Text && view.size() <= static_cast<size_t>(maxLength)) {
@@ -104,13 +110,19 @@ void CFieldExchange::Exchange(LPCTSTR name, Kind kind, void* member, int maxLeng
         return;
     }
     Field field{CString(), kind, member, maxLength};
+    m_bValueExchanged = true;
     switch (m_nOperation) {
-    case Name:
-        field.name = name;
-        field.name.Trim();
-        if (field.name.Left(1) == "[" && field.name.Right(1) == "]") field.name = field.name.Mid(1, field.name.GetLength() - 2);
-        m_fields.push_back(field);
+    case Name: {
+        // The name without blanks around it and without its brackets, made without a copy per step.
+        constexpr std::string_view blanks = " \t\r\n\v\f";
+        std::string_view bare(name ? name : "");
+        bare.remove_prefix(std::min(bare.size(), bare.find_first_not_of(blanks)));
+        bare.remove_suffix(bare.size() - std::min(bare.size(), bare.find_last_not_of(blanks) + 1));
+        if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
+        field.name = CString(bare);
+        m_fields.push_back(std::move(field));
         break;
+    }
     case Fetch: break;
     case Collect: m_values.push_back(ValueOf(field)); break;
     case SetFieldNull: Assign(field, CEngineValue()); break;

@@ -29,6 +29,9 @@ public:
 
     // Called by the RFX_ functions.
     void Exchange(LPCTSTR name, Kind kind, void* member, int maxLength = 0);
+    // The field just exchanged was not passed over by a narrow fetch: what a set does to its members on
+    // every exchange is due for it.
+    bool ValueExchanged() const { return m_bValueExchanged; }
 
     static CEngineValue ValueOf(const Field& field);
     static void Assign(const Field& field, const CEngineValue& value);
@@ -44,6 +47,7 @@ public:
 
 private:
     size_t m_nField = 0;
+    bool m_bValueExchanged = false;
 };
 
 void RFX_Text(CFieldExchange* pFX, LPCTSTR name, CString& value, int maxLength = 255, int columnType = SQL_VARCHAR,

@@ -127,6 +127,8 @@ void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
     m_fieldColumns.clear();
     m_fieldIdentifiers.clear();
     m_searchedColumns.clear();
+    m_whereNulls.clear();
+    m_where.clear();
     for (const CFieldExchange::Field& field : m_fields) {
         int column = ColumnIndex(field.name);
         if (column < 0) {
@@ -172,6 +174,7 @@ void CRecordset::Close()
 std::vector<CFieldExchange::Field> CRecordset::Fields()
 {
     CFieldExchange fx(CFieldExchange::Name, this);
+    fx.m_fields.reserve(m_nFields);
     DoFieldExchange(&fx);
     return fx.m_fields;
 }
@@ -179,6 +182,7 @@ std::vector<CFieldExchange::Field> CRecordset::Fields()
 std::vector<CEngineValue> CRecordset::Collect()
 {
     CFieldExchange fx(CFieldExchange::Collect, this);
+    fx.m_values.reserve(m_fields.size());
     DoFieldExchange(&fx);
     return fx.m_values;
 }
@@ -255,13 +259,29 @@ void CRecordset::MapFetchedColumns()
     }
 }
 
-void CRecordset::Load()
+void CRecordset::Load() { Load(m_fetchColumns.empty() ? m_fieldColumns : m_fetchColumns); }
+
+void CRecordset::Load(const std::vector<int>& columns)
 {
     const CEngineRow& row = CurrentRow();
     CFieldExchange fx(CFieldExchange::Fetch, this);
     fx.m_pRow = &row;
-    fx.m_pColumns = m_fetchColumns.empty() ? &m_fieldColumns : &m_fetchColumns;
+    fx.m_pColumns = &columns;
     DoFieldExchange(&fx);
+}
+
+void CRecordset::LoadAgain()
+{
+    const CEngineRow& row = CurrentRow();
+    std::vector<int> columns = m_fetchColumns.empty() ? m_fieldColumns : m_fetchColumns;
+    for (size_t i = 0; i < m_fields.size() && i < columns.size(); ++i) {
+        if (columns[i] < 0 || m_fields[i].kind != CFieldExchange::Kind::Text) continue;
+        const std::string& member = static_cast<const CString*>(m_fields[i].member)->str();
+        // A text the member holds already, as loading would leave it (it was prepared as it was collected).
+        if (member.size() <= static_cast<size_t>(m_fields[i].maxLength) && row.View(static_cast<size_t>(columns[i])) == member)
+            columns[i] = -1;
+    }
+    Load(columns);
 }
 
 void CRecordset::FetchRow(long index, CRecordset& into)
@@ -427,18 +447,26 @@ void CRecordset::CancelUpdate()
 std::string CRecordset::WhereFetched(std::vector<CEngineValue>& params)
 {
     const CEngineRow& row = CurrentRow();
-    std::string where;
-    for (const auto& [i, identifier] : m_searchedColumns) {
-        if (!where.empty()) where += " AND ";
-        where += identifier;
-        if (row[i]) {
-            where += " = ?";
-            params.push_back(row[i]);
-        } else {
-            where += " IS NULL";
+    // The text depends only on which of the compared columns are NULL: made again when that changes.
+    bool same = m_whereNulls.size() == m_searchedColumns.size();
+    for (size_t k = 0; k < m_searchedColumns.size(); ++k) {
+        const size_t i = m_searchedColumns[k].first;
+        const char isNull = row.IsNull(i) ? 1 : 0;
+        if (same && m_whereNulls[k] != isNull) same = false;
+        if (!same) {
+            m_whereNulls.resize(k);
+            m_whereNulls.push_back(isNull);
         }
+        if (!isNull) params.emplace_back(std::in_place, row.View(i));
     }
-    return where;
+    if (same && !m_where.empty()) return m_where;
+    m_where.clear();
+    for (size_t k = 0; k < m_searchedColumns.size(); ++k) {
+        if (!m_where.empty()) m_where += " AND ";
+        m_where += m_searchedColumns[k].second;
+        m_where += m_whereNulls[k] ? " IS NULL" : " = ?";
+    }
+    return m_where;
 }
 
 int CRecordset::RunSearched(const std::string& sql, const std::vector<CEngineValue>& params)
@@ -468,7 +496,7 @@ BOOL CRecordset::Update()
     DoFieldExchange(&mark);
     std::vector<CEngineValue> values = Collect();
     std::string table = CJetSql::Identifier(m_strTable.str()), columns, marks;
-    std::vector<CEngineValue> params;
+    std::vector<CEngineValue> params;  // the changed values, taken from `values`
     std::vector<size_t> changed;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (!m_dirty[i] && values[i] == m_baseline[i]) continue;
@@ -477,18 +505,18 @@ BOOL CRecordset::Update()
         columns += m_fieldIdentifiers[i];
         if (mode == edit) columns += " = ?";
         marks += marks.empty() ? "?" : ", ?";
-        params.push_back(values[i]);
+        params.push_back(std::move(values[i]));
     }
     if (changed.empty()) return FALSE;
     if (mode == addnew) {
         RunSearched("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", params);
-        if (!m_bEOF && !m_bBOF) Load();
+        if (!m_bEOF && !m_bBOF) LoadAgain();
         return TRUE;
     }
     std::string where = WhereFetched(params);
     int rows = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
     CEngineRow& row = CurrentRow();
-    for (size_t i : changed) row.Set(static_cast<size_t>(m_fieldColumns[i]), values[i]);
+    for (size_t k = 0; k < changed.size(); ++k) row.Set(static_cast<size_t>(m_fieldColumns[changed[k]]), params[k]);
     CheckAffected(rows);
     return TRUE;
 }

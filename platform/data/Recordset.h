@@ -113,6 +113,10 @@ private:
     void RequireCurrent() const;
     void BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot);
     void Load();
+    // Loads the members of the fields with a column given (-1: the member keeps what it holds).
+    void Load(const std::vector<int>& columns);
+    // Loads the row the set stands on again after an insert, passing over the texts it holds already.
+    void LoadAgain();
     void MapFetchedColumns();
     void Seek(long index, int step);
     bool HasRow(long index);
@@ -137,6 +141,8 @@ private:
     // column's that a searched WHERE compares (every column when none is bound) with its place.
     std::vector<std::string> m_fieldIdentifiers;
     std::vector<std::pair<size_t, std::string>> m_searchedColumns;
+    std::string m_where;              // the searched WHERE made last, for the columns NULL in m_whereNulls
+    std::vector<char> m_whereNulls;
     std::vector<void*> m_fetchOnly;   // the members a move loads; empty: all
     std::vector<int> m_fetchColumns;  // as m_fieldColumns, -1 for the members not loaded; empty: all
     bool m_bKeepRowsInFile = false;
