@@ -488,3 +488,38 @@ TEST_F(RecordsetTest, ANarrowFetchLoadsOnlyItsMembersAndARowIsReadAgainByPositio
     EXPECT_EQ(set.m_N, 2);
     EXPECT_DB_ERROR(set.FetchRow(3, other));
 }
+
+TEST_F(RecordsetTest, SearchedWritesFollowEachRowsNullsAndAnInsertShowsTheRowStoodOnAgain)
+{
+    Add("ann", 1, "");  // FLAG NULL
+    Add("bob", 2, "B");
+    Add("cy", 3, "");
+    Add("dee", 4, "D");
+    CNoteSet set(&db);
+    set.m_strSort = "N";
+    set.Open();
+    set.Delete();  // ... WHERE FLAG IS NULL
+    set.MoveNext();
+    set.Edit();
+    set.m_N = 20;
+    EXPECT_TRUE(set.Update());  // ... WHERE FLAG = ?
+    set.MoveNext();
+    set.Delete();  // IS NULL again
+    set.MoveNext();
+    set.Delete();
+    EXPECT_EQ(Names("N"), (std::vector<std::string>{"BOB"}));
+
+    // After an insert the members show the row the set stands on, whatever the new row held.
+    set.MoveFirst();  // past the deleted first row
+    ASSERT_EQ(set.m_NAME, "BOB");
+    set.AddNew();
+    set.m_NAME = "bob";
+    set.m_N = 7;
+    set.m_FLAG = "Z";
+    ASSERT_TRUE(set.Update());
+    EXPECT_EQ(set.m_NAME, "BOB");
+    EXPECT_EQ(set.m_N, 20);
+    EXPECT_EQ(set.m_FLAG, "B");
+    EXPECT_EQ(set.m_DATE, CTime(2026, 3, 1, 0, 0, 0));
+    EXPECT_EQ(Names("N"), (std::vector<std::string>{"BOB", "BOB"}));
+}
