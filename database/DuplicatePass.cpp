@@ -239,6 +239,7 @@ public:
         return true;
     }
     bool SamePosition(const Values& a, const Values& b) const { return SameAt(a, b, m_repositioned); }
+    bool SameStored(int index, int other) const { return m_set.SameStoredRow(index, other); }
 
 private:
     static const std::string& At(const Values& values, int place)
@@ -314,15 +315,18 @@ public:
             othersLive = other != index && !IsGone(other);
         if (!othersLive) return copies;
         m_read.clear();
-        const Values& mine = Exact(index);
         copies.nFound = 0;
         for (int other = m_byCompared.First(index); other >= 0; other = m_byCompared.Next(other)) {
             if (IsGone(other)) continue;
-            const Values& theirs = Exact(other);
-            if (other != index && !m_reader.Finds(mine, theirs)) continue;
+            if (other == index) {
+                ++copies.nFound;
+                continue;
+            }
+            // A row stored as this one is identical to it: neither is read into members.
+            const bool stored = m_reader.SameStored(index, other);
+            if (!stored && !m_reader.Finds(Exact(index), Exact(other))) continue;
             ++copies.nFound;
-            if (other == index) continue;
-            if (theirs == mine)
+            if (stored || Exact(other) == Exact(index))
                 copies.identical.push_back(other);
             else
                 copies.bFuller = true;

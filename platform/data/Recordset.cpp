@@ -298,6 +298,23 @@ void CRecordset::FetchRow(long index, CRecordset& into)
     into.DoFieldExchange(&fx);
 }
 
+bool CRecordset::SameStoredRow(long index, long other)
+{
+    RequireOpen();
+    if (!HasRow(index) || !HasRow(other)) throw new CDBException(AFX_SQL_ERROR_NO_DATA_FOUND, "The record set has no such row.");
+    try {
+        m_otherRow = m_pSnapshot->Row(static_cast<size_t>(other));
+        const CEngineRow& row = m_pSnapshot->Row(static_cast<size_t>(index));
+        for (int column : m_fieldColumns) {
+            const size_t i = static_cast<size_t>(column);
+            if (row.IsNull(i) != m_otherRow.IsNull(i) || row.View(i) != m_otherRow.View(i)) return false;
+        }
+        return true;
+    } catch (const CEngineError& e) {
+        throw EngineFailure(e);
+    }
+}
+
 bool CRecordset::HasRow(long index)
 {
     try {

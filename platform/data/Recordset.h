@@ -55,6 +55,10 @@ public:
     // Reads row `index` of the snapshot (counted from 0, deleted through this set or not) into the bound
     // members of `into`, a set of the same class; this set stays where it stands.
     void FetchRow(long index, CRecordset& into);
+    // Rows `index` and `other` of the snapshot hold the same stored value (NULL apart from empty) in every
+    // bound column, so that any set of this class holds the same members for both. Row `index` is read
+    // last, so a move to it finds it at hand.
+    bool SameStoredRow(long index, long other);
     // From now on (until Close) a move loads only these bound members, the others keeping what they
     // hold; none given: every member, as usual.
     void FetchOnly(std::vector<void*> members = {});
@@ -154,6 +158,7 @@ private:
     bool m_bEOF = true;
     bool m_bBOF = true;
     EditMode m_nEditMode = noMode;
+    CEngineRow m_otherRow;            // SameStoredRow's copy of the other row
     std::vector<CEngineValue> m_baseline;  // field values when AddNew or Edit began
     std::vector<char> m_dirty;
     std::vector<char> m_null;

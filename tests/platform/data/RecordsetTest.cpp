@@ -523,3 +523,24 @@ TEST_F(RecordsetTest, SearchedWritesFollowEachRowsNullsAndAnInsertShowsTheRowSto
     EXPECT_EQ(set.m_DATE, CTime(2026, 3, 1, 0, 0, 0));
     EXPECT_EQ(Names("N"), (std::vector<std::string>{"BOB", "BOB"}));
 }
+
+TEST_F(RecordsetTest, RowsAreTheSameStoredOnlyWhenEveryBoundColumnHoldsTheSameBytes)
+{
+    Add("ann", 1);
+    Add("ann", 1);
+    // The same members, stored otherwise; then empty against NULL.
+    db.ExecuteSQL("INSERT INTO Notes (NAME, N, FLAG, [DATE]) VALUES ('ann', 1, 'Y', #03/01/2026#)");
+    db.ExecuteSQL("INSERT INTO Notes (NAME, N) VALUES ('x', 2)");
+    db.ExecuteSQL("INSERT INTO Notes (NAME, N, FLAG) VALUES ('x', 2, '')");
+    CNoteSet set(&db);
+    set.Open();
+    EXPECT_TRUE(set.SameStoredRow(0, 1));
+    EXPECT_FALSE(set.SameStoredRow(0, 2));
+    EXPECT_FALSE(set.SameStoredRow(3, 4));
+    EXPECT_TRUE(set.SameStoredRow(4, 4));
+    set.Move(3);
+    set.Delete();
+    EXPECT_FALSE(set.SameStoredRow(4, 3)) << "a deleted row is still in the snapshot";
+    EXPECT_TRUE(set.SameStoredRow(3, 3));
+    EXPECT_DB_ERROR(set.SameStoredRow(0, 5));
+}
