@@ -344,13 +344,14 @@ public:
         return copies;
     }
 
-    // The first live row after the index that equals it on the repositioning columns; -1 when none.
-    int NextEqual(int index)
+    // The first live row, in the walk's order, other than the index that equals it on the repositioning
+    // columns; -1 when none.
+    int FirstEqual(int index)
     {
         MakeGroups();
         const CGroups& groups = m_reader.RepositionsByCompared() ? m_byCompared : m_byPosition;
         for (int other = groups.First(index); other >= 0; other = groups.Next(other))
-            if (other > index && !IsGone(other) && m_reader.SamePosition(Exact(index), Exact(other))) return other;
+            if (other != index && !IsGone(other) && m_reader.SamePosition(Exact(index), Exact(other))) return other;
         return -1;
     }
 
@@ -597,8 +598,10 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& r
                     }
                     m_nDeleted += deleted;
                 }
+                // The walk goes on from the first row equal to the deleted one, which is kept: when it
+                // lies behind, it was kept by an earlier deletion, and the rows ahead are examined.
                 if (rows.IsGone(index))
-                    if (int next = rows.NextEqual(index); next >= 0) rows.Keep(next);
+                    if (int first = rows.FirstEqual(index); first > index) rows.Keep(first);
                 batch.Deleted();
                 ShowDeleted();
             }

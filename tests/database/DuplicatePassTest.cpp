@@ -166,10 +166,11 @@ TEST_F(DuplicatePassTest, RowsThatOnlyShareAHashAreNotCopies)
     EXPECT_EQ(Run<CPeopleDbSet>(kPeople, peopleFile, kOneHash), usualPeople) << "every row under one hash";
 }
 
-// Copies that the set holds alike but the file stores differently (NULL and empty, a letter's case
-// beyond ASCII, which the engine's collation tells apart) are removed with the copies stored alike,
-// whichever comes first; the count is the rows gone from the file.
-TEST_F(DuplicatePassTest, CopiesStoredDifferentlyGoWithTheCopiesStoredAlike)
+// One row of a group stays: copies that the set holds alike but the file stores differently (NULL and
+// empty, a letter's case beyond ASCII, which the engine's collation tells apart) go with the copies
+// stored alike, whichever comes first; a copy of the row kept after one deletion does not stay kept
+// after the next. The count is the rows gone from the file.
+TEST_F(DuplicatePassTest, OneRowOfEachGroupStays)
 {
     auto test = [](const char* last, Value ff) { return Row{last, "ANN", "1", kDay1, "R1", "10:00", "OSHA", ff}; };
     struct TY_CASE {
@@ -184,6 +185,8 @@ TEST_F(DuplicatePassTest, CopiesStoredDifferentlyGoWithTheCopiesStoredAlike)
          {test("SMITH", std::nullopt)}},
         {"case beyond ASCII", {test("MÜLLER", "1"), test("MÜLLER", "1"), test("Müller", "1"), test("Müller", "1")},
          {test("MÜLLER", "1")}},
+        {"a copy of the kept row after another deletion", {test("SMITH", "1"), test("SMITH", "2"), test("SMITH", "3"), test("SMITH", "2")},
+         {test("SMITH", "2")}},
         {"with a fuller copy", {test("SMITH", std::nullopt), test("SMITH", std::nullopt), test("SMITH", ""), test("SMITH", "250")},
          {test("SMITH", "250")}},
     };
