@@ -48,7 +48,7 @@ void RunInTransaction(CDatabase& database, const std::function<void()>& step)
     database.CommitTrans();
 }
 
-BOOL DeleteKeepingOneCopy(CRecordset& set, const std::function<void()>& fill, bool* pReadding)
+BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
 {
     try {
         set.Delete();
@@ -57,15 +57,20 @@ BOOL DeleteKeepingOneCopy(CRecordset& set, const std::function<void()>& fill, bo
         if (!IsMultipleRowsError(e)) throw;
         e->Delete();
     }
+    WriteBackSaved(set, saved, pReadding);
+    return TRUE;
+}
+
+void WriteBackSaved(CRecordset& set, CRecordset& saved, bool* pReadding)
+{
+    WriteBack(set, [&] { CopyBoundMembers(saved, set); }, pReadding);
+}
+
+void WriteBack(CRecordset& set, const std::function<void()>& fill, bool* pReadding)
+{
     if (pReadding) *pReadding = true;
     set.AddNew();
     fill();
     set.Update();
     if (pReadding) *pReadding = false;
-    return TRUE;
-}
-
-BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
-{
-    return DeleteKeepingOneCopy(set, [&] { CopyBoundMembers(saved, set); }, pReadding);
 }

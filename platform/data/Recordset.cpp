@@ -531,7 +531,7 @@ BOOL CRecordset::Update()
         return TRUE;
     }
     std::string where = WhereFetched(params);
-    int rows = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
+    int rows = m_nRowsAffected = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
     CEngineRow& row = CurrentRow();
     for (size_t k = 0; k < changed.size(); ++k) row.Set(static_cast<size_t>(m_fieldColumns[changed[k]]), params[k]);
     CheckAffected(rows);
@@ -545,7 +545,7 @@ void CRecordset::Delete()
     m_nEditMode = noMode;
     std::vector<CEngineValue> params;
     std::string where = WhereFetched(params);
-    int rows = RunSearched("DELETE FROM " + CJetSql::Identifier(m_strTable.str()) + " WHERE " + where, params);
+    int rows = m_nRowsAffected = RunSearched("DELETE FROM " + CJetSql::Identifier(m_strTable.str()) + " WHERE " + where, params);
     if (m_deleted.size() <= static_cast<size_t>(m_nCurrent)) m_deleted.resize(static_cast<size_t>(m_nCurrent) + 1, 0);
     m_deleted[static_cast<size_t>(m_nCurrent)] = 1;
     CheckAffected(rows);
