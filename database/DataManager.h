@@ -6,6 +6,7 @@
 // identical copies.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "database/DataManagerHost.h"
@@ -13,6 +14,7 @@
 #include "database/DuplicatePass.h"
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
+#include "platform/data/DbDate.h"
 #include "platform/ui/Afxwin.h"
 
 // The bound fields of a record set, in column order (names without brackets).
@@ -57,12 +59,17 @@ public:
                                                column + "] ASC");
             TSet member(nullptr);
             const CFieldExchange::Field field = GetBoundFields(member)[index];
+            CDatabaseHost& host = Host();
+            CString text;
             for (; !set.IsEOF(); set.MoveNext()) {
-                CString text;
                 set.GetFieldValue(static_cast<short>(0), text);
+                if (field.kind == CFieldExchange::Kind::Date) {
+                    values.push_back(ShownDate(host, text));
+                    continue;
+                }
                 CFieldExchange::Assign(field, CEngineValue(text.str()));
                 if (field.kind == CFieldExchange::Kind::Text) static_cast<CString*>(field.member)->MakeUpper();
-                values.push_back(Shown(field));
+                values.push_back(TextOf(field));
             }
             set.Close();
         });
@@ -71,11 +78,16 @@ public:
 protected:
     CDataManagerHost& Host() const { return *CDataManagerHost::Get(); }
 
-    // A bound member's value as the lists show it: a date in the display format.
-    CString Shown(const CFieldExchange::Field& field)
+    // The value of a bound member that is no date, as the lists show it.
+    static const CString& TextOf(const CFieldExchange::Field& field) { return *static_cast<CString*>(field.member); }
+
+    // A date column's stored text as the lists show it: in the display format, written from the
+    // calendar day the text holds; a text that is no date (and NULL) as an empty date member shows.
+    static CString ShownDate(CDatabaseHost& host, const CString& stored)
     {
-        if (field.kind == CFieldExchange::Kind::Date) return Host().FormatDate(*static_cast<CTime*>(field.member));
-        return *static_cast<CString*>(field.member);
+        if (const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(stored.str()))
+            return host.FormatCalendarDate(date->year, date->month, date->day);
+        return host.FormatDate(CTime());
     }
 
     // Reads the values of a bound column on the shared connection: `read` is given the column's index
@@ -175,7 +187,14 @@ protected:
             sort.Format("%s ASC", column.c_str());
             OpenQuery(TableQuery(), sort);
             const CFieldExchange::Field field = GetBoundFields(*m_pSet)[index];
-            ForEachRow([&] { values.push_back(Shown(field)); });
+            const short at = m_pSet->GetFieldIndexByName(column);
+            CDatabaseHost& host = Host();
+            CString text;
+            ForEachRow([&] {
+                if (field.kind != CFieldExchange::Kind::Date) return values.push_back(TextOf(field));
+                m_pSet->GetFieldValue(at, text);
+                values.push_back(ShownDate(host, text));
+            });
         });
     }
 

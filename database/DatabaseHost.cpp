@@ -13,6 +13,12 @@ public:
     CString GetActiveDbPath() override { return ""; }
     int SetActiveDatabase(CString) override { return 0; }
     CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
+    CString FormatCalendarDate(int year, int month, int day) override
+    {
+        CString text;
+        text.Format("%02d/%02d/%d", month, day, year);
+        return text;
+    }
     CString GetCustomName(int number) override
     {
         const char* defaults[] = {CUSTOM1_DEFAULT, CUSTOM2_DEFAULT, CUSTOM3_DEFAULT, CUSTOM4_DEFAULT};
