@@ -6,7 +6,6 @@
 // identical copies.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "database/DataManagerHost.h"
@@ -14,7 +13,6 @@
 #include "database/DuplicatePass.h"
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
-#include "platform/data/DbDate.h"
 #include "platform/ui/Afxwin.h"
 
 // The bound fields of a record set, in column order (names without brackets).
@@ -64,7 +62,7 @@ public:
             for (; !set.IsEOF(); set.MoveNext()) {
                 set.GetFieldValue(static_cast<short>(0), text);
                 if (field.kind == CFieldExchange::Kind::Date) {
-                    values.push_back(ShownDate(host, text));
+                    values.push_back(host.FormatStoredDate(text));
                     continue;
                 }
                 CFieldExchange::Assign(field, CEngineValue(text.str()));
@@ -80,15 +78,6 @@ protected:
 
     // The value of a bound member that is no date, as the lists show it.
     static const CString& TextOf(const CFieldExchange::Field& field) { return *static_cast<CString*>(field.member); }
-
-    // A date column's stored text as the lists show it: in the display format, written from the
-    // calendar day the text holds; a text that is no date (and NULL) as an empty date member shows.
-    static CString ShownDate(CDatabaseHost& host, const CString& stored)
-    {
-        if (const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(stored.str()))
-            return host.FormatCalendarDate(date->year, date->month, date->day);
-        return host.FormatDate(CTime());
-    }
 
     // Reads the values of a bound column on the shared connection: `read` is given the column's index
     // among the bound fields once the name was found there, compared exactly. A database error shows
@@ -193,7 +182,7 @@ protected:
             ForEachRow([&] {
                 if (field.kind != CFieldExchange::Kind::Date) return values.push_back(TextOf(field));
                 m_pSet->GetFieldValue(at, text);
-                values.push_back(ShownDate(host, text));
+                values.push_back(host.FormatStoredDate(text));
             });
         });
     }

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/MissingHost.h"
+#include "platform/data/DbDate.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ public:
 CDatabaseHost* g_host = nullptr;
 
 }  // namespace
+
+CString CDatabaseHost::FormatStoredDate(const CString& stored)
+{
+    if (const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(stored.str()))
+        return FormatCalendarDate(date->year, date->month, date->day);
+    return FormatDate(CTime());
+}
 
 CDatabaseHost& CDatabaseHost::Get()
 {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/FitTestOptions.h"
+#include "database/DailyCheckDb.h"
 #include "platform/data/DbDate.h"
 
 namespace {
@@ -343,18 +344,21 @@ TEST_F(FitTestTest, DistinctDatesShowTheStoredDayAsADateOfThatTimeDoes)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
-// The lists of every test's date (split by date, report criteria) show a date as the Merge list does:
-// Samoa skipped 30 December 2011, and a test stored on that day is listed on it. NULL and a text that is
-// no date show as an empty date does (the epoch, which was 31 December 1969 there).
+// The lists of every test's date (split by date, report criteria) and of the daily checks' dates show a
+// date as the Merge list does: Samoa skipped 30 December 2011, and a test stored on that day is listed
+// on it. NULL and a text that is no date show as an empty date does (the epoch, which was 31 December
+// 1969 there).
 TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
 {
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
                      tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, TESTDATE) VALUES ('A', '2011-12-29 00:00:00'), "
-                                          "('B', '2011-12-30 00:00:00'), ('C', '2011-12-31'), ('D', NULL), ('E', 'no date')"));
+                                          "('B', '2011-12-30 00:00:00'), ('C', '2011-12-31'), ('D', NULL), ('E', 'no date'); "
+                                          "INSERT INTO Daily (SERIALNO, DATE) VALUES ('1', '2011-12-30 00:00:00')"));
     ZoneForTest samoa("Pacific/Apia");
     const std::vector<CString> expected{"12/31/1969", "12/29/2011", "12/30/2011", "12/31/2011", "12/31/1969"};
     EXPECT_EQ(m_mgr.GetDataForColumn("TESTDATE"), expected);
     EXPECT_EQ(m_mgr.DistinctColumnValues("TESTDATE"), expected);
+    EXPECT_EQ(CDailyCheckDb().GetDataForColumn("DATE"), (std::vector<CString>{"12/30/2011"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
