@@ -171,6 +171,21 @@ void CEngineRow::Append(const char* text, size_t length)
     m_ends.push_back(static_cast<std::uint32_t>(m_data.size()));
 }
 
+void CEngineRow::Assign(const std::vector<std::string_view>& fields)
+{
+    size_t bytes = 0;
+    for (const std::string_view field : fields) bytes += field.size();
+    m_ends.resize(fields.size());
+    m_data.resize(bytes);
+    std::uint32_t end = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view field = fields[i];
+        if (!field.empty()) std::memcpy(m_data.data() + end, field.data(), field.size());
+        end += static_cast<std::uint32_t>(field.size());
+        m_ends[i] = end | (field.data() ? 0 : kNull);
+    }
+}
+
 void CEngineRow::Reserve(size_t fields, size_t bytes)
 {
     m_ends.reserve(fields);
@@ -194,6 +209,32 @@ std::string_view CEngineRow::View(size_t i) const
 CEngineValue CEngineRow::operator[](size_t i) const
 {
     return IsNull(i) ? CEngineValue() : CEngineValue(std::string(View(i)));
+}
+
+void CEngineRow::Pack(std::string& packed) const
+{
+    packed.append(reinterpret_cast<const char*>(m_ends.data()), m_ends.size() * sizeof(std::uint32_t));
+    packed += m_data;
+}
+
+bool CEngineRow::Unpack(std::string_view packed, size_t fields)
+{
+    Clear();
+    const size_t endsBytes = fields * sizeof(std::uint32_t);
+    if (packed.size() < endsBytes) return false;
+    m_ends.resize(fields);
+    std::memcpy(m_ends.data(), packed.data(), endsBytes);
+    m_data.assign(packed.substr(endsBytes));
+    // Each field ends at or after the one before, the last at the bytes' end.
+    std::uint32_t begin = 0;
+    bool ordered = true;
+    for (const std::uint32_t end : m_ends) {
+        ordered = ordered && (end & ~kNull) >= begin;
+        begin = end & ~kNull;
+    }
+    if (ordered && begin == m_data.size()) return true;
+    Clear();
+    return false;
 }
 
 void CEngineRow::Set(size_t i, const CEngineValue& value)
