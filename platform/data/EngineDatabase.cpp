@@ -211,30 +211,49 @@ CEngineValue CEngineRow::operator[](size_t i) const
     return IsNull(i) ? CEngineValue() : CEngineValue(std::string(View(i)));
 }
 
+// Each field's length plus one, 0 for NULL, in 7-bit groups (most fields take one byte), then the
+// fields' bytes.
 void CEngineRow::Pack(std::string& packed) const
 {
-    packed.append(reinterpret_cast<const char*>(m_ends.data()), m_ends.size() * sizeof(std::uint32_t));
-    packed += m_data;
+    const size_t at = packed.size();
+    packed.resize(at + m_ends.size() * 5 + m_data.size());
+    char* out = packed.data() + at;
+    std::uint32_t begin = 0;
+    for (const std::uint32_t end : m_ends) {
+        std::uint32_t length = (end & kNull) ? 0 : (end & ~kNull) - begin + 1;
+        for (; length >= 0x80; length >>= 7) *out++ = static_cast<char>(length | 0x80);
+        *out++ = static_cast<char>(length);
+        begin = end & ~kNull;
+    }
+    if (!m_data.empty()) std::memcpy(out, m_data.data(), m_data.size());
+    packed.resize(static_cast<size_t>(out - packed.data()) + m_data.size());
 }
 
 bool CEngineRow::Unpack(std::string_view packed, size_t fields)
 {
     Clear();
-    const size_t endsBytes = fields * sizeof(std::uint32_t);
-    if (packed.size() < endsBytes) return false;
     m_ends.resize(fields);
-    std::memcpy(m_ends.data(), packed.data(), endsBytes);
-    m_data.assign(packed.substr(endsBytes));
-    // Each field ends at or after the one before, the last at the bytes' end.
-    std::uint32_t begin = 0;
-    bool ordered = true;
-    for (const std::uint32_t end : m_ends) {
-        ordered = ordered && (end & ~kNull) >= begin;
-        begin = end & ~kNull;
+    const auto* in = reinterpret_cast<const unsigned char*>(packed.data());
+    const auto* last = in + packed.size();
+    size_t bytes = 0;
+    bool whole = true;
+    for (size_t i = 0; i < fields && whole; ++i) {
+        size_t length = 0;
+        for (int shift = 0; whole; shift += 7) {
+            whole = in != last && shift <= 28;
+            if (!whole) break;
+            length |= static_cast<size_t>(*in & 0x7F) << shift;
+            if (!(*in++ & 0x80)) break;
+        }
+        bytes += length ? length - 1 : 0;
+        m_ends[i] = static_cast<std::uint32_t>(bytes) | (length ? 0 : kNull);
     }
-    if (ordered && begin == m_data.size()) return true;
-    Clear();
-    return false;
+    if (!whole || bytes != static_cast<size_t>(last - in)) {
+        Clear();
+        return false;
+    }
+    m_data.assign(reinterpret_cast<const char*>(in), bytes);
+    return true;
 }
 
 void CEngineRow::Set(size_t i, const CEngineValue& value)

@@ -47,8 +47,8 @@ public:
     std::string_view View(size_t i) const;
     CEngineValue operator[](size_t i) const;
     void Set(size_t i, const CEngineValue& value);
-    // The row as one run of bytes, appended to `packed`: the end of each field (its high bit marking
-    // NULL), then the fields' bytes.
+    // The row as one run of bytes, appended to `packed`: the length of each field (or NULL), then the
+    // fields' bytes.
     void Pack(std::string& packed) const;
     // The row of `fields` fields from such a run; false (the row emptied) when the bytes are not one.
     bool Unpack(std::string_view packed, size_t fields);
