@@ -56,10 +56,15 @@ BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
         if (!IsMultipleRowsError(e)) throw;
         e->Delete();
     }
+    WriteBackSaved(set, saved, pReadding);
+    return TRUE;
+}
+
+void WriteBackSaved(CRecordset& set, CRecordset& saved, bool* pReadding)
+{
     if (pReadding) *pReadding = true;
     set.AddNew();
     CopyBoundMembers(saved, set);
     set.Update();
     if (pReadding) *pReadding = false;
-    return TRUE;
 }

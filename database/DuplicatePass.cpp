@@ -113,14 +113,28 @@ std::string JoinValues(const Fields& fields, const Places& places, bool* pAllSet
 
 BOOL IsNoRowError(const CDBException* e) { return e->m_nRetCode == AFX_SQL_ERROR_NO_ROWS_AFFECTED; }
 
-// Deletes the row the set stands on with the identical copies the driver takes along; writes nothing back.
-void DeleteWithIdenticalCopies(CRecordset& set)
+// Deletes the row the set stands on with the copies the driver takes along (those stored exactly
+// alike); writes nothing back. Gives the rows deleted.
+int DeleteWithIdenticalCopies(CRecordset& set)
 {
     try {
         set.Delete();
     } catch (CDBException* e) {
         if (!IsMultipleRowsError(e)) throw;
         e->Delete();
+    }
+    return set.GetRowsAffected();
+}
+
+// The same for a copy that an earlier deletion may have taken along: none deleted then.
+int DeleteCopyIfLeft(CRecordset& set)
+{
+    try {
+        return DeleteWithIdenticalCopies(set);
+    } catch (CDBException* e) {
+        if (!IsNoRowError(e)) throw;
+        e->Delete();
+        return 0;
     }
 }
 
@@ -330,13 +344,14 @@ public:
         return copies;
     }
 
-    // The first live row after the index that equals it on the repositioning columns; -1 when none.
-    int NextEqual(int index)
+    // The first live row, in the walk's order, other than the index that equals it on the repositioning
+    // columns; -1 when none.
+    int FirstEqual(int index)
     {
         MakeGroups();
         const CGroups& groups = m_reader.RepositionsByCompared() ? m_byCompared : m_byPosition;
         for (int other = groups.First(index); other >= 0; other = groups.Next(other))
-            if (other > index && !IsGone(other) && m_reader.SamePosition(Exact(index), Exact(other))) return other;
+            if (other != index && !IsGone(other) && m_reader.SamePosition(Exact(index), Exact(other))) return other;
         return -1;
     }
 
@@ -551,28 +566,42 @@ CDuplicatePass::Result CDuplicatePass::Walk(CRecordset& set, const CRowReader& r
             }
             const bool examined = !rows.IsGone(index) && !rows.IsKept(index);
             if (const CRowIndex::Copies copies = examined ? rows.CopiesOf(index) : CRowIndex::Copies(); copies.nFound > 1) {
-                if (index != at) set.Move(index - at);
-                at = index;
+                auto standOn = [&](int row) {
+                    if (row != at) set.Move(row - at);
+                    at = row;
+                };
+                standOn(index);
                 if (!saved) saved = makeScratch();
                 set.FetchRow(index, *saved);  // the row the set stands on, for its write-back
                 batch.Begin();
-                auto removeFromIndex = [&](int gone) {
-                    rows.Remove(gone);
+                const int taken = DeleteWithIdenticalCopies(set);
+                if (taken == 1 && !copies.bFuller) {
+                    // The driver took the row alone: the walk meets its copies again.
+                    rows.Remove(index);
                     ++m_nDeleted;
-                };
-                if (copies.bFuller) {
-                    // A fuller copy stays: the row goes with every identical copy of it.
-                    DeleteWithIdenticalCopies(set);
-                    for (int other : copies.identical) removeFromIndex(other);
-                    removeFromIndex(index);
-                } else if (DeleteKeepingOneCopy(set, *saved, &readding)) {
-                    // The driver took the identical copies with the row; the row stands for the one written back.
-                    for (int other : copies.identical) removeFromIndex(other);
                 } else {
-                    removeFromIndex(index);
+                    // The row goes with every identical copy of it. The driver takes along those stored
+                    // exactly alike; the others (NULL for an empty text, a letter's case that the set
+                    // upper-cases and the engine's collation tells apart) are deleted here.
+                    int deleted = taken;
+                    if (taken <= static_cast<int>(copies.identical.size()))
+                        for (int other : copies.identical) {
+                            standOn(other);
+                            deleted += DeleteCopyIfLeft(set);
+                        }
+                    for (int other : copies.identical) rows.Remove(other);
+                    if (copies.bFuller) {
+                        rows.Remove(index);  // a fuller copy stays
+                    } else {
+                        WriteBackSaved(set, *saved, &readding);  // the row stands for the one written back
+                        --deleted;
+                    }
+                    m_nDeleted += deleted;
                 }
+                // The walk goes on from the first row equal to the deleted one, which is kept: when it
+                // lies behind, it was kept by an earlier deletion, and the rows ahead are examined.
                 if (rows.IsGone(index))
-                    if (int next = rows.NextEqual(index); next >= 0) rows.Keep(next);
+                    if (int first = rows.FirstEqual(index); first > index) rows.Keep(first);
                 batch.Deleted();
                 ShowDeleted();
             }

@@ -486,7 +486,7 @@ BOOL CRecordset::Update()
         return TRUE;
     }
     std::string where = WhereFetched(params);
-    int rows = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
+    int rows = m_nRowsAffected = RunSearched("UPDATE " + table + " SET " + columns + " WHERE " + where, params);
     CEngineRow& row = CurrentRow();
     for (size_t i : changed) row.Set(static_cast<size_t>(m_fieldColumns[i]), values[i]);
     CheckAffected(rows);
@@ -500,7 +500,7 @@ void CRecordset::Delete()
     m_nEditMode = noMode;
     std::vector<CEngineValue> params;
     std::string where = WhereFetched(params);
-    int rows = RunSearched("DELETE FROM " + CJetSql::Identifier(m_strTable.str()) + " WHERE " + where, params);
+    int rows = m_nRowsAffected = RunSearched("DELETE FROM " + CJetSql::Identifier(m_strTable.str()) + " WHERE " + where, params);
     if (m_deleted.size() <= static_cast<size_t>(m_nCurrent)) m_deleted.resize(static_cast<size_t>(m_nCurrent) + 1, 0);
     m_deleted[static_cast<size_t>(m_nCurrent)] = 1;
     CheckAffected(rows);

@@ -70,6 +70,9 @@ public:
     virtual BOOL Update();
     virtual void Delete();
     void CancelUpdate();
+    // The rows of the table that the last searched Update or Delete changed: identical copies of the
+    // row included, none when the row was gone.
+    int GetRowsAffected() const { return m_nRowsAffected; }
 
     void SetFieldDirty(void* member, BOOL dirty = TRUE);
     void SetFieldNull(void* member, BOOL null = TRUE);
@@ -148,6 +151,7 @@ private:
     bool m_bEOF = true;
     bool m_bBOF = true;
     EditMode m_nEditMode = noMode;
+    int m_nRowsAffected = 0;
     std::vector<CEngineValue> m_baseline;  // field values when AddNew or Edit began
     std::vector<char> m_dirty;
     std::vector<char> m_null;

@@ -1,7 +1,8 @@
 // The duplicate pass's index of copies keeps hashes of the rows' values: rows that only share a hash
 // are never taken for copies, and random tables of near-copies (a compared value differing in one
-// place, in case, by a trailing blank, NULL against empty, a comma) lose only copies of rows that stay,
-// with the same result whatever the hash.
+// place, in case, by a trailing blank, NULL against empty, a date's text, a comma) lose only copies of
+// rows that stay and keep no copy, with the same result whatever the hash. Every run's count is the
+// rows gone from the file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,19 +98,30 @@ protected:
             if (hash) pass.m_hash = hash;
             outcome.result = pass.Run(set);
             outcome.deleted = pass.m_nDeleted;
+            EXPECT_EQ(pass.m_progress.nDeleted[table.dups.nIndex], pass.m_nDeleted) << "the count shown";
             set.Close();
             db.Close();
         }
+        outcome.rows = Rows(table, path);
+        EXPECT_EQ(outcome.deleted, static_cast<int>(Rows(table, original).size() - outcome.rows.size()))
+            << "the count is the rows gone from the file";
+        return outcome;
+    }
+
+    // The rows of the table in the file, sorted.
+    static std::vector<Row> Rows(const TY_TABLE& table, const std::string& path)
+    {
         std::string columns;
         for (const std::string& column : table.columns) columns += (columns.empty() ? "" : ", ") + column;
         CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        std::vector<Row> rows;
         for (const CEngineRow& row : db.QueryNative("SELECT " + columns + " FROM " + table.name).rows) {
             Row values;
             for (size_t i = 0; i < row.size(); ++i) values.push_back(row[i]);
-            outcome.rows.push_back(values);
+            rows.push_back(values);
         }
-        std::sort(outcome.rows.begin(), outcome.rows.end());
-        return outcome;
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
 
     TempFolder m_folder;
@@ -154,10 +166,47 @@ TEST_F(DuplicatePassTest, RowsThatOnlyShareAHashAreNotCopies)
     EXPECT_EQ(Run<CPeopleDbSet>(kPeople, peopleFile, kOneHash), usualPeople) << "every row under one hash";
 }
 
+// One row of a group stays: copies that the set holds alike but the file stores differently (NULL and
+// empty, a letter's case beyond ASCII, which the engine's collation tells apart) go with the copies
+// stored alike, whichever comes first; a copy of the row kept after one deletion does not stay kept
+// after the next. The count is the rows gone from the file.
+TEST_F(DuplicatePassTest, OneRowOfEachGroupStays)
+{
+    auto test = [](const char* last, Value ff) { return Row{last, "ANN", "1", kDay1, "R1", "10:00", "OSHA", ff}; };
+    struct TY_CASE {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<Row> kept;
+    };
+    const std::vector<TY_CASE> cases = {
+        {"NULL, NULL, empty", {test("SMITH", std::nullopt), test("SMITH", std::nullopt), test("SMITH", "")},
+         {test("SMITH", std::nullopt)}},
+        {"empty, NULL, NULL", {test("SMITH", ""), test("SMITH", std::nullopt), test("SMITH", std::nullopt)},
+         {test("SMITH", std::nullopt)}},
+        {"case beyond ASCII", {test("MÜLLER", "1"), test("MÜLLER", "1"), test("Müller", "1"), test("Müller", "1")},
+         {test("MÜLLER", "1")}},
+        {"a copy of the kept row after another deletion", {test("SMITH", "1"), test("SMITH", "2"), test("SMITH", "3"), test("SMITH", "2")},
+         {test("SMITH", "2")}},
+        {"with a fuller copy", {test("SMITH", std::nullopt), test("SMITH", std::nullopt), test("SMITH", ""), test("SMITH", "250")},
+         {test("SMITH", "250")}},
+    };
+    for (const TY_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TY_OUTCOME outcome = Run<CFitTestDbSet>(kFittest, File(kFittest, c.rows), kUsualHash);
+        EXPECT_EQ(outcome.result, CDuplicatePass::Done);
+        EXPECT_EQ(outcome.rows, c.kept);
+    }
+}
+
+// The same day as kDay1, stored as another text.
+const char kDay1Short[] = "2024-03-04";
+
 std::string Normal(const Value& value, bool stripCommas)
 {
     std::string text = value.value_or("");
+    if (text == kDay1Short) text = kDay1;
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (size_t at; (at = text.find("ü")) != std::string::npos;) text.replace(at, 2, "Ü");
     if (stripCommas) std::erase(text, ',');
     return text;
 }
@@ -193,7 +242,7 @@ bool StandsFor(const TY_TABLE& table, const std::vector<std::string>& kept, cons
 }
 
 // What the pass promises: a row lacking a required value goes; every other row stays or has a copy
-// that stays.
+// that stays; no row that stays is a copy of another.
 void ExpectOnlyCopiesRemoved(const TY_TABLE& table, const std::vector<Row>& before, const TY_OUTCOME& after)
 {
     ASSERT_EQ(after.result, CDuplicatePass::Done);
@@ -209,14 +258,21 @@ void ExpectOnlyCopiesRemoved(const TY_TABLE& table, const std::vector<Row>& befo
     }
     for (const auto& row : kept)
         for (const char* name : table.dups.required) EXPECT_FALSE(row[Column(table, name)].empty());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        bool keyEmpty = false;
+        for (const char* name : table.dups.compared) keyEmpty = keyEmpty || kept[i][Column(table, name)].empty();
+        if (table.dups.bUniqueWhenKeyEmpty && keyEmpty) continue;
+        for (size_t j = 0; j < kept.size(); ++j)
+            EXPECT_TRUE(i == j || !StandsFor(table, kept[j], kept[i])) << "a copy was left: rows " << i << " and " << j;
+    }
 }
 
 TEST_F(DuplicatePassTest, RandomNearCopiesLoseOnlyCopiesWhateverTheHash)
 {
-    const std::vector<Value> last = {"SMITH", "smith", "SMITH ", "SMI,TH", "JONES", ""};
+    const std::vector<Value> last = {"SMITH", "smith", "SMITH ", "SMI,TH", "JONES", "", "MÜLLER", "Müller"};
     const std::vector<Value> first = {"ANN", "Ann", "BOB", std::nullopt};
     const std::vector<Value> id = {"1", "2", "1 "};
-    const std::vector<Value> date = {kDay1, kDay2, std::nullopt};
+    const std::vector<Value> date = {kDay1, kDay1Short, kDay2, std::nullopt};
     const std::vector<Value> text = {"A", "a", "", std::nullopt, "B"};
     const std::vector<Value> time = {"10:00", "10:00", "", std::nullopt};
     const std::vector<std::vector<Value>> testColumns = {last, first, id, date, text, time, {"OSHA", "OSHA "}, text};
