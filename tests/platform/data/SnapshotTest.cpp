@@ -602,6 +602,49 @@ TEST_F(SnapshotTest, ALongSetShowsEveryRowAsAtOpenFarAheadBackAndAfterWritesWher
     }
 }
 
+TEST_F(SnapshotTest, ASnapshotsOwnFileLeavesNothingBehindWhenItsProcessIsKilled)
+{
+    // The rows kept for a drained set are in a file without a name in the temporary folder: a process
+    // killed while it holds them leaves the folder as it found it.
+    const std::string temporary = folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    db.Close();
+    int toParent[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        CDatabase own;
+        own.OpenEx(("DBQ=" + path).c_str());
+        CRowSet set(&own);
+        OpenSorted(set);
+        set.Move(kRows / 2);
+        own.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'");  // the set's rows go into its own file
+        const char byte = set.m_N == kRows / 2 ? 1 : 0;
+        if (write(toParent[1], &byte, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(toParent[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 1);
+    int kept = 0;  // the child's descriptors on a file of that folder, whose name is gone
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.starts_with(temporary + "/") && target.ends_with(" (deleted)")) ++kept;
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    close(toParent[0]);
+    close(toParent[1]);
+}
+
 // While it lives, no file of this process grows past `bytes`: a write beyond fails, as on a full disk.
 class FileSizeLimit {
 public:
