@@ -62,6 +62,7 @@ public:
     CString GetActiveDbPath() override;
     int SetActiveDatabase(CString path) override;
     CString FormatDate(const CTime& time) override;
+    CString FormatCalendarDate(int year, int month, int day) override;
     CString GetCustomName(int number) override;
     int CheckDatabaseStructure();
     CString GetConnectString() const;

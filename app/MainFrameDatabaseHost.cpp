@@ -82,6 +82,11 @@ int CMainFrame::CheckDatabaseStructure()
 
 CString CMainFrame::FormatDate(const CTime& time) { return m_pFitTestOptions->FormatDate(time); }
 
+CString CMainFrame::FormatCalendarDate(int year, int month, int day)
+{
+    return m_pFitTestOptions->FormatCalendarDate(year, month, day);
+}
+
 CString CMainFrame::GetCustomName(int number)
 {
     switch (number) {

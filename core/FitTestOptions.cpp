@@ -388,10 +388,10 @@ struct tm LocalFields(const CTime& time)
     return local;
 }
 
-CString MonthDayYear(const struct tm& local)
+CString MonthDayYear(int year, int month, int day)
 {
     CString text;
-    text.Format("%02d/%02d/%4d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+    text.Format("%02d/%02d/%4d", month, day, year);
     return text;
 }
 } // namespace
@@ -399,16 +399,21 @@ CString MonthDayYear(const struct tm& local)
 CString CFitTestOptions::FormatDate(const CTime& time) const
 {
     const struct tm local = LocalFields(time);
+    return FormatCalendarDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+CString CFitTestOptions::FormatCalendarDate(int year, int month, int day) const
+{
     CString text;
     switch (m_options.nDateFormat) {
     case 1:
-        text.Format("%02d/%02d/%4d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+        text.Format("%02d/%02d/%4d", day, month, year);
         break;
     case 2:
-        text.Format("%4d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        text.Format("%4d-%02d-%02d", year, month, day);
         break;
     default:
-        text = MonthDayYear(local);
+        text = MonthDayYear(year, month, day);
         break;
     }
     return text;
@@ -416,7 +421,8 @@ CString CFitTestOptions::FormatDate(const CTime& time) const
 
 CString FormatDateMDY(const CTime& time)
 {
-    return MonthDayYear(LocalFields(time));
+    const struct tm local = LocalFields(time);
+    return MonthDayYear(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 CString CFitTestOptions::GetDateFormatText() const

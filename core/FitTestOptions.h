@@ -33,6 +33,9 @@ public:
     void SetCardAutoPrint(int nValue);
 
     CString FormatDate(const CTime& time) const;
+    // A calendar date (year, month 1-12, day of month) in the display format, as FormatDate writes
+    // a time on that day.
+    CString FormatCalendarDate(int year, int month, int day) const;
     CString GetDateFormatText() const;
     CTime ParseDate(const CString& text) const;
     // TRUE when the text is a date as FormatDate writes it; says nothing about any other text.

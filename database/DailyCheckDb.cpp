@@ -63,6 +63,7 @@ std::vector<CString> CDailyCheckDb::GetDataForColumn(CString colStr)
 {
     m_values.clear();
     CDatabaseHost& host = CDatabaseHost::Get();
+    CString stored;
     try {
         if (!OpenDatabase() || !m_bRowsPresent) {
             CloseDatabase();
@@ -71,7 +72,10 @@ std::vector<CString> CDailyCheckDb::GetDataForColumn(CString colStr)
         for (; !m_pDbSet->IsEOF(); m_pDbSet->MoveNext()) {
             const CDailyCheckDbSet& row = *m_pDbSet;
             if (colStr == "SERIALNO") m_values.push_back(row.m_SERIALNO);
-            else if (colStr == "DATE") m_values.push_back(host.FormatDate(row.m_DATE));
+            else if (colStr == "DATE") {
+                m_pDbSet->GetFieldValue("DATE", stored);
+                m_values.push_back(host.FormatStoredDate(stored));
+            }
             else if (colStr == "PARTICLE") m_values.push_back(row.m_PARTICLE);
             else if (colStr == "ZERO") m_values.push_back(row.m_ZERO);
             else if (colStr == "MAXFF") m_values.push_back(row.m_MAXFF);

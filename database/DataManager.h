@@ -59,12 +59,17 @@ public:
                                                column + "] ASC");
             TSet member(nullptr);
             const CFieldExchange::Field field = GetBoundFields(member)[index];
+            CDatabaseHost& host = Host();
+            CString text;
             for (; !set.IsEOF(); set.MoveNext()) {
-                CString text;
                 set.GetFieldValue(static_cast<short>(0), text);
+                if (field.kind == CFieldExchange::Kind::Date) {
+                    values.push_back(host.FormatStoredDate(text));
+                    continue;
+                }
                 CFieldExchange::Assign(field, CEngineValue(text.str()));
                 if (field.kind == CFieldExchange::Kind::Text) static_cast<CString*>(field.member)->MakeUpper();
-                values.push_back(Shown(field));
+                values.push_back(TextOf(field));
             }
             set.Close();
         });
@@ -73,12 +78,8 @@ public:
 protected:
     CDataManagerHost& Host() const { return *CDataManagerHost::Get(); }
 
-    // A bound member's value as the lists show it: a date in the display format.
-    CString Shown(const CFieldExchange::Field& field)
-    {
-        if (field.kind == CFieldExchange::Kind::Date) return Host().FormatDate(*static_cast<CTime*>(field.member));
-        return *static_cast<CString*>(field.member);
-    }
+    // The value of a bound member that is no date, as the lists show it.
+    static const CString& TextOf(const CFieldExchange::Field& field) { return *static_cast<CString*>(field.member); }
 
     // Reads the values of a bound column on the shared connection: `read` is given the column's index
     // among the bound fields once the name was found there, compared exactly. A database error shows
@@ -177,7 +178,14 @@ protected:
             sort.Format("%s ASC", column.c_str());
             OpenQuery(TableQuery(), sort);
             const CFieldExchange::Field field = GetBoundFields(*m_pSet)[index];
-            ForEachRow([&] { values.push_back(Shown(field)); });
+            const short at = m_pSet->GetFieldIndexByName(column);
+            CDatabaseHost& host = Host();
+            CString text;
+            ForEachRow([&] {
+                if (field.kind != CFieldExchange::Kind::Date) return values.push_back(TextOf(field));
+                m_pSet->GetFieldValue(at, text);
+                values.push_back(host.FormatStoredDate(text));
+            });
         });
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/MissingHost.h"
+#include "platform/data/DbDate.h"
 
 namespace {
 
@@ -13,6 +14,12 @@ public:
     CString GetActiveDbPath() override { return ""; }
     int SetActiveDatabase(CString) override { return 0; }
     CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
+    CString FormatCalendarDate(int year, int month, int day) override
+    {
+        CString text;
+        text.Format("%02d/%02d/%d", month, day, year);
+        return text;
+    }
     CString GetCustomName(int number) override
     {
         const char* defaults[] = {CUSTOM1_DEFAULT, CUSTOM2_DEFAULT, CUSTOM3_DEFAULT, CUSTOM4_DEFAULT};
@@ -23,6 +30,13 @@ public:
 CDatabaseHost* g_host = nullptr;
 
 }  // namespace
+
+CString CDatabaseHost::FormatStoredDate(const CString& stored)
+{
+    if (const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(stored.str()))
+        return FormatCalendarDate(date->year, date->month, date->day);
+    return FormatDate(CTime());
+}
 
 CDatabaseHost& CDatabaseHost::Get()
 {

@@ -23,6 +23,12 @@ public:
     virtual int SetActiveDatabase(CString path) = 0;
     // A date in the display format of the global options.
     virtual CString FormatDate(const CTime& time) = 0;
+    // A calendar date (year, month 1-12, day of month) in the same format: the text FormatDate gives
+    // for a time on that day. A list of stored dates is written from their own fields this way.
+    virtual CString FormatCalendarDate(int year, int month, int day) = 0;
+    // A date column's value as a file stores it, as the lists show it: in the display format, written
+    // from the calendar day the text holds; a text that is no date (and NULL) as an empty date shows.
+    CString FormatStoredDate(const CString& stored);
     // The current label of custom field 1 to 4.
     virtual CString GetCustomName(int number) = 0;
 

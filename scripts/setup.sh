@@ -12,7 +12,7 @@ PACKAGES=(
   cups printer-driver-cups-pdf
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xvfb xauth x11-utils xdotool
-  socat procps
+  socat procps tzdata
   python3-xlrd libreoffice-calc-nogui
   clang libclang-rt-dev
 )

@@ -33,6 +33,12 @@ public:
         return &m_db;
     }
     CString FormatDate(const CTime& time) override { return time.Format("%d.%m.%Y"); }
+    CString FormatCalendarDate(int year, int month, int day) override
+    {
+        CString text;
+        text.Format("%02d.%02d.%d", day, month, year);
+        return text;
+    }
 
     std::vector<std::string> messages;
 };

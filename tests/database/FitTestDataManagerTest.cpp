@@ -2,6 +2,14 @@
 #include "tests/database/ManagerFixture.h"
 #include "tests/support/Files.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "core/FitTestOptions.h"
+#include "database/DailyCheckDb.h"
+#include "platform/data/DbDate.h"
+
 namespace {
 
 TY_FITTEST FitTest(const char* last, int y, int m, int d, const char* description, const char* time)
@@ -253,6 +261,104 @@ TEST_F(FitTestTest, PastDueListsDueDatesThatAreNoDatesAsTheyStand)
     std::vector<std::string> listed;
     for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList) listed.push_back((entry.LASTNAME + " " + entry.DUEDATE).str());
     EXPECT_EQ(listed, (std::vector<std::string>{"FEB 2026-02-30 00:00:00", "ISO 03/02/2011", "LAST 03/10/2011", "RAW 3/3/2027"}));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// The process's time zone for a while; the tests' own (UTC) again afterwards.
+class ZoneForTest {
+public:
+    explicit ZoneForTest(const char* zone) { Set(zone); }
+    ~ZoneForTest() { Set("UTC"); }
+
+private:
+    static void Set(const char* zone)
+    {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+};
+
+// The distinct test dates (the Merge dialog's list) are written from the calendar day the file holds.
+// For every local time that happened, that is the text a date member of it gives (what the lists showed
+// before, and what the other lists show), in each display format and in zones whose clocks jump:
+// at midnight (Havana), before midnight (Nuuk), by half an hour (Lord Howe), over a whole day (Apia).
+// A stored time that never happened there shows the day it names, not the day the clock went on to.
+TEST_F(FitTestTest, DistinctDatesShowTheStoredDayAsADateOfThatTimeDoes)
+{
+    // Every day from 1965 to 2045 at the midnight the program stores and at 23:30, and the ends of
+    // what a file may hold beside them.
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
+                     tav::test::ShellWord("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 29584) "
+                                          "INSERT INTO Fittest (LASTNAME, TESTDATE) SELECT 'D', date('1965-01-01', '+' || n || "
+                                          "' days') || t FROM d, (SELECT ' 00:00:00' AS t UNION ALL SELECT ' 23:30:00'); "
+                                          "INSERT INTO Fittest (LASTNAME, TESTDATE) VALUES ('E', '0100-01-01 00:00:00'), "
+                                          "('E', '1601-03-01'), ('E', '1904-02-29 12:00:00'), ('E', '1969-12-31 23:59:59'), "
+                                          "('E', '2038-01-19 03:14:08'), ('E', '2100-02-28T08:00'), ('E', '9999-12-31 23:59:59'), "
+                                          "('E', NULL), ('E', '2026-02-30 00:00:00'), ('E', 'no date')"));
+    const CString query = "SELECT DISTINCT TESTDATE FROM Fittest ORDER BY TESTDATE ASC";
+    std::vector<CString> stored;
+    {
+        CDatabase db;
+        db.OpenEx(("DBQ=" + m_host.m_dbPath).c_str());
+        CRecordset set(&db);
+        set.Open(CRecordset::snapshot, query);
+        for (CString text; !set.IsEOF(); set.MoveNext()) {
+            set.GetFieldValue(short(0), text);
+            stored.push_back(text);
+        }
+    }
+    ASSERT_EQ(stored.size(), 2u * 29585 + 10);
+    m_host.m_pOptions = std::make_unique<CFitTestOptions>(nullptr);
+    CFitTestOptions& options = *m_host.m_pOptions;
+    struct Zone {
+        const char* name;
+        long offsetInJuly2020;  // seconds east of UTC: the zone's data is there
+        int neverHappened;      // stored times in the list that the zone's clocks skipped onto another day
+    };
+    for (const Zone zone : {Zone{"UTC", 0, 0}, Zone{"America/New_York", -4 * 3600, 0}, Zone{"America/Havana", -4 * 3600, 0},
+                            Zone{"America/Nuuk", -2 * 3600, 22}, Zone{"Australia/Lord_Howe", 10 * 3600 + 1800, 0},
+                            Zone{"Pacific/Apia", 13 * 3600, 2}}) {
+        SCOPED_TRACE(zone.name);
+        ZoneForTest inZone(zone.name);
+        ASSERT_EQ(CTime(2020, 7, 1, 12, 0, 0).GetTime(), 1593604800 - zone.offsetInJuly2020);
+        for (int format : {0, 1, 2}) {
+            options.m_options.nDateFormat = format;
+            const std::vector<CString> listed = m_mgr.DistinctColumnValues("TESTDATE");
+            ASSERT_EQ(listed.size(), stored.size());
+            int neverHappened = 0;
+            for (size_t i = 0; i < stored.size(); ++i) {
+                const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(stored[i].str());
+                const CTime time = d ? CTime(d->year, d->month, d->day, d->hour, d->minute, d->second) : CTime();
+                CString expected = options.FormatDate(time);
+                struct tm local {};
+                time.GetLocalTm(&local);
+                if (d && local.tm_mday != d->day) {  // a local time that happened gives back its own fields
+                    ++neverHappened;
+                    expected = options.FormatCalendarDate(d->year, d->month, d->day);
+                }
+                EXPECT_EQ(listed[i], expected) << stored[i].str() << " in format " << format;
+            }
+            EXPECT_EQ(neverHappened, zone.neverHappened) << format;
+        }
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// The lists of every test's date (split by date, report criteria) and of the daily checks' dates show a
+// date as the Merge list does: Samoa skipped 30 December 2011, and a test stored on that day is listed
+// on it. NULL and a text that is no date show as an empty date does (the epoch, which was 31 December
+// 1969 there).
+TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
+                     tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, TESTDATE) VALUES ('A', '2011-12-29 00:00:00'), "
+                                          "('B', '2011-12-30 00:00:00'), ('C', '2011-12-31'), ('D', NULL), ('E', 'no date'); "
+                                          "INSERT INTO Daily (SERIALNO, DATE) VALUES ('1', '2011-12-30 00:00:00')"));
+    ZoneForTest samoa("Pacific/Apia");
+    const std::vector<CString> expected{"12/31/1969", "12/29/2011", "12/30/2011", "12/31/2011", "12/31/1969"};
+    EXPECT_EQ(m_mgr.GetDataForColumn("TESTDATE"), expected);
+    EXPECT_EQ(m_mgr.DistinctColumnValues("TESTDATE"), expected);
+    EXPECT_EQ(CDailyCheckDb().GetDataForColumn("DATE"), (std::vector<CString>{"12/30/2011"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

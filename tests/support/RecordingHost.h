@@ -96,10 +96,13 @@ public:
     // The options' format once they are made; before, month or day first as m_bDayFirst says.
     CString FormatDate(const CTime& time) override
     {
-        if (m_pOptions) return m_pOptions->FormatDate(time);
         struct tm local {};
         time.GetLocalTm(&local);  // once, as the program's options do
-        const int day = local.tm_mday, month = local.tm_mon + 1, year = local.tm_year + 1900;
+        return FormatCalendarDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    }
+    CString FormatCalendarDate(int year, int month, int day) override
+    {
+        if (m_pOptions) return m_pOptions->FormatCalendarDate(year, month, day);
         CString text;
         if (m_bDayFirst) text.Format("%02d/%02d/%4d", day, month, year);
         else text.Format("%02d/%02d/%4d", month, day, year);
