@@ -182,6 +182,21 @@ void CEngineRow::Append(const char* text, size_t length)
     m_ends.push_back(static_cast<std::uint32_t>(m_data.size()));
 }
 
+void CEngineRow::Assign(const std::vector<std::string_view>& fields)
+{
+    size_t bytes = 0;
+    for (const std::string_view field : fields) bytes += field.size();
+    m_ends.resize(fields.size());
+    m_data.resize(bytes);
+    std::uint32_t end = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view field = fields[i];
+        if (!field.empty()) std::memcpy(m_data.data() + end, field.data(), field.size());
+        end += static_cast<std::uint32_t>(field.size());
+        m_ends[i] = end | (field.data() ? 0 : kNull);
+    }
+}
+
 void CEngineRow::Reserve(size_t fields, size_t bytes)
 {
     m_ends.reserve(fields);
@@ -205,6 +220,51 @@ std::string_view CEngineRow::View(size_t i) const
 CEngineValue CEngineRow::operator[](size_t i) const
 {
     return IsNull(i) ? CEngineValue() : CEngineValue(std::string(View(i)));
+}
+
+// Each field's length plus one, 0 for NULL, in 7-bit groups (most fields take one byte), then the
+// fields' bytes.
+void CEngineRow::Pack(std::string& packed) const
+{
+    const size_t at = packed.size();
+    packed.resize(at + m_ends.size() * 5 + m_data.size());
+    char* out = packed.data() + at;
+    std::uint32_t begin = 0;
+    for (const std::uint32_t end : m_ends) {
+        std::uint32_t length = (end & kNull) ? 0 : (end & ~kNull) - begin + 1;
+        for (; length >= 0x80; length >>= 7) *out++ = static_cast<char>(length | 0x80);
+        *out++ = static_cast<char>(length);
+        begin = end & ~kNull;
+    }
+    if (!m_data.empty()) std::memcpy(out, m_data.data(), m_data.size());
+    packed.resize(static_cast<size_t>(out - packed.data()) + m_data.size());
+}
+
+bool CEngineRow::Unpack(std::string_view packed, size_t fields)
+{
+    Clear();
+    m_ends.resize(fields);
+    const auto* in = reinterpret_cast<const unsigned char*>(packed.data());
+    const auto* last = in + packed.size();
+    size_t bytes = 0;
+    bool whole = true;
+    for (size_t i = 0; i < fields && whole; ++i) {
+        size_t length = 0;
+        for (int shift = 0; whole; shift += 7) {
+            whole = in != last && shift <= 28;
+            if (!whole) break;
+            length |= static_cast<size_t>(*in & 0x7F) << shift;
+            if (!(*in++ & 0x80)) break;
+        }
+        bytes += length ? length - 1 : 0;
+        m_ends[i] = static_cast<std::uint32_t>(bytes) | (length ? 0 : kNull);
+    }
+    if (!whole || bytes != static_cast<size_t>(last - in)) {
+        Clear();
+        return false;
+    }
+    m_data.assign(reinterpret_cast<const char*>(in), bytes);
+    return true;
 }
 
 void CEngineRow::Set(size_t i, const CEngineValue& value)

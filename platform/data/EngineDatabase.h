@@ -9,8 +9,10 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -33,6 +35,8 @@ public:
 
     void Append(const char* text, size_t length);
     void AppendNull();
+    // The row of these fields, a field without data being NULL: their bytes copied in one run.
+    void Assign(const std::vector<std::string_view>& fields);
     // Room for the fields and for their texts' bytes.
     void Reserve(size_t fields, size_t bytes = 0);
     size_t Bytes() const { return m_data.size(); }
@@ -43,6 +47,11 @@ public:
     std::string_view View(size_t i) const;
     CEngineValue operator[](size_t i) const;
     void Set(size_t i, const CEngineValue& value);
+    // The row as one run of bytes, appended to `packed`: the length of each field (or NULL), then the
+    // fields' bytes.
+    void Pack(std::string& packed) const;
+    // The row of `fields` fields from such a run; false (the row emptied) when the bytes are not one.
+    bool Unpack(std::string_view packed, size_t fields);
 
 private:
     static constexpr std::uint32_t kNull = 0x80000000u;

@@ -3,9 +3,8 @@
 #include <sqlite3.h>
 
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 
+#include "platform/data/EngineSnapshotFile.h"
 #include "platform/data/JetSql.h"
 
 namespace {
@@ -15,127 +14,24 @@ namespace {
 const char kAnchorSql[] = "SELECT count(*) FROM sqlite_master";
 
 // A fractional number as SQLite writes it ("1.5", "100.0", 15 significant digits), unless that text
-// reads back as another number: then the shortest text that reads back as the number itself.
-void AppendReal(sqlite3_value* field, CEngineRow& row)
+// reads back as another number: then the shortest text that reads back as the number itself, written
+// at the end of `exact` (which has room for it).
+std::string_view RealText(sqlite3_value* field, std::string& exact)
 {
     const double value = sqlite3_value_double(field);
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
-    const char* end = text + sqlite3_value_bytes(field);
-    double written = 0;
-    const auto read = std::from_chars(text, end, written);
-    if (read.ec == std::errc() && read.ptr == end && written == value) {
-        row.Append(text, static_cast<size_t>(end - text));
-        return;
-    }
-    char exact[32];
-    const char* exactEnd = std::to_chars(exact, exact + sizeof exact, value).ptr;
-    row.Append(exact, static_cast<size_t>(exactEnd - exact));
-}
-
-// A new row is given the size of the row before, so that its text grows in one step. Each field is
-// taken once from the statement and read as a value: the connection is used by one thread only.
-void ReadFields(sqlite3_stmt* stmt, int count, CEngineRow& row, size_t bytesHint = 0)
-{
-    row.Clear();
-    row.Reserve(static_cast<size_t>(count), bytesHint);
-    for (int i = 0; i < count; ++i) {
-        sqlite3_value* field = sqlite3_column_value(stmt, i);
-        if (sqlite3_value_type(field) == SQLITE_FLOAT) {  // asked before any conversion
-            AppendReal(field, row);
-            continue;
-        }
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));  // null for NULL
-        if (text)
-            row.Append(text, static_cast<size_t>(sqlite3_value_bytes(field)));
-        else
-            row.AppendNull();
-    }
-}
-
-// A row as one value of the snapshot's own file: the end of each field (its high bit marking NULL), then
-// the fields' bytes.
-constexpr std::uint32_t kPackedNull = 0x80000000u;
-
-void Pack(const CEngineRow& row, std::string& packed)
-{
-    packed.assign(row.size() * sizeof(std::uint32_t), '\0');
-    for (size_t i = 0; i < row.size(); ++i) {
-        const std::string_view field = row.View(i);
-        packed += field;
-        const std::uint32_t end = static_cast<std::uint32_t>(packed.size() - row.size() * sizeof(std::uint32_t));
-        const std::uint32_t mark = end | (row.IsNull(i) ? kPackedNull : 0);
-        std::memcpy(&packed[i * sizeof(std::uint32_t)], &mark, sizeof mark);
-    }
-}
-
-void Unpack(const char* packed, size_t bytes, size_t fields, CEngineRow& row)
-{
-    const char* data = packed + fields * sizeof(std::uint32_t);
-    row.Clear();
-    row.Reserve(fields, bytes);
-    std::uint32_t begin = 0;
-    for (size_t i = 0; i < fields; ++i) {
-        std::uint32_t mark = 0;
-        std::memcpy(&mark, packed + i * sizeof(std::uint32_t), sizeof mark);
-        const std::uint32_t end = mark & ~kPackedNull;
-        if (mark & kPackedNull)
-            row.AppendNull();
-        else
-            row.Append(data + begin, end - begin);
-        begin = end;
-    }
+    const std::string_view written(text, static_cast<size_t>(sqlite3_value_bytes(field)));
+    double read = 0;
+    const auto parsed = std::from_chars(written.data(), written.data() + written.size(), read);
+    if (parsed.ec == std::errc() && parsed.ptr == written.data() + written.size() && read == value) return written;
+    char shortest[32];
+    char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    const size_t at = exact.size();
+    exact.append(shortest, static_cast<size_t>(end - shortest));
+    return std::string_view(exact).substr(at);
 }
 
 }  // namespace
-
-// Rows kept in a private database in a temporary file, removed when it is closed: row i is rowid i + 1.
-struct CEngineSnapshot::Copy {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* read = nullptr;  // one row by its position
-    size_t rows = 0;               // the rows kept
-    size_t current = SIZE_MAX;     // the row read last
-    std::string packed;
-    ~Copy()
-    {
-        sqlite3_finalize(insert);
-        sqlite3_finalize(read);
-        sqlite3_close(db);
-    }
-    [[noreturn]] void Fail() const { throw CEngineError(sqlite3_errmsg(db)); }
-    void Open()
-    {
-        if (sqlite3_open_v2("", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) Fail();
-        // One transaction to the end, which nothing else sees: the file goes when it is closed.
-        if (sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; CREATE TABLE r (row BLOB); BEGIN",
-                         nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?)", -1, &insert, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "SELECT row FROM r WHERE rowid = ?", -1, &read, nullptr) != SQLITE_OK)
-            Fail();
-    }
-    void Append(const CEngineRow& row)
-    {
-        Pack(row, packed);
-        sqlite3_bind_blob(insert, 1, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(insert);
-        sqlite3_reset(insert);
-        if (rc != SQLITE_DONE) Fail();
-        ++rows;
-    }
-    // Row i into `row`, unless it is the one read last.
-    void Read(size_t i, size_t fields, CEngineRow& row)
-    {
-        if (current == i) return;
-        sqlite3_bind_int64(read, 1, static_cast<sqlite3_int64>(i) + 1);
-        const int rc = sqlite3_step(read);
-        if (rc == SQLITE_ROW)
-            Unpack(static_cast<const char*>(sqlite3_column_blob(read, 0)), static_cast<size_t>(sqlite3_column_bytes(read, 0)),
-                   fields, row);
-        sqlite3_reset(read);
-        if (rc != SQLITE_ROW) Fail();
-        current = i;
-    }
-};
 
 CEngineSnapshot::CEngineSnapshot(CEngineResult complete) : m_result(std::move(complete)), m_read(m_result.rows.size()) {}
 
@@ -191,6 +87,26 @@ void CEngineSnapshot::Abandon()
     if (!m_failure) m_failure = std::make_unique<CEngineError>("The connection to the database was closed.", "08003");
 }
 
+// Each field is taken once from the statement and read as a value (the connection is used by one thread
+// only); the texts stay where the statement holds them until the row takes them all in one copy.
+void CEngineSnapshot::ReadFields(sqlite3_stmt* stmt, CEngineRow& row)
+{
+    const size_t count = m_result.columns.size();
+    m_fields.resize(count);
+    m_exact.clear();
+    m_exact.reserve(count * 32);  // room for every field's shortest text: the views into it stay valid
+    for (size_t i = 0; i < count; ++i) {
+        sqlite3_value* field = sqlite3_column_value(stmt, static_cast<int>(i));
+        if (sqlite3_value_type(field) == SQLITE_FLOAT) {  // asked before any conversion
+            m_fields[i] = RealText(field, m_exact);
+            continue;
+        }
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));  // null for NULL
+        m_fields[i] = std::string_view(text, text ? static_cast<size_t>(sqlite3_value_bytes(field)) : 0);
+    }
+    row.Assign(m_fields);
+}
+
 void CEngineSnapshot::KeepWindowOnly()
 {
     sqlite3_stmt* anchor = nullptr;
@@ -202,9 +118,8 @@ void CEngineSnapshot::KeepWindowOnly()
     m_anchor = anchor;
     m_windowed = true;
     if (!m_spoolWanted) return;
-    m_spool = std::make_unique<Copy>();
     try {
-        m_spool->Open();
+        m_spool = std::make_unique<CEngineRowFile>();
         for (const CEngineRow& row : m_result.rows) m_spool->Append(row);
     } catch (const CEngineError&) {
         m_spool.reset();  // the rows behind the window are read again from the database instead
@@ -255,9 +170,8 @@ void CEngineSnapshot::Step(bool keepAll, bool passed)
         ++m_read;
         return;
     }
-    const size_t hint = m_result.rows.empty() ? 0 : m_result.rows.back().Bytes();
     CEngineRow& row = m_windowed ? m_result.rows[m_read % kWindow] : m_result.rows.emplace_back();
-    ReadFields(m_stmt, count, row, hint);
+    ReadFields(m_stmt, row);
     m_slotRow[m_read % kWindow] = m_read;
     ++m_read;
     if (m_spool) Spool(row);
@@ -344,7 +258,7 @@ CEngineRow& CEngineSnapshot::ReadAgain(size_t i)
         if (sqlite3_step(m_again) != SQLITE_ROW) throw m_engine->LastError();
         ++m_againNext;
     }
-    ReadFields(m_again, static_cast<int>(m_result.columns.size()), m_earlier);
+    ReadFields(m_again, m_earlier);
     return m_earlier;
 }
 
@@ -353,12 +267,8 @@ void CEngineSnapshot::ReadIntoMemory(bool toEnd)
     std::vector<CEngineRow> rows;
     rows.reserve(m_read);
     sqlite3_stmt* again = Rerun();
-    int count = static_cast<int>(m_result.columns.size());
     int rc = SQLITE_ROW;
-    while ((toEnd || rows.size() < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
-        const size_t hint = rows.empty() ? 0 : rows.back().Bytes();
-        ReadFields(again, count, rows.emplace_back(), hint);
-    }
+    while ((toEnd || rows.size() < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) ReadFields(again, rows.emplace_back());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw m_engine->LastError();
     m_result.rows = std::move(rows);
     m_read = m_result.rows.size();
@@ -367,23 +277,21 @@ void CEngineSnapshot::ReadIntoMemory(bool toEnd)
 
 void CEngineSnapshot::CopyToFile(bool toEnd)
 {
-    auto copy = std::make_unique<Copy>();
-    copy->Open();
+    auto copy = std::make_unique<CEngineRowFile>();
     sqlite3_stmt* again = Rerun();
-    const int count = static_cast<int>(m_result.columns.size());
     CEngineRow row;
     int rc = SQLITE_ROW;
     // Each row read as the snapshot reads it, whole.
-    while ((toEnd || copy->rows < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
-        ReadFields(again, count, row, row.Bytes());
+    while ((toEnd || copy->Size() < m_read) && (rc = sqlite3_step(again)) == SQLITE_ROW) {
+        ReadFields(again, row);
         copy->Append(row);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw m_engine->LastError();
-    m_read = copy->rows;
+    m_read = copy->Size();
     AdoptCopy(std::move(copy));
 }
 
-void CEngineSnapshot::AdoptCopy(std::unique_ptr<Copy> copy)
+void CEngineSnapshot::AdoptCopy(std::unique_ptr<CEngineRowFile> copy)
 {
     m_copy = std::move(copy);
     m_result.rows = {};

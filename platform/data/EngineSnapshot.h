@@ -14,8 +14,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/data/EngineDatabase.h"
+
+class CEngineRowFile;
 
 class CEngineSnapshot {
 public:
@@ -55,9 +59,10 @@ public:
 
 private:
     friend class CEngineDatabase;
-    struct Copy;
     CEngineSnapshot(CEngineDatabase& engine, sqlite3_stmt* stmt, std::string sql, std::vector<CEngineValue> params);
     bool Holds() const { return m_stmt || m_anchor; }
+    // The statement's current row into `row`.
+    void ReadFields(sqlite3_stmt* stmt, CEngineRow& row);
     // Reads the next row; past the window it keeps only the window, unless all rows are to be kept. A
     // row that leaves the window before it can be asked for (passed) is stepped over unread.
     void Step(bool keepAll = false, bool passed = false);
@@ -77,7 +82,7 @@ private:
     void CopyToFile(bool toEnd);
     // Row i of the snapshot's own file (the drained copy, or the rows kept so far).
     CEngineRow& ReadCopied(size_t i);
-    void AdoptCopy(std::unique_ptr<Copy> copy);
+    void AdoptCopy(std::unique_ptr<CEngineRowFile> copy);
     // Keeps the row just read in the file; a failure ends the keeping.
     void Spool(const CEngineRow& row);
     [[noreturn]] void Fail(const CEngineError& error);
@@ -96,10 +101,12 @@ private:
     CEngineRow m_earlier;              // the row m_again read last
     CEngineResult m_result;            // every row, or (windowed) row i at i % kWindow
     std::array<size_t, kWindow> m_slotRow{};  // (windowed) the row each place of the window holds
-    std::unique_ptr<Copy> m_copy;      // every row, once drained to a file
-    std::unique_ptr<Copy> m_spool;     // (windowed, rows kept in the file) every row read so far
+    std::unique_ptr<CEngineRowFile> m_copy;   // every row, once drained to a file
+    std::unique_ptr<CEngineRowFile> m_spool;  // (windowed, rows kept in the file) every row read so far
     bool m_spoolWanted = false;
     bool m_windowed = false;
     size_t m_read = 0;
     std::unique_ptr<CEngineError> m_failure;  // why the rows after the last one read cannot come
+    std::vector<std::string_view> m_fields;   // the row being read, as the statement holds it
+    std::string m_exact;                      // the texts of its fractional numbers that are written anew
 };

@@ -1,13 +1,16 @@
 // Snapshots read their rows as the set first reaches them; whatever is written meanwhile, a walk sees
 // the rows as they were when the set was opened, and no statement outlives its set or connection.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
@@ -475,67 +478,227 @@ TEST_F(SnapshotTest, FarMovesInALongSetWithEqualSortKeysKeepTheWalksOrder)
     }
 }
 
-TEST_F(SnapshotTest, RowsKeptInTheSnapshotsOwnFileKeepNullsEmptyTextsAndNumbers)
+TEST_F(SnapshotTest, RowsKeptInTheSnapshotsOwnFileKeepEveryValueExactlyAsStored)
 {
     // A write drains a long snapshot into a file of its own, or finishes the file that it kept as it
-    // read: every value reads back as at open, behind the window and after the write, a NULL apart
-    // from an empty text, a fraction and a long text whole.
+    // read: every value reads back as at open, behind the window and after the write, in any order,
+    // from a file written in several runs: a NULL apart from an empty text or blob, the extreme
+    // integers, fractions, texts longer than a run of the file, blobs with zero bytes.
+    struct Value {
+        const char* sql;
+        CEngineValue stored;
+    };
+    const std::string longText(300000, 'Z');
+    const Value values[] = {
+        {"NULL", std::nullopt},
+        {"''", ""},
+        {"x''", ""},
+        {"'O''NE'", "O'NE"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"0.1", "0.1"},
+        {"1.0 / 3", "0.3333333333333333"},
+        {"-2.5e300", "-2.5e+300"},
+        {"100.0", "100.0"},
+        {"x'00FF0041'", std::string("\0\xFF\0A", 4)},
+        {"replace(hex(zeroblob(150000)), '0', 'Z')", longText},
+        {"'\xC3\x84\xC3\x96'", "\xC3\x84\xC3\x96"},
+    };
+    constexpr size_t kKinds = std::size(values);
+    constexpr size_t kMixedRows = 20 * kKinds;
     CEngineDatabase& engine = db.GetEngine();
-    engine.ExecuteNative("CREATE TABLE [Mixed] (N LONG NULL, NAME TEXT(255) NULL, SHARE DOUBLE NULL)");
-    const std::vector<CEngineValue> names = {std::nullopt, "", "A", std::string(255, 'Z'), "O'NE"};
-    const std::string query = "SELECT N, NAME, SHARE FROM [Mixed] ORDER BY N";
+    engine.ExecuteNative("CREATE TABLE [Mixed] (N INTEGER, VALUE)");
+    for (size_t n = 0; n < kMixedRows; ++n)
+        engine.ExecuteNative("INSERT INTO [Mixed] VALUES (" + std::to_string(n) + ", " + values[n % kKinds].sql + ")");
+    const std::string query = "SELECT N, VALUE FROM [Mixed] ORDER BY N";
     for (const bool keptAsRead : {false, true}) {
         SCOPED_TRACE(keptAsRead ? "kept as read" : "drained at the write");
-        engine.ExecuteNative("DELETE FROM [Mixed]");
-        for (long n = 0; n < 50; ++n)
-            engine.ExecuteNative("INSERT INTO [Mixed] (N, NAME, SHARE) VALUES (?, ?, ?)",
-                                 {std::to_string(n), names[static_cast<size_t>(n) % names.size()],
-                                  n % 3 ? CEngineValue(std::to_string(n) + ".25") : std::nullopt});
-        const CEngineResult atOpen = engine.QueryNative(query);
         std::unique_ptr<CEngineSnapshot> snapshot = engine.OpenSnapshot(query);
         if (keptAsRead) snapshot->KeepRowsInFile();
-        ASSERT_TRUE(snapshot->Reach(30));  // beyond its window: the earlier rows are no longer in memory
-        auto expectAsAtOpen = [&](std::initializer_list<size_t> rows) {
-            for (size_t i : rows)
-                for (size_t column = 0; column < 3; ++column)
-                    EXPECT_EQ(snapshot->Row(i)[column], atOpen.rows[i][column]) << "row " << i << " column " << column;
+        auto expectAsStored = [&](size_t i) {
+            ASSERT_EQ(snapshot->Row(i)[0], std::to_string(i));
+            ASSERT_EQ(snapshot->Row(i)[1], values[i % kKinds].stored) << "row " << i;
         };
-        expectAsAtOpen({0, 3, 1, 2, 30, 29, 4});
-        engine.ExecuteNative("UPDATE [Mixed] SET NAME = 'X', SHARE = NULL WHERE N < 40");
-        ASSERT_EQ(snapshot->Size(), atOpen.rows.size());
-        expectAsAtOpen({0, 49, 3, 1, 2, 4, 30, 31, 45});
+        ASSERT_TRUE(snapshot->Reach(kMixedRows / 2));  // beyond its window: the earlier rows are no longer in memory
+        for (size_t i : {size_t{0}, kMixedRows / 2, size_t{11}, size_t{1}, size_t{30}, size_t{29}}) expectAsStored(i);
+        engine.ExecuteNative("UPDATE [Mixed] SET VALUE = NULL");
+        ASSERT_EQ(snapshot->Size(), kMixedRows);
+        std::vector<size_t> order(kMixedRows);
+        for (size_t i = 0; i < kMixedRows; ++i) order[i] = kMixedRows - 1 - i;  // back from the end
+        std::mt19937 random(29);
+        for (size_t k = 0; k < kMixedRows; ++k) order.push_back(random() % kMixedRows);
+        for (size_t i : order) expectAsStored(i);
+        engine.ExecuteNative("DELETE FROM [Mixed]");
+        for (size_t n = 0; n < kMixedRows; ++n)
+            engine.ExecuteNative("INSERT INTO [Mixed] VALUES (" + std::to_string(n) + ", " + values[n % kKinds].sql + ")");
     }
 }
 
-TEST_F(SnapshotTest, ASetThatKeepsItsRowsInAFileShowsEveryRowAsAtOpenFarAheadBackAndAfterAWrite)
+// Wide rows, so that a snapshot's own file of them is written in several runs: N = 0 .. rows-1.
+void Widen(CDatabase& db, long rows)
 {
+    db.GetEngine().ExecuteNative("ALTER TABLE [Rows] ADD COLUMN PAD TEXT(255)");
     db.BeginTrans();
-    for (long n = kRows; n < 2000; ++n) {
+    for (long n = kRows; n < rows; ++n) {
         CString sql;
-        sql.Format("INSERT INTO [Rows] (N, NAME) VALUES (%ld, 'M%04ld')", n, n);
+        sql.Format("INSERT INTO [Rows] (N, NAME, PAD) VALUES (%ld, 'M%04ld', '%s')", n, n, std::string(250, 'P').c_str());
         db.ExecuteSQL(sql);
     }
     db.CommitTrans();
-    CRowSet walked(&db);
-    OpenSorted(walked);
-    const std::vector<std::string> walk = WalkRest(walked);
-    walked.Close();
-    CRowSet set(&db);
-    OpenSorted(set);
-    set.KeepRowsInFile();
-    long at = 0;
-    auto expectAt = [&](long target) {
-        set.Move(target - at);
-        at = target;
-        ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), walk[static_cast<size_t>(target)]) << target;
-    };
-    for (const long target : {1500L, 300L, 1999L, 20L}) expectAt(target);
-    CDatabase other;
-    other.OpenEx(("DBQ=" + path).c_str());
-    other.ExecuteSQL("UPDATE [Rows] SET NAME = 'W'");
-    for (const long target : {1000L, 1999L, 0L, 1700L}) expectAt(target);
-    db.ExecuteSQL("DELETE * FROM [Rows]");
-    for (const long target : {5L, 1998L}) expectAt(target);
-    set.MoveFirst();
-    EXPECT_EQ(WalkRest(set), walk);
+}
+
+// Descriptors of this process open on files that have no name (left), in any folder.
+int UnnamedFiles()
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.ends_with(" (deleted)")) ++count;
+    }
+    return count;
+}
+
+TEST_F(SnapshotTest, ALongSetShowsEveryRowAsAtOpenFarAheadBackAndAfterWritesWhereverItKeepsItsRows)
+{
+    constexpr long kLong = 3000;
+    for (const bool keptAsRead : {false, true}) {
+        SCOPED_TRACE(keptAsRead ? "kept as read" : "drained at the first write");
+        const std::string file = folder.File(keptAsRead ? "kept.mdb" : "drained.mdb");
+        MakeFile(file);
+        CDatabase own;
+        own.OpenEx(("DBQ=" + file).c_str());
+        Widen(own, kLong);
+        CRowSet walked(&own);
+        OpenSorted(walked);
+        const std::vector<std::string> walk = WalkRest(walked);
+        ASSERT_EQ(walk.size(), static_cast<size_t>(kLong));
+        walked.Close();
+        const int unnamedBefore = UnnamedFiles();
+        CRowSet set(&own);
+        OpenSorted(set);
+        if (keptAsRead) set.KeepRowsInFile();
+        long at = 0;
+        auto expectAt = [&](long target) {
+            set.Move(target - at);
+            at = target;
+            ASSERT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), walk[static_cast<size_t>(target)]) << target;
+        };
+        for (const long target : {1500L, 300L, 2999L, 20L}) expectAt(target);
+        CDatabase other;
+        other.OpenEx(("DBQ=" + file).c_str());
+        other.ExecuteSQL("UPDATE [Rows] SET NAME = 'W', PAD = NULL");
+        EXPECT_GT(UnnamedFiles(), unnamedBefore);  // the rows are in the snapshot's own file
+        for (const long target : {1000L, 2999L, 0L, 1700L, 2998L, 1L}) expectAt(target);
+        own.ExecuteSQL("DELETE * FROM [Rows]");
+        set.MoveLast();
+        std::vector<std::string> backwards;
+        for (; !set.IsBOF(); set.MovePrev()) backwards.insert(backwards.begin(), std::to_string(set.m_N) + ":" + set.m_NAME.str());
+        EXPECT_EQ(backwards, walk);
+        set.MoveFirst();
+        EXPECT_EQ(WalkRest(set), walk);
+        set.Close();
+        EXPECT_EQ(UnnamedFiles(), unnamedBefore);  // and the file goes with the set
+    }
+}
+
+TEST_F(SnapshotTest, ASnapshotsOwnFileLeavesNothingBehindWhenItsProcessIsKilled)
+{
+    // The rows kept for a drained set are in a file without a name in the temporary folder: a process
+    // killed while it holds them leaves the folder as it found it.
+    const std::string temporary = folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    db.Close();
+    int toParent[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        CDatabase own;
+        own.OpenEx(("DBQ=" + path).c_str());
+        CRowSet set(&own);
+        OpenSorted(set);
+        set.Move(kRows / 2);
+        own.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'");  // the set's rows go into its own file
+        const char byte = set.m_N == kRows / 2 ? 1 : 0;
+        if (write(toParent[1], &byte, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(toParent[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 1);
+    int kept = 0;  // the child's descriptors on a file of that folder, whose name is gone
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.starts_with(temporary + "/") && target.ends_with(" (deleted)")) ++kept;
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    close(toParent[0]);
+    close(toParent[1]);
+}
+
+// While it lives, no file of this process grows past `bytes`: a write beyond fails, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_signal(signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    sighandler_t m_signal;
+};
+
+TEST_F(SnapshotTest, ASnapshotWhoseOwnFileCannotBeWrittenRefusesTheWriteWithAClearErrorAndLosesNothing)
+{
+    // The rows of a join of two small tables outgrow the limit on the size of a file; the database
+    // does not. A set that cannot keep its rows stops the write that needed them kept: the table is
+    // left as it was, and the set reports the same error when it asks for a row it no longer has.
+    db.GetEngine().ExecuteNative("CREATE TABLE [Wide] (W INTEGER, PAD TEXT)");
+    db.GetEngine().ExecuteNative("INSERT INTO [Wide] SELECT N, replace(hex(zeroblob(500)), '0', 'P') FROM [Rows]");
+    std::vector<std::string> joined;
+    for (const std::string& row : Original()) joined.insert(joined.end(), kRows, row);
+    for (const bool keptAsRead : {false, true}) {
+        SCOPED_TRACE(keptAsRead ? "kept as read" : "drained at the write");
+        CRowSet set(&db);
+        set.Open(CRecordset::snapshot, "SELECT [Rows].N, [Rows].NAME, [Wide].PAD FROM [Rows], [Wide] ORDER BY [Rows].N, [Wide].W");
+        if (keptAsRead) set.KeepRowsInFile();
+        CString error;
+        {
+            const FileSizeLimit limit(512 * 1024);
+            std::vector<std::string> seen;
+            for (; !set.IsEOF() && seen.size() < 1000; set.MoveNext()) seen.push_back(std::to_string(set.m_N) + ":" + set.m_NAME.str());
+            set.Move(-900);
+            EXPECT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), joined[100]);
+            error = ErrorOf<CDBException>([&] { db.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'"); });
+            EXPECT_EQ(seen, std::vector<std::string>(joined.begin(), joined.begin() + 1000));
+        }
+        EXPECT_NE(error.Find("temporary file"), -1) << error.str();
+        EXPECT_EQ(ErrorOf<CDBException>([&] { set.Move(500); }), error);
+        CRowSet after(&db);
+        OpenSorted(after);
+        EXPECT_EQ(WalkRest(after), Original());
+        after.Close();
+        set.Close();
+    }
+    db.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'");  // once no set needs its rows kept
 }
