@@ -57,6 +57,12 @@ protected:
         set.m_DATE = CTime(2026, 3, 1, 0, 0, 0);
         ASSERT_TRUE(set.Update());
     }
+    // The rows in the order they were added.
+    static void OpenInOrder(CNoteSet& set)
+    {
+        set.m_strSort = "N";
+        set.Open();
+    }
     std::vector<std::string> Names(const char* sort = "NAME", const char* filter = "")
     {
         CNoteSet set(&db);
@@ -434,8 +440,7 @@ TEST_F(RecordsetTest, DatesOtherToolsStoredAreDatesOrTheirText)
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(path) + " " + tav::test::ShellWord(sql));
     db.OpenEx(("DBQ=" + path).c_str());
     CNoteSet set(&db);
-    set.m_strSort = "N";
-    set.Open();
+    OpenInOrder(set);
     for (const Case& c : cases) {
         ASSERT_FALSE(set.IsEOF()) << c.stored;
         CDBVariant value;
@@ -460,8 +465,7 @@ TEST_F(RecordsetTest, ANarrowFetchLoadsOnlyItsMembersAndARowIsReadAgainByPositio
     Add("bob", 2, "B");
     Add("cy", 3, "C");
     CNoteSet set(&db);
-    set.m_strSort = "N";
-    set.Open();
+    OpenInOrder(set);
     set.FetchOnly({&set.m_NAME});
     set.MoveNext();
     EXPECT_EQ(set.m_NAME, "BOB");
@@ -496,8 +500,7 @@ TEST_F(RecordsetTest, SearchedWritesFollowEachRowsNullsAndAnInsertShowsTheRowSto
     Add("cy", 3, "");
     Add("dee", 4, "D");
     CNoteSet set(&db);
-    set.m_strSort = "N";
-    set.Open();
+    OpenInOrder(set);
     set.Delete();  // ... WHERE FLAG IS NULL
     set.MoveNext();
     set.Edit();
