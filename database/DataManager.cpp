@@ -57,13 +57,8 @@ BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
         if (!IsMultipleRowsError(e)) throw;
         e->Delete();
     }
-    WriteBackSaved(set, saved, pReadding);
-    return TRUE;
-}
-
-void WriteBackSaved(CRecordset& set, CRecordset& saved, bool* pReadding)
-{
     WriteBack(set, [&] { CopyBoundMembers(saved, set); }, pReadding);
+    return TRUE;
 }
 
 void WriteBack(CRecordset& set, const std::function<void()>& fill, bool* pReadding)

@@ -28,9 +28,8 @@ void RunInTransaction(CDatabase& database, const std::function<void()>& step);
 // given, is set while the write-back runs. Run it inside a transaction, so that nothing is lost between
 // the two.
 BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding = nullptr);
-// The write-back of DeleteKeepingOneCopy: the row as saved, added to the set's table.
-void WriteBackSaved(CRecordset& set, CRecordset& saved, bool* pReadding = nullptr);
-// The same, the row added being what `fill` puts into the set's members after AddNew.
+// The write-back of DeleteKeepingOneCopy: adds to the set's table the row that `fill` puts into the
+// set's members after AddNew.
 void WriteBack(CRecordset& set, const std::function<void()>& fill, bool* pReadding = nullptr);
 
 template <class TSet>

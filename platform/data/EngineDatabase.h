@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-#include <vector>
 
 #include "platform/base/String.h"
 #include "platform/data/Database.h"

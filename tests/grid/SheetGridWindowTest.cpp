@@ -21,10 +21,11 @@ using tav::gdi::GdiRecord;
 
 namespace {
 // A grid in a window of its own, columns of 50 and rows of 20, with a 400 x 300 client area.
-struct Shown {
+template <class Grid = CSheetGrid>
+struct ShownGrid {
     CWnd frame;
-    CSheetGrid grid;
-    explicit Shown(int cols = 5, int rows = 10, int width = 440, int height = 320)
+    Grid grid;
+    explicit ShownGrid(int cols = 5, int rows = 10, int width = 440, int height = 320)
     {
         frame.Create(nullptr, "grid", WS_VISIBLE, CRect(0, 0, width, height), nullptr, 1);
         grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &frame, 100);
@@ -33,7 +34,7 @@ struct Shown {
         grid.SetRowCount(rows);
         grid.UpdateLayout();
     }
-    ~Shown() { tav::ui::SetKeyStateSource(nullptr); }
+    ~ShownGrid() { tav::ui::SetKeyStateSource(nullptr); }
     CSheetGridState& S() { return *grid.GetState(); }
     void Key(UINT vk) { grid.GetCellArea()->SendMessage(WM_KEYDOWN, vk, 1); grid.GetCellArea()->SendMessage(WM_KEYUP, vk, 1); }
     std::vector<GdiRecord> Paint()
@@ -44,6 +45,7 @@ struct Shown {
         return dc.Records();
     }
 };
+using Shown = ShownGrid<>;
 
 const GdiRecord* TextRecord(const std::vector<GdiRecord>& records, const char* text)
 {
@@ -229,12 +231,8 @@ public:
 
 TEST(SheetGridWindow, ScrollingAPageReadsOnlyTheRowsItShows)
 {
-    CWnd frame;
-    frame.Create(nullptr, "grid", WS_VISIBLE, CRect(0, 0, 440, 320), nullptr, 1);
-    CRowReader grid;
-    grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 440, 320), &frame, 100);
-    grid.SetColCount(5);
-    grid.SetRowCount(100000);
+    ShownGrid<CRowReader> shown(5, 100000);
+    CRowReader& grid = shown.grid;
     for (int r = 0; r < 100000; ++r)
         grid.SetCellText(0, r, "x");
     grid.SetCurrentCell(0, 5);
@@ -268,12 +266,8 @@ public:
 // afterwards for the same rows.
 TEST(SheetGridWindow, AScrollBarPageOrAWheelTurnPaintsTheSideHeadingOnce)
 {
-    CWnd frame;
-    frame.Create(nullptr, "grid", WS_VISIBLE, CRect(0, 0, 440, 320), nullptr, 1);
-    CHeadingCounter grid;
-    grid.CreateGridWindow(WS_CHILD | WS_VISIBLE, CRect(0, 0, 440, 320), &frame, 100);
-    grid.SetColCount(5);
-    grid.SetRowCount(1000);
+    ShownGrid<CHeadingCounter> shown(5, 1000);
+    CHeadingCounter& grid = shown.grid;
     grid.RepaintAll();
     QApplication::processEvents();
     const struct {
