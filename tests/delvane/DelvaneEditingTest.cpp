@@ -147,6 +147,23 @@ TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
     }
 }
 
+// New SQL that orders the rows its own way shows as the same SQL opened without a sort before it:
+// no sort arrow in the heading of the old sort, and the row marker on the first row.
+TEST_F(DelvaneEditingTest, NewSqlShowsNoArrowOfTheSortBeforeIt)
+{
+    const auto shown = [this](const std::string& before, const char* picture) {
+        const fs::path path = m_folder.Path() / picture;
+        const ProgramRun run = Run(kOpenPeople + before + "command 32782\ndialog 131\n"
+                                   "  set 1000 \"SELECT * FROM People ORDER BY LASTNAME DESC\"\n  click 1\n"
+                                   "snapshot-main " + path.string() + "\ncommand 57665\n");
+        EXPECT_EQ(run.status, 0) << run.output;
+        return tav::test::ReadFile(path);
+    };
+    const std::string sorted = shown("click-main 23422/2 30 8\n", "sorted.png");
+    EXPECT_FALSE(sorted.empty());
+    EXPECT_TRUE(sorted == shown("", "unsorted.png")) << "see sorted.png and unsorted.png in " << m_folder.Path();
+}
+
 // A text wider than its column, with an empty cell beside it, spreads over that cell: the cells are
 // painted anew once the text was measured, not while it is.
 TEST_F(DelvaneEditingTest, AWideTextIsPaintedWithoutAPaintInsideAPaint)

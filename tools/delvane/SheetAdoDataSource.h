@@ -59,6 +59,7 @@ public:
     std::vector<CString> GetTableList() const { return m_tables; }
     // The statement: SELECT part, " WHERE " part, " ORDER BY " part, ";".
     CString BuildSql() const;
+    const CString& GetOrderByClause() const { return m_strOrderBy; }
     int Reload();
     // -1 nothing pending, 0 written, 1 refused (the values stay pending).
     int SavePending();

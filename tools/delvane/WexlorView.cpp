@@ -150,14 +150,16 @@ void CWexlorView::OnShowSql()
     if (!source->SettleEditedRow())
         return;
     GetDocument()->SetSheetSql(dialog.GetSql(), n);
+    const CString sortedBy = source->GetOrderByClause();
     CSheetLoading loading(m_grid);
     m_grid.SetRowCount(0, TRUE);
     m_grid.SetColCount(0, TRUE);
     source->Close();
     source->OpenQuery(GetDocument()->GetSheetSql(n), GetDocument()->GetConnectString());
     LoadSheet(*source);
-    // The new statement orders the rows its own way: no heading shows a sort of the old one.
-    m_grid.m_nSortCol = -1;
+    // A statement that orders the rows its own way leaves no heading showing the sort of the old one.
+    if (source->GetOrderByClause() != sortedBy)
+        m_grid.m_nSortCol = -1;
     // The loading left the first row pending but none current: the first cell becomes current.
     m_grid.ClearSelection();
     m_grid.SetCurrentCell(0, 0);
