@@ -10,6 +10,9 @@
 
 class CJetSql {
 public:
+    // Jet's refusal of a statement nested too deeply to be read.
+    static const char kTooComplex[];
+
     // A statement that writes into a table, possibly of another file ("IN 'path'").
     struct Into {
         enum class Kind { None, InsertSelect, SelectInto } kind = Kind::None;

@@ -106,3 +106,11 @@ TEST_F(DelvaneProgramTest, ExitInTheSelectDialogEndsTheWait)
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(m_folder.Ini("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT"), "1");
 }
+
+// The editor dies of a fault as the other programs do: with ERRORLOG.TXT beside it.
+TEST_F(DelvaneProgramTest, AFaultWritesTheCrashReport)
+{
+    const std::string report = tav::test::CrashReportOfFault(m_folder.Path(), {"./Delvane"});
+    EXPECT_NE(report.find("Delvane"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n===== [end of ERRORLOG.TXT] =====\r\n"), std::string::npos) << report;
+}
