@@ -267,6 +267,9 @@ int WriteCrashReport(const CrashInfo& info, const char* where)
                       static_cast<unsigned long>(info.registers.rip));
     CrashReportPrintf(file, "Exception handler called in %s.\r\n", where);
     WriteSystemBlock(file);
+    if (info.sentByProcess)
+        CrashReportPrintf(file, "%s was sent by process %d (user %u); no fault happened here.\r\n", info.signalName,
+                          info.senderPid, info.senderUid);
     if (info.kind == CrashKind::AccessViolation && info.hasAddress)
         CrashReportPrintf(file, "%s location %016lx caused an access violation.\r\n",
                           info.isWrite ? "Write to" : "Read from", static_cast<unsigned long>(info.address));

@@ -91,11 +91,18 @@ bool NearStack(uintptr_t address, uintptr_t sp)
     return near(sp) || near(g_stackLow);
 }
 
+// A signal another process (or this one) sent, as opposed to one the kernel raised for a fault:
+// si_addr then holds nothing of a fault (kill puts the sender's process id where it would be).
+bool SentByProcess(const siginfo_t* info)
+{
+    return info->si_code == SI_USER || info->si_code == SI_TKILL || info->si_code == SI_QUEUE;
+}
+
 CrashKind KindOf(const siginfo_t* info, uintptr_t sp)
 {
     switch (info->si_signo) {
     case SIGSEGV:
-        return NearStack(reinterpret_cast<uintptr_t>(info->si_addr), sp) ? CrashKind::StackOverflow
+        return !SentByProcess(info) && NearStack(reinterpret_cast<uintptr_t>(info->si_addr), sp) ? CrashKind::StackOverflow
                                                                           : CrashKind::AccessViolation;
     case SIGBUS: return CrashKind::BusError;
     case SIGFPE: return FloatKind(info->si_code);
@@ -144,7 +151,12 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context)
         crash.signalName = SignalName(signal);
         crash.code = info->si_code;
         crash.kind = KindOf(info, crash.registers.rsp);
-        if (signal == SIGSEGV || signal == SIGBUS) {
+        if (SentByProcess(info)) {
+            // abort and raise send the signal to the process itself.
+            crash.sentByProcess = info->si_pid != getpid();
+            crash.senderPid = info->si_pid;
+            crash.senderUid = info->si_uid;
+        } else if (signal == SIGSEGV || signal == SIGBUS) {
             crash.hasAddress = true;
             crash.address = reinterpret_cast<uintptr_t>(info->si_addr);
             // The page-fault error code: bit 1 is set for a write.

@@ -47,6 +47,9 @@ struct CrashInfo {
     const char* signalName = "";  // "SIGSEGV", ...
     int code = 0;                 // the signal's code (si_code)
     bool hasAddress = false;      // an access violation names the address it touched
+    bool sentByProcess = false;   // another process sent the signal (kill, sigqueue): no fault happened
+    int senderPid = 0;            // the sending process and its user
+    unsigned senderUid = 0;
     bool isWrite = false;
     uintptr_t address = 0;
     CrashRegisters registers;

@@ -1,10 +1,12 @@
 // A program that installs the crash report as the three programs do and then dies the way its
-// argument says: null, divide, abort, stack, throw, nested (a fault inside the report itself), or
-// threads (four threads dereference null at the same moment).
+// argument says: null, divide, abort, stack, throw, nested (a fault inside the report itself),
+// threads (four threads dereference null at the same moment), or wait (it writes "ready" to the file
+// of that name in its working folder and waits for a signal that another process sends).
 // From the moment the fault is provoked any allocation ends it with status 99: the report must
 // allocate nothing.
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -115,5 +117,12 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(mode, "stack") == 0)
         return Recurse(0);
+    if (std::strcmp(mode, "wait") == 0) {
+        const int ready = open("ready", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        (void)!write(ready, "ready\n", 6);
+        close(ready);
+        for (;;)
+            pause();
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "platform/base/CrashHook.h"
 #include "tests/support/Files.h"
+#include "tests/support/WaitFor.h"
 
 using tav::test::ReadFile;
 
@@ -54,10 +56,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    // Runs the program in another folder; a child that does not end within 30 s is killed.
-    Death Run(const char* mode)
+    // Runs the program in another folder; a child that does not end within 30 s is killed. The
+    // mode "wait" gets its signal from send once it is ready.
+    Death Run(const char* mode, const std::function<void(pid_t)>& send = {})
     {
         fs::remove(m_dir / "bin" / "ERRORLOG.TXT");
+        fs::remove(m_dir / "work" / "ready");
         const pid_t child = fork();
         if (child == 0) {
             if (chdir((m_dir / "work").c_str()) != 0)
@@ -65,6 +69,9 @@ protected:
             execl(m_program.c_str(), m_program.c_str(), mode, static_cast<char*>(nullptr));
             _exit(97);
         }
+        std::string ready;
+        if (send && tav::test::WaitFor([&] { return tav::test::FirstLine((m_dir / "work" / "ready").string(), &ready); }))
+            send(child);
         int status = 0;
         for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -162,6 +169,33 @@ TEST_F(CrashReportTest, AccessViolationNamesTheAddressAndUncaughtExceptionItsTyp
     EXPECT_NE(Report().find("Exception type St13runtime_error: boom\r\n"), std::string::npos) << Report().substr(0, 2000);
     Run("divide");
     EXPECT_EQ(Report().find("access violation"), std::string::npos);
+}
+
+// A SIGSEGV that another process sends (kill, sigqueue) is no memory fault: the report names the
+// sender, not its process id as the faulting address.
+TEST_F(CrashReportTest, ASignalSentByAnotherProcessNamesTheSender)
+{
+    const std::string sender = "SIGSEGV was sent by process " + std::to_string(::getpid()) + " (user " +
+                               std::to_string(::getuid()) + "); no fault happened here.\r\n";
+    const struct {
+        const char* how;
+        std::function<void(pid_t)> send;
+        int code;
+    } cases[] = {
+        {"kill", [](pid_t child) { ::kill(child, SIGSEGV); }, SI_USER},
+        {"sigqueue", [](pid_t child) { ::sigqueue(child, SIGSEGV, sigval{7}); }, SI_QUEUE},
+    };
+    for (const auto& c : cases) {
+        const Death death = Run("wait", c.send);
+        EXPECT_TRUE(death.signalled && death.signal == SIGSEGV) << c.how << ": status " << death.status;
+        const std::string report = Report();
+        SCOPED_TRACE(std::string(c.how) + "\n" + report.substr(0, 2000));
+        EXPECT_EQ(report.rfind("crash_child caused an Access Violation (SIGSEGV, code " + std::to_string(c.code) + ") ", 0), 0u);
+        EXPECT_NE(report.find(sender), std::string::npos);
+        EXPECT_EQ(report.find("caused an access violation"), std::string::npos) << "no faulting address";
+    }
+    Run("abort");
+    EXPECT_EQ(Report().find("was sent by process"), std::string::npos) << "abort sends the signal to itself";
 }
 
 // Four threads fault at once: one of them writes the whole report, the others wait for it to end the process.
