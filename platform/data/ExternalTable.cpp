@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,12 +43,31 @@ std::vector<ColumnKind> KindsOf(const CEngineSnapshot& rows)
     return kinds;
 }
 
+// Only a decimal number is a number: a sign, digits with at most one point, an exponent. A text such as
+// "0x10", "inf", "nan", " 5" or a number too large for a double keeps its text.
 bool ParseNumber(std::string_view text, double& number)
 {
-    const std::string s(text);
-    char* end = nullptr;
-    number = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    size_t at = text.size() > 1 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        if (digits() == 0) return false;
+    }
+    if (at != text.size()) return false;
+    const std::string s(text[0] == '+' ? text.substr(1) : text);
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), number);
+    return result.ec == std::errc() && std::isfinite(number);
 }
 
 void AppendQuoted(std::string& out, std::string_view text)

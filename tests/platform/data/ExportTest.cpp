@@ -134,6 +134,36 @@ TEST_F(ExportTest, ForeignDatesAndNumbersAreWrittenAsTheyAre)
               "T:Feb 30|T:2026-02-30 00:00:00|N:6|N:0.3\n");
 }
 
+// Only decimal numbers go into number columns as numbers; texts that other readers would take for
+// numbers (hexadecimal, infinities, not-a-number) and the infinities a column holds keep their text in
+// the CSV file and in the workbook alike.
+TEST_F(ExportTest, OnlyDecimalNumbersAreWrittenAsNumbers)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(source) + " " +
+                     tav::test::ShellWord("DELETE FROM Notes; INSERT INTO Notes (NAME, N, V) VALUES "
+                                          "('hex', '0x1A', '0x10'), ('inf', 'inf', 9e999), ('-inf', '-Inf', -9e999), "
+                                          "('nan', 'NaN', 'nan'), "
+                                          "('decimal', '+7', '-2.5e3'), ('point', '.5', '5.')"));
+    db.Execute(("SELECT * INTO [Odd.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
+    EXPECT_EQ(ReadFile(folder.File("Odd.csv")),
+              "\"NAME\",\"DATE\",\"N\",\"V\"\r\n"
+              "\"hex\",,\"0x1A\",\"0x10\"\r\n"
+              "\"inf\",,\"inf\",\"Inf\"\r\n"
+              "\"-inf\",,\"-Inf\",\"-Inf\"\r\n"
+              "\"nan\",,\"NaN\",\"nan\"\r\n"
+              "\"decimal\",,7,-2500\r\n"
+              "\"point\",,0.5,5\r\n");
+    ToSheet("Odd", folder.File("Odd.xls"));
+    EXPECT_EQ(SheetRows(folder.File("Odd.xls")),
+              "[Odd]\nT:NAME|T:DATE|T:N|T:V\n"
+              "T:hex|E:|T:0x1A|T:0x10\n"
+              "T:inf|E:|T:inf|T:Inf\n"
+              "T:-inf|E:|T:-Inf|T:-Inf\n"
+              "T:nan|E:|T:NaN|T:nan\n"
+              "T:decimal|E:|N:7|N:-2500\n"
+              "T:point|E:|N:0.5|N:5\n");
+}
+
 // A new workbook, then a second sheet added to it: both read back by xlrd with their texts, numbers and
 // dates; the first workbook is byte for byte the one kept beside this test.
 TEST_F(ExportTest, WritesAWorkbookAndAddsSheetsToIt)
