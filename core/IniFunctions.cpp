@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/base/CLocale.h"
+#include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SysError.h"
 #include "platform/ui/UiHooks.h"
@@ -26,6 +27,14 @@ CString GetProfileText(LPCTSTR section, LPCTSTR key, LPCTSTR def, DWORD size, LP
     CString text;
     GetPrivateProfileString(section, key, def, text, size, iniPath);
     return text;
+}
+
+CString GetProfilePath(LPCTSTR section, LPCTSTR key, LPCTSTR iniPath)
+{
+    const CString path = GetProfileText(section, key, "", 256, iniPath);
+    if (path.IsEmpty() || path[0] == '/') return path;
+    const CString folder = FolderOf(iniPath);
+    return folder == "/" ? "/" + path : folder + "/" + path;
 }
 
 float GetProfileDouble(LPCTSTR section, LPCTSTR key, double def, LPCTSTR iniPath)

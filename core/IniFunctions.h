@@ -5,6 +5,9 @@
 
 // The value of the key, cut at size-1 characters; the default when the key is missing.
 CString GetProfileText(LPCTSTR section, LPCTSTR key, LPCTSTR def, DWORD size, LPCTSTR iniPath);
+// A file's path read from the INI (at most 255 characters): a relative path names a file from the
+// INI's folder, whichever folder the program runs in. The INI keeps the text as it was typed.
+CString GetProfilePath(LPCTSTR section, LPCTSTR key, LPCTSTR iniPath);
 // Writes the value as "%d".
 BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR iniPath);
 // Writes the value as "%f" (six decimals).

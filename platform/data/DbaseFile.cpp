@@ -24,8 +24,7 @@ std::string ReadAll(const CString& path, bool& found)
     return found ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
 }
 
-// The language driver byte of the header names the code page; files without one (0) were written
-// by DOS-era programs, which wrote the OEM code page.
+// The language driver byte of the header names the code page; 0 names none.
 const char* CodePageOf(unsigned char driver)
 {
     switch (driver) {
@@ -38,6 +37,52 @@ const char* CodePageOf(unsigned char driver)
     case 0xC9: return "CP1251";
     default: return "CP437";
     }
+}
+
+bool IsUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        // The second byte's range excludes overlong forms, surrogates and what lies beyond U+10FFFF.
+        const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if (k == 1 ? next < low || next > high : (next & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A byte that code page 437 shows as a letter or a sign a name or a note may hold: its accented
+// letters and currency signs (0x80-0xAF), sharp s, micro, plus-minus, degree, middle dot, squared, blank.
+bool IsCommonIn437(unsigned char c)
+{
+    return (c >= 0x80 && c <= 0xAF) || c == 0xE1 || c == 0xE6 || c == 0xF1 || c == 0xF8 || c == 0xFA || c == 0xFD ||
+           c == 0xFF;
+}
+// Windows-1252 leaves five bytes undefined.
+bool IsDefinedIn1252(unsigned char c) { return c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D; }
+
+// A file that names no code page was written by a DOS-era program in code page 437, or by a later
+// tool in UTF-8 or Windows-1252; its texts tell which. Valid UTF-8 is UTF-8. Texts with a byte that
+// 437 draws as a line, a block or a mathematical sign (never in a name or a note: in 1252 these are
+// the accented letters) are 1252 when 1252 defines all their bytes. Everything else stays 437.
+const char* CodePageOfTexts(const std::string& texts)
+{
+    bool high = false, all437 = true, all1252 = true;
+    for (char byte : texts) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        if (c < 0x80) continue;
+        high = true;
+        all437 = all437 && IsCommonIn437(c);
+        all1252 = all1252 && IsDefinedIn1252(c);
+    }
+    if (high && IsUtf8(texts)) return "UTF-8";
+    return !all437 && all1252 ? "CP1252" : "CP437";
 }
 
 class Converter {
@@ -132,8 +177,8 @@ CEngineValue Value(const CDbaseFile::Field& field, const std::string& raw, const
     }
     case 'L': {
         char c = raw.empty() ? '?' : raw[0];
-        if (std::strchr("TtYy", c)) return std::string("1");
-        if (std::strchr("FfNn", c)) return std::string("0");
+        if (std::strchr("TtYy", c)) return std::string("Y");
+        if (std::strchr("FfNn", c)) return std::string("N");
         return std::nullopt;
     }
     case 'M': return Memo(memo, raw, convert, path);
@@ -186,13 +231,30 @@ CDbaseFile CDbaseFile::Read(const CString& path)
             memo = ReadAll(MemoPath(path), found);
             break;
         }
+    // The rows: as many as the header names, unless the end-of-file mark comes first. A file that
+    // holds fewer is damaged (cut short): none of it is read, so that no table is taken for whole.
+    std::vector<size_t> rows;
+    for (size_t at = headerLength; rows.size() < rowCount && at + rowLength <= data.size() && data[at] != '\x1A';
+         at += rowLength)
+        rows.push_back(at);
+    if (rows.size() < rowCount)
+        throw CEngineError("'" + path.str() + "' is damaged: its header names " + std::to_string(rowCount) +
+                               " rows, but only " + std::to_string(rows.size()) + " of them could be read.",
+                           "HY000");
+    if (data[29] == 0) {
+        std::string texts;
+        for (size_t at : rows) {
+            size_t field = at + 1;
+            for (const Field& f : file.m_fields) {
+                if (f.type == 'C') texts += data.substr(field, f.length);
+                field += f.length;
+            }
+        }
+        file.m_codePage = CodePageOfTexts(texts);
+    }
     Converter convert(file.m_codePage.c_str());
-    // A file cut short (or with a wrong count) gives the whole rows it holds.
-    size_t available = (data.size() - headerLength) / rowLength;
-    for (size_t r = 0; r < std::min(rowCount, available); ++r) {
-        size_t at = headerLength + r * rowLength;
+    for (size_t at : rows) {
         if (data[at] == '*') continue;  // deleted
-        if (data[at] == '\x1A') break;  // end of file mark
         std::vector<CEngineValue> row;
         size_t field = at + 1;
         for (const Field& f : file.m_fields) {

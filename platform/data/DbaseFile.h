@@ -16,8 +16,9 @@ public:
     };
 
     // Reads the file: rows marked deleted are skipped, texts are brought from the file's code page to
-    // UTF-8 without their trailing blanks, blank dates, numbers and logicals are NULL, dates take the
-    // engine's stored form. Throws CEngineError naming the file when it is missing or damaged.
+    // UTF-8 without their trailing blanks, logicals read "Y" or "N", blank dates, numbers and logicals
+    // are NULL, dates take the engine's stored form. Throws CEngineError naming the file when it is
+    // missing or damaged, also when it holds fewer rows than its header names.
     static CDbaseFile Read(const CString& path);
 
     const std::vector<Field>& Fields() const { return m_fields; }
@@ -33,7 +34,8 @@ public:
     static void Write(const CString& path, const std::vector<Field>& fields, const std::vector<Record>& records,
                       unsigned char languageDriver = 0);
 
-    // The code page the texts were read in ("CP437", "CP850", "CP1252", ...).
+    // The code page the texts were read in ("CP437", "CP850", "CP1252", "UTF-8", ...): the one the
+    // header names, or for a header that names none, the one its texts are written in.
     const std::string& CodePage() const { return m_codePage; }
 
 private:

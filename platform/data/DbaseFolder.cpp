@@ -19,7 +19,7 @@ std::string ColumnType(const CDbaseFile::Field& field)
     case 'D': return "DATETIME";
     // A number field without decimals holds whole numbers; up to 18 digits they stay whole.
     case 'N': case 'F': return field.decimals == 0 && field.length <= 18 ? "INTEGER" : "DOUBLE";
-    case 'L': return "BIT";
+    case 'L': return "TEXT(1)";  // "Y" or "N"
     case 'M': return "MEMO";
     default: return "TEXT(" + std::to_string(std::min(field.length, 255)) + ")";
     }

@@ -100,3 +100,29 @@ TEST(OpenDatabaseDlg, StartedByTheMainProgramAnotherFileIsBackedUpBeforeItOpens)
         EXPECT_EQ(std::string(listed), started ? files.database : "");
     }
 }
+
+// The main program keeps a typed relative path as typed: it names a file from the INI's folder, not
+// from the folder the editor was started in, both in the list and as the active database that the
+// main program has backed up already.
+TEST(OpenDatabaseDlg, RelativeRecentFilesAreFoundFromTheIniFolder)
+{
+    Files files;
+    fs::create_directory(files.folder.File("sub"));
+    const std::string active = files.folder.File("sub/Active.mdb");
+    fs::copy_file(files.database, active);
+    ASSERT_NE(fs::current_path(), files.folder.Path());
+    CWexlorApp app;
+    app.m_strIniPath = files.ini.c_str();
+    WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "0", files.ini.c_str());
+    WritePrivateProfileString("StartDbSel", "NUMofFILES", "1", files.ini.c_str());
+    WritePrivateProfileString("StartDbSel", "FileName1", "sub/Active.mdb", files.ini.c_str());
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog).Expect(kFiles, active.c_str()).Select(kTables, "People").Click(kOpen);
+    EXPECT_EQ(app.m_dlgOpen.DoModal(), IDOK);
+    EXPECT_TRUE(driver.Failures().empty());
+    EXPECT_EQ(app.m_dlgOpen.m_strFilePath, active);
+    EXPECT_FALSE(fs::exists(files.folder.File("sub/Active.bak"))) << "the main program backs up the active database";
+    char typed[256] = {};
+    GetPrivateProfileString("StartDbSel", "FileName1", "", typed, sizeof typed, files.ini.c_str());
+    EXPECT_STREQ(typed, "sub/Active.mdb");
+}

@@ -499,6 +499,26 @@ TEST_F(MigrexProgram, AddsTheProtocolAndMaskDataToTheLastUsedDatabase)
     EXPECT_EQ(Sql("it's active.mdb", count), "6\n12\n");
 }
 
+// The main program keeps a typed relative path as typed. Started from another folder, the tool takes
+// it from the INI's folder: the protocols go into the active database, not into a file of the same
+// name below the folder it was started in.
+TEST_F(MigrexProgram, ARelativeActiveDatabaseIsFoundFromTheIniFolder)
+{
+    for (const char* folder : {"sub", "elsewhere/sub"}) {
+        fs::create_directories(m_dir / folder);
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / folder / "X.mdb");
+    }
+    std::ofstream(m_dir / "Tavolen.ini") << "[StartDbSel]\nNUMofFILES=1\nFileName1=sub/X.mdb\n";
+    const ProgramRun run = Start("-p COPY", "message \"Add Data Function was Successful.\" answer IDOK\n"
+                                            "dialog 1041\nexpect 1038 " + File("sub/X.mdb") + "\nclick 1016\nclick 1040\n",
+                                 "ui.script", "elsewhere");
+    ASSERT_EQ(run.status, 0) << run.trace;
+    const char* count = "SELECT count(*) FROM Protocol WHERE PROTOCOL LIKE 'USMIL%'";
+    EXPECT_EQ(Sql("sub/X.mdb", count), "3\n");
+    EXPECT_EQ(Sql("elsewhere/sub/X.mdb", count), "0\n");
+    EXPECT_EQ(Ini("StartDbSel", "FileName1"), "sub/X.mdb");
+}
+
 // Make Central (after a backup copy), Make Local, then a second run transfers the local changes; a
 // local file of another replica set is refused.
 TEST_F(MigrexProgram, SynchronizesALocalReplicaIntoItsCentralDatabase)
@@ -565,6 +585,51 @@ TEST_F(MigrexProgram, ADamagedDbaseFileGetsTheConversionsMessage)
                                                 "dialog 103\nclick 1025\nclick 1016\nclick 1040\n");
     EXPECT_EQ(run.status, 0) << run.trace;
     EXPECT_NE(run.trace.find("is not a readable dBase III table"), std::string::npos) << run.trace;
+}
+
+// Files saved by other tools name no code page: UTF-8 and Windows-1252 texts read as they were
+// written, and logical fields become the "Y" and "N" of the flag columns, so a passed test stays passed.
+TEST_F(MigrexProgram, FilesOfOtherToolsKeepTheirTextsAndFlags)
+{
+    const auto p = PeopleFields();
+    CDbaseFile::Write(File("old/PEOPLE.DBF").c_str(), p,
+                      {Row(p, {{"FIRSTNAME", "J\xC3\xBCRGEN"}, {"LASTNAME", "M\xC3\x9CLLER"}, {"IDNUMBER", "U8"}})});
+    auto f = FittestFields();
+    for (Field& field : f)
+        if (field.name == "OVERALLPAS" || field.name == "PASS1" || field.name == "PASS2" || field.name == "VANTOR")
+            field.type = 'L';
+    CDbaseFile::Write(File("old/FITTEST.DBF").c_str(), f,
+                      {Row(f, {{"TESTDATE", "20260305"}, {"LASTNAME", "M\xDCLLER"}, {"IDNUMBER", "W1"},
+                               {"COMPANY", "CAF\xC9"}, {"FITFACT1", "250"}, {"PASS1", "T"}, {"FITFACT2", "80"},
+                               {"PASS2", "F"}, {"OVERALLFF", "120"}, {"OVERALLPAS", "T"}, {"VANTOR", "F"}})});
+    const ProgramRun run = Start("-p CONV", "file " + File("old/PEOPLE.DBF") + "\nfile " + File("old/FITTEST.DBF") +
+                                                "\nmessage \"Database Conversion was Successful.\" answer IDOK\n"
+                                                "message \"Has all Data been Added?\" answer IDNO\n"
+                                                "dialog 103\nclick 1025\nclick 1029\nclick 1016\nclick 1017\nclick 1040\n");
+    ASSERT_EQ(run.status, 0) << run.trace;
+    EXPECT_EQ(Sql("Tavolen3Data.mdb", "SELECT FIRSTNAME, LASTNAME FROM People"), "J\xC3\xBCRGEN|M\xC3\x9CLLER\n");
+    EXPECT_EQ(Sql("Tavolen3Data.mdb", "SELECT LASTNAME, COMPANY, PASS1, PASS2, OVERALLPAS, VANTOR FROM Fittest"),
+              "M\xC3\x9CLLER|CAF\xC3\x89|Y|N|Y|N\n");
+}
+
+// A file cut short is not converted in part under a success message: the box names the file, how
+// many of its rows could be read and that it is damaged, and nothing of it reaches the database.
+TEST_F(MigrexProgram, AFileCutShortIsToldAndNotConverted)
+{
+    const auto p = PeopleFields();
+    std::vector<Record> rows;
+    for (int i = 0; i < 4; ++i) rows.push_back(Row(p, {{"LASTNAME", "ROW" + std::to_string(i)}, {"IDNUMBER", std::to_string(i)}}));
+    CDbaseFile::Write(File("old/PEOPLE.DBF").c_str(), p, rows);
+    int rowLength = 1;
+    for (const Field& field : p) rowLength += field.length;
+    fs::resize_file(File("old/PEOPLE.DBF"), fs::file_size(File("old/PEOPLE.DBF")) - 1 - 2 * rowLength - 7);
+    const ProgramRun run = Start("-p CONV", "file " + File("old/PEOPLE.DBF") +
+                                                "\nmessage \"PEOPLE.DBF' is damaged: its header names 4 rows, but only 1 "
+                                                "of them could be read.\" answer IDOK\n"
+                                                "dialog 103\nclick 1025\nclick 1016\nclick 1040\n");
+    ASSERT_EQ(run.status, 0) << run.trace;
+    EXPECT_EQ(run.trace.find("Successful"), std::string::npos) << run.trace;
+    EXPECT_EQ(Sql("Tavolen3Data.mdb", "SELECT count(*) FROM People"), "0\n");
 }
 
 // Migrex dies of a fault as the other programs do: with ERRORLOG.TXT beside it.

@@ -69,9 +69,7 @@ BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
         m_bStartedByMain = GetPrivateProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 1, m_strIniPath) == 0;
     if (!m_bStartedByMain)
         return TRUE;
-    char active[256] = {};
-    GetPrivateProfileString("StartDbSel", "FileName1", "", active, sizeof active, m_strIniPath);
-    if (IsSameFile(path, active))
+    if (IsSameFile(path, GetProfilePath("StartDbSel", "FileName1", m_strIniPath)))
         return TRUE;
     const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, m_strIniPath));
     CString key;

@@ -72,9 +72,8 @@ BOOL COpenDatabaseDlg::OnInitDialog()
     for (int n = 1; n <= m_nFileCount; ++n) {
         CString key;
         key.Format("FileName%d", n);
-        char path[256] = {};
-        GetPrivateProfileString("StartDbSel", key, "", path, sizeof path, app.m_strIniPath);
-        if (!*path)
+        const CString path = GetProfilePath("StartDbSel", key, app.m_strIniPath);
+        if (path.IsEmpty())
             break;
         if (PathFileExists(path))
             m_cboFiles.AddString(path);

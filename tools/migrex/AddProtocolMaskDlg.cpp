@@ -113,12 +113,12 @@ BOOL CAddProtocolMaskDlg::OnInitDialog()
     m_bRespirat = m_bProtocol = FALSE;
     CMigrexApp& app = App();
     app.m_strDefaultDb = app.m_strAppDir + (DEFAULT_DATABASE_FILE_NAME + 1);
-    m_strMaskFile = ReadIniText(kCopySection, kMask.key);
-    m_strProtocolFile = ReadIniText(kCopySection, kProtocol.key);
+    m_strMaskFile = ReadIniPath(kCopySection, kMask.key);
+    m_strProtocolFile = ReadIniPath(kCopySection, kProtocol.key);
     if (m_strMaskFile.IsEmpty()) m_strMaskFile = FindDefaultFile("USMIL_GasMask.mdb");
     if (m_strProtocolFile.IsEmpty()) m_strProtocolFile = FindDefaultFile("USMIL_Protocol.mdb");
     if (GetPrivateProfileInt(kStartDbSelSection, "NUMofFILES", 0, app.m_strIniPath) != 0)
-        m_strDestFile = ReadIniText(kStartDbSelSection, "FileName1");
+        m_strDestFile = ReadIniPath(kStartDbSelSection, "FileName1");
     if (m_strDestFile.IsEmpty()) m_strDestFile = app.m_strDefaultDb;
     for (int id : {IDC_DESTINATION, IDC_PROTOCOL_FILE, IDC_MASK_FILE, IDC_ADD_DATA}) GetDlgItem(id)->EnableWindow(FALSE);
     CheckDlgButton(IDC_CHECK_MASK, BST_CHECKED);

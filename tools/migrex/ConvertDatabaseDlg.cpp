@@ -255,8 +255,8 @@ BOOL CConvertDatabaseDlg::OnInitDialog()
     m_bDaily = m_bFittest = m_bRespirat = m_bProtocol = m_bPeople = m_bCustom = m_bHasData = FALSE;
     CMigrexApp& app = App();
     app.m_strDefaultDb = app.m_strAppDir + (DEFAULT_DATABASE_FILE_NAME + 1);
-    for (const Source& source : kSources) FileOf(source) = ReadIniText(DBUTILS_SECTION, source.key);
-    m_strDestFile = ReadIniText(DBUTILS_SECTION, CONV_MDB_FILE_KEY);
+    for (const Source& source : kSources) FileOf(source) = ReadIniPath(DBUTILS_SECTION, source.key);
+    m_strDestFile = ReadIniPath(DBUTILS_SECTION, CONV_MDB_FILE_KEY);
     const UINT n = GetPrivateProfileInt(DBUTILS_SECTION, "NUMofFILES", 0, app.m_strIniPath);
     // Once a conversion has been made, the next one proposes a numbered file beside the default one.
     if (!m_strDestFile.IsEmpty()) {

@@ -1,5 +1,6 @@
 #include "tools/migrex/MigrexDlg.h"
 
+#include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
 #include "platform/data/AdoConnection.h"
 #include "platform/data/AdoxCatalog.h"
@@ -46,11 +47,9 @@ void CMigrexDlg::OnChangeFileEdit()
 
 CMigrexApp& CMigrexDlg::App() { return *static_cast<CMigrexApp*>(AfxGetApp()); }
 
-CString CMigrexDlg::ReadIniText(LPCTSTR section, LPCTSTR key) const
+CString CMigrexDlg::ReadIniPath(LPCTSTR section, LPCTSTR key) const
 {
-    char text[256] = {};
-    GetPrivateProfileString(section, key, "", text, 255, App().m_strIniPath);
-    return text;
+    return GetProfilePath(section, key, App().m_strIniPath);
 }
 
 void CMigrexDlg::WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const

@@ -32,7 +32,8 @@ protected:
     void OnChangeFileEdit();
 
     static CMigrexApp& App();
-    CString ReadIniText(LPCTSTR section, LPCTSTR key) const;
+    // Every text the tool reads from the INI is a file's path.
+    CString ReadIniPath(LPCTSTR section, LPCTSTR key) const;
     void WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const;
     // An open-file chooser for the extension and filter, starting in the program folder; "" when cancelled.
     CString ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter);

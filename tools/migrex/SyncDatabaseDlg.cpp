@@ -87,11 +87,11 @@ CString CSyncDatabaseDlg::KindOf(long replicaType)
 BOOL CSyncDatabaseDlg::OnInitDialog()
 {
     CMigrexDlg::OnInitDialog();
-    m_strCentral = ReadIniText(DBUTILS_SECTION, kCentralKey);
-    m_strLocal = ReadIniText(DBUTILS_SECTION, kLocalKey);
+    m_strCentral = ReadIniPath(DBUTILS_SECTION, kCentralKey);
+    m_strLocal = ReadIniPath(DBUTILS_SECTION, kLocalKey);
     if ((m_strCentral.IsEmpty() || m_strLocal.IsEmpty()) &&
         GetPrivateProfileInt("StartDbSel", "NUMofFILES", 0, App().m_strIniPath) != 0) {
-        const CString recent = ReadIniText("StartDbSel", "FileName1");
+        const CString recent = ReadIniPath("StartDbSel", "FileName1");
         if (!recent.IsEmpty()) {
             m_strCentral = recent;
             m_strLocal.Empty();

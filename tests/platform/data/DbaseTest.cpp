@@ -94,14 +94,14 @@ TEST(Dbase, RowsDatesNumbersAndDeletedRowsReachTheDatabase)
     EXPECT_EQ(result.rows[0][0], "1999-03-12 00:00:00");
     EXPECT_EQ(result.rows[0][1], "SMITH");
     EXPECT_EQ(std::stod(*result.rows[0][2]), 120);
-    EXPECT_EQ(result.rows[0][3], "1");
+    EXPECT_EQ(result.rows[0][3], "Y") << "a logical reads as the flag columns hold it";
     EXPECT_FALSE(result.rows[1][0]) << "a blank date is no date";
     EXPECT_EQ(result.rows[1][1], "JONES");
     EXPECT_FALSE(result.rows[1][2]);
     EXPECT_FALSE(result.rows[1][3]);
     EXPECT_EQ(result.rows[2][1], "");
     EXPECT_EQ(std::stod(*result.rows[2][2]), -2.5);
-    EXPECT_EQ(result.rows[2][3], "0");
+    EXPECT_EQ(result.rows[2][3], "N");
 
     CEngineDatabase db(folder.File("dest.mdb").c_str(), CEngineDatabase::Mode::Open);
     std::vector<CEngineColumn> columns = db.Columns("Daily");
@@ -109,30 +109,61 @@ TEST(Dbase, RowsDatesNumbersAndDeletedRowsReachTheDatabase)
     EXPECT_EQ(columns[0].typeName, "DATETIME");
     EXPECT_EQ(columns[1].typeName, "VARCHAR");
     EXPECT_EQ(columns[1].precision, 25);
+    EXPECT_EQ(columns[3].typeName, "VARCHAR");
+    EXPECT_EQ(columns[3].precision, 1);
 }
 
 TEST(Dbase, TextsAreReadInTheFilesCodePage)
 {
     struct Case {
         unsigned char codePage;
-        std::string bytes;
+        std::vector<std::string> texts;  // the file's texts, each reading as the one of "expected"
+        std::vector<std::string> expected;
     };
-    // e acute: 0x82 in the OEM code pages (also when the file names none), 0xE9 in Windows-1252
-    for (const Case& c : {Case{0x00, "CAF\x82"}, Case{0x01, "CAF\x82"}, Case{0x02, "CAF\x82"}, Case{0x03, "CAF\xE9"},
-                          Case{0x57, "CAF\xE9"}}) {
+    const std::vector<std::string> cafe = {"CAF\xC3\xA9"};
+    // A file that names no code page (0): the older programs wrote code page 437, other tools UTF-8
+    // or Windows-1252; a byte 437 draws as a line or a block is a 1252 letter.
+    const std::vector<std::string> names437 = {"M\xC3\x9cLLER", "STRA\xC3\x9f" "E", "25\xC2\xB0", "\xC3\x87" "A"};
+    for (const Case& c : {Case{0x00, {"CAF\x82"}, cafe}, Case{0x01, {"CAF\x82"}, cafe}, Case{0x02, {"CAF\x82"}, cafe},
+                          Case{0x03, {"CAF\xE9"}, cafe}, Case{0x57, {"CAF\xE9"}, cafe},
+                          Case{0x00, {"M\x9ALLER", "STRA\xE1" "E", "25\xF8", "\x80" "A"}, names437},
+                          Case{0x00, {"M\xC3\x9CLLER", "CAF\xC3\xA9", "PLAIN"}, {"M\xC3\x9CLLER", "CAF\xC3\xA9", "PLAIN"}},
+                          Case{0x00, {"M\xDCLLER", "CAF\xE9", "\x80" "5"}, {"M\xC3\x9CLLER", "CAF\xC3\xA9", "\xE2\x82\xAC" "5"}},
+                          Case{0x00, {"PLAIN"}, {"PLAIN"}}}) {
         TempFolder folder;
-        WriteDbf(folder.File("PEOPLE.DBF"), {{"COMPANY", 'C', 10}}, {{c.bytes}}, c.codePage);
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& text : c.texts) rows.push_back({text});
+        WriteDbf(folder.File("PEOPLE.DBF"), {{"COMPANY", 'C', 10}}, rows, c.codePage);
         CEngineResult result = CopyInto(folder, "People");
-        ASSERT_EQ(result.rows.size(), 1u);
-        EXPECT_EQ(result.rows[0][0], "CAF\xC3\xA9") << "code page byte " << int(c.codePage);
+        ASSERT_EQ(result.rows.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(result.rows[i][0], c.expected[i]) << "code page byte " << int(c.codePage) << ", text " << c.texts[i];
     }
 }
 
-TEST(Dbase, AFileCutShortGivesItsWholeRows)
+// A file cut short, or one whose end-of-file mark comes before the rows its header names, is damaged:
+// its name and how many of its rows could be read are told, and no table of it is taken for whole.
+TEST(Dbase, AFileWithFewerRowsThanItsHeaderNamesIsDamaged)
 {
-    TempFolder folder;
-    WriteDbf(folder.File("DAILY.DBF"), kDaily, {{"19990312", "A", "1", "T"}, {"19990313", "B", "2", "T"}}, 0, true);
-    EXPECT_EQ(CopyInto(folder, "Daily").rows.size(), 1u);
+    struct Case {
+        bool cutLastRow;
+        char headerCount;
+        const char* told;
+    };
+    for (const Case& c : {Case{true, 2, "names 2 rows, but only 1 of them"}, Case{false, 5, "names 5 rows, but only 2 of them"}}) {
+        TempFolder folder;
+        const std::string path = folder.File("DAILY.DBF");
+        WriteDbf(path, kDaily, {{"19990312", "A", "1", "T"}, {"19990313", "B", "2", "T"}}, 0, c.cutLastRow);
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4);
+        file.put(c.headerCount);
+        file.close();
+        CDatabase db;
+        const CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+        EXPECT_GE(damaged.Find("DAILY.DBF' is damaged"), 0) << damaged;
+        EXPECT_GE(damaged.Find(c.told), 0) << damaged;
+        EXPECT_FALSE(db.IsOpen());
+    }
 }
 
 TEST(Dbase, MissingFoldersAndDamagedFilesAreReportedByName)
