@@ -135,6 +135,10 @@ dialog 8
 command 1130
 dialog 231
   snapshot $P/card-options.png
+  click 482
+snapshot-main $P/card-sample.png
+close-child
+dialog 231
   click 1123
 command 353
 dialog 194

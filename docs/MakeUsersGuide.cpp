@@ -1,13 +1,14 @@
 // Build tool: typesets the user guide's Markdown source into the PDF that ships in share/.
 //   make_users_guide <source.md> <output.pdf> <pictures folder>
 // Each chapter ("## N. Title") starts a page; the line "[contents]" becomes the list of chapters with
-// their pages; a picture ![](name.png) is read from the pictures folder (made by the build from the
-// programs' real windows) and printed at its screen size, smaller only when it is wider than the page.
-// A picture that is missing fails the build.
+// their pages; a picture ![text](name.png) is read from the pictures folder (made by the build from the
+// programs' real windows) and printed at its screen size, smaller only when it is wider than the page
+// or taller than a share of it. A picture that is missing fails the build.
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStringList>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -43,6 +44,21 @@ QString ReadFile(const char* path)
     return QString::fromUtf8(file.readAll());
 }
 
+// A picture of the folder; "name.png#x,y,w,h" is the part of it at that rectangle (in pixels), to
+// show a window's corner that matters. A null image when it cannot be read.
+QImage Picture(const QString& folder, const QString& name)
+{
+    const QStringList parts = name.split('#');
+    const QImage image(folder + "/" + QFileInfo(parts[0]).fileName());
+    if (parts.size() < 2 || image.isNull())
+        return image;
+    const QStringList crop = parts[1].split(',');
+    if (crop.size() != 4)
+        return {};
+    const QRect rect(crop[0].toInt(), crop[1].toInt(), crop[2].toInt(), crop[3].toInt());
+    return image.rect().contains(rect) ? image.copy(rect) : QImage();
+}
+
 // Loads every picture the text names and sizes it for the page (in screen pixels, which the layout
 // scales to the printer); false when one cannot be read.
 bool PlacePictures(QTextDocument& document, const QString& folder, double textWidth, double maxHeight)
@@ -55,7 +71,7 @@ bool PlacePictures(QTextDocument& document, const QString& folder, double textWi
                 continue;
             QTextImageFormat format = fragment.charFormat().toImageFormat();
             const QString name = format.name();
-            const QImage image(folder + "/" + QFileInfo(name).fileName());
+            const QImage image = Picture(folder, name);
             if (image.isNull()) {
                 std::fprintf(stderr, "make_users_guide: the picture %s is missing in %s\n", qPrintable(name),
                              qPrintable(folder));
