@@ -131,13 +131,15 @@ bool Layout(Typeset& out, const QString& source, const std::vector<Chapter>& con
     document.setDefaultFont(QFont("Liberation Sans", 10));
     document.setDefaultStyleSheet("h1 { font-size: 22pt; } h2 { font-size: 16pt; } h3 { font-size: 12pt; }");
     document.setMarkdown(text);
-    document.setPageSize(page);
+    // Pictures and page breaks first: the page size then lays the whole text out with them.
     const double screenPerDevice = kScreenDpi / pdf.resolution();
     if (!PlacePictures(document, pictures, (page.width() - 2 * document.documentMargin()) * screenPerDevice,
                        kMaxPictureShare * page.height() * screenPerDevice))
         return false;
+    const std::vector<QTextBlock> headings = ChapterHeadings(document);
+    document.setPageSize(page);
     out.chapters.clear();
-    for (const QTextBlock& heading : ChapterHeadings(document)) {
+    for (const QTextBlock& heading : headings) {
         const double top = document.documentLayout()->blockBoundingRect(heading).top();
         out.chapters.push_back({heading.text(), static_cast<int>(top / page.height()) + 1});
     }
