@@ -601,13 +601,16 @@ void CMainFrame::OnHelpContents()
         ShellExecute(nullptr, "open", USERS_GUIDE_FILE_NAME, nullptr, folder, SW_SHOWNORMAL)));
     if (result > 32)
         return;
-    LPCTSTR format = "Unable To Load %s\\%s File.\n\n Note:  You must have Acrobat Reader installed correctly ";
+    LPCTSTR format = "Unable To Load %s/%s File.\n\n Note:  You must have Acrobat Reader installed correctly ";
     if (result == SE_ERR_FNF)
-        format = "File Not Found: %s\\%s\n\nOr, Acrobat Reader is not installed correctly";
+        format = "File Not Found: %s/%s\n\nOr, Acrobat Reader is not installed correctly";
     else if (result == SE_ERR_PNF)
-        format = "Path Not Found: %s\\%s\n\nOr, Acrobat Reader is not installed correctly";
+        format = "Path Not Found: %s/%s\n\nOr, Acrobat Reader is not installed correctly";
     else if (result == SE_ERR_BADFORMAT)
-        format = "Bad Format : %s\\%s\n\nOr, Acrobat Reader is not installed correctly";
+        format = "Bad Format : %s/%s\n\nOr, Acrobat Reader is not installed correctly";
+    else if (result == SE_ERR_NOASSOC)  // the shell's opener, xdg-open, is not installed
+        format = "Unable To Load %s/%s File.\n\nNo program opens it: the desktop's opener (xdg-open) is not "
+                 "installed.";
     CString text;
     text.Format(format, folder.c_str(), USERS_GUIDE_FILE_NAME);
     MessageBox(text, "Help File Error", MB_OK | MB_ICONSTOP);

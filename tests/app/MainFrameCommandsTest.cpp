@@ -367,6 +367,24 @@ TEST_F(AdvancedEditDeleteTest, NoToTheWarningOrAMissingEditorEndsTheCommand)
 
 // Help > Contents and F1 in a grid open the guide of the start-up folder through the desktop's
 // opener; a failed open names the file by the shell's result.
+TEST_F(MainFrameCommandsTest, HelpWithoutADesktopOpenerSaysSo)
+{
+    std::ofstream(m_dir / "Tavolen3UsersGuide.pdf") << "%PDF-1.4\n";
+    const fs::path emptyPath = m_dir / "no-programs";
+    fs::create_directories(emptyPath);
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", emptyPath.c_str(), 1);  // no xdg-open on it, whatever the machine has
+    tav::testing::UiDriver driver;
+    driver.OnMessage("the desktop's opener (xdg-open) is not installed", IDOK);
+    Command(ID_HELP_CONTENTS);
+    setenv("PATH", oldPath.c_str(), 1);
+    ExpectDone(driver);
+    ASSERT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(driver.Messages()[0].text, "Unable To Load " + m_dir.string() +
+                                             "/Tavolen3UsersGuide.pdf File.\n\nNo program opens it: the desktop's "
+                                             "opener (xdg-open) is not installed.");
+}
+
 TEST_F(MainFrameCommandsTest, HelpOpensTheUsersGuideOrSaysWhyNot)
 {
     const std::string folder = m_dir.string();
@@ -375,10 +393,12 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheUsersGuideOrSaysWhyNot)
         std::string text;
     } cases[] = {
         {42, ""},
-        {2, "File Not Found: " + folder + "\\Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
-        {3, "Path Not Found: " + folder + "\\Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
-        {11, "Bad Format : " + folder + "\\Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
-        {32, "Unable To Load " + folder + "\\Tavolen3UsersGuide.pdf File.\n\n Note:  You must have Acrobat Reader "
+        {2, "File Not Found: " + folder + "/Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
+        {3, "Path Not Found: " + folder + "/Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
+        {11, "Bad Format : " + folder + "/Tavolen3UsersGuide.pdf\n\nOr, Acrobat Reader is not installed correctly"},
+        {31, "Unable To Load " + folder + "/Tavolen3UsersGuide.pdf File.\n\nNo program opens it: the desktop's opener "
+             "(xdg-open) is not installed."},
+        {32, "Unable To Load " + folder + "/Tavolen3UsersGuide.pdf File.\n\n Note:  You must have Acrobat Reader "
              "installed correctly "},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# Build step: pictures of the programs' real windows for the user guide. Runs Tavolen3, Delvane and
+# Migrex offscreen in a fresh run folder made from share/, each under a UI script that walks through
+# its windows and saves a picture of each; a simulated 6425 instrument answers the instrument
+# commands. Any window that does not come as the script expects fails the build.
+#   MakeGuidePictures.sh <build folder> <source folder> <pictures folder>
+set -euo pipefail
+BUILD=$1
+SOURCE=$2
+OUT=$3
+RUN="$(dirname "$OUT")/Tavolen"  # the folder name the pictures show
+rm -rf "$RUN" "$OUT"
+mkdir -p "$RUN" "$OUT"
+cp -r "$SOURCE/share/." "$RUN/"
+rm -f "$RUN/Tavolen3UsersGuide.pdf"
+cp "$BUILD/Migrex" "$BUILD/Delvane" "$RUN/"
+ln -s "$BUILD/Tavolen3" "$RUN/Tavolen3"
+cd "$RUN"
+# The pictures show what a fresh site sees, whatever machine builds them: the shipped PDF printers
+# only (CUPS pointed at a socket that does not exist), the project's fonts, the C locale.
+export QT_QPA_PLATFORM=offscreen TAVOLEN_PRINTERS="$RUN/printers.ini" CUPS_SERVER="$RUN/no-cups.sock" \
+  FONTCONFIG_FILE="$BUILD/test-fonts.conf" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC TAVOLEN_TIME_SCALE=0.05
+unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex \
+  TAVOLEN_IO_TIME_SCALE
+# No serial ports: the machine's own are not probed.
+mkdir -p "$RUN/ports"
+export TAVOLEN_COM_DIR="$RUN/ports"
+
+SIM_PID=
+trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; true' EXIT
+"$BUILD/sim/ambrix-sim" --model 6425 --fit-factor 250 </dev/null >"$RUN/sim.out" 2>&1 &
+SIM_PID=$!
+for _ in $(seq 50); do grep -q '^ready:' "$RUN/sim.out" && break; sleep 0.1; done
+export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
+TAVOLEN_AMBRIX_PORT="$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$RUN/sim.out")"
+export TAVOLEN_AMBRIX_PORT
+printf '[TCPIPSelect]\r\nPort Type=1\r\n' > Tavolen.ini
+
+run() {  # run <program> <arguments...>: runs it on script.txt, failing the build with its output
+  if ! TAVOLEN_UI_SCRIPT="$RUN/script.txt" "$@" 2>&1 | while IFS= read -r line; do echo "$(date +%s.%N | cut -c7-14) $line"; done >>"$RUN/out.txt"; then
+    echo "MakeGuidePictures: $* failed:" >&2
+    grep -v '^\[ui\]' "$RUN/out.txt" | tail -20 >&2
+    exit 1
+  fi
+}
+
+P=$OUT
+cat > script.txt <<EOF
+dialog 237
+  snapshot $P/default-protocol.png
+  click 1159
+dialog 192
+  snapshot $P/select-database.png
+  click 1129
+message "Perform Daily Checks?" answer IDNO
+dialog 14
+  click 93
+  set 591 "O'NEIL"
+  set 559 SEAN
+  set 560 A1
+  click 160
+  snapshot $P/wizard-person.png
+  click 160
+dialog 16
+  click 182
+  set 204 M1
+  set 207 R2
+  set 210 HALF
+  set 223 100
+  click 177
+  snapshot $P/wizard-respirator.png
+  click 177
+dialog 18
+  set 264 M
+  set 708 "OPERATOR ONE"
+  check 230 1
+  snapshot $P/wizard-protocol.png
+  click 1122
+dialog 23
+  snapshot $P/run-test.png
+  click 339
+dialog 18
+  check 238 1
+  click 1122
+dialog 44
+  set 106 100
+  set 112 200
+  set 118 400
+  set 124 100
+  set 130 200
+  set 139 100
+  set 144 200
+  click 1122
+  snapshot $P/manual-entry.png
+  click 1123
+snapshot-main $P/main-window.png
+command 370
+dialog 41
+  snapshot $P/global-options.png
+  click 1123
+command 372
+dialog 25
+  snapshot $P/comm-ports.png
+  click 1123
+command 375
+dialog 35
+  snapshot $P/daily-check-settings.png
+  click 1123
+command 364
+dialog 13
+  snapshot $P/daily-checks.png
+  click 1122
+command 362
+dialog 21
+  snapshot $P/real-time.png
+  click 1123
+command 847
+dialog 45
+  snapshot $P/fit-test-data.png
+  click 1123
+command 843
+optional message "Discard Changes?" answer IDYES
+dialog 19
+  snapshot $P/protocol-table.png
+  click 1123
+command 1131
+dialog 8
+  select 1033 "Fit Test Report[1 Record/Page]"
+  snapshot $P/report-dialog.png
+  click 1037
+snapshot-main $P/report-window.png
+close-child
+dialog 8
+  click 1123
+command 1130
+dialog 231
+  snapshot $P/card-options.png
+  click 482
+snapshot-main $P/card-sample.png
+close-child
+dialog 231
+  click 1123
+command 353
+dialog 194
+  snapshot $P/copy-database.png
+  click 1123
+command 355
+dialog 29
+  snapshot $P/export-excel.png
+  click 1123
+command 357
+dialog 1151
+  snapshot $P/backup.png
+  click 1123
+command 358
+dialog 851
+  snapshot $P/restore.png
+  click 1123
+command 894
+dialog 196
+  snapshot $P/split.png
+  click 1123
+command 896
+dialog 897
+  snapshot $P/merge.png
+  click 1123
+command 898
+dialog 224
+  snapshot $P/custom-names.png
+  click 1123
+command 900
+dialog 1085
+  snapshot $P/move-copy.png
+  click 1122
+command 904
+dialog 1192
+  snapshot $P/delete-duplicates.png
+  click 1123
+command 57665
+message "Exit Tavolen Application?" answer IDYES
+EOF
+run ./Tavolen3
+
+cat > script.txt <<EOF
+dialog 9
+  select 1011 Fittest
+  snapshot $P/delvane-open.png
+  click 1013
+snapshot-main $P/delvane.png
+command 57665
+EOF
+run ./Delvane
+
+for mode in CONV:103:migrex-convert SYNC:102:migrex-sync COPY:1041:migrex-add; do
+  IFS=: read -r word dialog picture <<<"$mode"
+  printf 'dialog %s\n  snapshot %s/%s.png\n  click 1040\n' "$dialog" "$P" "$picture" > script.txt
+  run ./Migrex -p "$word"
+done
+cd /
