@@ -162,7 +162,7 @@ TEST_F(AdoSourceTest, NoValueChangesOnItsWayThroughTheEditor)
     const std::string stored = Rows(dump);
     Open("SELECT * FROM Vals");
     const char* shown[4][4] = {
-        {"3.141592653589793", "9007199254740993", "2026-03-05T10:00:00", "LINE ONE\u240d\u240aLINE TWO"},
+        {"3.141592653589793", "9007199254740993", "2026-03-05T10:00:00", "LINE ONE\u21e4\u21b5LINE TWO"},
         {"1E+100", "-9007199254740993", "06/05/2026", "MIXED CASE"},
         {"1E-100", "7", "46178", "PLAIN"},
         {"0.1", "", "06/05/2026 14:30:00", ""},
@@ -193,7 +193,7 @@ TEST_F(AdoSourceTest, NoValueChangesOnItsWayThroughTheEditor)
     };
     m_grid.SetCurrentCell(0, 2);
     EXPECT_EQ(edit(0, 2, "3.141592653589793"), 0);
-    EXPECT_EQ(edit(3, 2, "a\u240d\u240ab"), 0);
+    EXPECT_EQ(edit(3, 2, "a\u21e4\u21b5b"), 0);
     EXPECT_EQ(edit(2, 2, "12/31/2026 23:59:59"), 0);
     m_grid.SetCurrentCell(0, 3);
     EXPECT_EQ(edit(0, 3, "1e100"), 0);

@@ -161,21 +161,29 @@ CString AmountText(const CY& amount)
     return text;
 }
 
-// A text with its control characters (line breaks, tabs) as the pictures Unicode has for them
-// (U+2401 to U+241F), so that a text of several lines shows in the one line of its cell; StoredText
-// reads such a text back as it is stored.
+// The mark a control character shows as in a cell: a carriage return "\u21e4", a line feed "\u21b5",
+// a tab "\u21e5" (glyphs the grid's fonts have), any other its picture U+2401 to U+241F. Each takes
+// three bytes.
+std::string ControlMark(char c)
+{
+    switch (c) {
+    case '\r': return "\u21e4";
+    case '\n': return "\u21b5";
+    case '\t': return "\u21e5";
+    default: return {static_cast<char>(0xE2), static_cast<char>(0x90), static_cast<char>(0x80 + c)};
+    }
+}
+
+// A text with its control characters as their marks, so that a text of several lines shows in the
+// one line of its cell; StoredText reads such a text back as it is stored.
 CString ShownText(const CString& text)
 {
     const std::string& stored = text.str();
     if (std::none_of(stored.begin(), stored.end(), [](char c) { return c > 0 && c < 0x20; }))
         return text;
     std::string shown;
-    for (const char c : stored) {
-        if (c > 0 && c < 0x20)
-            shown += {static_cast<char>(0xE2), static_cast<char>(0x90), static_cast<char>(0x80 + c)};
-        else
-            shown += c;
-    }
+    for (const char c : stored)
+        shown += c > 0 && c < 0x20 ? ControlMark(c) : std::string(1, c);
     return CString(shown.c_str());
 }
 
@@ -184,13 +192,11 @@ CString StoredText(const CString& shown)
     const std::string& text = shown.str();
     std::string stored;
     for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-        if (i + 2 < text.size() && byte(i) == 0xE2 && byte(i + 1) == 0x90 && byte(i + 2) > 0x80 && byte(i + 2) < 0xA0) {
-            stored += static_cast<char>(byte(i + 2) - 0x80);
-            i += 2;
-        } else {
-            stored += text[i];
-        }
+        char control = 0;
+        for (char c = 1; c < 0x20 && !control && text[i] == static_cast<char>(0xE2); ++c)
+            control = text.compare(i, 3, ControlMark(c)) == 0 ? c : 0;
+        stored += control ? control : text[i];
+        i += control ? 2 : 0;
     }
     return CString(stored.c_str());
 }
