@@ -29,6 +29,12 @@ int CSheetVariantList::Set(int col, const _variant_t& value)
     return 0;
 }
 
+int CSheetVariantList::Remove(int col)
+{
+    m_entries.remove_if([col](const auto& entry) { return entry.first == col; });
+    return GetCount();
+}
+
 void CSheetVariantList::RemoveAll() { m_entries.clear(); }
 
 // --- CEditedRow -----------------------------------------------------------------------------------
@@ -69,6 +75,14 @@ bool CEditedRow::SetValue(int row, int col, const _variant_t& value)
     if (m_state != State::Editing)
         m_state = State::Pending;
     return true;
+}
+
+void CEditedRow::RemoveValue(int row, int col)
+{
+    if (!Holds(row) || m_state == State::Committing || m_values.Remove(col) > 0)
+        return;
+    if (m_state != State::Editing)
+        Settle();
 }
 
 bool CEditedRow::BeginCommit()

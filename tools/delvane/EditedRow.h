@@ -16,6 +16,8 @@ public:
     // The value, or an error variant when the column has none.
     _variant_t Get(int col) const;
     int Set(int col, const _variant_t& value);
+    // Takes the column's value away; the entries left.
+    int Remove(int col);
     void RemoveAll();
 
 private:
@@ -50,6 +52,9 @@ public:
     void EndEdit();
     // A value typed into the row; refused while another row holds values.
     bool SetValue(int row, int col, const _variant_t& value);
+    // The row's column shows its stored value again: its typed value goes (with the last one, the row
+    // holds nothing to write).
+    void RemoveValue(int row, int col);
     // The values are about to be written; false when there are none.
     bool BeginCommit();
     void Committed();

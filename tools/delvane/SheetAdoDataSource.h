@@ -93,6 +93,12 @@ private:
     void CheckUpdatable();
     int CommitPending(BOOL bRepaint);
     _variant_t GetValue(int col, int row);
+    // The value of a record's cell as read from the database; false when the row cannot be read.
+    bool StoredValue(int col, int row, _variant_t& value);
+    // Whether a text put into a record's cell is the cell's stored value as it shows. Such a text is
+    // not written, so that nothing changes, not even the form of the value (a date another program
+    // wrote, a text the grid shows upper-cased).
+    bool ShowsStoredValue(int col, int row, const char* text);
     void FormatCell(CSheetCell* pCell, const _variant_t& value);
     _variant_t CellToVariant(int col, CSheetCell* pCell);
     FieldPtr GetField(int col) const;
@@ -106,7 +112,6 @@ private:
     void RemoveRowFromGrid(BOOL bRedraw);
     // In new-row mode: the empty row after the last record becomes the appended row.
     void TakeNewRow();
-    bool ShowsAlready(int col, int row, CSheetCell* pCell);
 
     _ConnectionPtr m_pConnection;
     _RecordsetPtr m_pRecordset;
