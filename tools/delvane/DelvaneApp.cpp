@@ -5,6 +5,7 @@
 #include "grid/SheetCell.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/data/JetSql.h"
 #include "platform/ui/MultiDocTemplate.h"
 #include "tools/delvane/ChildFrame.h"
 #include "tools/delvane/DelvaneAboutDlg.h"
@@ -92,6 +93,14 @@ BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
     key.Format(EDITOR_BACKUP_KEY, count + 1);
     WritePrivateProfileString(DELETE_RECS_SECTION, key, path, m_strIniPath);
     WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, count + 1, m_strIniPath);
+    return TRUE;
+}
+
+BOOL CWexlorApp::BackupFilesWrittenBy(const CString& sql)
+{
+    for (const CString& path : CJetSql::FilesWritten(sql))
+        if (PathFileExists(path) && !BackupBeforeEditing(path))
+            return FALSE;
     return TRUE;
 }
 
