@@ -1230,3 +1230,19 @@ CJetSql::Into CJetSql::ParseInto(const CString& jet)
     into.select = Translator(select, nullptr, nullptr).Statement();
     return into;
 }
+
+std::vector<CString> CJetSql::FilesWritten(const CString& jet)
+{
+    try {
+        const Into into = ParseInto(jet);
+        if (into.kind != Into::Kind::None) {
+            if (into.isam.empty() && !into.path.IsEmpty()) return {into.path};
+            return {};
+        }
+        const std::vector<Token> t = StatementTokens(jet);
+        if (t.empty() || Is(t, 0, "SELECT") || Is(t, 0, "(")) return {};
+        return TranslateFull(jet, nullptr).external;
+    } catch (const CEngineError&) {
+        return {};  // the statement is refused before it writes anything
+    }
+}

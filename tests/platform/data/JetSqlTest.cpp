@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/data/EngineDatabase.h"
 
@@ -137,4 +138,23 @@ TEST(JetSql, DeepNestingIsRefusedBeforeTheStackRunsOut)
     }
     // What a report nests stays readable.
     EXPECT_NO_THROW(CJetSql::Translate(("SELECT " + nested("IIf(A = 1, ", "1", ", 0)", 30) + " FROM T").c_str()));
+}
+
+// The other database files a statement writes, which the record editor backs up before it runs one.
+TEST(JetSql, FilesAStatementWrites)
+{
+    const struct {
+        const char* jet;
+        std::vector<CString> files;
+    } cases[] = {
+        {"SELECT * FROM People IN '/d/o.mdb'", {}},
+        {"DELETE FROM Fittest IN '/d/o.mdb'", {"/d/o.mdb"}},
+        {"UPDATE [;DATABASE=/d/o.mdb].People SET A = 1", {"/d/o.mdb"}},
+        {"INSERT INTO People IN '/d/o.mdb' SELECT * FROM People", {"/d/o.mdb"}},
+        {"SELECT * INTO People IN '/d/o.mdb' FROM People", {"/d/o.mdb"}},
+        {"SELECT * INTO [p.csv] IN '/d' 'Text;' FROM People", {}},
+        {"DELETE FROM People", {}},
+        {"DELETE FROM People IN '/d/o.mdb' WHERE A = 'open", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CJetSql::FilesWritten(c.jet), c.files) << c.jet;
 }
