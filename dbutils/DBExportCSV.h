@@ -8,6 +8,10 @@ public:
     enum { IDD = 33 };
     explicit CDBExportCSV(CWnd* pParent = nullptr);
 
+    // Writes the table of the source into the destination file; with bReplace the file there is
+    // replaced once the new one is whole. An engine error is shown; FALSE.
+    BOOL ExportToDestination(BOOL bReplace);
+
 protected:
     BOOL OnInitDialog() override;
     void OnBrowseSource();

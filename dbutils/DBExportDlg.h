@@ -2,6 +2,7 @@
 // CDBExportDlg: what the CSV and the Excel export dialogs share: the table list of the source, the
 // checks of the fields before an export, the export statement, the settings of the last export and
 // the closing by Exit alone.
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Afxwin.h"
@@ -44,9 +45,13 @@ protected:
     // destination, source or sheet (when one is given), a missing source and a destination that is the
     // source itself.
     BOOL ReadAndCheckFields(const CString* sheet);
-    // Asks before a destination is replaced; OK deletes it. IDOK when it was deleted, IDCANCEL when the
-    // user kept it, 0 when it could not be deleted (told).
+    // Asks before a destination is replaced: IDOK or IDCANCEL. Nothing is deleted here.
     int AskOverwrite(LPCTSTR text, LPCTSTR caption);
+    // Runs the export into a work file beside the destination, which then takes the destination's
+    // place: the old file stays whole until the new one is. A work file left by an export that was
+    // stopped goes first. FALSE when the export failed (it has told why) or the file could not be
+    // replaced (told).
+    BOOL ExportReplacing(const std::function<BOOL(const CString& work)>& exportInto);
     // SELECT * INTO [target] IN 'path' 'isam' FROM [table], every name and the path kept one name and one path.
     CString ExportStatement(const CString& target, const CString& path, LPCTSTR isam) const;
     void WriteSetting(LPCTSTR key, const CString& value) const;

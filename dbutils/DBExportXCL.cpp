@@ -84,15 +84,17 @@ void CDBExportXCL::OnExport()
     CWaitCursor wait;
     GetDlgItemText(IDC_SHEET, m_strSheet);
     if (!ReadAndCheckFields(&m_strSheet)) return;
-    // Cancel keeps the workbook: the sheet is added to it.
-    if (PathFileExists(m_strDestination) &&
-        AskOverwrite("Destination file already exists. Overwrite it?", "convert to Excel") == 0)
-        return;
+    // Cancel keeps the workbook: the sheet is added to it. OK makes a new workbook of the sheet.
+    const BOOL replace = PathFileExists(m_strDestination) &&
+                         AskOverwrite("Destination file already exists. Overwrite it?", "convert to Excel") == IDOK;
     WriteSetting("Destination", m_strDestination);
     WriteSetting("Source", m_strSource);
     WriteSetting("SourceTable", m_strTable);
     WriteSetting("DestTable", m_strSheet);
-    if (ExportOnSharedConnection(ExportStatement(m_strSheet, m_strDestination, "Excel 8.0;")))
+    const auto exportInto = [this](const CString& path) {
+        return ExportOnSharedConnection(ExportStatement(m_strSheet, path, "Excel 8.0;"));
+    };
+    if (replace ? ExportReplacing(exportInto) : exportInto(m_strDestination))
         AfxMessageBox("Database table was successfully exported to Excel file");
 }
 

@@ -2,6 +2,7 @@
 // programs' readers, the overwrite questions, every refusal with the source left as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/ExportReaders.h"
 #include "tests/support/Files.h"
+#include "tests/support/KillAtRandomMoments.h"
 
 namespace fs = std::filesystem;
 using tav::test::CsvRows;
@@ -85,6 +87,16 @@ struct ExportDialogTest : ::testing::Test, AppDatabaseFixture {
     std::string In(const std::string& name) const { return dir + "/" + name; }
 };
 }  // namespace
+
+// The CSV export with its fields as the dialog has them when Export is clicked.
+struct CsvExport : CDBExportCSV {
+    CsvExport(const std::string& source, const std::string& table, const std::string& destination)
+    {
+        m_strSource = source.c_str();
+        m_strTable = table.c_str();
+        m_strDestination = destination.c_str();
+    }
+};
 
 // The proposed destinations follow the table; both exports land in the source's folder and read back
 // with the table's names and rows; Cancel at the overwrite question exports nothing.
@@ -267,4 +279,36 @@ TEST_F(ExportDialogTest, AWorkbookOfAnotherProgramIsReplacedOnlyAfterOk)
     const std::string sheets = SheetRows(other);
     EXPECT_EQ(sheets.substr(0, sheets.find('\n')), "[Respirat]") << sheets;
     EXPECT_EQ(host.closes, 1);
+}
+
+// An overwrite of a CSV file killed at random moments: the old file is there whole until the new one
+// is, never neither; nothing but a work file is left beside them, and the next export goes through.
+TEST_F(ExportDialogTest, AKilledOverwriteLeavesTheOldFileOrTheNewOneWhole)
+{
+    CEngineDatabase(source.c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                       "INSERT INTO People (LASTNAME, FIRSTNAME) SELECT printf('ROW %d', i), 'NEW' FROM n");
+    const std::string csv = In("FIT_People.csv"), old = "\"LASTNAME\"\r\n\"OLD\"\r\n";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(CsvExport(source, "People", csv).ExportToDestination(FALSE));
+    const int exportMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+    const std::string whole = ReadFile(csv);
+    ASSERT_NE(whole.find("\"NEW\",\"ROW 40000\""), std::string::npos);
+    const auto restore = [&] { std::ofstream(csv, std::ios::binary) << old; };
+    restore();
+    KillAtRandomMoments(30, exportMs * 3 / 2 + 1, [&] { CsvExport(source, "People", csv).ExportToDestination(TRUE); },
+                        [&](int round) {
+                            ASSERT_TRUE(fs::exists(csv)) << round;
+                            const std::string now = ReadFile(csv);
+                            ASSERT_TRUE(now == old || now == whole) << round << ": " << now.size() << " bytes";
+                            for (const std::string& name : Files())
+                                ASSERT_TRUE(name.rfind("it's [odd]/FIT_People.csv", 0) == 0 ||
+                                            name == "it's [odd]/FIT.MDB" || name == "Tavolen.ini")
+                                    << round << " " << name;
+                            restore();
+                        });
+    EXPECT_TRUE(CsvExport(source, "People", csv).ExportToDestination(TRUE));
+    EXPECT_EQ(ReadFile(csv), whole);
+    EXPECT_TRUE(driver.Messages().empty());
 }
