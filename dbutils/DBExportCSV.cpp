@@ -117,22 +117,19 @@ void CDBExportCSV::OnExport()
     if (ExportToDestination(replace)) AfxMessageBox("Database table was successfully exported to CSV file");
 }
 
-BOOL CDBExportCSV::ExportToDestination(BOOL bReplace)
+BOOL CDBExportCSV::ExportInto(const CString& path)
 {
-    const int slash = m_strDestination.ReverseFind('/');
-    const CString folder = slash == 0 ? CString("/") : m_strDestination.Left(std::max(slash, 0));
-    const auto exportInto = [&](const CString& path) {
-        try {
-            CDaoDatabase db;
-            db.Open(m_strSource, FALSE, FALSE, "");
-            db.Execute(ExportStatement(path.Mid(slash + 1), folder, "Text;"), dbFailOnError);
-            db.Close();
-            return TRUE;
-        } catch (CDaoException* e) {
-            AfxMessageBox(e->m_errorInfo.m_strDescription);
-            e->Delete();
-            return FALSE;
-        }
-    };
-    return bReplace ? ExportReplacing(exportInto) : exportInto(m_strDestination);
+    const int slash = path.ReverseFind('/');
+    const CString folder = slash == 0 ? CString("/") : path.Left(std::max(slash, 0));
+    try {
+        CDaoDatabase db;
+        db.Open(m_strSource, FALSE, FALSE, "");
+        db.Execute(ExportStatement(path.Mid(slash + 1), folder, "Text;"), dbFailOnError);
+        db.Close();
+        return TRUE;
+    } catch (CDaoException* e) {
+        AfxMessageBox(e->m_errorInfo.m_strDescription);
+        e->Delete();
+        return FALSE;
+    }
 }

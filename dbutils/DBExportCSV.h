@@ -8,16 +8,14 @@ public:
     enum { IDD = 33 };
     explicit CDBExportCSV(CWnd* pParent = nullptr);
 
-    // Writes the table of the source into the destination file; with bReplace the file there is
-    // replaced once the new one is whole. An engine error is shown; FALSE.
-    BOOL ExportToDestination(BOOL bReplace);
-
 protected:
     BOOL OnInitDialog() override;
     void OnBrowseSource();
     void OnBrowseDestination();
     void OnSelchangeTable();
     void OnExport();
+    // The text export of the source's table into the CSV file at path; an engine error is shown.
+    BOOL ExportInto(const CString& path) override;
     DECLARE_MESSAGE_MAP()
 
 private:

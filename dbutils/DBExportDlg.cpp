@@ -106,11 +106,12 @@ int CDBExportDlg::AskOverwrite(LPCTSTR text, LPCTSTR caption)
     return tav::ui::ShowMessageBox(this, text, caption, MB_OKCANCEL | MB_ICONWARNING) == IDOK ? IDOK : IDCANCEL;
 }
 
-BOOL CDBExportDlg::ExportReplacing(const std::function<BOOL(const CString& work)>& exportInto)
+BOOL CDBExportDlg::ExportToDestination(BOOL bReplace)
 {
+    if (!bReplace) return ExportInto(m_strDestination);
     const CString work = CDaoWorkspace::WorkFileName(m_strDestination, "replace");
-    DeleteFile(work);
-    if (!exportInto(work)) {
+    DeleteFile(work);  // left by an export that was stopped
+    if (!ExportInto(work)) {
         DeleteFile(work);
         return FALSE;
     }

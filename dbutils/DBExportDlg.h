@@ -2,7 +2,6 @@
 // CDBExportDlg: what the CSV and the Excel export dialogs share: the table list of the source, the
 // checks of the fields before an export, the export statement, the settings of the last export and
 // the closing by Exit alone.
-#include <functional>
 #include <vector>
 
 #include "platform/ui/Afxwin.h"
@@ -26,6 +25,11 @@ public:
     static DialogTemplate ExportTemplate(UINT nIDTemplate, LPCTSTR caption, Controls controls, UINT browseSource,
                                          UINT browseDestination, Labels labels, std::vector<DialogControl> extraRow = {});
 
+    // Writes the table into the destination; with bReplace the file there is replaced once the new one
+    // is whole, in a work file beside it that then takes its place, so the old file stays whole until
+    // then. FALSE when the export failed (told) or the file could not be replaced (told).
+    BOOL ExportToDestination(BOOL bReplace);
+
 protected:
     CDBExportDlg(UINT nIDTemplate, LPCTSTR section, Controls controls, CWnd* pParent);
 
@@ -47,11 +51,8 @@ protected:
     BOOL ReadAndCheckFields(const CString* sheet);
     // Asks before a destination is replaced: IDOK or IDCANCEL. Nothing is deleted here.
     int AskOverwrite(LPCTSTR text, LPCTSTR caption);
-    // Runs the export into a work file beside the destination, which then takes the destination's
-    // place: the old file stays whole until the new one is. A work file left by an export that was
-    // stopped goes first. FALSE when the export failed (it has told why) or the file could not be
-    // replaced (told).
-    BOOL ExportReplacing(const std::function<BOOL(const CString& work)>& exportInto);
+    // The export statement run into the file at path; FALSE after a failure (told).
+    virtual BOOL ExportInto(const CString& path) = 0;
     // SELECT * INTO [target] IN 'path' 'isam' FROM [table], every name and the path kept one name and one path.
     CString ExportStatement(const CString& target, const CString& path, LPCTSTR isam) const;
     void WriteSetting(LPCTSTR key, const CString& value) const;

@@ -91,20 +91,16 @@ void CDBExportXCL::OnExport()
     WriteSetting("Source", m_strSource);
     WriteSetting("SourceTable", m_strTable);
     WriteSetting("DestTable", m_strSheet);
-    const auto exportInto = [this](const CString& path) {
-        return ExportOnSharedConnection(ExportStatement(m_strSheet, path, "Excel 8.0;"));
-    };
-    if (replace ? ExportReplacing(exportInto) : exportInto(m_strDestination))
-        AfxMessageBox("Database table was successfully exported to Excel file");
+    if (ExportToDestination(replace)) AfxMessageBox("Database table was successfully exported to Excel file");
 }
 
-BOOL CDBExportXCL::ExportOnSharedConnection(const CString& statement)
+BOOL CDBExportXCL::ExportInto(const CString& path)
 {
     CDatabaseHost& host = CDatabaseHost::Get();
     CDatabase* db = host.GetDatabase();
     if (!db) return FALSE;
     try {
-        db->ExecuteSQL(statement);
+        db->ExecuteSQL(ExportStatement(m_strSheet, path, "Excel 8.0;"));
     } catch (CDBException* e) {
         AfxMessageBox("Could not open database: " + e->m_strError);
         e->Delete();
