@@ -104,7 +104,7 @@ public:
     void PrintFitTestReport(int nCopies) override;
     void PrintFitTestCard() override;
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                            const CString& testDate, const CString& description, const CString& testTime) override;
+                            const CString& storedTestDate, const CString& description, const CString& testTime) override;
     void PrintFitTestCard(const std::vector<CString>& values) override;
     BOOL SearchRecord(const CString& table, CString& key) override;
     void SendFitTestCommand() override;

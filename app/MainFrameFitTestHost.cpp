@@ -51,12 +51,12 @@ void CMainFrame::PrintFitTestCard()
 }
 
 void CMainFrame::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                                    const CString& testDate, const CString& description, const CString& testTime)
+                                    const CString& storedTestDate, const CString& description, const CString& testTime)
 {
     GetFitTestApp()->SelectPrinter(GetFitTestApp()->m_pReportPrinter);
     m_nReportCommand = ID_REPORT_SINGLE_FITTEST;
     if (CReportDlg* reportDlg = GetReportDlg())
-        reportDlg->PrintSingleFitTest(lastName, firstName, idNumber, testDate, description, testTime);
+        reportDlg->PrintSingleFitTest(lastName, firstName, idNumber, storedTestDate, description, testTime);
 }
 
 void CMainFrame::PrintFitTestCard(const std::vector<CString>& values)

@@ -463,15 +463,6 @@ CTime CFitTestOptions::ParseDate(const CString& text) const
                        "Year value should be between 1970 and 2050!\r\nm=%d d=%d y=%d");
 }
 
-BOOL CFitTestOptions::IsShownDate(const CString& text) const
-{
-    const DateFields f = FieldsOfFormat(m_options.nDateFormat);
-    const int month = FieldValue(text, f.monthAt, 2), day = FieldValue(text, f.dayAt, 2);
-    const int year = FieldValue(text, f.yearAt, 4);
-    if (year < 1970 || year > 2050 || month < 1 || month > 12 || day < 1 || day > 31) return FALSE;
-    return FormatDate(CTime(year, month, day, 0, 0, 0, -1)) == text;
-}
-
 CTime CFitTestOptions::ParseDateMDY(const CString& text) const
 {
     return ParseDateAt(text, 0, 3, 6, "Year value should be between 1970 and 2050!\r\nSQL m=%d d=%d y=%d");

@@ -38,8 +38,6 @@ public:
     CString FormatCalendarDate(int year, int month, int day) const;
     CString GetDateFormatText() const;
     CTime ParseDate(const CString& text) const;
-    // TRUE when the text is a date as FormatDate writes it; says nothing about any other text.
-    BOOL IsShownDate(const CString& text) const;
     CTime ParseDateMDY(const CString& text) const;
     void FormatFitFactor(char* buffer, float* pFitFactor, BOOL bN95) const;
     void FormatFitFactorPlain(char* buffer, float* pFitFactor) const;

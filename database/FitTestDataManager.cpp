@@ -76,6 +76,7 @@ void CFitTestDataManager::CopyRecordToEntry()
     r.DUEDATE = s.m_DUEDATE;
     m_strStoredDueDate.Empty();
     if (s.m_DUEDATE.GetTime() == 0) s.GetFieldValue("DUEDATE", m_strStoredDueDate);
+    s.GetFieldValue("TESTDATE", m_strStoredTestDate);
     ForEachText(r, s, [](CString& field, CString& member) { field = member; });
     ForEachNumber(r, s, [](int& field, CString& member) { field = static_cast<int>(TextToNumber(member)); });
     r.PERIOD = static_cast<std::uint8_t>(TextToNumber(s.m_PERIOD));
@@ -146,6 +147,7 @@ BOOL CFitTestDataManager::BuildNameList()
     try {
         m_NameList.clear();
         m_StoredDates.clear();
+        m_ListedKeys.clear();
         CFitTestNameSet names(m_pDatabase);
         names.m_strSort = m_texts.sort;
         names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
@@ -158,11 +160,15 @@ BOOL CFitTestDataManager::BuildNameList()
             }
             // A test date that is no date (another tool wrote it) is listed as it stands.
             CString stored;
-            if (names.m_TESTDATE.GetTime() == 0) names.GetFieldValue("TESTDATE", stored);
-            if (!stored.IsEmpty()) m_StoredDates.insert(stored);
+            names.GetFieldValue("TESTDATE", stored);
+            const BOOL noDate = names.m_TESTDATE.GetTime() == 0 && !stored.IsEmpty();
+            if (noDate) m_StoredDates.insert(stored);
             m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER,
-                                                     stored.IsEmpty() ? shown : stored, names.m_DESCRIPT,
-                                                     names.m_TESTTIME));
+                                                     noDate ? stored : shown, names.m_DESCRIPT, names.m_TESTTIME));
+            // The first row of an entry is the one it loads.
+            m_ListedKeys.emplace(m_NameList.back(), TY_LISTED_KEY{names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER,
+                                                                  names.m_TESTDATE, stored, names.m_DESCRIPT,
+                                                                  names.m_TESTTIME});
         }
         return TRUE;
     } catch (CDBException* e) {
@@ -180,6 +186,17 @@ CString CFitTestDataManager::FormatNameListEntry(const CString& lastName, const 
 
 void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate)
 {
+    if (const auto listed = m_ListedKeys.find(entry); listed != m_ListedKeys.end()) {
+        const TY_LISTED_KEY& key = listed->second;
+        p->Person.LASTNAME = key.lastName;
+        p->Person.FIRSTNAME = key.firstName;
+        p->Person.IDNUMBER = key.id;
+        p->TESTDATE = key.testDate;
+        p->DESCRIPT = key.description;
+        p->TESTTIME = key.testTime;
+        if (pStoredDate) *pStoredDate = key.storedDate;
+        return;
+    }
     p->Person.LASTNAME = CutAtComma(entry);
     entry.TrimLeft();
     p->Person.FIRSTNAME = CutAtComma(entry);
@@ -191,13 +208,9 @@ void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CStri
     p->DESCRIPT = CutAtComma(entry).Trim();
     entry.Trim();
     p->TESTTIME = entry;
-    if (pStoredDate) pStoredDate->Empty();
-    if (m_StoredDates.count(date) == 0) {
-        p->TESTDATE = Host().ParseDate(date);
-        return;
-    }
-    p->TESTDATE = CTime();
-    if (pStoredDate) *pStoredDate = date;
+    const BOOL noDate = m_StoredDates.count(date) != 0;
+    p->TESTDATE = noDate ? CTime() : Host().ParseDate(date);
+    if (pStoredDate) *pStoredDate = noDate ? date : CString();
 }
 
 // A date listed as its stored text may hold commas of its own: the longest stored text that the entry

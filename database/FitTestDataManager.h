@@ -2,6 +2,7 @@
 // CFitTestDataManager: the access path to the Fittest table: stores the current fit test, finds a
 // stored test by its key and loads it into the current fit test, rewrites or deletes a stored test,
 // lists all tests, gives column values, renames the custom labels and computes the past-due list.
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -49,11 +50,16 @@ public:
     std::vector<CString> GetNameList() const { return m_NameList; }
     static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
                                        const CString& date, const CString& description, const CString& testTime);
-    // The key of a list entry. A test date that is no date (another tool wrote it) is listed as its
-    // stored text: then p->TESTDATE is empty and pStoredDate receives that text.
+    // The key of a list entry: for an entry of the list, the key of the row it was listed from, as
+    // stored (a comma in a text does not shift it), and in pStoredDate that row's TESTDATE as stored,
+    // whatever its form. Any other entry is split at its commas; a test date that is no date (another
+    // tool wrote it, listed as its text) leaves p->TESTDATE empty and is given in pStoredDate.
     void ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate = nullptr);
-    // Loads the test a list entry names into the current test; storedDate as ParseNameListEntry gives it.
+    // Loads the test a list entry names into the current test: the row it was listed from;
+    // storedDate as ParseNameListEntry gives it.
     TY_FITTEST* GetFitTestForListEntry(const CString& entry, CString& storedDate);
+    // The TESTDATE of the test last loaded into the current test, as it is stored.
+    const CString& GetStoredTestDate() const { return m_strStoredTestDate; }
     // The due date of the test last loaded into the current test, as stored, when that is no date
     // (another tool wrote it, or none is stored); else empty.
     const CString& GetStoredDueDate() const { return m_strStoredDueDate; }
@@ -89,6 +95,15 @@ private:
     std::vector<CString> m_NameList;
     // The test dates the list shows as their stored text.
     std::set<CString> m_StoredDates;
+    // The key of the row a list entry was listed from (the first row of an entry that several share).
+    struct TY_LISTED_KEY {
+        CString lastName, firstName, id;
+        CTime testDate;
+        CString storedDate;  // TESTDATE as stored
+        CString description, testTime;
+    };
+    std::map<CString, TY_LISTED_KEY> m_ListedKeys;
     CString m_strStoredDueDate;
+    CString m_strStoredTestDate;
     TY_FITTEST* m_pCurFitTest = nullptr;
 };

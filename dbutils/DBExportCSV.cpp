@@ -106,23 +106,30 @@ void CDBExportCSV::OnExport()
                       "destination file.");
         return;
     }
-    if (PathFileExists(m_strDestination) &&
+    const BOOL replace = PathFileExists(m_strDestination);
+    if (replace &&
         AskOverwrite("Destination file already exists. Overwrite it?\r\n\nOnly one table can be stored in each CSV file.",
                      "convert to CSV") != IDOK)
         return;
     WriteSetting("Destination", m_strDestination);
     WriteSetting("Source", m_strSource);
     WriteSetting("SourceTable", m_strTable);
-    const CString folder = slash == 0 ? CString("/") : m_strDestination.Left(std::max(slash, 0));
+    if (ExportToDestination(replace)) AfxMessageBox("Database table was successfully exported to CSV file");
+}
+
+BOOL CDBExportCSV::ExportInto(const CString& path)
+{
+    const int slash = path.ReverseFind('/');
+    const CString folder = slash == 0 ? CString("/") : path.Left(std::max(slash, 0));
     try {
         CDaoDatabase db;
         db.Open(m_strSource, FALSE, FALSE, "");
-        db.Execute(ExportStatement(fileName, folder, "Text;"), dbFailOnError);
+        db.Execute(ExportStatement(path.Mid(slash + 1), folder, "Text;"), dbFailOnError);
         db.Close();
+        return TRUE;
     } catch (CDaoException* e) {
         AfxMessageBox(e->m_errorInfo.m_strDescription);
         e->Delete();
-        return;
+        return FALSE;
     }
-    AfxMessageBox("Database table was successfully exported to CSV file");
 }

@@ -14,6 +14,8 @@ protected:
     void OnBrowseDestination();
     void OnSelchangeTable();
     void OnExport();
+    // The text export of the source's table into the CSV file at path; an engine error is shown.
+    BOOL ExportInto(const CString& path) override;
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -6,6 +6,7 @@
 #include "dbutils/DatabaseUtilities.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/base/SysError.h"
 #include "platform/data/Afxdao.h"
 
 namespace {
@@ -102,8 +103,23 @@ BOOL CDBExportDlg::ReadAndCheckFields(const CString* sheet)
 
 int CDBExportDlg::AskOverwrite(LPCTSTR text, LPCTSTR caption)
 {
-    if (tav::ui::ShowMessageBox(this, text, caption, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return IDCANCEL;
-    return CDatabaseUtilities::RemoveFile(m_strDestination) ? IDOK : 0;
+    return tav::ui::ShowMessageBox(this, text, caption, MB_OKCANCEL | MB_ICONWARNING) == IDOK ? IDOK : IDCANCEL;
+}
+
+BOOL CDBExportDlg::ExportToDestination(BOOL bReplace)
+{
+    if (!bReplace) return ExportInto(m_strDestination);
+    const CString work = CDaoWorkspace::WorkFileName(m_strDestination, "replace");
+    DeleteFile(work);  // left by an export that was stopped
+    if (!ExportInto(work)) {
+        DeleteFile(work);
+        return FALSE;
+    }
+    if (MoveFileEx(work, m_strDestination, MOVEFILE_REPLACE_EXISTING)) return TRUE;
+    const DWORD error = GetLastError();
+    DeleteFile(work);
+    AfxMessageBox(GetSystemErrorText(error) + "File " + m_strDestination + " cannot be replaced\r\n");
+    return FALSE;
 }
 
 CString CDBExportDlg::ExportStatement(const CString& target, const CString& path, LPCTSTR isam) const

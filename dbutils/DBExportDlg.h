@@ -25,6 +25,11 @@ public:
     static DialogTemplate ExportTemplate(UINT nIDTemplate, LPCTSTR caption, Controls controls, UINT browseSource,
                                          UINT browseDestination, Labels labels, std::vector<DialogControl> extraRow = {});
 
+    // Writes the table into the destination; with bReplace the file there is replaced once the new one
+    // is whole, in a work file beside it that then takes its place, so the old file stays whole until
+    // then. FALSE when the export failed (told) or the file could not be replaced (told).
+    BOOL ExportToDestination(BOOL bReplace);
+
 protected:
     CDBExportDlg(UINT nIDTemplate, LPCTSTR section, Controls controls, CWnd* pParent);
 
@@ -44,9 +49,10 @@ protected:
     // destination, source or sheet (when one is given), a missing source and a destination that is the
     // source itself.
     BOOL ReadAndCheckFields(const CString* sheet);
-    // Asks before a destination is replaced; OK deletes it. IDOK when it was deleted, IDCANCEL when the
-    // user kept it, 0 when it could not be deleted (told).
+    // Asks before a destination is replaced: IDOK or IDCANCEL. Nothing is deleted here.
     int AskOverwrite(LPCTSTR text, LPCTSTR caption);
+    // The export statement run into the file at path; FALSE after a failure (told).
+    virtual BOOL ExportInto(const CString& path) = 0;
     // SELECT * INTO [target] IN 'path' 'isam' FROM [table], every name and the path kept one name and one path.
     CString ExportStatement(const CString& target, const CString& path, LPCTSTR isam) const;
     void WriteSetting(LPCTSTR key, const CString& value) const;

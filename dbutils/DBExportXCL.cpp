@@ -84,25 +84,23 @@ void CDBExportXCL::OnExport()
     CWaitCursor wait;
     GetDlgItemText(IDC_SHEET, m_strSheet);
     if (!ReadAndCheckFields(&m_strSheet)) return;
-    // Cancel keeps the workbook: the sheet is added to it.
-    if (PathFileExists(m_strDestination) &&
-        AskOverwrite("Destination file already exists. Overwrite it?", "convert to Excel") == 0)
-        return;
+    // Cancel keeps the workbook: the sheet is added to it. OK makes a new workbook of the sheet.
+    const BOOL replace = PathFileExists(m_strDestination) &&
+                         AskOverwrite("Destination file already exists. Overwrite it?", "convert to Excel") == IDOK;
     WriteSetting("Destination", m_strDestination);
     WriteSetting("Source", m_strSource);
     WriteSetting("SourceTable", m_strTable);
     WriteSetting("DestTable", m_strSheet);
-    if (ExportOnSharedConnection(ExportStatement(m_strSheet, m_strDestination, "Excel 8.0;")))
-        AfxMessageBox("Database table was successfully exported to Excel file");
+    if (ExportToDestination(replace)) AfxMessageBox("Database table was successfully exported to Excel file");
 }
 
-BOOL CDBExportXCL::ExportOnSharedConnection(const CString& statement)
+BOOL CDBExportXCL::ExportInto(const CString& path)
 {
     CDatabaseHost& host = CDatabaseHost::Get();
     CDatabase* db = host.GetDatabase();
     if (!db) return FALSE;
     try {
-        db->ExecuteSQL(statement);
+        db->ExecuteSQL(ExportStatement(m_strSheet, path, "Excel 8.0;"));
     } catch (CDBException* e) {
         AfxMessageBox("Could not open database: " + e->m_strError);
         e->Delete();

@@ -20,11 +20,13 @@ protected:
     void OnExport();
     DECLARE_MESSAGE_MAP()
 
-private:
-    // Runs the statement on the shared connection and closes it; 0 after a failure (told).
-    BOOL ExportOnSharedConnection(const CString& statement);
+    // The table as a sheet of the workbook at path, through the shared connection, which is closed
+    // after; FALSE after a failure (told).
+    BOOL ExportInto(const CString& path) override;
 
     CString m_strSheet;
+
+private:
     // Lists the tables of the source; made when the dialog opens.
     std::unique_ptr<CDaoDatabase> m_pDatabase;
 };

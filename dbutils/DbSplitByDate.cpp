@@ -197,14 +197,29 @@ void CDbSplitByDate::OnBrowseDestination()
     SetDlgItemText(IDC_DEST_TABLE, m_strDestTable);
 }
 
-BOOL CDbSplitByDate::RunSplit(const CString& splitDate)
+BOOL CDbSplitByDate::RunSplit(const CString& source, const CString& destination, const CString& splitDate)
 {
-    CString destination = m_strDestination;
-    EscapeQuotes(destination);
+    CString quoted = destination;
+    EscapeQuotes(quoted);
     CString statement;
     statement.Format("INSERT INTO [%s] IN '%s' SELECT * FROM [%s] WHERE TESTDATE >= #%s#;", FITTEST_TABLE,
-                     destination.c_str(), FITTEST_TABLE, splitDate.c_str());
-    return CDatabaseUtilities::ExecuteOnSource(m_strSource, m_strDestination, {statement}, "split");
+                     quoted.c_str(), FITTEST_TABLE, splitDate.c_str());
+    return CDatabaseUtilities::ExecuteOnSource(source, destination, {statement}, "split");
+}
+
+BOOL CDbSplitByDate::SplitInto(const CString& source, const CString& destination, const CString& splitDate)
+{
+    return CDatabaseUtilities::CopyIntoPlace(
+        source, destination, "\r\nError in Copy Database Operation src to dest",
+        "Database Utilities Error in Copy Database Operation", [&](const CString& work) {
+            try {
+                if (!CDatabaseUtilities().DeleteTableRecords(work, FITTEST_TABLE)) return FALSE;
+            } catch (CDaoException* e) {
+                AfxMessageBox(CDatabaseUtilities::TakeErrorText(e) + "\r\nFile " + source + " cannot be split\r\n");
+                return FALSE;
+            }
+            return RunSplit(source, work, splitDate);
+        });
 }
 
 void CDbSplitByDate::OnSplit()
@@ -219,20 +234,6 @@ void CDbSplitByDate::OnSplit()
         tav::ui::ShowMessageBox(this, "Destination Database Already Exists. Overwrite it.",
                                 "WARNING FOR DESTINATION DATABASE", MB_YESNO) != IDYES)
         return;
-    // The copy with its Fittest table emptied takes the destination's place only when it is whole.
-    if (!CDatabaseUtilities::CopyIntoPlace(
-            m_strSource, m_strDestination, "\r\nError in Copy Database Operation src to dest",
-            "Database Utilities Error in Copy Database Operation",
-            [this](const CString& work) {
-                try {
-                    return CDatabaseUtilities().DeleteTableRecords(work, FITTEST_TABLE);
-                } catch (CDaoException* e) {
-                    AfxMessageBox(CDatabaseUtilities::TakeErrorText(e) + "\r\nFile " + m_strSource +
-                                  " cannot be split\r\n");
-                    return FALSE;
-                }
-            }))
-        return;
     CString shownDate = m_strDateText, splitDate;
     if (m_bUseDbValues) {
         auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST));
@@ -246,7 +247,7 @@ void CDbSplitByDate::OnSplit()
     }
     WritePrivateProfileString(kSection, "DbFileName", m_strSource, CAppHost::Get().GetIniPath());
     WriteProfileInt(kSection, "Calendar", m_bUseDbValues, CAppHost::Get().GetIniPath());
-    if (!RunSplit(splitDate)) return;
+    if (!SplitInto(m_strSource, m_strDestination, splitDate)) return;
     CString text;
     text.Format("Records from %s Table in %s \r\nwere Copied to %s Table in %s\r\nWhere TESTDATE is Equal to or "
                 "Greater than %s;",

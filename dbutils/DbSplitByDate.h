@@ -13,6 +13,12 @@ public:
     enum { IDD = 196 };
     explicit CDbSplitByDate(CWnd* pParent = nullptr);
 
+    // Makes the destination a copy of the source whose Fittest table holds the tests from the split date
+    // (mm/dd/yyyy) on. The copy is made and filled beside the destination and takes its place only when
+    // it is whole: until then an existing destination stays as it was, and none appears. Failures are
+    // shown; FALSE.
+    static BOOL SplitInto(const CString& source, const CString& destination, const CString& splitDate);
+
 protected:
     BOOL OnInitDialog() override;
     // Enter, Escape and the close box do nothing, so that the switch back at Exit always runs.
@@ -37,8 +43,8 @@ private:
     void FillDateList();
     // "Fittest" when the file holds a table of that name; empty otherwise.
     static CString FittestTableOf(const CString& path);
-    // The split statement on the source; an engine error is shown and gives FALSE.
-    BOOL RunSplit(const CString& splitDate);
+    // The split statement on the source, into the destination; an engine error is shown and gives FALSE.
+    static BOOL RunSplit(const CString& source, const CString& destination, const CString& splitDate);
 
     CString m_strSource;
     CString m_strSourceTable;

@@ -59,6 +59,7 @@ constexpr UINT kEdits[] = {IDC_ID_NUMBER, IDC_LAST_NAME, IDC_FIRST_NAME, IDC_COM
                            IDC_PASS_LEVEL, IDC_OVERALL_FF, IDC_OVERALL_PASS, IDC_PERIOD, IDC_CUSTOM1_DATA,
                            IDC_CUSTOM2_DATA, IDC_CUSTOM3_DATA, IDC_CUSTOM4_DATA, IDC_PROTOCOL, IDC_RESPIRATOR};
 const char kCaption[] = "Fit Test Data";
+const char kNotFound[] = "Fittest record not found in database";
 constexpr DWORD kEdit = ES_UPPERCASE | ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr DWORD kShown = ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP;
 
@@ -282,28 +283,56 @@ void CFitTestDataDlg::SelectionChanged()
     const CString selected = SelectedText(IDC_RECORD_LIST);
     if (selected.IsEmpty())
         return;
-    ShowFound(m_pFitTestMgr->GetFitTestForListEntry(selected, m_strStoredDate) != nullptr, selected);
+    CString storedDate;
+    ShowFound(m_pFitTestMgr->GetFitTestForListEntry(selected, storedDate) != nullptr, selected);
 }
 
 void CFitTestDataDlg::ShowStoredTest()
 {
     // Its own row, not the first of its key: another test of the person and respirator may have been
     // stored in the same minute.
-    m_strStoredDate.Empty();
     ShowFound(m_pFitTestMgr->LoadStoredEntry(*m_pFitTest), SelectedText(IDC_RECORD_LIST));
 }
 
 void CFitTestDataDlg::ShowFound(BOOL bFound, const CString& selected)
 {
+    m_bShown = bFound;
+    m_strSelected = bFound ? selected : CString();
+    m_strStoredDate = bFound ? m_pFitTestMgr->GetStoredTestDate() : CString();
+    for (UINT id : kEdits)
+        Enable(id, bFound);
+    for (UINT id : {IDC_SHOW_PROTOCOL, IDC_SHOW_RESPIRATOR, IDC_VIEW_RESULTS})
+        Enable(id, bFound);
     if (bFound) {
-        m_strSelected = selected;
         ShowRecord();
     } else {
-        AfxMessageBox("Fittest record not found in database");
+        ClearFields();
+        AfxMessageBox(kNotFound);
     }
     m_bChanged = FALSE;
     m_bKeyChanged = FALSE;
     Enable(IDC_SAVE, FALSE);
+}
+
+BOOL CFitTestDataDlg::CheckShown()
+{
+    if (!m_bShown)
+        AfxMessageBox(kNotFound);
+    return m_bShown;
+}
+
+void CFitTestDataDlg::ClearFields()
+{
+    for (CString* field : {&m_strIdNumber, &m_strLastName, &m_strFirstName, &m_strCompany, &m_strLocation, &m_strTestDate,
+                           &m_strTestTime, &m_strDueDate, &m_strMaskSize, &m_strNote, &m_strSerialNo, &m_strOperator,
+                           &m_strPassLevel, &m_strOverallFF, &m_strOverallPass, &m_strPeriod, &m_strProtocol,
+                           &m_strRespirator})
+        field->Empty();
+    for (int i = 0; i < 4; ++i) {
+        m_strCustomData[i].Empty();
+        m_strCustomLabel[i].Empty();
+    }
+    UpdateFields(FALSE);
 }
 
 void CFitTestDataDlg::ShowRecord()
@@ -315,7 +344,8 @@ void CFitTestDataDlg::ShowRecord()
     m_strFirstName = p.FIRSTNAME;
     m_strCompany = p.COMPANY;
     m_strLocation = p.LOCATION;
-    m_strTestDate = m_strStoredDate.IsEmpty() ? m_pOptions->FormatDate(r.TESTDATE) : m_strStoredDate;
+    m_strTestDate = r.TESTDATE.GetTime() == 0 && !m_strStoredDate.IsEmpty() ? m_strStoredDate
+                                                                             : m_pOptions->FormatDate(r.TESTDATE);
     m_strTestTime = r.TESTTIME;
     // A due date that is no date is shown as it stands, never as a made-up one.
     m_strDueDate = r.DUEDATE.GetTime() == 0 ? m_pFitTestMgr->GetStoredDueDate() : m_pOptions->FormatDate(r.DUEDATE);
@@ -414,15 +444,15 @@ BOOL CFitTestDataDlg::OnExit()
 
 void CFitTestDataDlg::OnPrintReport()
 {
-    if (!OnSave() || !OnExit())
+    if (!CheckShown() || !OnSave() || !OnExit())
         return;
-    Host().PrintSingleFitTest(m_strLastName, m_strFirstName, m_strIdNumber, m_strTestDate, m_strRespirator,
+    Host().PrintSingleFitTest(m_strLastName, m_strFirstName, m_strIdNumber, m_strStoredDate, m_strRespirator,
                               m_strTestTime);
 }
 
 void CFitTestDataDlg::OnPrintCard()
 {
-    if (!OnSave())
+    if (!CheckShown() || !OnSave())
         return;
     if (Host().GetCardPrinterName().IsEmpty()) {
         AfxMessageBox("Please Select Card Printing Settings.");

@@ -44,8 +44,12 @@ private:
     void SelectionChanged();
     // In mode 0: the test just stored, as the table holds it.
     void ShowStoredTest();
-    // The record loaded by a look-up, or the message that it is not there.
+    // The record loaded by a look-up; or the message that it is not there, with the fields emptied and
+    // the record's controls disabled, so that nothing of another test stays under the entry chosen.
     void ShowFound(BOOL bFound, const CString& selected);
+    // FALSE, telling why, when no test is shown.
+    BOOL CheckShown();
+    void ClearFields();
     void FillList();
     void ShowRecord();
     void DisableAll();
@@ -58,7 +62,9 @@ private:
     BOOL m_bChanged = FALSE;
     BOOL m_bKeyChanged = FALSE;
     CString m_strSelected;
-    // The shown test's date as stored when that is no date (another tool wrote it), else empty.
+    // A test is shown: the last look-up found its row.
+    BOOL m_bShown = FALSE;
+    // The shown test's TESTDATE as stored, whatever its form: what finds its row again.
     CString m_strStoredDate;
     std::vector<CString> m_nameList;
 

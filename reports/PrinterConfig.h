@@ -9,4 +9,5 @@ struct TY_PRINTER_CONFIG {
     CString strDriver;
     int nOrientation = 1;  // 1 portrait, 2 landscape
     int nReserved = 0;
+    short nPaperSize = 0;  // DMPAPER_ code chosen; 0: the printer's own paper
 };

@@ -18,9 +18,10 @@ struct ConfigKeys {
     const char* spooler;
     const char* port;
     const char* landscape;
+    const char* paper;
 };
-constexpr ConfigKeys REPORT_KEYS{"PrinterName", "Spooler", "Port", "Landscape"};
-constexpr ConfigKeys CARD_KEYS{"CardPrinterName", "CardSpooler", "CardPort", "CardLandscape"};
+constexpr ConfigKeys REPORT_KEYS{"PrinterName", "Spooler", "Port", "Landscape", "PaperSize"};
+constexpr ConfigKeys CARD_KEYS{"CardPrinterName", "CardSpooler", "CardPort", "CardLandscape", "CardPaperSize"};
 
 const ConfigKeys& KeysOf(int nWhich) { return nWhich == CARD_PRINTER ? CARD_KEYS : REPORT_KEYS; }
 
@@ -112,6 +113,8 @@ BOOL CPrinterSelection::SelectPrinter(HDEVMODE& hDevMode, HDEVNAMES& hDevNames, 
     hDevMode = devMode;
     hDevNames = DEVNAMES{DRIVER_NAME, pConfig->strDevice, pConfig->strPort, 0};
     SetOrientation(hDevMode, pConfig->nOrientation);
+    if (pConfig->nPaperSize != 0)
+        hDevMode->dmPaperSize = pConfig->nPaperSize;
     return TRUE;
 }
 
@@ -129,13 +132,16 @@ BOOL CPrinterSelection::StoreSelection(HDEVMODE& hDevMode, HDEVNAMES& hDevNames,
     if (!pConfig)
         return FALSE;
     pConfig->nOrientation = DMORIENT_PORTRAIT;
+    pConfig->nPaperSize = 0;
     if (!hDevNames)
         return FALSE;
     pConfig->strDevice = hDevNames->device;
     pConfig->strDriver = hDevNames->driver;
     pConfig->strPort = hDevNames->output;
-    if (hDevMode)
+    if (hDevMode) {
         pConfig->nOrientation = hDevMode->dmOrientation;
+        pConfig->nPaperSize = hDevMode->dmPaperSize;
+    }
     SaveConfig(nWhich);
     return TRUE;
 }
@@ -187,6 +193,7 @@ void CPrinterSelection::LoadConfig(int nWhich)
     pConfig->strDriver = GetProfileText(PRINTER_CONFIG_SECTION, keys.spooler, "", kNameSize, iniPath);
     pConfig->strPort = GetProfileText(PRINTER_CONFIG_SECTION, keys.port, "", kNameSize, iniPath);
     pConfig->nOrientation = static_cast<int>(GetPrivateProfileInt(PRINTER_CONFIG_SECTION, keys.landscape, 1, iniPath));
+    pConfig->nPaperSize = static_cast<short>(GetPrivateProfileInt(PRINTER_CONFIG_SECTION, keys.paper, 0, iniPath));
 }
 
 void CPrinterSelection::SaveConfig(int nWhich)
@@ -200,4 +207,5 @@ void CPrinterSelection::SaveConfig(int nWhich)
     WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.spooler, pConfig->strDriver, iniPath);
     WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.port, pConfig->strPort, iniPath);
     WriteProfileInt(PRINTER_CONFIG_SECTION, keys.landscape, pConfig->nOrientation, iniPath);
+    WriteProfileInt(PRINTER_CONFIG_SECTION, keys.paper, pConfig->nPaperSize, iniPath);
 }

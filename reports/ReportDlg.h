@@ -72,10 +72,10 @@ public:
     // The one-test statement of report 6; the date month first ("%02d/%02d/%4d").
     void SetSingleFitTestQuery(CString lastName, CString firstName, CString idNumber, const CString& testDate,
                                CString description, CString testTime);
-    // As SetSingleFitTestQuery with the date in the display format, then printed through a report view. A
-    // test date that is no date (another tool stored it) is given as its stored text.
+    // The one test whose TESTDATE is the stored text given (whatever its form: the engine's, another
+    // tool's, or no date at all), printed through a report view.
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                            const CString& testDate, const CString& description, const CString& testTime);
+                            const CString& storedTestDate, const CString& description, const CString& testTime);
     void PrintFitTestCard();
 
     // The loaded report.

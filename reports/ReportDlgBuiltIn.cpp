@@ -248,16 +248,11 @@ void CReportDlg::SetSingleFitTestSql(const CString& sql)
 }
 
 void CReportDlg::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                                    const CString& testDate, const CString& description, const CString& testTime)
+                                    const CString& storedTestDate, const CString& description, const CString& testTime)
 {
-    if (Options().IsShownDate(testDate)) {
-        SetSingleFitTestQuery(lastName, firstName, idNumber, FormatDateMDY(Options().ParseDate(testDate)), description,
-                              testTime);
-    } else {
-        CString stored = testDate;
-        EscapeQuotes(stored);
-        SetSingleFitTestWhere(lastName, firstName, idNumber, "'" + stored + "'", description, testTime);
-    }
+    CString stored = storedTestDate;
+    EscapeQuotes(stored);
+    SetSingleFitTestWhere(lastName, firstName, idNumber, "'" + stored + "'", description, testTime);
     PrintThroughView();
 }
 

@@ -156,6 +156,24 @@ BOOL MoveFile(LPCTSTR existingFile, LPCTSTR newFile)
     return CopyFile(existingFile, newFile, TRUE) && DeleteFile(existingFile);
 }
 
+BOOL MoveFileEx(LPCTSTR existingFile, LPCTSTR newFile, DWORD flags)
+{
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return MoveFile(existingFile, newFile);
+    if (!existingFile || !newFile) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    if (::rename(existingFile, newFile) != 0)
+        return FALSE;
+    const int folder = ::open(FolderOf(newFile).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return TRUE;
+}
+
 BOOL PathFileExists(LPCTSTR path)
 {
     struct stat st {};

@@ -10,6 +10,11 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists);
 BOOL DeleteFile(LPCTSTR fileName);
 // Moves a file or folder; fails when the destination exists. Works across file systems for files.
 BOOL MoveFile(LPCTSTR existingFile, LPCTSTR newFile);
+enum : DWORD { MOVEFILE_REPLACE_EXISTING = 0x1 };
+// MoveFile; with MOVEFILE_REPLACE_EXISTING a file in the same folder takes an existing destination's
+// place in one step (the old file is whole until the new one is in place, the move on the disk when
+// the call returns).
+BOOL MoveFileEx(LPCTSTR existingFile, LPCTSTR newFile, DWORD flags);
 // Non-zero when a file or folder of that name exists.
 BOOL PathFileExists(LPCTSTR path);
 // Non-zero when both paths name one file: the same file when both exist (also through links and

@@ -2,9 +2,11 @@
 // programs' readers, the overwrite questions, every refusal with the source left as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <type_traits>
 
 #include "database/DatabaseHost.h"
 #include "dbutils/DBExportCSV.h"
@@ -16,6 +18,7 @@
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/ExportReaders.h"
 #include "tests/support/Files.h"
+#include "tests/support/KillAtRandomMoments.h"
 
 namespace fs = std::filesystem;
 using tav::test::CsvRows;
@@ -85,6 +88,19 @@ struct ExportDialogTest : ::testing::Test, AppDatabaseFixture {
     std::string In(const std::string& name) const { return dir + "/" + name; }
 };
 }  // namespace
+
+// An export dialog with its fields as they are when Export is clicked: the People table into the
+// destination (as the sheet People of a workbook).
+template <class TExport>
+struct PeopleExport : TExport {
+    PeopleExport(const std::string& source, const std::string& destination)
+    {
+        this->m_strSource = source.c_str();
+        this->m_strTable = "People";
+        this->m_strDestination = destination.c_str();
+        if constexpr (std::is_same_v<TExport, CDBExportXCL>) this->m_strSheet = "People";
+    }
+};
 
 // The proposed destinations follow the table; both exports land in the source's folder and read back
 // with the table's names and rows; Cancel at the overwrite question exports nothing.
@@ -267,4 +283,46 @@ TEST_F(ExportDialogTest, AWorkbookOfAnotherProgramIsReplacedOnlyAfterOk)
     const std::string sheets = SheetRows(other);
     EXPECT_EQ(sheets.substr(0, sheets.find('\n')), "[Respirat]") << sheets;
     EXPECT_EQ(host.closes, 1);
+}
+
+// An overwrite killed at random moments, of a CSV file and of a workbook: the old file is there whole
+// until the new one is, never neither; nothing but a work file is left beside them, and the next
+// export goes through.
+template <class TExport>
+void ExpectKilledOverwritesLeaveAWholeFile(ExportDialogTest& test, const std::string& destination)
+{
+    const std::string old = "\"LASTNAME\"\r\n\"OLD\"\r\n";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PeopleExport<TExport>(test.source, destination).ExportToDestination(FALSE));
+    const int exportMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+    const std::string whole = ReadFile(destination), name = fs::path(destination).filename().string();
+    const auto restore = [&] { std::ofstream(destination, std::ios::binary) << old; };
+    restore();
+    KillAtRandomMoments(30, exportMs * 3 / 2 + 1,
+                        [&] { PeopleExport<TExport>(test.source, destination).ExportToDestination(TRUE); },
+                        [&](int round) {
+                            ASSERT_TRUE(fs::exists(destination)) << name << " " << round;
+                            const std::string now = ReadFile(destination);
+                            ASSERT_TRUE(now == old || now == whole) << name << " " << round << ": " << now.size() << " bytes";
+                            for (const std::string& file : test.Files())
+                                ASSERT_TRUE(file.find("-work") == std::string::npos ||
+                                            file.rfind("it's [odd]/" + name + ".", 0) == 0)
+                                    << name << " " << round << " " << file;
+                            restore();
+                        });
+    EXPECT_TRUE(PeopleExport<TExport>(test.source, destination).ExportToDestination(TRUE));
+    EXPECT_EQ(ReadFile(destination), whole) << name;
+}
+
+TEST_F(ExportDialogTest, AKilledOverwriteLeavesTheOldFileOrTheNewOneWhole)
+{
+    CEngineDatabase(source.c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                       "INSERT INTO People (LASTNAME, FIRSTNAME) SELECT printf('ROW %d', i), 'NEW' FROM n");
+    ExpectKilledOverwritesLeaveAWholeFile<CDBExportCSV>(*this, In("FIT_People.csv"));
+    ExpectKilledOverwritesLeaveAWholeFile<CDBExportXCL>(*this, In("FIT.xls"));
+    EXPECT_NE(ReadFile(In("FIT_People.csv")).find("\"NEW\",\"ROW 40000\""), std::string::npos);
+    EXPECT_NE(SheetRows(In("FIT.xls")).find("T:NEW|T:ROW 40000"), std::string::npos);
+    EXPECT_TRUE(driver.Messages().empty());
 }

@@ -15,6 +15,7 @@
 
 #include "database/SqlText.h"
 #include "dbutils/CopyDatabaseDlg.h"
+#include "dbutils/DbSplitByDate.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/ui/AfxConst.h"
@@ -310,6 +311,50 @@ TEST_F(DatabaseUtilitiesTest, KilledCopiesLeaveTheDestinationWholeOrAbsent)
     EXPECT_EQ(Files(), (std::vector<std::string>{"New.mdb", "Source.mdb"}));
     EXPECT_EQ(Count(destination, "People"), 0);
     EXPECT_EQ(Count(source, "People"), 2000);
+}
+
+// Split by Date killed at random moments, into a new file and over an earlier split that holds every
+// fit test: the destination is absent or the earlier split, or the new split whole with the fit tests
+// from the date on; never a copy whose fit tests are missing. Only a work file may be left beside it.
+TEST_F(DatabaseUtilitiesTest, KilledSplitsShowNoPartialDestination)
+{
+    const std::string source = Database("Source.mdb", 2000), destination = folder.File("Source_SPLIT.mdb");
+    {
+        CEngineDatabase db(source.c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                         "INSERT INTO Fittest (LASTNAME, TESTDATE) SELECT 'ROW' || i, "
+                         "printf('2009-%02d-01 00:00:00', 1 + i % 9) FROM n");
+    }
+    const long all = Count(source, "Fittest"), fromMay = Count(source, "Fittest WHERE TESTDATE >= '2009-05-01'");
+    const auto split = [&] { return CDbSplitByDate::SplitInto(source.c_str(), destination.c_str(), "05/01/2009"); };
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(split());
+    const int splitMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - started).count());
+    ASSERT_EQ(Count(destination, "Fittest"), fromMay);
+    for (const bool earlierSplit : {false, true}) {
+        const auto restore = [&] {
+            std::filesystem::remove(destination);
+            if (earlierSplit) std::filesystem::copy_file(source, destination);
+        };
+        restore();
+        KillAtRandomMoments(25, splitMs * 3 / 2 + 1, [&] { split(); }, [&](int round) {
+            if (std::filesystem::exists(destination)) {
+                CEngineDatabase::CheckFile(destination.c_str());
+                const long count = Count(destination, "Fittest");
+                ASSERT_TRUE(count == fromMay || (earlierSplit && count == all)) << round << ": " << count;
+                ASSERT_EQ(Count(destination, "People"), 2000) << round;
+            } else {
+                ASSERT_FALSE(earlierSplit) << round;
+            }
+            for (const std::string& name : Files())
+                ASSERT_TRUE(name == "Source.mdb" || name == "Source_SPLIT.mdb" ||
+                            name.rfind("Source_SPLIT.mdb.copy-work", 0) == 0)
+                    << round << " " << name;
+            restore();
+        });
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // A second program with the file open: compaction and copying over it are refused with their

@@ -349,6 +349,7 @@ TEST_F(KilledWorkTest, AKilledMergeLeavesBothFilesWholeAndLosesNoFitTest)
                });
 }
 
+// The split file appears only whole, with its fit tests.
 TEST_F(KilledWorkTest, AKilledSplitLeavesTheSourceAsItWas)
 {
     WriteIni("DbSplitByDate", "Calendar", "1");
@@ -360,7 +361,7 @@ TEST_F(KilledWorkTest, AKilledSplitLeavesTheSourceAsItWas)
                    ExpectWhole(m_db);
                    ExpectWhole(split);
                    EXPECT_EQ(Count(m_db), 300) << round;
-                   EXPECT_TRUE(Count(split) == 0 || Count(split) == fromMay) << round;
+                   EXPECT_TRUE(!fs::exists(split) || Count(split) == fromMay) << round;
                });
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 enum {
-    kDialog = 45, kList = 648, kLastName = 107, kTestDate = 131, kDueDate = 140, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
+    kDialog = 45, kList = 648, kIdNumber = 647, kLastName = 107, kTestDate = 131, kOverallFF = 164, kDueDate = 140, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
     kPrintCard = 480, kPrintReport = 635, kSave = 1122, kExit = 1123,
 };
 
@@ -31,13 +31,16 @@ protected:
         test.Exercise[0].FITFACT = 150;
         ASSERT_TRUE(m_host.m_pFitTestMgr->AddNewEntry());
     }
-    // Sets the TESTDATE and DUEDATE of the named person's tests as another tool writes them.
-    void StoreDates(const char* lastName, const char* stored)
+    // Changes the table as another tool would, past the engine's checks.
+    void Sql(const std::string& sql)
     {
         m_host.CloseDatabase();
-        const std::string sql = std::string("UPDATE Fittest SET TESTDATE = '") + stored + "', DUEDATE = '" + stored +
-                                "' WHERE LASTNAME = '" + lastName + "';";
         tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(sql));
+    }
+    // Sets the TESTDATE and DUEDATE of the named person's tests as another tool writes them.
+    void StoreDates(const std::string& lastName, const std::string& stored)
+    {
+        Sql("UPDATE Fittest SET TESTDATE = '" + stored + "', DUEDATE = '" + stored + "' WHERE LASTNAME = '" + lastName + "';");
     }
     static void Run()
     {
@@ -145,6 +148,79 @@ TEST_F(FitTestDataTest, ATestWhoseStoredDateIsNoDateIsListedAsItStandsAndFound)
               std::vector<std::string>{"GARBAGED|garbage|garbage|RECHECK"});
     EXPECT_EQ(m_host.m_printed,
               std::vector<std::string>{"report of GARBAGED|ANN|7|garbage|M1 R2 HALF [100]|09:00"});
+}
+
+// Tests whose TESTDATE another tool wrote in another form sit beside the program's own: a text that
+// reads as the shown date of the program's tests of that day, ISO forms with and without a time, and a
+// description with a comma. Each entry loads exactly the row it was listed from, and Print Report asks
+// for that row by its date as stored.
+TEST_F(FitTestDataTest, EachEntryLoadsTheRowItWasListedFromWhateverFormItsDateIsStoredIn)
+{
+    AddTest("ADAMS", "09:00");
+    AddTest("OTHER", "09:00");
+    StoreDates("OTHER", "05/06/2026");
+    Sql("UPDATE Fittest SET IDNUMBER = '9', OVERALLFF = '999' WHERE LASTNAME = 'OTHER'");
+    const char* const iso[] = {"2026-03-05", "2026-03-05T10:00:00", "2026-03-05T10:00", "2026-03-05 10:00:00",
+                               "2026-03-05T00:00:00"};
+    for (const char* stored : iso) {
+        const std::string name = std::string("ISO ") + stored;
+        AddTest(name.c_str(), "09:00");
+        StoreDates(name, stored);
+    }
+    AddTest("COMMA", "09:00");
+    Sql("UPDATE Fittest SET DESCRIPT = 'M1, R2' WHERE LASTNAME = 'COMMA'");
+    tav::testing::UiDriver driver;
+    auto& steps = driver.OnDialog(kDialog);
+    for (const char* stored : iso)
+        steps.Select(kList, ("ISO " + std::string(stored) + ", ANN, 7, 03/05/2026, M1 R2 HALF [100], 09:00").c_str())
+            .Expect(kLastName, ("ISO " + std::string(stored)).c_str())
+            .Expect(kTestDate, "03/05/2026");
+    steps.Select(kList, "COMMA, ANN, 7, 05/06/2026, M1, R2, 09:00")
+        .Expect(kLastName, "COMMA")
+        .Select(kList, "OTHER, ANN, 9, 05/06/2026, M1 R2 HALF [100], 09:00")
+        .Expect(kIdNumber, "9")
+        .Expect(kOverallFF, "999")
+        .Select(kList, "ADAMS, ANN, 7, 05/06/2026, M1 R2 HALF [100], 09:00")
+        .Expect(kLastName, "ADAMS")
+        .Expect(kIdNumber, "7")
+        .Expect(kOverallFF, "150")
+        .Click(kPrintReport);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(m_host.m_printed,
+              std::vector<std::string>{"report of ADAMS|ANN|7|2026-05-06 00:00:00|M1 R2 HALF [100]|09:00"});
+}
+
+// An entry whose test another program removed meanwhile: the message, the fields emptied (nothing of
+// the test shown before stays under the entry) and locked, and printing refused with the same reason.
+TEST_F(FitTestDataTest, AnEntryThatNoLongerLoadsEmptiesTheFormAndPrintsNothing)
+{
+    AddTest("ADAMS", "09:00");
+    AddTest("MILLER", "10:00");
+    tav::testing::UiDriver driver;
+    const char kNotFound[] = "Fittest record not found in database";
+    driver.OnMessage(kNotFound, IDOK);
+    driver.OnMessage(kNotFound, IDOK);
+    driver.OnMessage(kNotFound, IDOK);
+    driver.OnDialog(kDialog)
+        .Select(kList, "ADAMS, ANN, 7, 05/06/2026, M1 R2 HALF [100], 09:00")
+        .Expect(kOverallFF, "150")
+        .WaitUntil(tav::test::kStateLimitMs, [this] {
+            Sql("DELETE FROM Fittest WHERE LASTNAME = 'MILLER'");
+            return true;
+        })
+        .Select(kList, "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Expect(kLastName, "")
+        .Expect(kIdNumber, "")
+        .Expect(kOverallFF, "")
+        .Snapshot(Shot("data-not-found.png"))
+        .Click(kPrintReport)
+        .Click(kPrintCard)
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_TRUE(m_host.m_printed.empty());
+    EXPECT_EQ(m_host.Calls("SendCardOptionsCommand"), 0);
 }
 
 // Search opens the record picker on Fittest; the test chosen there is selected and shown. Cancel

@@ -2,6 +2,7 @@
 // fit-test card, their print jobs on the configured printers (copies, pages, failures), and the card
 // options dialog.
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/FrameHost.h"
+#include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingBackend.h"
@@ -79,7 +81,7 @@ public:
     {
         std::vector<tav::gdi::PrinterInfo> printers;
         for (const char* name : {"Office", "Reports", "Cards"}) {
-            tav::gdi::PrinterInfo info{name, "file", "test", printers.empty(), {DMPAPER_A4, DMPAPER_CARD}, {}};
+            tav::gdi::PrinterInfo info{name, "file", "test", printers.empty(), {DMPAPER_A4, DMPAPER_LETTER, DMPAPER_CARD}, {}};
             info.defaults.dmDeviceName = name;
             if (std::string(name) == "Cards") {
                 info.defaults.dmPaperSize = m_cardPaper;
@@ -358,6 +360,37 @@ TEST_F(DirectPrint, ACardGoesOutOnCardPaperInTheCardPrintersOrientation)
     EXPECT_EQ(m_pPrinters->m_modes[0].dmPaperSize, DMPAPER_A4);
 }
 
+// The paper and orientation chosen with Report > Select Printer are kept with the report printer:
+// every later print on it uses them, also after the next start; the card printer keeps its own.
+TEST_F(DirectPrint, TheReportPrintersPaperChosenInSelectPrinterIsPrintedOn)
+{
+    AddTest("O'NEIL");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(IDD_PRINTSETUPDLG)
+        .Select(IDC_PRINTER_NAME, "Reports")
+        .Select(IDC_PAPER_SIZE, "Letter")
+        .Check(IDC_LANDSCAPE, 1)
+        .Click(IDOK);
+    CPrinterSelection::RunPrintSetup(REPORT_PRINTER, nullptr);  // what the Report dialog's Select Printer runs
+    EXPECT_EQ(GetPrivateProfileInt("PrinterConfig", "PaperSize", 0, GetIniPath()), static_cast<UINT>(DMPAPER_LETTER));
+    const auto printedMode = [&] {
+        m_pPrinters->m_modes.clear();
+        PrintOneTest(1);
+        return m_pPrinters->m_modes.size() == 1 ? m_pPrinters->m_modes[0] : DEVMODE{};
+    };
+    PrintCard();
+    EXPECT_EQ(printedMode().dmPaperSize, DMPAPER_LETTER);
+    EXPECT_EQ(printedMode().dmOrientation, DMORIENT_LANDSCAPE);
+
+    m_reportPrinter = TY_PRINTER_CONFIG{};  // the next start
+    m_app.m_hDevMode.reset();
+    m_app.m_hDevNames.reset();
+    EXPECT_TRUE(CPrinterSelection().RestorePreferredPrinter(m_app.m_hDevMode, m_app.m_hDevNames, REPORT_PRINTER));
+    const DEVMODE mode = printedMode();
+    EXPECT_EQ(mode.dmPaperSize, DMPAPER_LETTER);
+    EXPECT_EQ(mode.dmOrientation, DMORIENT_LANDSCAPE);
+}
+
 namespace {
 
 // The box of the dark pixels of a grey page image (PGM, as pdftoppm writes it).
@@ -474,4 +507,72 @@ TEST_F(DirectPrint, CardOptionsResetTheSizesAndSetTheAutomaticCard)
     ASSERT_TRUE(dialog.Create(CFTCardOptionsDlg::IDD));
     EXPECT_FALSE(dialog.GetDlgItem(CFTCardOptionsDlg::IDC_AUTO_PRINT_CARD)->IsWindowEnabled());
     dialog.DestroyWindow();
+}
+
+// The report printer chosen with Report > Select Printer on Letter, landscape, printed for real: on the
+// built-in PDF printer and on a CUPS queue (a scheduler of the test's own, whose generic PDF queue
+// starts with A4). The page size is read back from the output.
+class ReportPaper : public DirectPrint {
+protected:
+    void SetUp() override
+    {
+        DirectPrint::SetUp();
+        std::filesystem::permissions(m_out.Path(), std::filesystem::perms::all);  // the queue's user writes here
+        std::ofstream(m_out.Path() / "printers.ini") << "[Reports PDF]\r\nFolder=pdf\r\nPaper=A4\r\n";
+        ::setenv("TAVOLEN_PRINTERS", (m_out.Path() / "printers.ini").c_str(), 1);
+        if (const char* server = std::getenv("CUPS_SERVER"))
+            m_previousServer = server;
+        if (m_cups.Reason().empty()) {
+            EXPECT_TRUE(m_cups.AddQueue("ReportsCUPS", m_out.Path() / "report.ps")) << m_cups.Reason();
+            ::setenv("CUPS_SERVER", m_cups.Socket().c_str(), 1);
+        }
+        tav::gdi::SetPrinterSystem(nullptr);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("TAVOLEN_PRINTERS");
+        ::setenv("CUPS_SERVER", m_previousServer.c_str(), 1);
+        DirectPrint::TearDown();
+    }
+    // The report printed on the printer chosen in the Print Setup dialog, as a PDF file.
+    std::filesystem::path PrintOn(const char* printer)
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(IDD_PRINTSETUPDLG)
+            .Select(IDC_PRINTER_NAME, printer)
+            .Select(IDC_PAPER_SIZE, "Letter")
+            .Check(IDC_LANDSCAPE, 1)
+            .Click(IDOK);
+        CPrinterSelection::RunPrintSetup(REPORT_PRINTER, nullptr);
+        PrintOneTest(1);
+        const std::filesystem::path pdf = m_out.Path() / "report.pdf";
+        if (std::string(printer) == "ReportsCUPS") {
+            EXPECT_TRUE(m_cups.WaitForJobs()) << m_cups.Run("lpstat -o");
+            tav::test::Shell("ps2pdf " + tav::test::ShellWord((m_out.Path() / "report.ps").string()) + " " +
+                             tav::test::ShellWord(pdf.string()));
+        } else {
+            for (const auto& entry : std::filesystem::directory_iterator(m_out.Path() / "pdf"))
+                std::filesystem::rename(entry.path(), pdf);
+        }
+        return pdf;
+    }
+
+    tav::test::PrivateCups m_cups;
+    TempFolder m_out;
+    std::string m_previousServer;
+};
+
+TEST_F(ReportPaper, SelectPrinterPrintsOnThePaperChosen)
+{
+    AddTest("O'NEIL");
+    for (const char* printer : {"Reports PDF", "ReportsCUPS"}) {
+        if (std::string(printer) == "ReportsCUPS" && !m_cups.Reason().empty()) {
+            std::cout << "no CUPS queue: " << m_cups.Reason() << "\n";
+            continue;
+        }
+        const std::string info = tav::test::Shell("pdfinfo " + tav::test::ShellWord(PrintOn(printer).string()));
+        // The PDF printer turns the page; a CUPS queue keeps the page upright and turns what is printed.
+        const char* page = std::string(printer) == "ReportsCUPS" ? "612 x 792 pts (letter)" : "792 x 612 pts (letter)";
+        EXPECT_NE(info.find(page), std::string::npos) << printer << "\n" << info;
+    }
 }

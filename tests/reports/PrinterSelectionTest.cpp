@@ -124,7 +124,8 @@ TEST_F(PrinterSelection, StoredPrintersComeBackWithTheirOrientationsReportLast)
     ASSERT_TRUE(printers.SelectPrinter(m_mode, m_names, &m_report));
     ASSERT_TRUE(printers.StoreSelection(m_mode, m_names, REPORT_PRINTER));
     EXPECT_NE(IniText().find("[PrinterConfig]\r\nCardPrinterName=Card Printer\r\nCardSpooler=winspool\r\n"
-                             "CardPort=usb://card\r\nCardLandscape=2\r\nPrinterName=Office Laser\r\nSpooler=winspool\r\n"),
+                             "CardPort=usb://card\r\nCardLandscape=2\r\nCardPaperSize=9\r\nPrinterName=Office Laser\r\n"
+                             "Spooler=winspool\r\n"),
               std::string::npos)
         << IniText();
 

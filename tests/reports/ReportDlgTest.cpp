@@ -316,29 +316,35 @@ TEST_F(ReportTest, SingleFitTestStatementIsEscaped)
     CloseDatabase();
 }
 
-// A test date another tool stored that is no date is printed by its stored text and finds its test;
-// no question about the year comes up. A date in the display format still goes in as a date.
-TEST_F(ReportTest, SingleFitTestOfAStoredDateThatIsNoDateFindsItsTest)
+// A test is printed by its TESTDATE as stored, whatever its form, and the report finds exactly that
+// test: beside the program's own test of a day, one whose date another tool wrote as a text that reads
+// the same, tests stored in ISO forms, and a text that is no date. No question about the year comes up.
+TEST_F(ReportTest, SingleFitTestIsFoundByItsDateAsStored)
 {
-    const std::string sql = "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, TESTTIME) VALUES "
-                            "('ADAMS', 'ANN', '7', 'MASK', '3/3/2026', '09:00');";
+    const char* const stored[] = {"2026-12-15 00:00:00", "12/15/2026", "2026-03-05", "2026-03-05T10:00:00",
+                                  "2026-03-05T10:00", "2026-03-05 10:00:00", "2026-03-05T00:00:00", "3/3/2026"};
+    std::string sql = "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, TESTTIME, OVERALLFF) VALUES ";
+    for (size_t i = 0; i < std::size(stored); ++i)
+        sql += std::string(i ? "," : "") + "('ADAMS', 'ANN', '7', 'MASK', '" + stored[i] + "', '09:00', '" +
+               std::to_string(100 + i) + "')";
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_dbPath) + " " + tav::test::ShellWord(sql));
-    const struct {
-        const char* date;
-        const char* literal;
-        bool found;
-    } cases[] = {{"3/3/2026", "'3/3/2026'", true}, {"03/03/2026", "#03/03/2026#", false}};
-    for (const auto& c : cases) {
+    for (size_t i = 0; i < std::size(stored); ++i) {
         tav::testing::UiDriver driver;
         driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report view in this test
-        m_report->PrintSingleFitTest("ADAMS", "ANN", "7", c.date, "MASK", "09:00");
-        EXPECT_EQ(driver.Messages().size(), 1u) << c.date;
+        m_report->PrintSingleFitTest("ADAMS", "ANN", "7", stored[i], "MASK", "09:00");
+        EXPECT_EQ(driver.Messages().size(), 1u) << stored[i];
         EXPECT_EQ(m_report->GetReportSQL(),
                   std::string("SELECT * FROM Fittest WHERE LASTNAME = 'ADAMS' AND FIRSTNAME = 'ANN' AND IDNUMBER = '7' "
-                              "AND TESTDATE = ") + c.literal + " AND DESCRIPT = 'MASK' AND TESTTIME = '09:00'");
+                              "AND TESTDATE = '") + stored[i] + "' AND DESCRIPT = 'MASK' AND TESTTIME = '09:00'");
         CRecordset set(GetDatabase());
         set.Open(CRecordset::snapshot, m_report->GetReportSQL());
-        EXPECT_EQ(!set.IsEOF(), c.found) << c.date;
+        std::vector<std::string> found;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            CString overall;
+            set.GetFieldValue("OVERALLFF", overall);
+            found.push_back(overall.str());
+        }
+        EXPECT_EQ(found, std::vector<std::string>{std::to_string(100 + i)}) << stored[i];
         set.Close();
         CloseDatabase();
     }

@@ -156,9 +156,9 @@ public:
     void PrintFitTestReport(int nCopies) override { m_printed.push_back("report x" + std::to_string(nCopies)); }
     void PrintFitTestCard() override { m_printed.push_back("card"); }
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                            const CString& testDate, const CString& description, const CString& testTime) override
+                            const CString& storedTestDate, const CString& description, const CString& testTime) override
     {
-        m_printed.push_back(("report of " + lastName + "|" + firstName + "|" + idNumber + "|" + testDate + "|" +
+        m_printed.push_back(("report of " + lastName + "|" + firstName + "|" + idNumber + "|" + storedTestDate + "|" +
                            description + "|" + testTime)
                               .str());
     }
