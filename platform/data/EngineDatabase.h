@@ -181,6 +181,8 @@ private:
     std::vector<CString> ColumnNamesOf(const std::string& schema, const CString& table);
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;
+    // Throws the damage the integrity check finds, naming the file and its first fault.
+    void RequireIntact();
     void Release();
     // Date columns take only dates, each kept in the one stored form: temporary triggers of this
     // connection (not written into the file) check and rewrite what a statement writes into them.
