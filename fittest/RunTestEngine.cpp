@@ -121,7 +121,7 @@ BOOL CRunTestEngine::SwitchDpHvOrStop(BOOL bEnable)
         return TRUE;
     m_strLargeStatus = "Test Stopped";
     m_view.ShowState(TRUE);
-    m_view.ShowMessage(CInstrumentControl::DpHvFailureText(bEnable) + "\n\nThe test is stopped.", "Abort test", MB_OK);
+    m_view.ShowMessage(m_pInstrument->DpHvFailureText(bEnable) + "\n\nThe test is stopped.", "Abort test", MB_OK);
     m_nRunState = kStopped;
     m_nEndMarker = kEndStopped;
     return FALSE;

@@ -202,7 +202,7 @@ BOOL CDailyChecksEngine::SwitchDpHv(BOOL bEnable)
         return TRUE;
     m_bRunning = FALSE;
     m_bTicksEnabled = FALSE;
-    m_view.ShowMessage(CInstrumentControl::DpHvFailureText(bEnable) + "\n\nThe check is stopped.", "Daily Checks",
+    m_view.ShowMessage(m_pInstrument->DpHvFailureText(bEnable) + "\n\nThe check is stopped.", "Daily Checks",
                        MB_OK | MB_ICONWARNING);
     m_bTicksEnabled = TRUE;
     return FALSE;

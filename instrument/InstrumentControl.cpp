@@ -143,6 +143,8 @@ BOOL CInstrumentControl::DisableDpHv() { return m_pFamily->SwitchDpHv(FALSE); }
 
 CString CInstrumentControl::DpHvFailureText(BOOL bEnable)
 {
+    if (!IsConnected())
+        return "The connection to the Ambrix was lost.";
     return bEnable ? "The Ambrix did not confirm N95 mode (DP and HV on): it may still count in its ordinary mode."
                    : "The Ambrix did not confirm leaving N95 mode (DP and HV off): it may still count only one "
                      "particle in twenty.";

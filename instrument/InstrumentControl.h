@@ -51,8 +51,8 @@ public:
     // so that its mode is unknown.
     BOOL EnableDpHv();
     BOOL DisableDpHv();
-    // What the operator is told when a switch of DP and HV failed.
-    static CString DpHvFailureText(BOOL bEnable);
+    // What the operator is told when a switch of DP and HV failed: a lost connection, or no confirmation.
+    CString DpHvFailureText(BOOL bEnable);
     void ReadInstrumentInfo();
     BOOL ReadSerialNumber();
     BOOL ParseSettingsBlock(CString block);

@@ -57,6 +57,7 @@ BOOL CNetLink::FindInstrumentAddress(CString* address)
 BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
 {
     status->Empty();
+    m_bClosedByInstrument = FALSE;
     if (detect)
         *address = FindInstrumentGateway();
     if (address->IsEmpty()) {
@@ -90,8 +91,10 @@ BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
 
 CString CNetLink::ReceiveFailure(int received)
 {
-    if (received == 0)
+    if (received == 0) {
+        m_bClosedByInstrument = TRUE;
         return "*Receive() indicates that socket is closed";
+    }
     CString text;
     text.Format("*Receive error %s", tav::io::SocketErrorText(CAsyncSocket::GetLastError()).c_str());
     return text;

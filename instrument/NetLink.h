@@ -46,6 +46,8 @@ public:
 
     std::unique_ptr<CInstrumentSocket> m_pSocket;
     BOOL m_bNetConnected = FALSE;
+    // The instrument closed the connection; until the next ConnectNet no command reaches it.
+    BOOL m_bClosedByInstrument = FALSE;
     CString m_strNetAddress;
 
 protected:
@@ -71,7 +73,7 @@ private:
     BOOL TakeLine(std::string* line);
     BOOL WaitForInput(long long deadline);
     void ForgetInput();
-    static CString ReceiveFailure(int received);
+    CString ReceiveFailure(int received);
 
     BOOL m_bCommandWaiting = FALSE;
     // Counts the sockets made and closed: a wait whose socket was replaced or closed by a message

@@ -14,4 +14,4 @@ int CNetTransport::ReadLine(CString* line)
     return kNoReply;
 }
 
-BOOL CNetTransport::IsOpen() const { return m_pLink->m_bNetConnected; }
+BOOL CNetTransport::IsOpen() const { return m_pLink->m_bNetConnected && !m_pLink->m_bClosedByInstrument; }

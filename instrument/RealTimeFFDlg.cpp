@@ -229,7 +229,7 @@ BOOL CRealTimeFFDlg::SwitchDpHv(BOOL bEnable)
     if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
         return TRUE;
     m_bTicksEnabled = FALSE;
-    MessageBox(CInstrumentControl::DpHvFailureText(bEnable) + "\n\nThe display is stopped.", "Real Time Fit Factor Display",
+    MessageBox(m_pInstrument->DpHvFailureText(bEnable) + "\n\nThe display is stopped.", "Real Time Fit Factor Display",
                MB_ICONWARNING);
     m_bTicksEnabled = TRUE;
     m_bRunning = FALSE;

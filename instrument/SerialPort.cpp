@@ -17,8 +17,23 @@ constexpr DWORD kBurstGapMs = 50;
 constexpr COMMTIMEOUTS kQuietTimeouts = {kBurstGapMs, 0, CSerialPort::kQuietMs, 1000, 1000};
 }  // namespace
 
+BOOL CSerialPort::NoteHangUp()
+{
+    if (GetLastError() != ERROR_DEVICE_NOT_CONNECTED)
+        return FALSE;
+    if (!m_bHungUp) {
+        m_bHungUp = TRUE;
+        CString text;
+        text.Format("The connection to the Ambrix on %s was lost: the line was hung up.", m_pszPortName);
+        AfxMessageBox(text);
+    }
+    return TRUE;
+}
+
 void CSerialPort::ShowSystemError()
 {
+    if (NoteHangUp())
+        return;
     CString text;
     FormatLastError(text);
     AfxMessageBox(text);
@@ -45,6 +60,7 @@ int CSerialPort::Open(LPCTSTR portName)
         Close();
     m_bOpen = FALSE;
     m_bLineCut = FALSE;
+    m_bHungUp = FALSE;
     m_pszPortName = portName;
     m_hComm = CreateFile(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_hComm == INVALID_HANDLE_VALUE) {
@@ -102,6 +118,8 @@ int CSerialPort::Write(const char* buffer, int length)
     DWORD written = 0;
     const BOOL ok = WriteFile(m_hComm, buffer, static_cast<DWORD>(length), &written, &m_ov) &&
                     written == static_cast<DWORD>(length);
+    if (!ok)
+        NoteHangUp();
     m_nLastError = ok ? kOk : kWriteError;
     if (ok && !FlushFileBuffers(m_hComm))
         ShowSystemError();
@@ -112,6 +130,7 @@ int CSerialPort::ReadOneByte(char* byte, DWORD* got)
 {
     if (ReadFile(m_hComm, byte, 1, got, &m_ov))
         return kOk;
+    NoteHangUp();
     DWORD errors = 0;
     ClearCommError(m_hComm, &errors, nullptr);
     return kReadError;
@@ -171,6 +190,7 @@ int CSerialPort::Read(char* buffer, int count, int* bytesRead)
         const DWORD wanted = received == 0 ? 1 : static_cast<DWORD>(std::min(count - received, kBufferSize));
         DWORD got = 0;
         if (!ReadFile(m_hComm, buffer + received, wanted, &got, &m_ov)) {
+            NoteHangUp();
             code = kReadError;
             DWORD errors = 0;
             ClearCommError(m_hComm, &errors, nullptr);

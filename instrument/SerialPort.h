@@ -44,10 +44,14 @@ public:
     int m_nLastError = kOk;
     // A line was cut by silence before its CR: its rest is no line of its own.
     BOOL m_bLineCut = FALSE;
+    // The line was hung up since the port was opened (the operator has been told).
+    BOOL m_bHungUp = FALSE;
 
 private:
     BOOL PurgeAll();
     void PurgeReceive();
     int ReadOneByte(char* byte, DWORD* got);
-    static void ShowSystemError();
+    // The last call failed because the line was hung up: told once, then every failure is silent.
+    BOOL NoteHangUp();
+    void ShowSystemError();
 };

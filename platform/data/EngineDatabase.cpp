@@ -939,7 +939,13 @@ void CEngineDatabase::CompactFile(const CString& source, const CString& destinat
     auto work = HoldWorkFile(destination);
     {
         CEngineDatabase db(source, Mode::Open);
-        db.ExecuteNative("VACUUM INTO ?", {destination.str()});
+        try {
+            db.ExecuteNative("VACUUM INTO ?", {destination.str()});
+        } catch (const CEngineError&) {
+            // Damage makes the engine name other causes ("database or disk is full", a missing table).
+            db.RequireIntact();
+            throw;
+        }
     }
     SyncPath(destination.str(), O_RDONLY);
 }
@@ -992,14 +998,21 @@ void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)
     SyncFolderOf(target);
 }
 
-void CEngineDatabase::CheckFile(const CString& path)
+void CEngineDatabase::RequireIntact()
 {
-    CEngineDatabase db(path, Mode::Open);
-    CEngineResult result = db.QueryNative("PRAGMA integrity_check");
-    if (result.rows.empty() || result.rows[0][0].value_or("") != "ok")
-        throw CEngineError("The database '" + path.str() + "' is damaged: " +
-                           (result.rows.empty() ? std::string("no answer") : result.rows[0][0].value_or("")));
+    std::string fault = "no answer";
+    try {
+        // The first fault only, after the heading line of the faults.
+        const CEngineResult result = QueryNative("PRAGMA integrity_check(1)");
+        if (!result.rows.empty()) fault = result.rows[0][0].value_or("");
+        fault = fault.substr(fault.find_last_of('\n') + 1);
+    } catch (const CEngineError& e) {
+        fault = e.what();  // too damaged to be checked
+    }
+    if (fault != "ok") throw CEngineError("The database '" + m_path.str() + "' is damaged: " + fault + ".");
 }
+
+void CEngineDatabase::CheckFile(const CString& path) { CEngineDatabase(path, Mode::Open).RequireIntact(); }
 
 namespace {
 

@@ -188,6 +188,8 @@ private:
     // shortest form that reads back as the same number, put at the end of `exact` where SQLite's own
     // text would round it.
     static std::string_view FieldText(sqlite3_stmt* stmt, int i, std::string& exact);
+    // Throws the damage the integrity check finds, naming the file and its first fault.
+    void RequireIntact();
     void Release();
     // Date columns take only dates, each kept in the one stored form: temporary triggers of this
     // connection (not written into the file) check and rewrite what a statement writes into them.

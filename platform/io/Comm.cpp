@@ -84,6 +84,14 @@ int WaitFor(int fd, short events, long long ms)
     } while (result < 0 && errno == EINTR);
     return result;
 }
+
+// A call that failed on a line that was hung up fails as such, whichever call it was.
+BOOL FailOn(const CommPort* port)
+{
+    pollfd p{port->fd, 0, 0};
+    const bool hungUp = poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+    return Fail(hungUp ? ERROR_DEVICE_NOT_CONNECTED : ERROR_GEN_FAILURE);
+}
 }  // namespace
 
 namespace tav::io {
@@ -229,7 +237,7 @@ BOOL PurgeComm(HANDLE handle, DWORD flags)
     if (!rx && !tx)
         return TRUE;
     if (tcflush(port->fd, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) != 0)
-        return Fail(ERROR_GEN_FAILURE);
+        return FailOn(port);
     return TRUE;
 }
 
@@ -267,7 +275,7 @@ BOOL FlushFileBuffers(HANDLE handle)
     CommPort* port = Find(handle);
     if (port == nullptr)
         return FALSE;
-    return tcdrain(port->fd) == 0 ? TRUE : Fail(ERROR_GEN_FAILURE);
+    return tcdrain(port->fd) == 0 ? TRUE : FailOn(port);
 }
 
 // Windows meaning of the read time-outs: the total limit is multiplier x count + constant (none when
@@ -300,7 +308,7 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* read, OVERLAPPED*
         if (n <= 0) {
             if (read != nullptr)
                 *read = got;
-            return Fail(ERROR_GEN_FAILURE);
+            return FailOn(port);
         }
         got += static_cast<DWORD>(n);
     }
@@ -329,7 +337,7 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD count, DWORD* written, O
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (n < 0)
-            return Fail(ERROR_GEN_FAILURE);
+            return FailOn(port);
         done += static_cast<DWORD>(n);
     }
     if (written != nullptr)

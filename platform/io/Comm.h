@@ -19,6 +19,8 @@ constexpr DWORD ERROR_INVALID_HANDLE = EBADF;
 constexpr DWORD ERROR_GEN_FAILURE = EIO;
 constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
 constexpr DWORD ERROR_SEM_TIMEOUT = ETIMEDOUT;
+// The line was hung up: the device at its other end is gone (unplugged, switched off, its link closed).
+constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = ENXIO;
 
 using HANDLE = void*;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));

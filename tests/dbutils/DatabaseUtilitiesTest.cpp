@@ -21,6 +21,7 @@
 #include "platform/ui/AfxConst.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/database/SchemaFile.h"
+#include "tests/support/Files.h"
 #include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
@@ -147,6 +148,50 @@ TEST_F(DatabaseUtilitiesTest, CompactingIsRefusedForAMissingFileAndAFileInUse)
     EXPECT_EQ(messages[1].rfind("Could not compact database:" + path + " ", 0), 0u);
     EXPECT_EQ(Files(), std::vector<std::string>{"Fit.mdb"});
     EXPECT_EQ(Count(path, "People"), 3);
+}
+
+// A damaged file that still opens makes the compaction fail with errors of other causes ("database or
+// disk is full", an input table not found): the message says the file is damaged, once, and the file
+// stays as it was.
+TEST_F(DatabaseUtilitiesTest, ADamagedFileIsToldAsDamaged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"index record", [](const std::string& path) {
+             {
+                 CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+                 db.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                  "INSERT INTO People (FIRSTNAME, LASTNAME, IDNUMBER, COMPANY) "
+                                  "SELECT 'F' || i, 'L' || i, i, printf('%.20c', 'x') FROM n");
+             }
+             // The length of a record's header, read by the engine as the start of a long one.
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekg(202304);
+             ASSERT_EQ(file.get(), '1') << "the file's layout changed; choose the record anew";
+             file.seekp(202304);
+             file.put(static_cast<char>(0x92));
+         }},
+        {"table root", [](const std::string& path) {
+             CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+             db.ExecuteNative("PRAGMA writable_schema = ON");
+             db.ExecuteNative("UPDATE sqlite_master SET rootpage = 0 WHERE name = 'Respirat'");
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.File(std::string(c.name) + ".mdb");
+        std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", path);
+        c.damage(path);
+        const std::string before = tav::test::ReadFile(path);
+        messages.clear();
+        EXPECT_FALSE(CDatabaseUtilities().CompactDatabase(path.c_str())) << c.name;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].rfind("Could not compact database:" + path + " The database '" + path + "' is damaged: ", 0), 0u)
+            << messages[0];
+        EXPECT_EQ(tav::test::ReadFile(path), before) << c.name;
+    }
 }
 
 TEST_F(DatabaseUtilitiesTest, TestOpensFiles)

@@ -534,6 +534,21 @@ TEST_F(RunTest6425, DpAndHvFollowTheTestOnA6425)
               (std::vector<std::string>{"WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 0"}));
 }
 
+// The instrument closes the connection on the mask valve: the test stops saying that the connection was
+// lost, once, and not that the instrument did not confirm a switch.
+TEST_F(RunTest6425, AConnectionClosedOnTheMaskValveIsToldAsSuch)
+{
+    StartTcpInstrument(6425).InjectFault(sim::Fault::Close, 1, 0, "WSVALVE M");
+    UseProtocol({{kThree[0], kThree[1]}});
+    Script(Readings({1000, 1000, 1000}, {10, 10}));
+    ASSERT_TRUE(Engine().Start());
+    RunToEnd();
+    EXPECT_EQ(m_view.m_messages,
+              std::vector<std::string>{"The connection to the Ambrix was lost.\n\nThe test is stopped. | Abort test"});
+    EXPECT_EQ(Engine().m_strStatus, "Fit Test stopped");
+    EXPECT_TRUE(Stored("OVERALLFF").empty());
+}
+
 // A lost reply to "RDMN" must not leave a 6425 counting in N95 mode (one particle in twenty) through
 // the mask sample: the model is asked once more, and when its replies stay lost the test stops and
 // says so, instead of running on into a low ambient.

@@ -242,6 +242,8 @@ TEST_F(OlderCommandsTest, AfterFaultsALaterCommandGetsItsOwnReply)
     }
 }
 
+// A hung-up line fails the commands a test sends until it aborts, and is told once for what it is,
+// not by the system's text for each failed purge.
 TEST_F(OlderCommandsTest, AHungUpLineFailsEveryCommandWithoutHanging)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -250,8 +252,16 @@ TEST_F(OlderCommandsTest, AHungUpLineFailsEveryCommandWithoutHanging)
     EXPECT_FALSE(m_control->SelectAmbientSample());
     EXPECT_FALSE(m_control->SelectMaskSample());
     CString value;
+    m_control->Beep(1);
     m_control->StartDataStream();
-    EXPECT_FALSE(m_control->ReadConcentration(&value));
+    for (int reading = 0; reading < 3; ++reading)
+        EXPECT_FALSE(m_control->ReadConcentration(&value));
+    m_control->EndRemoteSession();
     EXPECT_TRUE(m_control->IsConnected());
+    m_link->Disconnect();
+    std::vector<std::string> shown;
+    for (const ShownMessage& message : m_messages)
+        shown.push_back(message.text);
+    EXPECT_EQ(shown, std::vector<std::string>{"The connection to the Ambrix on COM3 was lost: the line was hung up."});
 }
 }  // namespace
