@@ -30,14 +30,15 @@ SIM_PID=
 trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; true' EXIT
 "$BUILD/sim/ambrix-sim" --model 6425 --fit-factor 250 </dev/null >"$RUN/sim.out" 2>&1 &
 SIM_PID=$!
-for _ in $(seq 50); do grep -q '^ready:' "$RUN/sim.out" && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q '^ready:' "$RUN/sim.out" && break; sleep 0.1; done
+grep -q '^ready:' "$RUN/sim.out" || { echo "MakeGuidePictures: the instrument simulator did not start" >&2; exit 1; }
 export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
 TAVOLEN_AMBRIX_PORT="$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$RUN/sim.out")"
 export TAVOLEN_AMBRIX_PORT
 printf '[TCPIPSelect]\r\nPort Type=1\r\n' > Tavolen.ini
 
 run() {  # run <program> <arguments...>: runs it on script.txt, failing the build with its output
-  if ! TAVOLEN_UI_SCRIPT="$RUN/script.txt" "$@" 2>&1 | while IFS= read -r line; do echo "$(date +%s.%N | cut -c7-14) $line"; done >>"$RUN/out.txt"; then
+  if ! TAVOLEN_UI_SCRIPT="$RUN/script.txt" "$@" >>"$RUN/out.txt" 2>&1; then
     echo "MakeGuidePictures: $* failed:" >&2
     grep -v '^\[ui\]' "$RUN/out.txt" | tail -20 >&2
     exit 1
@@ -197,3 +198,4 @@ for mode in CONV:103:migrex-convert SYNC:102:migrex-sync COPY:1041:migrex-add; d
   run ./Migrex -p "$word"
 done
 cd /
+rm -rf "$RUN"
