@@ -138,6 +138,11 @@ dialog 231
   snapshot $P/card-options.png
   click 482
 snapshot-main $P/card-sample.png
+command 57606
+dialog 1539
+  select 1139 "Card PDF"
+  snapshot $P/print-setup.png
+  click 2
 close-child
 dialog 231
   click 1123
