@@ -19,9 +19,10 @@ cd "$RUN"
 # The pictures show what a fresh site sees, whatever machine builds them: the shipped PDF printers
 # only (CUPS pointed at a socket that does not exist), the project's fonts, the C locale.
 export QT_QPA_PLATFORM=offscreen TAVOLEN_PRINTERS="$RUN/printers.ini" CUPS_SERVER="$RUN/no-cups.sock" \
-  FONTCONFIG_FILE="$BUILD/test-fonts.conf" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC TAVOLEN_TIME_SCALE=0.05
-unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex \
-  TAVOLEN_IO_TIME_SCALE
+  FONTCONFIG_FILE="$BUILD/test-fonts.conf" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
+# A fast clock for the windows' waits, the links' real time-outs so that a busy machine still answers.
+export TAVOLEN_TIME_SCALE=0.05 TAVOLEN_IO_TIME_SCALE=1
+unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex
 # No serial ports: the machine's own are not probed.
 mkdir -p "$RUN/ports"
 export TAVOLEN_COM_DIR="$RUN/ports"
