@@ -19,9 +19,10 @@ cd "$RUN"
 # The pictures show what a fresh site sees, whatever machine builds them: the shipped PDF printers
 # only (CUPS pointed at a socket that does not exist), the project's fonts, the C locale.
 export QT_QPA_PLATFORM=offscreen TAVOLEN_PRINTERS="$RUN/printers.ini" CUPS_SERVER="$RUN/no-cups.sock" \
-  FONTCONFIG_FILE="$BUILD/test-fonts.conf" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC TAVOLEN_TIME_SCALE=0.05
-unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex \
-  TAVOLEN_IO_TIME_SCALE
+  FONTCONFIG_FILE="$BUILD/test-fonts.conf" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
+# A fast clock for the windows' waits, the links' real time-outs so that a busy machine still answers.
+export TAVOLEN_TIME_SCALE=0.05 TAVOLEN_IO_TIME_SCALE=1
+unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex
 # No serial ports: the machine's own are not probed.
 mkdir -p "$RUN/ports"
 export TAVOLEN_COM_DIR="$RUN/ports"
@@ -30,14 +31,15 @@ SIM_PID=
 trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; true' EXIT
 "$BUILD/sim/ambrix-sim" --model 6425 --fit-factor 250 </dev/null >"$RUN/sim.out" 2>&1 &
 SIM_PID=$!
-for _ in $(seq 50); do grep -q '^ready:' "$RUN/sim.out" && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q '^ready:' "$RUN/sim.out" && break; sleep 0.1; done
+grep -q '^ready:' "$RUN/sim.out" || { echo "MakeGuidePictures: the instrument simulator did not start" >&2; exit 1; }
 export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
 TAVOLEN_AMBRIX_PORT="$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$RUN/sim.out")"
 export TAVOLEN_AMBRIX_PORT
 printf '[TCPIPSelect]\r\nPort Type=1\r\n' > Tavolen.ini
 
 run() {  # run <program> <arguments...>: runs it on script.txt, failing the build with its output
-  if ! TAVOLEN_UI_SCRIPT="$RUN/script.txt" "$@" 2>&1 | while IFS= read -r line; do echo "$(date +%s.%N | cut -c7-14) $line"; done >>"$RUN/out.txt"; then
+  if ! TAVOLEN_UI_SCRIPT="$RUN/script.txt" "$@" >>"$RUN/out.txt" 2>&1; then
     echo "MakeGuidePictures: $* failed:" >&2
     grep -v '^\[ui\]' "$RUN/out.txt" | tail -20 >&2
     exit 1
@@ -137,6 +139,11 @@ dialog 231
   snapshot $P/card-options.png
   click 482
 snapshot-main $P/card-sample.png
+command 57606
+dialog 1539
+  select 1139 "Card PDF"
+  snapshot $P/print-setup.png
+  click 2
 close-child
 dialog 231
   click 1123
@@ -197,3 +204,4 @@ for mode in CONV:103:migrex-convert SYNC:102:migrex-sync COPY:1041:migrex-add; d
   run ./Migrex -p "$word"
 done
 cd /
+rm -rf "$RUN"

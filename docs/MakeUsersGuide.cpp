@@ -13,7 +13,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -170,7 +169,7 @@ int main(int argc, char** argv)
 
     // The contents name the pages the chapters land on; the contents' own length can move them, so
     // lay out until the pages hold still.
-    auto typeset = std::make_unique<Typeset>();
+    std::unique_ptr<Typeset> typeset;
     std::vector<Chapter> contents;
     for (int pass = 0; pass < 4; ++pass) {
         typeset = std::make_unique<Typeset>();
@@ -186,8 +185,7 @@ int main(int argc, char** argv)
 
     QTextDocument& document = typeset->document;
     QPainter painter(&pdf);
-    QFont footerFont("Liberation Sans", 8);
-    footerFont.setPointSizeF(8);
+    const QFont footerFont("Liberation Sans", 8);
     const int pages = document.pageCount();
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
