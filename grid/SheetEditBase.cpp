@@ -85,6 +85,13 @@ void CSheetEditBase::HandOver(CWnd* pNewWnd)
     }
 }
 
+void CSheetEditBase::EndInCell()
+{
+    m_bCancelled = FALSE;
+    m_bMove = FALSE;
+    LeaveToGrid();
+}
+
 void CSheetEditBase::MoveTo(int col, int row)
 {
     m_nNextCol = col;

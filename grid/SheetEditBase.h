@@ -12,6 +12,8 @@ class CSheetEditBase : public CEdit {
 public:
     void SetGrid(CSheetGrid* pGrid) { m_pGrid = pGrid; }
     CSheetGrid* GetGrid() const { return m_pGrid; }
+    // Ends the edit in its own cell with its text, as leaving it to the grid does.
+    void EndInCell();
 
     int m_nNextCol = 0;
     int m_nNextRow = 0;

@@ -289,6 +289,9 @@ public:
     int BeginCellEditAt(int col, int row, UINT key);
     // Called by the edit when editing ends; 0 when the end is refused and the edit stays open.
     int FinishCellEdit(const char* text, BOOL bCancelled, BOOL bMoveOn, int newCol, int newRow);
+    // Ends an open in-cell edit in its cell with its text, as leaving it does; 1 when the end was
+    // refused and the edit stays open, else 0.
+    int EndCellEdit();
     CSheetCellEdit* GetInCellEdit() const;
     CSheetMaskedEdit* GetMaskedEdit() const;
     CWnd* GetEditWindow() const { return m_pEditWnd; }
@@ -390,6 +393,10 @@ private:
     BOOL EditRectOf(int col, int row, CRect* pRect, CWnd** ppPart);
     CWnd* EditWindowFor(const CSheetCell& cell) const;
     void StopEditing() { m_bEditing = FALSE; }
+    // The width of a text in the edit's font, as the cell area would show it.
+    int EditTextWidth(const char* text);
+    // Rows up to the row, past the rows the sheet knows, are asked of the source.
+    void RequestRowsBeyondEnd(int row);
     // A new cell of a move out of an edit, adjusted to merged ranges and wrapped around the sheet.
     void NextEditCell(int* pCol, int* pRow);
     // Whether the cell's text is a hit of the search text with the find flags.

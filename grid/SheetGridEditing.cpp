@@ -1,6 +1,7 @@
 // The grid's members for in-cell editing.
 #include "grid/SheetCellArea.h"
 #include "grid/SheetCellEdit.h"
+#include "grid/SheetEditBase.h"
 #include "grid/SheetGrid.h"
 #include "grid/SheetMaskedEdit.h"
 #include "grid/SheetSideHeading.h"
@@ -63,7 +64,9 @@ int CSheetGrid::BeginCellEditAt(int col, int row, UINT key)
     s.m_multiSelect.Clear();
     if (lowCol != highCol || lowRow != highRow)
         RepaintRange(lowCol, lowRow, highCol, highRow);
-    if ((col != s.m_nCurrentCol || row != s.m_nCurrentRow) && SetCurrentCell(col, row) != 0) {
+    // The source may take the move back (a row it could not write): the edit does not open then.
+    if ((col != s.m_nCurrentCol || row != s.m_nCurrentRow) &&
+        (SetCurrentCell(col, row) != 0 || col != s.m_nCurrentCol || row != s.m_nCurrentRow)) {
         StopEditing();
         return 2;
     }
@@ -112,6 +115,8 @@ void CSheetGrid::NextEditCell(int* pCol, int* pRow)
         if (GetMergeOrigin(&editCol, &editRow, &editFarCol, &editFarRow) == 0 && *pCol > m_nEditCol && *pCol <= editFarCol)
             *pCol += editFarCol - editCol;
     }
+    if (*pRow >= s.m_nRowCount)
+        RequestRowsBeyondEnd(*pRow);
     if (*pCol < 0)
         *pCol = s.m_nColCount - 1;
     else if (*pCol >= s.m_nColCount)
@@ -120,6 +125,32 @@ void CSheetGrid::NextEditCell(int* pCol, int* pRow)
         *pRow = s.m_nRowCount - 1;
     else if (*pRow >= s.m_nRowCount)
         *pRow = 0;
+}
+
+// Measured with a device context of its own that is gone before anything paints the cells.
+int CSheetGrid::EditTextWidth(const char* text)
+{
+    CClientDC dc(m_pCellArea.get());
+    CFont* font = m_pEditWnd ? m_pEditWnd->GetFont() : nullptr;
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const int width = dc.GetTextExtent(CString(text)).cx;
+    if (old)
+        dc.SelectObject(old);
+    return width;
+}
+
+int CSheetGrid::EndCellEdit()
+{
+    if (!m_bEditing || !m_pEditWnd)
+        return 0;
+    if (auto* edit = dynamic_cast<CSheetEditBase*>(m_pEditWnd)) {
+        edit->EndInCell();
+    } else {
+        CString text;
+        m_pEditWnd->GetWindowText(text);
+        FinishCellEdit(text, FALSE, FALSE, m_nEditCol, m_nEditRow);
+    }
+    return m_bEditing ? 1 : 0;
 }
 
 int CSheetGrid::FinishCellEdit(const char* text, BOOL bCancelled, BOOL bMoveOn, int newCol, int newRow)
@@ -145,16 +176,9 @@ int CSheetGrid::FinishCellEdit(const char* text, BOOL bCancelled, BOOL bMoveOn, 
         if (type >= 2 && type <= 5)
             cell.SetDataType(type);
         SetCell(col, row, &cell);
-        if (s.m_bOverflow && col + 1 < s.m_nColCount && col >= 0 && row >= 0 && *GetCellText(col + 1, row) == '\0') {
-            CClientDC dc(m_pCellArea.get());
-            CFont* font = m_pEditWnd ? m_pEditWnd->GetFont() : nullptr;
-            CFont* old = font ? dc.SelectObject(font) : nullptr;
-            const int width = dc.GetTextExtent(CString(text)).cx;
-            if (old)
-                dc.SelectObject(old);
-            if (width > GetColumnWidth(col))
-                RepaintAll();
-        }
+        if (s.m_bOverflow && col + 1 < s.m_nColCount && col >= 0 && row >= 0 && *GetCellText(col + 1, row) == '\0' &&
+            EditTextWidth(text) > GetColumnWidth(col))
+            RepaintAll();
     }
     StopEditing();
     const bool inCells = m_pEditPart == m_pCellArea.get();

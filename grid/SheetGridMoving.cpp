@@ -106,9 +106,7 @@ int CSheetGrid::SetCurrentRow(int row)
     if (row == s.m_nPendingRow)
         return 0;
     if (row >= s.m_nRowCount) {
-        int added = 0;
-        s.m_pDataSource->OnRowsRequested(s.m_nRowCount, row - s.m_nRowCount + 1, &added);
-        OnRowsBeyondEnd(s.m_nRowCount, row - s.m_nRowCount + 1, added);
+        RequestRowsBeyondEnd(row);
         if (row >= s.m_nRowCount) {
             if (s.m_nPendingRow == s.m_nRowCount - 1)
                 return 1;
@@ -134,6 +132,16 @@ int CSheetGrid::SetCurrentRow(int row)
     ScrollPendingIntoView();
     ApplyCurrentCell();
     return 0;
+}
+
+void CSheetGrid::RequestRowsBeyondEnd(int row)
+{
+    CSheetGridState& s = *m_pState;
+    if (row < s.m_nRowCount)
+        return;
+    int added = 0;
+    s.m_pDataSource->OnRowsRequested(s.m_nRowCount, row - s.m_nRowCount + 1, &added);
+    OnRowsBeyondEnd(s.m_nRowCount, row - s.m_nRowCount + 1, added);
 }
 
 void CSheetGrid::ScrollPendingIntoView()
@@ -366,6 +374,9 @@ int CSheetGrid::SetLeftCol(int col)
 int CSheetGrid::SetTopRow(int row)
 {
     CSheetGridState& s = *m_pState;
+    // A view past the rows known so far shows the rows the source reads for it.
+    if (row > s.m_nLastTopRow)
+        RequestRowsBeyondEnd(row + s.m_nRowCount - s.m_nLastTopRow - 1);
     row = std::clamp(row, s.m_nLockedRows, std::max(s.m_nLastTopRow, s.m_nLockedRows));
     if (row == s.m_nTopRow)
         return 0;

@@ -77,6 +77,20 @@ protected:
         return tav::test::Shell("sqlite3 -separator '|' " + tav::test::ShellWord(m_path) + " " + tav::test::ShellWord(sql));
     }
     std::string Text(int col, int row) { return m_grid.GetCellText(col, row); }
+    // Rows "n000", "n001"... after the four of the set-up.
+    void AddRows(int count)
+    {
+        _ConnectionPtr connection;
+        connection.CreateInstance();
+        connection->Open(Connect(m_path).c_str());
+        for (int i = 0; i < count; ++i) {
+            CString sql;
+            sql.Format("INSERT INTO Sample VALUES ('n%03d', %d, %d.25, #%02d/%02d/2011 %02d:%02d:00#)", i, i * 7, i, i % 12 + 1,
+                       i % 28 + 1, i % 24, i % 60);
+            connection->Execute(sql.c_str());
+        }
+        connection->Close();
+    }
 
     TempFolder m_folder;
     std::string m_path;
@@ -355,18 +369,7 @@ TEST_F(AdoSourceTest, TheSortArrowSitsOnTheHeadingTextsLine)
 // back to the top. The fresh paint reads its rows anew and paints every cell and heading.
 TEST_F(AdoSourceTest, APageReachedByPagingLooksAsAFreshPaintOfIt)
 {
-    {
-        _ConnectionPtr connection;
-        connection.CreateInstance();
-        connection->Open(Connect(m_path).c_str());
-        for (int i = 0; i < 400; ++i) {
-            CString sql;
-            sql.Format("INSERT INTO Sample VALUES ('n%03d', %d, %d.25, #%02d/%02d/2011 %02d:%02d:00#)", i, i * 7, i, i % 12 + 1,
-                       i % 28 + 1, i % 24, i % 60);
-            connection->Execute(sql.c_str());
-        }
-        connection->Close();
-    }
+    AddRows(400);
     Open();
     QApplication::processEvents();
     const auto shown = [this] {
@@ -401,4 +404,19 @@ TEST_F(AdoSourceTest, APageReachedByPagingLooksAsAFreshPaintOfIt)
         EXPECT_TRUE(paged.first == fresh.first) << m.name << ": the cells differ from a fresh paint at row " << top;
         EXPECT_TRUE(paged.second == fresh.second) << m.name << ": the side heading differs at row " << top;
     }
+}
+
+// A page down by the scroll bar goes on past the rows read so far, to the last record.
+TEST_F(AdoSourceTest, TheScrollBarPagesDownToTheLastRecord)
+{
+    AddRows(400);
+    Open();
+    ASSERT_LT(m_grid.GetRowCount(), 404) << "the rows come page by page";
+    for (int page = 0, top = -1; page < 100 && m_grid.GetTopRow() != top; ++page) {
+        top = m_grid.GetTopRow();
+        m_grid.ScrollRows(SG_PAGEFORWARD);
+    }
+    EXPECT_EQ(m_grid.GetRowCount(), 404);
+    EXPECT_GT(m_grid.GetTopRow(), 350);
+    EXPECT_EQ(Text(0, 403), "N399");
 }

@@ -67,7 +67,9 @@ ProgramRun ProgramFolder::Run(const std::string& script, const ProgramOptions& o
     for (const std::string& setting : options.environment)
         command += " " + setting;
     command += " timeout " + std::to_string(options.timeoutSeconds) + " " +
-               ShellWord(std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3") + " " + options.arguments + " 2> trace.txt";
+               ShellWord(fs::path(options.program).is_absolute() ? options.program
+                                                                 : std::string(TAVOLEN_BINARY_DIR) + "/" + options.program) +
+               " " + options.arguments + " 2> trace.txt";
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -21,6 +21,7 @@ struct ProgramOptions {
     std::string arguments;                 // the program's command line
     std::vector<std::string> environment;  // further settings, e.g. "TAVOLEN_TIME_SCALE=0.01"
     int timeoutSeconds = 120;
+    std::string program = "Tavolen3";      // a program of the build folder, or the path of one
 };
 
 // The links' time-outs scaled down, for runs whose instrument is absent or simulated in-process.

@@ -18,7 +18,8 @@ int g_bFirstDocument = 1;
 
 BEGIN_MESSAGE_MAP(CWexlorApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_NEW, OnNewDocumentCommand)
+    ON_COMMAND(ID_FILE_OPEN, OnOpenFileCommand)
 END_MESSAGE_MAP()
 
 CWexlorApp::CWexlorApp() : CWinApp("Delvane") {}
@@ -95,8 +96,31 @@ BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
     return TRUE;
 }
 
+BOOL CWexlorApp::EndActiveEdit()
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    auto* view = frame ? dynamic_cast<CWexlorView*>(frame->GetActiveView()) : nullptr;
+    return !view || view->EndEdit();
+}
+
+void CWexlorApp::OnNewDocumentCommand()
+{
+    if (EndActiveEdit())
+        OnFileNew();
+}
+
+void CWexlorApp::OnOpenFileCommand()
+{
+    if (EndActiveEdit())
+        OnFileOpen();
+}
+
 int CWexlorApp::ExitInstance()
 {
+    // A way out that ended the main loop with the windows still open (Exit in the select-database
+    // dialog of a later document) closes them here, so that every sheet writes its pending row.
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->DestroyWindow();
     // Also when start-up failed after the frame was built: the main program must not wait for ever.
     WriteEndSignal(1);
     return CWinApp::ExitInstance();

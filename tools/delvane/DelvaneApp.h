@@ -30,6 +30,11 @@ public:
 
 protected:
     void OnAppAbout();
+    // New document (also Ctrl+N and the toolbar) and the framework's open-file command (Ctrl+O):
+    // the edit open in the active view ends first, so that its text is kept whatever comes next.
+    void OnNewDocumentCommand();
+    void OnOpenFileCommand();
+    BOOL EndActiveEdit();
     DECLARE_MESSAGE_MAP()
 };
 

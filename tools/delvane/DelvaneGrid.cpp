@@ -57,18 +57,13 @@ void CDelvaneGrid::OnTopHeadingLButton(int col, int row, int down, LPRECT rect, 
 void CDelvaneGrid::SortBy(int col)
 {
     CWaitCursor wait;
-    int order = SDS_SORT_ASC;
-    if (col != m_nSortCol) {
-        m_nSortCol = col;
-        m_nSortStyle = SORT_ARROW_ASCENDING;
-    } else if (m_nSortStyle == SORT_ARROW_ASCENDING) {
-        m_nSortStyle = SORT_ARROW_DESCENDING;
-        order = SDS_SORT_DESC;
-    } else {
-        m_nSortStyle = SORT_ARROW_ASCENDING;
-    }
+    const bool descending = col == m_nSortCol && m_nSortStyle == SORT_ARROW_ASCENDING;
     CSheetLoading loading(*this);
-    SortByColumn(col, order);
+    // A sort refused (the edited row could not be written) leaves the arrow where it was.
+    if (SortByColumn(col, descending ? SDS_SORT_DESC : SDS_SORT_ASC) != 0)
+        return;
+    m_nSortCol = col;
+    m_nSortStyle = descending ? SORT_ARROW_DESCENDING : SORT_ARROW_ASCENDING;
 }
 
 void CDelvaneGrid::OnCharTyped(UINT* pChar, int processed) { BeginCellEditWithKey(*pChar); }

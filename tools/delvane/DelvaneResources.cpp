@@ -72,7 +72,7 @@ std::vector<ACCEL> Accelerators()
 {
     constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
     return {
-        {kCtrl, 'N', ID_FILE_NEW},      {kCtrl, 'O', ID_FILE_NEW},       {kCtrl, 'I', ID_INSERT_RECORD},
+        {kCtrl, 'N', ID_FILE_NEW},      {kCtrl, 'O', ID_FILE_OPEN},       {kCtrl, 'I', ID_INSERT_RECORD},
         {kCtrl, 'D', ID_DELETE_RECORD}, {FVIRTKEY, VK_F5, ID_RELOAD_DATA}, {kCtrl, 'Q', ID_SHOW_SQL},
         {kCtrl, 'T', ID_ADD_TABLE},
     };

@@ -13,6 +13,8 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // Closes the active document, which ends the program as closing its window does.
+    void OnFileClose();
     void OnViewToolBar();
     void OnViewStatusBar();
     void OnUpdateViewToolBar(CCmdUI* pCmdUI);

@@ -177,41 +177,6 @@ bool WordAt(const CString& upper, int i, const char* word)
 }
 }  // namespace
 
-// --- CSheetVariantList ----------------------------------------------------------------------------
-
-int CSheetVariantList::Contains(int col) const
-{
-    for (const auto& entry : m_entries)
-        if (entry.first == col)
-            return 1;
-    return 0;
-}
-
-_variant_t CSheetVariantList::Get(int col) const
-{
-    for (const auto& entry : m_entries)
-        if (entry.first == col)
-            return entry.second;
-    return ErrorValue();
-}
-
-int CSheetVariantList::Set(int col, const _variant_t& value)
-{
-    for (auto& entry : m_entries)
-        if (entry.first == col) {
-            entry.second = value;
-            return 0;
-        }
-    m_entries.emplace_back(col, value);
-    return 0;
-}
-
-void CSheetVariantList::RemoveAll()
-{
-    m_entries.clear();
-    m_nRow = -1;
-}
-
 // --- Construction, connection ---------------------------------------------------------------------
 
 CSheetAdoDataSource::CSheetAdoDataSource() : m_strRowMarker("\xC2\xBB") {}
@@ -220,7 +185,8 @@ CSheetAdoDataSource::~CSheetAdoDataSource() { CommitAndClose(); }
 
 void CSheetAdoDataSource::CommitAndClose()
 {
-    if (m_nPendingCount > 0 && CommitPending(FALSE) != 0)
+    EndEdit();
+    if (m_row.HasValues() && CommitPending(FALSE) != 0)
         AfxMessageBox(CString(kUpdateFailed) + m_strLastError + "\nThe changes of the row were not saved.",
                       MB_OK | MB_ICONSTOP);
     Close();
@@ -322,12 +288,11 @@ int CSheetAdoDataSource::Close()
         } catch (const _com_error&) {
         }
         m_nCacheFirst = m_nCacheRows = 0;
-        m_pending.RemoveAll();
-        m_nNewRow = m_nAddingRow = -1;
+        m_row.Drop();
+        m_nNewRow = -1;
         m_varBookmark.Clear();
         m_varCache.Clear();
         m_previousPage = CachedPage();
-        m_nPendingCount = 0;
         try {
             if (m_pRecordset->GetState() == adStateOpen)
                 m_pRecordset->Close();
@@ -557,7 +522,6 @@ int CSheetAdoDataSource::Reload()
 {
     if (!m_pRecordset)
         return 1;
-    m_nNewRow = m_nAddingRow = -1;
     return FillCache(GridTopRow());
 }
 
@@ -598,9 +562,10 @@ int CSheetAdoDataSource::GetCell(int col, int row, CSheetCell* pCell)
 
 _variant_t CSheetAdoDataSource::GetValue(int col, int row)
 {
-    if (m_pending.m_nRow == row && m_pending.Contains(col))
-        return m_pending.Get(col);
-    if (row != m_nNewRow) {
+    const bool appended = m_row.Holds(row) && m_row.IsAppended();
+    if (m_row.Holds(row) && m_row.GetValues().Contains(col))
+        return m_row.GetValues().Get(col);
+    if (row != m_nNewRow && !appended) {
         _variant_t value;
         const auto cached = [this](int r) { return r >= m_nCacheFirst && r < m_nCacheFirst + m_nCacheRows; };
         if (!cached(row) && !m_previousPage.Holds(row)) {
@@ -619,8 +584,7 @@ _variant_t CSheetAdoDataSource::GetValue(int col, int row)
             int added = 0;
             OnRowsRequested(row, 0, &added);
         }
-        if (row != m_nAddingRow)
-            return value;
+        return value;
     }
     try {
         FieldPtr field = GetField(col);
@@ -792,23 +756,37 @@ int CSheetAdoDataSource::SetCell(int col, int row, CSheetCell* pCell)
 {
     if (!m_pRecordset)
         return 1;
-    if (m_bNewRowMode && row == m_nNewRow) {
-        m_nAddingRow = m_nNewRow;
-        m_pGrid->SetRowCount(m_pGrid->GetRowCount() + 1, FALSE);
-        m_nNewRow = m_pGrid->GetRowCount() - 1;
-        RefreshView();
-    }
+    if (m_bNewRowMode && row == m_nNewRow)
+        TakeNewRow();
     const _variant_t value = CellToVariant(col, pCell);
     if (value.vt == VT_ERROR)
         return 1;
-    if (m_pending.m_nRow != row) {
-        m_pending.RemoveAll();
-        m_nPendingCount = 0;
-    }
-    m_pending.m_nRow = row;
-    m_pending.Set(col, value);
-    ++m_nPendingCount;
-    return 0;
+    if (ShowsAlready(col, row, pCell))
+        return 0;
+    return m_row.SetValue(row, col, value) ? 0 : 1;
+}
+
+// An edit left as it was shown changes nothing: moving through rows with the edit open writes none
+// of them. A row being appended takes every value typed into it.
+bool CSheetAdoDataSource::ShowsAlready(int col, int row, CSheetCell* pCell)
+{
+    if (m_row.Holds(row) && (m_row.IsAppended() || m_row.GetValues().Contains(col)))
+        return false;
+    CSheetCell shown;
+    if (GetCell(col, row, &shown) != 0)
+        return false;
+    const char* before = shown.GetDisplayText();
+    const char* typed = pCell->GetDisplayText();
+    return CString(before ? before : "") == CString(typed ? typed : "");
+}
+
+void CSheetAdoDataSource::TakeNewRow()
+{
+    if (!m_row.Append(m_nNewRow))
+        return;
+    m_pGrid->SetRowCount(m_pGrid->GetRowCount() + 1, FALSE);
+    m_nNewRow = m_pGrid->GetRowCount() - 1;
+    RefreshView();
 }
 
 int CSheetAdoDataSource::OnEditBegin(int col, int row, CWnd** ppEdit)
@@ -821,20 +799,13 @@ int CSheetAdoDataSource::OnEditBegin(int col, int row, CWnd** ppEdit)
     }
     if (!m_bUpdatableChecked)
         CheckUpdatable();
-    return m_bUpdatable;
+    return m_bUpdatable && m_row.BeginEdit(row) ? 1 : 0;
 }
 
 int CSheetAdoDataSource::OnEditKey(int col, int row, CWnd* pEdit, UINT* pKey)
 {
-    if (m_bNewRowMode && row == m_nNewRow && m_nAddingRow != row) {
-        m_nAddingRow = m_nNewRow;
-        m_pGrid->SetRowCount(m_pGrid->GetRowCount() + 1, FALSE);
-        m_nNewRow = m_pGrid->GetRowCount() - 1;
-        if (m_pending.m_nRow != row)
-            m_pending.RemoveAll();
-        m_pending.m_nRow = row;
-        RefreshView();
-    }
+    if (m_bNewRowMode && row == m_nNewRow)
+        TakeNewRow();
     return 1;
 }
 
@@ -852,29 +823,59 @@ int CSheetAdoDataSource::OnEditEnd(int col, int row, CWnd* pEdit, const char* te
             return 0;
         }
     }
-    if (bCancelled && row == m_nAddingRow && m_nPendingCount == 0 && m_pGrid) {
-        m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, FALSE);
-        m_nNewRow = m_pGrid->GetRowCount() - 1;
-        m_nAddingRow = -1;
+    m_row.EndEdit();
+    if (bCancelled && m_row.Holds(row) && m_row.GetState() == CEditedRow::State::Appended && m_pGrid) {
+        m_row.Drop();
+        RemoveRowFromGrid(FALSE);
         RefreshView();
     }
     return 1;
+}
+
+// A move past the first or the last row ends the edit on its row instead of going round to the
+// other end: the rows past the end may not be read yet, and an edit must not jump to another record.
+int CSheetAdoDataSource::OnEditNextCell(int col, int row, int* pNextCol, int* pNextRow)
+{
+    return std::abs(*pNextRow - row) <= 1 ? 1 : 0;
+}
+
+BOOL CSheetAdoDataSource::EndEdit()
+{
+    if (m_row.GetState() != CEditedRow::State::Editing || !m_pGrid)
+        return TRUE;
+    if (m_pGrid->EndCellEdit() != 0)
+        return FALSE;
+    m_row.EndEdit();  // an edit the grid no longer had open
+    return TRUE;
+}
+
+BOOL CSheetAdoDataSource::SettleEditedRow()
+{
+    if (!EndEdit())
+        return FALSE;
+    if (m_row.GetState() == CEditedRow::State::Appended) {
+        m_row.Drop();
+        RemoveRowFromGrid(TRUE);
+    }
+    return SaveBeforeReopen();
 }
 
 // --- Committing ---------------------------------------------------------------------------------------
 
 void CSheetAdoDataSource::OnRowChanged(int oldRow, int newRow)
 {
-    if (m_nPendingCount < 1) {
+    if (!m_row.Holds(oldRow))
+        return;
+    // An edit still open on the row it leaves ends first: its text belongs to that row.
+    if (m_row.GetState() == CEditedRow::State::Editing && !EndEdit())
+        return;
+    if (!m_row.HasValues()) {
         if (m_bNewRowMode)
             return;
-        const bool appended = m_pending.m_nRow >= 0 && m_pending.m_nRow == m_nAddingRow;
-        m_nAddingRow = m_nNewRow = -1;
-        if (appended) {
-            m_pending.RemoveAll();
-            if (m_pGrid)
-                m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, TRUE);
-        }
+        const bool appended = m_row.IsAppended();
+        m_row.Drop();
+        if (appended && m_pGrid)
+            m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, TRUE);
         return;
     }
     CSheetGridState* state = m_pGrid ? m_pGrid->GetState() : nullptr;
@@ -886,10 +887,8 @@ void CSheetAdoDataSource::OnRowChanged(int oldRow, int newRow)
             state->m_nCurrentRow = oldRow;
         return;
     }
-    if (CommitPending(TRUE) == 0) {
-        m_nAddingRow = -1;
+    if (CommitPending(TRUE) == 0)
         return;
-    }
     CString message = CString(kUpdateFailed) + m_strLastError + "\n" + kLooseChanges;
     Raise(ADS_EVENT_COMMIT_FAILED, reinterpret_cast<LPARAM>(&message));
     if (!message.IsEmpty() && AfxMessageBox(message, MB_YESNO | MB_ICONSTOP) == IDYES) {
@@ -912,23 +911,23 @@ void CSheetAdoDataSource::MoveToRow(int row)
 
 int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
 {
-    if (m_nPendingCount < 1 || !m_pRecordset)
+    if (!m_pRecordset || !m_row.BeginCommit())
         return 1;
     try {
-        if (m_nAddingRow >= 0 && m_pending.m_nRow == m_nAddingRow) {
+        if (m_row.IsAppended()) {
             m_pRecordset->AddNew();
         } else {
-            if (m_varBookmark.vt == VT_EMPTY && FillCache(m_pending.m_nRow) != 0)
+            if (m_varBookmark.vt == VT_EMPTY && FillCache(m_row.GetRow()) != 0)
                 throw _com_error("The record to change is no longer there.");
-            MoveToRow(m_pending.m_nRow);
+            MoveToRow(m_row.GetRow());
         }
         const int fields = static_cast<int>(m_pRecordset->GetFields()->GetCount());
         for (int col = 0; col < fields; ++col) {
-            if (!m_pending.Contains(col))
+            if (!m_row.GetValues().Contains(col))
                 continue;
             FieldPtr field = GetField(col);
             if (field->GetAttributes() & adFldUpdatable)
-                field->PutValue(m_pending.Get(col));
+                field->PutValue(m_row.GetValues().Get(col));
         }
         m_pRecordset->Update();
     } catch (const _com_error& e) {
@@ -938,14 +937,11 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
                 m_pRecordset->CancelUpdate();
         } catch (const _com_error&) {
         }
+        m_row.Refused();
         return 1;
     }
-    m_pending.RemoveAll();
-    m_nPendingCount = 0;
-    m_nAddingRow = -1;
+    m_row.Committed();
     m_previousPage = CachedPage();  // it holds the row as it was
-    if (!m_bNewRowMode)
-        m_nNewRow = -1;
     if (m_pGrid && m_pGrid->m_hWnd) {
         m_varBookmark.Clear();
         FillCache(GridTopRow());
@@ -955,31 +951,30 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
     return 0;
 }
 
-int CSheetAdoDataSource::SavePending() { return m_nPendingCount > 0 ? CommitPending(FALSE) : -1; }
+int CSheetAdoDataSource::SavePending() { return m_row.HasValues() ? CommitPending(FALSE) : -1; }
 
 BOOL CSheetAdoDataSource::SaveBeforeReopen()
 {
-    if (m_nPendingCount < 1 || CommitPending(FALSE) == 0)
+    if (!m_row.HasValues() || CommitPending(FALSE) == 0)
         return TRUE;
     AfxMessageBox(CString(kUpdateFailed) + m_strLastError, MB_OK | MB_ICONSTOP);
     return FALSE;
 }
 
-void CSheetAdoDataSource::RemoveRowFromGrid()
+void CSheetAdoDataSource::RemoveRowFromGrid(BOOL bRedraw)
 {
-    m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, FALSE);
+    m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, bRedraw);
     m_pGrid->RepaintCell(-1, 0);
-    m_nNewRow = m_pGrid->GetRowCount() - 1;
+    if (m_bNewRowMode)
+        m_nNewRow = m_pGrid->GetRowCount() - 1;
 }
 
 int CSheetAdoDataSource::DiscardPending()
 {
-    m_pending.RemoveAll();
-    m_nPendingCount = 0;
-    if (m_nAddingRow >= 0 && m_pGrid) {
-        RemoveRowFromGrid();
-        m_nAddingRow = -1;
-    }
+    const bool appended = m_row.IsAppended();
+    m_row.Drop();
+    if (appended && m_pGrid)
+        RemoveRowFromGrid(FALSE);
     return 0;
 }
 
@@ -1006,16 +1001,23 @@ int CSheetAdoDataSource::AppendRow()
         CheckUpdatable();
     if (!m_bUpdatable || !m_pGrid)
         return 1;
-    long records = 0;
     try {
         if (!m_pRecordset->Supports(adAddNew))
             return 1;
-        records = m_pRecordset->GetRecordCount();
     } catch (const _com_error&) {
         return 1;
     }
     if (!m_bAppendAllowed)
         return 0;
+    // The row being edited is written first; a refused row stays, and nothing is appended.
+    if (m_row.GetState() != CEditedRow::State::Appended && !SettleEditedRow())
+        return 1;
+    long records = 0;
+    try {
+        records = m_pRecordset->GetRecordCount();
+    } catch (const _com_error&) {
+        return 1;
+    }
     if (m_bNewRowMode) {
         if (m_nNewRow < 0) {
             m_pGrid->SetRowCount(static_cast<int>(records), TRUE);
@@ -1024,15 +1026,11 @@ int CSheetAdoDataSource::AppendRow()
         m_pGrid->SetCurrentCell(0, m_nNewRow);
         return -1;
     }
-    m_pGrid->SetRowCount(static_cast<int>(records) + 1, TRUE);
-    const int last = m_pGrid->GetRowCount() - 1;
+    const int last = static_cast<int>(records);
+    if (!m_row.Append(last))
+        return 1;
+    m_pGrid->SetRowCount(last + 1, TRUE);
     m_pGrid->SetCurrentCell(0, last);
-    if (m_pending.m_nRow != last) {
-        m_pending.RemoveAll();
-        m_nPendingCount = 0;
-    }
-    m_pending.m_nRow = last;
-    m_nNewRow = m_nAddingRow = last;
     m_pGrid->RepaintRow(last);
     return -1;
 }
@@ -1041,35 +1039,39 @@ int CSheetAdoDataSource::DeleteRow(int row)
 {
     if (!m_bUpdatableChecked)
         CheckUpdatable();
-    if (!m_bUpdatable || !m_pRecordset)
+    if (!m_bUpdatable || !m_pRecordset || !EndEdit())
         return 1;
-    const bool appended = m_pending.m_nRow == row && m_nAddingRow == row;
-    if (m_pending.m_nRow == row) {
-        m_pending.RemoveAll();
-        m_nPendingCount = 0;
-    }
-    if (appended) {
-        m_nAddingRow = -1;
-        m_nNewRow = GridRowCount() - 1;
-    } else {
-        try {
-            if (m_varBookmark.vt == VT_EMPTY && FillCache(row) != 0)
-                return 1;
-            MoveToRow(row);
-            m_pRecordset->Delete(adAffectCurrent);
-            if (GridRowCount() == m_nNewRow + 1)
-                --m_nNewRow;
-        } catch (const _com_error& e) {
-            m_strLastError = e.Description();
-            try {
-                if (m_pRecordset->GetEditMode() == adEditDelete)
-                    m_pRecordset->CancelUpdate();
-            } catch (const _com_error&) {
-            }
-            AfxMessageBox(m_strLastError, MB_OK | MB_ICONSTOP);
-            return 1;
+    if (m_row.Holds(row)) {
+        // The row's values go with it; an appended row was no record.
+        const bool appended = m_row.IsAppended();
+        m_row.Drop();
+        if (appended) {
+            if (m_bNewRowMode)
+                m_nNewRow = GridRowCount() - 1;
+            RefreshView();
+            return 0;
         }
+    } else if (!SettleEditedRow()) {
+        return 1;
     }
+    try {
+        if (m_varBookmark.vt == VT_EMPTY && FillCache(row) != 0)
+            return 1;
+        MoveToRow(row);
+        m_pRecordset->Delete(adAffectCurrent);
+        if (GridRowCount() == m_nNewRow + 1)
+            --m_nNewRow;
+    } catch (const _com_error& e) {
+        m_strLastError = e.Description();
+        try {
+            if (m_pRecordset->GetEditMode() == adEditDelete)
+                m_pRecordset->CancelUpdate();
+        } catch (const _com_error&) {
+        }
+        AfxMessageBox(m_strLastError, MB_OK | MB_ICONSTOP);
+        return 1;
+    }
+    m_row.RowRemoved(row);
     m_varBookmark.Clear();
     RefreshView();
     return 0;
@@ -1088,7 +1090,7 @@ int CSheetAdoDataSource::SortByColumns(const int* cols, int count, int flags)
             orderBy += " DESC";
     }
     // The row being edited is written first; a refused row keeps the sheet as it is.
-    if (!SaveBeforeReopen())
+    if (!SettleEditedRow())
         return 1;
     Raise(ADS_EVENT_SORTING, reinterpret_cast<LPARAM>(&orderBy));
     m_strOrderBy = orderBy;

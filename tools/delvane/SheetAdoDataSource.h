@@ -4,28 +4,12 @@
 // appends and deletes records by their identity, sorts by rewriting its ORDER BY part, and lists the
 // user tables of the database. A value that does not fit its field is refused with the field's
 // name; a write the database refuses keeps the typed values and tells the database's reason.
-#include <list>
 #include <memory>
 #include <vector>
 
 #include "grid/SheetDataSource.h"
 #include "platform/data/Ado.h"
-
-// The values typed into one row, by source column.
-class CSheetVariantList {
-public:
-    int Contains(int col) const;
-    int GetCount() const { return static_cast<int>(m_entries.size()); }
-    // The value, or an error variant when the column has none.
-    _variant_t Get(int col) const;
-    int Set(int col, const _variant_t& value);
-    void RemoveAll();
-
-    int m_nRow = -1;
-
-private:
-    std::list<std::pair<int, _variant_t>> m_entries;
-};
+#include "tools/delvane/EditedRow.h"
 
 // Events raised to the grid's OnDataSourceEvent.
 constexpr int ADS_EVENT_OPENED = 100;
@@ -64,6 +48,7 @@ public:
     int OnEditBegin(int col, int row, CWnd** ppEdit) override;
     int OnEditKey(int col, int row, CWnd* pEdit, UINT* pKey) override;
     int OnEditEnd(int col, int row, CWnd* pEdit, const char* text, BOOL bCancelled) override;
+    int OnEditNextCell(int col, int row, int* pNextCol, int* pNextRow) override;
 
     int SetSelectClause(const CString& text);
     int SetWhereClause(const CString& text);
@@ -74,12 +59,21 @@ public:
     std::vector<CString> GetTableList() const { return m_tables; }
     // The statement: SELECT part, " WHERE " part, " ORDER BY " part, ";".
     CString BuildSql() const;
+    const CString& GetOrderByClause() const { return m_strOrderBy; }
     int Reload();
     // -1 nothing pending, 0 written, 1 refused (the values stay pending).
     int SavePending();
     int DiscardPending();
-    // Before the sheet is read anew (a sort, new SQL): the pending row is written; a refusal is told
-    // and gives FALSE, and the values stay.
+    // The row the operator edits, and where it stands.
+    const CEditedRow& GetEditedRow() const { return m_row; }
+    // An in-cell edit open on the edited row ends as leaving it does, its text becoming the row's
+    // value; FALSE when the field refused the text (told), and the edit stays open.
+    BOOL EndEdit();
+    // Before a command takes the operator away from the edited row (a sort, new SQL, a new record):
+    // the edit ends, the row's values are written and an appended row without values goes. FALSE
+    // when the text or the write was refused (told): the row stays as it is.
+    BOOL SettleEditedRow();
+    // The pending row is written; a refusal is told and gives FALSE, and the values stay.
     BOOL SaveBeforeReopen();
     // On closing: the pending row is written (a refusal is told), then the connection is closed.
     void CommitAndClose();
@@ -109,7 +103,10 @@ private:
     int GridTopRow() const;
     // Where FillCache reads around for a row outside the cache that is not shown yet.
     int CacheCentreFor(int row) const;
-    void RemoveRowFromGrid();
+    void RemoveRowFromGrid(BOOL bRedraw);
+    // In new-row mode: the empty row after the last record becomes the appended row.
+    void TakeNewRow();
+    bool ShowsAlready(int col, int row, CSheetCell* pCell);
 
     _ConnectionPtr m_pConnection;
     _RecordsetPtr m_pRecordset;
@@ -130,11 +127,11 @@ private:
     int m_nMinCacheRows = 50;
     int m_bUpdatable = 1;
     int m_bUpdatableChecked = 0;
-    int m_nPendingCount = 0;
     int m_bNewRowMode = 0;
+    // In new-row mode: the empty row shown after the last record, -1 while there is none.
     int m_nNewRow = -1;
-    int m_nAddingRow = -1;
-    CSheetVariantList m_pending;
+    // The row the operator edits, and what it holds.
+    CEditedRow m_row;
     int m_bAppendAllowed = 1;
     CString m_strRowMarker;
     CString m_strConnect;

@@ -106,10 +106,18 @@ CSheetAdoDataSource* CWexlorView::CurrentSource() const
     return n >= 0 && n < static_cast<int>(m_sources.size()) ? m_sources[static_cast<size_t>(n)].get() : nullptr;
 }
 
+BOOL CWexlorView::EndEdit()
+{
+    CSheetAdoDataSource* source = CurrentSource();
+    return !source || source->EndEdit();
+}
+
 void CWexlorView::OnInsertRecord() { m_grid.AppendRow(); }
 
 void CWexlorView::OnDeleteRecord()
 {
+    if (!EndEdit())
+        return;
     const int row = m_grid.GetCurrentRow();
     if (row < 0 || row >= m_grid.GetRowCount())
         return;
@@ -121,6 +129,8 @@ void CWexlorView::OnDeleteRecord()
 void CWexlorView::OnReloadData()
 {
     CWaitCursor wait;
+    if (!EndEdit())
+        return;
     if (CSheetAdoDataSource* source = CurrentSource())
         source->Reload();
     m_grid.RepaintAll();
@@ -130,27 +140,36 @@ void CWexlorView::OnShowSql()
 {
     const int n = m_grid.GetCurrentSheet();
     CSheetAdoDataSource* source = CurrentSource();
-    if (!source)
+    if (!source || !source->EndEdit())
         return;
     CEditSqlDlg dialog;
     dialog.SetSql(source->BuildSql());
     if (dialog.DoModal() != IDOK)
         return;
     // The row being edited is written before the sheet is read anew; a refused row stays.
-    if (!source->SaveBeforeReopen())
+    if (!source->SettleEditedRow())
         return;
     GetDocument()->SetSheetSql(dialog.GetSql(), n);
+    const CString sortedBy = source->GetOrderByClause();
     CSheetLoading loading(m_grid);
     m_grid.SetRowCount(0, TRUE);
     m_grid.SetColCount(0, TRUE);
     source->Close();
     source->OpenQuery(GetDocument()->GetSheetSql(n), GetDocument()->GetConnectString());
     LoadSheet(*source);
+    // A statement that orders the rows its own way leaves no heading showing the sort of the old one.
+    if (source->GetOrderByClause() != sortedBy)
+        m_grid.m_nSortCol = -1;
+    // The loading left the first row pending but none current: the first cell becomes current.
+    m_grid.ClearSelection();
+    m_grid.SetCurrentCell(0, 0);
 }
 
 void CWexlorView::OnAddTable()
 {
     CWaitCursor wait;
+    if (!EndEdit())
+        return;
     CEditSqlDlg dialog;
     dialog.SetSql("SELECT * FROM Customers;");
     if (dialog.DoModal() != IDOK || dialog.GetSql().IsEmpty())

@@ -28,6 +28,9 @@ public:
     void OnReloadData();
     void OnShowSql();
     void OnAddTable();
+    // Ends the in-cell edit of the current sheet with its text, before the operator turns to
+    // something else; FALSE when the field refused the text (told) and the edit stays open.
+    BOOL EndEdit();
 
     CDelvaneGrid m_grid;
     std::vector<std::unique_ptr<CSheetAdoDataSource>> m_sources;
