@@ -1,13 +1,16 @@
 #include "platform/data/Ado.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
 
 #include "platform/data/AdoConnection.h"
+#include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/EngineKeyset.h"
 #include "platform/data/JetSql.h"
@@ -49,7 +52,7 @@ FieldInfo Describe(const CString& name, const CEngineColumn& column, bool updata
     static const Known kKnown[] = {
         {"VARCHAR", adVarWChar, 0},      {"LONGCHAR", adLongVarWChar, 536870910}, {"DATETIME", adDate, 8},
         {"INTEGER", adInteger, 4},       {"SMALLINT", adSmallInt, 2},             {"BYTE", adUnsignedTinyInt, 1},
-        {"DOUBLE", adDouble, 8},         {"REAL", adSingle, 4},                   {"BIT", adBoolean, 2},
+        {"DOUBLE", adDouble, 8},         {"REAL", adDouble, 8},                   {"BIT", adBoolean, 2},
         {"CURRENCY", adCurrency, 8},     {"GUID", adGUID, 16},                    {"LONGBINARY", adLongVarBinary, 1073741823},
     };
     FieldInfo info;
@@ -67,8 +70,70 @@ FieldInfo Describe(const CString& name, const CEngineColumn& column, bool updata
     return info;
 }
 
+// A whole number written in full ("-12"); false for anything else.
+bool WholeNumber(std::string_view text, long long& value)
+{
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+}
+
+// A number in C notation ("2.5", "1e+100"), read in full; false for anything else.
+bool RealNumber(std::string_view text, double& value)
+{
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+}
+
+// A stored text as the variant of its field's type, when it is in the form that type is stored in.
+bool AssignTyped(_variant_t& out, std::string_view view, DataTypeEnum type)
+{
+    long long whole = 0;
+    double real = 0;
+    switch (type) {
+    case adDate:
+        if (view.size() != 19 || view[10] != ' ' || !ReadDbDate(view)) return false;
+        out = _variant_t(VariantDateFromStored(view), VT_DATE);
+        return true;
+    case adSmallInt:
+        if (!WholeNumber(view, whole) || whole < -32768 || whole > 32767) return false;
+        out = _variant_t(static_cast<short>(whole));
+        return true;
+    case adUnsignedTinyInt:
+        if (!WholeNumber(view, whole) || whole < 0 || whole > 255) return false;
+        out = _variant_t(static_cast<BYTE>(whole));
+        return true;
+    case adInteger:  // a number beyond the 32 bits of the type, written by another program, stays whole
+    case adBigInt:
+        if (!WholeNumber(view, whole)) return false;
+        if (type == adInteger && whole >= INT32_MIN && whole <= INT32_MAX)
+            out = _variant_t(static_cast<long>(whole));
+        else
+            out = _variant_t(static_cast<LONGLONG>(whole));
+        return true;
+    case adSingle:
+    case adDouble:
+        if (!RealNumber(view, real)) return false;
+        out = type == adSingle ? _variant_t(static_cast<float>(real)) : _variant_t(real);
+        return true;
+    case adBoolean:
+        if (!RealNumber(view, real)) return false;
+        out = _variant_t(real != 0);
+        return true;
+    case adCurrency: {
+        // Exact while the amount in ten-thousandths fits a double's 53 bits.
+        if (!RealNumber(view, real) || !(std::fabs(real) < 9.0e11)) return false;
+        CY cy;
+        cy.int64 = std::llround(real * 10000.0);
+        out = _variant_t(cy);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 // A stored value (field i of a row) into the field's variant, in place: a text takes the room the
-// variant has.
+// variant has. A value not in the form its field's type is stored in (a date another program wrote in
+// a form of its own, a text in a number column) is given as its text, so that it shows as it is stored.
 void Assign(_variant_t& out, const CEngineRow& row, size_t i, DataTypeEnum type)
 {
     if (out.vt != VT_EMPTY) out.Clear();
@@ -77,38 +142,9 @@ void Assign(_variant_t& out, const CEngineRow& row, size_t i, DataTypeEnum type)
         return;
     }
     const std::string_view view = row.View(i);
-    if (type == adVarWChar || type == adLongVarWChar) {
-        out.vt = VT_BSTR;
-        out.bstrVal.Assign(view);
-        return;
-    }
-    if (type == adDate && view.size() == 19 && view[4] == '-' && view[13] == ':') {
-        out = _variant_t(VariantDateFromStored(view), VT_DATE);
-        return;
-    }
-    const std::string text(view);
-    const double number = std::atof(text.c_str());
-    switch (type) {
-    case adSmallInt: out = _variant_t(static_cast<short>(std::atol(text.c_str()))); break;
-    case adInteger: out = _variant_t(static_cast<long>(std::atoll(text.c_str()))); break;
-    case adBigInt: out = _variant_t(static_cast<LONGLONG>(std::atoll(text.c_str()))); break;
-    case adUnsignedTinyInt: out = _variant_t(static_cast<BYTE>(std::atoi(text.c_str()))); break;
-    case adSingle: out = _variant_t(static_cast<float>(number)); break;
-    case adDouble: out = _variant_t(number); break;
-    case adBoolean: out = _variant_t(number != 0); break;
-    case adCurrency: {
-        CY cy;
-        cy.int64 = std::llround(number * 10000.0);
-        out = _variant_t(cy);
-        break;
-    }
-    case adDate: {
-        const std::string stored = CJetSql::StoredDate(text);
-        out = stored.empty() ? _variant_t(text.c_str()) : _variant_t(VariantDateFromStored(stored), VT_DATE);
-        break;
-    }
-    default: out = _variant_t(text.c_str());
-    }
+    if (type != adVarWChar && type != adLongVarWChar && AssignTyped(out, view, type)) return;
+    out.vt = VT_BSTR;
+    out.bstrVal.Assign(view);
 }
 
 _variant_t ToVariant(const CEngineRow& row, size_t i, DataTypeEnum type)
@@ -133,13 +169,14 @@ CEngineValue ToStored(const _variant_t& value, DataTypeEnum type)
             number.ChangeType(VT_I8, &value);
             return std::to_string(number.llVal);
         }
-        case adSingle:
-        case adDouble:
-            std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
+        case adSingle: return std::string(text, std::to_chars(text, text + sizeof text, static_cast<float>(value)).ptr);
+        case adDouble: return std::string(text, std::to_chars(text, text + sizeof text, static_cast<double>(value)).ptr);
+        case adCurrency: {
+            const long long amount = static_cast<CY>(value).int64;
+            const unsigned long long magnitude = amount < 0 ? 0ull - static_cast<unsigned long long>(amount) : amount;
+            std::snprintf(text, sizeof text, "%s%llu.%04llu", amount < 0 ? "-" : "", magnitude / 10000, magnitude % 10000);
             return std::string(text);
-        case adCurrency:
-            std::snprintf(text, sizeof text, "%.4f", static_cast<double>(static_cast<CY>(value).int64) / 10000.0);
-            return std::string(text);
+        }
         case adBoolean: return std::string(static_cast<bool>(value) ? "-1" : "0");
         case adDate: {
             _variant_t date;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +146,13 @@ void DateDiffersFunction(sqlite3_context* context, int argc, sqlite3_value** arg
         differs |= value.empty() || stored != value ? 1 : 0;  // an empty text becomes NULL
     }
     sqlite3_result_int(context, differs);
+}
+
+// The body of a trigger of the date rule: the values that are not yet in the stored form are put in it.
+std::string DateRuleBody(const std::string& target, const std::string& values, const std::string& assignments)
+{
+    return " WHEN tav_date_differs(" + values + ") BEGIN UPDATE " + target + " SET " + assignments +
+           " WHERE rowid = NEW.rowid; END";
 }
 
 int StepToEnd(sqlite3_stmt* stmt)
@@ -435,20 +443,22 @@ void CEngineDatabase::InstallDateRule()
         if (!IsSystemTable(table) && DescribeType(std::string(row.View(2)).c_str()).typeName == "DATETIME")
             tables[table.str()].push_back(CJetSql::Identifier(std::string(row.View(1))));
     }
+    // An insert sets every column; an update checks and normalises only the date columns it sets, so a
+    // date another program wrote in a form of its own stays as it is until it is written itself.
     for (const auto& [table, names] : tables) {
-        std::string columns, values, assignments;
+        const std::string target = CJetSql::Identifier(table);
+        std::string values, assignments;
         for (const std::string& name : names) {
-            columns += (columns.empty() ? "" : ", ") + name;
             values += (values.empty() ? "NEW." : ", NEW.") + name;
             assignments += (assignments.empty() ? "" : ", ") + name + " = tav_date(" + name + ")";
         }
-        const std::string target = CJetSql::Identifier(table);
-        const std::string body = " WHEN tav_date_differs(" + values + ") BEGIN UPDATE " + target + " SET " + assignments +
-                                 " WHERE rowid = NEW.rowid; END";
         RunStatement("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_insert_" + table) + " AFTER INSERT ON main." +
-                         target + body, {});
-        RunStatement("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_update_" + table) + " AFTER UPDATE OF " +
-                         columns + " ON main." + target + body, {});
+                         target + DateRuleBody(target, values, assignments), {});
+        for (size_t c = 0; c < names.size(); ++c)
+            RunStatement("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_update_" + table + "_" + std::to_string(c)) +
+                             " AFTER UPDATE OF " + names[c] + " ON main." + target +
+                             DateRuleBody(target, "NEW." + names[c], names[c] + " = tav_date(" + names[c] + ")"),
+                         {});
     }
 }
 
@@ -623,6 +633,26 @@ std::vector<long long> CEngineDatabase::QueryIntegers(const std::string& sql)
     return values;
 }
 
+std::string_view CEngineDatabase::FieldText(sqlite3_stmt* stmt, int i, std::string& exact)
+{
+    sqlite3_value* field = sqlite3_column_value(stmt, i);
+    if (sqlite3_value_type(field) != SQLITE_FLOAT) {  // asked before any conversion
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));  // null for NULL
+        return std::string_view(text, text ? static_cast<size_t>(sqlite3_value_bytes(field)) : 0);
+    }
+    const double value = sqlite3_value_double(field);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
+    const std::string_view written(text, static_cast<size_t>(sqlite3_value_bytes(field)));
+    double read = 0;
+    const auto parsed = std::from_chars(written.data(), written.data() + written.size(), read);
+    if (parsed.ec == std::errc() && parsed.ptr == written.data() + written.size() && read == value) return written;
+    char shortest[32];
+    char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    const size_t at = exact.size();
+    exact.append(shortest, static_cast<size_t>(end - shortest));
+    return std::string_view(exact).substr(at);
+}
+
 long long CEngineDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
 
 void CEngineDatabase::QueryKept(const std::string& sql, const std::vector<CEngineValue>& params,
@@ -633,14 +663,16 @@ void CEngineDatabase::QueryKept(const std::string& sql, const std::vector<CEngin
     const KeptRun run{stmt};
     Bind(stmt, params, true);
     CEngineRow values;
+    std::string exact;
     const int columns = sqlite3_column_count(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         values.Clear();
         for (int i = 0; i < columns; ++i) {
-            const unsigned char* text = sqlite3_column_text(stmt, i);
-            if (text)
-                values.Append(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            exact.clear();
+            const std::string_view text = FieldText(stmt, i, exact);
+            if (text.data())
+                values.Append(text.data(), text.size());
             else
                 values.AppendNull();
         }

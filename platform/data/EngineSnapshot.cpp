@@ -16,21 +16,6 @@ const char kAnchorSql[] = "SELECT count(*) FROM sqlite_master";
 // A fractional number as SQLite writes it ("1.5", "100.0", 15 significant digits), unless that text
 // reads back as another number: then the shortest text that reads back as the number itself, written
 // at the end of `exact` (which has room for it).
-std::string_view RealText(sqlite3_value* field, std::string& exact)
-{
-    const double value = sqlite3_value_double(field);
-    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
-    const std::string_view written(text, static_cast<size_t>(sqlite3_value_bytes(field)));
-    double read = 0;
-    const auto parsed = std::from_chars(written.data(), written.data() + written.size(), read);
-    if (parsed.ec == std::errc() && parsed.ptr == written.data() + written.size() && read == value) return written;
-    char shortest[32];
-    char* end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
-    const size_t at = exact.size();
-    exact.append(shortest, static_cast<size_t>(end - shortest));
-    return std::string_view(exact).substr(at);
-}
-
 }  // namespace
 
 CEngineSnapshot::CEngineSnapshot(CEngineResult complete) : m_result(std::move(complete)), m_read(m_result.rows.size()) {}
@@ -95,15 +80,7 @@ void CEngineSnapshot::ReadFields(sqlite3_stmt* stmt, CEngineRow& row)
     m_fields.resize(count);
     m_exact.clear();
     m_exact.reserve(count * 32);  // room for every field's shortest text: the views into it stay valid
-    for (size_t i = 0; i < count; ++i) {
-        sqlite3_value* field = sqlite3_column_value(stmt, static_cast<int>(i));
-        if (sqlite3_value_type(field) == SQLITE_FLOAT) {  // asked before any conversion
-            m_fields[i] = RealText(field, m_exact);
-            continue;
-        }
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));  // null for NULL
-        m_fields[i] = std::string_view(text, text ? static_cast<size_t>(sqlite3_value_bytes(field)) : 0);
-    }
+    for (size_t i = 0; i < count; ++i) m_fields[i] = CEngineDatabase::FieldText(stmt, static_cast<int>(i), m_exact);
     row.Assign(m_fields);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/data/Variant.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -202,7 +203,24 @@ _variant_t::operator short() const { return Whole<short>(static_cast<double>(*th
 _variant_t::operator long() const { return vt == VT_I8 ? llVal : Whole<std::int32_t>(static_cast<double>(*this)); }
 _variant_t::operator float() const { return static_cast<float>(static_cast<double>(*this)); }
 _variant_t::operator BYTE() const { return Whole<BYTE>(static_cast<double>(*this)); }
-_variant_t::operator LONGLONG() const { return vt == VT_I8 ? llVal : Whole<LONGLONG>(static_cast<double>(*this)); }
+_variant_t::operator LONGLONG() const
+{
+    switch (vt) {
+    case VT_I8: return llVal;
+    case VT_I4: return lVal;
+    case VT_I2: return iVal;
+    case VT_UI1: return bVal;
+    case VT_BSTR: {  // a whole number in full is taken exactly, beyond the 53 bits of a double too
+        CString text = bstrVal;
+        text.Trim();
+        LONGLONG value = 0;
+        const auto parsed = std::from_chars(text.c_str(), text.c_str() + text.GetLength(), value);
+        if (text.GetLength() > 0 && parsed.ec == std::errc() && parsed.ptr == text.c_str() + text.GetLength()) return value;
+        return Whole<LONGLONG>(static_cast<double>(*this));
+    }
+    default: return Whole<LONGLONG>(static_cast<double>(*this));
+    }
+}
 
 _variant_t::operator bool() const
 {

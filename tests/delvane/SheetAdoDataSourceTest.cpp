@@ -160,6 +160,82 @@ TEST_F(AdoSourceTest, TypedValuesAreCheckedAgainstTheirFields)
     EXPECT_EQ(Type(1, 0, "2.5"), 1) << "refused while the edit still holds it";
 }
 
+// No value changes on its way through the editor. Values another program stored (reals of every
+// size, integers beyond 2^53, amounts to the ten-thousandth, dates in forms of their own, a text of two
+// lines) show as they are, and
+// writing every shown cell back through the in-cell edit changes no byte; typed values are written
+// exactly or refused with the field's message.
+TEST_F(AdoSourceTest, NoValueChangesOnItsWayThroughTheEditor)
+{
+    Execute({"CREATE TABLE Vals (R REAL, N INTEGER, D DATETIME, T TEXT(50), C CURRENCY)"});
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_path) + " " +
+                     tav::test::ShellWord("INSERT INTO Vals VALUES (3.141592653589793, 9007199254740993, "
+                                          "'2026-03-05T10:00:00', 'line one' || char(13, 10) || 'line two', 12.3456), "
+                                          "(1e100, -9007199254740993, '06/05/2026', 'Mixed Case', 1234567.5), "
+                                          "(1e-100, 7, '46178', 'plain', NULL), "
+                                          "(0.1, NULL, '2026-06-05 14:30:00', NULL, -0.01)"));
+    const char* dump = "SELECT quote(R), quote(N), quote(D), quote(T), quote(C) FROM Vals ORDER BY rowid";
+    const std::string stored = Rows(dump);
+    Open("SELECT * FROM Vals");
+    const char* shown[4][5] = {
+        {"3.141592653589793", "9007199254740993", "2026-03-05T10:00:00", "LINE ONE\u21e4\u21b5LINE TWO", "12.3456"},
+        {"1E+100", "-9007199254740993", "06/05/2026", "MIXED CASE", "1234567.50"},
+        {"1E-100", "7", "46178", "PLAIN", ""},
+        {"0.1", "", "06/05/2026 14:30:00", "", "-0.01"},
+    };
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col)
+            EXPECT_EQ(Text(col, row), shown[row][col]) << col << "," << row;
+
+    // Every cell written back as its edit shows it, row by row.
+    for (int row = 0; row < 4; ++row) {
+        m_grid.SetCurrentCell(0, row);
+        for (int col = 0; col < 5; ++col) {
+            ASSERT_EQ(m_grid.BeginCellEditAt(col, row, 0), 0) << col << "," << row;
+            CString text;
+            m_grid.GetEditWindow()->GetWindowText(text);
+            EXPECT_EQ(text, shown[row][col]);
+            ASSERT_EQ(m_grid.FinishCellEdit(text.c_str(), FALSE, FALSE, col, row), 1) << col << "," << row;
+        }
+    }
+    m_grid.SetCurrentCell(0, 0);
+    EXPECT_EQ(Rows(dump), stored) << "a write-back of the shown values changed the row";
+
+    // Typed values: written exactly, or refused with the field's message while the edit holds them.
+    const auto edit = [this](int col, int row, const char* text) {
+        if (m_grid.BeginCellEditAt(col, row, 0) != 0)
+            return 1;
+        return m_grid.FinishCellEdit(text, FALSE, FALSE, col, row) == 1 ? 0 : 1;
+    };
+    m_grid.SetCurrentCell(0, 2);
+    EXPECT_EQ(edit(0, 2, "3.141592653589793"), 0);
+    EXPECT_EQ(edit(3, 2, "a\u21e4\u21b5b"), 0);
+    EXPECT_EQ(edit(2, 2, "12/31/2026 23:59:59"), 0);
+    EXPECT_EQ(edit(4, 2, "$1,234.5678"), 0);
+    m_grid.SetCurrentCell(0, 3);
+    EXPECT_EQ(edit(0, 3, "1e100"), 0);
+    EXPECT_EQ(edit(1, 3, "-2147483648"), 0);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("The value '1E400' is not a number for the field R", IDOK);
+        driver.OnMessage("The value '9007199254740993' is not in the range of the field", IDOK);
+        driver.OnMessage("The value '0.00001' is not an amount", IDOK);
+        EXPECT_EQ(edit(0, 3, "1e400"), 1);
+        m_grid.FinishCellEdit("", TRUE, FALSE, 0, 3);
+        EXPECT_EQ(edit(1, 3, "9007199254740993"), 1);
+        m_grid.FinishCellEdit("", TRUE, FALSE, 1, 3);
+        EXPECT_EQ(edit(4, 3, "0.00001"), 1);
+        m_grid.FinishCellEdit("", TRUE, FALSE, 4, 3);
+        EXPECT_EQ(driver.Messages().size(), 3u);
+    }
+    m_grid.SetCurrentCell(0, 0);
+    EXPECT_EQ(Rows("SELECT quote(R), quote(N), quote(D), hex(T) FROM Vals WHERE rowid IN (3, 4) ORDER BY rowid"),
+              "3.14159265358979311599e+00|7|'2026-12-31 23:59:59'|410D0A42\n1.0e+100|-2147483648|'2026-06-05 14:30:00'|\n");
+    EXPECT_EQ(Text(0, 3), "1E+100");
+    EXPECT_EQ(Text(4, 2), "1234.5678");
+    EXPECT_EQ(Text(4, 3), "-0.01");
+}
+
 // Edits are written when the current row changes, upper-cased; nothing before.
 TEST_F(AdoSourceTest, ARowIsWrittenUpperCasedWhenTheCurrentRowChanges)
 {

@@ -1,5 +1,6 @@
 #include "tools/delvane/SheetAdoDataSource.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -46,30 +47,79 @@ bool IsTextType(int type)
            type == adVarWChar || type == adLongVarWChar;
 }
 
-// The whole text as a number; false for anything else (an empty text included).
+// The whole text as a number in C notation ("2.5", "-1E+100"), whatever the user's locale; false for
+// anything else, an empty text, a number beyond a double's range and a text the double cannot hold
+// (an underflow) included.
 bool ParseNumber(const CString& text, double& value)
 {
     CString trimmed = text;
     trimmed.Trim();
-    if (trimmed.IsEmpty())
+    const char* first = trimmed.c_str();
+    const char* last = first + trimmed.GetLength();
+    if (first != last && *first == '+')
+        ++first;
+    const auto parsed = std::from_chars(first, last, value);
+    return first != last && parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(value);
+}
+
+// The whole text as a whole number, exactly, also beyond the 53 bits of a double ("12", "1e3", "5.0").
+bool ParseWhole(const CString& text, long long& value)
+{
+    CString trimmed = text;
+    trimmed.Trim();
+    const char* first = trimmed.c_str();
+    const char* last = first + trimmed.GetLength();
+    if (first != last && *first == '+')
+        ++first;
+    const auto parsed = std::from_chars(first, last, value);
+    if (first != last && parsed.ec == std::errc() && parsed.ptr == last)
+        return true;
+    double number = 0;
+    if (!ParseNumber(text, number) || number != std::trunc(number) || std::fabs(number) > 9007199254740992.0)
         return false;
-    char* end = nullptr;
-    value = std::strtod(trimmed.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(value);
+    value = static_cast<long long>(number);
+    return true;
+}
+
+// An amount with at most four decimals ("-12.3456"), exactly, as ten-thousandths.
+bool ParseAmount(const CString& text, long long& tenThousandths)
+{
+    CString trimmed = text;
+    trimmed.Trim();
+    const int point = trimmed.Find('.');
+    const CString whole = point < 0 ? trimmed : trimmed.Left(point);
+    CString decimals = point < 0 ? CString() : trimmed.Mid(point + 1);
+    if (decimals.GetLength() > 4 || decimals.SpanIncluding("0123456789") != decimals)
+        return false;
+    while (decimals.GetLength() < 4)
+        decimals += "0";
+    long long units = 0, fraction = 0;
+    const bool negative = whole.Left(1) == "-";
+    const CString digits = negative || whole.Left(1) == "+" ? whole.Mid(1) : whole;
+    if (digits.IsEmpty() || digits.SpanIncluding("0123456789") != digits)
+        return false;
+    if (std::from_chars(digits.c_str(), digits.c_str() + digits.GetLength(), units).ec != std::errc() ||
+        units > (std::numeric_limits<long long>::max() - 9999) / 10000)
+        return false;
+    std::from_chars(decimals.c_str(), decimals.c_str() + 4, fraction);
+    tenThousandths = (units * 10000 + fraction) * (negative ? -1 : 1);
+    return true;
 }
 
 // The integer range of an ADO integer type.
-void IntegerRange(int type, double& low, double& high)
+void IntegerRange(int type, long long& low, long long& high)
 {
     switch (type) {
     case adSmallInt: low = -32768; high = 32767; return;
     case adTinyInt: low = -128; high = 127; return;
     case adUnsignedTinyInt: low = 0; high = 255; return;
     case adUnsignedSmallInt: low = 0; high = 65535; return;
-    case adUnsignedInt: low = 0; high = 4294967295.0; return;
-    case adBigInt: low = -9.2e18; high = 9.2e18; return;
-    case adUnsignedBigInt: low = 0; high = 1.8e19; return;
-    default: low = -2147483648.0; high = 2147483647.0; return;
+    case adUnsignedInt: low = 0; high = 4294967295LL; return;
+    case adBigInt: case adUnsignedBigInt:
+        low = type == adBigInt ? std::numeric_limits<long long>::min() : 0;
+        high = std::numeric_limits<long long>::max();
+        return;
+    default: low = -2147483648LL; high = 2147483647LL; return;
     }
 }
 
@@ -81,6 +131,74 @@ _variant_t IntegerValue(int type, long long n)
     case adBigInt: case adUnsignedBigInt: return _variant_t(static_cast<LONGLONG>(n));
     default: return _variant_t(static_cast<long>(n));
     }
+}
+
+// A number as it is stored, in C notation: a whole number in full, a real in the shortest form that
+// reads back as the same number.
+CString NumberText(const _variant_t& value)
+{
+    char text[64];
+    char* end = text;
+    if (value.vt == VT_R4)
+        end = std::to_chars(text, text + sizeof text, value.fltVal).ptr;
+    else if (value.vt == VT_R8)
+        end = std::to_chars(text, text + sizeof text, value.dblVal).ptr;
+    else
+        end = std::to_chars(text, text + sizeof text, static_cast<LONGLONG>(value)).ptr;
+    *end = '\0';
+    return CString(text);
+}
+
+// An amount with its decimals as stored, at least two ("12.30", "12.3456").
+CString AmountText(const CY& amount)
+{
+    const unsigned long long magnitude =
+        amount.int64 < 0 ? 0ull - static_cast<unsigned long long>(amount.int64) : static_cast<unsigned long long>(amount.int64);
+    CString text;
+    text.Format("%s%llu.%04llu", amount.int64 < 0 ? "-" : "", magnitude / 10000, magnitude % 10000);
+    for (int n = 0; n < 2 && text.Right(1) == "0"; ++n)
+        text = text.Left(text.GetLength() - 1);
+    return text;
+}
+
+// The mark a control character shows as in a cell: a carriage return "\u21e4", a line feed "\u21b5",
+// a tab "\u21e5" (glyphs the grid's fonts have), any other its picture U+2401 to U+241F. Each takes
+// three bytes.
+std::string ControlMark(char c)
+{
+    switch (c) {
+    case '\r': return "\u21e4";
+    case '\n': return "\u21b5";
+    case '\t': return "\u21e5";
+    default: return {static_cast<char>(0xE2), static_cast<char>(0x90), static_cast<char>(0x80 + c)};
+    }
+}
+
+// A text with its control characters as their marks, so that a text of several lines shows in the
+// one line of its cell; StoredText reads such a text back as it is stored.
+CString ShownText(const CString& text)
+{
+    const std::string& stored = text.str();
+    if (std::none_of(stored.begin(), stored.end(), [](char c) { return c > 0 && c < 0x20; }))
+        return text;
+    std::string shown;
+    for (const char c : stored)
+        shown += c > 0 && c < 0x20 ? ControlMark(c) : std::string(1, c);
+    return CString(shown.c_str());
+}
+
+CString StoredText(const CString& shown)
+{
+    const std::string& text = shown.str();
+    std::string stored;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char control = 0;
+        for (char c = 1; c < 0x20 && !control && text[i] == static_cast<char>(0xE2); ++c)
+            control = text.compare(i, 3, ControlMark(c)) == 0 ? c : 0;
+        stored += control ? control : text[i];
+        i += control ? 2 : 0;
+    }
+    return CString(stored.c_str());
 }
 
 bool ValidDate(int y, int m, int d, int hh, int mm, int ss)
@@ -567,20 +685,7 @@ _variant_t CSheetAdoDataSource::GetValue(int col, int row)
         return m_row.GetValues().Get(col);
     if (row != m_nNewRow && !appended) {
         _variant_t value;
-        const auto cached = [this](int r) { return r >= m_nCacheFirst && r < m_nCacheFirst + m_nCacheRows; };
-        if (!cached(row) && !m_previousPage.Holds(row)) {
-            CachedPage current{m_varCache, m_nCacheFirst, m_nCacheRows};
-            const bool visible = m_pGrid && row >= m_pGrid->GetTopRow() && row <= m_pGrid->GetBottomRow();
-            if (FillCache(visible ? GridTopRow() : CacheCentreFor(row)) == 0)
-                m_previousPage = std::move(current);
-        }
-        if (cached(row)) {
-            LONG indices[2] = {col, row - m_nCacheFirst};
-            SafeArrayGetElement(m_varCache.parray, indices, &value);
-        } else if (m_previousPage.Holds(row)) {
-            LONG indices[2] = {col, row - m_previousPage.first};
-            SafeArrayGetElement(m_previousPage.rows.parray, indices, &value);
-        } else {
+        if (!StoredValue(col, row, value)) {
             int added = 0;
             OnRowsRequested(row, 0, &added);
         }
@@ -605,21 +710,49 @@ _variant_t CSheetAdoDataSource::GetValue(int col, int row)
     return NullValue();
 }
 
+bool CSheetAdoDataSource::StoredValue(int col, int row, _variant_t& value)
+{
+    const auto cached = [this](int r) { return r >= m_nCacheFirst && r < m_nCacheFirst + m_nCacheRows; };
+    if (!cached(row) && !m_previousPage.Holds(row)) {
+        CachedPage current{m_varCache, m_nCacheFirst, m_nCacheRows};
+        const bool visible = m_pGrid && row >= m_pGrid->GetTopRow() && row <= m_pGrid->GetBottomRow();
+        if (FillCache(visible ? GridTopRow() : CacheCentreFor(row)) == 0)
+            m_previousPage = std::move(current);
+    }
+    if (cached(row)) {
+        LONG indices[2] = {col, row - m_nCacheFirst};
+        SafeArrayGetElement(m_varCache.parray, indices, &value);
+        return true;
+    }
+    if (m_previousPage.Holds(row)) {
+        LONG indices[2] = {col, row - m_previousPage.first};
+        SafeArrayGetElement(m_previousPage.rows.parray, indices, &value);
+        return true;
+    }
+    return false;
+}
+
+bool CSheetAdoDataSource::ShowsStoredValue(int col, int row, const char* text)
+{
+    _variant_t stored;
+    if (row < 0 || row == m_nNewRow || (m_row.Holds(row) && m_row.IsAppended()) || !StoredValue(col, row, stored))
+        return false;
+    CSheetCell shown;
+    FormatCell(&shown, stored);
+    const char* storedText = shown.GetDisplayText();
+    return std::strcmp(storedText ? storedText : "", text ? text : "") == 0;
+}
+
 void CSheetAdoDataSource::FormatCell(CSheetCell* pCell, const _variant_t& value)
 {
     switch (value.vt) {
     case VT_I2: case VT_I4: case VT_INT: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: case VT_I8:
-        pCell->SetDecimals(0);
-        pCell->SetNumber(static_cast<double>(static_cast<LONGLONG>(value)));
-        pCell->SetAlignment(kAlignRight);
-        break;
     case VT_R4: case VT_R8:
-        pCell->SetNumber(static_cast<double>(value));
+        pCell->SetText(NumberText(value));
         pCell->SetAlignment(kAlignRight);
         break;
     case VT_CY:
-        pCell->SetDecimals(2);
-        pCell->SetNumber(static_cast<double>(value.cyVal.int64) * 0.0001);
+        pCell->SetText(AmountText(value.cyVal));
         pCell->SetDataType(SC_TYPE_CURRENCY);
         pCell->SetAlignment(kAlignRight);
         break;
@@ -634,7 +767,7 @@ void CSheetAdoDataSource::FormatCell(CSheetCell* pCell, const _variant_t& value)
         break;
     }
     case VT_BSTR:
-        pCell->SetText(CString(value.bstrVal));
+        pCell->SetText(ShownText(CString(value.bstrVal)));
         pCell->SetAlignment(kAlignLeft);
         break;
     case VT_BOOL:
@@ -676,7 +809,7 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
         return TRUE;
     }
     if (IsTextType(type)) {
-        value = text.IsEmpty() ? NullValue() : _variant_t(text);
+        value = text.IsEmpty() ? NullValue() : _variant_t(StoredText(text));
         return TRUE;
     }
     if (trimmed.IsEmpty() && type != adDecimal && type != adNumeric) {
@@ -685,21 +818,27 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
     }
     double number = 0;
     if (IsIntegerType(type)) {
-        double low = 0, high = 0;
+        long long whole = 0, low = 0, high = 0;
         IntegerRange(type, low, high);
-        if (!ParseNumber(trimmed, number) || number != std::trunc(number))
+        if (!ParseWhole(trimmed, whole))
             return refuse("a whole number");
-        if (number < low || number > high)
+        if (whole < low || whole > high)
             return refuse("in the range of the field");
-        value = IntegerValue(type, static_cast<long long>(number));
+        value = IntegerValue(type, whole);
         return TRUE;
     }
     switch (type) {
     case adSingle:
+        if (!ParseNumber(trimmed, number))
+            return refuse("a number");
+        if (!std::isfinite(static_cast<float>(number)))
+            return refuse("in the range of the field");
+        value = _variant_t(static_cast<float>(number));
+        return TRUE;
     case adDouble:
         if (!ParseNumber(trimmed, number))
             return refuse("a number");
-        value = type == adSingle ? _variant_t(static_cast<float>(number)) : _variant_t(number);
+        value = _variant_t(number);
         return TRUE;
     case adBoolean:
         if (!ParseNumber(trimmed, number))
@@ -710,10 +849,9 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
         CString plain = trimmed;
         plain.Replace("$", "");
         plain.Replace(",", "");
-        if (!ParseNumber(plain, number))
-            return refuse("an amount");
         CY cy;
-        cy.int64 = std::llround(number * 10000.0);
+        if (!ParseAmount(plain, cy.int64))
+            return refuse("an amount (at most four decimals)");
         value = _variant_t(cy);
         return TRUE;
     }
@@ -758,11 +896,11 @@ int CSheetAdoDataSource::SetCell(int col, int row, CSheetCell* pCell)
         return 1;
     if (m_bNewRowMode && row == m_nNewRow)
         TakeNewRow();
+    if (ShowsAlready(col, row, pCell))
+        return 0;
     const _variant_t value = CellToVariant(col, pCell);
     if (value.vt == VT_ERROR)
         return 1;
-    if (ShowsAlready(col, row, pCell))
-        return 0;
     return m_row.SetValue(row, col, value) ? 0 : 1;
 }
 
@@ -816,9 +954,10 @@ int CSheetAdoDataSource::OnEditEnd(int col, int row, CWnd* pEdit, const char* te
         CString shown = text ? text : "";
         if (CSheetCell::IsUpperCaseTexts())
             shown.MakeUpper();
+        const int sourceCol = m_pGrid ? m_pGrid->GetSourceColumn(col) : col;
         _variant_t value;
         CString message;
-        if (!TextToValue(m_pGrid ? m_pGrid->GetSourceColumn(col) : col, shown, value, message)) {
+        if (!ShowsStoredValue(sourceCol, row, shown.c_str()) && !TextToValue(sourceCol, shown, value, message)) {
             AfxMessageBox(message, MB_OK | MB_ICONSTOP);
             return 0;
         }

@@ -10,6 +10,7 @@
 #include "platform/data/Ado.h"
 #include "platform/data/Adox.h"
 #include "platform/data/EngineDatabase.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -255,6 +256,54 @@ TEST_F(AdoFace, DatesThatFunctionsMakeReadAsDates)
     EXPECT_EQ(records->GetCollect(1L).date, 39877.0);
     EXPECT_EQ(records->GetCollect(2L).vt, VT_DATE);
     EXPECT_EQ(Text(records->GetCollect(4L)), "yx");
+}
+
+// No value changes on its way through the face: a REAL column holds 8-byte numbers, a whole number
+// beyond 32 bits stays whole, a value in a form of its own reads as its text, and an update writes
+// only the fields it was given.
+TEST_F(AdoFace, ValuesPassThroughTheFaceUnchanged)
+{
+    connection->Execute("CREATE TABLE V (R REAL NULL, N LONG NULL, D DATETIME NULL, E DATETIME NULL)", nullptr,
+                        adExecuteNoRecords);
+    const auto sqlite = [this](const std::string& statement) {
+        return tav::test::Shell("sqlite3 " + tav::test::ShellWord(path) + " " + tav::test::ShellWord(statement));
+    };
+    sqlite("INSERT INTO V VALUES (0, 9007199254740993, NULL, '06/05/2026'), (0, 5, NULL, '46178'), "
+           "(0, NULL, NULL, '2026-03-05T10:00:00'), (0, NULL, NULL, '2026-03-05 10:00:00'), (0, NULL, NULL, NULL), "
+           "(0, NULL, NULL, NULL)");
+    const std::string before = sqlite("SELECT quote(N), quote(E) FROM V ORDER BY rowid");
+    const double reals[] = {3.141592653589793, 1e100, 1e-100, 0.1, 1.7976931348623157e308, 4.9e-324};
+    _RecordsetPtr records = Open("SELECT * FROM V");
+    EXPECT_EQ(records->GetFields()->GetItem("R")->GetType(), adDouble);
+    for (double real : reals) {
+        records->PutCollect("R", _variant_t(real));
+        records->PutCollect("D", _variant_t(VariantDateFromStored("2026-04-02 08:30:00"), VT_DATE));
+        records->Update();
+        records->MoveNext();
+    }
+    EXPECT_EQ(sqlite("SELECT quote(N), quote(E) FROM V ORDER BY rowid"), before);
+
+    records = Open("SELECT * FROM V");
+    for (double real : reals) {
+        const _variant_t value = records->GetCollect("R");
+        EXPECT_EQ(value.vt, VT_R8);
+        EXPECT_EQ(value.dblVal, real);
+        records->MoveNext();
+    }
+    records->MoveFirst();
+    const _variant_t whole = records->GetCollect("N");
+    ASSERT_EQ(whole.vt, VT_I8);
+    EXPECT_EQ(whole.llVal, 9007199254740993LL);
+    const struct {
+        VARTYPE vt;
+        const char* text;
+    } dates[] = {{VT_BSTR, "06/05/2026"}, {VT_BSTR, "46178"}, {VT_BSTR, "2026-03-05T10:00:00"}, {VT_DATE, "3/5/2026 10:00:00 AM"}};
+    for (const auto& d : dates) {
+        const _variant_t value = records->GetCollect("E");
+        EXPECT_EQ(value.vt, d.vt) << d.text;
+        EXPECT_EQ(Text(value), d.text);
+        records->MoveNext();
+    }
 }
 
 TEST_F(AdoFace, SchemaCatalogueAndFields)

@@ -459,6 +459,40 @@ TEST_F(RecordsetTest, DatesOtherToolsStoredAreDatesOrTheirText)
     }
 }
 
+// A write changes exactly the values it sets: another date column keeps the form another program
+// stored it in, byte for byte, a date or not; only a date that is written is checked and stored.
+TEST_F(RecordsetTest, AWriteLeavesTheDatesItDoesNotSetAsTheyAreStored)
+{
+    const char* foreign[] = {"06/05/2026", "46178", "2026-06-05", "2026-06-05T10:00:00", "garbage"};
+    db.Close();
+    std::string sql = "ALTER TABLE Notes ADD DUE DATETIME NULL;";
+    for (size_t i = 0; i < std::size(foreign); ++i)
+        sql += "INSERT INTO Notes (N, [DATE], DUE) VALUES (" + std::to_string(i) + ", '2026-03-01 00:00:00', '" +
+               foreign[i] + "');";
+    const auto sqlite = [this](const std::string& statement) {
+        return tav::test::Shell("sqlite3 " + tav::test::ShellWord(path) + " " + tav::test::ShellWord(statement));
+    };
+    sqlite(sql);
+    const std::string due = sqlite("SELECT DUE FROM Notes ORDER BY N");
+    db.OpenEx(("DBQ=" + path).c_str());
+    {
+        CNoteSet set(&db);
+        OpenInOrder(set);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            set.Edit();
+            set.m_DATE = CTime(2026, 4, 2, 8, 30, 0);
+            ASSERT_TRUE(set.Update()) << set.m_N;
+        }
+    }
+    EXPECT_EQ(sqlite("SELECT DISTINCT [DATE] FROM Notes"), "2026-04-02 08:30:00\n");
+    db.ExecuteSQL("UPDATE Notes SET N = N + 10, [DATE] = '4/3/2026'");
+    EXPECT_EQ(sqlite("SELECT DISTINCT [DATE] FROM Notes"), "2026-04-03 00:00:00\n");
+    EXPECT_EQ(sqlite("SELECT DUE FROM Notes ORDER BY N"), due);
+    EXPECT_DB_ERROR(db.ExecuteSQL("UPDATE Notes SET DUE = 'never'"));
+    db.ExecuteSQL("UPDATE Notes SET DUE = '2026-06-05' WHERE N = 10");
+    EXPECT_EQ(sqlite("SELECT DUE FROM Notes WHERE N = 10"), "2026-06-05 00:00:00\n") << "a date written takes the stored form";
+}
+
 TEST_F(RecordsetTest, ANarrowFetchLoadsOnlyItsMembersAndARowIsReadAgainByPosition)
 {
     Add("ann", 1, "A");
