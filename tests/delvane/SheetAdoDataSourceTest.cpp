@@ -249,6 +249,26 @@ TEST_F(AdoSourceTest, ARowIsWrittenUpperCasedWhenTheCurrentRowChanges)
     EXPECT_EQ(Text(0, 0), "STRAßE");
 }
 
+// A number typed into a cell that shows a number keeps the cell's number type, which shows it with
+// thousands separators: the number is written, not dropped because its shown text is no number.
+TEST_F(AdoSourceTest, ANumberTypedOverANumberIsWritten)
+{
+    Open();
+    m_grid.SetCurrentCell(1, 0);
+    for (const char* typed : {"2147483647", "1234"}) {
+        CSheetCell cell;
+        cell.SetText(typed);
+        cell.SetDataType(SC_TYPE_NUMBER);  // as an edit ending in a number cell leaves it
+        ASSERT_EQ(m_grid.SetCell(1, 0, &cell), 0) << typed;
+    }
+    CSheetCell price;
+    price.SetText("1234.5");
+    price.SetDataType(SC_TYPE_NUMBER);
+    ASSERT_EQ(m_grid.SetCell(2, 0, &price), 0);
+    m_grid.SetCurrentCell(0, 3);
+    EXPECT_EQ(Rows("SELECT QTY, PRICE FROM Sample WHERE rowid = 1"), "1234|1234.5\n");
+}
+
 // Exactly the record at hand goes, also one of two identical rows.
 TEST_F(AdoSourceTest, DeleteTakesExactlyTheSelectedRecord)
 {

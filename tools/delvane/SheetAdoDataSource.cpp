@@ -865,7 +865,14 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
 
 _variant_t CSheetAdoDataSource::CellToVariant(int col, CSheetCell* pCell)
 {
+    // A number cell's text is its number formatted for showing (with thousands separators): the
+    // number itself is what was typed.
+    char number[64];
     const char* shown = pCell->GetDisplayText();
+    if (shown && pCell->GetDataType() == SC_TYPE_NUMBER) {
+        std::snprintf(number, sizeof number, "%.17g", pCell->GetNumber());
+        shown = number;
+    }
     _variant_t value;
     CString message;
     if (!TextToValue(col, shown ? shown : "", value, message))
