@@ -110,6 +110,8 @@ private:
     // Where FillCache reads around for a row outside the cache that is not shown yet.
     int CacheCentreFor(int row) const;
     void RemoveRowFromGrid();
+    // Says that the sheet's rows cannot be added or deleted.
+    void RefuseReadOnly() const;
 
     _ConnectionPtr m_pConnection;
     _RecordsetPtr m_pRecordset;
@@ -144,6 +146,7 @@ private:
     CString m_strWhere;
     CString m_strOrderBy;
     int m_nColCount = -1;
+    std::vector<bool> m_binary;  // by column: binary data, which is neither shown nor edited
     std::vector<CString> m_tables;
     CString m_strLastError;
 };
