@@ -112,6 +112,8 @@ private:
     void RemoveRowFromGrid(BOOL bRedraw);
     // In new-row mode: the empty row after the last record becomes the appended row.
     void TakeNewRow();
+    // Says that the sheet's rows cannot be added or deleted.
+    void RefuseReadOnly() const;
 
     _ConnectionPtr m_pConnection;
     _RecordsetPtr m_pRecordset;
@@ -146,6 +148,7 @@ private:
     CString m_strWhere;
     CString m_strOrderBy;
     int m_nColCount = -1;
+    std::vector<bool> m_binary;  // by column: binary data, which is neither shown nor edited
     std::vector<CString> m_tables;
     CString m_strLastError;
 };
