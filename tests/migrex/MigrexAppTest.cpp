@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QWidget>
 #include <filesystem>
 
 #include "platform/testing/UiDriver.h"
 #include "tools/migrex/MigrexApp.h"
+#include "tools/migrex/Resource.h"
 
 namespace {
 
@@ -41,6 +45,40 @@ TEST(MigrexApp, StartUpFindsItsFilesBesideTheExecutable)
     EXPECT_EQ(app.m_strAppDir, dir.c_str());
     EXPECT_EQ(app.m_strIniPath, (dir + "Tavolen.ini").c_str());
     EXPECT_EQ(app.m_strDefaultDb, (dir + "Tavolen3Data.mdb").c_str());
+}
+
+// The window manager owns the menu of the title bar: a right click on the dialog shows its window
+// menu, whose About item (after a separator) opens the About box. The dialog shows the tool's icon.
+TEST(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
+{
+    CMigrexApp app;
+    app.SetCommandLine("-p SYNC");
+    tav::testing::UiDriver driver;
+    CString about;
+    HICON icon = nullptr;
+    bool clicked = false;  // once: the driver asks the state again after the wait
+    const auto rightClick = [&] {
+        CWnd* dialog = tav::testing::FindTopWindow("Synchronize Database");
+        if (clicked || !dialog)
+            return clicked;
+        clicked = true;
+        icon = dialog->GetIcon(TRUE);
+        CMenu* menu = dialog->GetSystemMenu(FALSE);
+        menu->GetMenuString(IDM_ABOUTBOX, about, MF_BYCOMMAND);
+        EXPECT_EQ(menu->GetMenuState(menu->GetMenuItemCount() - 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+        // What the toolkit gives the dialog for a right click that no control takes.
+        const QPoint point(4, 4);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, point, dialog->m_hWnd->mapToGlobal(point));
+        QApplication::sendEvent(dialog->m_hWnd, &click);
+        return true;
+    };
+    driver.OnPopupMenu(IDM_ABOUTBOX);
+    driver.OnDialog(IDD_MIGREX_ABOUT).Snapshot(TAVOLEN_BINARY_DIR "/migrex-about.png").Click(IDOK);
+    driver.OnDialog(102).WaitUntil(10000, rightClick).Click(1040);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(about, "&About Migrex1...");
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(icon, AfxGetApp()->LoadIcon(IDR_MIGREX_MAINFRAME));
 }
 
 }  // namespace
