@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -529,6 +530,15 @@ std::string RunSnapshot(CDialog& dialog, const DialogStep& step)
     return {};
 }
 
+std::string RunRightClick(CDialog& dialog, const DialogStep&)
+{
+    // What the toolkit gives the dialog for a right click near its corner, where no control is.
+    const QPoint point(2, 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, dialog.m_hWnd->mapToGlobal(point));
+    QApplication::sendEvent(dialog.m_hWnd, &click);
+    return {};
+}
+
 std::string RunExpect(CDialog& dialog, const DialogStep& step)
 {
     CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
@@ -634,6 +644,7 @@ const std::map<DialogStep::Kind, StepHandler> kStepHandlers = {
     {DialogStep::Expect, RunExpect},            {DialogStep::Wait, RunWait},
     {DialogStep::WaitUntil, RunWaitUntil},      {DialogStep::WaitUntilClosed, RunWait},
     {DialogStep::WaitUntilDone, RunWaitUntilDone}, {DialogStep::Snapshot, RunSnapshot},
+    {DialogStep::RightClick, RunRightClick},
 };
 }  // namespace
 

@@ -42,7 +42,7 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot } kind;
+    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot, RightClick } kind;
     UINT id = 0;
     CString text;
     int number = 0;
@@ -74,6 +74,8 @@ public:
     }
     // Saves a picture of the dialog as it is now (PNG) to the path.
     DialogExpectation& Snapshot(const CString& path) { return Add({DialogStep::Snapshot, 0, path}); }
+    // A right click on the dialog where no control is: its window menu, if it has one.
+    DialogExpectation& RightClick() { return Add({DialogStep::RightClick}); }
 
     UINT TemplateId() const { return m_templateId; }
     const std::vector<DialogStep>& Steps() const { return m_steps; }

@@ -182,6 +182,9 @@ const std::map<std::string, DialogVerb> kDialogVerbs = {
     {"snapshot",
      {"snapshot <png path>", [](const StepWords& w) { return w.Size() == 2; },
       [](DialogExpectation& e, const StepWords& w) { e.Snapshot(w.Text(1)); }}},
+    {"right-click",
+     {"right-click", [](const StepWords& w) { return w.Size() == 1; },
+      [](DialogExpectation& e, const StepWords&) { e.RightClick(); }}},
     {"wait",
      {"wait <milliseconds> [until <control id> <text> | until closed]",
       [](const StepWords& w) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QWidget>
 #include <filesystem>
 
 #include "platform/testing/UiDriver.h"
@@ -56,25 +53,19 @@ TEST(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
     tav::testing::UiDriver driver;
     CString about;
     HICON icon = nullptr;
-    bool clicked = false;  // once: the driver asks the state again after the wait
-    const auto rightClick = [&] {
+    const auto look = [&] {
         CWnd* dialog = tav::testing::FindTopWindow("Synchronize Database");
-        if (clicked || !dialog)
-            return clicked;
-        clicked = true;
+        if (!dialog)
+            return false;
         icon = dialog->GetIcon(TRUE);
         CMenu* menu = dialog->GetSystemMenu(FALSE);
         menu->GetMenuString(IDM_ABOUTBOX, about, MF_BYCOMMAND);
         EXPECT_EQ(menu->GetMenuState(menu->GetMenuItemCount() - 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
-        // What the toolkit gives the dialog for a right click that no control takes.
-        const QPoint point(4, 4);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, point, dialog->m_hWnd->mapToGlobal(point));
-        QApplication::sendEvent(dialog->m_hWnd, &click);
         return true;
     };
     driver.OnPopupMenu(IDM_ABOUTBOX);
     driver.OnDialog(IDD_MIGREX_ABOUT).Snapshot(TAVOLEN_BINARY_DIR "/migrex-about.png").Click(IDOK);
-    driver.OnDialog(102).WaitUntil(10000, rightClick).Click(1040);
+    driver.OnDialog(102).WaitUntil(10000, look).RightClick().Click(1040);
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(about, "&About Migrex1...");
     EXPECT_NE(icon, nullptr);
