@@ -11,6 +11,7 @@ PACKAGES=(
   libcups2-dev
   cups printer-driver-cups-pdf
   fonts-liberation2 fonts-dejavu-core
+  libx11-dev
   poppler-utils xvfb xauth x11-utils xdotool
   socat procps tzdata
   python3-xlrd libreoffice-calc-nogui

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/testing/Keys.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
@@ -131,48 +132,6 @@ void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
 {
     m_messageAnswers.push_back({textPart, answer, optional});
 }
-namespace {
-void SendKey(int key, const QString& text)
-{
-    QWidget* target = QApplication::focusWidget();
-    if (!target)
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    if ((target = QApplication::focusWidget())) {
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(target, &release);
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-}  // namespace
-
-void UiDriver::TypeKeys(const CString& keys)
-{
-    static const std::pair<const char*, int> kNamed[] = {
-        {"{Down}", Qt::Key_Down},     {"{Up}", Qt::Key_Up},   {"{Enter}", Qt::Key_Return},
-        {"{Escape}", Qt::Key_Escape}, {"{Tab}", Qt::Key_Tab}, {"{Delete}", Qt::Key_Delete},
-    };
-    const QString text = QString::fromUtf8(keys.c_str());
-    for (int i = 0; i < text.size();) {
-        bool named = false;
-        for (const auto& [name, key] : kNamed)
-            if (text.mid(i).startsWith(QLatin1String(name))) {
-                SendKey(key, key == Qt::Key_Return ? QString("\r") : QString());
-                i += static_cast<int>(std::strlen(name));
-                named = true;
-                break;
-            }
-        if (named)
-            continue;
-        const QChar c = text[i++];
-        SendKey(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
-    }
-}
-
 bool UiDriver::ClickAt(CWnd* mainWindow, const CString& path, int x, int y)
 {
     QWidget* widget = mainWindow ? mainWindow->m_hWnd : nullptr;
@@ -240,7 +199,8 @@ void UiDriver::RunCommandStep(CWinApp& app, CommandExpectation& step)
     }
     if (step.kind == CommandExpectation::Keys) {
         Trace("keys \"" + step.path.str() + "\"");
-        TypeKeys(step.path);
+        if (std::string error; !TypeKeys(step.path, error))
+            Fail("keys: " + error);
         return;
     }
     if (step.kind == CommandExpectation::Click) {
@@ -309,6 +269,10 @@ void UiDriver::SnapshotMainWindowWhenRunning(const CString& path)
 
 void UiDriver::TypeKeysWhenRunning(const CString& keys)
 {
+    if (const std::string error = KeysError(keys); !error.empty()) {
+        Fail("keys: " + error);
+        return;
+    }
     m_commands.push_back({0, false, false, CommandExpectation::Keys, keys});
 }
 
@@ -567,6 +531,15 @@ std::string RunSnapshot(CDialog& dialog, const DialogStep& step)
     return {};
 }
 
+std::string RunRightClick(CDialog& dialog, const DialogStep&)
+{
+    // What the toolkit gives the dialog for a right click near its corner, where no control is.
+    const QPoint point(2, 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, dialog.m_hWnd->mapToGlobal(point));
+    QApplication::sendEvent(dialog.m_hWnd, &click);
+    return {};
+}
+
 std::string RunExpect(CDialog& dialog, const DialogStep& step)
 {
     CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
@@ -673,6 +646,7 @@ const std::map<DialogStep::Kind, StepHandler> kStepHandlers = {
     {DialogStep::Expect, RunExpect},            {DialogStep::Wait, RunWait},
     {DialogStep::WaitUntil, RunWaitUntil},      {DialogStep::WaitUntilClosed, RunWait},
     {DialogStep::WaitUntilDone, RunWaitUntilDone}, {DialogStep::Snapshot, RunSnapshot},
+    {DialogStep::RightClick, RunRightClick},
 };
 }  // namespace
 

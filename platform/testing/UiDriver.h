@@ -42,7 +42,7 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot } kind;
+    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot, RightClick } kind;
     UINT id = 0;
     CString text;
     int number = 0;
@@ -74,6 +74,8 @@ public:
     }
     // Saves a picture of the dialog as it is now (PNG) to the path.
     DialogExpectation& Snapshot(const CString& path) { return Add({DialogStep::Snapshot, 0, path}); }
+    // A right click on the dialog where no control is: its window menu, if it has one.
+    DialogExpectation& RightClick() { return Add({DialogStep::RightClick}); }
 
     UINT TemplateId() const { return m_templateId; }
     const std::vector<DialogStep>& Steps() const { return m_steps; }
@@ -116,9 +118,9 @@ public:
     // main window's active MDI child window as its close box does.
     void SnapshotMainWindowWhenRunning(const CString& path);
     void CloseChildWindowWhenRunning();
-    // Also in that sequence: keys typed into the window that has the focus ("{Down}", "{Up}",
-    // "{Enter}", "{Escape}", "{Tab}", "{Delete}" name keys; other characters are typed as they
-    // stand), and a left click at a point of a window of the main window, named by the path of
+    // Also in that sequence: keys typed into the window that has the focus (Keys.h: characters as
+    // they stand, keys by name such as "{PageDown}" or "{Ctrl+Home}"; an unknown name is a failure),
+    // and a left click at a point of a window of the main window, named by the path of
     // control ids from the main window down ("23422/2": the part 2 of the window 23422).
     void TypeKeysWhenRunning(const CString& keys);
     void ClickWhenRunning(const CString& path, int x, int y);
@@ -179,7 +181,6 @@ private:
     std::vector<std::string> Pending(bool withOptional) const;
     static std::string Joined(const std::vector<std::string>& lines);
     void MarkAllUsed();
-    void TypeKeys(const CString& keys);
     static bool ClickAt(CWnd* mainWindow, const CString& path, int x, int y);
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/EnvironmentNames.h"
+#include "platform/testing/Keys.h"
 #include "platform/ui/AfxConst.h"
 
 namespace tav::testing {
@@ -101,6 +102,8 @@ struct FlowVerb {
     bool mayBeOptional;
     bool (*fits)(const StepWords&);
     void (*add)(UiDriver&, const StepWords&);
+    // What is wrong with words that fit ("" when nothing is), for a verb that looks further.
+    std::string (*problem)(const StepWords&) = nullptr;
 };
 
 const std::map<std::string, FlowVerb> kFlowVerbs = {
@@ -134,7 +137,8 @@ const std::map<std::string, FlowVerb> kFlowVerbs = {
       [](UiDriver& d, const StepWords& w) { d.SetStepTimeout(*w.N(1)); }}},
     {"keys",
      {"keys <text>", false, [](const StepWords& w) { return w.Size() == 2; },
-      [](UiDriver& d, const StepWords& w) { d.TypeKeysWhenRunning(w.Text(1)); }}},
+      [](UiDriver& d, const StepWords& w) { d.TypeKeysWhenRunning(w.Text(1)); },
+      [](const StepWords& w) { return KeysError(w.Text(1)); }}},
     {"click-main",
      {"click-main <id/id...> <x> <y>", false,
       [](const StepWords& w) { return w.Size() == 4 && w.N(2) && w.N(3); },
@@ -178,6 +182,9 @@ const std::map<std::string, DialogVerb> kDialogVerbs = {
     {"snapshot",
      {"snapshot <png path>", [](const StepWords& w) { return w.Size() == 2; },
       [](DialogExpectation& e, const StepWords& w) { e.Snapshot(w.Text(1)); }}},
+    {"right-click",
+     {"right-click", [](const StepWords& w) { return w.Size() == 1; },
+      [](DialogExpectation& e, const StepWords&) { e.RightClick(); }}},
     {"wait",
      {"wait <milliseconds> [until <control id> <text> | until closed]",
       [](const StepWords& w) {
@@ -208,6 +215,9 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
         } else if (const auto flow = kFlowVerbs.find(verb); flow != kFlowVerbs.end()) {
             const FlowVerb& step = flow->second;
             if (!Check(step.fits(w) && (step.mayBeOptional || !optional), line, step.usage, error))
+                return false;
+            if (const std::string problem = step.problem ? step.problem(w) : std::string();
+                !Check(problem.empty(), line, verb + ": " + problem, error))
                 return false;
             if (driver)
                 step.add(*driver, w);

@@ -57,6 +57,9 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_SYSCOMMAND = 0x0112;  // wParam: SC_... or a command the window added to its window menu
+constexpr UINT SC_MINIMIZE = 0xF020;
+constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_NOTIFY = 0x004E;
@@ -96,6 +99,11 @@ constexpr UINT ID_INDICATOR_NUM = 59138;
 constexpr UINT ID_INDICATOR_SCRL = 59139;
 constexpr UINT AFX_IDW_TOOLBAR = 59392;
 constexpr UINT AFX_IDW_STATUS_BAR = 59393;
+// The frame's sides a control bar docks at.
+constexpr UINT AFX_IDW_DOCKBAR_TOP = 0xE81B;
+constexpr UINT AFX_IDW_DOCKBAR_LEFT = 0xE81C;
+constexpr UINT AFX_IDW_DOCKBAR_RIGHT = 0xE81D;
+constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 0xE81E;
 constexpr UINT AFX_IDW_PANE_FIRST = 59648;
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
@@ -322,7 +330,9 @@ constexpr DWORD DTS_TIMEFORMAT = 0x9;
 
 // Bar styles.
 constexpr DWORD CBRS_ALIGN_TOP = 0x1000;
+constexpr DWORD CBRS_ALIGN_LEFT = 0x2000;
 constexpr DWORD CBRS_ALIGN_BOTTOM = 0x4000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x8000;
 constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
 constexpr DWORD CBRS_BORDER_BOTTOM = 0x0800;
 constexpr DWORD CBRS_BORDER_TOP = 0x0200;
@@ -338,6 +348,7 @@ constexpr UINT TBBS_SEPARATOR = 0x1;
 constexpr UINT TBBS_CHECKBOX = 0x2;
 constexpr UINT TBBS_DISABLED = 0x00400000;
 constexpr UINT SBPS_NORMAL = 0x0;
+constexpr UINT SBPS_DISABLED = 0x04000000;  // the pane's text is not shown
 constexpr UINT SBPS_STRETCH = 0x08000000;
 
 // Menu flags.

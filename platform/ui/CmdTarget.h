@@ -232,6 +232,10 @@ protected:                                                                      
 #define ON_WM_CONTEXTMENU()                                                                        \
     {WM_CONTEXTMENU, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                  \
          AFX_THIS_(t)->OnContextMenu(reinterpret_cast<CWnd*>(w), CPoint(static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF))); return 0; }},
+// WM_SYSCOMMAND: void OnSysCommand(UINT nID, LPARAM lParam), a choice of the window menu.
+#define ON_WM_SYSCOMMAND()                                                                         \
+    {WM_SYSCOMMAND, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {                   \
+         AFX_THIS_(t)->OnSysCommand(static_cast<UINT>(w), l); return 0; }},
 #define ON_WM_SYSCOLORCHANGE()                                                                     \
     {WM_SYSCOLORCHANGE, 0, 0, 0, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { AFX_THIS_(t)->OnSysColorChange(); return 0; }},
 #define ON_WM_GETDLGCODE()                                                                         \

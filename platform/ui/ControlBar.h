@@ -7,7 +7,9 @@ class CFrameWnd;
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 public:
+    // The sides (CBRS_ALIGN_...) at which the bar may dock (CFrameWnd::DockControlBar).
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    DWORD GetDockStyle() const { return m_dwDockStyle; }
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }
     // Asks the update handlers of the target (the frame) for every item of the bar.

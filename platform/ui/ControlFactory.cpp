@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QMimeData>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 #include <QValidator>
+#include <cstdlib>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/EventMessages.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/QtBridge.h"
@@ -304,7 +307,15 @@ QWidget* MakeFrame(DWORD style, QWidget* parent)
     return frame;
 }
 
-QWidget* MakeWidget(DlgCtl kind, DWORD style, QWidget* parent)
+QWidget* MakeIcon(const char* text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    if (XpmData icon = AfxFindIcon(static_cast<UINT>(std::atoi(text ? text : ""))))
+        label->setPixmap(QPixmap(icon));
+    return label;
+}
+
+QWidget* MakeWidget(DlgCtl kind, const char* text, DWORD style, QWidget* parent)
 {
     switch (kind) {
     case DlgCtl::LText:
@@ -326,6 +337,7 @@ QWidget* MakeWidget(DlgCtl kind, DWORD style, QWidget* parent)
     case DlgCtl::Frame: return MakeFrame(style, parent);
     case DlgCtl::ScrollBar: return MakeScrollBarWidget(style, parent);
     case DlgCtl::Custom: return new WindowWidget(parent);
+    case DlgCtl::Icon: return MakeIcon(text, parent);
     }
     return new QWidget(parent);
 }
@@ -349,7 +361,7 @@ QFont DialogQFont(const DialogFont& font)
 QWidget* CreateControlWidget(DlgCtl kind, UINT id, const char* text, DWORD style, const QRect& rect, QWidget* parent,
                              int group)
 {
-    QWidget* widget = MakeWidget(kind, style, parent);
+    QWidget* widget = MakeWidget(kind, text, style, parent);
     widget->setObjectName(QString::number(static_cast<int>(id)));
     widget->setProperty(kIdProperty, static_cast<int>(id));
     widget->setProperty(kStyleProperty, static_cast<uint>(style));
@@ -358,7 +370,7 @@ QWidget* CreateControlWidget(DlgCtl kind, UINT id, const char* text, DWORD style
     widget->installEventFilter(new MessageBridge(widget));
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         combo->setGeometry(rect.x(), rect.y(), rect.width(), ClosedComboHeight(combo, rect.height()));
-    if (text && *text) {
+    if (kind != DlgCtl::Icon && text && *text) {
         CWnd probe;
         probe.Attach(widget);
         probe.SetWindowText(text);
@@ -382,7 +394,8 @@ std::unique_ptr<CWnd> MakeControlObject(DlgCtl kind)
     case DlgCtl::LText:
     case DlgCtl::CText:
     case DlgCtl::RText:
-    case DlgCtl::Frame: return std::make_unique<CStatic>();
+    case DlgCtl::Frame:
+    case DlgCtl::Icon: return std::make_unique<CStatic>();
     case DlgCtl::EditText: return std::make_unique<CEdit>();
     case DlgCtl::PushButton:
     case DlgCtl::DefPushButton:

@@ -27,6 +27,7 @@ enum class DlgCtl {
     Frame,          // etched or sunken frame without text
     ScrollBar,      // SBS_VERT in the style for a vertical bar
     Custom,         // a plain window that a window object takes over (SubclassDlgItem)
+    Icon,           // static icon: the registered icon whose number is the control's text ("128")
 };
 
 struct DlgRect {

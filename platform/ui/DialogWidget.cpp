@@ -1,6 +1,7 @@
 #include "platform/ui/DialogWidget.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 #include "platform/ui/QtBridge.h"
@@ -54,6 +55,12 @@ void DialogWidget::closeEvent(QCloseEvent* event)
     event->ignore();
     if (CWnd* wnd = CWnd::FromHandle(this))
         wnd->SendMessage(WM_CLOSE);
+}
+
+void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (CWnd* wnd = CWnd::FromHandle(this))
+        wnd->TrackSystemMenu(MAKELPARAM(event->globalPos().x(), event->globalPos().y()));
 }
 
 }  // namespace tav::ui

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlBar.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
@@ -21,6 +23,7 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
+    ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 using namespace tav::ui;
@@ -164,6 +167,50 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
 {
     if (pBar)
         pBar->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
+
+namespace {
+// The dock sides in the order a bar without a chosen side takes them.
+struct DockSide {
+    UINT nDockBarID;
+    DWORD dwAlign;
+    Qt::ToolBarArea area;
+};
+constexpr DockSide kDockSides[] = {
+    {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP, Qt::TopToolBarArea},
+    {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM, Qt::BottomToolBarArea},
+    {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT, Qt::LeftToolBarArea},
+    {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT, Qt::RightToolBarArea},
+};
+}  // namespace
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID)
+{
+    auto* mainWindow = qobject_cast<QMainWindow*>(m_hWnd);
+    auto* bar = pBar ? qobject_cast<QToolBar*>(pBar->m_hWnd) : nullptr;
+    if (!mainWindow || !bar)
+        return;
+    const DWORD sides = pBar->GetDockStyle() & m_dwDockStyle;
+    Qt::ToolBarAreas allowed;
+    const DockSide* side = nullptr;
+    for (const DockSide& s : kDockSides)
+        if (sides & s.dwAlign) {
+            allowed |= s.area;
+            if (!side || s.nDockBarID == nDockBarID)
+                side = &s;
+        }
+    if (!side)
+        return;
+    bar->setAllowedAreas(allowed);
+    bar->setMovable(true);
+    bar->setFloatable(true);
+    mainWindow->addToolBar(side->area, bar);
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    const UINT vk = pCmdUI->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK : VK_SCROLL;
+    pCmdUI->Enable(GetKeyState(static_cast<int>(vk)) & 1);
 }
 
 void CFrameWnd::RecalcLayout(BOOL bNotify)

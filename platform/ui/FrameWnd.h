@@ -8,6 +8,7 @@
 #include "platform/ui/Wnd.h"
 
 class QObject;
+class CCmdUI;
 class CControlBar;
 class CDocument;
 class CView;
@@ -30,8 +31,11 @@ public:
     virtual CFrameWnd* GetActiveFrame() { return this; }
     CFrameWnd* GetParentFrame() const;
 
-    void EnableDocking(DWORD dwDockStyle) {}
-    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0) {}
+    // The sides (CBRS_ALIGN_...) at which the frame takes control bars.
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    // Docks a toolbar at a side (AFX_IDW_DOCKBAR_...; 0: the first of top, bottom, left and right
+    // that both allow). The user can then drag it to any side both allow, or float it.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     void RecalcLayout(BOOL bNotify = TRUE);
     void SetMessageText(LPCTSTR lpszText);
@@ -48,6 +52,8 @@ public:
     CMenu* GetFrameMenu() const { return m_pMenu.get(); }
 
     void OnClose();
+    // The CAP, NUM and SCRL panes of the status bar show while their lock key is on.
+    void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 
 protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
@@ -59,6 +65,7 @@ protected:
     CView* m_pActiveView = nullptr;
     std::unique_ptr<CMenu> m_pMenu;
     QObject* m_pIdleTimer = nullptr;  // keeps the toolbar's command states current
+    DWORD m_dwDockStyle = 0;
 
     DECLARE_MESSAGE_MAP()
 };

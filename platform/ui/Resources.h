@@ -27,6 +27,8 @@ struct ACCEL {
 
 // An XPM image in the form the image tools write (array of rows of text).
 using XpmData = const char* const*;
+// An icon: its registered image (AfxFindIcon, CWinApp::LoadIcon).
+using HICON = XpmData;
 
 bool AfxRegisterString(UINT nID, const char* text);
 bool AfxRegisterStrings(std::initializer_list<std::pair<UINT, const char*>> strings);

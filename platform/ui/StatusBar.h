@@ -15,9 +15,22 @@ public:
     CString GetPaneText(int nIndex) const;
     int CommandToIndex(UINT nIDFind) const;
     UINT GetItemID(int nIndex) const;
-    int GetCount() const { return static_cast<int>(m_ids.size()); }
+    int GetCount() const { return static_cast<int>(m_panes.size()); }
     void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
+    // SBPS_DISABLED hides the pane's text (an indicator whose key is off).
+    UINT GetPaneStyle(int nIndex) const;
+    void SetPaneStyle(int nIndex, UINT nStyle);
+
+    // Asks the frame's update handlers for the indicator panes (CFrameWnd::OnUpdateKeyIndicator for
+    // CAP, NUM and SCRL): a pane they disable shows no text.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
 private:
-    std::vector<UINT> m_ids;
+    struct PaneInfo {
+        UINT nID = 0;
+        UINT nStyle = SBPS_NORMAL;
+        CString text;
+    };
+    void ShowPane(int nIndex);
+    std::vector<PaneInfo> m_panes;
 };

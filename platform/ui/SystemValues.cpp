@@ -8,12 +8,32 @@
 #include <QStyle>
 
 #include "platform/ui/EventMessages.h"
+#include "platform/ui/LockKeys.h"
 
 namespace {
 std::function<bool(int)>& KeySource()
 {
     static std::function<bool(int)> source;
     return source;
+}
+
+std::function<bool(int)>& LockSource()
+{
+    static std::function<bool(int)> source;
+    return source;
+}
+
+bool IsLockKey(unsigned vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
+
+// A lock key's state from the test's source, the display, or the presses seen; another key's toggle
+// state from the presses seen.
+bool IsToggled(unsigned vk)
+{
+    if (!IsLockKey(vk))
+        return tav::ui::IsKeyToggled(vk);
+    if (LockSource())
+        return LockSource()(static_cast<int>(vk));
+    return tav::ui::SystemLockKeyOn(vk).value_or(tav::ui::IsKeyToggled(vk));
 }
 
 std::shared_ptr<tav::ui::SystemValuesService>& Service()
@@ -82,6 +102,8 @@ void SetSystemValuesService(std::shared_ptr<SystemValuesService> service)
 
 void SetKeyStateSource(std::function<bool(int)> isDown) { KeySource() = std::move(isDown); }
 
+void SetLockKeySource(std::function<bool(int)> isOn) { LockSource() = std::move(isOn); }
+
 }  // namespace tav::ui
 
 COLORREF GetSysColor(int nIndex) { return Service()->Color(nIndex); }
@@ -105,5 +127,5 @@ short GetKeyState(int nVirtKey)
         default: down = tav::ui::IsKeyDown(vk); break;
         }
     }
-    return static_cast<short>((down ? 0x8000 : 0) | (tav::ui::IsKeyToggled(vk) ? 1 : 0));
+    return static_cast<short>((down ? 0x8000 : 0) | (IsToggled(vk) ? 1 : 0));
 }

@@ -11,7 +11,8 @@
 COLORREF GetSysColor(int nIndex);
 // A size of the desktop (SM_CXVSCROLL, SM_CXSCREEN ...) from its style; 0 for unknown indices.
 int GetSystemMetrics(int nIndex);
-// The state of a key: negative (high bit set) while it is down; bit 0 set while a lock key is on.
+// The state of a key: negative (high bit set) while it is down; bit 0 set while a lock key is on
+// (the display's keyboard lights where it has them, else the presses seen by the program).
 short GetKeyState(int nVirtKey);
 
 namespace tav::ui {
@@ -29,4 +30,7 @@ void SetSystemValuesService(std::shared_ptr<SystemValuesService> service);
 
 // Replaces the keyboard behind GetKeyState (tests); an empty function restores the real one.
 void SetKeyStateSource(std::function<bool(int nVirtKey)> isDown);
+// Replaces the state of the lock keys (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) behind GetKeyState
+// (tests); an empty function restores the display's (or, where it keeps none, the keys seen).
+void SetLockKeySource(std::function<bool(int nVirtKey)> isOn);
 }  // namespace tav::ui

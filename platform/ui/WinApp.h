@@ -8,6 +8,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/PrintTypes.h"
+#include "platform/ui/Resources.h"
 
 class CWnd;
 class CDocTemplate;
@@ -44,6 +45,8 @@ public:
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
 
     HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadStandardCursor(lpszCursorName); }
+    // The registered icon; null when there is none.
+    HICON LoadIcon(UINT nIDResource) const { return AfxFindIcon(nIDResource); }
 
     // Framework set-up calls kept for the start-up sequence; they have nothing to do here.
     void Enable3dControls() {}

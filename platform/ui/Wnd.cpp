@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWindow>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Tick.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/EventMessages.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScrollBar.h"
@@ -148,6 +152,8 @@ struct CWnd::Impl {
     QTimer* tipTimer = nullptr;
     // The bars of the WS_HSCROLL and WS_VSCROLL styles (SB_HORZ, SB_VERT).
     std::unique_ptr<CScrollBar> windowBars[2];
+    std::unique_ptr<CMenu> systemMenu;  // once the window asked for it
+    HICON icons[2] = {};                // small, big
 };
 
 CWnd::CWnd() : m_pImpl(std::make_unique<Impl>()) {}
@@ -567,6 +573,52 @@ BOOL CWnd::ShowWindow(int nCmdShow)
 
 BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }
 BOOL CWnd::IsZoomed() const { return m_hWnd && m_hWnd->isMaximized(); }
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert)
+{
+    if (bRevert) {
+        m_pImpl->systemMenu.reset();
+        return nullptr;
+    }
+    if (!m_pImpl->systemMenu) {
+        auto menu = std::make_unique<CMenu>();
+        menu->CreatePopupMenu();
+        menu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
+        menu->AppendMenu(MF_STRING, SC_CLOSE, "&Close");
+        m_pImpl->systemMenu = std::move(menu);
+    }
+    return m_pImpl->systemMenu.get();
+}
+
+void CWnd::TrackSystemMenu(LPARAM lParam)
+{
+    CMenu* menu = m_pImpl->systemMenu.get();
+    if (!menu || !m_hWnd)
+        return;
+    QPoint at = m_hWnd->mapToGlobal(QPoint(0, 0));
+    if (static_cast<DWORD>(lParam) != 0xFFFFFFFF)
+        at = QPoint(static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF));
+    if (const UINT command = static_cast<UINT>(menu->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, at.x(), at.y(), this)))
+        SendMessage(WM_SYSCOMMAND, command, MAKELPARAM(at.x(), at.y()));
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    HICON& slot = m_pImpl->icons[bBigIcon ? 1 : 0];
+    const HICON old = std::exchange(slot, hIcon);
+    if (m_hWnd) {
+        QIcon icon;
+        for (HICON image : m_pImpl->icons)
+            if (image)
+                icon.addPixmap(QPixmap(image));
+        m_hWnd->setWindowIcon(icon);
+    }
+    return old;
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const { return m_pImpl->icons[bBigIcon ? 1 : 0]; }
+
+void CWnd::OnSysCommand(UINT nID, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, nID, lParam); }
 
 CWnd* CWnd::SetFocus()
 {
@@ -1078,6 +1130,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CLOSE:
         DestroyWindow();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            SendMessage(WM_CLOSE);
+        else if ((wParam & 0xFFF0) == SC_MINIMIZE && m_hWnd)
+            m_hWnd->showMinimized();
         return 0;
     case WM_SETTEXT:
         if (m_hWnd)

@@ -6,6 +6,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/String.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/Resources.h"
 
 class QWidget;
 using HWND = QWidget*;
@@ -171,6 +172,15 @@ public:
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     CMenu* GetMenu() const;
+    // The window menu: Minimize and Close, to which a window may add its own items (bRevert drops
+    // them and returns null). The window manager owns the menu of the title bar, so once a dialog
+    // has asked for its window menu, a right click on the dialog that no control takes (an edit
+    // has its own menu) shows it; the choice is sent as WM_SYSCOMMAND.
+    CMenu* GetSystemMenu(BOOL bRevert);
+    // The window's icons (the big one for the task switcher, the small one for the title bar); the
+    // window manager shows them for the minimised window too. Returns the icon it replaces.
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -210,6 +220,8 @@ public:
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) { return FALSE; }
     void OnCaptureChanged(CWnd* pWnd) {}
     void OnContextMenu(CWnd* pWnd, CPoint pos) {}
+    // SC_MINIMIZE minimises the window, SC_CLOSE sends WM_CLOSE (as the close box does).
+    void OnSysCommand(UINT nID, LPARAM lParam);
     void OnSysColorChange() {}
     void OnShowWindow(BOOL bShow, UINT nStatus) {}
     // The colours of a child control: by default those the control gives itself (reflected).
@@ -221,6 +233,9 @@ public:
     void LayoutWindowBars();
     // Layer internals: the pointer moved to a point of the window (tool tips follow it).
     void TrackToolTip(CPoint point);
+    // Layer internals: shows the window menu at a screen point (lParam, as WM_CONTEXTMENU gives
+    // it; -1 for the window's corner), if the window asked for it.
+    void TrackSystemMenu(LPARAM lParam);
 
 protected:
     // Runs WM_DESTROY, deletes the widget when owned, then PostNcDestroy.

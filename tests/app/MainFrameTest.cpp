@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/FitTestApp.h"
+#include "tests/support/FrameBars.h"
 #include "tests/support/MainFrame.h"
 #include "tests/support/TempFolder.h"
 #include "core/Constants.h"
@@ -155,6 +156,25 @@ TEST_F(MainFrameTest, ToolbarLayoutsAndPrompts)
     EXPECT_EQ(frame->m_wndToolBar.GetButtonTip(0), "Copy Database");
     EXPECT_EQ(frame->m_wndToolBar.GetButtonTip(21), "Toggle computer control of Ambrix");
     EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 4);
+}
+
+// The lock keys light the status bar's panes; the toolbar docks at any side and keeps its side
+// through the layouts of the report view and the instrument control.
+TEST_F(MainFrameTest, StatusBarShowsTheLockKeysAndTheToolbarDocksAtAnySide)
+{
+    tav::test::ExpectLockPanesAndDockableToolbar(*frame, frame->m_wndToolBar, frame->m_wndStatusBar);
+    frame->DockControlBar(&frame->m_wndToolBar, AFX_IDW_DOCKBAR_RIGHT);
+    frame->ShowRecordToolbar();
+    frame->RestoreToolbar();
+    auto* window = static_cast<QMainWindow*>(frame->m_hWnd);
+    EXPECT_EQ(window->toolBarArea(static_cast<QToolBar*>(frame->m_wndToolBar.m_hWnd)), Qt::RightToolBarArea);
+    // To look at: build/tavolen3-docked-toolbar.png, Caps Lock and Num Lock on.
+    tav::ui::SetLockKeySource([](int vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK; });
+    frame->OnIdleUpdateCmdUI();
+    tav::ui::SetLockKeySource(nullptr);
+    frame->m_hWnd->resize(1100, 700);
+    tav::ui::PumpPendingEvents();
+    EXPECT_TRUE(frame->m_hWnd->grab().save(QString::fromUtf8(TAVOLEN_BINARY_DIR) + "/tavolen3-docked-toolbar.png"));
 }
 
 // The report grid's source and the shared connection are never open together; neither deletes the

@@ -4,6 +4,7 @@
 
 #include "platform/testing/UiDriver.h"
 #include "tools/migrex/MigrexApp.h"
+#include "tools/migrex/Resource.h"
 
 namespace {
 
@@ -41,6 +42,34 @@ TEST(MigrexApp, StartUpFindsItsFilesBesideTheExecutable)
     EXPECT_EQ(app.m_strAppDir, dir.c_str());
     EXPECT_EQ(app.m_strIniPath, (dir + "Tavolen.ini").c_str());
     EXPECT_EQ(app.m_strDefaultDb, (dir + "Tavolen3Data.mdb").c_str());
+}
+
+// The window manager owns the menu of the title bar: a right click on the dialog shows its window
+// menu, whose About item (after a separator) opens the About box. The dialog shows the tool's icon.
+TEST(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
+{
+    CMigrexApp app;
+    app.SetCommandLine("-p SYNC");
+    tav::testing::UiDriver driver;
+    CString about;
+    HICON icon = nullptr;
+    const auto look = [&] {
+        CWnd* dialog = tav::testing::FindTopWindow("Synchronize Database");
+        if (!dialog)
+            return false;
+        icon = dialog->GetIcon(TRUE);
+        CMenu* menu = dialog->GetSystemMenu(FALSE);
+        menu->GetMenuString(IDM_ABOUTBOX, about, MF_BYCOMMAND);
+        EXPECT_EQ(menu->GetMenuState(menu->GetMenuItemCount() - 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+        return true;
+    };
+    driver.OnPopupMenu(IDM_ABOUTBOX);
+    driver.OnDialog(IDD_MIGREX_ABOUT).Snapshot(TAVOLEN_BINARY_DIR "/migrex-about.png").Click(IDOK);
+    driver.OnDialog(102).WaitUntil(10000, look).RightClick().Click(1040);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(about, "&About Migrex1...");
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(icon, AfxGetApp()->LoadIcon(IDR_MIGREX_MAINFRAME));
 }
 
 }  // namespace

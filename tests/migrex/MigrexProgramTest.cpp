@@ -469,6 +469,14 @@ TEST_F(MigrexProgram, TheCommandLineChoosesTheDialog)
     }
 }
 
+// A script opens the About box as the operator does: a right click on the dialog, then its item.
+TEST_F(MigrexProgram, AScriptOpensTheAboutBoxFromTheDialogsWindowMenu)
+{
+    const ProgramRun run = Start("-p COPY", "menu 16\ndialog 100\n  click 1\ndialog 1041\n  right-click\n  click 1040\n");
+    EXPECT_EQ(run.status, 0) << run.trace;
+    EXPECT_NE(run.trace.find("[ui] dialog 100 \"About Migrex1\""), std::string::npos) << run.trace;
+}
+
 // Without a command line the protocols and gas masks beside the program go into the database the
 // main program used last; a second run appends them again; a source without its table is refused.
 TEST_F(MigrexProgram, AddsTheProtocolAndMaskDataToTheLastUsedDatabase)

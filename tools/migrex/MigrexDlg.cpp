@@ -6,9 +6,43 @@
 #include "platform/data/AdoxCatalog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "tools/migrex/MigrexAboutDlg.h"
 #include "tools/migrex/MigrexApp.h"
+#include "tools/migrex/Resource.h"
 
-CMigrexDlg::CMigrexDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+BEGIN_MESSAGE_MAP(CMigrexDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+CMigrexDlg::CMigrexDlg(UINT nIDTemplate, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MIGREX_MAINFRAME))
+{
+}
+
+BOOL CMigrexDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        const CString strAboutMenu = AfxLoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    return TRUE;
+}
+
+void CMigrexDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CMigrexAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
 
 CString CMigrexDlg::JetConnection(const CString& path)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// What the tool's three dialogs share: Enter, Escape and the close box do nothing (only Exit ends a
-// dialog), the application's paths, the connection strings, running one statement, listing a
+// What the tool's three dialogs share: the icon and the window menu's About item (shown by a right
+// click on the dialog), Enter, Escape and the close box do nothing (only Exit ends a dialog), the
+// application's paths, the connection strings, running one statement, listing a
 // database's tables and the boxes for the provider's errors.
 #include <initializer_list>
 #include <vector>
@@ -21,9 +22,13 @@ public:
     // A path as a Jet text literal for "IN '<path>'": quotes doubled, so a path can never change the statement.
     static CString SqlPath(const CString& path);
 
+    BOOL OnInitDialog() override;
+
 protected:
     void OnOK() override {}
     void OnCancel() override {}
+    // The About item opens the About box; the window menu's other items take their course.
+    void OnSysCommand(UINT nID, LPARAM lParam);
 
     // The members into the controls. The edits' change notifications that this raises are not
     // handled, so that the controls not written yet cannot overwrite their members.
@@ -58,6 +63,9 @@ protected:
     CString m_strConnection;
     std::vector<CString> m_tableNames;
 
+    DECLARE_MESSAGE_MAP()
+
 private:
     BOOL m_bShowing = FALSE;
+    HICON m_hIcon;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "../ui/TestDialogs.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiScript.h"
+#include "tests/support/WaitFor.h"
 
 using namespace uitest;
 using tav::testing::LoadUiScript;
@@ -77,6 +81,9 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"dialog 1\n  wait 10 until open", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
         {"optional message \"x\"", "line 1: message \"text\" answer <IDOK|IDYES|...>"},
         {"keys", "line 1: keys <text>"},
+        {"keys \"ab{PageDwn}\"", "line 1: keys: unknown key {PageDwn}"},
+        {"keys {Ctrl+}", "line 1: keys: unknown key {Ctrl+}"},
+        {"keys {Home", "line 1: keys: '{' without '}' in \"{Home\""},
         {"click-main 23422/2 30", "line 1: click-main <id/id...> <x> <y>"},
         {"click-main 23422/2 x 8", "line 1: click-main <id/id...> <x> <y>"},
     };
@@ -87,6 +94,59 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         EXPECT_EQ(error, c.error) << c.script;
         EXPECT_TRUE(driver.Unused().empty()) << c.script;
     }
+}
+
+namespace {
+// A window that takes every key (Tab too) and notes each key that goes down, with the Ctrl and
+// Shift state the program sees then, and the characters it gets.
+class CKeyProbe : public CWnd {
+public:
+    UINT OnGetDlgCode() { return DLGC_WANTALLKEYS; }
+    void OnKeyDown(UINT nChar, UINT, UINT)
+    {
+        if (nChar != VK_CONTROL && nChar != VK_SHIFT)
+            m_keys.push_back(std::string(GetKeyState(VK_CONTROL) < 0 ? "Ctrl+" : "") +
+                             (GetKeyState(VK_SHIFT) < 0 ? "Shift+" : "") + std::to_string(nChar));
+    }
+    void OnChar(UINT nChar, UINT, UINT) { m_chars += static_cast<char>(nChar); }
+    std::vector<std::string> m_keys;
+    std::string m_chars;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CKeyProbe, CWnd)
+    ON_WM_GETDLGCODE()
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(UiScript, KeysAreTypedByNameWithTheirModifiersHeldAndAnUnknownNameTypesNothing)
+{
+    CKeyProbe probe;
+    ASSERT_TRUE(probe.Create(nullptr, "keys", WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 1));
+    probe.m_hWnd->activateWindow();
+    probe.SetFocus();
+    ASSERT_TRUE(tav::test::WaitFor([&] {
+        QApplication::processEvents();
+        return QApplication::focusWidget() == probe.m_hWnd;
+    }, 10000));
+    std::string error;
+    ASSERT_TRUE(tav::testing::TypeKeys("a{PageDown}{PageUp}{Ctrl+Home}{Ctrl+Shift+End}{Shift+Tab}{F5}{F12}{Insert}"
+                                       "{Delete}{Left}{Right}{Up}{Down}{Escape}{Tab}{Ctrl+C}{{}{Enter}",
+                                       error))
+        << error;
+    const std::vector<std::string> keys = {"65", "34", "33", "Ctrl+36", "Ctrl+Shift+35", "Shift+9", "116", "123", "45",
+                                           "46", "37", "39", "38", "40", "27", "9", "Ctrl+67", "219", "13"};
+    EXPECT_EQ(probe.m_keys, keys);
+    EXPECT_EQ(probe.m_chars, "a\x1b\t\x03{\r");
+
+    probe.m_keys.clear();
+    for (const char* bad : {"x{PageDwn}", "x{Ctrl+}", "x{F13}", "x{Home"}) {
+        EXPECT_FALSE(tav::testing::TypeKeys(bad, error)) << bad;
+        EXPECT_TRUE(probe.m_keys.empty()) << bad << ": nothing is typed";
+    }
+    EXPECT_EQ(error, "'{' without '}' in \"x{Home\"");
+    probe.DestroyWindow();
 }
 
 TEST(UiScript, FileChoosersAndCommandsAreAccepted)

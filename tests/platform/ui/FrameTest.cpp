@@ -3,10 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
@@ -250,4 +260,85 @@ TEST_F(FrameFixture, ToolbarLayoutChangesAtRunTime)
     const UINT report[] = {ID_HELP_FILE};
     frame->m_wndToolBar.SetButtons(report, 1);
     EXPECT_EQ(static_cast<QToolBar*>(frame->m_wndToolBar.m_hWnd)->actions().size(), 1);
+}
+
+// CAP, NUM and SCRL show while their lock key is on, as the frame's idle update finds them; the
+// message pane keeps its text.
+TEST_F(FrameFixture, KeyIndicatorsShowWhileTheirLockKeyIsOn)
+{
+    const auto shown = [this] {
+        std::vector<QString> texts;
+        for (int i = 0; i < 4; ++i)
+            texts.push_back(frame->m_wndStatusBar.m_hWnd->findChild<QLabel*>(QStringLiteral("pane%1").arg(i))->text());
+        return texts;
+    };
+    std::set<int> on;
+    tav::ui::SetLockKeySource([&on](int vk) { return on.count(vk) > 0; });
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(shown(), (std::vector<QString>{"Ready", "", "", ""}));
+    on = {VK_CAPITAL, VK_SCROLL};
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(shown(), (std::vector<QString>{"Ready", "CAP", "", "SCRL"}));
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+    on = {VK_NUMLOCK};
+    frame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(shown(), (std::vector<QString>{"Ready", "", "NUM", ""}));
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneStyle(1) & SBPS_DISABLED, SBPS_DISABLED);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), "CAP") << "a hidden pane keeps its text";
+    tav::ui::SetLockKeySource(nullptr);
+}
+
+// A docked toolbar moves to any side both the bar and the frame allow, keeps its side when its
+// layout changes, and stays put where docking was never enabled.
+TEST_F(FrameFixture, ToolbarDocksAtTheSidesItAllows)
+{
+    auto* window = static_cast<QMainWindow*>(frame->m_hWnd);
+    auto* bar = static_cast<QToolBar*>(frame->m_wndToolBar.m_hWnd);
+    EXPECT_FALSE(bar->isMovable()) << "not docked yet";
+    frame->m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT);
+    frame->DockControlBar(&frame->m_wndToolBar);
+    EXPECT_TRUE(bar->isMovable());
+    EXPECT_EQ(window->toolBarArea(bar), Qt::TopToolBarArea);
+    EXPECT_EQ(bar->allowedAreas(), Qt::TopToolBarArea | Qt::LeftToolBarArea) << "the frame's sides only";
+    frame->DockControlBar(&frame->m_wndToolBar, AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(window->toolBarArea(bar), Qt::TopToolBarArea) << "a side the frame refuses";
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&frame->m_wndToolBar, AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_EQ(window->toolBarArea(bar), Qt::LeftToolBarArea);
+    EXPECT_EQ(bar->orientation(), Qt::Vertical);
+    EXPECT_EQ(bar->allowedAreas(), Qt::AllToolBarAreas);
+    const UINT report[] = {ID_HELP_FILE, ID_FIT_TEST};
+    frame->m_wndToolBar.SetButtons(report, 2);
+    EXPECT_EQ(window->toolBarArea(bar), Qt::LeftToolBarArea) << "a new layout stays where the bar is";
+}
+
+// On an X11 display the lock keys' state is the display's, whatever keys the program itself saw: a
+// program started on our own X server sees the Caps Lock and Num Lock that another client locked.
+TEST(LockKeys, AnX11DisplayTellsTheLockKeysState)
+{
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing (scripts/setup.sh installs them)";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tav_lock_keys_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A display number the server picks itself: a fixed one can be taken on a shared machine. The
+    // server keeps its keyboard state when its last client goes (-noreset).
+    std::ofstream(dir / "x.sh") << "Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp 3>display.txt 2>xvfb.txt &\n"
+                                   "xvfb=$!\n"
+                                   "for i in $(seq 150); do [ -s display.txt ] && break; sleep 0.2; done\n"
+                                   "[ -s display.txt ] || { kill $xvfb; exit 77; }\n"
+                                   "export DISPLAY=:$(cat display.txt) QT_QPA_PLATFORM=xcb\n"
+                                   "\"$1\" > states.txt\n"
+                                   "xdotool key Caps_Lock && \"$1\" >> states.txt\n"
+                                   "xdotool key Num_Lock && \"$1\" >> states.txt\n"
+                                   "kill $xvfb\n";
+    const std::string probe = std::string(TAVOLEN_BINARY_DIR) + "/tests/platform/ui/lock_keys_probe";
+    const int raw = std::system(("cd '" + dir.string() + "' && timeout 60 sh x.sh '" + probe + "'").c_str());
+    std::stringstream states;
+    states << std::ifstream(dir / "states.txt").rdbuf();
+    std::filesystem::remove_all(dir);
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77)
+        GTEST_SKIP() << "Xvfb did not start";
+    EXPECT_EQ(states.str(), "000\n100\n110\n");
 }

@@ -1,0 +1,168 @@
+#include "platform/testing/Keys.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The toolkit's entry for keyboard input that a program makes (its own test library types through
+// it): the event goes the way a key of the keyboard goes, so the modifier state and the shortcuts
+// follow it.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text = QString(), bool autorepeat = false, ushort count = 1);
+
+namespace tav::testing {
+namespace {
+struct Stroke {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+struct NamedKey {
+    const char* name;
+    int key;
+    const char* text;  // the character the key types ("" for none)
+};
+const NamedKey kNamedKeys[] = {
+    {"Enter", Qt::Key_Return, "\r"},  {"Escape", Qt::Key_Escape, ""},     {"Tab", Qt::Key_Tab, ""},
+    {"Backspace", Qt::Key_Backspace, "\b"}, {"Delete", Qt::Key_Delete, ""}, {"Insert", Qt::Key_Insert, ""},
+    {"Home", Qt::Key_Home, ""},       {"End", Qt::Key_End, ""},           {"PageUp", Qt::Key_PageUp, ""},
+    {"PageDown", Qt::Key_PageDown, ""}, {"Up", Qt::Key_Up, ""},           {"Down", Qt::Key_Down, ""},
+    {"Left", Qt::Key_Left, ""},       {"Right", Qt::Key_Right, ""},
+};
+constexpr int kFunctionKeys = 12;
+
+struct Modifier {
+    const char* prefix;
+    Qt::KeyboardModifier modifier;
+    int key;
+};
+const Modifier kModifiers[] = {
+    {"Ctrl+", Qt::ControlModifier, Qt::Key_Control},
+    {"Shift+", Qt::ShiftModifier, Qt::Key_Shift},
+    {"Alt+", Qt::AltModifier, Qt::Key_Alt},
+};
+
+Stroke OfCharacter(QChar c, Qt::KeyboardModifiers modifiers)
+{
+    // A letter's key is its capital; Ctrl and Alt combinations type no character of their own.
+    const bool types = !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
+    return {c.toUpper().unicode(), modifiers, types ? QString(c) : QString()};
+}
+
+std::optional<Stroke> OfName(QString name)
+{
+    Qt::KeyboardModifiers modifiers;
+    for (bool found = true; found;) {
+        found = false;
+        for (const Modifier& m : kModifiers)
+            if (name.startsWith(QLatin1String(m.prefix)) && name.size() > static_cast<int>(qstrlen(m.prefix))) {
+                modifiers |= m.modifier;
+                name.remove(0, static_cast<int>(qstrlen(m.prefix)));
+                found = true;
+            }
+    }
+    if (name.size() == 1 && modifiers != Qt::NoModifier)
+        return OfCharacter(name[0], modifiers);
+    if (name == QLatin1String("Tab") && (modifiers & Qt::ShiftModifier))
+        return Stroke{Qt::Key_Backtab, modifiers, {}};
+    for (const NamedKey& k : kNamedKeys)
+        if (name == QLatin1String(k.name))
+            return Stroke{k.key, modifiers, QString::fromLatin1(k.text)};
+    bool number = false;
+    const int f = name.startsWith(QLatin1Char('F')) ? name.mid(1).toInt(&number) : 0;
+    if (number && f >= 1 && f <= kFunctionKeys && name == QStringLiteral("F%1").arg(f))
+        return Stroke{Qt::Key_F1 + f - 1, modifiers, {}};
+    return std::nullopt;
+}
+
+std::optional<std::vector<Stroke>> Parse(const CString& keys, std::string& error)
+{
+    const QString text = QString::fromUtf8(keys.c_str());
+    std::vector<Stroke> strokes;
+    for (int i = 0; i < text.size();) {
+        if (text[i] != QLatin1Char('{')) {
+            strokes.push_back(OfCharacter(text[i++], Qt::NoModifier));
+            continue;
+        }
+        if (text.mid(i, 3) == QLatin1String("{{}")) {
+            strokes.push_back(OfCharacter(QLatin1Char('{'), Qt::NoModifier));
+            i += 3;
+            continue;
+        }
+        const int end = text.indexOf(QLatin1Char('}'), i);
+        if (end < 0) {
+            error = "'{' without '}' in \"" + keys.str() + "\"";
+            return std::nullopt;
+        }
+        const std::optional<Stroke> stroke = OfName(text.mid(i + 1, end - i - 1));
+        if (!stroke) {
+            error = "unknown key " + text.mid(i, end - i + 1).toStdString();
+            return std::nullopt;
+        }
+        strokes.push_back(*stroke);
+        i = end + 1;
+    }
+    return strokes;
+}
+
+// The window of the widget that has the focus; the focus may move between keys.
+QWindow* FocusWindow()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->window()->windowHandle() : nullptr;
+}
+
+void Send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    if (QWindow* window = FocusWindow())
+        qt_handleKeyEvent(window, type, key, modifiers, text);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The modifier keys go down first and up last, as a hand types a combination.
+void Type(const Stroke& s)
+{
+    Qt::KeyboardModifiers held;
+    for (const Modifier& m : kModifiers)
+        if (s.modifiers & m.modifier) {
+            held |= m.modifier;
+            Send(QEvent::KeyPress, m.key, held, {});
+        }
+    Send(QEvent::KeyPress, s.key, s.modifiers, s.text);
+    Send(QEvent::KeyRelease, s.key, s.modifiers, s.text);
+    for (auto m = std::rbegin(kModifiers); m != std::rend(kModifiers); ++m)
+        if (s.modifiers & m->modifier) {
+            held &= ~m->modifier;
+            Send(QEvent::KeyRelease, m->key, held, {});
+        }
+}
+}  // namespace
+
+std::string KeysError(const CString& keys)
+{
+    std::string error;
+    return Parse(keys, error) ? std::string() : error;
+}
+
+bool TypeKeys(const CString& keys, std::string& error)
+{
+    const std::optional<std::vector<Stroke>> strokes = Parse(keys, error);
+    if (!strokes)
+        return false;
+    for (const Stroke& s : *strokes) {
+        if (!FocusWindow()) {
+            error = "no window has the focus";
+            return false;
+        }
+        Type(s);
+    }
+    return true;
+}
+
+}  // namespace tav::testing

@@ -1,0 +1,21 @@
+#pragma once
+// The keys a script types: characters as they stand, and keys by name in braces: {Enter}, {Escape},
+// {Tab}, {Backspace}, {Delete}, {Insert}, {Home}, {End}, {PageUp}, {PageDown}, {Up}, {Down},
+// {Left}, {Right}, {F1} to {F12}, and {{} for a "{". Ctrl+, Shift+ and Alt+ before a name or a
+// character hold those keys down while it is typed: {Ctrl+Home}, {Shift+Tab}, {Ctrl+Shift+End},
+// {Ctrl+C}.
+#include <string>
+
+#include "platform/base/String.h"
+
+namespace tav::testing {
+
+// "" when every key of the text is known, else what is wrong with it.
+std::string KeysError(const CString& keys);
+
+// Types the keys into the window that has the focus as the keyboard does (the key state and the
+// shortcuts see them). False with the error, typing nothing, when a key is not known or no window
+// has the focus.
+bool TypeKeys(const CString& keys, std::string& error);
+
+}  // namespace tav::testing
