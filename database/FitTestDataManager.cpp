@@ -160,15 +160,15 @@ BOOL CFitTestDataManager::BuildNameList()
             }
             // A test date that is no date (another tool wrote it) is listed as it stands.
             CString stored;
-            names.GetFieldValue("TESTDATE", stored);
+            names.GetFieldValue(CFitTestNameSet::TESTDATE_COLUMN, stored);
             const BOOL noDate = names.m_TESTDATE.GetTime() == 0 && !stored.IsEmpty();
             if (noDate) m_StoredDates.insert(stored);
             m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER,
                                                      noDate ? stored : shown, names.m_DESCRIPT, names.m_TESTTIME));
             // The first row of an entry is the one it loads.
-            m_ListedKeys.emplace(m_NameList.back(), TY_LISTED_KEY{names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER,
-                                                                  names.m_TESTDATE, stored, names.m_DESCRIPT,
-                                                                  names.m_TESTTIME});
+            m_ListedKeys.try_emplace(m_NameList.back(), TY_LISTED_KEY{names.m_LASTNAME, names.m_FIRSTNAME,
+                                                                      names.m_IDNUMBER, names.m_TESTDATE, stored,
+                                                                      names.m_DESCRIPT, names.m_TESTTIME});
         }
         return TRUE;
     } catch (CDBException* e) {

@@ -2,9 +2,9 @@
 // CFitTestDataManager: the access path to the Fittest table: stores the current fit test, finds a
 // stored test by its key and loads it into the current fit test, rewrites or deletes a stored test,
 // lists all tests, gives column values, renames the custom labels and computes the past-due list.
-#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "database/DataManager.h"
@@ -102,7 +102,7 @@ private:
         CString storedDate;  // TESTDATE as stored
         CString description, testTime;
     };
-    std::map<CString, TY_LISTED_KEY> m_ListedKeys;
+    std::unordered_map<CString, TY_LISTED_KEY> m_ListedKeys;
     CString m_strStoredDueDate;
     CString m_strStoredTestDate;
     TY_FITTEST* m_pCurFitTest = nullptr;

@@ -7,6 +7,9 @@ class CFitTestNameSet : public CRecordset {
 public:
     explicit CFitTestNameSet(CDatabase* pDatabase = nullptr);
 
+    // The column of TESTDATE among the set's fields, for its value as stored.
+    static constexpr short TESTDATE_COLUMN = 0;
+
     CString GetDefaultSQL() override;
     void DoFieldExchange(CFieldExchange* pFX) override;
 

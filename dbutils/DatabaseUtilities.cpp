@@ -230,19 +230,6 @@ BOOL CDatabaseUtilities::SameFile(const CString& first, const CString& second)
     return first.CompareNoCase(second) == 0 || IsSameFile(first, second);
 }
 
-BOOL CDatabaseUtilities::RemoveFile(const CString& path)
-{
-    try {
-        CFile::Remove(path);
-        return TRUE;
-    } catch (CFileException* e) {
-        const int cause = e->m_cause;
-        e->Delete();
-        AfxMessageBox(GetFileErrorText(cause) + "\r\nFile " + path + " cannot be removed\r\n");
-        return FALSE;
-    }
-}
-
 CString CDatabaseUtilities::ChangeExtension(const CString& path, const CString& extension)
 {
     const int nameStart = path.ReverseFind('/') + 1;

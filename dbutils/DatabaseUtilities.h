@@ -75,8 +75,6 @@ public:
     static CString ForceMdbExtension(const CString& path);
     // The path with the text inserted before the last "." of its file name; unchanged when the name has none.
     static CString InsertBeforeExtension(const CString& path, const CString& text);
-    // Deletes a file; a failure shows its cause, "File <path> cannot be removed" and gives 0.
-    static BOOL RemoveFile(const CString& path);
     // "[name]" with a "]" of the name doubled, so that a name read from a file or typed stays one name.
     static CString BracketName(const CString& name);
     // The values without repeats (equal without regard to case, as a list box's FindStringExact
