@@ -8,7 +8,14 @@ set -euo pipefail
 BUILD=$1
 SOURCE=$2
 OUT=$3
-RUN="$(dirname "$OUT")/Tavolen"  # the folder name the pictures show
+# The run folder is the one the pictures show, so it has the same neutral name on every machine. Builds
+# in other folders use the same name: they take turns through the lock, and a folder left by a killed
+# step is removed before the next one starts.
+RUN=/tmp/Tavolen
+exec 9>>"$RUN.lock"
+flock -n 9 || { echo "MakeGuidePictures: waiting for another build's pictures ($RUN)" >&2; flock 9; }
+SIM_PID=
+trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; cd /; rm -rf "$RUN"' EXIT
 rm -rf "$RUN" "$OUT"
 mkdir -p "$RUN" "$OUT"
 cp -r "$SOURCE/share/." "$RUN/"
@@ -27,9 +34,7 @@ unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delva
 mkdir -p "$RUN/ports"
 export TAVOLEN_COM_DIR="$RUN/ports"
 
-SIM_PID=
-trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; true' EXIT
-"$BUILD/sim/ambrix-sim" --model 6425 --fit-factor 250 </dev/null >"$RUN/sim.out" 2>&1 &
+"$BUILD/sim/ambrix-sim" --model 6425 --fit-factor 250 </dev/null >"$RUN/sim.out" 2>&1 9>&- &
 SIM_PID=$!
 for _ in $(seq 100); do grep -q '^ready:' "$RUN/sim.out" && break; sleep 0.1; done
 grep -q '^ready:' "$RUN/sim.out" || { echo "MakeGuidePictures: the instrument simulator did not start" >&2; exit 1; }
@@ -39,7 +44,7 @@ export TAVOLEN_AMBRIX_PORT
 printf '[TCPIPSelect]\r\nPort Type=1\r\n' > Tavolen.ini
 
 run() {  # run <program> <arguments...>: runs it on script.txt, failing the build with its output
-  if ! TAVOLEN_UI_SCRIPT="$RUN/script.txt" "$@" >>"$RUN/out.txt" 2>&1; then
+  if ! TAVOLEN_UI_SCRIPT="$RUN/script.txt" "$@" >>"$RUN/out.txt" 2>&1 9>&-; then
     echo "MakeGuidePictures: $* failed:" >&2
     grep -v '^\[ui\]' "$RUN/out.txt" | tail -20 >&2
     exit 1
@@ -203,5 +208,3 @@ for mode in CONV:103:migrex-convert SYNC:102:migrex-sync COPY:1041:migrex-add; d
   printf 'dialog %s\n  snapshot %s/%s.png\n  click 1040\n' "$dialog" "$P" "$picture" > script.txt
   run ./Migrex -p "$word"
 done
-cd /
-rm -rf "$RUN"
