@@ -1,5 +1,5 @@
 // A statement in the Jet dialect, as report definitions and other files bring them: translated for the
-// engine and read for its INTO ... IN target, or refused with an engine error.
+// engine, read for its INTO ... IN target and as a single table's SELECT, or refused with an engine error.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         (void)CJetSql::ParseInto(jet);
+    } catch (const CEngineError&) {
+    }
+    try {
+        (void)CJetSql::ParseSingleTable(jet, nullptr);
     } catch (const CEngineError&) {
     }
     return 0;

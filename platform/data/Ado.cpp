@@ -1,9 +1,10 @@
 #include "platform/data/Ado.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/EngineKeyset.h"
+#include "platform/data/EngineSnapshot.h"
 #include "platform/data/JetSql.h"
 
 // The engine of an open connection.
@@ -131,9 +133,22 @@ bool AssignTyped(_variant_t& out, std::string_view view, DataTypeEnum type)
     }
 }
 
+// The type a value of an expression shows as: a whole number, a number or a text.
+DataTypeEnum KindOfValue(const std::string& text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long whole = std::strtoll(text.c_str(), &end, 10);
+    if (!text.empty() && !*end && errno == 0)
+        return whole >= INT32_MIN && whole <= INT32_MAX ? adInteger : adBigInt;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end ? adDouble : adVarWChar;
+}
+
 // A stored value (field i of a row) into the field's variant, in place: a text takes the room the
 // variant has. A value not in the form its field's type is stored in (a date another program wrote in
 // a form of its own, a text in a number column) is given as its text, so that it shows as it is stored.
+// A field of type adVariant (an expression whose type is not known) takes each value's own.
 void Assign(_variant_t& out, const CEngineRow& row, size_t i, DataTypeEnum type)
 {
     if (out.vt != VT_EMPTY) out.Clear();
@@ -142,6 +157,7 @@ void Assign(_variant_t& out, const CEngineRow& row, size_t i, DataTypeEnum type)
         return;
     }
     const std::string_view view = row.View(i);
+    if (type == adVariant) type = KindOfValue(std::string(view));
     if (type != adVarWChar && type != adLongVarWChar && AssignTyped(out, view, type)) return;
     out.vt = VT_BSTR;
     out.bstrVal.Assign(view);
@@ -313,11 +329,17 @@ public:
     // The fields of a query's result: the declared types of table columns, the values' kind otherwise.
     static std::vector<FieldInfo> Infer(const CEngineResult& result)
     {
+        return Infer(result.columns, result.declTypes, result.rows.size(), [&](size_t i) -> const CEngineRow& { return result.rows[i]; });
+    }
+    // The same from the first `rows` rows of a result.
+    static std::vector<FieldInfo> Infer(const std::vector<CString>& columns, const std::vector<CString>& declTypes,
+                                        size_t rows, const std::function<const CEngineRow&(size_t)>& row)
+    {
         std::vector<FieldInfo> infos;
-        for (size_t c = 0; c < result.columns.size(); ++c) {
-            const CString decl = c < result.declTypes.size() ? result.declTypes[c] : CString();
-            FieldInfo info = Describe(result.columns[c], CEngineDatabase::DescribeType(decl), false);
-            if (decl.IsEmpty()) info = Guess(result, c);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const CString decl = c < declTypes.size() ? declTypes[c] : CString();
+            FieldInfo info = Describe(columns[c], CEngineDatabase::DescribeType(decl), false);
+            if (decl.IsEmpty()) info = Guess(columns[c], c, rows, row);
             infos.push_back(info);
         }
         return infos;
@@ -337,11 +359,12 @@ public:
     }
 
 private:
-    static FieldInfo Guess(const CEngineResult& result, size_t c)
+    static FieldInfo Guess(const CString& name, size_t c, size_t rows, const std::function<const CEngineRow&(size_t)>& rowAt)
     {
         CEngineColumn column;
         column.typeName = "INTEGER";
-        for (const CEngineRow& row : result.rows) {
+        for (size_t r = 0; r < rows; ++r) {
+            const CEngineRow& row = rowAt(r);
             if (row.IsNull(c)) continue;
             const std::string text(row.View(c));
             char* end = nullptr;
@@ -356,9 +379,46 @@ private:
             break;
         }
         if (column.typeName == "INTEGER") column.precision = 10;
-        return Describe(result.columns[c], column, false);
+        return Describe(name, column, false);
     }
     CEngineResult m_result;
+};
+
+// The rows of any other SELECT, read from the file as they are reached: only a window of them is in
+// memory, whatever the query gives. An expression's type is guessed from the first rows; when more
+// rows follow, each of its values keeps its own kind.
+class CPagedRows : public CAdoRowSource {
+public:
+    explicit CPagedRows(std::unique_ptr<CEngineSnapshot> snapshot) : m_snapshot(std::move(snapshot))
+    {
+        std::vector<CEngineRow> first;
+        for (size_t i = 0; i < CEngineSnapshot::kWindow && m_snapshot->Reach(i); ++i) first.push_back(m_snapshot->Row(i));
+        fields = CStaticRows::Infer(m_snapshot->Columns(), m_snapshot->DeclTypes(), first.size(),
+                                    [&](size_t i) -> const CEngineRow& { return first[i]; });
+        if (!m_snapshot->IsComplete())
+            for (size_t c = 0; c < fields.size(); ++c)
+                if (m_snapshot->DeclTypes()[c].IsEmpty()) fields[c].type = adVariant;
+    }
+    size_t Count() override { return m_snapshot->Size(); }
+    bool Has(size_t i) override { return m_snapshot->Reach(i); }
+    std::optional<CEngineRow> Read(size_t i) override
+    {
+        if (!Has(i)) return std::nullopt;
+        return m_snapshot->Row(i);
+    }
+    void Visit(size_t first, size_t count, const std::function<void(size_t, const CEngineRow&, size_t)>& visit) override
+    {
+        for (size_t i = first; i < first + count && Has(i); ++i) visit(i - first, m_snapshot->Row(i), 0);
+    }
+    double BookmarkOf(size_t i) override { return static_cast<double>(i + 1); }
+    long Find(double bookmark) override
+    {
+        const long i = static_cast<long>(bookmark) - 1;
+        return i >= 0 && Has(static_cast<size_t>(i)) ? i : -1;
+    }
+
+private:
+    std::unique_ptr<CEngineSnapshot> m_snapshot;
 };
 
 template <typename F>
@@ -597,13 +657,10 @@ HRESULT _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeC
             sql = "SELECT * FROM [" + name + "]";
         const bool writable = lockType == adLockOptimistic || lockType == adLockPessimistic || lockType == adLockBatchOptimistic;
         std::shared_ptr<CAdoRowSource> rows;
-        if (auto keyset = CEngineKeyset::Open(engine, sql)) {
+        if (auto keyset = CEngineKeyset::Open(engine, sql))
             rows = std::make_shared<CKeysetRows>(std::move(keyset), writable);
-        } else {
-            CEngineResult result = engine.Query(sql);
-            std::vector<FieldInfo> fields = CStaticRows::Infer(result);
-            rows = std::make_shared<CStaticRows>(std::move(result), std::move(fields));
-        }
+        else
+            rows = std::make_shared<CPagedRows>(engine.QuerySnapshot(sql));
         rows->session = session;
         m_rows = std::move(rows);
         m_connection = activeConnection;

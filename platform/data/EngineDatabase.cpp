@@ -72,6 +72,9 @@ CEngineError MakeError(const std::string& message)
         return CEngineError("Table '" + message.substr(6, message.find(" already exists") - 6) + "' already exists.", "42S01");
     if (message.find("attempt to write a readonly database") != std::string::npos)
         return CEngineError("Cannot update. Database or object is read-only.", "HY000");
+    if (message.find("parser stack overflow") != std::string::npos ||
+        StartsWith(message, "Expression tree is too large"))
+        return CEngineError(CJetSql::kTooComplex, "42000");
     if (StartsWith(message, "no such column: "))
         return CEngineError("Too few parameters. Unknown field name '" + message.substr(16) + "'.", "07002");
     return CEngineError(message, "HY000");
@@ -584,19 +587,28 @@ int CEngineDatabase::Execute(const CString& jetSql)
     return translation.ddl ? 0 : changed;
 }
 
-CEngineResult CEngineDatabase::Query(const CString& jetSql)
+CEngineResult CEngineDatabase::Query(const CString& jetSql) { return QuerySnapshot(jetSql)->TakeAll(); }
+
+std::unique_ptr<CEngineSnapshot> CEngineDatabase::QuerySnapshot(const CString& jetSql)
 {
     if (CJetSql::ParseInto(jetSql).kind != CJetSql::Into::Kind::None) {
         RunWithExternal(jetSql);
-        return {};
+        return std::make_unique<CEngineSnapshot>(CEngineResult{});
     }
     const CJetSql::ColumnKinds catalog = Catalog();
     CJetSql::Translation translation = CJetSql::TranslateFull(jetSql, &catalog);
-    CEngineResult result;
-    WithExternal(translation.external, [&] { result = QueryNative(translation.sql); });
-    for (size_t c = 0; c < translation.dates.size() && c < result.declTypes.size(); ++c)
-        if (translation.dates[c] && result.declTypes[c].IsEmpty()) result.declTypes[c] = "DATETIME";
-    return result;
+    std::unique_ptr<CEngineSnapshot> snapshot;
+    if (translation.external.empty()) {
+        snapshot = OpenSnapshot(translation.sql);
+    } else {  // the other files stay attached for the statement only: its rows are read at once
+        CEngineResult result;
+        WithExternal(translation.external, [&] { result = QueryNative(translation.sql); });
+        snapshot = std::make_unique<CEngineSnapshot>(std::move(result));
+    }
+    std::vector<CString>& declTypes = snapshot->m_result.declTypes;
+    for (size_t c = 0; c < translation.dates.size() && c < declTypes.size(); ++c)
+        if (translation.dates[c] && declTypes[c].IsEmpty()) declTypes[c] = "DATETIME";
+    return snapshot;
 }
 
 // The files a statement reaches are attached under bound paths for the statement only.

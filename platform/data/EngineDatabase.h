@@ -106,6 +106,9 @@ public:
     int Execute(const CString& jetSql);
     // Runs one Jet statement that may return rows and gives all of them.
     CEngineResult Query(const CString& jetSql);
+    // The same as a snapshot, whose rows are read as they are reached (all at once when the statement
+    // reaches another file).
+    std::unique_ptr<CEngineSnapshot> QuerySnapshot(const CString& jetSql);
 
     // A Jet statement in the engine's SQL, checked against this file's catalogue (Jet's errors for
     // unknown verbs and mismatched comparisons). Throws CEngineError.

@@ -52,6 +52,13 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     const CJetSql::ColumnKinds catalog = db.Catalog();
     std::optional<CJetSql::SingleTable> single = CJetSql::ParseSingleTable(jetSelect, &catalog);
     if (!single) return nullptr;
+    // Only a table whose rows have identities is opened by them: a view, a table without row
+    // identities or a virtual table is read as any other query is.
+    if (db.QueryNative("SELECT 1 FROM pragma_table_list WHERE schema = 'main' AND type = 'table' AND wr = 0 "
+                       "AND name = ? COLLATE NOCASE",
+                       {single->table})
+            .rows.empty())
+        return nullptr;
     std::unique_ptr<CEngineKeyset> keyset(new CEngineKeyset(db));
     const std::string quoted = CJetSql::Identifier(single->table);
     // Also Jet's errors for an unknown table or name.

@@ -435,52 +435,63 @@ void Power(sqlite3_context* c, int, Args a)
     if (Numbers(c, a, x, y)) ResultNumber(c, std::pow(x, y));
 }
 
-// Jet's LIKE: * any run, ? one character, # one digit, [a-c] and [!x] sets; letter case ignored.
-bool Matches(const std::vector<std::string>& p, size_t i, const std::vector<std::string>& s, size_t j)
+// Whether the pattern's element at i (one that is not "*") matches the character ch; next gets the
+// position after the element.
+bool MatchesOne(const std::vector<std::string>& p, size_t i, const std::string& ch, size_t& next)
 {
-    while (i < p.size()) {
-        const std::string& pc = p[i];
-        if (pc == "*") {
-            while (i < p.size() && p[i] == "*") ++i;
-            if (i == p.size()) return true;
-            for (size_t k = j; k <= s.size(); ++k)
-                if (Matches(p, i, s, k)) return true;
-            return false;
+    const std::string& pc = p[i];
+    next = i + 1;
+    if (pc == "?") return true;
+    if (pc == "#") return ch.size() == 1 && std::isdigit(static_cast<unsigned char>(ch[0]));
+    if (pc != "[") return Lower(pc) == Lower(ch);
+    size_t k = i + 1;
+    const bool negate = k < p.size() && p[k] == "!";
+    if (negate) ++k;
+    bool found = false;
+    const std::string lower = Lower(ch);
+    for (; k < p.size() && p[k] != "]"; ++k) {
+        if (k + 2 < p.size() && p[k + 1] == "-" && p[k + 2] != "]") {
+            found = found || (Lower(p[k]) <= lower && lower <= Lower(p[k + 2]));
+            k += 2;
+        } else {
+            found = found || Lower(p[k]) == lower;
         }
-        if (j >= s.size()) return false;
-        if (pc == "?") {
-        } else if (pc == "#") {
-            if (s[j].size() != 1 || !std::isdigit(static_cast<unsigned char>(s[j][0]))) return false;
-        } else if (pc == "[") {
-            size_t k = i + 1;
-            const bool negate = k < p.size() && p[k] == "!";
-            if (negate) ++k;
-            bool found = false;
-            const std::string ch = Lower(s[j]);
-            for (; k < p.size() && p[k] != "]"; ++k) {
-                if (k + 2 < p.size() && p[k + 1] == "-" && p[k + 2] != "]") {
-                    found = found || (Lower(p[k]) <= ch && ch <= Lower(p[k + 2]));
-                    k += 2;
-                } else {
-                    found = found || Lower(p[k]) == ch;
-                }
-            }
-            if (k >= p.size()) return false;  // an open set matches nothing
-            if (found == negate) return false;
-            i = k;
-        } else if (Lower(pc) != Lower(s[j])) {
-            return false;
-        }
-        ++i;
-        ++j;
     }
-    return j == s.size();
+    if (k >= p.size()) return false;  // an open set matches nothing
+    next = k + 1;
+    return found != negate;
+}
+
+// Jet's LIKE: * any run, ? one character, # one digit, [a-c] and [!x] sets; letter case ignored.
+// Every element but * takes one character, so on a mismatch the last * takes one character more
+// and the rest is tried again from there: no recursion, whatever the pattern.
+bool Matches(const std::vector<std::string>& p, const std::vector<std::string>& s)
+{
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t i = 0, j = 0, afterStar = kNone, starAt = 0;
+    while (j < s.size()) {
+        size_t next = 0;
+        if (i < p.size() && p[i] == "*") {
+            afterStar = ++i;
+            starAt = j;
+        } else if (i < p.size() && MatchesOne(p, i, s[j], next)) {
+            i = next;
+            ++j;
+        } else if (afterStar != kNone) {
+            i = afterStar;
+            j = ++starAt;
+        } else {
+            return false;
+        }
+    }
+    while (i < p.size() && p[i] == "*") ++i;
+    return i == p.size();
 }
 
 void Like(sqlite3_context* c, int, Args a)
 {
     if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(c);
-    sqlite3_result_int(c, Matches(Characters(Text(a[0])), 0, Characters(TextOf(a[1])), 0) ? 1 : 0);
+    sqlite3_result_int(c, Matches(Characters(Text(a[0])), Characters(TextOf(a[1]))) ? 1 : 0);
 }
 
 void Iif(sqlite3_context* c, int, Args a)

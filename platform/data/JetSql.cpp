@@ -223,6 +223,8 @@ std::string AlterTable(const std::vector<Token>& t)
 
 }  // namespace
 
+const char CJetSql::kTooComplex[] = "Query is too complex.";
+
 std::string CJetSql::Identifier(const std::string& name)
 {
     std::string out = "\"";
@@ -299,6 +301,9 @@ std::string CJetSql::StoredDate(const std::string& text)
 namespace {
 
 const char kInvalidStatement[] = "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.";
+// Levels of nesting (parentheses, subqueries, function arguments, NOT, signs) a statement may have:
+// each level is a few calls deep in the reader, and beyond this the stack could run out.
+constexpr int kMaxNesting = 100;
 
 // The functions of the Jet dialect an operator may call: the engine's name and the arguments taken.
 struct JetFunction {
@@ -373,6 +378,7 @@ public:
     // The statement from the current token up to the end, or up to a ")" that closes an outer one.
     std::string Statement(bool inner = false)
     {
+        const Nesting nesting(m_depth);
         std::string out;
         bool expressions = false;
         std::string top;
@@ -514,7 +520,11 @@ public:
     size_t Position() const { return m_i; }
     void Seek(size_t i) { m_i = i; }
 
-    Expr Expression() { return Or(); }
+    Expr Expression()
+    {
+        const Nesting nesting(m_depth);
+        return Or();
+    }
 
     // A table after FROM, JOIN, UPDATE or INTO: [;DATABASE=path].T, T IN 'path', or a plain name.
     std::string TableReference()
@@ -538,6 +548,22 @@ public:
     }
 
 private:
+    // One level of nesting while it is read; a level beyond kMaxNesting refuses the statement.
+    class Nesting {
+    public:
+        explicit Nesting(int& depth) : m_depth(depth)
+        {
+            if (m_depth >= kMaxNesting) throw CEngineError(CJetSql::kTooComplex, "42000");
+            ++m_depth;
+        }
+        ~Nesting() { --m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& m_depth;
+    };
+
     [[noreturn]] void Syntax(const std::string& text = "") const
     {
         if (!text.empty()) throw CEngineError(text, "42000");
@@ -678,6 +704,7 @@ private:
     Expr Not()
     {
         if (Is(m_t, m_i, "NOT")) {
+            const Nesting nesting(m_depth);
             ++m_i;
             return Make("(NOT " + Not().sql + ")");
         }
@@ -776,18 +803,17 @@ private:
 
     Expr Unary()
     {
-        if (Is(m_t, m_i, "-")) {
+        if (Is(m_t, m_i, "-") || Is(m_t, m_i, "+")) {
+            const Nesting nesting(m_depth);
+            const bool minus = Is(m_t, m_i, "-");
             ++m_i;
             Expr operand = Unary();
+            if (!minus) return operand;
             if (operand.type == Expr::Type::Number) {
                 operand.sql = "-" + operand.sql;
                 return operand;
             }
             return Make("(- " + operand.sql + ")");
-        }
-        if (Is(m_t, m_i, "+")) {
-            ++m_i;
-            return Unary();
         }
         return Power();
     }
@@ -933,6 +959,7 @@ private:
     std::vector<CString>* m_external;
     std::vector<std::pair<std::string, std::string>> m_tables;
     size_t m_i = 0;
+    int m_depth = 0;              // levels of nesting being read
     bool m_listed = false;        // the first select list was met
     std::vector<bool> m_dates;    // its columns that are dates made by an expression
 };
@@ -1202,4 +1229,20 @@ CJetSql::Into CJetSql::ParseInto(const CString& jet)
     select.insert(select.end(), t.begin() + static_cast<long>(from), t.end());
     into.select = Translator(select, nullptr, nullptr).Statement();
     return into;
+}
+
+std::vector<CString> CJetSql::FilesWritten(const CString& jet)
+{
+    try {
+        const Into into = ParseInto(jet);
+        if (into.kind != Into::Kind::None) {
+            if (into.isam.empty() && !into.path.IsEmpty()) return {into.path};
+            return {};
+        }
+        const std::vector<Token> t = StatementTokens(jet);
+        if (t.empty() || Is(t, 0, "SELECT") || Is(t, 0, "(")) return {};
+        return TranslateFull(jet, nullptr).external;
+    } catch (const CEngineError&) {
+        return {};  // the statement is refused before it writes anything
+    }
 }

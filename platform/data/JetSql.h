@@ -10,6 +10,9 @@
 
 class CJetSql {
 public:
+    // Jet's refusal of a statement nested too deeply to be read.
+    static const char kTooComplex[];
+
     // A statement that writes into a table, possibly of another file ("IN 'path'").
     struct Into {
         enum class Kind { None, InsertSelect, SelectInto } kind = Kind::None;
@@ -50,6 +53,10 @@ public:
     // The stored form of a date literal's text (#...#): mm/dd/yyyy, yyyy-mm-dd, dd-Mon-yyyy, each with
     // an optional time, or a time alone; empty for an impossible date.
     static std::string LiteralDate(const std::string& literal);
+    // The database files other than the connection's own that a statement may write (T IN 'path',
+    // [;DATABASE=path].T after INSERT, UPDATE, DELETE or SELECT ... INTO); none for a SELECT, for an
+    // export to a text file or a workbook, and for a statement that does not read.
+    static std::vector<CString> FilesWritten(const CString& jet);
     // Recognises INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path' ['isam']] FROM ...
     static Into ParseInto(const CString& jet);
     // "mm/dd/yyyy[ hh:mm[:ss][ AM|PM]]" to the stored form "YYYY-MM-DD HH:MM:SS"; empty when not a date.

@@ -106,3 +106,37 @@ TEST_F(DelvaneProgramTest, ExitInTheSelectDialogEndsTheWait)
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(m_folder.Ini("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT"), "1");
 }
+
+// The editor dies of a fault as the other programs do: with ERRORLOG.TXT beside it.
+TEST_F(DelvaneProgramTest, AFaultWritesTheCrashReport)
+{
+    const std::string report = tav::test::CrashReportOfFault(m_folder.Path(), {"./Delvane"});
+    EXPECT_NE(report.find("Delvane"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n===== [end of ERRORLOG.TXT] =====\r\n"), std::string::npos) << report;
+}
+
+// A statement typed in Show SQL String that writes into another file: that file is backed up before
+// the statement runs and listed, so that "No" puts it back as it puts back the active database.
+TEST_F(DelvaneProgramTest, AdvancedEditNoRestoresOtherFilesTheTypedStatementsWrote)
+{
+    const fs::path other = m_folder.Path() / "Other.mdb", third = m_folder.Path() / "Third.mdb";
+    fs::copy_file(m_folder.Path() / "Tavolen3Data.mdb", other);
+    fs::copy_file(m_folder.Path() / "Tavolen3Data.mdb", third);
+    const auto rows = [](const fs::path& file) {
+        return tav::test::Shell("sqlite3 " + tav::test::ShellWord(file.string()) + " 'SELECT * FROM People ORDER BY rowid'");
+    };
+    const std::string before = rows(other);
+    ASSERT_NE(before, "");
+    const auto typed = [](const std::string& sql) {
+        return "command 32782\ndialog 131\n  set 1000 \"" + sql + "\"\n  click 1\n";
+    };
+    const std::string script = "dialog 9\n  select 1011 People\n  click 1013\n" +
+                               typed("DELETE FROM People IN '" + other.string() + "'") +
+                               typed("UPDATE [;DATABASE=" + third.string() + "].People SET LASTNAME = 'X'") +
+                               "command 57665\n";
+    const ProgramRun run = RunAdvancedEdit(script, "IDNO");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(rows(other), before);
+    EXPECT_EQ(rows(third), before);
+    EXPECT_EQ(m_folder.Ini("DELETE_RECS", "BackupCount"), "2");
+}

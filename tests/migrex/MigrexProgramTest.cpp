@@ -11,7 +11,6 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "platform/base/Profile.h"
 #include "platform/data/DbaseFile.h"
 #include "tests/support/Files.h"
+#include "tests/support/Program.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 
@@ -570,30 +570,7 @@ TEST_F(MigrexProgram, ADamagedDbaseFileGetsTheConversionsMessage)
 // Migrex dies of a fault as the other programs do: with ERRORLOG.TXT beside it.
 TEST_F(MigrexProgram, AFaultWritesTheCrashReport)
 {
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(m_dir.c_str()) != 0) _exit(98);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        unsetenv("TAVOLEN_UI_SCRIPT");
-        execl("./Migrex", "./Migrex", "-p", "CONV", static_cast<char*>(nullptr));
-        _exit(97);
-    }
-    // Once its fault handler is in place (the signal is caught), the fault is sent.
-    const auto catchesFaults = [child] {
-        std::ifstream status("/proc/" + std::to_string(child) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGSEGV - 1) & 1) != 0;
-        return false;
-    };
-    for (int i = 0; i < 6000 && !catchesFaults(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(catchesFaults()) << "Migrex installs no fault handler";
-    kill(child, SIGSEGV);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
-    const std::string report = tav::test::ReadFile(m_dir / "ERRORLOG.TXT");
+    const std::string report = tav::test::CrashReportOfFault(m_dir, {"./Migrex", "-p", "CONV"});
     EXPECT_NE(report.find("Migrex"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\n===== [end of ERRORLOG.TXT] =====\r\n"), std::string::npos) << report;
 }

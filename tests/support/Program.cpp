@@ -1,6 +1,11 @@
 #include "tests/support/Program.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +14,7 @@
 
 #include "platform/base/Profile.h"
 #include "tests/support/Files.h"
+#include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +57,40 @@ std::string ProgramRun::Trace() const
         if (line.rfind("[ui] ", 0) == 0)
             trace += line.substr(5) + "\n";
     return trace;
+}
+
+std::string CrashReportOfFault(const fs::path& folder, const std::vector<std::string>& command)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(98);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("TAVOLEN_UI_SCRIPT");
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(97);
+    }
+    // Once its fault handler is in place (the signal is caught), the fault is sent.
+    const auto catchesFaults = [child] {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGSEGV - 1) & 1) != 0;
+        return false;
+    };
+    const bool catches = WaitFor(catchesFaults);
+    EXPECT_TRUE(catches) << command[0] << " installs no fault handler";
+    kill(child, catches ? SIGSEGV : SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << command[0] << " did not die of the fault";
+    return fs::exists(folder / "ERRORLOG.TXT") ? ReadFile(folder / "ERRORLOG.TXT") : "";
 }
 
 ProgramFolder::ProgramFolder()

@@ -40,6 +40,11 @@ struct WizardTest {
 // on (to the instrument or to manual entry) with lines of that dialog.
 std::string WizardFirstSteps(const WizardTest& test);
 
+// Starts a program (its path and arguments) in the folder, sends it a fault once it catches faults,
+// and gives the crash report it left there: "" when it wrote none. The test fails when the program
+// installs no fault handler or does not die of the fault.
+std::string CrashReportOfFault(const std::filesystem::path& folder, const std::vector<std::string>& command);
+
 class ProgramFolder {
 public:
     ProgramFolder();

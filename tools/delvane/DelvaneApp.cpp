@@ -5,6 +5,7 @@
 #include "grid/SheetCell.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/data/JetSql.h"
 #include "platform/ui/MultiDocTemplate.h"
 #include "tools/delvane/ChildFrame.h"
 #include "tools/delvane/DelvaneAboutDlg.h"
@@ -113,6 +114,14 @@ void CWexlorApp::OnOpenFileCommand()
 {
     if (EndActiveEdit())
         OnFileOpen();
+}
+
+BOOL CWexlorApp::BackupFilesWrittenBy(const CString& sql)
+{
+    for (const CString& path : CJetSql::FilesWritten(sql))
+        if (PathFileExists(path) && !BackupBeforeEditing(path))
+            return FALSE;
+    return TRUE;
 }
 
 int CWexlorApp::ExitInstance()

@@ -20,6 +20,9 @@ public:
     // whose "No" puts it back; the main program backs up its active database itself. FALSE (told)
     // when the backup failed: the file is not opened.
     BOOL BackupBeforeEditing(const CString& path);
+    // The same for every other database file a typed statement writes, before it runs; FALSE (told)
+    // when one could not be backed up: the statement must not run.
+    BOOL BackupFilesWrittenBy(const CString& sql);
     static CWexlorApp& Get();
 
     CString m_strFolder;

@@ -77,11 +77,18 @@ void CWexlorView::OnInitialUpdate()
 
 void CWexlorView::AttachSource(CSheetAdoDataSource& source, const CString& sql)
 {
-    source.OpenQuery(sql, GetDocument()->GetConnectString());
+    OpenSheetSql(source, sql);
     if (source.GetIndex() < 0)
         m_grid.AddDataSource(&source);
     m_grid.UseDataSource(source.GetIndex());
     LoadSheet(source);
+}
+
+// Another file the statement writes is backed up first; without its backup the statement does not run.
+void CWexlorView::OpenSheetSql(CSheetAdoDataSource& source, const CString& sql)
+{
+    if (CWexlorApp::Get().BackupFilesWrittenBy(sql))
+        source.OpenQuery(sql, GetDocument()->GetConnectString());
 }
 
 // The counts from the source, and columns wide enough for their headings with the sort arrow.
@@ -155,7 +162,7 @@ void CWexlorView::OnShowSql()
     m_grid.SetRowCount(0, TRUE);
     m_grid.SetColCount(0, TRUE);
     source->Close();
-    source->OpenQuery(GetDocument()->GetSheetSql(n), GetDocument()->GetConnectString());
+    OpenSheetSql(*source, GetDocument()->GetSheetSql(n));
     LoadSheet(*source);
     // A statement that orders the rows its own way leaves no heading showing the sort of the old one.
     if (source->GetOrderByClause() != sortedBy)

@@ -50,6 +50,7 @@ private:
     // The source opens the SQL over the document's connection, becomes the current sheet's source
     // and the grid loads its counts from it.
     void AttachSource(CSheetAdoDataSource& source, const CString& sql);
+    void OpenSheetSql(CSheetAdoDataSource& source, const CString& sql);
     void LoadSheet(CSheetAdoDataSource& source);
     // Commits and closes every sheet's source; a commit that fails is told.
     void CloseSources();

@@ -106,6 +106,24 @@ TEST_F(JetDialect, OperatorsAndPatterns)
               });
 }
 
+// Nesting that the storage engine's reader cannot take is Jet's "Query is too complex.", as the
+// dialect's own reader says it; a pattern of very many "*" matches without running out of stack.
+TEST_F(JetDialect, DeepStatementsAndLongPatterns)
+{
+    std::string sums = "SELECT ";
+    for (int i = 0; i < 40; ++i) sums += "1 + (";
+    sums += "1";
+    for (int i = 0; i < 40; ++i) sums += ")";
+    EXPECT_EQ(First(sums.c_str()), "error: Query is too complex.");
+    std::string stars, text;
+    for (int i = 0; i < 300000; ++i) {
+        stars += "*a";
+        text += "a";
+    }
+    EXPECT_EQ(First(("SELECT '" + text + "' LIKE '" + stars + "'").c_str()), "1");
+    EXPECT_EQ(First(("SELECT '" + text + "' LIKE '" + stars + "*b'").c_str()), "0");
+}
+
 TEST_F(JetDialect, Functions)
 {
     ExpectAll([&](const char* sql) { return First(sql); },

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/data/EngineDatabase.h"
 
 TEST(JetSql, TranslatesTheJetForms)
@@ -97,4 +101,60 @@ TEST(JetSql, RecognisesStatementsIntoOtherFiles)
     EXPECT_EQ(local.select, "SELECT \"A\", \"B\" FROM \"T\" WHERE (\"A\" = 1)");
 
     EXPECT_EQ(CJetSql::ParseInto("SELECT * FROM T WHERE A IN (1, 2)").kind, CJetSql::Into::Kind::None);
+}
+
+// However deep a statement nests, it is read or refused with Jet's "Query is too complex." before the
+// reader's stack can run out; a pattern of many "*" is matched without recursion.
+TEST(JetSql, DeepNestingIsRefusedBeforeTheStackRunsOut)
+{
+    const auto nested = [](const std::string& open, const std::string& inner, const std::string& close, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    const std::string deep[] = {
+        "SELECT " + nested("(", "1", ")", 2000) + " FROM T",
+        "SELECT " + nested("IIf(A = 1, ", "1", ", 0)", 2000) + " FROM T",
+        "SELECT * FROM T WHERE " + nested("NOT ", "A = 1", "", 20000),
+        "SELECT " + nested("-", "A", "", 20000) + " FROM T",
+        "SELECT " + nested("+", "A", "", 20000) + " FROM T",
+        "SELECT * FROM T WHERE A IN " + nested("(SELECT A FROM T WHERE A IN ", "(1)", ")", 3000),
+        "SELECT * FROM T WHERE " + nested("EXISTS (SELECT * FROM T WHERE ", "A = 1", ")", 3000),
+        "SELECT * FROM " + nested("(", "T", ")", 3000),
+    };
+    const auto refused = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const CEngineError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    for (const std::string& sql : deep) {
+        EXPECT_EQ(refused([&] { CJetSql::Translate(sql.c_str()); }), "Query is too complex.") << sql.substr(0, 60);
+        EXPECT_EQ(refused([&] { CJetSql::ParseInto(("INSERT INTO X IN 'o.mdb' " + sql).c_str()); }), "Query is too complex.");
+    }
+    // What a report nests stays readable.
+    EXPECT_NO_THROW(CJetSql::Translate(("SELECT " + nested("IIf(A = 1, ", "1", ", 0)", 30) + " FROM T").c_str()));
+}
+
+// The other database files a statement writes, which the record editor backs up before it runs one.
+TEST(JetSql, FilesAStatementWrites)
+{
+    const struct {
+        const char* jet;
+        std::vector<CString> files;
+    } cases[] = {
+        {"SELECT * FROM People IN '/d/o.mdb'", {}},
+        {"DELETE FROM Fittest IN '/d/o.mdb'", {"/d/o.mdb"}},
+        {"UPDATE [;DATABASE=/d/o.mdb].People SET A = 1", {"/d/o.mdb"}},
+        {"INSERT INTO People IN '/d/o.mdb' SELECT * FROM People", {"/d/o.mdb"}},
+        {"SELECT * INTO People IN '/d/o.mdb' FROM People", {"/d/o.mdb"}},
+        {"SELECT * INTO [p.csv] IN '/d' 'Text;' FROM People", {}},
+        {"DELETE FROM People", {}},
+        {"DELETE FROM People IN '/d/o.mdb' WHERE A = 'open", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CJetSql::FilesWritten(c.jet), c.files) << c.jet;
 }
