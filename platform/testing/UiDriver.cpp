@@ -179,6 +179,9 @@ void UiDriver::RunCommandStep(CWinApp& app, CommandExpectation& step)
 {
     if (step.kind == CommandExpectation::Snapshot) {
         Trace("snapshot-main " + std::string(step.path.c_str()));
+        // The picture shows the command states as they are now, not as the last idle tick left them.
+        if (auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd))
+            frame->OnIdleUpdateCmdUI();
         if (!SnapshotWindow(app.m_pMainWnd, step.path))
             Fail("snapshot-main: the picture could not be saved to " + std::string(step.path.c_str()));
         return;
