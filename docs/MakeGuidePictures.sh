@@ -208,3 +208,15 @@ for mode in CONV:103:migrex-convert SYNC:102:migrex-sync COPY:1041:migrex-add; d
   printf 'dialog %s\n  snapshot %s/%s.png\n  click 1040\n' "$dialog" "$P" "$picture" > script.txt
   run ./Migrex -p "$word"
 done
+
+# The About box, opened as the operator does: a right click on the dialog, then its About item.
+cat > script.txt <<EOF
+menu 16
+dialog 100
+  snapshot $P/migrex-about.png
+  click 1
+dialog 1041
+  right-click
+  click 1040
+EOF
+run ./Migrex -p COPY

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/testing/UiDriver.h"
+#include "tests/support/UsersGuide.h"
 #include "tools/migrex/MigrexApp.h"
 #include "tools/migrex/Resource.h"
 
@@ -70,6 +71,37 @@ TEST(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
     EXPECT_EQ(about, "&About Migrex1...");
     EXPECT_NE(icon, nullptr);
     EXPECT_EQ(icon, AfxGetApp()->LoadIcon(IDR_MIGREX_MAINFRAME));
+}
+
+// The user guide's chapter on the tool tells every item of the dialog's window menu in bold, and no
+// item that the menu does not have.
+TEST(MigrexApp, TheGuideTellsEveryItemOfTheWindowMenuAndNoOther)
+{
+    constexpr int kConversionToolChapter = 13;
+    CMigrexApp app;
+    app.SetCommandLine("-p SYNC");
+    tav::testing::UiDriver driver;
+    std::set<std::string> items;
+    const auto look = [&] {
+        CWnd* dialog = tav::testing::FindTopWindow("Synchronize Database");
+        if (!dialog)
+            return false;
+        CMenu* menu = dialog->GetSystemMenu(FALSE);
+        for (int n = 0; n < menu->GetMenuItemCount(); ++n) {
+            if (menu->GetMenuState(n, MF_BYPOSITION) & MF_SEPARATOR)
+                continue;
+            CString caption;
+            menu->GetMenuString(n, caption, MF_BYPOSITION);
+            items.insert(tav::test::GuideCaption(caption));
+        }
+        return true;
+    };
+    driver.OnDialog(102).WaitUntil(10000, look).Click(1040);
+    EXPECT_FALSE(app.InitInstance());
+    const auto chapter = tav::test::GuideChapters(tav::test::ReadUsersGuide(TAVOLEN_SOURCE_DIR))[kConversionToolChapter];
+    ASSERT_NE(chapter.title.find("Migrex"), std::string::npos) << chapter.title;
+    EXPECT_TRUE(items.count("About Migrex1..."));
+    EXPECT_EQ(tav::test::BoldWordsBesidePaths(chapter.text), items);
 }
 
 }  // namespace

@@ -6,20 +6,12 @@
 
 namespace tav::test {
 namespace {
-std::string Caption(const char* caption)
-{
-    std::string text;
-    for (const char* c = caption; *c && *c != '\t'; ++c)
-        if (*c != '&') text += *c;
-    return text;
-}
-
 void AddPaths(const std::vector<MenuItem>& items, const std::string& prefix, MenuPaths& paths)
 {
     for (const MenuItem& item : items) {
         if (item.flags & MF_SEPARATOR)
             continue;
-        const std::string path = prefix + Caption(item.caption);
+        const std::string path = prefix + GuideCaption(item.caption);
         if (item.flags & MF_POPUP) {
             paths.popups.insert(path);
             AddPaths(item.items, path + " > ", paths);
@@ -29,6 +21,14 @@ void AddPaths(const std::vector<MenuItem>& items, const std::string& prefix, Men
     }
 }
 }  // namespace
+
+std::string GuideCaption(const char* caption)
+{
+    std::string text;
+    for (const char* c = caption; *c && *c != '\t'; ++c)
+        if (*c != '&') text += *c;
+    return text;
+}
 
 std::string ReadUsersGuide(const std::string& sourceFolder) { return ReadFile(sourceFolder + "/docs/UsersGuide.md"); }
 
@@ -56,6 +56,18 @@ std::set<std::string> BoldMenuPaths(const std::string& text)
     for (auto it = std::sregex_iterator(text.begin(), text.end(), bold); it != std::sregex_iterator(); ++it)
         paths.insert(std::regex_replace((*it)[1].str(), blanks, " "));
     return paths;
+}
+
+std::set<std::string> BoldWordsBesidePaths(const std::string& text)
+{
+    static const std::regex bold(R"(\*\*([^*]+)\*\*)");
+    static const std::regex blanks(R"(\s+)");
+    std::set<std::string> words;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), bold); it != std::sregex_iterator(); ++it) {
+        const std::string word = std::regex_replace((*it)[1].str(), blanks, " ");
+        if (word.find(" > ") == std::string::npos) words.insert(word);
+    }
+    return words;
 }
 
 MenuPaths PathsOf(const std::vector<MenuItem>& menu)

@@ -18,6 +18,10 @@ std::string ReadUsersGuide(const std::string& sourceFolder);
 std::map<int, GuideChapter> GuideChapters(const std::string& guide);
 // The menu paths the text writes in bold ("**Database > Edit > People Table...**").
 std::set<std::string> BoldMenuPaths(const std::string& text);
+// The other texts the text writes in bold, e.g. the items of a window menu ("**Minimize**").
+std::set<std::string> BoldWordsBesidePaths(const std::string& text);
+// A menu item's caption as the guide writes it: without "&" and without the key after a tab.
+std::string GuideCaption(const char* caption);
 // The paths of a menu's commands and of its popups as the guide writes them: captions joined by " > ",
 // without "&" and without the key after a tab ("&Records", "&Insert Record\tCtrl+I": "Records >
 // Insert Record").
