@@ -100,6 +100,16 @@ TEST_F(DelvaneEditingTest, MovingDownWithAnEditReachesEveryRow)
     }
 }
 
+// Rows the edit only passes through keep what they hold, here lower-case names that a written
+// row would get upper-cased.
+TEST_F(DelvaneEditingTest, RowsAnEditPassesThroughAreNotWritten)
+{
+    m_folder.Query("UPDATE People SET FIRSTNAME = lower(FIRSTNAME) WHERE rowid BETWEEN 2 AND 4");
+    const ProgramRun run = Run(std::string(kOpenPeople) + "keys \"a{Down}{Down}{Down}{Down}\"\ncommand 57665\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(m_folder.Query("SELECT rowid, FIRSTNAME FROM People WHERE rowid <= 5"), "1|A\n2|pf1\n3|pf2\n4|pf3\n5|PF4\n");
+}
+
 // Every way out with an edit still open on the screen writes it, and the end signal follows.
 TEST_F(DelvaneEditingTest, EveryWayOutWritesTheOpenEdit)
 {
