@@ -185,8 +185,8 @@ private:
     CEngineError LastError() const;
     [[noreturn]] void Fail() const;
     // Field i of the statement's row as text (empty view and null data for NULL): a real number in the
-    // shortest form that reads back as the same number, put at the end of `exact` where SQLite's own
-    // text would round it.
+    // shortest form that reads back as the same number, put at the end of `exact` (which has room for
+    // it, so that views into it stay valid) where SQLite's own text would round it.
     static std::string_view FieldText(sqlite3_stmt* stmt, int i, std::string& exact);
     void Release();
     // Date columns take only dates, each kept in the one stored form: temporary triggers of this

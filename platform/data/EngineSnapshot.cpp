@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-
 #include "platform/data/EngineSnapshotFile.h"
 #include "platform/data/JetSql.h"
 
@@ -12,10 +10,6 @@ namespace {
 // Any statement that has returned a row and is not stepped again keeps the connection's read
 // transaction open; this one always returns exactly one.
 const char kAnchorSql[] = "SELECT count(*) FROM sqlite_master";
-
-// A fractional number as SQLite writes it ("1.5", "100.0", 15 significant digits), unless that text
-// reads back as another number: then the shortest text that reads back as the number itself, written
-// at the end of `exact` (which has room for it).
 }  // namespace
 
 CEngineSnapshot::CEngineSnapshot(CEngineResult complete) : m_result(std::move(complete)), m_read(m_result.rows.size()) {}

@@ -47,10 +47,10 @@ bool IsTextType(int type)
            type == adVarWChar || type == adLongVarWChar;
 }
 
-// The whole text as a number in C notation ("2.5", "-1E+100"), whatever the user's locale; false for
-// anything else, an empty text, a number beyond a double's range and a text the double cannot hold
-// (an underflow) included.
-bool ParseNumber(const CString& text, double& value)
+// The whole text, trimmed, as a number in C notation ("2.5", "-1E+100", "+7"), whatever the user's
+// locale; false for anything else, an empty text and a number beyond the type's range included.
+template <typename T>
+bool ParseAll(const CString& text, T& value)
 {
     CString trimmed = text;
     trimmed.Trim();
@@ -59,20 +59,15 @@ bool ParseNumber(const CString& text, double& value)
     if (first != last && *first == '+')
         ++first;
     const auto parsed = std::from_chars(first, last, value);
-    return first != last && parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(value);
+    return first != last && parsed.ec == std::errc() && parsed.ptr == last;
 }
+
+bool ParseNumber(const CString& text, double& value) { return ParseAll(text, value) && std::isfinite(value); }
 
 // The whole text as a whole number, exactly, also beyond the 53 bits of a double ("12", "1e3", "5.0").
 bool ParseWhole(const CString& text, long long& value)
 {
-    CString trimmed = text;
-    trimmed.Trim();
-    const char* first = trimmed.c_str();
-    const char* last = first + trimmed.GetLength();
-    if (first != last && *first == '+')
-        ++first;
-    const auto parsed = std::from_chars(first, last, value);
-    if (first != last && parsed.ec == std::errc() && parsed.ptr == last)
+    if (ParseAll(text, value))
         return true;
     double number = 0;
     if (!ParseNumber(text, number) || number != std::trunc(number) || std::fabs(number) > 9007199254740992.0)
@@ -87,22 +82,17 @@ bool ParseAmount(const CString& text, long long& tenThousandths)
     CString trimmed = text;
     trimmed.Trim();
     const int point = trimmed.Find('.');
-    const CString whole = point < 0 ? trimmed : trimmed.Left(point);
     CString decimals = point < 0 ? CString() : trimmed.Mid(point + 1);
     if (decimals.GetLength() > 4 || decimals.SpanIncluding("0123456789") != decimals)
         return false;
     while (decimals.GetLength() < 4)
         decimals += "0";
     long long units = 0, fraction = 0;
-    const bool negative = whole.Left(1) == "-";
-    const CString digits = negative || whole.Left(1) == "+" ? whole.Mid(1) : whole;
-    if (digits.IsEmpty() || digits.SpanIncluding("0123456789") != digits)
+    constexpr long long kMostUnits = (std::numeric_limits<long long>::max() - 9999) / 10000;
+    if (!ParseAll(point < 0 ? trimmed : trimmed.Left(point), units) || !ParseAll(decimals, fraction) ||
+        units > kMostUnits || units < -kMostUnits)
         return false;
-    if (std::from_chars(digits.c_str(), digits.c_str() + digits.GetLength(), units).ec != std::errc() ||
-        units > (std::numeric_limits<long long>::max() - 9999) / 10000)
-        return false;
-    std::from_chars(decimals.c_str(), decimals.c_str() + 4, fraction);
-    tenThousandths = (units * 10000 + fraction) * (negative ? -1 : 1);
+    tenThousandths = units * 10000 + (trimmed.Left(1) == "-" ? -fraction : fraction);
     return true;
 }
 

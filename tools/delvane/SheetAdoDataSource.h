@@ -95,9 +95,9 @@ private:
     _variant_t GetValue(int col, int row);
     // The value of a record's cell as read from the database; false when the row cannot be read.
     bool StoredValue(int col, int row, _variant_t& value);
-    // Whether a text put into a record's cell is its stored value as shown: writing it would change
-    // nothing, or change the stored form (a date written by another program, a text the grid shows
-    // upper-cased), so it is not written.
+    // Whether a text put into a record's cell is the cell's stored value as it shows. Such a text is
+    // not written, so that nothing changes, not even the form of the value (a date another program
+    // wrote, a text the grid shows upper-cased).
     bool ShowsStoredValue(int col, int row, const char* text);
     void FormatCell(CSheetCell* pCell, const _variant_t& value);
     _variant_t CellToVariant(int col, CSheetCell* pCell);
