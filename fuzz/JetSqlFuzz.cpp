@@ -1,5 +1,6 @@
 // A statement in the Jet dialect, as report definitions and other files bring them: translated for the
-// engine, read for its INTO ... IN target and as a single table's SELECT, or refused with an engine error.
+// engine, read for its INTO ... IN target, as a single table's SELECT and for the files it writes, or
+// refused with an engine error.
 #include <cstdint>
 #include <string>
 
@@ -21,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)CJetSql::ParseSingleTable(jet, nullptr);
     } catch (const CEngineError&) {
     }
+    (void)CJetSql::FilesWritten(jet);
     return 0;
 }

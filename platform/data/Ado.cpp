@@ -547,9 +547,9 @@ _RecordsetPtr _Connection::OpenSchema(SchemaEnum schema, const _variant_t&, cons
         if (schema == adSchemaTables) {
             result.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE", "DESCRIPTION"};
             fields = {text("TABLE_CATALOG"), text("TABLE_SCHEMA"), text("TABLE_NAME"), text("TABLE_TYPE"), text("DESCRIPTION")};
-            for (const CString& name : engine.AllTableNames())
+            for (const auto& [name, view] : engine.AllTablesAndViews())
                 result.rows.push_back({std::nullopt, std::nullopt, name.str(),
-                                       std::string(CEngineDatabase::IsSystemTable(name) ? "SYSTEM TABLE" : "TABLE"),
+                                       std::string(view ? "VIEW" : CEngineDatabase::IsSystemTable(name) ? "SYSTEM TABLE" : "TABLE"),
                                        std::nullopt});
         } else if (schema == adSchemaColumns) {
             result.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "ORDINAL_POSITION",

@@ -827,11 +827,19 @@ bool CEngineDatabase::IsSystemTable(const CString& name) { return name.Left(4).C
 
 std::vector<CString> CEngineDatabase::AllTableNames()
 {
-    CEngineResult result = QueryNative(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-        "ORDER BY name COLLATE NOCASE");
     std::vector<CString> names;
-    for (const CEngineRow& row : result.rows) names.emplace_back(row[0].value_or(""));
+    for (const auto& [name, view] : AllTablesAndViews())
+        if (!view) names.push_back(name);
+    return names;
+}
+
+std::vector<std::pair<CString, bool>> CEngineDatabase::AllTablesAndViews()
+{
+    CEngineResult result = QueryNative(
+        "SELECT name, type = 'view' FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY name COLLATE NOCASE");
+    std::vector<std::pair<CString, bool>> names;
+    for (const CEngineRow& row : result.rows) names.emplace_back(row[0].value_or("").c_str(), row[1] == "1");
     return names;
 }
 
@@ -853,7 +861,7 @@ CEngineColumn CEngineDatabase::DescribeType(const CString& declType)
         {"SMALLINT", "SMALLINT", 5, 5},  {"BYTE", "BYTE", -6, 3},           {"DOUBLE", "DOUBLE", 8, 15},
         {"REAL", "REAL", 7, 7},          {"BIT", "BIT", -7, 1},             {"CURRENCY", "CURRENCY", 2, 19},
         {"LONGCHAR", "LONGCHAR", -1, 1073741823}, {"LONGBINARY", "LONGBINARY", -4, 1073741823},
-        {"GUID", "GUID", -11, 36},
+        {"GUID", "GUID", -11, 36},       {"BLOB", "LONGBINARY", -4, 1073741823},
     };
     CString upper = declType;
     upper.MakeUpper();

@@ -142,6 +142,8 @@ public:
     std::vector<CString> TableNames();
     // User and system tables in name order.
     std::vector<CString> AllTableNames();
+    // The tables (system tables too) and the views, in name order; true marks a view.
+    std::vector<std::pair<CString, bool>> AllTablesAndViews();
     static bool IsSystemTable(const CString& name);
     std::vector<CEngineColumn> Columns(const CString& table);
     bool HasTable(const CString& table);

@@ -25,6 +25,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/QtBridge.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 
@@ -586,7 +587,8 @@ std::string TypeText(QWidget* widget, const DialogStep& step)
         edit->setText(Q(step.text));
         emit edit->textEdited(edit->text());
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && !plain->isReadOnly()) {
-        plain->setPlainText(Lines(step.text));
+        plain->selectAll();
+        tav::ui::TypeIntoPlainEdit(plain, Lines(step.text));
     } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
         combo->lineEdit()->setText(Q(step.text));
         emit combo->lineEdit()->textEdited(combo->lineEdit()->text());

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,10 +137,33 @@ void UpperCasePlainText(QPlainTextEdit* edit)
     edit->setTextCursor(cursor);
 }
 
+// A multi-line edit whose typed and pasted texts keep to its text limit (CEdit::LimitText): a paste
+// is cut to the room left, a key that finds no room is refused; the owner is told by EN_MAXTEXT.
+class LimitedPlainTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source->hasText())
+            TypeIntoPlainEdit(this, source->text());
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString typed = event->text();
+        if (!typed.isEmpty() && (typed[0].isPrint() || typed[0] == '\r') && RoomInPlainEdit(this) < 1) {
+            NotifyParent(this, EN_MAXTEXT);
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
+
 QWidget* MakeEdit(DWORD style, QWidget* parent)
 {
     if (style & ES_MULTILINE) {
-        auto* edit = new QPlainTextEdit(parent);
+        auto* edit = new LimitedPlainTextEdit(parent);
         edit->setReadOnly((style & ES_READONLY) != 0);
         // Scroll bars only where the style asks for them, as the system's edit has them.
         edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -21,12 +21,17 @@ void CEdit::LimitText(int nChars)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(m_hWnd))
         edit->setMaxLength(nChars > 0 ? nChars : 32767);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_hWnd))
+        plain->setProperty(kMaxTextProperty, nChars > 0 ? nChars : 0x7FFFFFFE);
 }
 
 UINT CEdit::GetLimitText() const
 {
-    auto* edit = qobject_cast<QLineEdit*>(m_hWnd);
-    return edit ? static_cast<UINT>(edit->maxLength()) : 32767;
+    if (auto* edit = qobject_cast<QLineEdit*>(m_hWnd))
+        return static_cast<UINT>(edit->maxLength());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(m_hWnd); plain && plain->property(kMaxTextProperty).toInt() > 0)
+        return plain->property(kMaxTextProperty).toUInt();
+    return 32767;
 }
 
 BOOL CEdit::SetReadOnly(BOOL bReadOnly)

@@ -1,6 +1,10 @@
 #include "platform/ui/QtBridge.h"
 
 #include <QApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <limits>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFont>
@@ -101,6 +105,27 @@ void InitToolkit()
     QApplication::setFont(font);
     // The toolkit took the numeric locale from the environment; numbers stay in the C locale.
     tav::UseCNumericLocale();
+}
+
+int RoomInPlainEdit(const QPlainTextEdit* edit)
+{
+    const int limit = edit->property(kMaxTextProperty).toInt();
+    if (limit <= 0)
+        return std::numeric_limits<int>::max();
+    const QTextCursor cursor = edit->textCursor();
+    const int kept = edit->document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    return std::max(limit - kept, 0);
+}
+
+void TypeIntoPlainEdit(QPlainTextEdit* edit, QString text)
+{
+    const int room = RoomInPlainEdit(edit);
+    const bool cut = text.size() > room;
+    if (cut)
+        text.truncate(room);
+    edit->insertPlainText(text);
+    if (cut)
+        NotifyParent(edit, EN_MAXTEXT);
 }
 
 }  // namespace tav::ui

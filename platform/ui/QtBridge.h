@@ -11,6 +11,8 @@ class QPainter;
 #include "platform/base/String.h"
 #include "platform/ui/Wnd.h"
 
+class QPlainTextEdit;
+
 namespace tav::ui {
 
 inline QString ToQ(LPCTSTR text) { return QString::fromUtf8(text ? text : ""); }
@@ -32,6 +34,13 @@ constexpr const char* kStyleProperty = "tavStyle";
 int ControlId(const QWidget* widget);
 // Sends WM_COMMAND with the control's id and the code to the window that owns the control.
 void NotifyParent(QWidget* control, UINT code);
+// The property that holds a multi-line edit's text limit (CEdit::LimitText); none without it.
+constexpr const char* kMaxTextProperty = "tavMaxText";
+// The characters a multi-line edit still takes in place of its selection under its text limit.
+int RoomInPlainEdit(const QPlainTextEdit* edit);
+// Replaces a multi-line edit's selection with a text as typing or pasting does: cut to the room its
+// text limit leaves, and then the owner is told (EN_MAXTEXT), as the system's edit tells it.
+void TypeIntoPlainEdit(QPlainTextEdit* edit, QString text);
 // Sends WM_NOTIFY with the header to the window that owns the control.
 LRESULT NotifyParentEx(QWidget* control, NMHDR& header);
 

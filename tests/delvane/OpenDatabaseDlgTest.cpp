@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/base/Profile.h"
+#include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneApp.h"
@@ -37,6 +38,15 @@ TEST(OpenDatabaseDlg, TheTableListHoldsTheUserTablesOnly)
         << "no statement to open";
     EXPECT_TRUE(source.GetLastError().IsEmpty());
     EXPECT_EQ(source.GetTableList(), (std::vector<CString>{"Fittest", "People", "Protocol", "Respirat"}));
+    {
+        CEngineDatabase db(files.database.c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("CREATE TABLE \"Sample Data\" (A VARCHAR(5))");
+        db.ExecuteNative("CREATE VIEW Names AS SELECT LASTNAME FROM People");
+    }
+    source.Open(("Driver={Microsoft Access Driver (*.mdb)};Dbq=" + files.database + ";Uid=;Pwd=;").c_str());
+    EXPECT_EQ(source.GetTableList(),
+              (std::vector<CString>{"Fittest", "Names", "People", "Protocol", "Respirat", "Sample Data"}))
+        << "a view opens read-only";
     EXPECT_EQ(source.Open(("Driver={Microsoft Access Driver (*.mdb)};Dbq=" + files.notDatabase + ";Uid=;Pwd=;").c_str()), 1);
     EXPECT_FALSE(source.GetLastError().IsEmpty());
 }
@@ -64,7 +74,7 @@ TEST(OpenDatabaseDlg, RecentFilesAndAFileThatIsNoDatabase)
         .Click(kOpen);
     EXPECT_EQ(app.m_dlgOpen.DoModal(), IDOK);
     EXPECT_TRUE(driver.Failures().empty());
-    EXPECT_EQ(app.m_dlgOpen.m_strSql, "SELECT * FROM Protocol");
+    EXPECT_EQ(app.m_dlgOpen.m_strSql, "SELECT * FROM [Protocol]");
     EXPECT_EQ(app.m_dlgOpen.m_strFilePath, files.database);
     char value[256] = {};
     GetPrivateProfileString("DELETE_RECS", "FileName1", "", value, sizeof value, files.ini.c_str());

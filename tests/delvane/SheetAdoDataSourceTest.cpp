@@ -15,6 +15,7 @@
 #include "grid/SheetCellArea.h"
 #include "grid/SheetSideHeading.h"
 #include "platform/data/Ado.h"
+#include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/WindowWidget.h"
 #include "tests/support/Files.h"
@@ -396,6 +397,58 @@ TEST_F(AdoSourceTest, ClosingWritesThePendingRowOrSaysWhyNot)
     tav::testing::UiDriver driver;
     driver.OnMessage("The changes of the row were not saved.", IDOK);
     m_source.CommitAndClose();
+}
+
+// Binary data is neither shown nor overwritten by typed text: the edit is refused with the field's
+// name and the reason; a table whose name has a blank opens by its bracketed name.
+TEST_F(AdoSourceTest, BinaryDataIsNeitherShownNorOverwritten)
+{
+    {
+        CEngineDatabase db(m_path.c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("CREATE TABLE \"Sample Data\" (NAME VARCHAR(10), DATA BLOB)");
+        db.ExecuteNative("INSERT INTO \"Sample Data\" VALUES ('bytes', X'00FF41')");
+    }
+    Open("SELECT * FROM [Sample Data]");
+    EXPECT_EQ(Text(0, 0), "BYTES");
+    EXPECT_EQ(Text(1, 0), "");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The field DATA holds binary data, which cannot be shown or edited here.", IDOK);
+    m_grid.SetCurrentCell(1, 0);
+    EXPECT_EQ(Type(1, 0, "typed"), 1);
+    EXPECT_EQ(driver.Messages().size(), 1u);
+    CSheetCell cell;
+    cell.SetText("typed");
+    m_grid.SetCell(1, 0, &cell);  // refused also where no edit checked it
+    m_grid.SetCurrentCell(0, 0);
+    m_source.CommitAndClose();
+    EXPECT_EQ(Rows("SELECT NAME, hex(DATA) FROM \"Sample Data\""), "bytes|00FF41\n");
+}
+
+// Views, tables without row identities and joins show all their rows, and refuse to add or delete
+// one with the reason.
+TEST_F(AdoSourceTest, SheetsWhoseRowsCannotBeFoundAgainAreReadOnly)
+{
+    {
+        CEngineDatabase db(m_path.c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("CREATE VIEW Cheap AS SELECT NAME, PRICE FROM Sample WHERE PRICE < 3");
+        db.ExecuteNative("CREATE TABLE Keyed (K INTEGER PRIMARY KEY, N TEXT) WITHOUT ROWID");
+        db.ExecuteNative("INSERT INTO Keyed VALUES (1, 'one'), (2, 'two')");
+    }
+    for (const auto& [sql, rows] : {std::pair("SELECT * FROM Cheap", 3), std::pair("SELECT * FROM Keyed", 2),
+                                    std::pair("SELECT S.NAME, K.N FROM Sample AS S, Keyed AS K", 8)}) {
+        m_source.Close();
+        Open(sql);
+        EXPECT_EQ(m_grid.GetRowCount(), rows) << sql;
+        tav::testing::UiDriver driver;
+        driver.OnMessage("The rows of this sheet cannot be changed", IDOK);
+        driver.OnMessage("The rows of this sheet cannot be changed", IDOK);
+        EXPECT_EQ(m_grid.DeleteRow(0), 1) << sql;
+        EXPECT_EQ(m_grid.AppendRow(), 1) << sql;
+        EXPECT_EQ(driver.Messages().size(), 2u) << sql;
+        EXPECT_EQ(m_grid.GetRowCount(), rows) << sql;
+    }
+    EXPECT_EQ(Text(1, 1), "TWO");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Keyed"), "2\n");
 }
 
 namespace {

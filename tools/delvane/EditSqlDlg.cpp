@@ -18,6 +18,24 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 });
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CEditSqlDlg, CDialog)
+    ON_EN_MAXTEXT(IDC_SQL, OnMaxText)
+END_MESSAGE_MAP()
+
+BOOL CEditSqlDlg::OnInitDialog()
+{
+    const BOOL result = CDialog::OnInitDialog();
+    static_cast<CEdit*>(GetDlgItem(IDC_SQL))->LimitText(kMaxSql);
+    return result;
+}
+
+void CEditSqlDlg::OnMaxText()
+{
+    CString text;
+    text.Format("A statement can be at most %d characters long: the text was cut there.", kMaxSql);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CEditSqlDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);

@@ -1,5 +1,5 @@
 #pragma once
-// CEditSqlDlg: edits one SQL text in a multi-line edit.
+// CEditSqlDlg: edits one SQL text in a multi-line edit, which takes at most a statement's length.
 #include "platform/ui/Afxwin.h"
 
 class CEditSqlDlg : public CDialog {
@@ -12,6 +12,13 @@ public:
 
     CString m_strSql;
 
+    // The longest statement the database takes.
+    static constexpr int kMaxSql = 64000;
+
 protected:
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // A typed or pasted text was cut at kMaxSql.
+    void OnMaxText();
+    DECLARE_MESSAGE_MAP()
 };

@@ -15,6 +15,14 @@ constexpr UINT IDC_OPEN = 1013;
 constexpr UINT IDC_EXIT = 1014;
 constexpr char kRecentSection[] = "DELETE_RECS";
 
+// The table's rows; its name bracketed, so that a name with blanks or a keyword is one name.
+CString SelectAll(const CString& table)
+{
+    CString name = table;
+    name.Replace("]", "]]");
+    return "SELECT * FROM [" + name + "]";
+}
+
 const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
     COpenDatabaseDlg::IDD,
     "Select a Database",
@@ -136,7 +144,7 @@ void COpenDatabaseDlg::LoadFile(const CString& path)
         m_cboTables.SetCurSel(0);
         CString table;
         m_cboTables.GetLBText(0, table);
-        m_strSql.Format("SELECT * FROM %s", table.c_str());
+        m_strSql = SelectAll(table);
     }
     m_pSource->Close();
 }
@@ -149,7 +157,7 @@ void COpenDatabaseDlg::OnSelChangeTable()
         return;
     CString table;
     m_cboTables.GetLBText(selected, table);
-    m_strSql.Format("SELECT * FROM %s", table.c_str());
+    m_strSql = SelectAll(table);
 }
 
 void COpenDatabaseDlg::OnBrowse()

@@ -47,6 +47,8 @@ bool IsTextType(int type)
            type == adVarWChar || type == adLongVarWChar;
 }
 
+bool IsBinaryType(int type) { return type == adBinary || type == adVarBinary || type == adLongVarBinary; }
+
 // The whole text, trimmed, as a number in C notation ("2.5", "-1E+100", "+7"), whatever the user's
 // locale; false for anything else, an empty text and a number beyond the type's range included.
 template <typename T>
@@ -374,7 +376,8 @@ int CSheetAdoDataSource::LoadTableList()
     try {
         _RecordsetPtr schema = m_pConnection->OpenSchema(adSchemaTables);
         for (; !schema->GetadoEOF(); schema->MoveNext()) {
-            if (CString(_bstr_t(schema->GetCollect("TABLE_TYPE"))) != "TABLE")
+            const CString type = _bstr_t(schema->GetCollect("TABLE_TYPE"));
+            if (type != "TABLE" && type != "VIEW")  // a view opens read-only
                 continue;
             const CString name = _bstr_t(schema->GetCollect("TABLE_NAME"));
             if (name != "Custom" && name != "Daily")
@@ -580,6 +583,9 @@ int CSheetAdoDataSource::GetColCount()
         return -1;
     try {
         m_nColCount = static_cast<int>(m_pRecordset->GetFields()->GetCount());
+        m_binary.assign(static_cast<size_t>(m_nColCount), false);
+        for (int col = 0; col < m_nColCount; ++col)
+            m_binary[static_cast<size_t>(col)] = IsBinaryType(GetField(col)->GetType());
     } catch (const _com_error&) {
         return -1;
     }
@@ -664,7 +670,9 @@ int CSheetAdoDataSource::GetCell(int col, int row, CSheetCell* pCell)
     const _variant_t value = GetValue(col, row);
     if (value.vt == VT_ERROR)
         return 1;
-    FormatCell(pCell, value);
+    // Binary data has no text the grid could show, nor one that could be written back.
+    const bool binary = col < static_cast<int>(m_binary.size()) && m_binary[static_cast<size_t>(col)];
+    FormatCell(pCell, binary ? _variant_t() : value);
     return 0;
 }
 
@@ -859,7 +867,10 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
         value = _variant_t(date, VT_DATE);
         return TRUE;
     }
-    message.Format("The field %s cannot be edited here.", name.c_str());
+    if (IsBinaryType(type))
+        message.Format("The field %s holds binary data, which cannot be shown or edited here.", name.c_str());
+    else
+        message.Format("The field %s cannot be edited here.", name.c_str());
     return FALSE;
 }
 
@@ -1124,12 +1135,23 @@ void CSheetAdoDataSource::CheckUpdatable()
     m_bUpdatableChecked = 1;
 }
 
+void CSheetAdoDataSource::RefuseReadOnly() const
+{
+    AfxMessageBox("The rows of this sheet cannot be changed: they do not come from one table whose rows the database "
+                  "can find again (a view, a join, a grouping or a table without row identities).",
+                  MB_OK | MB_ICONSTOP);
+}
+
 int CSheetAdoDataSource::AppendRow()
 {
     if (!m_bUpdatableChecked)
         CheckUpdatable();
-    if (!m_bUpdatable || !m_pGrid)
+    if (!m_pGrid)
         return 1;
+    if (!m_bUpdatable) {
+        RefuseReadOnly();
+        return 1;
+    }
     try {
         if (!m_pRecordset->Supports(adAddNew))
             return 1;
@@ -1168,7 +1190,13 @@ int CSheetAdoDataSource::DeleteRow(int row)
 {
     if (!m_bUpdatableChecked)
         CheckUpdatable();
-    if (!m_bUpdatable || !m_pRecordset || !EndEdit())
+    if (!m_pRecordset)
+        return 1;
+    if (!m_bUpdatable) {
+        RefuseReadOnly();
+        return 1;
+    }
+    if (!EndEdit())
         return 1;
     if (m_row.Holds(row)) {
         // The row's values go with it; an appended row was no record.

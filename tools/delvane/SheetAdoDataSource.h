@@ -113,6 +113,8 @@ private:
     // In new-row mode: the empty row after the last record becomes the appended row.
     void TakeNewRow();
     bool ShowsAlready(int col, int row, CSheetCell* pCell);
+    // Says that the sheet's rows cannot be added or deleted.
+    void RefuseReadOnly() const;
 
     _ConnectionPtr m_pConnection;
     _RecordsetPtr m_pRecordset;
@@ -147,6 +149,7 @@ private:
     CString m_strWhere;
     CString m_strOrderBy;
     int m_nColCount = -1;
+    std::vector<bool> m_binary;  // by column: binary data, which is neither shown nor edited
     std::vector<CString> m_tables;
     CString m_strLastError;
 };

@@ -1,9 +1,12 @@
 // The ADO face: keyset record sets by row identity, read-only sets, schema, catalogue and values.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include "platform/data/Adox.h"
 #include "platform/data/EngineDatabase.h"
 #include "tests/support/Files.h"
+#include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -171,6 +175,69 @@ TEST_F(AdoFace, OtherSelectsOpenReadOnly)
     _RecordsetPtr readOnly = Open("SELECT * FROM T", adLockReadOnly);
     EXPECT_FALSE(readOnly->Supports(adUpdate));
     EXPECT_EQ(Table(), "x:1 x:1 y:2 z:3 w:4");
+}
+
+// A view, a table without row identities and any other query open with all their rows, read-only:
+// an edit could not find its row again. The schema lists views as such.
+TEST_F(AdoFace, SetsWhoseRowsCannotBeFoundAgainOpenReadOnly)
+{
+    {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("CREATE VIEW V AS SELECT A, B FROM T WHERE B > 1");
+        db.ExecuteNative("CREATE TABLE W (K INTEGER PRIMARY KEY, N TEXT) WITHOUT ROWID");
+        db.ExecuteNative("INSERT INTO W VALUES (7, 'seven'), (8, 'eight')");
+    }
+    for (const auto& [sql, count] : {std::pair("SELECT * FROM V", 3L), std::pair("SELECT * FROM [V] WHERE B < 4 ORDER BY B", 2L),
+                                     std::pair("SELECT * FROM W", 2L), std::pair("SELECT N FROM W WHERE K = 8", 1L)}) {
+        _RecordsetPtr records = Open(sql);
+        EXPECT_EQ(records->GetRecordCount(), count) << sql;
+        EXPECT_FALSE(records->Supports(adUpdate)) << sql;
+        EXPECT_FALSE(records->Supports(adAddNew)) << sql;
+        EXPECT_EQ(records->GetFields()->GetItem(0L)->GetAttributes() & adFldUpdatable, 0) << sql;
+        EXPECT_THROW(records->PutCollect(0L, _variant_t("q")), _com_error) << sql;
+    }
+    EXPECT_EQ(Text(Open("SELECT N FROM W WHERE K = 8")->GetCollect(0L)), "eight");
+    _RecordsetPtr schema = connection->OpenSchema(adSchemaTables);
+    std::string tables;
+    for (; !schema->GetadoEOF(); schema->MoveNext())
+        tables += Text(schema->GetCollect("TABLE_TYPE")) + ":" + Text(schema->GetCollect("TABLE_NAME")) + " ";
+    EXPECT_EQ(tables, "TABLE:T VIEW:V TABLE:W ");
+}
+
+// A read-only set reads its rows as they are reached: a join of a million rows opens, counts and
+// reads its last page in a process that may not grow by more than a few megabytes.
+TEST_F(AdoFace, AReadOnlySetKeepsFewRowsInMemory)
+{
+    {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        db.Execute("CREATE TABLE P (N LONG NULL, NAME TEXT(100) NULL)");
+        db.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                         "INSERT INTO P SELECT i, printf('%0100d', i) FROM n");
+    }
+    const pid_t child = InChild([&] {
+        std::ifstream status("/proc/self/status");
+        size_t dataKb = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmData:", 0) == 0) dataKb = std::stoul(line.substr(7));
+        const rlimit limit{(dataKb + 32 * 1024) * 1024, (dataKb + 32 * 1024) * 1024};
+        setrlimit(RLIMIT_DATA, &limit);
+        try {
+            _RecordsetPtr records = Open("SELECT P.N, Q.N, P.NAME, Q.NAME FROM P, P AS Q");
+            if (records->GetRecordCount() != 1000000) return 2;
+            records->Move(999990, _variant_t(static_cast<long>(adBookmarkFirst)));
+            const _variant_t page = records->GetRows(50);
+            LONG rows = 0;
+            SafeArrayGetUBound(page.parray, 2, &rows);
+            _variant_t last;
+            LONG at[2] = {1, rows};
+            SafeArrayGetElement(page.parray, at, &last);
+            return rows == 9 && static_cast<long>(last) == 1000 ? 0 : 3;
+        } catch (const _com_error& e) {
+            std::fprintf(stderr, "%s\n", static_cast<const char*>(e.Description()));
+            return 1;
+        }
+    });
+    EXPECT_EQ(ExitCode(child), 0);
 }
 
 // Pages by bookmark and relative moves, as a grid reads them; the ends give EOF and BOF.
