@@ -54,7 +54,7 @@ namespace {
 constexpr bool kRealsAndBigIntegersRoundTrip = true;  // values shown rounded and written back so
 constexpr bool kDatesShownWhole = true;              // a stored "T" date shows without its time
 constexpr bool kMultiLineTextsShown = true;          // multi-line texts shown flattened
-constexpr bool kBlobsRefuseEdits = false;            // a BLOB cell takes typed text
+constexpr bool kBlobsRefuseEdits = true;             // a BLOB cell takes typed text
 constexpr bool kMovesPastAnEndStay = true;           // Down on the last row, Up on the first wrap around
 constexpr bool kInsertEndsTheEdit = true;            // Insert Record leaves the edit open on the old row
 constexpr bool kDeleteEndsTheEdit = true;            // Delete leaves the edit open with the deleted row's text
