@@ -79,7 +79,6 @@ const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "R
 bool IsBlob(int col) { return col == PHOTO || col == RAW; }
 // The columns the operator types into, and the last one a Tab may lead to.
 constexpr int kTypedCols = kBlobsRefuseEdits ? kCols : RAW;
-constexpr int kNameWidth = 24;
 const char kTable[] = "Mixed";
 
 // --- Values --------------------------------------------------------------------------------------
@@ -459,7 +458,7 @@ private:
         tav::testing::UiDriver driver;
         ExpectCommit(driver, "The changes of the row were not saved.", true);
         Command(command);
-        Settle(driver);
+        Pump();
         Refused() ? Discard() : Commit();
         Ended();
     }
@@ -644,12 +643,6 @@ private:
             if (box.text.Find(text) >= 0) return true;
         return false;
     }
-    // Lets the step's posted work run and checks that every box that came was expected.
-    void Settle(tav::testing::UiDriver& driver)
-    {
-        Pump();
-        (void)driver;
-    }
 
     // The current row moved from `from` to where the grid now is, or was to: the row left is written,
     // or a refused write answered Yes drops it and No keeps the operator on it.
@@ -712,7 +705,7 @@ private:
             Start();
             break;
         }
-        Settle(driver);
+        Pump();
     }
 
     // An edit open on the current cell is typed into; otherwise the operator goes to the column
