@@ -60,9 +60,9 @@ constexpr bool kInsertEndsTheEdit = true;            // Insert Record leaves the
 constexpr bool kDeleteEndsTheEdit = true;            // Delete leaves the edit open with the deleted row's text
 constexpr bool kDeletingTheLastRowKeepsPlace = false; // after Delete of the last row (the grid knows of), moves
                                                       // and edits go wrong (Tab jumps to row 0, Up stays)
-constexpr bool kReopenFromTheNewRow = false;         // a sort from the new row, or from rows near the end
-                                                     // when rows were added, keeps a current row beyond
-                                                     // the rows read anew
+constexpr bool kReopenAfterAnInsert = false;         // a sort or new SQL after rows were added keeps the
+                                                     // old row count (and a current row) beyond the rows
+                                                     // read anew when the added rows fall out of them
 constexpr bool kShowSqlKeepsACurrentRow = true;      // after Show SQL String > Ok no row is current
 constexpr bool kSecondWindowKeepsTheFocus = false;   // typing in a second window activates the first; its
                                                      // opening leaves the first window's row unwritten
@@ -678,9 +678,7 @@ private:
         if (leavesEdit && Grid().IsEditing() && !(OnNewRow() && !m_pending))
             SendKey(Qt::Key_Escape);
         const bool reopens = step.kind == Step::Sort || step.kind == Step::ShowSql || step.kind == Step::Reload;
-        if (!kReopenFromTheNewRow && reopens && step.kind != Step::Reload &&
-            (OnNewRow() || m_cur >= static_cast<int>(m_order.size()) - m_added - 1))
-            return;
+        if (!kReopenAfterAnInsert && reopens && step.kind != Step::Reload && (m_newRow || m_added > 0)) return;
         if (!kShowSqlKeepsACurrentRow && step.kind == Step::ShowSql) return;
         if (!kInsertKeepsARefusedRow && step.kind == Step::Insert && Refused()) return;
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
