@@ -90,6 +90,7 @@ struct Value {
     int type = SQLITE_NULL;
     std::string bytes;
     bool loose = false;
+    bool orNull = false;  // the zero a new row shows: written only when an edit ended over it
 };
 
 Value Null() { return {}; }
@@ -139,6 +140,8 @@ std::optional<long long> DateSeconds(const Value& v)
 // Whether the file's value is what the model asks for.
 bool Matches(const Value& model, const Value& file, int col)
 {
+    if (model.orNull && file.type == SQLITE_NULL)
+        return true;
     if (!model.loose)
         return model.type == file.type && model.bytes == file.bytes;
     if (model.type == SQLITE_NULL || file.type == SQLITE_NULL)
@@ -579,6 +582,7 @@ private:
         if (m_pending && m_pending->values.count(col)) return m_pending->values.at(col);
         if (OnNewRow()) {
             Value shown = col == TAG || col == BIG ? Int(0) : col == AMOUNT || col == RATIO ? Real(0) : Null();
+            shown.orNull = true;
             return shown;
         }
         return m_model.at(m_order[static_cast<size_t>(m_cur)]).at(static_cast<size_t>(col));
