@@ -70,7 +70,8 @@ constexpr bool kOpenThenExitWritesTheRow = true;     // File > Open, then Exit, 
 constexpr bool kRefusedWriteEndsTheEdit = false;     // a refused write leaves an edit open on another row, or
                                                      // answered Yes, Ctrl+End does not move
 constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes the last record show empty
-constexpr bool kInsertKeepsARefusedRow = false;      // Insert after a refused write answered No drops the row
+constexpr bool kInsertKeepsARefusedRow = false;      // Insert over a refused write: answered Yes, no row is
+                                                     // added (before the one edited row: No dropped it)
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
 
 // The table: column names, as created; their order is the grid's.
