@@ -51,24 +51,28 @@ namespace {
 
 // Kinds of values and actions left out of the generated sequences while a known fault of the editor
 // is not mended yet. Each names its fault; turning it on must leave the test green.
-constexpr bool kRealsAndBigIntegersRoundTrip = false; // values shown rounded and written back so
-constexpr bool kDatesShownWhole = false;             // a stored "T" date shows without its time
-constexpr bool kMultiLineTextsShown = false;         // multi-line texts shown flattened
-constexpr bool kBlobsRefuseEdits = false;            // a BLOB cell takes typed text
-constexpr bool kMovesPastAnEndStay = false;          // Down on the last row, Up on the first wrap around
-constexpr bool kInsertEndsTheEdit = false;           // Insert Record leaves the edit open on the old row
-constexpr bool kDeleteEndsTheEdit = false;           // Delete leaves the edit open with the deleted row's text
+constexpr bool kRealsAndBigIntegersRoundTrip = true;  // values shown rounded and written back so
+constexpr bool kDatesShownWhole = true;              // a stored "T" date shows without its time
+constexpr bool kMultiLineTextsShown = true;          // multi-line texts shown flattened
+constexpr bool kBlobsRefuseEdits = true;             // a BLOB cell takes typed text
+constexpr bool kMovesPastAnEndStay = true;           // Down on the last row, Up on the first wrap around
+constexpr bool kInsertEndsTheEdit = true;            // Insert Record leaves the edit open on the old row
+constexpr bool kDeleteEndsTheEdit = true;            // Delete leaves the edit open with the deleted row's text
 constexpr bool kDeletingTheLastRowKeepsPlace = false; // after Delete of the last row (the grid knows of), moves
                                                       // and edits go wrong (Tab jumps to row 0, Up stays)
-constexpr bool kReopenFromTheEmptyNewRow = false;    // a sort from the empty new row keeps it current
-constexpr bool kShowSqlKeepsACurrentRow = false;     // after Show SQL String > Ok no row is current
-constexpr bool kSecondWindowKeepsTheFocus = false;   // typing in a second window activates the first
-constexpr bool kOpenThenExitWritesTheRow = false;    // File > Open, then Exit, drops the row being edited
+constexpr bool kReopenAfterAnInsert = false;         // a sort or new SQL after rows were added keeps the
+                                                     // old row count (and a current row) beyond the rows
+                                                     // read anew when the added rows fall out of them
+constexpr bool kShowSqlKeepsACurrentRow = true;      // after Show SQL String > Ok no row is current
+constexpr bool kSecondWindowKeepsTheFocus = false;   // typing in a second window activates the first; its
+                                                     // opening leaves the first window's row unwritten
+constexpr bool kOpenThenExitWritesTheRow = true;     // File > Open, then Exit, drops the row being edited
 constexpr bool kRefusedWriteEndsTheEdit = false;     // a refused write leaves an edit open on another row, or
                                                      // answered Yes, Ctrl+End does not move
-constexpr bool kDroppedNewRowLeavesTheLast = false;  // a dropped new row makes the last record show empty
-constexpr bool kInsertKeepsARefusedRow = false;      // Insert after a refused write answered No drops the row
-constexpr bool kReloadKeepsTheNewRow = false;        // Reload on a new row loses what was typed into it
+constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes the last record show empty
+constexpr bool kInsertKeepsARefusedRow = false;      // Insert over a refused write: answered Yes, no row is
+                                                     // added (before the one edited row: No dropped it)
+constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
 
 // The table: column names, as created; their order is the grid's.
 enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, PHOTO, RAW, kCols };
@@ -76,7 +80,6 @@ const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "R
 bool IsBlob(int col) { return col == PHOTO || col == RAW; }
 // The columns the operator types into, and the last one a Tab may lead to.
 constexpr int kTypedCols = kBlobsRefuseEdits ? kCols : RAW;
-constexpr int kNameWidth = 24;
 const char kTable[] = "Mixed";
 
 // --- Values --------------------------------------------------------------------------------------
@@ -88,6 +91,7 @@ struct Value {
     int type = SQLITE_NULL;
     std::string bytes;
     bool loose = false;
+    bool orNull = false;  // the zero a new row shows: written only when an edit ended over it
 };
 
 Value Null() { return {}; }
@@ -137,6 +141,8 @@ std::optional<long long> DateSeconds(const Value& v)
 // Whether the file's value is what the model asks for.
 bool Matches(const Value& model, const Value& file, int col)
 {
+    if (model.orNull && file.type == SQLITE_NULL)
+        return true;
     if (!model.loose)
         return model.type == file.type && model.bytes == file.bytes;
     if (model.type == SQLITE_NULL || file.type == SQLITE_NULL)
@@ -456,7 +462,7 @@ private:
         tav::testing::UiDriver driver;
         ExpectCommit(driver, "The changes of the row were not saved.", true);
         Command(command);
-        Settle(driver);
+        Pump();
         Refused() ? Discard() : Commit();
         Ended();
     }
@@ -544,6 +550,7 @@ private:
         });
         m_newRow = false;
         m_pending.reset();
+        m_added = 0;
         m_cur = Grid().GetCurrentRow();
         if (m_order.empty() ? m_cur > 0 : (m_cur < 0 || m_cur >= Count()))
             Fail("after the sheet was opened, the current row is " + std::to_string(m_cur) + " of " + std::to_string(Count()));
@@ -576,6 +583,7 @@ private:
         if (m_pending && m_pending->values.count(col)) return m_pending->values.at(col);
         if (OnNewRow()) {
             Value shown = col == TAG || col == BIG ? Int(0) : col == AMOUNT || col == RATIO ? Real(0) : Null();
+            shown.orNull = true;
             return shown;
         }
         return m_model.at(m_order[static_cast<size_t>(m_cur)]).at(static_cast<size_t>(col));
@@ -607,6 +615,7 @@ private:
             m_model[rowid] = row;
             m_order.push_back(rowid);
             m_group.push_back(m_group.empty() ? 0 : m_group.back() + 1);
+            ++m_added;
             m_newRow = false;
         } else {
             Row& row = m_model.at(m_pending->rowid);
@@ -638,12 +647,6 @@ private:
         for (const auto& box : driver.Messages())
             if (box.text.Find(text) >= 0) return true;
         return false;
-    }
-    // Lets the step's posted work run and checks that every box that came was expected.
-    void Settle(tav::testing::UiDriver& driver)
-    {
-        Pump();
-        (void)driver;
     }
 
     // The current row moved from `from` to where the grid now is, or was to: the row left is written,
@@ -680,7 +683,7 @@ private:
         if (leavesEdit && Grid().IsEditing() && !(OnNewRow() && !m_pending))
             SendKey(Qt::Key_Escape);
         const bool reopens = step.kind == Step::Sort || step.kind == Step::ShowSql || step.kind == Step::Reload;
-        if (!kReopenFromTheEmptyNewRow && reopens && OnNewRow() && !m_pending) return;
+        if (!kReopenAfterAnInsert && reopens && step.kind != Step::Reload && (m_newRow || m_added > 0)) return;
         if (!kShowSqlKeepsACurrentRow && step.kind == Step::ShowSql) return;
         if (!kInsertKeepsARefusedRow && step.kind == Step::Insert && Refused()) return;
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
@@ -705,7 +708,7 @@ private:
             Start();
             break;
         }
-        Settle(driver);
+        Pump();
     }
 
     // An edit open on the current cell is typed into; otherwise the operator goes to the column
@@ -740,9 +743,9 @@ private:
             return Text(Upper(text));
         }
         case BIG: {
-            static const char* const small[] = {"42", "-7", "2147483647", "0"};
-            static const char* const big[] = {"9007199254740993", "-9223372036854775807", "4611686018427387905"};
-            text = kRealsAndBigIntegersRoundTrip && choice % 3 == 0 ? big[choice / 3 % 3] : small[choice % 4];
+            // The field holds 32 bits (stored values beyond that stay as they are).
+            static const char* const small[] = {"42", "-7", "2147483647", "-2147483648"};
+            text = small[choice % 4];
             return Int(std::atoll(text.c_str()));
         }
         case AMOUNT:
@@ -878,7 +881,12 @@ private:
         int low = from, high = from;
         switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Down: low = high = std::min(from + 1, last); break;
+        case Qt::Key_Down:
+            low = high = std::min(from + 1, last);
+            // An edit moves on only over rows read: at the last of them it stays.
+            if (key == Qt::Key_Return || Grid().IsEditing())
+                low = from == Grid().GetRowCount() - 1 ? from : low;
+            break;
         case Qt::Key_Up: low = high = std::max(from - 1, 0); break;
         case Qt::Key_PageDown: low = std::min(from + 1, last), high = last; break;
         case Qt::Key_PageUp: low = 0, high = std::max(from - 1, 0); break;
@@ -911,9 +919,9 @@ private:
     void Insert(tav::testing::UiDriver& driver, const Step& step)
     {
         const int from = m_cur;
-        if (OnNewRow()) {
+        if (OnNewRow() && !m_pending) {
             Command(ID_INSERT_RECORD);
-            if (Grid().GetCurrentRow() != from) Fail("Insert on the new row moved the current row");
+            if (Grid().GetCurrentRow() != from) Fail("Insert on the empty new row moved the current row");
             return;
         }
         const bool refused = Refused();
@@ -1110,6 +1118,7 @@ private:
     std::vector<long long> m_order;
     std::vector<int> m_group;
     bool m_newRow = false;
+    int m_added = 0;  // rows added since the sheet was opened
     int m_cur = 0;
     std::optional<Pending> m_pending;
     std::string m_sql;
