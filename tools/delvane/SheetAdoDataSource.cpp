@@ -670,10 +670,15 @@ int CSheetAdoDataSource::GetCell(int col, int row, CSheetCell* pCell)
     const _variant_t value = GetValue(col, row);
     if (value.vt == VT_ERROR)
         return 1;
+    FormatShownCell(col, pCell, value);
+    return 0;
+}
+
+void CSheetAdoDataSource::FormatShownCell(int col, CSheetCell* pCell, const _variant_t& value)
+{
     // Binary data has no text the grid could show, nor one that could be written back.
     const bool binary = col < static_cast<int>(m_binary.size()) && m_binary[static_cast<size_t>(col)];
     FormatCell(pCell, binary ? _variant_t() : value);
-    return 0;
 }
 
 _variant_t CSheetAdoDataSource::GetValue(int col, int row)
@@ -736,7 +741,7 @@ bool CSheetAdoDataSource::ShowsStoredValue(int col, int row, const char* text)
     if (row < 0 || row == m_nNewRow || (m_row.Holds(row) && m_row.IsAppended()) || !StoredValue(col, row, stored))
         return false;
     CSheetCell shown;
-    FormatCell(&shown, stored);
+    FormatShownCell(col, &shown, stored);
     const char* storedText = shown.GetDisplayText();
     return std::strcmp(storedText ? storedText : "", text ? text : "") == 0;
 }

@@ -100,6 +100,8 @@ private:
     // wrote, a text the grid shows upper-cased).
     bool ShowsStoredValue(int col, int row, const char* text);
     void FormatCell(CSheetCell* pCell, const _variant_t& value);
+    // A value as its column's cell shows it.
+    void FormatShownCell(int col, CSheetCell* pCell, const _variant_t& value);
     _variant_t CellToVariant(int col, CSheetCell* pCell);
     FieldPtr GetField(int col) const;
     void Raise(int code, LPARAM param);
