@@ -70,7 +70,7 @@ constexpr bool kOpenThenExitWritesTheRow = true;     // File > Open, then Exit, 
 constexpr bool kRefusedWriteEndsTheEdit = false;     // a refused write leaves an edit open on another row, or
                                                      // answered Yes, Ctrl+End does not move
 constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes the last record show empty
-constexpr bool kInsertKeepsARefusedRow = false;      // Insert over a refused write: answered Yes, no row is
+constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused write: answered Yes, no row is
                                                      // added (before the one edited row: No dropped it)
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
 

@@ -982,7 +982,7 @@ BOOL CSheetAdoDataSource::EndEdit()
     return TRUE;
 }
 
-BOOL CSheetAdoDataSource::SettleEditedRow()
+BOOL CSheetAdoDataSource::SettleEditedRow(BOOL bMayLoose)
 {
     if (!EndEdit())
         return FALSE;
@@ -990,7 +990,7 @@ BOOL CSheetAdoDataSource::SettleEditedRow()
         m_row.Drop();
         RemoveRowFromGrid(TRUE);
     }
-    return SaveBeforeReopen();
+    return bMayLoose ? SaveOrLooseChanges() : SaveBeforeReopen();
 }
 
 // --- Committing ---------------------------------------------------------------------------------------
@@ -1094,6 +1094,16 @@ BOOL CSheetAdoDataSource::SaveBeforeReopen()
     return FALSE;
 }
 
+BOOL CSheetAdoDataSource::SaveOrLooseChanges()
+{
+    if (!m_row.HasValues() || CommitPending(FALSE) == 0)
+        return TRUE;
+    if (AfxMessageBox(CString(kUpdateFailed) + m_strLastError + "\n" + kLooseChanges, MB_YESNO | MB_ICONSTOP) != IDYES)
+        return FALSE;
+    DiscardPending();
+    return TRUE;
+}
+
 void CSheetAdoDataSource::RemoveRowFromGrid(BOOL bRedraw)
 {
     m_pGrid->SetRowCount(m_pGrid->GetRowCount() - 1, bRedraw);
@@ -1153,8 +1163,8 @@ int CSheetAdoDataSource::AppendRow()
     }
     if (!m_bAppendAllowed)
         return 0;
-    // The row being edited is written first; a refused row stays, and nothing is appended.
-    if (m_row.GetState() != CEditedRow::State::Appended && !SettleEditedRow())
+    // The row being edited is written first; refused, it is dropped (Yes) or stays with nothing appended (No).
+    if (m_row.GetState() != CEditedRow::State::Appended && !SettleEditedRow(TRUE))
         return 1;
     long records = 0;
     try {
