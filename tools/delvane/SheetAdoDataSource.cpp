@@ -982,7 +982,7 @@ BOOL CSheetAdoDataSource::EndEdit()
     return TRUE;
 }
 
-BOOL CSheetAdoDataSource::SettleEditedRow(BOOL bMayLoose)
+BOOL CSheetAdoDataSource::SettleEditedRow(BOOL bMayLose)
 {
     if (!EndEdit())
         return FALSE;
@@ -990,7 +990,7 @@ BOOL CSheetAdoDataSource::SettleEditedRow(BOOL bMayLoose)
         m_row.Drop();
         RemoveRowFromGrid(TRUE);
     }
-    return bMayLoose ? SaveOrLooseChanges() : SaveBeforeReopen();
+    return bMayLose ? SaveOrLoseChanges() : SaveBeforeReopen();
 }
 
 // --- Committing ---------------------------------------------------------------------------------------
@@ -1022,12 +1022,8 @@ void CSheetAdoDataSource::OnRowChanged(int oldRow, int newRow)
     }
     if (CommitPending(TRUE) == 0)
         return;
-    CString message = CString(kUpdateFailed) + m_strLastError + "\n" + kLooseChanges;
-    Raise(ADS_EVENT_COMMIT_FAILED, reinterpret_cast<LPARAM>(&message));
-    if (!message.IsEmpty() && AfxMessageBox(message, MB_YESNO | MB_ICONSTOP) == IDYES) {
-        DiscardPending();
+    if (LoseRefusedChanges())
         return;
-    }
     if (state) {
         state->m_nCurrentRow = state->m_nPendingRow = state->m_nPrevCurrentRow = oldRow;
         state->m_multiSelect.Clear();
@@ -1094,11 +1090,16 @@ BOOL CSheetAdoDataSource::SaveBeforeReopen()
     return FALSE;
 }
 
-BOOL CSheetAdoDataSource::SaveOrLooseChanges()
+BOOL CSheetAdoDataSource::SaveOrLoseChanges()
 {
-    if (!m_row.HasValues() || CommitPending(FALSE) == 0)
-        return TRUE;
-    if (AfxMessageBox(CString(kUpdateFailed) + m_strLastError + "\n" + kLooseChanges, MB_YESNO | MB_ICONSTOP) != IDYES)
+    return !m_row.HasValues() || CommitPending(FALSE) == 0 || LoseRefusedChanges();
+}
+
+BOOL CSheetAdoDataSource::LoseRefusedChanges()
+{
+    CString message = CString(kUpdateFailed) + m_strLastError + "\n" + kLooseChanges;
+    Raise(ADS_EVENT_COMMIT_FAILED, reinterpret_cast<LPARAM>(&message));
+    if (message.IsEmpty() || AfxMessageBox(message, MB_YESNO | MB_ICONSTOP) != IDYES)
         return FALSE;
     DiscardPending();
     return TRUE;

@@ -71,13 +71,13 @@ public:
     BOOL EndEdit();
     // Before a command takes the operator away from the edited row (a sort, new SQL, a new record):
     // the edit ends, the row's values are written and an appended row without values goes. FALSE
-    // when the text or the write was refused (told): the row stays as it is. With bMayLoose a refused
+    // when the text or the write was refused (told): the row stays as it is. With bMayLose a refused
     // write asks whether to drop the values and go on.
-    BOOL SettleEditedRow(BOOL bMayLoose = FALSE);
+    BOOL SettleEditedRow(BOOL bMayLose = FALSE);
     // The pending row is written; a refusal is told and gives FALSE, and the values stay.
     BOOL SaveBeforeReopen();
     // The row's values are written; refused, the operator may drop them (Yes) or stay on them (FALSE).
-    BOOL SaveOrLooseChanges();
+    BOOL SaveOrLoseChanges();
     // On closing: the pending row is written (a refusal is told), then the connection is closed.
     void CommitAndClose();
     // The description of the last failure (a connection, a write), as the database gave it.
@@ -95,6 +95,8 @@ private:
     int RefreshView();
     void CheckUpdatable();
     int CommitPending(BOOL bRepaint);
+    // After a refused write: asks whether to drop the row's values; TRUE when they were dropped.
+    BOOL LoseRefusedChanges();
     _variant_t GetValue(int col, int row);
     // The value of a record's cell as read from the database; false when the row cannot be read.
     bool StoredValue(int col, int row, _variant_t& value);
