@@ -70,6 +70,16 @@ struct ExportTest : ::testing::Test {
     {
         db.Execute(("SELECT * INTO [" + sheet + "] IN '" + workbook + "' 'Excel 8.0;' FROM [" + table + "]").c_str(), dbFailOnError);
     }
+    // Rows that other tools wrote (stored by the sqlite3 tool, past the engine's checks) in place of the
+    // notes, exported to a CSV file and a workbook: the file's text and the workbook's rows.
+    std::pair<std::string, std::string> ExportForeignNotes(const std::string& insert)
+    {
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(source) + " " +
+                         tav::test::ShellWord("DELETE FROM Notes; INSERT INTO Notes " + insert));
+        db.Execute(("SELECT * INTO [Odd.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
+        ToSheet("Odd", folder.File("Odd.xls"));
+        return {ReadFile(folder.File("Odd.csv")), SheetRows(folder.File("Odd.xls"))};
+    }
     // The folder's files, without the source database.
     std::vector<std::string> Files() const
     {
@@ -109,13 +119,11 @@ TEST_F(ExportTest, WritesTheTableAsACsvFileThatCsvReadersRead)
 // the workbook alike; every number is written exactly, in its shortest form.
 TEST_F(ExportTest, ForeignDatesAndNumbersAreWrittenAsTheyAre)
 {
-    tav::test::Shell("sqlite3 " + tav::test::ShellWord(source) + " " +
-                     tav::test::ShellWord("DELETE FROM Notes; INSERT INTO Notes VALUES "
-                                          "('iso', '2026-03-02', 1, 1e100), ('T', '2026-03-02T10:20:30', 2, 0.1), "
-                                          "('mdy', '3/3/2026', 3, 123456789.125), ('serial', 46000, 4, -1e-7), "
-                                          "('garbage', 'garbage', 5, 5e-324), ('Feb 30', '2026-02-30 00:00:00', 6, 0.30000000000000004)"));
-    db.Execute(("SELECT * INTO [Odd.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
-    EXPECT_EQ(ReadFile(folder.File("Odd.csv")),
+    const auto [csv, sheet] = ExportForeignNotes(
+        "VALUES ('iso', '2026-03-02', 1, 1e100), ('T', '2026-03-02T10:20:30', 2, 0.1), "
+        "('mdy', '3/3/2026', 3, 123456789.125), ('serial', 46000, 4, -1e-7), "
+        "('garbage', 'garbage', 5, 5e-324), ('Feb 30', '2026-02-30 00:00:00', 6, 0.30000000000000004)");
+    EXPECT_EQ(csv,
               "\"NAME\",\"DATE\",\"N\",\"V\"\r\n"
               "\"iso\",3/2/2026 0:00:00,1,1e+100\r\n"
               "\"T\",3/2/2026 10:20:30,2,0.1\r\n"
@@ -123,8 +131,7 @@ TEST_F(ExportTest, ForeignDatesAndNumbersAreWrittenAsTheyAre)
               "\"serial\",\"46000\",4,-1e-07\r\n"
               "\"garbage\",\"garbage\",5,5e-324\r\n"
               "\"Feb 30\",\"2026-02-30 00:00:00\",6,0.30000000000000004\r\n");
-    ToSheet("Odd", folder.File("Odd.xls"));
-    EXPECT_EQ(SheetRows(folder.File("Odd.xls")),
+    EXPECT_EQ(sheet,
               "[Odd]\nT:NAME|T:DATE|T:N|T:V\n"
               "T:iso|D:2026-03-02 00:00:00|N:1|N:1e+100\n"
               "T:T|D:2026-03-02 10:20:30|N:2|N:0.1\n"
@@ -139,13 +146,10 @@ TEST_F(ExportTest, ForeignDatesAndNumbersAreWrittenAsTheyAre)
 // the CSV file and in the workbook alike.
 TEST_F(ExportTest, OnlyDecimalNumbersAreWrittenAsNumbers)
 {
-    tav::test::Shell("sqlite3 " + tav::test::ShellWord(source) + " " +
-                     tav::test::ShellWord("DELETE FROM Notes; INSERT INTO Notes (NAME, N, V) VALUES "
-                                          "('hex', '0x1A', '0x10'), ('inf', 'inf', 9e999), ('-inf', '-Inf', -9e999), "
-                                          "('nan', 'NaN', 'nan'), "
-                                          "('decimal', '+7', '-2.5e3'), ('point', '.5', '5.')"));
-    db.Execute(("SELECT * INTO [Odd.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
-    EXPECT_EQ(ReadFile(folder.File("Odd.csv")),
+    const auto [csv, sheet] = ExportForeignNotes(
+        "(NAME, N, V) VALUES ('hex', '0x1A', '0x10'), ('inf', 'inf', 9e999), ('-inf', '-Inf', -9e999), "
+        "('nan', 'NaN', 'nan'), ('decimal', '+7', '-2.5e3'), ('point', '.5', '5.')");
+    EXPECT_EQ(csv,
               "\"NAME\",\"DATE\",\"N\",\"V\"\r\n"
               "\"hex\",,\"0x1A\",\"0x10\"\r\n"
               "\"inf\",,\"inf\",\"Inf\"\r\n"
@@ -153,8 +157,7 @@ TEST_F(ExportTest, OnlyDecimalNumbersAreWrittenAsNumbers)
               "\"nan\",,\"NaN\",\"nan\"\r\n"
               "\"decimal\",,7,-2500\r\n"
               "\"point\",,0.5,5\r\n");
-    ToSheet("Odd", folder.File("Odd.xls"));
-    EXPECT_EQ(SheetRows(folder.File("Odd.xls")),
+    EXPECT_EQ(sheet,
               "[Odd]\nT:NAME|T:DATE|T:N|T:V\n"
               "T:hex|E:|T:0x1A|T:0x10\n"
               "T:inf|E:|T:inf|T:Inf\n"
