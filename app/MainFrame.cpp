@@ -279,12 +279,12 @@ void CMainFrame::OnUpdatePrint(CCmdUI* pCmdUI)
 
 void CMainFrame::OnUpdateVantorDailyCheckSettings(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_nMode != 2 && !ConnectedModelIs({6420}));
+    pCmdUI->Enable(m_nMode != 2 && !ConnectedModelLacks(&TY_AMBRIX_MODEL::bN95Capable));
 }
 
 void CMainFrame::OnUpdateStandAloneSettings(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_nMode != 2 && !ConnectedModelIs({6420, 6425}));
+    pCmdUI->Enable(m_nMode != 2 && !ConnectedModelLacks(&TY_AMBRIX_MODEL::bStandAloneSettings));
 }
 
 void CMainFrame::OnUpdateBack(CCmdUI* pCmdUI)

@@ -12,7 +12,6 @@
 //   MainFrameFrameHost.cpp        CFrameHost: bold font, status box flag, custom labels, shared dialogs
 //   MainFrameGridHost.cpp         CGridHost: the date pattern and the help
 // and MainFrameToolbar.cpp lays out the toolbar that several hosts switch.
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -263,8 +262,8 @@ private:
     // The database utilities: mode 1, the shared connection closed, then the dialog.
     template <class TDialog>
     void RunDatabaseDialog();
-    // An instrument object exists, is connected and its state reports one of the models.
-    BOOL ConnectedModelIs(std::initializer_list<int> models);
+    // An instrument object exists, is connected and its state reports a model without the capability.
+    BOOL ConnectedModelLacks(BOOL TY_AMBRIX_MODEL::*capability);
     // Instrument connection: the main INI's text of a key; the command layer made anew (and true)
     // or the one kept; forgetting the command layer; the settings read under the wait box.
     CString InstrumentIniText(LPCTSTR section, LPCTSTR key, int characters) const;

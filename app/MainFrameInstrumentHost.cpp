@@ -2,8 +2,6 @@
 // (GetInstrument), the instrument state, and the Communication Ports command.
 #include "app/MainFrame.h"
 
-#include <algorithm>
-
 #include "core/AppHost.h"
 #include "core/WaitDlg.h"
 #include "instrument/CommPortDlg.h"
@@ -135,9 +133,9 @@ void CMainFrame::ReleaseInstrument()
         m_pInstrument->EndRemoteSession();
 }
 
-BOOL CMainFrame::ConnectedModelIs(std::initializer_list<int> models)
+BOOL CMainFrame::ConnectedModelLacks(BOOL TY_AMBRIX_MODEL::*capability)
 {
     if (!m_pInstrument || !m_pAmbrixState || !m_pInstrument->IsConnected())
         return FALSE;
-    return std::find(models.begin(), models.end(), m_pAmbrixState->m_nModel) != models.end();
+    return !(m_pAmbrixState->Model().*capability);
 }

@@ -20,7 +20,8 @@
 
 namespace {
 
-// DP and HV of a 6425 wait to be switched on at the next counted mask purge; shared by all tests.
+// DP and HV of a model with switchable N95 mode wait to be switched on at the next counted mask purge;
+// shared by all tests.
 BOOL g_bDpHvPending = TRUE;
 
 constexpr float kZeroSum = 1.0f / 1.67f;
@@ -92,7 +93,7 @@ void CRunTestEngine::Initialize()
     m_view.ShowState(FALSE);
 }
 
-BOOL CRunTestEngine::Is6425() const { return m_pState && m_pState->m_nModel == 6425; }
+BOOL CRunTestEngine::SwitchesN95Mode() const { return m_pState && m_pState->Model().bSwitchableN95; }
 
 BOOL CRunTestEngine::Start()
 {
@@ -108,7 +109,7 @@ BOOL CRunTestEngine::Start()
     m_buttons = TButtons{FALSE, FALSE, FALSE, FALSE, FALSE, TRUE, FALSE, TRUE, "Stop"};
     m_bColours = TRUE;
     m_view.ShowState(FALSE);
-    if (Is6425())
+    if (SwitchesN95Mode())
         SwitchDpHvOrStop(m_bN95);
     return TRUE;
 }
@@ -425,9 +426,9 @@ void CRunTestEngine::MaskPurge()
 {
     const UINT i = m_nExercise;
     m_strStatus = "Test in Progress - Mask Purge";
-    const BOOL bOther6425 = Is6425() && !m_bN95;
+    const BOOL bSwitchOff = SwitchesN95Mode() && !m_bN95;
     if (g_bDpHvPending && !m_abExcluded[i]) {
-        if (bOther6425 && !SwitchDpHvOrStop(TRUE))
+        if (bSwitchOff && !SwitchDpHvOrStop(TRUE))
             return;
         g_bDpHvPending = FALSE;
     }
@@ -446,7 +447,7 @@ void CRunTestEngine::MaskPurge()
     if (m_nPhaseTicks >= Ticks(m_nMaskPurge)) {
         m_nPhaseTicks = 0;
         m_nStep = 5;
-        if (bOther6425) {
+        if (bSwitchOff) {
             g_bDpHvPending = TRUE;
             if (!SwitchDpHvOrStop(FALSE))
                 return;
@@ -514,7 +515,7 @@ void CRunTestEngine::ResultText()
         m_strLargeStatus = m_bOverallPassed ? "Fit Test Completed Passed" : "Fit Test Complete Failed";
     else
         m_strLargeStatus = m_bOverallPassed ? "Test Complete Passed" : "Test Complete Failed";
-    if (Is6425())
+    if (SwitchesN95Mode())
         m_pInstrument->DisableDpHv();
     m_nStep = 9;
 }
@@ -682,7 +683,7 @@ void CRunTestEngine::Stop()
     m_buttons.strExit = "Exit";
     m_view.StopTimer();
     m_nRunState = kStopped;
-    if (m_pInstrument && Is6425())
+    if (m_pInstrument && SwitchesN95Mode())
         m_pInstrument->EnableDpHv();
     m_buttons.bFast = m_buttons.bNormal = FALSE;
     m_buttons.bBack = TRUE;
@@ -711,7 +712,7 @@ void CRunTestEngine::CloseTest()
 
 void CRunTestEngine::SwitchDpHvOnLeaving(BOOL bEnable)
 {
-    if (!m_pInstrument || !Is6425())
+    if (!m_pInstrument || !SwitchesN95Mode())
         return;
     bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv();
 }

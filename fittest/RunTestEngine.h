@@ -152,7 +152,7 @@ public:
     // Every way out: the warning window closed, no tick any more, the instrument set up again and
     // released from remote control.
     void CloseTest();
-    // On a 6425 (when an instrument object is present): DP and HV on or off.
+    // On a model with switchable N95 mode (when an instrument object is present): DP and HV on or off.
     void SwitchDpHvOnLeaving(BOOL bEnable);
     void ResetTestData();
     void StoreResults();
@@ -175,8 +175,8 @@ private:
     UINT Period() const { return m_bFast ? kFastPeriod : kNormalPeriod; }
     // The wait for the next tick, which is due one period after this one.
     UINT UntilNextTick();
-    BOOL Is6425() const;
-    // On a 6425: DP and HV on or off; FALSE, with the test stopped, when the instrument did not confirm.
+    BOOL SwitchesN95Mode() const;
+    // There: DP and HV on or off; FALSE, with the test stopped, when the instrument did not confirm.
     BOOL SwitchDpHvOrStop(BOOL bEnable);
     BOOL IsCounted(UINT slot) const { return !m_astrExercise[slot].IsEmpty() && !m_abExcluded[slot]; }
     float StartOverallFF() const { return m_bN95 ? 200.0f : 1000000.0f; }

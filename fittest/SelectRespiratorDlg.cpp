@@ -40,7 +40,6 @@ const char kListCaption[] = "Respirator Database";
 const char kEditCaption[] = "Edit Respirator Table";
 constexpr int kDescriptionLength = 60;
 constexpr int kCutLength = 15;
-constexpr int kModel6425 = 6425;
 constexpr DWORD kEdit = ES_UPPERCASE | ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr UINT kEdits[] = {IDC_MANUFACTURER, IDC_MODEL, IDC_STYLE, IDC_PASS_LEVEL, IDC_APPROVAL, IDC_DESCRIPTION};
 
@@ -111,7 +110,7 @@ CSelectRespiratorDlg::EN95Warning CSelectRespiratorDlg::N95WarningFor(BOOL bClas
 {
     if (bClass && !bAccessoryAttached)
         return EN95Warning::AccessoryMissing;
-    if (!bClass && nModel != kModel6425 && bAccessoryAttached)
+    if (!bClass && !AmbrixModel(nModel).bSwitchableN95 && bAccessoryAttached)
         return EN95Warning::AccessoryPresent;
     return EN95Warning::None;
 }

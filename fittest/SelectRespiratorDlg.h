@@ -20,7 +20,8 @@ public:
     ~CSelectRespiratorDlg() override;
 
     // Which N95 warning a respirator needs on the instrument: none, the accessory missing for a
-    // respirator below 99% efficiency, or the accessory present for one of 99% or more (not on a 6425).
+    // respirator below 99% efficiency, or the accessory present for one of 99% or more (not on a
+    // model whose N95 mode is switched).
     enum class EN95Warning { None, AccessoryMissing, AccessoryPresent };
     static EN95Warning N95WarningFor(BOOL bClass, BOOL bAccessoryAttached, int nModel);
     // The automatic description: manufacturer, model, style and "[pass level]", the first three cut to

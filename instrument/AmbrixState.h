@@ -2,6 +2,7 @@
 // What is known of the connected instrument. The command layer writes it; everything that needs
 // the model, the accessory, the remote-control and data-stream flags or the stand-alone settings
 // reads it.
+#include "instrument/AmbrixModels.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/Wnd.h"
@@ -25,9 +26,11 @@ public:
     BOOL SetServiceYear(int year) { m_nServiceYear = static_cast<BYTE>(year); return TRUE; }
 
     int GetPassLevel(int index) const;
+    // What the model can do.
+    const TY_AMBRIX_MODEL& Model() const { return AmbrixModel(m_nModel); }
     CString GetSerialNumber() const { return m_strSerialNumber; }
 
-    int m_nModel = 6410;
+    int m_nModel = kAmbrixModels[0].nModel;
     BOOL m_bAccessoryAttached = FALSE;
     BOOL m_bRemoteControl = FALSE;
     BOOL m_bDataStream = FALSE;

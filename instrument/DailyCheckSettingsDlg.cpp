@@ -125,7 +125,7 @@ void CDailyCheckSettingsDlg::TakeInstrument()
     m_pState = m_pInstrument ? m_pInstrument->m_pState : nullptr;
 }
 
-int CDailyCheckSettingsDlg::Model() const { return m_pState ? m_pState->m_nModel : 6410; }
+const TY_AMBRIX_MODEL& CDailyCheckSettingsDlg::Model() const { return m_pState ? m_pState->Model() : kAmbrixModels[0]; }
 
 void CDailyCheckSettingsDlg::LoadSettings()
 {
@@ -135,9 +135,9 @@ void CDailyCheckSettingsDlg::LoadSettings()
         if (!m_pInstrument)
             return;
         m_pInstrument->IdentifyModel();
-        m_bAccessoryDetected = Model() == 6415;
+        m_bAccessoryDetected = Model().bN95ByAccessory;
         m_strAccessoryText.Format(m_bAccessoryDetected ? "N95-Vantor Detected ( %d )" : "N95-Vantor NOT Detected ( %d )",
-                                  Model());
+                                  Model().nModel);
     }
     m_bN95Mode = m_bUseRequestedMode ? m_bN95Requested : m_bAccessoryDetected;
     ReadLimits();
@@ -165,8 +165,8 @@ void CDailyCheckSettingsDlg::ReadLimits()
     }
     m_strMinAPL = IntText(IniInt("minAPL", 1000));
     int maxPZC = IniInt("maxPZC", 3);
-    if (Model() == 6415 && maxPZC > 10)
-        maxPZC = 10;
+    if (Model().bCapsStoredZeroCheck && maxPZC > Model().nMaxZeroCheck)
+        maxPZC = Model().nMaxZeroCheck;
     m_strMaxPZC = IntText(maxPZC);
     m_strMinFF = UnsignedText(static_cast<unsigned>(IniInt("minFF_MFFC", 50000)));
     m_strMinVCPL = FormattedText("%01.1f", IniReal("minVCPL", 0.8));
@@ -175,9 +175,8 @@ void CDailyCheckSettingsDlg::ReadLimits()
 
 void CDailyCheckSettingsDlg::SetHints()
 {
-    const int twentyModel = m_bN95Mode ? (Model() == 6425) : (Model() == 6420 || Model() == 6425);
     m_strHintAPL = m_bN95Mode ? "Value must be >= 70" : "Value must be >= 1000";
-    m_strHintPZC = twentyModel ? "Value must be 1 to 20 #/min" : "Value must be 1 to 10 #/min";
+    m_strHintPZC = FormattedText("Value must be 1 to %.0f #/min", m_bN95Mode ? Model().nMaxZeroCheckN95Hint : Model().nMaxZeroCheck);
     m_strHintMFFC = m_bN95Mode ? FormattedText("Value must be = %.0f", kN95ShownFitFactor) : CString("Value must be >= 10,000");
     m_strHintMinVCPL = "Value must be between 0.5 to 0.8";
     m_strHintMaxVCPL = "Value must be between 1.2 to 2.0";
@@ -228,11 +227,10 @@ void CDailyCheckSettingsDlg::OnSave()
 std::vector<CDailyCheckSettingsDlg::TY_LIMIT_RANGE> CDailyCheckSettingsDlg::LimitRanges() const
 {
     const double n95Limit = CAppHost::Get().GetMaxN95FitFactor();
-    const int zeroMax = (Model() == 6420 || Model() == 6425) ? 20 : 10;
     return {
         {IDC_MIN_APL, std::atof(m_strMinAPL), m_bN95Mode ? 70.0 : 1000.0, 1000000,
          "Particle Check setting not in valid range."},
-        {IDC_MAX_PZC, static_cast<double>(std::atoi(m_strMaxPZC)), 1, static_cast<double>(zeroMax),
+        {IDC_MAX_PZC, static_cast<double>(std::atoi(m_strMaxPZC)), 1, static_cast<double>(Model().nMaxZeroCheck),
          "Zero Check setting not in valid range."},
         m_bN95Mode ? TY_LIMIT_RANGE{IDC_MIN_FF, std::atof(m_strMinFF), 1, n95Limit,
                                     FormattedText("Maximum Fit Factor Check setting not in valid range:1 to %.0f.",

@@ -9,6 +9,7 @@
 #include "platform/ui/Afxwin.h"
 
 class CAmbrixState;
+struct TY_AMBRIX_MODEL;
 class CInstrumentControl;
 class CInstrumentHost;
 
@@ -65,7 +66,7 @@ private:
     void TakeInstrument();
     void ReadLimits();
     void SetHints();
-    int Model() const;
+    const TY_AMBRIX_MODEL& Model() const;
     BOOL Save();
     // Each limit field with its valid range and the message when it lies outside, in the fields' order.
     struct TY_LIMIT_RANGE {

@@ -43,8 +43,8 @@ struct CDailyChecksEngine::PromptRow {
     BOOL bStartStream;
     int rangeN95;       // the progress range, in N95 mode and alone
     int rangeAlone;
-    // What Start begins: the check's stage, its first step and valve, and (a 6425) DP and HV as the
-    // N95 box says.
+    // What Start begins: the check's stage, its first step and valve, and (switchable N95 mode) DP and
+    // HV as the N95 box says.
     int nextStage;
     int nextStep;
     BOOL bMaskValve;
@@ -130,9 +130,9 @@ void CDailyChecksEngine::Open()
         m_nStage = kParticlePrompt;
         m_nProgress = 0;
         m_pInstrument->IdentifyModel();
-        m_bN95 = m_pState->m_nModel == 6415;
+        m_bN95 = m_pState->Model().bN95ByAccessory;
         ShowN95Status(m_bN95);
-        m_bShowN95Box = Is6425();
+        m_bShowN95Box = SwitchesN95Mode();
         ReloadLimits();
         m_nProgressMax = m_bN95 ? 12 : 10;
     }
@@ -157,7 +157,7 @@ void CDailyChecksEngine::ShowN95Status(BOOL bDetected)
     m_strN95Status.Format(bDetected ? "N95-Vantor Detected ( %d )" : "N95-Vantor NOT Detected ( %d )", m_pState->m_nModel);
 }
 
-BOOL CDailyChecksEngine::Is6425() const { return m_pState && m_pState->m_nModel == 6425; }
+BOOL CDailyChecksEngine::SwitchesN95Mode() const { return m_pState && m_pState->Model().bSwitchableN95; }
 
 void CDailyChecksEngine::OnTimer()
 {
@@ -242,7 +242,7 @@ void CDailyChecksEngine::ActOnPrompt(const PromptRow& prompt)
         m_nStage = prompt.nextStage;
         m_nStep = prompt.nextStep;
         m_buttons.bStart = FALSE;
-        if (prompt.bSwitchDpHv && Is6425() && !SwitchDpHv(m_bN95Box))
+        if (prompt.bSwitchDpHv && SwitchesN95Mode() && !SwitchDpHv(m_bN95Box))
             return;
         SelectValve(prompt.bMaskValve);
     }
@@ -348,7 +348,7 @@ void CDailyChecksEngine::SetUpMaskPurge()
     } else {
         m_nSecondsLeft = m_bN95 ? 6 : 5;
     }
-    if (Is6425() && !SwitchDpHv(TRUE))
+    if (SwitchesN95Mode() && !SwitchDpHv(TRUE))
         return;
     m_pInstrument->SelectMaskSample();
     m_nStep = kMaskPurge;
@@ -361,7 +361,7 @@ void CDailyChecksEngine::MaskPurge()
         return;
     }
     m_nStep = kMaskSampleSetUp;
-    if (Is6425() && !m_bN95Box)
+    if (SwitchesN95Mode() && !m_bN95Box)
         SwitchDpHv(FALSE);
 }
 
@@ -577,8 +577,7 @@ void CDailyChecksEngine::SetN95Box(BOOL bChecked)
     if (!m_pInstrument || !m_pInstrument->m_bNetLink)
         return;
     m_bN95 = bChecked;
-    const int model = m_pState->m_nModel;
-    ShowN95Status((model == 6415 || model == 6425) && m_bN95);
+    ShowN95Status(m_pState->Model().bAccessoryAttached && m_bN95);
     ReloadLimits();
     m_view.ShowState();
 }
@@ -590,6 +589,6 @@ void CDailyChecksEngine::Exit()
         return;
     m_pInstrument->EndRemoteSession();
     m_host.ShowToolbarReleased();
-    if (Is6425())
+    if (SwitchesN95Mode())
         m_pInstrument->EnableDpHv();
 }

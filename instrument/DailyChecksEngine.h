@@ -128,7 +128,7 @@ private:
 
     void ReloadLimits();
     void ShowN95Status(BOOL bDetected);
-    BOOL Is6425() const;
+    BOOL SwitchesN95Mode() const;
     void ActOnStage();
     void ActOnPrompt(const PromptRow& prompt);
     // The step machine of a running check: one handler per step.
@@ -145,7 +145,7 @@ private:
     // a sample.
     void Measure(const char* phase, float* last, float* sum);
     void SelectValve(BOOL bMask);
-    // A 6425 with the N95 box checked has its DP and HV switches on. FALSE, with the machine stopped,
+    // Switchable N95 mode: with the N95 box checked DP and HV are on. FALSE, with the machine stopped,
     // when the instrument did not confirm.
     BOOL SwitchDpHv(BOOL bEnable);
     // One reading, formatted and read back; FALSE (and the machine stopped) when it fails.

@@ -47,7 +47,7 @@ public:
     BOOL EndRemoteSession();
     BOOL SelectAmbientSample();
     BOOL SelectMaskSample();
-    // On a 6425 DP and HV on (N95 mode) or off; FALSE when the instrument did not confirm the switch,
+    // On a model with switchable N95 mode: DP and HV on (N95 mode) or off; FALSE when the instrument did not confirm the switch,
     // so that its mode is unknown.
     BOOL EnableDpHv();
     BOOL DisableDpHv();

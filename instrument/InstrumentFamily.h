@@ -1,7 +1,8 @@
 #pragma once
 // CInstrumentFamily: what one family of instrument models does for each operation of the command
-// layer, over its own transport. CInstrumentControl chooses one at connection: COlderFamily (6410,
-// 6415, serial) or CNewerFamily (6420, 6425, TCP). A family's quirks are rows of its own tables.
+// layer, over its own transport. CInstrumentControl chooses one at connection: COlderFamily (serial)
+// or CNewerFamily (TCP). A family's quirks are rows of its own tables; what each model can do is its
+// row of kAmbrixModels.
 #include <memory>
 
 #include "instrument/InstrumentTransport.h"
@@ -28,7 +29,8 @@ public:
     virtual void StopDataStream() = 0;
     virtual void StartDataStream() = 0;
     virtual BOOL SelectValve(EValve valve) = 0;
-    // DP and HV on or off (a 6425); FALSE when the instrument did not confirm the switch.
+    // DP and HV on or off (the model with switchable N95 mode); FALSE when the instrument did not
+    // confirm the switch.
     virtual BOOL SwitchDpHv(BOOL bEnable) = 0;
     virtual void ReadInstrumentInfo() = 0;
     virtual BOOL ReadSerialNumber() = 0;

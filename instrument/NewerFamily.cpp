@@ -47,9 +47,16 @@ BOOL CNewerFamily::SendConfirmed(LPCTSTR command, CString* reply)
 
 void CNewerFamily::IdentifyModel()
 {
-    const BOOL is6425 = Send("RDMN").Find("6425") >= 0;
-    State().m_nModel = is6425 ? 6425 : 6420;
-    State().SetAccessoryAttached(is6425);
+    const TY_AMBRIX_MODEL& model = IdentifiedModel(TRUE, NamesN95Model(Send("RDMN")));
+    State().m_nModel = model.nModel;
+    State().SetAccessoryAttached(model.bAccessoryAttached);
+}
+
+BOOL CNewerFamily::NamesN95Model(const CString& reply)
+{
+    CString number;
+    number.Format("%d", IdentifiedModel(TRUE, TRUE).nModel);
+    return reply.Find(number) >= 0;
 }
 
 BOOL CNewerFamily::ReportsLocal(const CString& reply)
@@ -89,14 +96,14 @@ BOOL CNewerFamily::SelectValve(EValve valve)
     return !IsFailure(m_pTransport->Send(command, &reply)) && reply.Find(command.Right(1)) >= 0;
 }
 
-// A lost reply to "RDMN" must not pass for another model: the switch would be skipped and a 6425 left
-// counting in the other mode.
+// A lost reply to "RDMN" must not pass for another model: the switch would be skipped and the model
+// with built-in N95 mode left counting in the other mode.
 BOOL CNewerFamily::SwitchDpHv(BOOL bEnable)
 {
     CString model;
     if (!SendConfirmed("RDMN", &model))
         return FALSE;
-    if (model.Find("6425") < 0)
+    if (!NamesN95Model(model))
         return TRUE;
     if (!SendConfirmed(kDpCommands[bEnable ? 1 : 0]))
         return FALSE;

@@ -1,5 +1,5 @@
 #pragma once
-// CNewerFamily: the command family of the newer models (6420, and 6425 with built-in N95 mode), text
+// CNewerFamily: the command family of the newer models (one of them with built-in N95 mode), text
 // commands over TCP. Nothing is streamed: a reading is asked for; the stand-alone settings are not
 // set from the program.
 #include "instrument/InstrumentFamily.h"
@@ -28,4 +28,6 @@ private:
     // A command that must be answered: sent once more when its reply is lost or refused.
     BOOL SendConfirmed(LPCTSTR command, CString* reply = nullptr);
     BOOL ReportsLocal(const CString& reply);
+    // The reply to "RDMN" names the model with built-in N95 mode.
+    static BOOL NamesN95Model(const CString& reply);
 };

@@ -57,9 +57,9 @@ void COlderFamily::IdentifyModel()
         if (IsFailure(Send("Q")))
             return 0;
         m_control.ClassifyReply(CInstrumentControl::kRowModel, m_control.m_strReply);
-        const BOOL withAccessory = WithoutLineEnds(m_control.m_strReply) == "QY";
-        State().m_nModel = withAccessory ? 6415 : 6410;
-        State().SetAccessoryAttached(withAccessory);
+        const TY_AMBRIX_MODEL& model = IdentifiedModel(FALSE, WithoutLineEnds(m_control.m_strReply) == "QY");
+        State().m_nModel = model.nModel;
+        State().SetAccessoryAttached(model.bAccessoryAttached);
         return 0;
     });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// COlderFamily: the command family of the older models (6410; 6415 with the N95 accessory), short
+// COlderFamily: the command family of the older models (without and with the N95 accessory), short
 // letter commands over the serial link. Readings are streamed while the data stream is on; a command
 // sent meanwhile is wrapped: the stream is stopped before it and started again after it.
 #include "instrument/AmbrixSerialLink.h"

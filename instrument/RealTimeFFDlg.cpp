@@ -100,13 +100,13 @@ BOOL CRealTimeFFDlg::OnInitDialog()
     }
     m_pState = m_pInstrument->m_pState;
     m_pInstrument->IdentifyModel();
-    m_bN95 = m_pState->m_nModel == 6420 ? FALSE : Is6425() ? N95BoxChecked() : m_pState->m_bAccessoryAttached;
+    m_bN95 = !m_pState->Model().bN95Capable ? FALSE : SwitchesN95Mode() ? N95BoxChecked() : m_pState->m_bAccessoryAttached;
     ShowN95Status();
     if (m_pInstrument->EnterRemoteMode())
         m_pInstrument->StopDataStream();
-    if (Is6425())
+    if (SwitchesN95Mode())
         m_pInstrument->DisableDpHv();
-    GetDlgItem(IDC_N95_BOX)->ShowWindow(Is6425() ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_N95_BOX)->ShowWindow(SwitchesN95Mode() ? SW_SHOW : SW_HIDE);
     for (float& mask : m_afMaskRing)
         mask = 0;
     m_nRingSize = kRingSize;
@@ -123,7 +123,7 @@ BOOL CRealTimeFFDlg::OnInitDialog()
     return TRUE;
 }
 
-BOOL CRealTimeFFDlg::Is6425() const { return m_pState->m_nModel == 6425; }
+BOOL CRealTimeFFDlg::SwitchesN95Mode() const { return m_pState->Model().bSwitchableN95; }
 BOOL CRealTimeFFDlg::N95BoxChecked() { return static_cast<CButton*>(GetDlgItem(IDC_N95_BOX))->GetCheck() == BST_CHECKED; }
 
 void CRealTimeFFDlg::ShowN95Status()
@@ -238,7 +238,7 @@ BOOL CRealTimeFFDlg::SwitchDpHv(BOOL bEnable)
 
 void CRealTimeFFDlg::SetUp()
 {
-    if (Is6425() && !SwitchDpHv(N95BoxChecked()))
+    if (SwitchesN95Mode() && !SwitchDpHv(N95BoxChecked()))
         return;
     m_pInstrument->EnterRemoteMode();
     if (!m_pState->m_bDataStream)
@@ -317,7 +317,7 @@ void CRealTimeFFDlg::ReadMaskPurge()
 {
     if (m_nMaskPurgeLeft == 0) {
         m_nMaskPurgeLeft = m_bN95 ? 15 : 11;
-        if (Is6425() && !N95BoxChecked() && !SwitchDpHv(FALSE))
+        if (SwitchesN95Mode() && !N95BoxChecked() && !SwitchDpHv(FALSE))
             return;
         m_strStatus = "Fit Factor";
         m_strMask.Empty();
@@ -364,7 +364,7 @@ void CRealTimeFFDlg::OneFitFactor()
     float fitFactor = m_fAmbient / m_fMask;
     const float unformatted = fitFactor;
     char buffer[64];
-    m_pOptions->FormatFitFactor(buffer, &fitFactor, Is6425() && N95BoxChecked());
+    m_pOptions->FormatFitFactor(buffer, &fitFactor, SwitchesN95Mode() && N95BoxChecked());
     m_strFitFactor = buffer;
     const float limit = CAppHost::Get().GetMaxN95FitFactor();
     if (m_bN95 && unformatted > limit)
@@ -377,7 +377,7 @@ void CRealTimeFFDlg::Restart()
 {
     if (!m_bRunning)
         return;
-    m_bN95 = Is6425() ? N95BoxChecked() : m_pState->m_bAccessoryAttached;
+    m_bN95 = SwitchesN95Mode() ? N95BoxChecked() : m_pState->m_bAccessoryAttached;
     ShowN95Status();
     m_pInstrument->EnterRemoteMode();
     if (!m_pState->m_bDataStream)
@@ -408,7 +408,7 @@ void CRealTimeFFDlg::OnExit()
 {
     KillTimer(kTimer);
     Sleep(1000);
-    if (Is6425())
+    if (SwitchesN95Mode())
         m_pInstrument->EnableDpHv();
     m_pInstrument->EndRemoteSession();
     m_pHost->ShowToolbarReleased();

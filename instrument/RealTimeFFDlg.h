@@ -74,10 +74,10 @@ private:
     void SetBar(int position);
     void ShowN95Status();
     void RefreshControls();
-    BOOL Is6425() const;
+    BOOL SwitchesN95Mode() const;
     BOOL N95BoxChecked();
     BOOL Read(float* value);
-    // On a 6425: DP and HV on or off; FALSE, with the display stopped, when the instrument did not
+    // With switchable N95 mode: DP and HV on or off; FALSE, with the display stopped, when the instrument did not
     // confirm: fit factors counted in the wrong mode are wrong.
     BOOL SwitchDpHv(BOOL bEnable);
 
