@@ -5,8 +5,6 @@
 
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
-#include "core/FrameHost.h"
-#include "core/StatusMessageDlg.h"
 #include "database/FitTestDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "database/ProtocolRecord.h"
@@ -33,8 +31,6 @@ UINT Ticks(UINT n) { return std::max(n, 1u); }
 }  // namespace
 
 CRunTestEngine::CRunTestEngine(CFitTestHost& host, CView& view) : m_host(host), m_view(view) {}
-
-CRunTestEngine::~CRunTestEngine() = default;
 
 void CRunTestEngine::ResetTestData()
 {
@@ -101,7 +97,7 @@ BOOL CRunTestEngine::Start()
         return FALSE;
     Initialize();
     m_nRunState = kRunning;
-    m_nStep = 0;
+    m_nStep = kInitialise;
     m_dwTickDue = GetTickCount() + Period();
     m_view.StartTimer(Period());
     m_bInTick = FALSE;
@@ -162,15 +158,15 @@ void CRunTestEngine::RunStep()
         return;
     }
     switch (m_nStep) {
-    case 0: Initialise(); break;
-    case 1: StartPhase(); break;
-    case 2: AmbientPurge(); break;
-    case 3: AmbientSample(); break;
-    case 4: MaskPurge(); break;
-    case 5: MaskSample(); break;
-    case 7: FinalOverallFitFactor(); break;
-    case 8: ResultText(); break;
-    case 9: StoreSaveAndPrint(); break;
+    case kInitialise: Initialise(); break;
+    case kStartPhase: StartPhase(); break;
+    case kAmbientPurge: AmbientPurge(); break;
+    case kAmbientSample: AmbientSample(); break;
+    case kMaskPurge: MaskPurge(); break;
+    case kMaskSample: MaskSample(); break;
+    case kFinalOverallFF: FinalOverallFitFactor(); break;
+    case kResultText: ResultText(); break;
+    case kStoreSaveAndPrint: StoreSaveAndPrint(); break;
     default: break;
     }
     m_bInTick = FALSE;
@@ -247,7 +243,7 @@ void CRunTestEngine::Initialise()
             m_astrFitFactor[i].Empty();
     }
     m_strPassLevel = m_pRespirator->FFPASSLEV;
-    m_nStep = 1;
+    m_nStep = kStartPhase;
     m_nExercise = 0;
     m_nPhaseTicks = 0;
 }
@@ -287,7 +283,7 @@ void CRunTestEngine::StartPhase()
     }
     m_pInstrument->SelectAmbientSample();
     m_pInstrument->StartDataStream();
-    m_nStep = 2;
+    m_nStep = kAmbientPurge;
     m_nPhaseTicks = 0;
 }
 
@@ -303,7 +299,7 @@ void CRunTestEngine::AmbientPurge()
         ShowProgress();
     if (m_nPhaseTicks >= Ticks(m_nAmbientPurge)) {
         m_nPhaseTicks = 0;
-        m_nStep = 3;
+        m_nStep = kAmbientSample;
     }
 }
 
@@ -349,7 +345,7 @@ void CRunTestEngine::AmbientSample()
     m_strAmbient = FormatConcentration(m_afAmbient[i]);
     if (i == 0) {
         m_pInstrument->SelectMaskSample();
-        m_nStep = 4;
+        m_nStep = kMaskPurge;
         m_nPhaseTicks = 0;
         return;
     }
@@ -357,10 +353,10 @@ void CRunTestEngine::AmbientSample()
         return;
     if (m_bClosingPhase) {
         m_pInstrument->StopDataStream();
-        m_nStep = 7;
+        m_nStep = kFinalOverallFF;
         m_fInvSum = 0;
     } else {
-        m_nStep = 4;
+        m_nStep = kMaskPurge;
         m_nPhaseTicks = 0;
     }
 }
@@ -389,7 +385,7 @@ BOOL CRunTestEngine::CloseExercise(UINT i)
             m_view.ShowMessage("Fit Test aborted. Exercise fit factor is below pass level.", "Abort", MB_OK);
             m_bOverallPassed = FALSE;
             m_nEndMarker = kEndStopped;
-            m_nStep = 9;
+            m_nStep = kStoreSaveAndPrint;
             EmptyProgress();
             return FALSE;
         }
@@ -414,7 +410,7 @@ BOOL CRunTestEngine::CloseExercise(UINT i)
             m_view.ShowState(TRUE);
             m_pInstrument->Beep(10);
             m_view.ShowMessage("Fit Test aborted. Overall fit factor is below pass level.", "Abort", MB_OK);
-            m_nStep = 7;
+            m_nStep = kFinalOverallFF;
             return FALSE;
         }
         m_strStatus = "Overall Fit Factor Failed";
@@ -435,7 +431,7 @@ void CRunTestEngine::MaskPurge()
     if (m_abExcluded[i]) {
         m_strStatus = "Test in Progress";
         ++m_nExercise;
-        m_nStep = 1;
+        m_nStep = kStartPhase;
         m_nPhaseTicks = 0;
         return;
     }
@@ -446,7 +442,7 @@ void CRunTestEngine::MaskPurge()
     ShowProgress();
     if (m_nPhaseTicks >= Ticks(m_nMaskPurge)) {
         m_nPhaseTicks = 0;
-        m_nStep = 5;
+        m_nStep = kMaskSample;
         if (bSwitchOff) {
             g_bDpHvPending = TRUE;
             if (!SwitchDpHvOrStop(FALSE))
@@ -475,7 +471,7 @@ void CRunTestEngine::MaskSample()
     ++m_nExercise;
     m_pInstrument->StopDataStream();
     m_nPhaseTicks = 0;
-    m_nStep = 1;
+    m_nStep = kStartPhase;
 }
 
 void CRunTestEngine::FinalOverallFitFactor()
@@ -489,7 +485,7 @@ void CRunTestEngine::FinalOverallFitFactor()
     ComputeOverallFitFactor();
     m_bOverallPassed = m_fOverallFF >= static_cast<float>(m_nPassLevel);
     m_strStatus = m_bOverallPassed ? "OverAll Fit Factor Passed" : "Terminated: OverAll Fit Factor Failed";
-    m_nStep = 8;
+    m_nStep = kResultText;
 }
 
 void CRunTestEngine::ComputeOverallFitFactor()
@@ -517,20 +513,13 @@ void CRunTestEngine::ResultText()
         m_strLargeStatus = m_bOverallPassed ? "Test Complete Passed" : "Test Complete Failed";
     if (SwitchesN95Mode())
         m_pInstrument->DisableDpHv();
-    m_nStep = 9;
+    m_nStep = kStoreSaveAndPrint;
 }
 
 void CRunTestEngine::CheckSuspectFitFactor()
 {
     if (!m_pOptions->m_options.nFitFactorWarning)
         return;
-    CFrameHost* frame = CFrameHost::Get();
-    if (!m_pSuspectWnd || !frame || !frame->IsStatusMessageShown()) {
-        // A window closed by its own button is replaced.
-        m_pSuspectWnd = std::make_unique<CStatusMessageDlg>();
-        m_pSuspectWnd->Show("");
-        m_pSuspectWnd->SetCaption("Suspect Fit Factor Warning");
-    }
     float level = static_cast<float>(m_pOptions->m_options.nFitFactorWarningLevel);
     const CString levelText = FitFactorText(&level);
     CString message;
@@ -540,7 +529,6 @@ void CRunTestEngine::CheckSuspectFitFactor()
                        "Fit Test Options.\r\n\nCheck mask connections.\r\n\nNote: To Disable or Change this Message go "
                        "to menu item Setup->Global Fit Test Options.",
                        FitFactorText(&fitFactor).c_str(), m_nExercise, levelText.c_str());
-        m_pSuspectWnd->SetMessage(message);
     }
     if (m_fOverallFF > level) {
         float overall = m_fOverallFF;
@@ -548,8 +536,8 @@ void CRunTestEngine::CheckSuspectFitFactor()
                        "Test Options.\r\nCheck mask connections.\r\n\nNote: To Disable or Change this Message go to "
                        "menu item Setup->Global Fit Test Options.",
                        FitFactorText(&overall).c_str(), levelText.c_str());
-        m_pSuspectWnd->SetMessage(message);
     }
+    m_view.ShowSuspectWarning(message);
 }
 
 void CRunTestEngine::StoreResults()
@@ -700,7 +688,7 @@ void CRunTestEngine::SetFast(BOOL bFast)
 
 void CRunTestEngine::CloseTest()
 {
-    m_pSuspectWnd.reset();
+    m_view.CloseSuspectWarning();
     m_view.StopTimer();
     m_bInTick = TRUE;
     m_pInstrument = m_host.GetInstrument();

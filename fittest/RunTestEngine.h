@@ -2,9 +2,9 @@
 // CRunTestEngine: one quantitative fit test against the instrument, one tick at a time. It alternates
 // ambient and mask phases over the protocol's exercises, computes each exercise's fit factor and the
 // running and final overall fit factor, decides pass or fail, stops the test on its abort conditions,
-// and at the end stores, saves and prints the result as the global options say. It owns no window
-// (only the suspect fit-factor warning it may open): the run-test dialog shows its texts, colours and
-// button states, runs its timer and answers its message boxes.
+// and at the end stores, saves and prints the result as the global options say. It owns no window:
+// the run-test dialog shows its texts, colours, button states and suspect fit-factor warning, runs its
+// timer and answers its message boxes.
 #include <memory>
 
 #include "platform/base/String.h"
@@ -16,7 +16,6 @@ class CFitTestHost;
 class CFitTestOptions;
 class CInstrumentControl;
 class CProtocolDataManager;
-class CStatusMessageDlg;
 struct TY_FITTEST;
 struct TY_PERSON;
 struct TY_PROTOCOL;
@@ -27,6 +26,9 @@ struct TY_RESPIRATOR;
 struct TY_RUNTEST {
     // Run states.
     enum { kAborted = 1, kStopped = 2, kIdle = 3, kRunning = 4, kCompleted = 5 };
+    // Steps of a running test.
+    enum EStep { kInitialise = 0, kStartPhase = 1, kAmbientPurge = 2, kAmbientSample = 3, kMaskPurge = 4,
+                 kMaskSample = 5, kFinalOverallFF = 7, kResultText = 8, kStoreSaveAndPrint = 9 };
     // End markers.
     enum { kEndStopped = 2, kEndNormal = 3 };
     static constexpr int kSlots = 13;
@@ -68,7 +70,7 @@ struct TY_RUNTEST {
 
     // Working state of one test.
     int m_nRunState = kIdle;
-    int m_nStep = 0;
+    int m_nStep = kInitialise;
     UINT m_nPhaseTicks = 0;
     UINT m_nExercise = 0;
     UINT m_nNamedCount = 0;
@@ -126,6 +128,10 @@ public:
         virtual void StopTimer() = 0;
         // A message box owned by the view; a null caption is the application's title.
         virtual int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) = 0;
+        // The suspect fit-factor warning opened when it does not show; a message that is not empty
+        // replaces its text.
+        virtual void ShowSuspectWarning(const CString& message) = 0;
+        virtual void CloseSuspectWarning() = 0;
     };
 
     // Colours of the coloured fields.
@@ -134,7 +140,6 @@ public:
     static constexpr UINT kFastPeriod = 100;
 
     CRunTestEngine(CFitTestHost& host, CView& view);
-    ~CRunTestEngine();
     CRunTestEngine(const CRunTestEngine&) = delete;
     CRunTestEngine& operator=(const CRunTestEngine&) = delete;
 
@@ -164,7 +169,6 @@ public:
     EColour FitFactorColour(int exercise) const;
     EColour OverallColour() const;
     BOOL IsTestStored() const { return m_bStored; }
-    CStatusMessageDlg* SuspectWindow() const { return m_pSuspectWnd.get(); }
 
     // The colouring of the exercise fields is on (from the first START on).
     BOOL m_bColours = FALSE;
@@ -204,6 +208,4 @@ private:
 
     CFitTestHost& m_host;
     CView& m_view;
-    // The suspect fit-factor warning; one owner, replaced only after its own Close Window.
-    std::unique_ptr<CStatusMessageDlg> m_pSuspectWnd;
 };

@@ -87,7 +87,7 @@ TEST_F(RunTestDlgTest, EachPhaseShowsItsTextsColoursAndButtons)
     Click(kStart);
     EXPECT_EQ(Text(kExit), "Stop");
     EXPECT_FALSE(Enabled(kStart) || Enabled(kBack) || Enabled(kNewTest) || Enabled(kRedoTest) || Enabled(kViewRecord));
-    ASSERT_TRUE(RunUntil([&] { return Text(kLargeStatus) == "DEEP_BREATHING" && engine.m_nStep == 5; }));
+    ASSERT_TRUE(RunUntil([&] { return Text(kLargeStatus) == "DEEP_BREATHING" && engine.m_nStep == TY_RUNTEST::kMaskSample; }));
     EXPECT_EQ(engine.NameColour(0), CRunTestEngine::kYellow);
     EXPECT_EQ(engine.NameColour(1), CRunTestEngine::kYellow);
     EXPECT_EQ(engine.NameColour(2), CRunTestEngine::kNoColour);
@@ -139,7 +139,7 @@ TEST_F(RunTestDlgTest, StopWhileAReadingIsAwaitedActsOnceTheReadingHasCome)
     Click(kStart);
     // In a purge or sample every tick begins with a reading. (One state of a single tick would be
     // passed unseen when a loaded machine runs two ticks in one go.)
-    ASSERT_TRUE(RunUntil([&] { return engine.m_nStep >= 2 && engine.m_nStep <= 5; }));
+    ASSERT_TRUE(RunUntil([&] { return engine.m_nStep >= TY_RUNTEST::kAmbientPurge && engine.m_nStep <= TY_RUNTEST::kMaskSample; }));
     m_tcp->Steer("fault late 1 300");  // the next reading's reply keeps the link waiting
     bool stoppedInFlight = true;
     m_host.m_onWait = [&] {
@@ -160,7 +160,7 @@ TEST_F(RunTestDlgTest, StopWhileAReadingIsAwaitedActsOnceTheReadingHasCome)
 TEST_F(RunTestDlgTest, ASecondButtonWhileTheFirstReleasesTheInstrumentIsDropped)
 {
     Click(kStart);
-    ASSERT_TRUE(RunUntil([&] { return Dlg().Engine().m_nStep == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return Dlg().Engine().m_nStep == TY_RUNTEST::kAmbientSample; }));
     Click(kExit);  // Stop
     m_tcp->Steer("fault late 1 15");
     m_host.m_onWait = [&] {

@@ -29,7 +29,7 @@ TEST_F(RunTestEngineTest, TheExampleProtocolRunsItsPhasesTicksAndReadings)
     while (m_view.m_bTimer && engine.m_nRunState == CRunTestEngine::kRunning) {
         engine.OnTimer();
         ++ticks;
-        if (engine.m_nStep == 2 && engine.m_nPhaseTicks == 0 && !engine.m_bClosingPhase)
+        if (engine.m_nStep == TY_RUNTEST::kAmbientPurge && engine.m_nPhaseTicks == 0 && !engine.m_bClosingPhase)
             totals.push_back(engine.m_nPhaseTotal);
     }
     // Initialisation, 3 x (start, 4 + 5 + 11 + 40 readings), the closing phase (start, 4 + 5), states 7, 8, 9.
@@ -190,7 +190,7 @@ TEST_F(RunTestEngineTest, AnExcludedExerciseSpendsItsTimeOnAmbientAir)
     Script(Readings({1000, 1000, 1000, 1000}, {10, 2.5}));
     CRunTestEngine& engine = Engine();
     ASSERT_TRUE(engine.Start());
-    while (!(engine.m_nExercise == 1 && engine.m_nStep == 2))
+    while (!(engine.m_nExercise == 1 && engine.m_nStep == TY_RUNTEST::kAmbientPurge))
         engine.OnTimer();
     EXPECT_EQ(engine.m_nPhaseAmbientSample, 35u);
     EXPECT_EQ(engine.m_nPhaseTotal, 40u);
@@ -426,7 +426,7 @@ TEST_F(RunTestEngineTest, TheSuspectWarningOpensOnceAndIsReplacedOnlyAfterItsClo
     ASSERT_TRUE(engine.Start());
     while (engine.m_astrFitFactor[0].IsEmpty())
         engine.OnTimer();
-    CStatusMessageDlg* first = engine.SuspectWindow();
+    CStatusMessageDlg* first = m_view.m_suspectWarning.Window();
     ASSERT_NE(first, nullptr);
     CString caption;
     first->GetWindowText(caption);
@@ -435,17 +435,17 @@ TEST_F(RunTestEngineTest, TheSuspectWarningOpensOnceAndIsReplacedOnlyAfterItsClo
         << first->m_strText.str();
     while (engine.m_astrFitFactor[1].IsEmpty())
         engine.OnTimer();
-    EXPECT_EQ(engine.SuspectWindow(), first);
+    EXPECT_EQ(m_view.m_suspectWarning.Window(), first);
     EXPECT_EQ(first->m_strText.Find("Overall Fit Factor(29900)"), 0) << first->m_strText.str();
 
     first->SendMessage(WM_COMMAND, CStatusMessageDlg::IDC_CLOSE_WINDOW);
     EXPECT_FALSE(m_host.m_bStatusShown);
     RunToEnd();
-    ASSERT_NE(engine.SuspectWindow(), nullptr);
+    ASSERT_NE(m_view.m_suspectWarning.Window(), nullptr);
     EXPECT_TRUE(m_host.m_bStatusShown);
-    EXPECT_TRUE(engine.SuspectWindow()->m_hWnd != nullptr);
+    EXPECT_TRUE(m_view.m_suspectWarning.Window()->m_hWnd != nullptr);
     engine.CloseTest();
-    EXPECT_EQ(engine.SuspectWindow(), nullptr);
+    EXPECT_EQ(m_view.m_suspectWarning.Window(), nullptr);
     EXPECT_FALSE(m_host.m_bStatusShown);
 }
 

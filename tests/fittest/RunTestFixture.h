@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fittest/RunTestEngine.h"
+#include "fittest/SuspectWarning.h"
 #include "platform/gdi/Afxgdi.h"
 #include "tests/fittest/FitTestFixture.h"
 
@@ -25,7 +26,10 @@ public:
         m_messages.push_back(std::string(text) + (caption ? std::string(" | ") + caption : std::string()));
         return IDOK;
     }
+    void ShowSuspectWarning(const CString& message) override { m_suspectWarning.Show(message); }
+    void CloseSuspectWarning() override { m_suspectWarning.Close(); }
 
+    CSuspectWarning m_suspectWarning;
     int m_nShown = 0;
     BOOL m_bTimer = FALSE;
     std::vector<UINT> m_periods;
