@@ -202,7 +202,8 @@ int CMainFrame::InitFrameObjects()
     m_bPersonChosen = FALSE;
     m_nMode = 1;
     ShowToolbarReleased();
-    m_pDailyCheckSettings = std::make_unique<CDailyCheckSettingsDlg>(this);
+    m_pDailyCheckLimits = std::make_unique<CDailyCheckLimits>(this);
+    m_pDailyCheckSettings = std::make_unique<CDailyCheckSettingsDlg>(*m_pDailyCheckLimits);
     return 1;
 }
 
@@ -221,6 +222,7 @@ void CMainFrame::DestroyOwnedObjects()
     m_pAmbrixState.reset();
     CloseNet();
     m_pDailyCheckSettings.reset();
+    m_pDailyCheckLimits.reset();
     CloseReportDatabase();
     DeleteDataObjects();
     m_pQueryMgr.reset();
@@ -475,7 +477,7 @@ void CMainFrame::OnRealTime()
 {
     if (!GetInstrument())
         return;
-    m_pDailyCheckSettings->LoadSettings();
+    m_pDailyCheckLimits->LoadSettings();
     m_nMode = 0;
     CRealTimeFFDlg dialog(this, this);
     dialog.DoModal();
@@ -487,7 +489,7 @@ void CMainFrame::OnDailyChecks()
     const std::shared_ptr<CInstrumentControl> instrument = GetInstrument();
     if (!instrument)
         return;
-    m_pDailyCheckSettings->LoadSettings();
+    m_pDailyCheckLimits->LoadSettings();
     instrument->ReadInstrumentInfo();
     m_nMode = 0;
     CDailyChecksDlg dialog(this, this);
@@ -536,22 +538,22 @@ void CMainFrame::OnAmbrixDailyCheckSettings()
 {
     if (!GetInstrument())
         return;
-    m_pDailyCheckSettings->m_bN95Requested = FALSE;
-    m_pDailyCheckSettings->m_bUseRequestedMode = TRUE;
-    m_pDailyCheckSettings->m_bAccessoryDetected = FALSE;
+    m_pDailyCheckLimits->m_bN95Requested = FALSE;
+    m_pDailyCheckLimits->m_bUseRequestedMode = TRUE;
+    m_pDailyCheckLimits->m_bAccessoryDetected = FALSE;
     m_pDailyCheckSettings->DoModal();
-    m_pDailyCheckSettings->m_bUseRequestedMode = FALSE;
+    m_pDailyCheckLimits->m_bUseRequestedMode = FALSE;
 }
 
 void CMainFrame::OnVantorDailyCheckSettings()
 {
     if (!GetInstrument())
         return;
-    m_pDailyCheckSettings->m_bN95Requested = TRUE;
-    m_pDailyCheckSettings->m_bUseRequestedMode = TRUE;
+    m_pDailyCheckLimits->m_bN95Requested = TRUE;
+    m_pDailyCheckLimits->m_bUseRequestedMode = TRUE;
     m_pDailyCheckSettings->DoModal();
-    m_pDailyCheckSettings->m_bN95Requested = FALSE;
-    m_pDailyCheckSettings->m_bUseRequestedMode = FALSE;
+    m_pDailyCheckLimits->m_bN95Requested = FALSE;
+    m_pDailyCheckLimits->m_bUseRequestedMode = FALSE;
 }
 
 // The settings may not be changed while the N95 accessory is attached; without an instrument the

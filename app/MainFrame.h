@@ -90,7 +90,7 @@ public:
     std::shared_ptr<CInstrumentControl> GetCommandLayer() override;
     CAmbrixState* GetAmbrixState() override;
     void ShowToolbarReleased() override;  // MainFrameToolbar.cpp
-    CDailyCheckSettingsDlg* GetDailyCheckSettings() override;
+    CDailyCheckLimits* GetDailyCheckLimits() override;
 
     // CFitTestHost (MainFrameFitTestHost.cpp)
     BOOL IsPersonChosen() override;
@@ -183,6 +183,7 @@ public:
     std::unique_ptr<CAmbrixSerialLink> m_pSerialLink;
     std::unique_ptr<CAmbrixState> m_pAmbrixState;
     std::shared_ptr<CInstrumentControl> m_pInstrument;
+    std::unique_ptr<CDailyCheckLimits> m_pDailyCheckLimits;
     std::unique_ptr<CDailyCheckSettingsDlg> m_pDailyCheckSettings;
 
     // Message handlers

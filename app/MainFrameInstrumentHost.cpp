@@ -18,7 +18,7 @@ CAmbrixSerialLink* CMainFrame::GetSerialLink() { return m_pSerialLink.get(); }
 int CMainFrame::GetLinkType() { return m_nLinkType; }
 std::shared_ptr<CInstrumentControl> CMainFrame::GetCommandLayer() { return m_pInstrument; }
 CAmbrixState* CMainFrame::GetAmbrixState() { return m_pAmbrixState.get(); }
-CDailyCheckSettingsDlg* CMainFrame::GetDailyCheckSettings() { return m_pDailyCheckSettings.get(); }
+CDailyCheckLimits* CMainFrame::GetDailyCheckLimits() { return m_pDailyCheckLimits.get(); }
 
 CString CMainFrame::InstrumentIniText(LPCTSTR section, LPCTSTR key, int characters) const
 {

@@ -11,7 +11,7 @@
 #include "database/RespiratorRecord.h"
 #include "fittest/FitTestHost.h"
 #include "instrument/AmbrixState.h"
-#include "instrument/DailyCheckSettingsDlg.h"
+#include "instrument/DailyCheckLimits.h"
 #include "instrument/InstrumentControl.h"
 #include "platform/base/Tick.h"
 #include "platform/ui/AfxConst.h"
@@ -43,7 +43,7 @@ void CRunTestEngine::TakeReferences()
 {
     m_pInstrument = m_host.GetCommandLayer();
     m_pState = m_host.GetAmbrixState();
-    m_pDailySettings = m_host.GetDailyCheckSettings();
+    m_pDailyLimits = m_host.GetDailyCheckLimits();
     m_pProtocolMgr = m_host.GetProtocolManager();
     m_pProtocol = m_host.GetCurProtocol();
     m_pPerson = m_host.GetCurPerson();
@@ -307,11 +307,11 @@ BOOL CRunTestEngine::AmbientBelowMinimum(float lastReading)
 {
     if (m_bN95)
         return lastReading < kN95MinimumAmbient;
-    if (!m_pDailySettings)
+    if (!m_pDailyLimits)
         return FALSE;
     // The limits of an ordinary test, whatever mode the daily checks used last.
-    m_pDailySettings->LoadMode(FALSE);
-    return static_cast<float>(std::atoi(m_pDailySettings->m_strMinAPL)) > lastReading;
+    m_pDailyLimits->LoadMode(FALSE);
+    return static_cast<float>(m_pDailyLimits->MinAPL()) > lastReading;
 }
 
 void CRunTestEngine::AmbientSample()

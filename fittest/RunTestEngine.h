@@ -11,7 +11,7 @@
 #include "platform/base/WinTypes.h"
 
 class CAmbrixState;
-class CDailyCheckSettingsDlg;
+class CDailyCheckLimits;
 class CFitTestHost;
 class CFitTestOptions;
 class CInstrumentControl;
@@ -50,7 +50,7 @@ struct TY_RUNTEST {
     // References taken from the main frame.
     std::shared_ptr<CInstrumentControl> m_pInstrument;
     CAmbrixState* m_pState = nullptr;
-    CDailyCheckSettingsDlg* m_pDailySettings = nullptr;
+    CDailyCheckLimits* m_pDailyLimits = nullptr;
     CProtocolDataManager* m_pProtocolMgr = nullptr;
     TY_PROTOCOL* m_pProtocol = nullptr;
     TY_PERSON* m_pPerson = nullptr;

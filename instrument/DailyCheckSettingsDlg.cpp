@@ -1,14 +1,5 @@
 #include "instrument/DailyCheckSettingsDlg.h"
 
-#include <cstdlib>
-
-#include "core/AppHost.h"
-#include "core/IniFunctions.h"
-#include "instrument/FormattedText.h"
-#include "instrument/InstrumentControl.h"
-#include "instrument/InstrumentHost.h"
-#include "platform/base/Profile.h"
-
 namespace {
 constexpr UINT IDC_RESET_PARTICLE = 425;
 constexpr UINT IDC_RESET_ZERO = 428;
@@ -28,9 +19,6 @@ constexpr UINT IDC_HINT_MAX_VCPL = 459;
 constexpr UINT IDC_ACCESSORY = 461;
 constexpr UINT IDC_SAVE = 1122;
 constexpr UINT IDC_EXIT = 1123;
-
-constexpr char kSection[] = "DailyCheckSettings";
-constexpr float kN95ShownFitFactor = 200.0f;
 
 // One row: a label, the edit with its Reset button, the hint below.
 constexpr int kRowHeight = 34;
@@ -59,22 +47,8 @@ const DialogTemplate kTemplate = {
 const bool kRegistered = AfxRegisterDialogTemplate(kTemplate);
 
 
-CString IntText(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
-CString UnsignedText(unsigned value)
-{
-    CString text;
-    text.Format("%u", value);
-    return text;
-}
-
-int IniInt(LPCTSTR key, int def) { return static_cast<int>(GetPrivateProfileInt(kSection, key, def, CAppHost::Get().GetIniPath())); }
-float IniReal(LPCTSTR key, double def) { return GetProfileDouble(kSection, key, def, CAppHost::Get().GetIniPath()); }
+// The edit of each limit field, in the fields' order.
+constexpr UINT kFieldIds[] = {IDC_MIN_APL, IDC_MAX_PZC, IDC_MIN_FF, IDC_MIN_VCPL, IDC_MAX_VCPL};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDailyCheckSettingsDlg, CDialog)
@@ -92,8 +66,8 @@ BEGIN_MESSAGE_MAP(CDailyCheckSettingsDlg, CDialog)
     ON_BN_CLICKED(IDC_EXIT, OnExit)
 END_MESSAGE_MAP()
 
-CDailyCheckSettingsDlg::CDailyCheckSettingsDlg(CInstrumentHost* pHost, CWnd* pParent)
-    : CDialog(IDD, pParent), m_pHost(pHost)
+CDailyCheckSettingsDlg::CDailyCheckSettingsDlg(CDailyCheckLimits& limits, CWnd* pParent)
+    : CDialog(IDD, pParent), m_limits(limits)
 {
     (void)kRegistered;
 }
@@ -101,85 +75,22 @@ CDailyCheckSettingsDlg::CDailyCheckSettingsDlg(CInstrumentHost* pHost, CWnd* pPa
 void CDailyCheckSettingsDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_MAX_VCPL, m_strMaxVCPL);
-    DDV_MaxChars(pDX, m_strMaxVCPL, 3);
-    DDX_Text(pDX, IDC_MAX_PZC, m_strMaxPZC);
-    DDV_MaxChars(pDX, m_strMaxPZC, 2);
-    DDX_Text(pDX, IDC_MIN_VCPL, m_strMinVCPL);
-    DDV_MaxChars(pDX, m_strMinVCPL, 3);
-    DDX_Text(pDX, IDC_MIN_APL, m_strMinAPL);
-    DDV_MaxChars(pDX, m_strMinAPL, 6);
-    DDX_Text(pDX, IDC_HINT_MAX_VCPL, m_strHintMaxVCPL);
-    DDX_Text(pDX, IDC_HINT_PZC, m_strHintPZC);
-    DDX_Text(pDX, IDC_HINT_MFFC, m_strHintMFFC);
-    DDX_Text(pDX, IDC_HINT_MIN_VCPL, m_strHintMinVCPL);
-    DDX_Text(pDX, IDC_HINT_APL, m_strHintAPL);
-    DDX_Text(pDX, IDC_ACCESSORY, m_strAccessoryText);
-    DDX_Text(pDX, IDC_MIN_FF, m_strMinFF);
-    DDV_MaxChars(pDX, m_strMinFF, 6);
-}
-
-void CDailyCheckSettingsDlg::TakeInstrument()
-{
-    m_pInstrument = m_pHost ? m_pHost->GetCommandLayer() : nullptr;
-    m_pState = m_pInstrument ? m_pInstrument->m_pState : nullptr;
-}
-
-const TY_AMBRIX_MODEL& CDailyCheckSettingsDlg::Model() const { return m_pState ? m_pState->Model() : kAmbrixModels[0]; }
-
-void CDailyCheckSettingsDlg::LoadSettings()
-{
-    m_strAccessoryText.Empty();
-    if (!m_bUseRequestedMode) {
-        TakeInstrument();
-        if (!m_pInstrument)
-            return;
-        m_pInstrument->IdentifyModel();
-        m_bAccessoryDetected = Model().bN95ByAccessory;
-        m_strAccessoryText.Format(m_bAccessoryDetected ? "N95-Vantor Detected ( %d )" : "N95-Vantor NOT Detected ( %d )",
-                                  Model().nModel);
-    }
-    m_bN95Mode = m_bUseRequestedMode ? m_bN95Requested : m_bAccessoryDetected;
-    ReadLimits();
-    SetHints();
-}
-
-void CDailyCheckSettingsDlg::LoadMode(BOOL bN95)
-{
-    m_bUseRequestedMode = TRUE;
-    m_bN95Requested = bN95;
-    m_bAccessoryDetected = bN95;
-    LoadSettings();
-}
-
-void CDailyCheckSettingsDlg::ReadLimits()
-{
-    if (m_bN95Mode) {
-        m_strMinAPL = IntText(static_cast<int>(IniReal("N95minAPL", 70)));
-        m_strMaxPZC = IntText(static_cast<int>(IniReal("N95maxPZC", 3)));
-        const float minFF = IniReal("N95minFF_MFFC", 0);
-        m_strMinFF = UnsignedText(static_cast<unsigned>(minFF == 0 ? kN95ShownFitFactor : minFF));
-        m_strMinVCPL = FormattedText("%01.1f", IniReal("N95minVCPL", 0.8));
-        m_strMaxVCPL = FormattedText("%01.1f", IniReal("N95maxVCPL", 1.2));
-        return;
-    }
-    m_strMinAPL = IntText(IniInt("minAPL", 1000));
-    int maxPZC = IniInt("maxPZC", 3);
-    if (Model().bCapsStoredZeroCheck && maxPZC > Model().nMaxZeroCheck)
-        maxPZC = Model().nMaxZeroCheck;
-    m_strMaxPZC = IntText(maxPZC);
-    m_strMinFF = UnsignedText(static_cast<unsigned>(IniInt("minFF_MFFC", 50000)));
-    m_strMinVCPL = FormattedText("%01.1f", IniReal("minVCPL", 0.8));
-    m_strMaxVCPL = FormattedText("%01.1f", IniReal("maxVCPL", 1.2));
-}
-
-void CDailyCheckSettingsDlg::SetHints()
-{
-    m_strHintAPL = m_bN95Mode ? "Value must be >= 70" : "Value must be >= 1000";
-    m_strHintPZC = FormattedText("Value must be 1 to %.0f #/min", m_bN95Mode ? Model().nMaxZeroCheckN95Hint : Model().nMaxZeroCheck);
-    m_strHintMFFC = m_bN95Mode ? FormattedText("Value must be = %.0f", kN95ShownFitFactor) : CString("Value must be >= 10,000");
-    m_strHintMinVCPL = "Value must be between 0.5 to 0.8";
-    m_strHintMaxVCPL = "Value must be between 1.2 to 2.0";
+    DDX_Text(pDX, IDC_MAX_VCPL, m_limits.m_strMaxVCPL);
+    DDV_MaxChars(pDX, m_limits.m_strMaxVCPL, 3);
+    DDX_Text(pDX, IDC_MAX_PZC, m_limits.m_strMaxPZC);
+    DDV_MaxChars(pDX, m_limits.m_strMaxPZC, 2);
+    DDX_Text(pDX, IDC_MIN_VCPL, m_limits.m_strMinVCPL);
+    DDV_MaxChars(pDX, m_limits.m_strMinVCPL, 3);
+    DDX_Text(pDX, IDC_MIN_APL, m_limits.m_strMinAPL);
+    DDV_MaxChars(pDX, m_limits.m_strMinAPL, 6);
+    DDX_Text(pDX, IDC_HINT_MAX_VCPL, m_limits.m_strHintMaxVCPL);
+    DDX_Text(pDX, IDC_HINT_PZC, m_limits.m_strHintPZC);
+    DDX_Text(pDX, IDC_HINT_MFFC, m_limits.m_strHintMFFC);
+    DDX_Text(pDX, IDC_HINT_MIN_VCPL, m_limits.m_strHintMinVCPL);
+    DDX_Text(pDX, IDC_HINT_APL, m_limits.m_strHintAPL);
+    DDX_Text(pDX, IDC_ACCESSORY, m_limits.m_strAccessoryText);
+    DDX_Text(pDX, IDC_MIN_FF, m_limits.m_strMinFF);
+    DDV_MaxChars(pDX, m_limits.m_strMinFF, 6);
 }
 
 BOOL CDailyCheckSettingsDlg::OnInitDialog()
@@ -187,9 +98,9 @@ BOOL CDailyCheckSettingsDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_bModified = FALSE;
     GetDlgItem(IDC_SAVE)->EnableWindow(FALSE);
-    TakeInstrument();
-    LoadSettings();
-    if (m_bN95Mode) {
+    m_limits.TakeInstrument();
+    m_limits.LoadSettings();
+    if (m_limits.m_bN95Mode) {
         SetWindowText("Daily Checks Settings for N95-Vantor");
         GetDlgItem(IDC_MIN_FF)->EnableWindow(FALSE);
         GetDlgItem(IDC_RESET_FF)->EnableWindow(FALSE);
@@ -210,7 +121,7 @@ void CDailyCheckSettingsDlg::OnChangeLimit()
 }
 
 void CDailyCheckSettingsDlg::SetField(UINT id, LPCTSTR text) { GetDlgItem(id)->SetWindowText(text); }
-void CDailyCheckSettingsDlg::OnResetParticle() { SetField(IDC_MIN_APL, m_bN95Mode ? "70" : "1000"); }
+void CDailyCheckSettingsDlg::OnResetParticle() { SetField(IDC_MIN_APL, m_limits.m_bN95Mode ? "70" : "1000"); }
 void CDailyCheckSettingsDlg::OnResetZero() { SetField(IDC_MAX_PZC, "3"); }
 void CDailyCheckSettingsDlg::OnResetFitFactor() { SetField(IDC_MIN_FF, "50000"); }
 void CDailyCheckSettingsDlg::OnResetValveMin() { SetField(IDC_MIN_VCPL, "0.8"); }
@@ -222,62 +133,16 @@ void CDailyCheckSettingsDlg::OnSave()
     Save();
 }
 
-// The N95 fit-factor field may lie anywhere from 1 to the application's N95 limit, so that a raised
-// limit does not refuse the stored 200.
-std::vector<CDailyCheckSettingsDlg::TY_LIMIT_RANGE> CDailyCheckSettingsDlg::LimitRanges() const
-{
-    const double n95Limit = CAppHost::Get().GetMaxN95FitFactor();
-    return {
-        {IDC_MIN_APL, std::atof(m_strMinAPL), m_bN95Mode ? 70.0 : 1000.0, 1000000,
-         "Particle Check setting not in valid range."},
-        {IDC_MAX_PZC, static_cast<double>(std::atoi(m_strMaxPZC)), 1, static_cast<double>(Model().nMaxZeroCheck),
-         "Zero Check setting not in valid range."},
-        m_bN95Mode ? TY_LIMIT_RANGE{IDC_MIN_FF, std::atof(m_strMinFF), 1, n95Limit,
-                                    FormattedText("Maximum Fit Factor Check setting not in valid range:1 to %.0f.",
-                                                  n95Limit)}
-                   : TY_LIMIT_RANGE{IDC_MIN_FF, std::atof(m_strMinFF), 10000, 1000000,
-                                    "Maximum Fit Factor Check setting not in valid range."},
-        {IDC_MIN_VCPL, std::atof(m_strMinVCPL), 0.5, m_bN95Mode ? 1.2 : 0.8,
-         "Minimum Valve Check setting not in valid range."},
-        {IDC_MAX_VCPL, std::atof(m_strMaxVCPL), m_bN95Mode ? 0.8 : 1.2, 2.0,
-         "Maximum Valve Check setting not in valid range."},
-    };
-}
-
-std::optional<CDailyCheckSettingsDlg::TY_LIMIT_RANGE> CDailyCheckSettingsDlg::FirstInvalidLimit() const
-{
-    for (const TY_LIMIT_RANGE& limit : LimitRanges())
-        if (!(limit.value >= limit.low && limit.value <= limit.high))
-            return limit;
-    return std::nullopt;
-}
-
-CString CDailyCheckSettingsDlg::InvalidLimitMessage() const
-{
-    const std::optional<TY_LIMIT_RANGE> invalid = FirstInvalidLimit();
-    return invalid ? invalid->message : CString();
-}
-
 BOOL CDailyCheckSettingsDlg::Save()
 {
     m_bModified = FALSE;
     UpdateData(TRUE);
-    if (const std::optional<TY_LIMIT_RANGE> invalid = FirstInvalidLimit()) {
+    if (const std::optional<CDailyCheckLimits::TY_LIMIT_RANGE> invalid = m_limits.FirstInvalidLimit()) {
         AfxMessageBox(invalid->message);
-        GotoDlgCtrl(GetDlgItem(invalid->id));
+        GotoDlgCtrl(GetDlgItem(kFieldIds[invalid->field]));
         return FALSE;
     }
-    const double particle = std::atof(m_strMinAPL);
-    const int zero = std::atoi(m_strMaxPZC);
-    const double fitFactor = std::atof(m_strMinFF);
-    const double valveMin = std::atof(m_strMinVCPL);
-    const double valveMax = std::atof(m_strMaxVCPL);
-    const CString prefix = m_bN95Mode ? "N95" : "";
-    WriteProfileInt(kSection, prefix + "minAPL", static_cast<int>(particle), CAppHost::Get().GetIniPath());
-    WriteProfileInt(kSection, prefix + "maxPZC", zero, CAppHost::Get().GetIniPath());
-    WriteProfileInt(kSection, prefix + "minFF_MFFC", static_cast<int>(fitFactor), CAppHost::Get().GetIniPath());
-    WriteProfileDouble(kSection, prefix + "minVCPL", valveMin, CAppHost::Get().GetIniPath());
-    WriteProfileDouble(kSection, prefix + "maxVCPL", valveMax, CAppHost::Get().GetIniPath());
+    m_limits.Write();
     m_bModified = FALSE;
     GetDlgItem(IDC_SAVE)->EnableWindow(FALSE);
     return TRUE;

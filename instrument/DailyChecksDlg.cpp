@@ -117,7 +117,8 @@ void CDailyChecksDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CDailyChecksDlg::OnSettings()
 {
-    m_engine.m_pSettings->DoModal();
+    CDailyCheckSettingsDlg settings(*m_engine.m_pLimits);
+    settings.DoModal();
     m_engine.ResumeWithLimits();
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/FitTestOptions.h"
 #include "database/DailyCheckDb.h"
-#include "instrument/DailyCheckSettingsDlg.h"
+#include "instrument/DailyCheckLimits.h"
 #include "instrument/FormattedText.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/InstrumentHost.h"
@@ -107,11 +107,11 @@ const CDailyChecksEngine::CheckRow& CDailyChecksEngine::Check() const
 void CDailyChecksEngine::Open()
 {
     m_pOptions = m_host.GetFitTestOptions();
-    m_pSettings = m_host.GetDailyCheckSettings();
+    m_pLimits = m_host.GetDailyCheckLimits();
     m_pDailyCheck = m_host.GetCurDailyCheck();
     m_pInstrument = m_host.GetCommandLayer();
     m_pState = m_pInstrument ? m_pInstrument->m_pState : nullptr;
-    m_pSettings->LoadSettings();
+    m_pLimits->LoadSettings();
     m_bN95 = FALSE;
     m_bShowN95Box = FALSE;
     if (!m_pInstrument) {
@@ -144,12 +144,12 @@ void CDailyChecksEngine::Open()
 
 void CDailyChecksEngine::ReloadLimits()
 {
-    m_pSettings->LoadMode(m_bN95);
-    m_nMinAPL = std::atoi(m_pSettings->m_strMinAPL);
-    m_nMaxPZC = std::atoi(m_pSettings->m_strMaxPZC);
-    m_nMinFF = static_cast<int>(std::atol(m_pSettings->m_strMinFF));
-    m_fMinVCPL = static_cast<float>(std::atof(m_pSettings->m_strMinVCPL));
-    m_fMaxVCPL = static_cast<float>(std::atof(m_pSettings->m_strMaxVCPL));
+    m_pLimits->LoadMode(m_bN95);
+    m_nMinAPL = m_pLimits->MinAPL();
+    m_nMaxPZC = m_pLimits->MaxPZC();
+    m_nMinFF = m_pLimits->MinFF();
+    m_fMinVCPL = m_pLimits->MinVCPL();
+    m_fMaxVCPL = m_pLimits->MaxVCPL();
 }
 
 void CDailyChecksEngine::ShowN95Status(BOOL bDetected)
@@ -552,7 +552,7 @@ void CDailyChecksEngine::Save()
 void CDailyChecksEngine::Start()
 {
     // An edited INI file may hold limits that Settings would refuse: no check runs on them.
-    const CString invalid = m_pSettings->InvalidLimitMessage();
+    const CString invalid = m_pLimits->InvalidLimitMessage();
     if (!invalid.IsEmpty()) {
         m_view.ShowMessage(invalid, nullptr, MB_OK);
         return;

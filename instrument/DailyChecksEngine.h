@@ -10,7 +10,7 @@
 #include "platform/base/WinTypes.h"
 
 class CAmbrixState;
-class CDailyCheckSettingsDlg;
+class CDailyCheckLimits;
 class CFitTestOptions;
 class CInstrumentControl;
 class CInstrumentHost;
@@ -45,7 +45,7 @@ struct TY_DAILYCHECKS {
     int m_nProgressMax = 100;
 
     CFitTestOptions* m_pOptions = nullptr;
-    CDailyCheckSettingsDlg* m_pSettings = nullptr;
+    CDailyCheckLimits* m_pLimits = nullptr;
     TY_DAILYCHECK* m_pDailyCheck = nullptr;
     CAmbrixState* m_pState = nullptr;
     std::shared_ptr<CInstrumentControl> m_pInstrument;

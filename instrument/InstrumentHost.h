@@ -10,7 +10,7 @@
 
 class CAmbrixSerialLink;
 class CAmbrixState;
-class CDailyCheckSettingsDlg;
+class CDailyCheckLimits;
 class CInstrumentControl;
 class CNetLink;
 
@@ -32,5 +32,5 @@ public:
     // The toolbar's layout for an instrument out of computer control.
     virtual void ShowToolbarReleased() = 0;
     // The long-lived daily-check limits (the test runner reads the minimum ambient concentration).
-    virtual CDailyCheckSettingsDlg* GetDailyCheckSettings() = 0;
+    virtual CDailyCheckLimits* GetDailyCheckLimits() = 0;
 };

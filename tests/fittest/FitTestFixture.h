@@ -25,7 +25,7 @@
 #include "fittest/FitTestHost.h"
 #include "instrument/AmbrixSerialLink.h"
 #include "instrument/AmbrixState.h"
-#include "instrument/DailyCheckSettingsDlg.h"
+#include "instrument/DailyCheckLimits.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/NetLink.h"
 #include "platform/base/Profile.h"
@@ -84,7 +84,7 @@ public:
     {
         m_pNetLink = this;
         m_pAmbrixState = &m_state;
-        m_pDailySettings = &m_dailySettings;
+        m_pDailyLimits = &m_dailyLimits;
         m_nLinkType = 0;
     }
 
@@ -120,7 +120,7 @@ public:
     BOOL SearchRecord(const CString& table, CString& key) override { return CDbSearch::PickRecord(table, key); }
 
     BOOL m_bInstrumentPresent = FALSE;
-    CDailyCheckSettingsDlg m_dailySettings{nullptr};
+    CDailyCheckLimits m_dailyLimits{nullptr};
     // Runs while a command to a newer instrument waits for its reply (where the frame dispatches the
     // waiting window messages).
     std::function<void()> m_onWait;

@@ -106,7 +106,7 @@ TEST_F(RunTestEngineTest, TheLastReadingOfAnAmbientPhaseIsComparedWithTheMinimum
     for (const AmbientCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bN95 << " " << c.phase.back());
         // The daily checks ran last in the other mode: the runner reads the limits of its own test.
-        m_host.m_dailySettings.LoadMode(!c.bN95);
+        m_host.m_dailyLimits.LoadMode(!c.bN95);
         SetN95(c.bN95);
         UseProtocol({{kThree[0]}, {}, 1, 5, 1, 2});
         std::vector<double> readings = {c.phase.front()};

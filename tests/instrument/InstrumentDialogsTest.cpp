@@ -93,7 +93,7 @@ TEST_F(InstrumentDialogsTest, LimitsDialogShowsTheDefaultsOfBothSets)
     Command(ID_SETUP_VANTOR_DAILY_SETTINGS);
     ExpectDone(driver);
     EXPECT_TRUE(driver.Messages().empty());
-    CDailyCheckSettingsDlg& settings = *m_frame->m_pDailyCheckSettings;
+    CDailyCheckLimits& settings = *m_frame->m_pDailyCheckLimits;
     EXPECT_FALSE(settings.m_bUseRequestedMode);
     EXPECT_FALSE(settings.m_bN95Requested);
 }
@@ -146,9 +146,10 @@ TEST_F(InstrumentDialogsTest, SaveRefusesTheFirstFieldOutOfRangeWithTheFocusOnIt
     for (const Case& c : cases) {
         WritePrivateProfileString("DailyCheckSettings", nullptr, nullptr, m_ini);
         tav::testing::UiDriver driver;
-        CDailyCheckSettingsDlg dialog(m_frame);
-        dialog.m_bUseRequestedMode = TRUE;
-        dialog.m_bN95Requested = c.n95;
+        CDailyCheckLimits limits(m_frame);
+        limits.m_bUseRequestedMode = TRUE;
+        limits.m_bN95Requested = c.n95;
+        CDailyCheckSettingsDlg dialog(limits);
         ASSERT_TRUE(dialog.Create(CDailyCheckSettingsDlg::IDD));
         dialog.ShowWindow(SW_SHOW);
         dialog.GetDlgItem(c.field)->SetWindowText(c.value);
@@ -221,7 +222,7 @@ class DailyChecks {
 public:
     explicit DailyChecks(CMainFrame* frame) : m_dialog(frame)
     {
-        frame->m_pDailyCheckSettings->LoadSettings();
+        frame->m_pDailyCheckLimits->LoadSettings();
         frame->GetCommandLayer()->ReadInstrumentInfo();
         EXPECT_TRUE(m_dialog.Create(CDailyChecksDlg::IDD));
     }

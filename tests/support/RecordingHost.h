@@ -143,7 +143,7 @@ public:
     std::shared_ptr<CInstrumentControl> GetCommandLayer() override { return m_pInstrument; }
     CAmbrixState* GetAmbrixState() override { return m_pAmbrixState; }
     void ShowToolbarReleased() override { m_calls.push_back("ShowToolbarReleased"); }
-    CDailyCheckSettingsDlg* GetDailyCheckSettings() override { return m_pDailySettings; }
+    CDailyCheckLimits* GetDailyCheckLimits() override { return m_pDailyLimits; }
 
     // CFitTestHost
     BOOL IsPersonChosen() override { return m_bPersonChosen; }
@@ -240,7 +240,7 @@ public:
     int m_nLinkType = 1;
     std::shared_ptr<CInstrumentControl> m_pInstrument;
     CAmbrixState* m_pAmbrixState = nullptr;
-    CDailyCheckSettingsDlg* m_pDailySettings = nullptr;
+    CDailyCheckLimits* m_pDailyLimits = nullptr;
     BOOL m_bPersonChosen = FALSE;
     CString m_strLastOperator;
     CString m_strCardPrinter;
