@@ -454,7 +454,7 @@ TEST_F(InstrumentDialogsTest, BarPositionIsALogarithmThatNeverGoesBelowZero)
                                            {0.5f, 0},   {1.0f, 0},   {10.0f, 100},
                                            {400.0f, 260}, {1e30f, 3000}, {std::numeric_limits<float>::infinity(), INT_MAX}};
     for (const auto& [ratio, position] : cases)
-        EXPECT_EQ(CRealTimeFFDlg::BarPosition(ratio), position) << ratio;
+        EXPECT_EQ(CRealTimeFFEngine::BarPosition(ratio), position) << ratio;
 }
 
 // Ambient 2000 over ten readings, then mask readings of 20: the ring of four gives 400, 200, 133,
@@ -469,21 +469,22 @@ TEST_F(InstrumentDialogsTest, RealTimeDisplayShowsFitFactorsFromTheRingOfFourMas
     tav::testing::UiDriver driver;
     CRealTimeFFDlg dialog(m_frame);
     ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
-    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kFitFactors; }));
-    EXPECT_EQ(dialog.m_strAmbient, "2000");
+    CRealTimeFFEngine& engine = dialog.Engine();
+    ASSERT_TRUE(StepUntil(engine, [&] { return engine.m_nState == CRealTimeFFEngine::kFitFactors; }));
+    EXPECT_EQ(engine.m_strAmbient, "2000");
     std::vector<CString> shown;
     for (int n = 0; n < 4; ++n) {
-        dialog.Step();
-        shown.push_back(dialog.m_strFitFactor);
+        engine.Step();
+        shown.push_back(engine.m_strFitFactor);
     }
     EXPECT_EQ(shown, (std::vector<CString>{"400", "200", "133", "100"}));
-    EXPECT_EQ(dialog.m_strStatus, "Fit Factor");
+    EXPECT_EQ(engine.m_strStatus, "Fit Factor");
     EXPECT_EQ(static_cast<CProgressCtrl*>(dialog.GetDlgItem(382))->GetPos(), 200);
     EXPECT_EQ(Text(dialog, 397), "-- 100,000");
     for (int n = 0; n < 4; ++n)
-        dialog.Step();
-    EXPECT_EQ(dialog.m_strStatus, "Tubes Reversed?");
-    EXPECT_EQ(dialog.m_strFitFactor, "0.2");
+        engine.Step();
+    EXPECT_EQ(engine.m_strStatus, "Tubes Reversed?");
+    EXPECT_EQ(engine.m_strFitFactor, "0.2");
     EXPECT_EQ(static_cast<CProgressCtrl*>(dialog.GetDlgItem(382))->GetPos(), 0);
     ExpectDone(driver);
     dialog.DestroyWindow();
@@ -499,26 +500,27 @@ TEST_F(InstrumentDialogsTest, RealTimeDisplayPausesOnLowAmbientRestartsAfter300S
     driver.OnMessage("Check Ambient Sample Tube\nRemove Filter if Attached", IDOK);
     CRealTimeFFDlg dialog(m_frame);
     ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
-    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kPaused; }, 20));
-    EXPECT_EQ(dialog.m_strStatus, "Paused - press 'Refresh' to continue");
-    EXPECT_EQ(dialog.m_strAmbient, "5.0");
+    CRealTimeFFEngine& engine = dialog.Engine();
+    ASSERT_TRUE(StepUntil(engine, [&] { return engine.m_nState == CRealTimeFFEngine::kPaused; }, 20));
+    EXPECT_EQ(engine.m_strStatus, "Paused - press 'Refresh' to continue");
+    EXPECT_EQ(engine.m_strAmbient, "5.0");
     ASSERT_EQ(driver.Messages().size(), 1u);
     EXPECT_EQ(driver.Messages()[0].caption, "Ambient Concentration Error");
 
     simulator.ClearLog();
-    dialog.m_timeStart = GetTickCount() - 300 * 1000;
-    dialog.Step();
-    EXPECT_EQ(dialog.m_nState, CRealTimeFFDlg::kAmbientPurge) << "the restart sets up a new measurement";
+    engine.m_timeStart = GetTickCount() - 300 * 1000;
+    engine.Step();
+    EXPECT_EQ(engine.m_nState, CRealTimeFFEngine::kAmbientPurge) << "the restart sets up a new measurement";
     const Commands log = simulator.Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "RSLOCK"), log.end()) << "remote control is taken again";
 
-    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kAmbientSample; }, 20));
+    ASSERT_TRUE(StepUntil(engine, [&] { return engine.m_nState == CRealTimeFFEngine::kAmbientSample; }, 20));
     simulator.InjectFault(sim::Fault::Missing, 3);
-    dialog.Step();
-    EXPECT_FALSE(dialog.m_bRunning) << "a failed ambient sample reading stops the display";
+    engine.Step();
+    EXPECT_FALSE(engine.m_bRunning) << "a failed ambient sample reading stops the display";
     simulator.ClearFaults();
-    dialog.Step();
-    EXPECT_FALSE(dialog.m_bTicksEnabled);
+    engine.Step();
+    EXPECT_FALSE(engine.m_bTicksEnabled);
     EXPECT_FALSE(simulator.Remote()) << "a failed read ends the display and releases the instrument";
     ExpectDone(driver);
     dialog.DestroyWindow();
@@ -533,11 +535,12 @@ TEST_F(InstrumentDialogsTest, RealTimeDisplayInN95ModeShowsTheLimitWithAPlus)
     Command(ID_AMBRIX_REALTIME);
     CRealTimeFFDlg dialog(m_frame);
     ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
-    EXPECT_TRUE(dialog.m_bN95);
-    EXPECT_EQ(dialog.m_strN95Status, "N95-Vantor Detected (6415)");
-    ASSERT_TRUE(StepUntil(dialog, [&] { return dialog.m_nState == CRealTimeFFDlg::kFitFactors; }));
-    dialog.Step();
-    EXPECT_EQ(dialog.m_strFitFactor, "200+");
+    CRealTimeFFEngine& engine = dialog.Engine();
+    EXPECT_TRUE(engine.m_bN95);
+    EXPECT_EQ(engine.m_strN95Status, "N95-Vantor Detected (6415)");
+    ASSERT_TRUE(StepUntil(engine, [&] { return engine.m_nState == CRealTimeFFEngine::kFitFactors; }));
+    engine.Step();
+    EXPECT_EQ(engine.m_strFitFactor, "200+");
     EXPECT_EQ(Text(dialog, 394), "-- 100");
     EXPECT_EQ(Text(dialog, 397), "-- ");
     ExpectDone(driver);
