@@ -34,7 +34,7 @@ CRunTestEngine::CRunTestEngine(CFitTestHost& host, CView& view) : m_host(host), 
 
 void CRunTestEngine::ResetTestData()
 {
-    // Everything of the test but the warning window and the colouring.
+    // Everything of the test but the colouring (the warning window is the view's).
     static_cast<TY_RUNTEST&>(*this) = TY_RUNTEST{};
     m_view.ShowState(FALSE);
 }
@@ -422,9 +422,9 @@ void CRunTestEngine::MaskPurge()
 {
     const UINT i = m_nExercise;
     m_strStatus = "Test in Progress - Mask Purge";
-    const BOOL bSwitchOff = SwitchesN95Mode() && !m_bN95;
+    const BOOL bN95ForMaskPurge = SwitchesN95Mode() && !m_bN95;
     if (g_bDpHvPending && !m_abExcluded[i]) {
-        if (bSwitchOff && !SwitchDpHvOrStop(TRUE))
+        if (bN95ForMaskPurge && !SwitchDpHvOrStop(TRUE))
             return;
         g_bDpHvPending = FALSE;
     }
@@ -443,7 +443,7 @@ void CRunTestEngine::MaskPurge()
     if (m_nPhaseTicks >= Ticks(m_nMaskPurge)) {
         m_nPhaseTicks = 0;
         m_nStep = kMaskSample;
-        if (bSwitchOff) {
+        if (bN95ForMaskPurge) {
             g_bDpHvPending = TRUE;
             if (!SwitchDpHvOrStop(FALSE))
                 return;
