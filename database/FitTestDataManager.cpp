@@ -132,14 +132,27 @@ void CFitTestDataManager::InitializeDatabase()
     RefreshLinks();
     OpenDatabase();
     if (RowsPresent()) {
-        if (!BuildNameList()) {
-            CloseDatabase();
-            AfxMessageBox(" BuildNameList() failed");
-            return;
-        }
+        // A list of every test grows with the table: it is read when first asked for.
+        m_bNameListRead = FALSE;
         if (m_pCurFitTest->Person.LASTNAME.IsEmpty()) CopyRecordToEntry();
     }
     CloseDatabase();
+}
+
+std::vector<CString> CFitTestDataManager::GetNameList()
+{
+    ReadNameList();
+    return m_NameList;
+}
+
+void CFitTestDataManager::ReadNameList()
+{
+    if (m_bNameListRead) return;
+    m_bNameListRead = TRUE;
+    m_pDatabase = Host().GetDatabase();
+    const BOOL built = BuildNameList();
+    CloseDatabase();
+    if (!built) AfxMessageBox(" BuildNameList() failed");
 }
 
 BOOL CFitTestDataManager::BuildNameList()
@@ -186,6 +199,7 @@ CString CFitTestDataManager::FormatNameListEntry(const CString& lastName, const 
 
 void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate)
 {
+    ReadNameList();
     if (const auto listed = m_ListedKeys.find(entry); listed != m_ListedKeys.end()) {
         const TY_LISTED_KEY& key = listed->second;
         p->Person.LASTNAME = key.lastName;

@@ -47,7 +47,8 @@ public:
     BOOL RenameCustomFields(const std::vector<CString>& names);
     int AnalyzePastDueStatus(const CTime& from, const CTime& to);
     void ClearCurrentEntry();
-    std::vector<CString> GetNameList() const { return m_NameList; }
+    // The name list, read from the table when first asked for after InitializeDatabase found rows.
+    std::vector<CString> GetNameList();
     static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
                                        const CString& date, const CString& description, const CString& testTime);
     // The key of a list entry: for an entry of the list, the key of the row it was listed from, as
@@ -78,6 +79,8 @@ public:
 private:
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();
+    // Builds the list when InitializeDatabase found rows since it was last built.
+    void ReadNameList();
     // Cuts the list entry's date off its rest, as ParseNameListEntry reads it.
     CString CutDateAtComma(CString& rest) const;
     // dateLiteral: "#date#", the quoted stored text of a date that is no date, or empty for any date.
@@ -93,6 +96,7 @@ private:
     BOOL ChangePrintCopies(BOOL bStore);
 
     std::vector<CString> m_NameList;
+    BOOL m_bNameListRead = TRUE;
     // The test dates the list shows as their stored text.
     std::set<CString> m_StoredDates;
     // The key of the row a list entry was listed from (the first row of an entry that several share).

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/EntryListModel.h"
 #include "platform/ui/QtBridge.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -17,6 +18,8 @@ QComboBox* Combo(HWND hWnd) { return qobject_cast<QComboBox*>(hWnd); }
 
 EntryText EntriesOf(const QComboBox* combo)
 {
+    if (const auto* entries = dynamic_cast<const EntryListModel*>(combo->model()))
+        return [entries](int i) { return entries->TextAt(i); };
     return [combo](int i) { return combo->itemText(i); };
 }
 }  // namespace

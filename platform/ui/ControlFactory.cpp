@@ -29,6 +29,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/EntryListModel.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/EventMessages.h"
 #include "platform/ui/Edit.h"
@@ -222,6 +223,7 @@ QWidget* MakeButton(DlgCtl kind, DWORD style, QWidget* parent)
 QWidget* MakeCombo(DWORD style, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
+    combo->setModel(new EntryListModel(combo));
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(12);
     const DWORD type = style & 3;

@@ -2,9 +2,12 @@
 #include "tests/database/ManagerFixture.h"
 #include "tests/support/Files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "core/FitTestOptions.h"
 #include "database/DailyCheckDb.h"
@@ -359,6 +362,89 @@ TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
     EXPECT_EQ(m_mgr.GetDataForColumn("TESTDATE"), expected);
     EXPECT_EQ(m_mgr.DistinctColumnValues("TESTDATE"), expected);
     EXPECT_EQ(CDailyCheckDb().GetDataForColumn("DATE"), (std::vector<CString>{"12/30/2011"}));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// The name list is read when first asked for, not when the table is opened. It holds what the
+// working set gives, row by row in its order (newest test first), each entry loading a row of its own
+// key, on 3,000 tests written by another tool: three rows of every key, ties on every sort key, NULL in every key column,
+// lower-case names, and test dates in every stored form (date and time, date alone, ISO with "T", a
+// time of day, NULL, texts that are no date, an impossible day).
+TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
+{
+    tav::test::Shell(
+        "sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
+        tav::test::ShellWord(
+            "WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n < 2999), "
+            "d(row, n, day) AS (SELECT n, n % 1000, date('2015-01-01', '+' || (n * 7 % 40) || ' days') FROM r) "
+            "INSERT INTO Fittest (OPERATOR, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTTIME, TESTDATE) SELECT "
+            "'ROW' || row, "
+            "CASE n % 50 WHEN 0 THEN NULL WHEN 1 THEN 'lower' || (n % 3) ELSE 'LAST' || (n % 37) END, "
+            "CASE n % 61 WHEN 0 THEN NULL ELSE 'F' || (n % 5) END, "
+            "CASE n % 71 WHEN 0 THEN NULL ELSE n % 37 END, "
+            "CASE n % 13 WHEN 0 THEN NULL ELSE 'MASK' || (n % 4) END, "
+            "CASE n % 17 WHEN 0 THEN NULL ELSE printf('%02d:%02d', n % 3, n % 2) END, "
+            "CASE n % 9 WHEN 0 THEN day || ' 00:00:00' WHEN 1 THEN day WHEN 2 THEN day || 'T08:00' "
+            "WHEN 3 THEN day || ' 13:45:10' WHEN 4 THEN NULL WHEN 5 THEN 'no date' WHEN 6 THEN '3/3/2027' "
+            "WHEN 7 THEN '2026-02-30 00:00:00' ELSE day || ' 00:00:00' END FROM d"));
+    // The old way: one entry per row of the manager's working set, in its order.
+    std::vector<CString> expected;
+    std::map<CString, std::set<CString>> rowsOfEntry;  // the OPERATOR of every row an entry stands for
+    std::set<CString> unnamed;
+    CString firstRow;
+    {
+        CDatabase db;
+        db.OpenEx(("DBQ=" + m_host.m_dbPath).c_str());
+        CFitTestDbSet set(&db);
+        set.m_strSort = "TESTDATE DESC,LASTNAME DESC,FIRSTNAME DESC,IDNUMBER DESC";
+        set.Open(CRecordset::snapshot, "SELECT * FROM Fittest");
+        for (CString stored; !set.IsEOF(); set.MoveNext()) {
+            set.GetFieldValue("TESTDATE", stored);
+            const BOOL noDate = set.m_TESTDATE.GetTime() == 0 && !stored.IsEmpty();
+            expected.push_back(CFitTestDataManager::FormatNameListEntry(
+                set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER, noDate ? stored : m_host.FormatDate(set.m_TESTDATE),
+                set.m_DESCRIPT, set.m_TESTTIME));
+            if (firstRow.IsEmpty()) firstRow = set.m_OPERATOR;
+            // A row without a name, an ID or a test date is listed, but no look-up finds it; nor one without
+            // a description but with a test time (the look-up asks for an empty description, which is
+            // stored as NULL).
+            const BOOL found = !set.m_LASTNAME.IsEmpty() && !set.m_FIRSTNAME.IsEmpty() && !set.m_IDNUMBER.IsEmpty() &&
+                               !stored.IsEmpty() && (!set.m_DESCRIPT.IsEmpty() || set.m_TESTTIME.IsEmpty());
+            if (found)
+                rowsOfEntry[expected.back()].insert(set.m_OPERATOR);
+            else
+                unnamed.insert(expected.back());
+        }
+    }
+    ASSERT_EQ(expected.size(), 3000u);
+    ASSERT_LT(rowsOfEntry.size() + unnamed.size(), expected.size()) << "entries that several rows share";
+
+    m_mgr.InitializeDatabase();
+    EXPECT_TRUE(m_mgr.RowsPresent());
+    EXPECT_EQ(m_host.m_fitTest.OPERATOR, firstRow) << "the newest test is the current one";
+    EXPECT_EQ(m_mgr.GetNameList(), expected);
+    size_t n = 0;
+    for (const auto& [entry, rows] : rowsOfEntry) {
+        if (n++ % 8) continue;  // each look-up reads the table: every eighth entry
+        CString storedDate;
+        ASSERT_NE(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
+        EXPECT_TRUE(rows.count(m_host.m_fitTest.OPERATOR)) << entry.str() << " loaded " << m_host.m_fitTest.OPERATOR.str();
+    }
+    for (const CString& entry : unnamed) {
+        if (n++ % 8) continue;
+        CString storedDate;
+        EXPECT_EQ(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
+    }
+
+    // The list stays as it was read until the table is initialized again.
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE) VALUES ('NEW', 'A', '1', #01/01/2030#)");
+    EXPECT_EQ(m_mgr.GetNameList(), expected);
+    m_mgr.InitializeDatabase();
+    std::vector<CString> again = m_mgr.GetNameList();
+    const auto added = std::find(again.begin(), again.end(), CString("NEW, A, 1, 01/01/2030, , "));
+    ASSERT_NE(added, again.end());
+    again.erase(added);
+    EXPECT_EQ(again, expected);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

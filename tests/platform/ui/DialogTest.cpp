@@ -340,6 +340,87 @@ TEST(SortedBoxes, AnyInsertionOrderEndsSortedAndStable)
     parent.DestroyWindow();
 }
 
+// Boxes of thousands of entries, edited at random and checked against a plain list: a sorted box
+// places each entry after the entries equal to it without regard to case (AddString gives that
+// place), an unsorted one where it is told; texts, item data, searches and counts agree after every
+// step, also where entries come and go in the middle of a long list.
+TEST(SortedBoxes, RandomEditsOfLongListsAgreeWithAPlainList)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CComboBox sorted, unsorted;
+    ASSERT_TRUE(sorted.Create(WS_CHILD | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 100, 20), &parent, 2001));
+    ASSERT_TRUE(unsorted.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 30, 100, 20), &parent, 2003));
+    const char* const tricky[] = {"SMITH", "smith", "Smith", "O'NEIL", "ONEIL", "", " LEADING", "MILLER, JR", "a", "B",
+                                  "\xC3\x89MILE", "\xC3\xA9mile", "EMILE", "Zo\xC3\xAB", "STRASSE", "stra\xC3\x9F" "e",
+                                  "10", "9", "_UNDER", "~TILDE"};
+    struct Entry {
+        CString text;
+        DWORD_PTR data;
+    };
+    std::vector<Entry> sortedModel, unsortedModel;
+    std::mt19937 random(11);
+    auto pick = [&](size_t n) { return static_cast<int>(random() % n); };
+    auto name = [&] { return CString(tricky[pick(std::size(tricky))]) + CString(std::to_string(pick(40)).c_str()); };
+    auto check = [&](CComboBox& box, const std::vector<Entry>& model, int step) {
+        ASSERT_EQ(box.GetCount(), static_cast<int>(model.size())) << step;
+        for (int i = 0; i < box.GetCount(); ++i) {
+            CString text;
+            box.GetLBText(i, text);
+            ASSERT_EQ(text, model[i].text) << "step " << step << ", entry " << i;
+            ASSERT_EQ(box.GetItemData(i), model[i].data) << "step " << step << ", entry " << i;
+        }
+        for (int probe = 0; probe < 20; ++probe) {
+            // Whole names, or the first letters of those without other than ASCII letters.
+            const CString whole = tricky[pick(std::size(tricky))];
+            const bool ascii = std::all_of(whole.str().begin(), whole.str().end(), [](char c) { return c > 0; });
+            const CString key = ascii ? whole.Left(pick(4)) : whole;
+            const int after = pick(model.size() + 1) - 1;
+            int prefix = CB_ERR, exact = CB_ERR;
+            for (size_t n = 0; n < model.size(); ++n) {
+                const int i = static_cast<int>((static_cast<size_t>(after + 1) + n) % model.size());
+                if (prefix == CB_ERR && model[i].text.Left(key.GetLength()).CompareNoCase(key) == 0) prefix = i;
+                if (exact == CB_ERR && model[i].text.CompareNoCase(key) == 0) exact = i;
+            }
+            ASSERT_EQ(box.FindString(after, key), prefix) << "step " << step << ", '" << key.str() << "' after " << after;
+            ASSERT_EQ(box.FindStringExact(after, key), exact) << "step " << step << ", '" << key.str() << "' after " << after;
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const int what = pick(10);
+        if (what < 6 || sortedModel.empty()) {
+            const CString text = name();
+            const auto place = std::upper_bound(sortedModel.begin(), sortedModel.end(), text,
+                                                [](const CString& t, const Entry& e) { return t.CompareNoCase(e.text) < 0; });
+            const int index = static_cast<int>(place - sortedModel.begin());
+            ASSERT_EQ(sorted.AddString(text), index) << step;
+            sortedModel.insert(place, Entry{text, 0});
+            const int at = pick(unsortedModel.size() + 1);
+            ASSERT_EQ(unsorted.InsertString(at, text), at) << step;
+            unsortedModel.insert(unsortedModel.begin() + at, Entry{text, 0});
+        } else if (what < 8) {
+            const int at = pick(sortedModel.size());
+            ASSERT_EQ(sorted.DeleteString(static_cast<UINT>(at)), static_cast<int>(sortedModel.size()) - 1) << step;
+            sortedModel.erase(sortedModel.begin() + at);
+            const int other = pick(unsortedModel.size());
+            unsorted.DeleteString(static_cast<UINT>(other));
+            unsortedModel.erase(unsortedModel.begin() + other);
+        } else {
+            const int at = pick(sortedModel.size());
+            sorted.SetItemData(at, static_cast<DWORD_PTR>(step));
+            sortedModel[static_cast<size_t>(at)].data = static_cast<DWORD_PTR>(step);
+        }
+        if (step % 1000 == 999) {
+            check(sorted, sortedModel, step);
+            check(unsorted, unsortedModel, step);
+        }
+    }
+    sorted.ResetContent();
+    EXPECT_EQ(sorted.GetCount(), 0);
+    EXPECT_EQ(sorted.AddString("AFTER"), 0);
+    parent.DestroyWindow();
+}
+
 TEST(ListCtrl, ColumnsItemsSelectionAndSearch)
 {
     CFormDlg parent;
