@@ -549,3 +549,20 @@ TEST_F(AdoSourceTest, TheScrollBarPagesDownToTheLastRecord)
     EXPECT_GT(m_grid.GetTopRow(), 350);
     EXPECT_EQ(Text(0, 403), "N399");
 }
+
+// Down from the last row the grid knows of goes on to the next record, also when the page read for
+// the rows shown already holds the rows below it.
+TEST_F(AdoSourceTest, DownFromTheLastKnownRowGoesOnToTheNextRecord)
+{
+    AddRows(391);
+    Open();
+    for (int known = 0; m_grid.GetRowCount() < 395 && m_grid.GetRowCount() != known;) {
+        known = m_grid.GetRowCount();
+        m_grid.MoveCurrentRow(SG_LAST);
+        ASSERT_EQ(m_source.Reload(), 0);  // reads the page around the rows shown
+        const int last = m_grid.GetCurrentRow();
+        m_grid.MoveCurrentRow(SG_FORWARD);
+        ASSERT_EQ(m_grid.GetCurrentRow(), last + 1) << "from the last of " << known << " rows known";
+    }
+    EXPECT_EQ(m_grid.GetRowCount(), 395);
+}

@@ -613,12 +613,14 @@ int CSheetAdoDataSource::GetColName(int col, CString& name)
 int CSheetAdoDataSource::OnRowsRequested(int rowCount, int rowsPast, int* pRowsAdded)
 {
     if (m_nCacheRows < m_nCacheCapacity) {
-        *pRowsAdded = 0;
+        // The cache reaches the last record; a page read for the rows shown may hold rows below
+        // the ones the grid knows of.
+        *pRowsAdded = m_nCacheRows > 0 ? std::max(m_nCacheFirst + m_nCacheRows - rowCount, 0) : 0;
         if (!m_bUpdatableChecked)
             CheckUpdatable();
         if (m_bNewRowMode && m_nNewRow < 0) {
-            m_nNewRow = rowCount;
-            *pRowsAdded = 1;
+            m_nNewRow = rowCount + *pRowsAdded;
+            ++*pRowsAdded;
         }
     } else if (FillCache(rowCount) != 0) {
         *pRowsAdded = 0;
