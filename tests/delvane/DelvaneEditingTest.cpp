@@ -133,7 +133,8 @@ TEST_F(DelvaneEditingTest, EveryWayOutWritesTheOpenEdit)
 
 // After new SQL the first row is current and takes what is typed (after a click on it: the grid's
 // first cell is at 30 8 of its cells); after a refused write kept with
-// No, the next text goes into the refused row, not into the row the move aimed at.
+// No, the next text goes into the refused row, not into the row the move aimed at; dropped with Yes,
+// no edit is left open in the row moved to, so the next move key moves the current row.
 TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
 {
     const struct {
@@ -148,6 +149,9 @@ TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
         {"a refused write kept with No",
          "keys \"" + std::string(30, 'a') + "{Down}\"\nmessage \"An error occured\" answer IDNO\nkeys \"short{Down}\"\n",
          "1|SHORT|PL0\n"},
+        {"a refused write dropped with Yes (the edit does not go on in the row moved to)",
+         "keys \"" + std::string(30, 'a') + "{Down}\"\nmessage \"An error occured\" answer IDYES\nkeys \"{Ctrl+Home}top{Down}\"\n",
+         "1|TOP|PL0\n"},
     };
     for (const auto& c : cases) {
         Restore();

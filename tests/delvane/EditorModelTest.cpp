@@ -67,7 +67,7 @@ constexpr bool kShowSqlKeepsACurrentRow = true;      // after Show SQL String > 
 constexpr bool kSecondWindowKeepsTheFocus = false;   // typing in a second window activates the first; its
                                                      // opening leaves the first window's row unwritten
 constexpr bool kOpenThenExitWritesTheRow = true;     // File > Open, then Exit, drops the row being edited
-constexpr bool kRefusedWriteEndsTheEdit = false;     // a refused write leaves an edit open on another row, or
+constexpr bool kRefusedWriteEndsTheEdit = true;      // a refused write leaves an edit open on another row, or
                                                      // answered Yes, Ctrl+End does not move
 constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes the last record show empty
 constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused write: answered Yes, no row is
@@ -92,6 +92,7 @@ struct Value {
     std::string bytes;
     bool loose = false;
     bool orNull = false;  // the zero a new row shows: written only when an edit ended over it
+    bool refused = false; // typed, but the database refuses to write it (a text too long for its field)
 };
 
 Value Null() { return {}; }
@@ -575,7 +576,6 @@ private:
     struct Pending {
         long long rowid = 0;  // 0: the new row
         std::map<int, Value> values;
-        bool tooLong = false;
     };
     // The value a cell shows and writes back when an edit passes over it unchanged.
     Value Current(int col) const
@@ -590,16 +590,14 @@ private:
     }
     // The row the operator types into: the one the current row shows (checked in Check).
     long long Target() const { return OnNewRow() ? 0 : m_order[static_cast<size_t>(m_cur)]; }
-    void SetPending(int col, Value value, bool tooLong = false)
+    void SetPending(int col, Value value)
     {
-        if (!m_pending) m_pending = Pending{Target(), {}, false};
+        if (!m_pending) m_pending = Pending{Target(), {}};
         if (m_pending->rowid != Target()) {
             Fail("a value went into a row other than the pending one");
             return;
         }
         m_pending->values[col] = std::move(value);
-        m_pending->tooLong = m_pending->tooLong || tooLong;
-        if (col == NAME && !tooLong) m_pending->tooLong = false;
     }
     // The operator left the row: its values are written (or the write refused, see Leave).
     void Commit()
@@ -641,7 +639,10 @@ private:
     {
         driver.OnMessage(box, answer ? (std::string(box).find("not saved") != std::string::npos ? IDOK : IDYES) : IDNO, true);
     }
-    bool Refused() const { return m_pending && m_pending->tooLong; }
+    bool Refused() const
+    {
+        return m_pending && std::any_of(m_pending->values.begin(), m_pending->values.end(), [](const auto& v) { return v.second.refused; });
+    }
     bool Shown(tav::testing::UiDriver& driver, const char* text)
     {
         for (const auto& box : driver.Messages())
@@ -850,7 +851,9 @@ private:
         if (!m_pending && SharesTag()) return;
         if (!GoToColumn(NAME)) return;
         TypeText("much too long for the field NAME");
-        SetPending(NAME, Text("MUCH TOO LONG FOR THE FIELD NAME"), true);
+        Value tooLong = Text("MUCH TOO LONG FOR THE FIELD NAME");
+        tooLong.refused = true;
+        SetPending(NAME, tooLong);
         SendKey(Qt::Key_Tab);
         AfterMove(driver, step, m_cur, Qt::Key_Tab);
     }
@@ -891,7 +894,9 @@ private:
         case Qt::Key_PageDown: low = std::min(from + 1, last), high = last; break;
         case Qt::Key_PageUp: low = 0, high = std::max(from - 1, 0); break;
         case Qt::Key_Home: low = high = 0; break;
-        case Qt::Key_End: high = last; break;  // the last row the grid knows of: it learns of rows page by page
+        case Qt::Key_End:  // the last row the grid knows of: it learns of rows page by page
+            low = from < std::min(last, Grid().GetRowCount() - 1) ? from + 1 : from, high = last;
+            break;
         default: break;
         }
         const bool refusedNo = Refused() && !step.answer && low != from;

@@ -1020,18 +1020,29 @@ void CSheetAdoDataSource::OnRowChanged(int oldRow, int newRow)
         DiscardPending();
         if (state)
             state->m_nCurrentRow = oldRow;
+        StopEditingAfterMove();
         return;
     }
     if (CommitPending(TRUE) == 0)
         return;
-    if (LoseRefusedChanges())
+    if (LoseRefusedChanges()) {
+        StopEditingAfterMove();
         return;
+    }
     if (state) {
         state->m_nCurrentRow = state->m_nPendingRow = state->m_nPrevCurrentRow = oldRow;
         state->m_multiSelect.Clear();
         m_pGrid->RepaintRow(newRow);
         m_pGrid->RepaintRow(oldRow);
     }
+}
+
+// An in-cell edit about to go on in the row moved to does not open: the operator answered for the
+// row left, not for an edit in another row.
+void CSheetAdoDataSource::StopEditingAfterMove()
+{
+    if (m_pGrid)
+        m_pGrid->StopEditing();
 }
 
 void CSheetAdoDataSource::MoveToRow(int row)
