@@ -161,6 +161,30 @@ TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
     }
 }
 
+// After Delete of the last row, the keys move from the row that took its place: Right stays in that
+// row, and what is typed goes there, not into a row that is gone.
+TEST_F(DelvaneEditingTest, KeysAfterDeletingTheLastRowMoveFromTheRowBeforeIt)
+{
+    const char kDelete[] = "message \"Delete the current record?\" answer IDYES\ncommand 32780\n";
+    const struct {
+        const char* name;
+        std::string steps;
+        const char* changed;
+    } cases[] = {
+        {"a new row", "command 32779\n" + std::string(kDelete), "2000|PF1999|UP\n"},
+        {"the last record of the sheet",
+         "command 32782\ndialog 131\n  set 1000 \"SELECT * FROM People WHERE rowid <= 5\"\n  click 1\n"
+         "click-main 23422/1 30 8\nkeys \"{Ctrl+End}\"\n" + std::string(kDelete),
+         "4|PF3|UP\n"},
+    };
+    for (const auto& c : cases) {
+        Restore();
+        const ProgramRun run = Run(kOpenPeople + c.steps + "keys \"{Right}up{Down}\"\ncommand 57665\n");
+        ASSERT_EQ(run.status, 0) << c.name << run.output;
+        EXPECT_EQ(Changed(), c.changed) << c.name;
+    }
+}
+
 // New SQL that orders the rows its own way shows as the same SQL opened without a sort before it:
 // no sort arrow in the heading of the old sort, and the row marker on the first row.
 TEST_F(DelvaneEditingTest, NewSqlShowsNoArrowOfTheSortBeforeIt)

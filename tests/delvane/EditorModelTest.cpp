@@ -58,7 +58,7 @@ constexpr bool kBlobsRefuseEdits = true;             // a BLOB cell takes typed 
 constexpr bool kMovesPastAnEndStay = true;           // Down on the last row, Up on the first wrap around
 constexpr bool kInsertEndsTheEdit = true;            // Insert Record leaves the edit open on the old row
 constexpr bool kDeleteEndsTheEdit = true;            // Delete leaves the edit open with the deleted row's text
-constexpr bool kDeletingTheLastRowKeepsPlace = false; // after Delete of the last row (the grid knows of), moves
+constexpr bool kDeletingTheLastRowKeepsPlace = true;  // after Delete of the last row (the grid knows of), moves
                                                       // and edits go wrong (Tab jumps to row 0, Up stays)
 constexpr bool kReopenAfterAnInsert = false;         // a sort or new SQL after rows were added keeps the
                                                      // old row count (and a current row) beyond the rows
