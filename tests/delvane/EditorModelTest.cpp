@@ -248,7 +248,7 @@ private:
 struct Step {
     enum Kind {
         Type,        // into a column of the current row, ended by a key
-        TypeBadDate, // a date that is none, refused, then Escape
+        TypeBadDate, // a date that is none, ended by a key: refused when the row is written
         TypeLong,    // a name longer than its field, ended by Tab: refused when the row is written
         Key,         // a move key without typing
         ScrollClick, // the vertical scroll bar's track, below or above the thumb
@@ -265,6 +265,10 @@ struct Step {
     int choice = 0;     // which value, answer, statement ...
     bool answer = true; // Yes or No: Delete, a refused write
 };
+
+// The keys that end typing into a cell.
+const int kEndKeys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down};
+int BadDateKey(const Step& s) { return kEndKeys[s.choice / 3 % 4]; }
 
 const char* KeyName(int key)
 {
@@ -290,7 +294,9 @@ std::string Describe(const Step& s)
     std::ostringstream out;
     switch (s.kind) {
     case Step::Type: out << "type into " << kColNames[s.col] << " (value " << s.choice << "), " << KeyName(s.key); break;
-    case Step::TypeBadDate: out << "type a bad date, OK, Escape"; break;
+    case Step::TypeBadDate:
+        out << "type a bad date, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
+        break;
     case Step::TypeLong: out << "type a name too long, Tab (a refused write answered " << (s.answer ? "Yes" : "No") << ")"; break;
     case Step::Key: out << KeyName(s.key); break;
     case Step::ScrollClick: out << "scroll bar " << (s.choice ? "below" : "above") << " the thumb"; break;
@@ -833,27 +839,32 @@ private:
         for (const auto& [rowid, row] : m_model) count += row[TAG].bytes == tag.bytes && row[TAG].type == tag.type;
         return count > 1;
     }
+    // A value the database refuses to write, typed into a row the model can tell apart from the others.
+    bool MayTypeRefused() const
+    {
+        if (OnNewRow() && (!kDroppedNewRowLeavesTheLast || !(m_pending && m_pending->values.count(TAG)))) return false;
+        return m_pending || !SharesTag();
+    }
+    static Value RefusedValue(const std::string& text)
+    {
+        Value value = Text(Upper(text));
+        value.refused = true;
+        return value;
+    }
     void BadDate(tav::testing::UiDriver& driver, const Step& step)
     {
-        if (OnNewRow() && !m_pending) return;  // Escape would take the new row away
-        if (!GoToColumn(DUE)) return;
+        if (!MayTypeRefused() || !GoToColumn(DUE)) return;
         static const char* const bad[] = {"02/30/2009", "13/01/2009", "tomorrow"};
-        driver.OnMessage("is not a date", IDOK);
         TypeText(bad[step.choice % 3]);
-        SendKey(Qt::Key_Return, "\r");
-        if (!Shown(driver, "is not a date")) Fail("a date that is none was not refused");
-        if (!Grid().IsEditing() || Grid().GetCurrentRow() != m_cur) Fail("after a refused date the edit is not kept");
-        SendKey(Qt::Key_Escape);
+        Step ended = step;
+        ended.key = BadDateKey(step);
+        EndEdit(driver, ended, DUE, RefusedValue(bad[step.choice % 3]));
     }
     void TooLong(tav::testing::UiDriver& driver, const Step& step)
     {
-        if (OnNewRow() && (!kDroppedNewRowLeavesTheLast || !(m_pending && m_pending->values.count(TAG)))) return;
-        if (!m_pending && SharesTag()) return;
-        if (!GoToColumn(NAME)) return;
+        if (!MayTypeRefused() || !GoToColumn(NAME)) return;
         TypeText("much too long for the field NAME");
-        Value tooLong = Text("MUCH TOO LONG FOR THE FIELD NAME");
-        tooLong.refused = true;
-        SetPending(NAME, tooLong);
+        SetPending(NAME, RefusedValue("much too long for the field NAME"));
         SendKey(Qt::Key_Tab);
         AfterMove(driver, step, m_cur, Qt::Key_Tab);
     }
@@ -1139,7 +1150,6 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
     std::mt19937 random(seed);
     const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
     static const int moveKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End};
-    static const int endKeys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down};
     std::vector<Step> steps;
     for (int i = 0; i < count; ++i) {
         Step s{Step::Key};
@@ -1149,7 +1159,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
         if (roll < 34) {
             s.kind = Step::Type;
             s.col = static_cast<int>(random() % static_cast<unsigned>(kTypedCols));
-            s.key = endKeys[random() % 4];
+            s.key = kEndKeys[random() % 4];
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
         } else if (roll < 64) {
             s.key = moveKeys[random() % std::size(moveKeys)];

@@ -242,6 +242,16 @@ bool ParseDate(const CString& text, DATE& date)
     return true;
 }
 
+// Why a typed text does not fit its field: "The value '...' is not <what> for the field <name>.".
+CString NotFitting(const CString& text, const char* what, const CString& name)
+{
+    CString message;
+    message.Format("The value '%s' is not %s for the field %s.", text.c_str(), what, name.c_str());
+    return message;
+}
+
+constexpr char kADate[] = "a date (mm/dd/yyyy, with a time if needed)";
+
 // "mm/dd/yyyy", with " hh:mm:ss" when the time is not midnight.
 CString FormatDate(DATE date)
 {
@@ -806,7 +816,7 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
     CString trimmed = text;
     trimmed.Trim();
     const auto refuse = [&](const char* what) {
-        message.Format("The value '%s' is not %s for the field %s.", text.c_str(), what, name.c_str());
+        message = NotFitting(text, what, name);
         return FALSE;
     };
     if (type == adEmpty) {
@@ -868,10 +878,10 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
         break;
     }
     if (IsDateType(type)) {
+        // A date that does not exist is kept as typed: the row's write refuses it, and the operator
+        // answers for the row's values as for any write the database refuses.
         DATE date = 0;
-        if (!ParseDate(trimmed, date))
-            return refuse("a date (mm/dd/yyyy, with a time if needed)");
-        value = _variant_t(date, VT_DATE);
+        value = ParseDate(trimmed, date) ? _variant_t(date, VT_DATE) : _variant_t(text);
         return TRUE;
     }
     if (IsBinaryType(type))
@@ -1068,8 +1078,11 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
             if (!m_row.GetValues().Contains(col))
                 continue;
             FieldPtr field = GetField(col);
+            const _variant_t value = m_row.GetValues().Get(col);
+            if (IsDateType(field->GetType()) && value.vt == VT_BSTR)
+                throw _com_error(NotFitting(CString(value.bstrVal), kADate, CString(field->GetName())));
             if (field->GetAttributes() & adFldUpdatable)
-                field->PutValue(m_row.GetValues().Get(col));
+                field->PutValue(value);
         }
         m_pRecordset->Update();
     } catch (const _com_error& e) {
