@@ -403,6 +403,7 @@ public:
         }
         if (!m_failure) {
             m_index = m_steps.size();
+            EndOpenEditByCommand();
             Quit(ID_APP_EXIT);
             CheckFile();
         }
@@ -681,6 +682,13 @@ private:
     }
 
     // --- Steps ---
+    // A command ends an edit still open: the cell keeps the text it shows (a BLOB's edit is closed
+    // first, its bytes are never written).
+    void EndOpenEditByCommand()
+    {
+        if (Grid().IsEditing() && IsBlob(Grid().GetEditCol())) SendKey(Qt::Key_Escape);
+        if (Grid().IsEditing() && !(OnNewRow() && !m_pending)) SetPending(Grid().GetEditCol(), Loose(Current(Grid().GetEditCol())));
+    }
     void Perform(const Step& step)
     {
         tav::testing::UiDriver driver;
@@ -696,8 +704,7 @@ private:
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
         const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::Key;
-        if (!keys && Grid().IsEditing() && IsBlob(Grid().GetEditCol())) SendKey(Qt::Key_Escape);
-        if (!keys && Grid().IsEditing() && !(OnNewRow() && !m_pending) && !IsBlob(Grid().GetEditCol())) SetPending(Grid().GetEditCol(), Loose(Current(Grid().GetEditCol())));
+        if (!keys) EndOpenEditByCommand();
         switch (step.kind) {
         case Step::Type: TypeInto(driver, step); break;
         case Step::TypeBadDate: BadDate(driver, step); break;
