@@ -297,6 +297,9 @@ public:
     CWnd* GetEditWindow() const { return m_pEditWnd; }
     int GetEditCol() const { return m_nEditCol; }
     int GetEditRow() const { return m_nEditRow; }
+    // Clears the editing flag; an edit about to begin in a cell the current cell moves to then
+    // does not open (a source that leaves a row may ask for that).
+    void StopEditing() { m_bEditing = FALSE; }
 
     // --- Popup menu, find and replace, drop and paste -----------------------------------------
     // Opens the popup menu for a right click in a section; 0, 1 with the sheet's popup option off,
@@ -392,7 +395,6 @@ private:
     // The edit rectangle of a cell and the part window that holds it; FALSE for the corner.
     BOOL EditRectOf(int col, int row, CRect* pRect, CWnd** ppPart);
     CWnd* EditWindowFor(const CSheetCell& cell) const;
-    void StopEditing() { m_bEditing = FALSE; }
     // The width of a text in the edit's font, as the cell area would show it.
     int EditTextWidth(const char* text);
     // Rows up to the row, past the rows the sheet knows, are asked of the source.

@@ -64,11 +64,11 @@ int CSheetGrid::BeginCellEditAt(int col, int row, UINT key)
     s.m_multiSelect.Clear();
     if (lowCol != highCol || lowRow != highRow)
         RepaintRange(lowCol, lowRow, highCol, highRow);
-    // The source may take a move to another row back (a row it could not write): the edit does
-    // not open then.
+    // The source may take a move to another row back (a row it could not write), or clear the
+    // editing flag while the row is left: the edit does not open then.
     const int rowBefore = s.m_nCurrentRow;
     if ((col != s.m_nCurrentCol || row != s.m_nCurrentRow) &&
-        (SetCurrentCell(col, row) != 0 || (row != rowBefore && s.m_nCurrentRow == rowBefore))) {
+        (SetCurrentCell(col, row) != 0 || (row != rowBefore && s.m_nCurrentRow == rowBefore) || !m_bEditing)) {
         StopEditing();
         return 2;
     }

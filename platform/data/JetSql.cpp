@@ -810,7 +810,8 @@ private:
             Expr operand = Unary();
             if (!minus) return operand;
             if (operand.type == Expr::Type::Number) {
-                operand.sql = "-" + operand.sql;
+                // Apart from a minus of its own: "--" starts a comment in the engine.
+                operand.sql = (operand.sql[0] == '-' ? "- " : "-") + operand.sql;
                 return operand;
             }
             return Make("(- " + operand.sql + ")");

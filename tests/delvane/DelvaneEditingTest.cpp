@@ -133,7 +133,8 @@ TEST_F(DelvaneEditingTest, EveryWayOutWritesTheOpenEdit)
 
 // After new SQL the first row is current and takes what is typed (after a click on it: the grid's
 // first cell is at 30 8 of its cells); after a refused write kept with
-// No, the next text goes into the refused row, not into the row the move aimed at.
+// No, the next text goes into the refused row, not into the row the move aimed at; dropped with Yes,
+// no edit is left open in the row moved to, so the next move key moves the current row.
 TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
 {
     const struct {
@@ -148,10 +149,37 @@ TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
         {"a refused write kept with No",
          "keys \"" + std::string(30, 'a') + "{Down}\"\nmessage \"An error occured\" answer IDNO\nkeys \"short{Down}\"\n",
          "1|SHORT|PL0\n"},
+        {"a refused write dropped with Yes (the edit does not go on in the row moved to)",
+         "keys \"" + std::string(30, 'a') + "{Down}\"\nmessage \"An error occured\" answer IDYES\nkeys \"{Ctrl+Home}top{Down}\"\n",
+         "1|TOP|PL0\n"},
     };
     for (const auto& c : cases) {
         Restore();
         const ProgramRun run = Run(kOpenPeople + c.steps + "command 57665\n");
+        ASSERT_EQ(run.status, 0) << c.name << run.output;
+        EXPECT_EQ(Changed(), c.changed) << c.name;
+    }
+}
+
+// After Delete of the last row, the keys move from the row that took its place: Right stays in that
+// row, and what is typed goes there, not into a row that is gone.
+TEST_F(DelvaneEditingTest, KeysAfterDeletingTheLastRowMoveFromTheRowBeforeIt)
+{
+    const char kDelete[] = "message \"Delete the current record?\" answer IDYES\ncommand 32780\n";
+    const struct {
+        const char* name;
+        std::string steps;
+        const char* changed;
+    } cases[] = {
+        {"a new row", "command 32779\n" + std::string(kDelete), "2000|PF1999|UP\n"},
+        {"the last record of the sheet",
+         "command 32782\ndialog 131\n  set 1000 \"SELECT * FROM People WHERE rowid <= 5\"\n  click 1\n"
+         "click-main 23422/1 30 8\nkeys \"{Ctrl+End}\"\n" + std::string(kDelete),
+         "4|PF3|UP\n"},
+    };
+    for (const auto& c : cases) {
+        Restore();
+        const ProgramRun run = Run(kOpenPeople + c.steps + "keys \"{Right}up{Down}\"\ncommand 57665\n");
         ASSERT_EQ(run.status, 0) << c.name << run.output;
         EXPECT_EQ(Changed(), c.changed) << c.name;
     }

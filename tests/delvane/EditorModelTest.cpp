@@ -58,7 +58,7 @@ constexpr bool kBlobsRefuseEdits = true;             // a BLOB cell takes typed 
 constexpr bool kMovesPastAnEndStay = true;           // Down on the last row, Up on the first wrap around
 constexpr bool kInsertEndsTheEdit = true;            // Insert Record leaves the edit open on the old row
 constexpr bool kDeleteEndsTheEdit = true;            // Delete leaves the edit open with the deleted row's text
-constexpr bool kDeletingTheLastRowKeepsPlace = false; // after Delete of the last row (the grid knows of), moves
+constexpr bool kDeletingTheLastRowKeepsPlace = true;  // after Delete of the last row (the grid knows of), moves
                                                       // and edits go wrong (Tab jumps to row 0, Up stays)
 constexpr bool kReopenAfterAnInsert = false;         // a sort or new SQL after rows were added keeps the
                                                      // old row count (and a current row) beyond the rows
@@ -67,7 +67,7 @@ constexpr bool kShowSqlKeepsACurrentRow = true;      // after Show SQL String > 
 constexpr bool kSecondWindowKeepsTheFocus = false;   // typing in a second window activates the first; its
                                                      // opening leaves the first window's row unwritten
 constexpr bool kOpenThenExitWritesTheRow = true;     // File > Open, then Exit, drops the row being edited
-constexpr bool kRefusedWriteEndsTheEdit = false;     // a refused write leaves an edit open on another row, or
+constexpr bool kRefusedWriteEndsTheEdit = true;      // a refused write leaves an edit open on another row, or
                                                      // answered Yes, Ctrl+End does not move
 constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes the last record show empty
 constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused write: answered Yes, no row is
@@ -92,6 +92,7 @@ struct Value {
     std::string bytes;
     bool loose = false;
     bool orNull = false;  // the zero a new row shows: written only when an edit ended over it
+    bool refused = false; // typed, but the database refuses to write it (a text too long for its field)
 };
 
 Value Null() { return {}; }
@@ -247,7 +248,7 @@ private:
 struct Step {
     enum Kind {
         Type,        // into a column of the current row, ended by a key
-        TypeBadDate, // a date that is none, refused, then Escape
+        TypeBadDate, // a date that is none, ended by a key: refused when the row is written
         TypeLong,    // a name longer than its field, ended by Tab: refused when the row is written
         Key,         // a move key without typing
         ScrollClick, // the vertical scroll bar's track, below or above the thumb
@@ -264,6 +265,10 @@ struct Step {
     int choice = 0;     // which value, answer, statement ...
     bool answer = true; // Yes or No: Delete, a refused write
 };
+
+// The keys that end typing into a cell.
+const int kEndKeys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down};
+int BadDateKey(const Step& s) { return kEndKeys[s.choice / 3 % 4]; }
 
 const char* KeyName(int key)
 {
@@ -289,7 +294,9 @@ std::string Describe(const Step& s)
     std::ostringstream out;
     switch (s.kind) {
     case Step::Type: out << "type into " << kColNames[s.col] << " (value " << s.choice << "), " << KeyName(s.key); break;
-    case Step::TypeBadDate: out << "type a bad date, OK, Escape"; break;
+    case Step::TypeBadDate:
+        out << "type a bad date, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
+        break;
     case Step::TypeLong: out << "type a name too long, Tab (a refused write answered " << (s.answer ? "Yes" : "No") << ")"; break;
     case Step::Key: out << KeyName(s.key); break;
     case Step::ScrollClick: out << "scroll bar " << (s.choice ? "below" : "above") << " the thumb"; break;
@@ -396,6 +403,7 @@ public:
         }
         if (!m_failure) {
             m_index = m_steps.size();
+            EndOpenEditByCommand();
             Quit(ID_APP_EXIT);
             CheckFile();
         }
@@ -575,7 +583,6 @@ private:
     struct Pending {
         long long rowid = 0;  // 0: the new row
         std::map<int, Value> values;
-        bool tooLong = false;
     };
     // The value a cell shows and writes back when an edit passes over it unchanged.
     Value Current(int col) const
@@ -590,16 +597,14 @@ private:
     }
     // The row the operator types into: the one the current row shows (checked in Check).
     long long Target() const { return OnNewRow() ? 0 : m_order[static_cast<size_t>(m_cur)]; }
-    void SetPending(int col, Value value, bool tooLong = false)
+    void SetPending(int col, Value value)
     {
-        if (!m_pending) m_pending = Pending{Target(), {}, false};
+        if (!m_pending) m_pending = Pending{Target(), {}};
         if (m_pending->rowid != Target()) {
             Fail("a value went into a row other than the pending one");
             return;
         }
         m_pending->values[col] = std::move(value);
-        m_pending->tooLong = m_pending->tooLong || tooLong;
-        if (col == NAME && !tooLong) m_pending->tooLong = false;
     }
     // The operator left the row: its values are written (or the write refused, see Leave).
     void Commit()
@@ -641,7 +646,10 @@ private:
     {
         driver.OnMessage(box, answer ? (std::string(box).find("not saved") != std::string::npos ? IDOK : IDYES) : IDNO, true);
     }
-    bool Refused() const { return m_pending && m_pending->tooLong; }
+    bool Refused() const
+    {
+        return m_pending && std::any_of(m_pending->values.begin(), m_pending->values.end(), [](const auto& v) { return v.second.refused; });
+    }
     bool Shown(tav::testing::UiDriver& driver, const char* text)
     {
         for (const auto& box : driver.Messages())
@@ -674,6 +682,13 @@ private:
     }
 
     // --- Steps ---
+    // A command ends an edit still open: the cell keeps the text it shows (a BLOB's edit is closed
+    // first, its bytes are never written).
+    void EndOpenEditByCommand()
+    {
+        if (Grid().IsEditing() && IsBlob(Grid().GetEditCol())) SendKey(Qt::Key_Escape);
+        if (Grid().IsEditing() && !(OnNewRow() && !m_pending)) SetPending(Grid().GetEditCol(), Loose(Current(Grid().GetEditCol())));
+    }
     void Perform(const Step& step)
     {
         tav::testing::UiDriver driver;
@@ -689,8 +704,7 @@ private:
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
         const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::Key;
-        if (!keys && Grid().IsEditing() && IsBlob(Grid().GetEditCol())) SendKey(Qt::Key_Escape);
-        if (!keys && Grid().IsEditing() && !(OnNewRow() && !m_pending) && !IsBlob(Grid().GetEditCol())) SetPending(Grid().GetEditCol(), Loose(Current(Grid().GetEditCol())));
+        if (!keys) EndOpenEditByCommand();
         switch (step.kind) {
         case Step::Type: TypeInto(driver, step); break;
         case Step::TypeBadDate: BadDate(driver, step); break;
@@ -832,25 +846,32 @@ private:
         for (const auto& [rowid, row] : m_model) count += row[TAG].bytes == tag.bytes && row[TAG].type == tag.type;
         return count > 1;
     }
+    // A value the database refuses to write, typed into a row the model can tell apart from the others.
+    bool MayTypeRefused() const
+    {
+        if (OnNewRow() && (!kDroppedNewRowLeavesTheLast || !(m_pending && m_pending->values.count(TAG)))) return false;
+        return m_pending || !SharesTag();
+    }
+    static Value RefusedValue(const std::string& text)
+    {
+        Value value = Text(Upper(text));
+        value.refused = true;
+        return value;
+    }
     void BadDate(tav::testing::UiDriver& driver, const Step& step)
     {
-        if (OnNewRow() && !m_pending) return;  // Escape would take the new row away
-        if (!GoToColumn(DUE)) return;
+        if (!MayTypeRefused() || !GoToColumn(DUE)) return;
         static const char* const bad[] = {"02/30/2009", "13/01/2009", "tomorrow"};
-        driver.OnMessage("is not a date", IDOK);
         TypeText(bad[step.choice % 3]);
-        SendKey(Qt::Key_Return, "\r");
-        if (!Shown(driver, "is not a date")) Fail("a date that is none was not refused");
-        if (!Grid().IsEditing() || Grid().GetCurrentRow() != m_cur) Fail("after a refused date the edit is not kept");
-        SendKey(Qt::Key_Escape);
+        Step ended = step;
+        ended.key = BadDateKey(step);
+        EndEdit(driver, ended, DUE, RefusedValue(bad[step.choice % 3]));
     }
     void TooLong(tav::testing::UiDriver& driver, const Step& step)
     {
-        if (OnNewRow() && (!kDroppedNewRowLeavesTheLast || !(m_pending && m_pending->values.count(TAG)))) return;
-        if (!m_pending && SharesTag()) return;
-        if (!GoToColumn(NAME)) return;
+        if (!MayTypeRefused() || !GoToColumn(NAME)) return;
         TypeText("much too long for the field NAME");
-        SetPending(NAME, Text("MUCH TOO LONG FOR THE FIELD NAME"), true);
+        SetPending(NAME, RefusedValue("much too long for the field NAME"));
         SendKey(Qt::Key_Tab);
         AfterMove(driver, step, m_cur, Qt::Key_Tab);
     }
@@ -891,7 +912,9 @@ private:
         case Qt::Key_PageDown: low = std::min(from + 1, last), high = last; break;
         case Qt::Key_PageUp: low = 0, high = std::max(from - 1, 0); break;
         case Qt::Key_Home: low = high = 0; break;
-        case Qt::Key_End: high = last; break;  // the last row the grid knows of: it learns of rows page by page
+        case Qt::Key_End:  // the last row the grid knows of: it learns of rows page by page
+            low = from < std::min(last, Grid().GetRowCount() - 1) ? from + 1 : from, high = last;
+            break;
         default: break;
         }
         const bool refusedNo = Refused() && !step.answer && low != from;
@@ -1134,7 +1157,6 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
     std::mt19937 random(seed);
     const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
     static const int moveKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End};
-    static const int endKeys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down};
     std::vector<Step> steps;
     for (int i = 0; i < count; ++i) {
         Step s{Step::Key};
@@ -1144,7 +1166,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
         if (roll < 34) {
             s.kind = Step::Type;
             s.col = static_cast<int>(random() % static_cast<unsigned>(kTypedCols));
-            s.key = endKeys[random() % 4];
+            s.key = kEndKeys[random() % 4];
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
         } else if (roll < 64) {
             s.key = moveKeys[random() % std::size(moveKeys)];

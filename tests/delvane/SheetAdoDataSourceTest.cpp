@@ -141,16 +141,15 @@ TEST_F(AdoSourceTest, TypedValuesAreCheckedAgainstTheirFields)
         const char* text;
         bool accepted;
     } cases[] = {
-        {1, "42", true},        {1, "1.5", false},    {1, "abc", false},      {1, "99999999999", false},
-        {2, "2.25", true},      {2, "2,5", false},    {3, "02/30/2009", false}, {3, "13/01/2009", false},
-        {3, "tomorrow", false}, {3, "12/31/2009 23:59:58", true}, {3, "", true}, {0, "", true},
+        {1, "42", true},   {1, "1.5", false}, {1, "abc", false}, {1, "99999999999", false}, {2, "2.25", true},
+        {2, "2,5", false}, {3, "12/31/2009 23:59:58", true},   {3, "", true},                {0, "", true},
     };
     for (const auto& c : cases) {
         _variant_t value;
         CString message;
         EXPECT_EQ(m_source.TextToValue(c.col, c.text, value, message) != 0, c.accepted) << c.text;
         if (!c.accepted) {
-            EXPECT_NE(message.Find(c.col == 1 ? "QTY" : c.col == 2 ? "PRICE" : "DUE"), -1) << message.c_str();
+            EXPECT_NE(message.Find(c.col == 1 ? "QTY" : "PRICE"), -1) << message.c_str();
             EXPECT_NE(message.Find(c.text), -1) << message.c_str();
         }
     }
@@ -383,6 +382,37 @@ TEST_F(AdoSourceTest, ARefusedWriteKeepsTheTypedValues)
     EXPECT_EQ(Rows("SELECT NAME, QTY FROM Sample WHERE rowid = 2"), "SHORT|5\n");
 }
 
+// A date that does not exist is kept as typed and refused when the row is written, with the field's
+// name: No keeps the operator on the row to mend it, Yes drops the row's values and moves on.
+TEST_F(AdoSourceTest, ADateThatDoesNotExistIsARefusedWrite)
+{
+    Open();
+    for (const char* bad : {"02/30/2009", "13/01/2009", "TOMORROW"}) {
+        m_grid.SetCurrentCell(0, 1);
+        ASSERT_EQ(Type(1, 1, "5"), 0);
+        ASSERT_EQ(Type(3, 1, bad), 0) << bad;
+        EXPECT_EQ(Text(3, 1), bad);
+        tav::testing::UiDriver driver;
+        driver.OnMessage("An error occured while updating the database.", IDNO);
+        driver.OnMessage("An error occured while updating the database.", IDYES);
+        m_grid.SetCurrentCell(0, 3);
+        ASSERT_EQ(driver.Messages().size(), 1u) << bad;
+        EXPECT_EQ(driver.Messages()[0].text, CString("An error occured while updating the database.\nThe value '") + bad +
+                                                  "' is not a date (mm/dd/yyyy, with a time if needed) for the field DUE.\n"
+                                                  "Do you want to loose changes and continue to another record?");
+        EXPECT_EQ(m_grid.GetCurrentRow(), 1) << "No keeps the row";
+        m_grid.SetCurrentCell(0, 3);
+        EXPECT_EQ(m_grid.GetCurrentRow(), 3) << "Yes moves on";
+        EXPECT_EQ(Text(3, 1), "04/01/2010");
+        EXPECT_EQ(Rows("SELECT QTY, DUE FROM Sample WHERE rowid = 2"), "2|2010-04-01 00:00:00\n") << bad;
+    }
+    m_grid.SetCurrentCell(0, 1);
+    ASSERT_EQ(Type(3, 1, "13/01/2009"), 0);
+    ASSERT_EQ(Type(3, 1, "01/13/2009"), 0);
+    m_grid.SetCurrentCell(0, 3);
+    EXPECT_EQ(Rows("SELECT DUE FROM Sample WHERE rowid = 2"), "2009-01-13 00:00:00\n") << "mended, the row is written";
+}
+
 // Closing writes the pending row; a refusal is told, not dropped silently.
 TEST_F(AdoSourceTest, ClosingWritesThePendingRowOrSaysWhyNot)
 {
@@ -548,4 +578,21 @@ TEST_F(AdoSourceTest, TheScrollBarPagesDownToTheLastRecord)
     EXPECT_EQ(m_grid.GetRowCount(), 404);
     EXPECT_GT(m_grid.GetTopRow(), 350);
     EXPECT_EQ(Text(0, 403), "N399");
+}
+
+// Down from the last row the grid knows of goes on to the next record, also when the page read for
+// the rows shown already holds the rows below it.
+TEST_F(AdoSourceTest, DownFromTheLastKnownRowGoesOnToTheNextRecord)
+{
+    AddRows(391);
+    Open();
+    for (int known = 0; m_grid.GetRowCount() < 395 && m_grid.GetRowCount() != known;) {
+        known = m_grid.GetRowCount();
+        m_grid.MoveCurrentRow(SG_LAST);
+        ASSERT_EQ(m_source.Reload(), 0);  // reads the page around the rows shown
+        const int last = m_grid.GetCurrentRow();
+        m_grid.MoveCurrentRow(SG_FORWARD);
+        ASSERT_EQ(m_grid.GetCurrentRow(), last + 1) << "from the last of " << known << " rows known";
+    }
+    EXPECT_EQ(m_grid.GetRowCount(), 395);
 }

@@ -242,6 +242,16 @@ bool ParseDate(const CString& text, DATE& date)
     return true;
 }
 
+// Why a typed text does not fit its field: "The value '...' is not <what> for the field <name>.".
+CString NotFitting(const CString& text, const char* what, const CString& name)
+{
+    CString message;
+    message.Format("The value '%s' is not %s for the field %s.", text.c_str(), what, name.c_str());
+    return message;
+}
+
+constexpr char kADate[] = "a date (mm/dd/yyyy, with a time if needed)";
+
 // "mm/dd/yyyy", with " hh:mm:ss" when the time is not midnight.
 CString FormatDate(DATE date)
 {
@@ -613,12 +623,14 @@ int CSheetAdoDataSource::GetColName(int col, CString& name)
 int CSheetAdoDataSource::OnRowsRequested(int rowCount, int rowsPast, int* pRowsAdded)
 {
     if (m_nCacheRows < m_nCacheCapacity) {
-        *pRowsAdded = 0;
+        // The cache reaches the last record; a page read for the rows shown may hold rows below
+        // the ones the grid knows of.
+        *pRowsAdded = m_nCacheRows > 0 ? std::max(m_nCacheFirst + m_nCacheRows - rowCount, 0) : 0;
         if (!m_bUpdatableChecked)
             CheckUpdatable();
         if (m_bNewRowMode && m_nNewRow < 0) {
-            m_nNewRow = rowCount;
-            *pRowsAdded = 1;
+            m_nNewRow = rowCount + *pRowsAdded;
+            ++*pRowsAdded;
         }
     } else if (FillCache(rowCount) != 0) {
         *pRowsAdded = 0;
@@ -804,7 +816,7 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
     CString trimmed = text;
     trimmed.Trim();
     const auto refuse = [&](const char* what) {
-        message.Format("The value '%s' is not %s for the field %s.", text.c_str(), what, name.c_str());
+        message = NotFitting(text, what, name);
         return FALSE;
     };
     if (type == adEmpty) {
@@ -866,10 +878,10 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
         break;
     }
     if (IsDateType(type)) {
+        // A date that does not exist is kept as typed: the row's write refuses it, and the operator
+        // answers for the row's values as for any write the database refuses.
         DATE date = 0;
-        if (!ParseDate(trimmed, date))
-            return refuse("a date (mm/dd/yyyy, with a time if needed)");
-        value = _variant_t(date, VT_DATE);
+        value = ParseDate(trimmed, date) ? _variant_t(date, VT_DATE) : _variant_t(text);
         return TRUE;
     }
     if (IsBinaryType(type))
@@ -1018,18 +1030,29 @@ void CSheetAdoDataSource::OnRowChanged(int oldRow, int newRow)
         DiscardPending();
         if (state)
             state->m_nCurrentRow = oldRow;
+        StopEditingAfterMove();
         return;
     }
     if (CommitPending(TRUE) == 0)
         return;
-    if (LoseRefusedChanges())
+    if (LoseRefusedChanges()) {
+        StopEditingAfterMove();
         return;
+    }
     if (state) {
         state->m_nCurrentRow = state->m_nPendingRow = state->m_nPrevCurrentRow = oldRow;
         state->m_multiSelect.Clear();
         m_pGrid->RepaintRow(newRow);
         m_pGrid->RepaintRow(oldRow);
     }
+}
+
+// An in-cell edit about to go on in the row moved to does not open: the operator answered for the
+// row left, not for an edit in another row.
+void CSheetAdoDataSource::StopEditingAfterMove()
+{
+    if (m_pGrid)
+        m_pGrid->StopEditing();
 }
 
 void CSheetAdoDataSource::MoveToRow(int row)
@@ -1055,8 +1078,11 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
             if (!m_row.GetValues().Contains(col))
                 continue;
             FieldPtr field = GetField(col);
+            const _variant_t value = m_row.GetValues().Get(col);
+            if (IsDateType(field->GetType()) && value.vt == VT_BSTR)
+                throw _com_error(NotFitting(CString(value.bstrVal), kADate, CString(field->GetName())));
             if (field->GetAttributes() & adFldUpdatable)
-                field->PutValue(m_row.GetValues().Get(col));
+                field->PutValue(value);
         }
         m_pRecordset->Update();
     } catch (const _com_error& e) {

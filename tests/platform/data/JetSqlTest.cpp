@@ -39,6 +39,9 @@ TEST(JetSql, TranslatesTheJetForms)
          "ALTER TABLE \"Notes\" ADD COLUMN \"EXTRA\" VARCHAR(5) COLLATE NOCASE CHECK(length(\"EXTRA\")<=5) NULL"},
         {"ALTER TABLE [Notes] DROP COLUMN [EXTRA]", "ALTER TABLE \"Notes\" DROP COLUMN \"EXTRA\""},
         {"alter table Notes drop EXTRA", "ALTER TABLE \"Notes\" DROP COLUMN \"EXTRA\""},
+        // A minus before a negative number stays apart from it: "--" starts a comment in the engine.
+        {"SELECT A FROM T WHERE B = - -5 AND C = 1", "SELECT \"A\" FROM \"T\" WHERE ((\"B\" = - -5) AND (\"C\" = 1))"},
+        {"SELECT --5, -(-5), - - -5 FROM T", "SELECT - -5, (- (-5)), - - -5 FROM \"T\""},
     };
     for (const Case& c : cases) EXPECT_EQ(CJetSql::Translate(c.jet), c.engine) << c.jet;
 }
