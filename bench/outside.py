@@ -62,20 +62,20 @@ def name(rng, width):
 
 
 def columns(db, table):
-    """(name, kind, width) of each column of the table, as the template declares them."""
+    """(name, width) of each column of the table, as the template declares them (a date: 19)."""
     result = []
     for _, column, declared, *_ in db.execute(f"PRAGMA table_info({table})"):
         width = re.search(r"\((\d+)\)", declared)
-        result.append((column, declared.split("(")[0], int(width.group(1)) if width else 19))
+        result.append((column, int(width.group(1)) if width else 19))
     return result
 
 
 def person_row(rng, cols, n):
     values = {"LASTNAME": name(rng, 25), "FIRSTNAME": name(rng, 25), "IDNUMBER": f"{n:09d}"}
-    return [values.get(c, text(rng, w)) for c, _, w in cols], values
+    return [values.get(c, text(rng, w)) for c, w in cols], values
 
 
-def fittest_value(rng, column, kind, width, test_day, person):
+def fittest_value(rng, column, width, test_day, person):
     if column in person:
         return person[column]
     if column == "TESTDATE":
@@ -112,7 +112,7 @@ def build_database(path, tests, people, copies=False):
     for n in range(base):
         person = persons[rng.randrange(people)] if persons else {}
         day = first_day + rng.randrange(3650)
-        row = [fittest_value(rng, c, k, w, day, person) for c, k, w in fittest_cols]
+        row = [fittest_value(rng, c, w, day, person) for c, w in fittest_cols]
         db.execute(f"INSERT INTO Fittest VALUES ({','.join('?' * len(row))})", row)
     for generation in range(1, (tests + base - 1) // base if base else 0):
         db.execute(f"INSERT INTO Fittest SELECT * FROM Fittest WHERE rowid <= {min(base, tests - generation * base)}")
@@ -168,8 +168,12 @@ def run_program(args, work, program, folder, script, expect_status=0):
     script_path = os.path.join(work, "script.txt")
     with open(script_path, "w") as out:
         out.write(script)
-    env = dict(os.environ, TAVOLEN_UI_SCRIPT=script_path, QT_QPA_PLATFORM="offscreen", TAVOLEN_SIM="0",
-               TAVOLEN_IO_TIME_SCALE="0.01")
+    # No instrument: the serial ports are looked for in an empty folder and the network one on a
+    # loopback port nobody serves (no other program's port is touched), and the links give up at once.
+    ports = os.path.join(work, "ports")
+    os.makedirs(ports, exist_ok=True)
+    env = dict(os.environ, TAVOLEN_UI_SCRIPT=script_path, QT_QPA_PLATFORM="offscreen", TAVOLEN_COM_DIR=ports,
+               TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE="0.01")
     report = os.path.join(work, "time.txt")
     started = time.monotonic()
     process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report, os.path.join(args.build, program)],
@@ -319,9 +323,12 @@ class Duplicates(Case):
         report = os.path.join(self.work, "time.txt")
         env = dict(os.environ, TAVOLEN_UI_SCRIPT=script_path, QT_QPA_PLATFORM="offscreen")
         started = time.monotonic()
-        subprocess.run(["/usr/bin/time", "-v", "-o", report, os.path.join(self.args.build, "Tavolen3"),
-                        "-DelDuplicates"], cwd=folder, env=env, check=True, stdout=subprocess.DEVNULL)
+        run = subprocess.run(["/usr/bin/time", "-v", "-o", report, os.path.join(self.args.build, "Tavolen3"),
+                              "-DelDuplicates"], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
         elapsed = time.monotonic() - started
+        if run.returncode != 0:
+            raise RuntimeError(f"Tavolen3 -DelDuplicates ended with {run.returncode}:\n{run.stderr[-1500:]}")
         self.check(path)
         return {"removal": elapsed}, peak_mb(report)
 
