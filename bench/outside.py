@@ -150,7 +150,7 @@ def log(line):
 def peak_mb(time_output):
     with open(time_output) as report:
         found = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report.read())
-    return int(found.group(1)) / 1024 if found else float("nan")
+    return int(found.group(1)) / 1024 if found else NAN
 
 
 def fresh_folder(work, db):
@@ -162,9 +162,9 @@ def fresh_folder(work, db):
     return folder
 
 
-def run_program(args, work, program, folder, script, expect_status=0):
+def run_program(args, work, program, folder, script, expect_status=0, arguments=()):
     """Runs the program in the folder under the script; returns the lines of its stderr, each with the
-    time it arrived (s from the start), and its peak memory."""
+    time it arrived (s from the start), its whole wall-clock time and its peak memory."""
     script_path = os.path.join(work, "script.txt")
     with open(script_path, "w") as out:
         out.write(script)
@@ -176,14 +176,15 @@ def run_program(args, work, program, folder, script, expect_status=0):
                TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE="0.01")
     report = os.path.join(work, "time.txt")
     started = time.monotonic()
-    process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report, os.path.join(args.build, program)],
-                               cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report, os.path.join(args.build, program),
+                                *arguments], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     lines = [(time.monotonic() - started, line.rstrip("\n")) for line in process.stderr]
     status = process.wait()
+    elapsed = time.monotonic() - started
     if status != expect_status or any("TAVOLEN_UI_SCRIPT" in line and expect_status == 0 for _, line in lines):
         raise RuntimeError(f"{program} ended with {status} (expected {expect_status}):\n" +
                            "\n".join(line for _, line in lines[-15:]))
-    return lines, peak_mb(report)
+    return lines, elapsed, peak_mb(report)
 
 
 def between(lines, start, end):
@@ -260,7 +261,7 @@ class Startup(Case):
     name = "startup"
 
     def program(self):
-        lines, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), START, 3)
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), START, 3)
         return {"start-up": between(lines, r"\[ui\] dialog 192", "Perform Daily Checks")}, peak
 
     def anchor(self):
@@ -276,7 +277,7 @@ class PersonStep(Case):
         return database(self.cache, self.size * 5, self.size)
 
     def program(self):
-        lines, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()),
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()),
                                   TO_MAIN_LOOP + EXIT)
         return {"person step": between(lines, r"\[ui\] (message|dialog 25)", r"\[ui\] dialog 14")}, peak
 
@@ -291,7 +292,7 @@ class FitTestData(Case):
 
     def program(self):
         script = TO_MAIN_LOOP + "command 847\ndialog 45\n  click 1123\n" + EXIT
-        lines, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
         return {"Fit Test Data": between(lines, r"\[ui\] command 847", r"\[ui\] dialog 45")}, peak
 
     def anchor(self):
@@ -317,20 +318,11 @@ class Duplicates(Case):
         path = self.work_copy()
         with open(os.path.join(folder, "Tavolen.ini"), "w") as ini:
             ini.write(f"[DbUtils]\r\nConvMDBfileName={path}\r\n")
-        script_path = os.path.join(self.work, "script.txt")
-        with open(script_path, "w") as out:
-            out.write("# the removal shows its window and asks nothing\n")
-        report = os.path.join(self.work, "time.txt")
-        env = dict(os.environ, TAVOLEN_UI_SCRIPT=script_path, QT_QPA_PLATFORM="offscreen")
-        started = time.monotonic()
-        run = subprocess.run(["/usr/bin/time", "-v", "-o", report, os.path.join(self.args.build, "Tavolen3"),
-                              "-DelDuplicates"], cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, text=True)
-        elapsed = time.monotonic() - started
-        if run.returncode != 0:
-            raise RuntimeError(f"Tavolen3 -DelDuplicates ended with {run.returncode}:\n{run.stderr[-1500:]}")
+        _, elapsed, peak = run_program(self.args, self.work, "Tavolen3", folder,
+                                       "# the removal shows its window and asks nothing\n",
+                                       arguments=["-DelDuplicates"])
         self.check(path)
-        return {"removal": elapsed}, peak_mb(report)
+        return {"removal": elapsed}, peak
 
     def anchor(self):
         path = self.work_copy()
@@ -359,7 +351,7 @@ dialog 33
 message "Database table was successfully exported to CSV file" answer IDOK
 """ + EXIT
         folder = fresh_folder(self.work, self.db())
-        lines, peak = run_program(self.args, self.work, "Tavolen3", folder, script)
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", folder, script)
         self.check(os.path.join(folder, "Tavolen3Data_Fittest.csv"))
         return {"export": between(lines, r"\[ui\] dialog 33", r"\[ui\] message \"Database table was")}, peak
 
@@ -391,7 +383,7 @@ dialog 9
   select 1011 Fittest
   click 1013
 """ + "keys {PageDown}\n" * PAGES + "command 57665\n"
-        lines, peak = run_program(self.args, self.work, "Delvane", folder, script)
+        lines, _, peak = run_program(self.args, self.work, "Delvane", folder, script)
         keys = [stamp for stamp, line in lines if re.search(r"\[ui\] (keys|command 57665)", line)]
         return {"open": between(lines, r"\[ui\] dialog 9", r"\[ui\] keys"),
                 "page down": statistics.median(b - a for a, b in zip(keys, keys[1:]))}, peak
@@ -416,7 +408,7 @@ close-child
 dialog 8
   click 1123
 """ + EXIT
-        lines, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
         return {"first page": between(lines, r"\[ui\] dialog 8", r"\[ui\] close-child")}, peak
 
     def anchor(self):
