@@ -62,6 +62,7 @@ TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues
          {"100", "200", "400"}},
         {"three significant digits", FALSE, {123456, 123456}, {10}, {"12300"}, "12300", {"12300"}},
         {"N95 capped at the limit", TRUE, {700, 700}, {1}, {"200+"}, "200", {"200"}},
+        {"the pass level itself passes", FALSE, {1000, 1000, 1000}, {10, 10}, {"100", "100"}, "100", {"100", "100"}},
     };
     for (const FitFactorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +79,9 @@ TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues
         for (size_t i = 0; i < c.stored.size(); ++i)
             EXPECT_EQ(std::to_string(static_cast<int>(m_host.m_fitTest.Exercise[i].FITFACT)), c.stored[i]);
         EXPECT_EQ(std::to_string(m_host.m_fitTest.OVERALLFF), c.overall);
+        EXPECT_TRUE(m_host.m_fitTest.OVERALLPAS);
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            EXPECT_TRUE(m_host.m_fitTest.Exercise[i].PASS) << "exercise " << i + 1;
     }
 }
 
