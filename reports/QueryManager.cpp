@@ -95,16 +95,17 @@ CString CQueryManager::BuildSQL(BOOL bAllColumns)
     TrimCommas(sql);
     sql += " FROM " + m_strTable;
 
-    const CString where = " WHERE ";
-    CString selection = where;
+    // The union word joins two criteria; with one criterion alone it would leave the statement malformed.
+    CString selection;
     for (int i = 0; i < 2; ++i) {
-        if (!m_astrCondition[i].IsEmpty())
-            selection += CriterionText(i);
-        if (i == 0 && !GetUnionText().IsEmpty())
+        if (m_astrCondition[i].IsEmpty())
+            continue;
+        if (!selection.IsEmpty())
             selection += " " + GetUnionText() + " ";
+        selection += CriterionText(i);
     }
-    if (selection.GetLength() > where.GetLength())
-        sql += selection;
+    if (!selection.IsEmpty())
+        sql += " WHERE " + selection;
 
     const CString orderBy = " ORDER BY ";
     CString ordering = orderBy;

@@ -443,8 +443,9 @@ std::string AmbrixSimulator::OlderReply(const std::string& command)
         return "ZE";
     }
     if (command == "VN" || command == "VF") {
-        m_valve = command == "VN" ? 'A' : 'M';
-        return command;
+        const bool ambient = (command == "VN") != TakeFault(Fault::OtherValve);
+        m_valve = ambient ? 'A' : 'M';
+        return ambient ? "VN" : "VF";
     }
     if (command == "Q")
         return m_accessory ? "QY" : "QN";
@@ -488,7 +489,8 @@ std::string AmbrixSimulator::NewerReply(const std::string& command)
         return text;
     }
     if (command == "WSVALVE A" || command == "WSVALVE M") {
-        m_valve = command.back();
+        const bool ambient = (command.back() == 'A') != TakeFault(Fault::OtherValve);
+        m_valve = ambient ? 'A' : 'M';
         return std::string(1, m_valve);
     }
     if (command == "WSDPEN 1" || command == "WSDPEN 0") {
@@ -933,7 +935,8 @@ std::string AmbrixSimulator::SteerFault(std::istringstream& words)
 {
     static const std::map<std::string, Fault> faults = {
         {"silence", Fault::Silence}, {"missing", Fault::Missing}, {"junk", Fault::Junk},
-        {"late", Fault::Late},       {"split", Fault::Split},     {"close", Fault::Close}};
+        {"late", Fault::Late},       {"split", Fault::Split},     {"close", Fault::Close},
+        {"othervalve", Fault::OtherValve}};
     std::string what;
     words >> what;
     if (what == "clear") {
@@ -946,7 +949,7 @@ std::string AmbrixSimulator::SteerFault(std::istringstream& words)
     }
     const auto found = faults.find(what);
     if (found == faults.end())
-        return "usage: fault silence|missing|junk|late|split|close [COUNT [DELAY_MS [COMMAND]]] | fault clear|refuse|accept";
+        return "usage: fault silence|missing|junk|late|split|close|othervalve [COUNT [DELAY_MS [COMMAND]]] | fault clear|refuse|accept";
     int count = 1, delay = 0;
     std::string command;
     if (words >> count && words >> delay)

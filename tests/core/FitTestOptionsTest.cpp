@@ -73,6 +73,7 @@ TEST_F(FitTestOptionsTest, ParsesDatesAtFixedPositionsWithinLimits)
         {0, "13/01/2010", CTime(0), "month value has to be between 1 and 12!"},
         {1, "13/01/2010", CTime(2010, 1, 13, 0, 0, 0), nullptr},
         {0, "12/31/1969", CTime(0), "Year value should be between 1970 and 2050!\r\nm=12 d=31 y=1969"},
+        {0, "12/31/1970", CTime(1970, 12, 31, 0, 0, 0), nullptr},
         {0, "02/30/2011", CTime(2011, 3, 2, 0, 0, 0), nullptr},
         {0, "04/31/2011", CTime(2011, 5, 1, 0, 0, 0), nullptr},
         {0, "01/32/2011", CTime(0), "day value has to be between 1 and 31!"},

@@ -174,6 +174,30 @@ TEST_F(BackupRestoreTest, RestoreDialogAsksTwiceAndRestores)
     EXPECT_EQ(People(db), 1u);
 }
 
+// The active database is never restored over, however its name is typed: without its extension, in
+// another case, through "..", a link to its folder or a second name of the file itself.
+TEST_F(BackupRestoreTest, RestoreDialogNeverWritesOverTheActiveDatabase)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    AddPerson(db, "JONES");
+    frame.SetActiveDatabase(db.c_str());
+    fs::create_directory_symlink(folder.File("data"), folder.File("link"));
+    fs::create_hard_link(db, folder.File("data/Second.mdb"));
+    const std::string before = Bytes(db);
+    WritePrivateProfileString("RestoreDatabase", "Source", folder.File("data/Fit.bak").c_str(), app.m_strIniPath);
+    for (const char* typed : {"data/Fit", "data/FIT", "data/Fit.bak", "data/../data/Fit", "link/Fit", "link/Fit.mdb",
+                              "data/Second", "data/Second.mdb"}) {
+        WritePrivateProfileString("RestoreDatabase", "Destination", folder.File(typed).c_str(), app.m_strIniPath);
+        driver.OnDialog(CRestoreDatabase::IDD).Click(IDC_RESTORE)
+            .Click(IDC_EXIT);
+        driver.OnMessage("Active and Destination database CANNOT be same.", IDOK);
+        CRestoreDatabase dialog;
+        dialog.DoModal();
+        EXPECT_TRUE(driver.Unused().empty()) << typed;
+        EXPECT_EQ(Bytes(db), before) << typed;
+    }
+}
+
 // Backups and restores killed at random moments: the database is always whole, once one backup was
 // made there is always a whole .bak, what a kill left are work files of their kinds' fixed names, and
 // a finished backup and restore leave none.

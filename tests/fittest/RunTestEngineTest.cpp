@@ -52,16 +52,19 @@ struct FitFactorCase {
     std::vector<std::string> shown;
     std::string overall;
     std::vector<std::string> stored;
+    int avgAmbient;  // of the ambient phases before the exercises, not the closing one
 };
 
 TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues)
 {
     const std::vector<FitFactorCase> cases = {
-        {"mean of the ambient phases over the mask", FALSE, {1000, 1200}, {2.0}, {"550"}, "550", {"550"}},
+        {"mean of the ambient phases over the mask", FALSE, {1000, 1200}, {2.0}, {"550"}, "550", {"550"}, 1000},
         {"harmonic mean", FALSE, {1000, 1000, 1000, 1000}, {10, 5, 2.5}, {"100", "200", "400"}, "171",
-         {"100", "200", "400"}},
-        {"three significant digits", FALSE, {123456, 123456}, {10}, {"12300"}, "12300", {"12300"}},
-        {"N95 capped at the limit", TRUE, {700, 700}, {1}, {"200+"}, "200", {"200"}},
+         {"100", "200", "400"}, 1000},
+        {"three significant digits", FALSE, {123456, 123456}, {10}, {"12300"}, "12300", {"12300"}, 123456},
+        {"N95 capped at the limit", TRUE, {700, 700}, {1}, {"200+"}, "200", {"200"}, 700},
+        {"the pass level itself passes", FALSE, {1000, 1200, 1400}, {11, 13}, {"100", "100"}, "100", {"100", "100"},
+         1100},
     };
     for (const FitFactorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +81,10 @@ TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues
         for (size_t i = 0; i < c.stored.size(); ++i)
             EXPECT_EQ(std::to_string(static_cast<int>(m_host.m_fitTest.Exercise[i].FITFACT)), c.stored[i]);
         EXPECT_EQ(std::to_string(m_host.m_fitTest.OVERALLFF), c.overall);
+        EXPECT_EQ(m_host.m_fitTest.AVGAMBIENT, c.avgAmbient);
+        EXPECT_TRUE(m_host.m_fitTest.OVERALLPAS);
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            EXPECT_TRUE(m_host.m_fitTest.Exercise[i].PASS) << "exercise " << i + 1;
     }
 }
 

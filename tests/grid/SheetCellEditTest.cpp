@@ -101,6 +101,26 @@ TEST_F(EditFixture, KeysEndTheEditAndMoveItOnWrappingAtTheEdges)
     EXPECT_EQ(grid.ends.back(), "0,2 cancelledzz");
 }
 
+// An edit ends in a cell of the type the cell had: a number or an amount holds the typed value.
+TEST_F(EditFixture, AnEditedCellKeepsItsDataType)
+{
+    for (const short type : {SC_TYPE_NUMBER, SC_TYPE_CURRENCY}) {
+        CSheetCell cell;
+        cell.SetNumber(5);
+        cell.SetDataType(type);
+        grid.SetCell(1, 1, &cell);
+        ASSERT_EQ(grid.BeginCellEditAt(1, 1, 0), 0);
+        Key(Qt::Key_Backspace);
+        Type("42");
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Escape);
+        CSheetCell edited;
+        grid.GetCell(1, 1, &edited);
+        EXPECT_EQ(edited.GetDataType(), type);
+        EXPECT_EQ(edited.GetNumber(), 42) << type;
+    }
+}
+
 TEST_F(EditFixture, RefusedEndKeepsTheEditOpenAndTheOwnerSeesEveryKey)
 {
     ASSERT_EQ(grid.BeginCellEditWithKey('a'), 0);

@@ -361,9 +361,11 @@ TEST_F(InstrumentDialogsTest, FailedChecksAskRetryOrCancelAndStoreNothing)
     EXPECT_EQ(engine.m_nStage, 7) << "Retry starts the particle check again";
     EXPECT_EQ(driver.Messages()[0].caption, "Daily Checks");
     EXPECT_EQ(driver.Messages()[0].type, static_cast<UINT>(MB_ICONWARNING | MB_RETRYCANCEL));
-    simulator.SetAmbient(1200);
+    simulator.SetAmbient(1000);  // the limit itself passes
     ASSERT_TRUE(checks.RunToStage(2));
+    EXPECT_EQ(engine.m_strParticleResult, "Particle Check = 1000 <PASS>");
 
+    simulator.SetAmbient(1200);
     simulator.AttachRespirator(100);  // 12 particles per cc on the mask path
     checks.Start();
     driver.OnMessage("Zero Check = 720 Particles per Minute <FAIL>", IDCANCEL);
@@ -399,7 +401,8 @@ TEST_F(InstrumentDialogsTest, ChecksDoNotRunOnLimitsSettingsWouldRefuse)
     EXPECT_EQ(DailyRows(), "");
 }
 
-// Zero-check purge from the particle mean; the singular text at exactly one particle a minute.
+// Zero-check purge from the particle mean; the singular text at exactly one particle a minute; the zero
+// and maximum fit factor limits themselves pass.
 TEST_F(InstrumentDialogsTest, ZeroCheckPurgeFollowsTheParticleMeanAndRateIsPerMinute)
 {
     auto& simulator = Connect(6420);
@@ -417,8 +420,8 @@ TEST_F(InstrumentDialogsTest, ZeroCheckPurgeFollowsTheParticleMeanAndRateIsPerMi
         engine.Step();
         EXPECT_EQ(engine.m_nSecondsLeft, c.purge) << c.ambient;
     }
-    // 30 mask readings: five of 0.1 make one particle a minute, ten of 0.1 two.
-    engine.m_nMaxPZC = 3;
+    // 30 mask readings: five of 0.1 make one particle a minute, ten of 0.1 two, the limit itself.
+    engine.m_nMaxPZC = 2;
     for (int tenths : {5, 10}) {
         std::vector<double> readings(30, 0.0);
         std::fill(readings.begin(), readings.begin() + tenths, 0.1);
@@ -429,6 +432,13 @@ TEST_F(InstrumentDialogsTest, ZeroCheckPurgeFollowsTheParticleMeanAndRateIsPerMi
         EXPECT_EQ(engine.m_strZeroResult, tenths == 5 ? "Zero Check = 1 particle per minute <PASS>"
                                                       : "Zero Check = 2 particles per minute <PASS>");
     }
+    // The maximum fit factor check that follows, over the zero check's mask readings, passes at
+    // exactly its limit too: 1000 over a mean of 1/30.
+    engine.m_nMinFF = 30000;
+    simulator.SetAmbient(1000);
+    engine.m_bStartPressed = TRUE;
+    ASSERT_TRUE(checks.RunToStage(4));
+    EXPECT_EQ(engine.m_strMaxFFResult, "Maximum Fit Factor Check = 30000 <PASS>");
     ExpectDone(driver);
 }
 

@@ -344,6 +344,11 @@ TEST_F(NewerCommandsTest, ValveSelectionFailsOnTheLinksOwnTexts)
     EXPECT_TRUE(control.SelectMaskSample());
     EXPECT_EQ(link.m_nested, FALSE);
     EXPECT_EQ(simulator.Valve(), 'M');
+    // A reply that names the other valve fails the selection.
+    for (const bool mask : {false, true}) {
+        simulator.InjectFault(sim::Fault::OtherValve, 1);
+        EXPECT_FALSE(mask ? control.SelectMaskSample() : control.SelectAmbientSample()) << mask;
+    }
 
     ShortTimeOuts();  // what follows fails
     simulator.InjectFault(sim::Fault::Silence, 0);

@@ -173,6 +173,12 @@ TEST_F(OlderCommandsTest, SetterAndValveRepliesThatAreRefused)
     EXPECT_FALSE(m_control->SetAmbientSampleTime(100));
     EXPECT_EQ(m_sim->Log().back(), "PTA00100");
     EXPECT_EQ(m_control->m_nLastClass, CInstrumentControl::kReplyError);
+    // A reply that names the other valve fails the selection, whichever valve was asked for.
+    for (const bool mask : {false, true}) {
+        m_sim->InjectFault(sim::Fault::OtherValve, 1);
+        EXPECT_FALSE(mask ? m_control->SelectMaskSample() : m_control->SelectAmbientSample()) << mask;
+        EXPECT_EQ(m_sim->Valve(), mask ? 'A' : 'M');
+    }
     ShortTimeOuts();
     m_sim->InjectFault(sim::Fault::Missing, 1);
     EXPECT_FALSE(m_control->SelectAmbientSample());

@@ -109,6 +109,14 @@ TEST_F(ReportDialog, FreshIniListsTheBuiltInReportsAndModifyWritesTheDefinition)
               std::string::npos)
         << section;
 
+    // Modify shows each stored comparison again by its name.
+    for (const TY_COMPARISON& entry : COMPARISON_TABLE) {
+        WritePrivateProfileString("REPORT0", "CONDITION0", entry.szOperator, m_folder.File("TavolenReport.ini").c_str());
+        tav::testing::UiDriver driver;
+        driver.OnDialog(51).Expect(675, entry.szName).Click(1123);
+        Click(CReportDlg::IDC_MODIFY);
+    }
+
     Click(CReportDlg::IDC_EXIT);
     EXPECT_EQ(Trimmed("ReportGenerator"), Lines({"[ReportGenerator]", "NUM_REPORTS=7", "SELECT_INDEX=0"}));
     EXPECT_EQ(m_nMode, 1);

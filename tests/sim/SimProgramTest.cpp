@@ -30,7 +30,7 @@ TEST(SimSteeringTest, LinesChangeTheStateOrAnswerWithUsage)
     for (const Case& test : {Case{"ambient 900", "ok"}, Case{"attach respirator 50", "ok"}, Case{"attach filter", "ok"},
                              Case{"detach", "ok"}, Case{"script 1 2.5", "ok"}, Case{"accessory on", "ok"},
                              Case{"local maybe", "usage: local"}, Case{"attach helmet", "usage: attach"},
-                             Case{"fault late 2 300", "ok"}, Case{"fault gremlins", "usage: fault"},
+                             Case{"fault late 2 300", "ok"}, Case{"fault othervalve", "ok"}, Case{"fault gremlins", "usage: fault"},
                              Case{"fault clear", "ok"}, Case{"ambient", "usage: ambient"}, Case{"dance", "unknown"}}) {
         EXPECT_EQ(simulator.Steer(test.line).rfind(test.answerStart, 0), 0u) << test.line;
     }

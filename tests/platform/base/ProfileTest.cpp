@@ -84,6 +84,11 @@ TEST_F(ProfileTest, ReadsValuesMatchingNamesIgnoringCaseAndBlanks)
         EXPECT_EQ(Get(c.app, c.key), c.expected) << c.app << "/" << c.key;
     EXPECT_EQ(Get("x", "y", "def  "), "def");
     EXPECT_EQ(Get("x", "y", nullptr), "");
+    // Two quotes alone are an empty value; two different quotes are no pair.
+    WriteFile("[S]\r\nTwoDouble=\"\"\r\nTwoSingle=''\r\nMixed=\"'\r\nOne=\"\r\n");
+    for (const auto& [key, expected] : {std::pair{"TwoDouble", ""}, std::pair{"TwoSingle", ""},
+                                        std::pair{"Mixed", "\"'"}, std::pair{"One", "\""}})
+        EXPECT_EQ(Get("S", key), expected) << key;
 }
 
 TEST_F(ProfileTest, MissingFileGivesDefaults)
