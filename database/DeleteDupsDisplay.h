@@ -26,6 +26,8 @@ public:
     virtual void InitProgress(TY_DELDUPS_PROGRESS progress) = 0;
     // The progress bar at nPosition.
     virtual void SetProgress(TY_DELDUPS_PROGRESS progress) = 0;
+    // Shows at once what was reported last: a display may show reports at a human rate, not each one.
+    virtual void ShowReported() = 0;
     // The operator has pressed Abort (or no removal is under way).
     virtual BOOL IsAborted() = 0;
     // Seconds allowed for one table's pass.

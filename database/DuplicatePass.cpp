@@ -388,6 +388,14 @@ private:
 CDuplicatePass::Result CDuplicatePass::Run(CRecordset& set,
                                            const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
 {
+    const Result result = CleanUpAndWalk(set, makeScratch);
+    m_display.ShowReported();  // the last counts, whatever the display's rate
+    return result;
+}
+
+CDuplicatePass::Result CDuplicatePass::CleanUpAndWalk(CRecordset& set,
+                                                      const std::function<std::unique_ptr<CRecordset>()>& makeScratch)
+{
     m_nDeleted = m_nIncomplete = 0;
     m_strError.Empty();
     m_progress = TY_DELDUPS_PROGRESS();

@@ -73,6 +73,7 @@ private:
     class CRowReader;
     class CRowIndex;
 
+    Result CleanUpAndWalk(CRecordset& set, const std::function<std::unique_ptr<CRecordset>()>& makeScratch);
     // The clean-up's walk fills the index too; it leaves it empty when it changed the table.
     BOOL CleanUp(CRecordset& set, const CRowReader& reader, CRowIndex& rows);
     Result Walk(CRecordset& set, const CRowReader& reader, CRowIndex& rows);

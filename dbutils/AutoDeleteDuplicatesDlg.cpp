@@ -14,7 +14,6 @@
 #include "database/RespDbSet.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "platform/base/Profile.h"
-#include "platform/base/Tick.h"
 #include "platform/data/Afxdb.h"
 
 namespace {
@@ -29,8 +28,6 @@ enum {
 constexpr char kDsn[] = "DELDUPDB";
 constexpr char kAbortedText[] = "Deleting Duplicate Records process has been aborted.";
 constexpr char kAbortedContext[] = "Delete Duplicate Records process aborted by user.";
-// The window shows its counts at once, but not more often than this.
-constexpr DWORD kPaintIntervalMs = 40;
 
 struct TY_TABLE_RUN {
     const char* name;
@@ -112,13 +109,7 @@ void CAutoDeleteDuplicatesDlg::OnAbort()
     AfxMessageBox(kAbortedText);
 }
 
-void CAutoDeleteDuplicatesDlg::ShowCounts()
-{
-    const DWORD now = GetTickCount();
-    if (now - m_dwLastPaint < kPaintIntervalMs) return;
-    m_dwLastPaint = now;
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-}
+void CAutoDeleteDuplicatesDlg::ShowCounts() { RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
 void CAutoDeleteDuplicatesDlg::DelDupsAllTables()
 {

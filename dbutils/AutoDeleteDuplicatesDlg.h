@@ -41,5 +41,4 @@ private:
     CString m_strIniPath;
     std::unique_ptr<CDatabase> m_pDatabase;
     BOOL m_bPassOk[4] = {TRUE, TRUE, TRUE, TRUE};
-    DWORD m_dwLastPaint = 0;
 };

@@ -1,5 +1,7 @@
 #include "dbutils/DeleteDupsWindow.h"
 
+#include "platform/base/Tick.h"
+
 namespace {
 
 enum {
@@ -88,8 +90,7 @@ void CDeleteDupsWindow::UpdateCounts(TY_DELDUPS_PROGRESS progress)
     const int* values[2] = {progress.nTotal, progress.nDeleted};
     for (int i = 0; i < 8; ++i)
         if (int value = values[i / 4][i % 4]; value != -1) m_strCounts[i].Format("%d", value);
-    UpdateData(FALSE);
-    ShowCounts();
+    ShowWhenDue();
 }
 
 void CDeleteDupsWindow::InitProgress(TY_DELDUPS_PROGRESS progress)
@@ -97,14 +98,28 @@ void CDeleteDupsWindow::InitProgress(TY_DELDUPS_PROGRESS progress)
     m_progress.EnableWindow(TRUE);
     for (int total : progress.nTotal)
         if (total != -1) m_progress.SetRange32(0, total);
-    m_progress.SetPos(0);
-    UpdateData(FALSE);
+    m_nPosition = 0;
+    ShowReported();
 }
 
 void CDeleteDupsWindow::SetProgress(TY_DELDUPS_PROGRESS progress)
 {
-    m_progress.SetPos(progress.nPosition);
+    m_nPosition = progress.nPosition;
+    ShowWhenDue();
+}
+
+void CDeleteDupsWindow::ShowWhenDue()
+{
+    if (!m_bShown || GetTickCount() - m_dwShown >= kShowIntervalMs) ShowReported();
+}
+
+void CDeleteDupsWindow::ShowReported()
+{
+    m_progress.SetPos(m_nPosition);
     UpdateData(FALSE);
+    ShowCounts();
+    m_dwShown = GetTickCount();
+    m_bShown = true;
 }
 
 void CDeleteDupsWindow::SetExitCaption(LPCTSTR caption) { SetDlgItemText(IDC_EXIT, caption); }

@@ -14,6 +14,7 @@ public:
     void UpdateCounts(TY_DELDUPS_PROGRESS progress) override;
     void InitProgress(TY_DELDUPS_PROGRESS progress) override;
     void SetProgress(TY_DELDUPS_PROGRESS progress) override;
+    void ShowReported() override;
     BOOL IsAborted() override { return m_bAbort; }
     int GetTimeLimit() override { return m_nTimeLimit; }
 
@@ -34,10 +35,19 @@ protected:
     // Enter and the close box do nothing: Exit (or Abort) is the one way out.
     void OnOK() override {}
     void OnCancel() override {}
-    // After the counts changed: how the window shows them at once.
+    // After the counts were moved into the controls: how the window shows them at once.
     virtual void ShowCounts() = 0;
     // The button reads "Abort" (running) or the text given.
     void SetExitCaption(LPCTSTR caption);
+
+private:
+    // The counts and position reported are shown a few times a second, not at every row.
+    static constexpr DWORD kShowIntervalMs = 250;
+    void ShowWhenDue();
+
+    int m_nPosition = 0;
+    DWORD m_dwShown = 0;
+    bool m_bShown = false;
 };
 
 // The label ids of the counts in the order of CDeleteDupsWindow::m_strCounts.

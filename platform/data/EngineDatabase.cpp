@@ -548,13 +548,16 @@ std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string
 
 CJetSql::ColumnKinds CEngineDatabase::Catalog()
 {
-    auto known = std::make_shared<std::map<std::string, std::vector<std::pair<std::string, char>>>>();
-    return [this, known](const std::string& table) {
-        auto it = known->find(table);
-        if (it != known->end()) return it->second;
-        std::vector<std::pair<std::string, char>> kinds;
-        for (const CEngineColumn& column : Columns(table.c_str())) kinds.emplace_back(column.name.str(), KindOf(column));
-        return known->emplace(table, kinds).first->second;
+    // A table's column is looked up in the schema the connection holds, from which the engine also
+    // resolves the statement's names: no read of the file. A view's columns are read from the file.
+    return [this](const std::string& table, const std::string& column) -> char {
+        const char* declared = nullptr;
+        if (sqlite3_table_column_metadata(m_db, nullptr, table.c_str(), column.c_str(), &declared, nullptr, nullptr,
+                                          nullptr, nullptr) != SQLITE_OK) {
+            CEngineResult info = QueryNative("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", {table, column});
+            return info.rows.empty() ? 0 : KindOf(DescribeType(info.rows[0][0].value_or("").c_str()));
+        }
+        return KindOf(DescribeType(declared ? declared : ""));
     };
 }
 

@@ -104,12 +104,10 @@ std::vector<Token> Tokenize(const std::string& s)
 }
 
 // Significant tokens only (no blanks), which is what the patterns look at.
-std::vector<Token> Significant(const std::vector<Token>& tokens)
+std::vector<Token> Significant(std::vector<Token> tokens)
 {
-    std::vector<Token> out;
-    for (const Token& t : tokens)
-        if (t.kind != Kind::Space) out.push_back(t);
-    return out;
+    std::erase_if(tokens, [](const Token& t) { return t.kind == Kind::Space; });
+    return tokens;
 }
 
 bool Is(const std::vector<Token>& t, size_t i, const char* word)
@@ -657,11 +655,10 @@ private:
             if (!e.qualifier.empty() && CString(e.qualifier.c_str()).CompareNoCase(alias.c_str()) != 0 &&
                 CString(e.qualifier.c_str()).CompareNoCase(table.c_str()) != 0)
                 continue;
-            for (const auto& [name, kind] : (*m_catalog)(table))
-                if (CString(name.c_str()).CompareNoCase(e.column.c_str()) == 0) {
-                    if (found && found != kind) return 0;
-                    found = kind;
-                }
+            const char kind = (*m_catalog)(table, e.column);
+            if (!kind) continue;
+            if (found && found != kind) return 0;
+            found = kind;
         }
         return found;
     }
@@ -1196,6 +1193,8 @@ std::string CJetSql::LiteralDate(const std::string& literal)
 
 CJetSql::Into CJetSql::ParseInto(const CString& jet)
 {
+    // Both forms have the word INTO: a statement without it is not read any further.
+    if (CString(jet).MakeUpper().Find("INTO") < 0) return Into();
     std::vector<Token> t = Significant(Tokenize(jet.str()));
     while (!t.empty() && Is(t, t.size() - 1, ";")) t.pop_back();
     Into into;

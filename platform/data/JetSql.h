@@ -22,9 +22,9 @@ public:
         std::string select; // the SELECT that gives the rows, translated
     };
 
-    // The columns of a table with their kinds ('T' text, 'N' number, 'D' date, 'B' other), for the
-    // type checks of comparisons; empty for an unknown table.
-    using ColumnKinds = std::function<std::vector<std::pair<std::string, char>>(const std::string& table)>;
+    // The kind of a table's column ('T' text, 'N' number, 'D' date, 'B' other), for the type checks
+    // of comparisons; 0 for an unknown table or column.
+    using ColumnKinds = std::function<char(const std::string& table, const std::string& column)>;
 
     struct Translation {
         std::string sql;

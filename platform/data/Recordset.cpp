@@ -76,7 +76,7 @@ BOOL CRecordset::Open(UINT openType, LPCTSTR sql, DWORD options)
     m_dwOptions = options;
     m_strSQL = sql && *sql ? CString(sql) : GetDefaultSQL();
     AllocHstmt();
-    m_strTable = UpdatableTable(m_strSQL);
+    m_strTable.reset();  // found when first needed: most sets only read
     Requery();
     return TRUE;
 }
@@ -426,10 +426,16 @@ long CRecordset::GetRecordCount() const
     return m_nSeen;
 }
 
+const CString& CRecordset::Table() const
+{
+    if (!m_strTable) m_strTable = UpdatableTable(m_strSQL);
+    return *m_strTable;
+}
+
 BOOL CRecordset::CanUpdate() const
 {
     RequireOpen();
-    return !(m_dwOptions & readOnly) && !m_strTable.IsEmpty() && m_pDatabase->CanUpdate();
+    return !(m_dwOptions & readOnly) && !Table().IsEmpty() && m_pDatabase->CanUpdate();
 }
 
 BOOL CRecordset::CanAppend() const { return CanUpdate(); }
@@ -512,7 +518,7 @@ BOOL CRecordset::Update()
     CFieldExchange mark(CFieldExchange::MarkForUpdate, this);  // lets the set prepare its members
     DoFieldExchange(&mark);
     std::vector<CEngineValue> values = Collect();
-    std::string table = CJetSql::Identifier(m_strTable.str()), columns, marks;
+    std::string table = CJetSql::Identifier(Table().str()), columns, marks;
     std::vector<CEngineValue> params;  // the changed values, taken from `values`
     std::vector<size_t> changed;
     for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -545,7 +551,7 @@ void CRecordset::Delete()
     m_nEditMode = noMode;
     std::vector<CEngineValue> params;
     std::string where = WhereFetched(params);
-    int rows = m_nRowsAffected = RunSearched("DELETE FROM " + CJetSql::Identifier(m_strTable.str()) + " WHERE " + where, params);
+    int rows = m_nRowsAffected = RunSearched("DELETE FROM " + CJetSql::Identifier(Table().str()) + " WHERE " + where, params);
     if (m_deleted.size() <= static_cast<size_t>(m_nCurrent)) m_deleted.resize(static_cast<size_t>(m_nCurrent) + 1, 0);
     m_deleted[static_cast<size_t>(m_nCurrent)] = 1;
     CheckAffected(rows);

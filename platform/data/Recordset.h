@@ -4,6 +4,7 @@
 // columns as they were fetched, so identical rows change together ("Multiple" error).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,8 @@ protected:
 private:
     void AllocHstmt();
     void RequireOpen() const;
+    // The one table the set reads when it can be written through; empty otherwise.
+    const CString& Table() const;
     void RequireCurrent() const;
     void BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot);
     void Load();
@@ -154,7 +157,7 @@ private:
     std::vector<int> m_fetchColumns;  // as m_fieldColumns, -1 for the members not loaded; empty: all
     bool m_bKeepRowsInFile = false;
     std::vector<CFieldExchange::Field> m_fields;
-    CString m_strTable;               // the one table an updatable set reads; empty otherwise
+    mutable std::optional<CString> m_strTable;  // the one table an updatable set reads; empty otherwise
     long m_nCurrent = -1;
     long m_nSeen = 0;
     bool m_bOpen = false;

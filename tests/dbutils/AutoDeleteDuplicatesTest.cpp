@@ -220,7 +220,47 @@ TEST_F(AutoDeleteDuplicatesTest, AbortInTheMiddleOfAWalkStopsItThere)
     driver.OnMessage("Deleting Duplicate Records process has been aborted.", IDOK);
     CLateAbort(10).DelDupsAllTables();
     EXPECT_EQ(Rows(db, "Fittest").size(), 35u) << "the first five pairs are cleaned";
+    const std::multiset<std::string> ids = Column("Fittest", 6);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 20u) << "no test lost";
     EXPECT_EQ(Text("Delete Duplicates Error Context"), "Delete Duplicate Records process aborted by user.");
+}
+
+// A window that notes, each time it shows its counts, the time and the Fittest deleted count it shows.
+class CWatchedRemoval : public CAutoDeleteDuplicatesDlg {
+public:
+    std::vector<CString> m_shown;
+
+protected:
+    void ShowCounts() override
+    {
+        CAutoDeleteDuplicatesDlg::ShowCounts();
+        CString deleted;
+        GetDlgItem(1200)->GetWindowText(deleted);
+        m_shown.push_back(deleted);
+    }
+};
+
+// The window shows the counts a few times a second however many rows the walks pass, and shows the
+// last counts of each table when its pass ends.
+TEST_F(AutoDeleteDuplicatesTest, TheWindowShowsProgressAFewTimesASecondAndTheLastCounts)
+{
+    {
+        CEngineDatabase engine(db.c_str(), CEngineDatabase::Mode::Open);
+        engine.BeginTrans();
+        for (int pair = 0; pair < 1500; ++pair)
+            for (int copy = 0; copy < 2; ++copy)
+                engine.Execute((kTest + "('SMITH', 'ANN', '" + std::to_string(pair) + "', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')").c_str());
+        engine.CommitTrans();
+    }
+    CWatchedRemoval removal;
+    const DWORD started = GetTickCount();
+    removal.DelDupsAllTables();
+    const DWORD elapsed = GetTickCount() - started;
+    EXPECT_EQ(Rows(db, "Fittest").size(), 1500u);
+    ASSERT_FALSE(removal.m_shown.empty());
+    EXPECT_EQ(removal.m_shown.back(), "1500");
+    // Each table's start and end, and one show each quarter of a second in between.
+    EXPECT_LE(removal.m_shown.size(), 12u + elapsed / 250) << elapsed << " ms";
 }
 
 // [DbDeleteDuplicates] TimeLimit in minutes: missing or below one gives five, above 59 gives 59.

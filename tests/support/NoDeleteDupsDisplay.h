@@ -8,6 +8,7 @@ public:
     void UpdateCounts(TY_DELDUPS_PROGRESS) override {}
     void InitProgress(TY_DELDUPS_PROGRESS) override {}
     void SetProgress(TY_DELDUPS_PROGRESS) override {}
+    void ShowReported() override {}
     BOOL IsAborted() override { return FALSE; }
     int GetTimeLimit() override { return 3540; }
 };

@@ -136,6 +136,31 @@ TEST(Engine, TextsAreCheckedCaseInsensitiveAndDatesAreText)
     EXPECT_NE(odbc.Error().find("cannot find the input table or query 'Nowhere'"), std::string::npos);
 }
 
+// A comparison is type-checked against the columns as they are now, also where another connection
+// changed the table after this one last read it.
+TEST(Engine, ComparisonsAreCheckedAgainstColumnsAnotherConnectionChanged)
+{
+    TempFolder folder;
+    std::string path = folder.File("k.mdb");
+    CreateFile(path, {kNotes});
+    CEngineDatabase first(path.c_str(), CEngineDatabase::Mode::Open);
+    EXPECT_TRUE(first.Query("SELECT * FROM Notes WHERE N = 1").rows.empty());
+    {
+        CEngineDatabase second(path.c_str(), CEngineDatabase::Mode::Open);
+        second.Execute("ALTER TABLE Notes ADD SCORE LONG NULL");
+        second.Execute("ALTER TABLE Notes ADD LABEL TEXT(5) NULL");
+    }
+    for (const char* bad : {"SELECT * FROM Notes WHERE SCORE = 'x'", "SELECT * FROM Notes WHERE label = 5"}) {
+        try {
+            first.Query(bad);
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const CEngineError& e) {
+            EXPECT_STREQ(e.what(), "Data type mismatch in criteria expression.") << bad;
+        }
+    }
+    EXPECT_TRUE(first.Query("SELECT * FROM Notes WHERE SCORE = 2 AND LABEL = 'x'").rows.empty());
+}
+
 // Every way a text reaches a date column: Jet literals, bound parameters, updates, a second
 // connection, and after the table was altered.
 TEST(Engine, DateColumnsRefuseTextsThatAreNoDatesAndKeepOneStoredForm)

@@ -210,6 +210,7 @@ TEST_F(JetDialect, UnknownNamesAndMismatchesAreErrors)
                   {"SELECT * FROM People WHERE 5 < NAME", "error: Data type mismatch in criteria expression."},
                   {"SELECT * FROM People WHERE AGE = 'x'", "error: Data type mismatch in criteria expression."},
                   {"SELECT * FROM People P WHERE P.NAME = 1", "error: Data type mismatch in criteria expression."},
+                  {"SELECT * FROM people p WHERE p.age = 'x'", "error: Data type mismatch in criteria expression."},
                   {"SELECT COUNT(*) FROM People WHERE NAME = '5'", "0"},
                   {"SELECT NAME FROM People WHERE AGE = 42", "Olsen"},
               });
