@@ -217,6 +217,7 @@ TEST_F(FitTestDataTest, ATestWithEmptyKeyPartsIsShownSavedAndPrinted)
         .Click(kSave)
         .Expect(kList, "DATELESS, ANN, 7, 01/01/1970, M1 R2 HALF [100], 09:00")
         .Expect(kNote, "NO DATE")
+        .Snapshot(Shot("data-no-date.png"))
         .Click(kPrintReport);
     Run();
     ExpectDone(driver);
