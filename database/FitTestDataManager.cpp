@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestNameSet.h"
+#include "database/SqlText.h"
 #include "database/TableDefs.h"
 
 namespace {
@@ -245,7 +246,7 @@ TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(const CString& entry, CS
     TY_FITTEST key;
     ParseNameListEntry(entry, &key, &storedDate);
     OpenDatabase();
-    TY_FITTEST* found = FindByKey(key, storedDate);
+    TY_FITTEST* found = FindEntry(entry, key, storedDate);
     CloseDatabase();
     return found;
 }
@@ -255,27 +256,41 @@ TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstN
 {
     RefreshLinks();
     if (lastName.IsEmpty() || firstName.IsEmpty() || id.IsEmpty()) return nullptr;
-    try {
-        CString sql;
-        sql.Format("SELECT * FROM Fittest WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s')",
-                   SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(id).c_str());
-        CString more;
-        if (!dateLiteral.IsEmpty()) {
-            more.Format(" AND (TESTDATE = %s)", dateLiteral.c_str());
-            sql += more;
-            if (!description.IsEmpty() || !testTime.IsEmpty()) {
-                more.Format(" AND (DESCRIPT = '%s')", SqlText(description).c_str());
-                sql += more;
-            }
-            if (!testTime.IsEmpty()) {
-                more.Format(" AND (TESTTIME = '%s')", SqlText(testTime).c_str());
-                sql += more;
-            }
-        } else if (!description.IsEmpty()) {
-            more.Format(" AND (DESCRIPT = '%s')", SqlText(description).c_str());
+    CString sql;
+    sql.Format("SELECT * FROM Fittest WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s')",
+               SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(id).c_str());
+    CString more;
+    if (!dateLiteral.IsEmpty()) {
+        more.Format(" AND (TESTDATE = %s)", dateLiteral.c_str());
+        sql += more;
+        if (!description.IsEmpty() || !testTime.IsEmpty()) sql += " AND (" + SqlTextEquals("DESCRIPT", description) + ")";
+        if (!testTime.IsEmpty()) {
+            more.Format(" AND (TESTTIME = '%s')", SqlText(testTime).c_str());
             sql += more;
         }
-        sql += ")";
+    } else if (!description.IsEmpty()) {
+        more.Format(" AND (DESCRIPT = '%s')", SqlText(description).c_str());
+        sql += more;
+    }
+    return LoadFirstRow(sql + ")");
+}
+
+TY_FITTEST* CFitTestDataManager::FindListedRow(const TY_LISTED_KEY& key)
+{
+    RefreshLinks();
+    // Every part of the key, the row's test date by its stored text: the list shows an empty part and a
+    // NULL one alike, so either is the listed row.
+    const std::pair<const char*, const CString*> parts[] = {
+        {"LASTNAME", &key.lastName},   {"FIRSTNAME", &key.firstName},  {"IDNUMBER", &key.id},
+        {"TESTDATE", &key.storedDate}, {"DESCRIPT", &key.description}, {"TESTTIME", &key.testTime}};
+    CString where;
+    for (const auto& [column, value] : parts) where += (where.IsEmpty() ? "" : " AND ") + SqlTextEquals(column, *value);
+    return LoadFirstRow("SELECT * FROM Fittest WHERE (" + where + ")");
+}
+
+TY_FITTEST* CFitTestDataManager::LoadFirstRow(const CString& sql)
+{
+    try {
         OpenQuery(sql, "");
         if (m_pSet->IsEOF()) return nullptr;
         CopyRecordToEntry();
@@ -291,6 +306,12 @@ TY_FITTEST* CFitTestDataManager::FindByKey(const TY_FITTEST& key, const CString&
     const CString date = storedDate.IsEmpty() ? DateLiteral(key.TESTDATE) : "'" + CString(SqlText(storedDate)) + "'";
     return GetFitTestData(key.Person.LASTNAME, key.Person.FIRSTNAME, key.Person.IDNUMBER, date, key.DESCRIPT,
                           key.TESTTIME);
+}
+
+TY_FITTEST* CFitTestDataManager::FindEntry(const CString& entry, const TY_FITTEST& key, const CString& storedDate)
+{
+    const auto listed = m_ListedKeys.find(entry);
+    return listed != m_ListedKeys.end() ? FindListedRow(listed->second) : FindByKey(key, storedDate);
 }
 
 TY_FITTEST* CFitTestDataManager::GetFitTestForPerson(const TY_PERSON* pPerson, const CTime& testDate,
@@ -322,7 +343,7 @@ BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEn
     CString storedDate;
     if (!oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p, &storedDate);
     return RunOperation({"BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n%s"}, [&] {
-        if (!FindByKey(*p, storedDate)) return Refuse({});
+        if (!FindEntry(oldEntry, *p, storedDate)) return Refuse({});
         CopyFitTestEntry(p, scratch);
         return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); });
     });

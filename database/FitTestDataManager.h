@@ -88,6 +88,12 @@ private:
                                CString description, CString testTime);
     // The look-up of p's key (given as it is); storedDate, when given, stands for its test date.
     TY_FITTEST* FindByKey(const TY_FITTEST& key, const CString& storedDate = CString());
+    // The look-up of an entry's row: for an entry of the list, the row it was listed from, whatever parts
+    // of its key are empty; any other entry by its key and storedDate as ParseNameListEntry gave them.
+    TY_FITTEST* FindEntry(const CString& entry, const TY_FITTEST& key, const CString& storedDate);
+    // Opens the working set on the query and loads its first row into the current test; none when it
+    // has no row.
+    TY_FITTEST* LoadFirstRow(const CString& sql);
     // The look-up of the row holding exactly the entry's values, the set left on it (the table open).
     BOOL FindEntryRow(const TY_FITTEST& entry);
     // In one transaction on the shared connection: the copies removed, and with bStore the current
@@ -107,6 +113,8 @@ private:
         CString description, testTime;
     };
     std::unordered_map<CString, TY_LISTED_KEY> m_ListedKeys;
+    // The look-up of the row a listed key was read from (the table open).
+    TY_FITTEST* FindListedRow(const TY_LISTED_KEY& key);
     CString m_strStoredDueDate;
     CString m_strStoredTestDate;
     TY_FITTEST* m_pCurFitTest = nullptr;

@@ -73,7 +73,7 @@ public:
     void SetSingleFitTestQuery(CString lastName, CString firstName, CString idNumber, const CString& testDate,
                                CString description, CString testTime);
     // The one test whose TESTDATE is the stored text given (whatever its form: the engine's, another
-    // tool's, or no date at all), printed through a report view.
+    // tool's, or no date at all; an empty text for none), printed through a report view.
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
                             const CString& storedTestDate, const CString& description, const CString& testTime);
     void PrintFitTestCard();
@@ -145,9 +145,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The one-test statement of report 6; dateLiteral "#date#" or the quoted stored text.
-    void SetSingleFitTestWhere(CString lastName, CString firstName, CString idNumber, const CString& dateLiteral,
-                               CString description, CString testTime);
+    // The one-test statement of report 6 with the condition on its test date; an empty text asks for a
+    // NULL one too.
+    void SetSingleFitTestWhere(const CString& lastName, const CString& firstName, const CString& idNumber,
+                               const CString& dateCondition, const CString& description, const CString& testTime);
     CListBox* ReportList() const { return static_cast<CListBox*>(GetDlgItem(IDC_REPORT_LIST)); }
     CListBox* Details() const { return static_cast<CListBox*>(GetDlgItem(IDC_DETAILS)); }
     void EnableButton(UINT nID, BOOL bEnable);

@@ -225,18 +225,18 @@ void CReportDlg::SetSingleFitTestQuery(CString lastName, CString firstName, CStr
                                        CString description, CString testTime)
 {
     // The date goes in as read back, so nothing but a date stands between the "#".
-    SetSingleFitTestWhere(lastName, firstName, idNumber, "#" + FormatDateMDY(Options().ParseDateMDY(testDate)) + "#",
-                          description, testTime);
+    SetSingleFitTestWhere(lastName, firstName, idNumber,
+                          "TESTDATE = #" + FormatDateMDY(Options().ParseDateMDY(testDate)) + "#", description, testTime);
 }
 
-void CReportDlg::SetSingleFitTestWhere(CString lastName, CString firstName, CString idNumber,
-                                       const CString& dateLiteral, CString description, CString testTime)
+void CReportDlg::SetSingleFitTestWhere(const CString& lastName, const CString& firstName, const CString& idNumber,
+                                       const CString& dateCondition, const CString& description,
+                                       const CString& testTime)
 {
-    for (CString* value : {&lastName, &firstName, &idNumber, &description, &testTime})
-        EscapeQuotes(*value);
-    SetSingleFitTestSql("SELECT * FROM Fittest WHERE LASTNAME = '" + lastName + "' AND FIRSTNAME = '" + firstName +
-                        "' AND IDNUMBER = '" + idNumber + "' AND TESTDATE = " + dateLiteral + " AND DESCRIPT = '" +
-                        description + "' AND TESTTIME = '" + testTime + "'");
+    SetSingleFitTestSql("SELECT * FROM Fittest WHERE " + SqlTextEquals("LASTNAME", lastName) + " AND " +
+                        SqlTextEquals("FIRSTNAME", firstName) + " AND " + SqlTextEquals("IDNUMBER", idNumber) + " AND " +
+                        dateCondition + " AND " + SqlTextEquals("DESCRIPT", description) + " AND " +
+                        SqlTextEquals("TESTTIME", testTime));
 }
 
 void CReportDlg::SetSingleFitTestSql(const CString& sql)
@@ -250,9 +250,8 @@ void CReportDlg::SetSingleFitTestSql(const CString& sql)
 void CReportDlg::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
                                     const CString& storedTestDate, const CString& description, const CString& testTime)
 {
-    CString stored = storedTestDate;
-    EscapeQuotes(stored);
-    SetSingleFitTestWhere(lastName, firstName, idNumber, "'" + stored + "'", description, testTime);
+    SetSingleFitTestWhere(lastName, firstName, idNumber, SqlTextEquals("TESTDATE", storedTestDate), description,
+                          testTime);
     PrintThroughView();
 }
 

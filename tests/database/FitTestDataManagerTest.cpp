@@ -102,6 +102,7 @@ TEST_F(FitTestTest, LookUpsByEveryKeyForm)
     Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));
     Store(FitTest("LAST", 2010, 3, 5, "HALF", "14:05"));
     Store(FitTest("LAST", 2010, 3, 6, "FULL", "08:00"));
+    Store(FitTest("LAST", 2010, 3, 7, "", "10:00"));  // the empty description is stored as NULL
     TY_PERSON person = FitTest("last", 2010, 1, 1, "", "").Person;
     struct Case { CTime date; const char* description; const char* time; const char* foundTime; };
     const Case cases[] = {
@@ -109,7 +110,8 @@ TEST_F(FitTestTest, LookUpsByEveryKeyForm)
         {CTime(2010, 3, 5, 0, 0, 0), "half", "09:10", "09:10"},
         {CTime(2010, 3, 6, 0, 0, 0), "", "", "08:00"},
         {CTime(2010, 3, 5, 0, 0, 0), "", "14:05", nullptr},  // a time asks for an empty description too
-        {CTime(2010, 3, 7, 0, 0, 0), "", "", nullptr},
+        {CTime(2010, 3, 7, 0, 0, 0), "", "10:00", "10:00"},
+        {CTime(2010, 3, 8, 0, 0, 0), "", "", nullptr},
         {CTime(0), "", "", nullptr},
     };
     for (const Case& c : cases) {
@@ -122,8 +124,8 @@ TEST_F(FitTestTest, LookUpsByEveryKeyForm)
         }
     }
     m_mgr.InitializeDatabase();
-    EXPECT_EQ(m_mgr.GetNameList().front(), "LAST, ANN, 7, 03/06/2010, FULL, 08:00");
-    EXPECT_EQ(m_mgr.GetNameList().size(), 3u);
+    EXPECT_EQ(m_mgr.GetNameList().front(), "LAST, ANN, 7, 03/07/2010, , 10:00");
+    EXPECT_EQ(m_mgr.GetNameList().size(), 4u);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -366,31 +368,33 @@ TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
 }
 
 // The name list is read when first asked for, not when the table is opened. It holds what the
-// working set gives, row by row in its order (newest test first), each entry loading a row of its own
-// key, on 3,000 tests written by another tool: three rows of every key, ties on every sort key, NULL in every key column,
-// lower-case names, and test dates in every stored form (date and time, date alone, ISO with "T", a
-// time of day, NULL, texts that are no date, an impossible day).
+// working set gives, row by row in its order (newest test first), and every entry loads one of the rows
+// it was listed from, on 3,000 tests written by another tool: three rows of every key, ties on every
+// sort key, NULL and '' (which the list shows alike) in every key column, lower-case names, and test
+// dates in every stored form (date and time, date alone, ISO with "T", a time of day, NULL, '', texts
+// that are no date, an impossible day).
 TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
 {
     tav::test::Shell(
         "sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
         tav::test::ShellWord(
             "WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n < 2999), "
-            "d(row, n, day) AS (SELECT n, n % 1000, date('2015-01-01', '+' || (n * 7 % 40) || ' days') FROM r) "
+            // The three rows of a key differ in how an empty part is stored: NULL, '', NULL.
+            "d(row, n, day, none) AS (SELECT n, n % 1000, date('2015-01-01', '+' || (n * 7 % 40) || ' days'), "
+            "CASE n / 1000 WHEN 1 THEN '' END FROM r) "
             "INSERT INTO Fittest (OPERATOR, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTTIME, TESTDATE) SELECT "
             "'ROW' || row, "
-            "CASE n % 50 WHEN 0 THEN NULL WHEN 1 THEN 'lower' || (n % 3) ELSE 'LAST' || (n % 37) END, "
-            "CASE n % 61 WHEN 0 THEN NULL ELSE 'F' || (n % 5) END, "
-            "CASE n % 71 WHEN 0 THEN NULL ELSE n % 37 END, "
-            "CASE n % 13 WHEN 0 THEN NULL ELSE 'MASK' || (n % 4) END, "
-            "CASE n % 17 WHEN 0 THEN NULL ELSE printf('%02d:%02d', n % 3, n % 2) END, "
+            "CASE n % 50 WHEN 0 THEN none WHEN 1 THEN 'lower' || (n % 3) ELSE 'LAST' || (n % 37) END, "
+            "CASE n % 61 WHEN 0 THEN none ELSE 'F' || (n % 5) END, "
+            "CASE n % 71 WHEN 0 THEN none ELSE n % 37 END, "
+            "CASE n % 13 WHEN 0 THEN none ELSE 'MASK' || (n % 4) END, "
+            "CASE n % 17 WHEN 0 THEN none ELSE printf('%02d:%02d', n % 3, n % 2) END, "
             "CASE n % 9 WHEN 0 THEN day || ' 00:00:00' WHEN 1 THEN day WHEN 2 THEN day || 'T08:00' "
-            "WHEN 3 THEN day || ' 13:45:10' WHEN 4 THEN NULL WHEN 5 THEN 'no date' WHEN 6 THEN '3/3/2027' "
+            "WHEN 3 THEN day || ' 13:45:10' WHEN 4 THEN none WHEN 5 THEN 'no date' WHEN 6 THEN '3/3/2027' "
             "WHEN 7 THEN '2026-02-30 00:00:00' ELSE day || ' 00:00:00' END FROM d"));
     // The old way: one entry per row of the manager's working set, in its order.
     std::vector<CString> expected;
     std::map<CString, std::set<CString>> rowsOfEntry;  // the OPERATOR of every row an entry stands for
-    std::set<CString> unnamed;
     CString firstRow;
     {
         CDatabase db;
@@ -405,19 +409,11 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
                 set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER, noDate ? stored : m_host.FormatDate(set.m_TESTDATE),
                 set.m_DESCRIPT, set.m_TESTTIME));
             if (firstRow.IsEmpty()) firstRow = set.m_OPERATOR;
-            // A row without a name, an ID or a test date is listed, but no look-up finds it; nor one without
-            // a description but with a test time (the look-up asks for an empty description, which is
-            // stored as NULL).
-            const BOOL found = !set.m_LASTNAME.IsEmpty() && !set.m_FIRSTNAME.IsEmpty() && !set.m_IDNUMBER.IsEmpty() &&
-                               !stored.IsEmpty() && (!set.m_DESCRIPT.IsEmpty() || set.m_TESTTIME.IsEmpty());
-            if (found)
-                rowsOfEntry[expected.back()].insert(set.m_OPERATOR);
-            else
-                unnamed.insert(expected.back());
+            rowsOfEntry[expected.back()].insert(set.m_OPERATOR);
         }
     }
     ASSERT_EQ(expected.size(), 3000u);
-    ASSERT_LT(rowsOfEntry.size() + unnamed.size(), expected.size()) << "entries that several rows share";
+    ASSERT_LT(rowsOfEntry.size(), expected.size()) << "entries that several rows share";
 
     m_mgr.InitializeDatabase();
     EXPECT_TRUE(m_mgr.RowsPresent());
@@ -425,15 +421,13 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
     EXPECT_EQ(m_mgr.GetNameList(), expected);
     size_t n = 0;
     for (const auto& [entry, rows] : rowsOfEntry) {
-        if (n++ % 8) continue;  // each look-up reads the table: every eighth entry
+        // Each look-up reads the table: every entry with an empty part, and every eighth of the others.
+        const BOOL emptyPart = entry.Left(2) == ", " || entry.Find(", , ") >= 0 || entry.Right(2) == ", " ||
+                               entry.Find(m_host.FormatDate(CTime())) >= 0;
+        if (n++ % 8 && !emptyPart) continue;
         CString storedDate;
         ASSERT_NE(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
         EXPECT_TRUE(rows.count(m_host.m_fitTest.OPERATOR)) << entry.str() << " loaded " << m_host.m_fitTest.OPERATOR.str();
-    }
-    for (const CString& entry : unnamed) {
-        if (n++ % 8) continue;
-        CString storedDate;
-        EXPECT_EQ(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
     }
 
     // The list stays as it was read until the table is initialized again.

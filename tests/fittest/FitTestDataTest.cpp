@@ -191,6 +191,43 @@ TEST_F(FitTestDataTest, EachEntryLoadsTheRowItWasListedFromWhateverFormItsDateIs
               std::vector<std::string>{"report of ADAMS|ANN|7|2026-05-06 00:00:00|M1 R2 HALF [100]|09:00"});
 }
 
+// A test stored without a test date, and one without a description but with a test time (an empty
+// text is stored as NULL), are shown from their entries, saved in place with their empty parts kept,
+// found again under a new name, and printed.
+TEST_F(FitTestDataTest, ATestWithEmptyKeyPartsIsShownSavedAndPrinted)
+{
+    AddTest("ADAMS", "09:00");
+    AddTest("NODATE", "09:00");
+    AddTest("NODESC", "10:00");
+    Sql("UPDATE Fittest SET TESTDATE = NULL WHERE LASTNAME = 'NODATE'; "
+        "UPDATE Fittest SET DESCRIPT = NULL WHERE LASTNAME = 'NODESC';");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Select(kList, "NODESC, ANN, 7, 05/06/2026, , 10:00")
+        .Expect(kLastName, "NODESC")
+        .Expect(kOverallFF, "150")
+        .Set(kNote, "NO DESCRIPTION")
+        .Click(kSave)
+        .Select(kList, "NODATE, ANN, 7, 01/01/1970, M1 R2 HALF [100], 09:00")
+        .Expect(kLastName, "NODATE")
+        .Expect(kOverallFF, "150")
+        .Set(kNote, "NO DATE")
+        .Click(kSave)
+        .Set(kLastName, "DATELESS")
+        .Click(kSave)
+        .Expect(kList, "DATELESS, ANN, 7, 01/01/1970, M1 R2 HALF [100], 09:00")
+        .Expect(kNote, "NO DATE")
+        .Snapshot(Shot("data-no-date.png"))
+        .Click(kPrintReport);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT LASTNAME & '|' & PEOPNOTE FROM Fittest WHERE TESTDATE IS NULL"),
+              std::vector<std::string>{"DATELESS|NO DATE"});
+    EXPECT_EQ(Column("SELECT LASTNAME & '|' & PEOPNOTE FROM Fittest WHERE DESCRIPT IS NULL"),
+              std::vector<std::string>{"NODESC|NO DESCRIPTION"});
+    EXPECT_EQ(m_host.m_printed, std::vector<std::string>{"report of DATELESS|ANN|7||M1 R2 HALF [100]|09:00"});
+}
+
 // An entry whose test another program removed meanwhile: the message, the fields emptied (nothing of
 // the test shown before stays under the entry) and locked, and printing refused with the same reason.
 TEST_F(FitTestDataTest, AnEntryThatNoLongerLoadsEmptiesTheFormAndPrintsNothing)

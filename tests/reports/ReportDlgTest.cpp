@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingBackend.h"
@@ -324,26 +326,17 @@ TEST_F(ReportTest, SingleFitTestStatementIsEscaped)
     CloseDatabase();
 }
 
-// A test is printed by its TESTDATE as stored, whatever its form, and the report finds exactly that
-// test: beside the program's own test of a day, one whose date another tool wrote as a text that reads
-// the same, tests stored in ISO forms, and a text that is no date. No question about the year comes up.
-TEST_F(ReportTest, SingleFitTestIsFoundByItsDateAsStored)
-{
-    const char* const stored[] = {"2026-12-15 00:00:00", "12/15/2026", "2026-03-05", "2026-03-05T10:00:00",
-                                  "2026-03-05T10:00", "2026-03-05 10:00:00", "2026-03-05T00:00:00", "3/3/2026"};
-    std::string sql = "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, TESTTIME, OVERALLFF) VALUES ";
-    for (size_t i = 0; i < std::size(stored); ++i)
-        sql += std::string(i ? "," : "") + "('ADAMS', 'ANN', '7', 'MASK', '" + stored[i] + "', '09:00', '" +
-               std::to_string(100 + i) + "')";
-    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_dbPath) + " " + tav::test::ShellWord(sql));
-    for (size_t i = 0; i < std::size(stored); ++i) {
+namespace {
+class SingleFitTest : public ReportTest {
+protected:
+    // Prints the one test of ADAMS, ANN, 7 as Fit Test Data asks for it: the OVERALLFF of every row its
+    // statement finds.
+    std::vector<std::string> Print(const char* storedDate, const char* description, const char* testTime)
+    {
         tav::testing::UiDriver driver;
-        driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report view in this test
-        m_report->PrintSingleFitTest("ADAMS", "ANN", "7", stored[i], "MASK", "09:00");
-        EXPECT_EQ(driver.Messages().size(), 1u) << stored[i];
-        EXPECT_EQ(m_report->GetReportSQL(),
-                  std::string("SELECT * FROM Fittest WHERE LASTNAME = 'ADAMS' AND FIRSTNAME = 'ANN' AND IDNUMBER = '7' "
-                              "AND TESTDATE = '") + stored[i] + "' AND DESCRIPT = 'MASK' AND TESTTIME = '09:00'");
+        driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report view in these tests
+        m_report->PrintSingleFitTest("ADAMS", "ANN", "7", storedDate, description, testTime);
+        EXPECT_EQ(driver.Messages().size(), 1u) << storedDate;
         CRecordset set(GetDatabase());
         set.Open(CRecordset::snapshot, m_report->GetReportSQL());
         std::vector<std::string> found;
@@ -352,10 +345,60 @@ TEST_F(ReportTest, SingleFitTestIsFoundByItsDateAsStored)
             set.GetFieldValue("OVERALLFF", overall);
             found.push_back(overall.str());
         }
-        EXPECT_EQ(found, std::vector<std::string>{std::to_string(100 + i)}) << stored[i];
         set.Close();
         CloseDatabase();
+        std::sort(found.begin(), found.end());
+        return found;
     }
+    // Rows of ADAMS, ANN, 7 as another tool writes them: (TESTDATE, DESCRIPT, TESTTIME, OVERALLFF), each
+    // a SQL value.
+    void Store(const std::vector<std::string>& rows)
+    {
+        std::string sql = "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, OVERALLFF) VALUES ";
+        for (size_t i = 0; i < rows.size(); ++i) sql += std::string(i ? "," : "") + "('ADAMS', 'ANN', '7', " + rows[i] + ")";
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_dbPath) + " " + tav::test::ShellWord(sql));
+    }
+};
+}  // namespace
+
+// A test is printed by its TESTDATE as stored, whatever its form, and the report finds exactly that
+// test: beside the program's own test of a day, one whose date another tool wrote as a text that reads
+// the same, tests stored in ISO forms, and a text that is no date. No question about the year comes up.
+TEST_F(SingleFitTest, SingleFitTestIsFoundByItsDateAsStored)
+{
+    const char* const stored[] = {"2026-12-15 00:00:00", "12/15/2026", "2026-03-05", "2026-03-05T10:00:00",
+                                  "2026-03-05T10:00", "2026-03-05 10:00:00", "2026-03-05T00:00:00", "3/3/2026"};
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < std::size(stored); ++i)
+        rows.push_back(std::string("'") + stored[i] + "', 'MASK', '09:00', '" + std::to_string(100 + i) + "'");
+    Store(rows);
+    for (size_t i = 0; i < std::size(stored); ++i) {
+        EXPECT_EQ(Print(stored[i], "MASK", "09:00"), std::vector<std::string>{std::to_string(100 + i)}) << stored[i];
+        EXPECT_EQ(m_report->GetReportSQL(),
+                  std::string("SELECT * FROM Fittest WHERE LASTNAME = 'ADAMS' AND FIRSTNAME = 'ANN' AND IDNUMBER = '7' "
+                              "AND TESTDATE = '") + stored[i] + "' AND DESCRIPT = 'MASK' AND TESTTIME = '09:00'");
+    }
+}
+
+// A test without a test date, a description or a test time (stored as NULL, or as '' by another tool;
+// Fit Test Data shows both alike) is printed: an empty text asks for either, and for nothing else.
+TEST_F(SingleFitTest, AnEmptyPartOfTheOneTestFindsItsNullOrEmptyColumn)
+{
+    Store({"NULL, NULL, NULL, '1'", "'', '', '', '2'", "'2026-03-05', NULL, '09:00', '3'",
+           "'2026-03-05', 'MASK', '09:00', '4'", "NULL, 'MASK', NULL, '5'", "'2026-03-05', '', '', '6'"});
+    struct Case { const char* date; const char* description; const char* time; std::vector<std::string> found; };
+    const Case cases[] = {
+        {"", "", "", {"1", "2"}},
+        {"2026-03-05", "", "09:00", {"3"}},
+        {"", "MASK", "", {"5"}},
+        {"2026-03-05", "MASK", "09:00", {"4"}},
+        {"2026-03-05", "", "", {"6"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Print(c.date, c.description, c.time), c.found) << c.date << "|" << c.description << "|" << c.time;
+    EXPECT_EQ(m_report->GetReportSQL(), "SELECT * FROM Fittest WHERE LASTNAME = 'ADAMS' AND FIRSTNAME = 'ANN' AND "
+                                        "IDNUMBER = '7' AND TESTDATE = '2026-03-05' AND (DESCRIPT IS NULL OR "
+                                        "DESCRIPT = '') AND (TESTTIME IS NULL OR TESTTIME = '')");
 }
 
 // The report INI shipped with the program: the seven built-in definitions run on the schema, the
