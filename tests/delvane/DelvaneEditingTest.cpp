@@ -131,6 +131,32 @@ TEST_F(DelvaneEditingTest, EveryWayOutWritesTheOpenEdit)
     }
 }
 
+// File > Open with a second window: the row being edited in the first is written before the second
+// opens (a refused write asks, and No stays on the row), and what is typed next goes to the second
+// window, which the operator sees. Both windows edit the sixth row here: a row left waiting in the
+// first window would overwrite the second window's edit when the program ends.
+TEST_F(DelvaneEditingTest, FileOpenWritesTheRowAndTypingGoesToTheNewWindow)
+{
+    const std::string down5 = "{Down}{Down}{Down}{Down}{Down}";
+    const struct {
+        const char* name;
+        std::string steps;
+        const char* changed;
+    } cases[] = {
+        {"a second window", "keys \"" + down5 + "first\"\ncommand 57600\n" + kOpenPeople + "keys \"" + down5 + "second{Down}\"\n",
+         "6|SECOND|PL5\n"},
+        {"a refused write kept with No", "keys \"" + std::string(30, 'a') + "\"\ncommand 57600\nmessage \"An error occured\" answer IDNO\n"
+                                         "keys \"short{Down}\"\n",
+         "1|SHORT|PL0\n"},
+    };
+    for (const auto& c : cases) {
+        Restore();
+        const ProgramRun run = Run(kOpenPeople + c.steps + "command 57665\n");
+        ASSERT_EQ(run.status, 0) << c.name << run.output;
+        EXPECT_EQ(Changed(), c.changed) << c.name;
+    }
+}
+
 // After new SQL the first row is current and takes what is typed (after a click on it: the grid's
 // first cell is at 30 8 of its cells); after a refused write kept with
 // No, the next text goes into the refused row, not into the row the move aimed at.

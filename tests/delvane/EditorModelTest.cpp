@@ -64,7 +64,7 @@ constexpr bool kReopenAfterAnInsert = false;         // a sort or new SQL after 
                                                      // old row count (and a current row) beyond the rows
                                                      // read anew when the added rows fall out of them
 constexpr bool kShowSqlKeepsACurrentRow = true;      // after Show SQL String > Ok no row is current
-constexpr bool kSecondWindowKeepsTheFocus = false;   // typing in a second window activates the first; its
+constexpr bool kSecondWindowKeepsTheFocus = true;    // typing in a second window activates the first; its
                                                      // opening leaves the first window's row unwritten
 constexpr bool kOpenThenExitWritesTheRow = true;     // File > Open, then Exit, drops the row being edited
 constexpr bool kRefusedWriteEndsTheEdit = false;     // a refused write leaves an edit open on another row, or
@@ -1005,9 +1005,16 @@ private:
         Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
         if (Grid().GetCurrentRow() != m_cur) Fail("a click into the current row moved it to " + std::to_string(Grid().GetCurrentRow()));
     }
+    // The row being edited is left first, as a move leaves it: a refused write answered No stays on
+    // the row, and no dialog comes.
     void FileOpen(tav::testing::UiDriver& driver, const Step& step)
     {
-        driver.OnMessage("The changes of the row were not saved.", IDOK, true);
+        if (Refused() && !step.answer) {
+            Command(ID_FILE_NEW);
+            if (!Shown(driver, "An error occured while updating the database.")) Fail("File > Open: a refused write was not told");
+            if (Grid().GetCurrentRow() != m_cur) Fail("File > Open after a refused write answered No left the row");
+            return;
+        }
         if (step.choice && kSecondWindowKeepsTheFocus) {
             driver.OnDialog(COpenDatabaseDlg::IDD).Select(1011, kTable).Click(1013);
             Command(ID_FILE_NEW);
