@@ -78,6 +78,16 @@ TEST_F(DelvaneEditingTest, InsertAfterAnEditMovedOnAddsARecord)
     }
 }
 
+// A sort drops the empty new row and reads the rows anew; the next Insert Record adds a record again
+// and takes what is typed (the rows selected before the sort, past the rows read anew, stay behind).
+TEST_F(DelvaneEditingTest, InsertAfterASortOfANewRowAddsARecord)
+{
+    const ProgramRun run = Run(std::string(kOpenPeople) + "command 32779\nclick-main 23422/2 30 8\nkeys \"{Down}\"\n"
+                               "command 32779\nkeys \"newrec{Enter}\"\ncommand 57665\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Changed(), "2001|NEWREC|\n");
+}
+
 // The rows past the first page are read as the edit moves down; the edit stops at the last row
 // instead of going round to the first.
 TEST_F(DelvaneEditingTest, MovingDownWithAnEditReachesEveryRow)

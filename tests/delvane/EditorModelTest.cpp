@@ -60,7 +60,7 @@ constexpr bool kInsertEndsTheEdit = true;            // Insert Record leaves the
 constexpr bool kDeleteEndsTheEdit = true;            // Delete leaves the edit open with the deleted row's text
 constexpr bool kDeletingTheLastRowKeepsPlace = false; // after Delete of the last row (the grid knows of), moves
                                                       // and edits go wrong (Tab jumps to row 0, Up stays)
-constexpr bool kReopenAfterAnInsert = false;         // a sort or new SQL after rows were added keeps the
+constexpr bool kReopenAfterAnInsert = true;          // a sort or new SQL after rows were added keeps the
                                                      // old row count (and a current row) beyond the rows
                                                      // read anew when the added rows fall out of them
 constexpr bool kShowSqlKeepsACurrentRow = true;      // after Show SQL String > Ok no row is current

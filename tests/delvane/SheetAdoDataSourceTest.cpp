@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -359,6 +360,30 @@ TEST_F(AdoSourceTest, SortingTogglesTheOrderAndWritesThePendingRowFirst)
     EXPECT_EQ(Text(0, 0), "MIKE");
     m_grid.SortBy(1);
     EXPECT_EQ(m_source.BuildSql(), "SELECT * FROM Sample WHERE QTY > 0 ORDER BY [QTY];");
+}
+
+// A sort reads the rows anew: the grid ends where they end now (a row typed out of the WHERE and the
+// empty appended row are gone), and the keys move the current row from a row that is there.
+TEST_F(AdoSourceTest, ASortReadsTheRowsAnewUpToWhereTheyEnd)
+{
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_grid.GetCellArea()->m_hWnd, &event);
+    };
+    Open("SELECT * FROM Sample WHERE QTY > 0");
+    for (int row = 0; row < 3; ++row)
+        press(Qt::Key_Down);
+    ASSERT_EQ(Type(1, 3, "0"), 0);
+    ASSERT_EQ(m_grid.AppendRow(), -1);
+    ASSERT_EQ(m_grid.GetRowCount(), 5);
+    m_grid.SortBy(0);
+    EXPECT_EQ(m_grid.GetRowCount(), 3);
+    EXPECT_EQ(m_grid.GetCurrentRow(), 2);
+    EXPECT_EQ(Text(0, 2), "TWIN");
+    press(Qt::Key_Down);
+    EXPECT_EQ(m_grid.GetCurrentRow(), 2);
+    ASSERT_EQ(m_grid.AppendRow(), -1);
+    EXPECT_EQ(m_grid.GetCurrentRow(), 3) << "the new row";
 }
 
 // A write the database refuses tells its reason and keeps what was typed; nothing is written half.

@@ -1257,7 +1257,30 @@ int CSheetAdoDataSource::SortByColumns(const int* cols, int count, int flags)
     m_strOrderBy = orderBy;
     if (Open(nullptr) != 0)
         return 1;
+    ForgetRowsPastTheEnd();
     return FillCache(GridTopRow());
+}
+
+// The rows the grid knew of that a statement read anew no longer has (the rows are other ones now:
+// a changed value may take a row out of the WHERE) go from the grid, and a current row with them.
+void CSheetAdoDataSource::ForgetRowsPastTheEnd()
+{
+    const int known = GridRowCount();
+    if (known <= 0)
+        return;
+    int rows = 0;
+    try {
+        if (FillCache(0) != 0)
+            rows = 0;
+        else if (FillCache(known - 1) == 0)
+            rows = m_nCacheFirst + m_nCacheRows;
+        else  // the rows end before the page that would hold the last one known: fewer to count
+            rows = static_cast<int>(m_pRecordset->GetRecordCount());
+    } catch (const _com_error&) {
+        return;
+    }
+    if (rows < known)
+        m_pGrid->SetRowCount(rows, FALSE);
 }
 
 // --- Options, transactions, events ---------------------------------------------------------------------
