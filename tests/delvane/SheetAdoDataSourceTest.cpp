@@ -449,8 +449,8 @@ TEST_F(AdoSourceTest, BinaryDataIsNeitherShownNorOverwritten)
     EXPECT_EQ(Rows("SELECT NAME, hex(DATA) FROM \"Sample Data\""), "bytes|00FF41\n");
 }
 
-// Views, tables without row identities and joins show all their rows, and refuse to add or delete
-// one with the reason.
+// Views, tables without row identities (or whose columns take all their names) and joins show all
+// their rows, and refuse to add or delete one with the reason.
 TEST_F(AdoSourceTest, SheetsWhoseRowsCannotBeFoundAgainAreReadOnly)
 {
     {
@@ -458,8 +458,11 @@ TEST_F(AdoSourceTest, SheetsWhoseRowsCannotBeFoundAgainAreReadOnly)
         db.ExecuteNative("CREATE VIEW Cheap AS SELECT NAME, PRICE FROM Sample WHERE PRICE < 3");
         db.ExecuteNative("CREATE TABLE Keyed (K INTEGER PRIMARY KEY, N TEXT) WITHOUT ROWID");
         db.ExecuteNative("INSERT INTO Keyed VALUES (1, 'one'), (2, 'two')");
+        db.ExecuteNative("CREATE TABLE Named (rowid INTEGER, _rowid_ INTEGER, oid INTEGER, N TEXT)");
+        db.ExecuteNative("INSERT INTO Named VALUES (1, 1, 1, 'one'), (1, 1, 1, 'two')");
     }
     for (const auto& [sql, rows] : {std::pair("SELECT * FROM Cheap", 3), std::pair("SELECT * FROM Keyed", 2),
+                                    std::pair("SELECT * FROM Named", 2),
                                     std::pair("SELECT S.NAME, K.N FROM Sample AS S, Keyed AS K", 8)}) {
         m_source.Close();
         Open(sql);

@@ -1142,7 +1142,8 @@ void CSheetAdoDataSource::CheckUpdatable()
 void CSheetAdoDataSource::RefuseReadOnly() const
 {
     AfxMessageBox("The rows of this sheet cannot be changed: they do not come from one table whose rows the database "
-                  "can find again (a view, a join, a grouping or a table without row identities).",
+                  "can find again (a view, a join, a grouping, or a table without row identities or whose columns "
+                  "are named rowid, _rowid_ and oid, the names of its row identities).",
                   MB_OK | MB_ICONSTOP);
 }
 
