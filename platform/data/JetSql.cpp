@@ -1164,7 +1164,8 @@ std::optional<CJetSql::SingleTable> CJetSql::ParseSingleTable(const CString& jet
     keys.push_back({Kind::Word, single.key, Upper(single.key)});
     keys.insert(keys.end(), t.begin() + static_cast<long>(from), t.end());
     if (topEnd > topAt && !single.ordered)
-        for (const std::string& word : {std::string("ORDER"), std::string("BY"), single.key}) keys.push_back({Kind::Word, word, Upper(word)});
+        for (const std::string& word : {std::string("ORDER"), std::string("BY"), single.key})
+            keys.push_back({Kind::Word, word, Upper(word)});
     std::vector<CString> external;
     Translator translator(keys, catalog, &external);
     single.keySql = translator.Statement();

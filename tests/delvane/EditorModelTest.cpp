@@ -1251,3 +1251,29 @@ TEST(EditorModel, AFewHundredRowsMoreSeeds) { RunSeeds(300, 2000, {4, 250}); }
 
 // A few thousand rows, beyond every page the sheet reads at once.
 TEST(EditorModel, AFewThousandRows) { RunSeeds(3000, 3000, {3, 300}); }
+
+// Sequences that longer runs found failing, kept as they were shrunk.
+TEST(EditorModel, SequencesOnceFound)
+{
+    const auto step = [](Step::Kind kind, int key = 0, int col = 0, int choice = 0) {
+        Step s{kind};
+        s.key = key;
+        s.col = col;
+        s.choice = choice;
+        return s;
+    };
+    const struct {
+        int rows;
+        unsigned seed;
+        std::vector<Step> steps;
+    } cases[] = {
+        // Down from the last row the grid knew, after the page read for the row shown there reached
+        // the end of the rows, stayed on that row.
+        {300, 1027,
+         {step(Step::ShowSql, 0, 0, 2), step(Step::Key, Qt::Key_End), step(Step::Type, Qt::Key_Return, RATIO, 448),
+          step(Step::Key, Qt::Key_End), step(Step::Type, Qt::Key_Down, BIG, 503)}},
+    };
+    for (const auto& c : cases)
+        if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
+            ADD_FAILURE() << "seed " << c.seed << ": after step " << failure->step + 1 << ": " << failure->message;
+}

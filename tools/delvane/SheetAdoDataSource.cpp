@@ -613,12 +613,14 @@ int CSheetAdoDataSource::GetColName(int col, CString& name)
 int CSheetAdoDataSource::OnRowsRequested(int rowCount, int rowsPast, int* pRowsAdded)
 {
     if (m_nCacheRows < m_nCacheCapacity) {
-        *pRowsAdded = 0;
+        // The cache reaches the end of the rows: the rows it holds past the grid's are the last ones
+        // (a page read around a row far down may hold some the grid does not know yet).
+        *pRowsAdded = std::max(m_nCacheFirst + m_nCacheRows - rowCount, 0);
         if (!m_bUpdatableChecked)
             CheckUpdatable();
         if (m_bNewRowMode && m_nNewRow < 0) {
-            m_nNewRow = rowCount;
-            *pRowsAdded = 1;
+            m_nNewRow = rowCount + *pRowsAdded;
+            ++*pRowsAdded;
         }
     } else if (FillCache(rowCount) != 0) {
         *pRowsAdded = 0;
@@ -1271,12 +1273,9 @@ void CSheetAdoDataSource::ForgetRowsPastTheEnd()
         return;
     int rows = 0;
     try {
-        if (FillCache(0) != 0)
-            rows = 0;
-        else if (FillCache(known - 1) == 0)
-            rows = m_nCacheFirst + m_nCacheRows;
-        else  // the rows end before the page that would hold the last one known: fewer to count
-            rows = static_cast<int>(m_pRecordset->GetRecordCount());
+        // Past the page that would hold the last row known, the rows end sooner: fewer to count.
+        if (FillCache(0) == 0)
+            rows = FillCache(known - 1) == 0 ? m_nCacheFirst + m_nCacheRows : static_cast<int>(m_pRecordset->GetRecordCount());
     } catch (const _com_error&) {
         return;
     }
