@@ -396,6 +396,7 @@ public:
         }
         if (!m_failure) {
             m_index = m_steps.size();
+            OpenEditEnds();
             Quit(ID_APP_EXIT);
             CheckFile();
         }
@@ -689,8 +690,7 @@ private:
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
         const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::Key;
-        if (!keys && Grid().IsEditing() && IsBlob(Grid().GetEditCol())) SendKey(Qt::Key_Escape);
-        if (!keys && Grid().IsEditing() && !(OnNewRow() && !m_pending) && !IsBlob(Grid().GetEditCol())) SetPending(Grid().GetEditCol(), Loose(Current(Grid().GetEditCol())));
+        if (!keys) OpenEditEnds();
         switch (step.kind) {
         case Step::Type: TypeInto(driver, step); break;
         case Step::TypeBadDate: BadDate(driver, step); break;
@@ -709,6 +709,13 @@ private:
             break;
         }
         Pump();
+    }
+
+    // A command or the way out ends an open edit: the cell keeps the text it shows.
+    void OpenEditEnds()
+    {
+        if (Grid().IsEditing() && IsBlob(Grid().GetEditCol())) SendKey(Qt::Key_Escape);
+        if (Grid().IsEditing() && !(OnNewRow() && !m_pending) && !IsBlob(Grid().GetEditCol())) SetPending(Grid().GetEditCol(), Loose(Current(Grid().GetEditCol())));
     }
 
     // An edit open on the current cell is typed into; otherwise the operator goes to the column
@@ -1272,6 +1279,8 @@ TEST(EditorModel, SequencesOnceFound)
         {300, 1027,
          {step(Step::ShowSql, 0, 0, 2), step(Step::Key, Qt::Key_End), step(Step::Type, Qt::Key_Return, RATIO, 448),
           step(Step::Key, Qt::Key_End), step(Step::Type, Qt::Key_Down, BIG, 503)}},
+        // The way out wrote the zero an edit showed on a new row, which the model did not expect.
+        {300, 2039, {step(Step::Insert), step(Step::Type, Qt::Key_Return, NAME, 775), step(Step::Type, Qt::Key_Tab, NOTE, 519)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
