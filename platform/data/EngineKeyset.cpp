@@ -61,14 +61,16 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
         return nullptr;
     std::unique_ptr<CEngineKeyset> keyset(new CEngineKeyset(db));
     const std::string quoted = CJetSql::Identifier(single->table);
+    const std::string key = CJetSql::Identifier(single->key);
+    keyset->m_key = key;
     // Also Jet's errors for an unknown table or name.
     if (single->ordered || single->top) {
         keyset->m_keys = db.QueryIntegers(single->keySql);
     } else {
-        keyset->m_bound = std::to_string(db.QueryIntegers("SELECT max(rowid) FROM " + quoted).at(0));
-        const std::string keys = "SELECT rowid FROM (" + single->keySql + ") WHERE ";
-        keyset->m_chunkSql = keys + "rowid > ? AND rowid <= ? ORDER BY rowid LIMIT ?";
-        keyset->m_restSql = keys + "+rowid > CAST(? AS INTEGER) AND +rowid <= CAST(? AS INTEGER)";
+        keyset->m_bound = std::to_string(db.QueryIntegers("SELECT max(" + key + ") FROM " + quoted).at(0));
+        const std::string keys = "SELECT " + key + " FROM (" + single->keySql + ") WHERE ";
+        keyset->m_chunkSql = keys + key + " > ? AND " + key + " <= ? ORDER BY " + key + " LIMIT ?";
+        keyset->m_restSql = keys + "+" + key + " > CAST(? AS INTEGER) AND +" + key + " <= CAST(? AS INTEGER)";
         keyset->m_chunk = kFirstKeys;
         keyset->m_complete = false;
         keyset->ReadMore();
@@ -98,7 +100,7 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     keyset->m_table = table;
     std::string list;
     for (const Column& column : keyset->m_columns) list += ", " + CJetSql::Identifier(column.name.str());
-    keyset->m_select = "SELECT rowid" + list + " FROM " + quoted + " WHERE rowid IN ";
+    keyset->m_select = "SELECT " + key + list + " FROM " + quoted + " WHERE " + key + " IN ";
     keyset->m_ascending = std::is_sorted(keyset->m_keys.begin(), keyset->m_keys.end());
     return keyset;
 }
@@ -240,7 +242,7 @@ void CEngineKeyset::Update(size_t i, const std::vector<std::pair<size_t, CEngine
         params.push_back(value);
     }
     params.push_back(std::to_string(Key(i)));
-    if (m_db.ExecuteNative(sql + " WHERE rowid = ?", params) == 0) throw CEngineError(kDeletedRow, "HY000");
+    if (m_db.ExecuteNative(sql + " WHERE " + m_key + " = ?", params) == 0) throw CEngineError(kDeletedRow, "HY000");
 }
 
 size_t CEngineKeyset::Insert(const std::vector<std::pair<size_t, CEngineValue>>& values)
@@ -269,7 +271,7 @@ void CEngineKeyset::Delete(size_t i)
 {
     const long long key = Key(i);
     const size_t original = Original(i);
-    if (m_db.ExecuteNative("DELETE FROM " + CJetSql::Identifier(m_table.str()) + " WHERE rowid = ?",
+    if (m_db.ExecuteNative("DELETE FROM " + CJetSql::Identifier(m_table.str()) + " WHERE " + m_key + " = ?",
                            {std::to_string(key)}) == 0)
         throw CEngineError(kDeletedRow, "HY000");
     m_holes.insert(std::lower_bound(m_holes.begin(), m_holes.end(), original), original);

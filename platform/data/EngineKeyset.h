@@ -67,7 +67,8 @@ private:
     CEngineDatabase& m_db;
     CString m_table;
     std::vector<Column> m_columns;
-    std::string m_select;                 // "SELECT rowid, columns FROM table WHERE rowid IN "
+    std::string m_key;                    // the row identity's name that no column takes, quoted
+    std::string m_select;                 // "SELECT key, columns FROM table WHERE key IN "
     std::vector<long long> m_keys;        // every key the set had so far, in order
     std::string m_chunkSql;               // the next keys: after ?1, up to ?2 (the largest at open), ?3 of them
     std::string m_restSql;                // all keys after ?1 up to ?2, in no order

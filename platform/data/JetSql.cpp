@@ -1070,6 +1070,20 @@ std::string CJetSql::Translate(const CString& jet)
     return translation.sql;
 }
 
+namespace {
+// The first name of a table's row identity that none of its columns takes; "" when they take all.
+std::string RowIdentityName(const std::string& table, const CJetSql::ColumnKinds* catalog)
+{
+    for (const char* name : {"rowid", "_rowid_", "oid"}) {
+        bool taken = false;
+        if (catalog)
+            for (const auto& column : (*catalog)(table)) taken = taken || Upper(column.first) == Upper(name);
+        if (!taken) return name;
+    }
+    return "";
+}
+}  // namespace
+
 std::optional<CJetSql::SingleTable> CJetSql::ParseSingleTable(const CString& jet, const ColumnKinds* catalog)
 {
     std::vector<Token> t = StatementTokens(jet);
@@ -1128,6 +1142,8 @@ std::optional<CJetSql::SingleTable> CJetSql::ParseSingleTable(const CString& jet
     if (!IsName(t, from + 1)) return std::nullopt;
     single.table = BareName(t[from + 1]);
     if (single.table.rfind(";", 0) == 0) return std::nullopt;
+    single.key = RowIdentityName(single.table, catalog);
+    if (single.key.empty()) return std::nullopt;
     size_t rest = from + 2;
     if (IsName(t, rest) && !IsClauseWord(t[rest].raw) && t[rest].raw != "WHERE") ++rest;  // alias
     int depth = 0;
@@ -1143,10 +1159,11 @@ std::optional<CJetSql::SingleTable> CJetSql::ParseSingleTable(const CString& jet
     std::vector<Token> keys;
     keys.push_back({Kind::Word, "SELECT", "SELECT"});
     keys.insert(keys.end(), t.begin() + static_cast<long>(topAt), t.begin() + static_cast<long>(topEnd));
-    keys.push_back({Kind::Word, "rowid", "ROWID"});
+    keys.push_back({Kind::Word, single.key, Upper(single.key)});
     keys.insert(keys.end(), t.begin() + static_cast<long>(from), t.end());
     if (topEnd > topAt && !single.ordered)
-        for (const char* word : {"ORDER", "BY", "rowid"}) keys.push_back({Kind::Word, word, Upper(word)});
+        for (const std::string& word : {std::string("ORDER"), std::string("BY"), single.key})
+            keys.push_back({Kind::Word, word, Upper(word)});
     std::vector<CString> external;
     Translator translator(keys, catalog, &external);
     single.keySql = translator.Statement();

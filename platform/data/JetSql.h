@@ -42,9 +42,11 @@ public:
 
     // A SELECT of plain columns (or *) of one table, with WHERE and ORDER BY at most: what a keyset
     // record set opens by row identity. keySql gives the rows' identities in the statement's order.
+    // None for a table whose columns take every name of its row identity (rowid, _rowid_, oid).
     struct SingleTable {
         std::string table;
         std::vector<std::string> columns;  // empty: all
+        std::string key;                   // the name of the row identity that no column of the table takes
         std::string keySql;
         bool ordered = false;  // ORDER BY: keySql gives the keys in the statement's order
         bool top = false;      // TOP n [PERCENT]

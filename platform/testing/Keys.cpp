@@ -155,6 +155,9 @@ bool TypeKeys(const CString& keys, std::string& error)
     const std::optional<std::vector<Stroke>> strokes = Parse(keys, error);
     if (!strokes)
         return false;
+    // The window the last step activated may not know it yet: the toolkit tells it after the
+    // events already posted.
+    QCoreApplication::processEvents();
     for (const Stroke& s : *strokes) {
         if (!FocusWindow()) {
             error = "no window has the focus";

@@ -399,6 +399,27 @@ TEST_F(ReportProgramTest, NewAndOpenShowTheLoadedReportInMoreWindows)
     EXPECT_NE(ReadFile(m_dir / "TavolenReport.ini").find("COLWDTH0="), std::string::npos) << "widths kept on close";
 }
 
+// A stored report whose SQL nests 3,000 parentheses deep: the Report dialog opens with it selected and
+// tells the database's refusal, and the program goes on.
+TEST_F(ReportProgramTest, AReportNestedTooDeepIsRefusedWhenTheDialogOpens)
+{
+    const std::string ini = (m_dir / "TavolenReport.ini").string();
+    const std::string sql = "SELECT * FROM People WHERE " + std::string(3000, '(') + "1 = 1" + std::string(3000, ')');
+    WritePrivateProfileString("REPORT7", "REPORT_NAME", "Nested", ini.c_str());
+    WritePrivateProfileString("REPORT7", "REPORT_INDEX", "7", ini.c_str());
+    WritePrivateProfileString("REPORT7", "DB_TABLE", "People", ini.c_str());
+    WritePrivateProfileString("REPORT7", "SQL", sql.c_str(), ini.c_str());
+    WritePrivateProfileString("ReportGenerator", "NUM_REPORTS", "8", ini.c_str());
+    WritePrivateProfileString("ReportGenerator", "SELECT_INDEX", "7", ini.c_str());
+    const ProgramRun run = Start("", AroundStartUp("command 1131\n"
+                                                   "message \"Query is too complex.\" answer IDOK\n"
+                                                   "dialog 8\nclick 1123\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.Trace().find("command 1131\nmessage \"CReportGrid::GetNumRecords(CString strSQL) failed.Query is too complex.\""),
+              std::string::npos)
+        << run.Trace();
+}
+
 // A report window previews its page and, with a report printer configured, prints without a dialog.
 TEST_F(ReportProgramTest, AReportWindowPreviewsAndPrintsOnTheReportPrinter)
 {

@@ -78,6 +78,16 @@ TEST_F(DelvaneEditingTest, InsertAfterAnEditMovedOnAddsARecord)
     }
 }
 
+// A sort drops the empty new row and reads the rows anew; the next Insert Record adds a record again
+// and takes what is typed (the rows selected before the sort, past the rows read anew, stay behind).
+TEST_F(DelvaneEditingTest, InsertAfterASortOfANewRowAddsARecord)
+{
+    const ProgramRun run = Run(std::string(kOpenPeople) + "command 32779\nclick-main 23422/2 30 8\nkeys \"{Down}\"\n"
+                               "command 32779\nkeys \"newrec{Enter}\"\ncommand 57665\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Changed(), "2001|NEWREC|\n");
+}
+
 // The rows past the first page are read as the edit moves down; the edit stops at the last row
 // instead of going round to the first.
 TEST_F(DelvaneEditingTest, MovingDownWithAnEditReachesEveryRow)
@@ -128,6 +138,32 @@ TEST_F(DelvaneEditingTest, EveryWayOutWritesTheOpenEdit)
         ASSERT_EQ(run.status, 0) << c.name << run.output;
         EXPECT_EQ(Changed(), "1|KEPT|PL0\n") << c.name;
         EXPECT_EQ(m_folder.Ini("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT"), "1") << c.name;
+    }
+}
+
+// File > Open with a second window: the row being edited in the first is written before the second
+// opens (a refused write asks, and No stays on the row), and what is typed next goes to the second
+// window, which the operator sees. Both windows edit the sixth row here: a row left waiting in the
+// first window would overwrite the second window's edit when the program ends.
+TEST_F(DelvaneEditingTest, FileOpenWritesTheRowAndTypingGoesToTheNewWindow)
+{
+    const std::string down5 = "{Down}{Down}{Down}{Down}{Down}";
+    const struct {
+        const char* name;
+        std::string steps;
+        const char* changed;
+    } cases[] = {
+        {"a second window", "keys \"" + down5 + "first\"\ncommand 57600\n" + kOpenPeople + "keys \"" + down5 + "second{Down}\"\n",
+         "6|SECOND|PL5\n"},
+        {"a refused write kept with No", "keys \"" + std::string(30, 'a') + "\"\ncommand 57600\nmessage \"An error occured\" answer IDNO\n"
+                                         "keys \"short{Down}\"\n",
+         "1|SHORT|PL0\n"},
+    };
+    for (const auto& c : cases) {
+        Restore();
+        const ProgramRun run = Run(kOpenPeople + c.steps + "command 57665\n");
+        ASSERT_EQ(run.status, 0) << c.name << run.output;
+        EXPECT_EQ(Changed(), c.changed) << c.name;
     }
 }
 

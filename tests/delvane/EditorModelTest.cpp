@@ -60,11 +60,11 @@ constexpr bool kInsertEndsTheEdit = true;            // Insert Record leaves the
 constexpr bool kDeleteEndsTheEdit = true;            // Delete leaves the edit open with the deleted row's text
 constexpr bool kDeletingTheLastRowKeepsPlace = true;  // after Delete of the last row (the grid knows of), moves
                                                       // and edits go wrong (Tab jumps to row 0, Up stays)
-constexpr bool kReopenAfterAnInsert = false;         // a sort or new SQL after rows were added keeps the
+constexpr bool kReopenAfterAnInsert = true;          // a sort or new SQL after rows were added keeps the
                                                      // old row count (and a current row) beyond the rows
                                                      // read anew when the added rows fall out of them
 constexpr bool kShowSqlKeepsACurrentRow = true;      // after Show SQL String > Ok no row is current
-constexpr bool kSecondWindowKeepsTheFocus = false;   // typing in a second window activates the first; its
+constexpr bool kSecondWindowKeepsTheFocus = true;    // typing in a second window activates the first; its
                                                      // opening leaves the first window's row unwritten
 constexpr bool kOpenThenExitWritesTheRow = true;     // File > Open, then Exit, drops the row being edited
 constexpr bool kRefusedWriteEndsTheEdit = true;      // a refused write leaves an edit open on another row, or
@@ -1028,9 +1028,16 @@ private:
         Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
         if (Grid().GetCurrentRow() != m_cur) Fail("a click into the current row moved it to " + std::to_string(Grid().GetCurrentRow()));
     }
+    // The row being edited is left first, as a move leaves it: a refused write answered No stays on
+    // the row, and no dialog comes.
     void FileOpen(tav::testing::UiDriver& driver, const Step& step)
     {
-        driver.OnMessage("The changes of the row were not saved.", IDOK, true);
+        if (Refused() && !step.answer) {
+            Command(ID_FILE_NEW);
+            if (!Shown(driver, "An error occured while updating the database.")) Fail("File > Open: a refused write was not told");
+            if (Grid().GetCurrentRow() != m_cur) Fail("File > Open after a refused write answered No left the row");
+            return;
+        }
         if (step.choice && kSecondWindowKeepsTheFocus) {
             driver.OnDialog(COpenDatabaseDlg::IDD).Select(1011, kTable).Click(1013);
             Command(ID_FILE_NEW);
@@ -1266,3 +1273,31 @@ TEST(EditorModel, AFewHundredRowsMoreSeeds) { RunSeeds(300, 2000, {4, 250}); }
 
 // A few thousand rows, beyond every page the sheet reads at once.
 TEST(EditorModel, AFewThousandRows) { RunSeeds(3000, 3000, {3, 300}); }
+
+// Sequences that longer runs found failing, kept as they were shrunk.
+TEST(EditorModel, SequencesOnceFound)
+{
+    const auto step = [](Step::Kind kind, int key = 0, int col = 0, int choice = 0) {
+        Step s{kind};
+        s.key = key;
+        s.col = col;
+        s.choice = choice;
+        return s;
+    };
+    const struct {
+        int rows;
+        unsigned seed;
+        std::vector<Step> steps;
+    } cases[] = {
+        // Down from the last row the grid knew, after the page read for the row shown there reached
+        // the end of the rows, stayed on that row.
+        {300, 1027,
+         {step(Step::ShowSql, 0, 0, 2), step(Step::Key, Qt::Key_End), step(Step::Type, Qt::Key_Return, RATIO, 448),
+          step(Step::Key, Qt::Key_End), step(Step::Type, Qt::Key_Down, BIG, 503)}},
+        // The way out wrote the zero an edit showed on a new row, which the model did not expect.
+        {300, 2039, {step(Step::Insert), step(Step::Type, Qt::Key_Return, NAME, 775), step(Step::Type, Qt::Key_Tab, NOTE, 519)}},
+    };
+    for (const auto& c : cases)
+        if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
+            ADD_FAILURE() << "seed " << c.seed << ": after step " << failure->step + 1 << ": " << failure->message;
+}

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -360,6 +361,30 @@ TEST_F(AdoSourceTest, SortingTogglesTheOrderAndWritesThePendingRowFirst)
     EXPECT_EQ(m_source.BuildSql(), "SELECT * FROM Sample WHERE QTY > 0 ORDER BY [QTY];");
 }
 
+// A sort reads the rows anew: the grid ends where they end now (a row typed out of the WHERE and the
+// empty appended row are gone), and the keys move the current row from a row that is there.
+TEST_F(AdoSourceTest, ASortReadsTheRowsAnewUpToWhereTheyEnd)
+{
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_grid.GetCellArea()->m_hWnd, &event);
+    };
+    Open("SELECT * FROM Sample WHERE QTY > 0");
+    for (int row = 0; row < 3; ++row)
+        press(Qt::Key_Down);
+    ASSERT_EQ(Type(1, 3, "0"), 0);
+    ASSERT_EQ(m_grid.AppendRow(), -1);
+    ASSERT_EQ(m_grid.GetRowCount(), 5);
+    m_grid.SortBy(0);
+    EXPECT_EQ(m_grid.GetRowCount(), 3);
+    EXPECT_EQ(m_grid.GetCurrentRow(), 2);
+    EXPECT_EQ(Text(0, 2), "TWIN");
+    press(Qt::Key_Down);
+    EXPECT_EQ(m_grid.GetCurrentRow(), 2);
+    ASSERT_EQ(m_grid.AppendRow(), -1);
+    EXPECT_EQ(m_grid.GetCurrentRow(), 3) << "the new row";
+}
+
 // A write the database refuses tells its reason and keeps what was typed; nothing is written half.
 TEST_F(AdoSourceTest, ARefusedWriteKeepsTheTypedValues)
 {
@@ -454,8 +479,8 @@ TEST_F(AdoSourceTest, BinaryDataIsNeitherShownNorOverwritten)
     EXPECT_EQ(Rows("SELECT NAME, hex(DATA) FROM \"Sample Data\""), "bytes|00FF41\n");
 }
 
-// Views, tables without row identities and joins show all their rows, and refuse to add or delete
-// one with the reason.
+// Views, tables without row identities (or whose columns take all their names) and joins show all
+// their rows, and refuse to add or delete one with the reason.
 TEST_F(AdoSourceTest, SheetsWhoseRowsCannotBeFoundAgainAreReadOnly)
 {
     {
@@ -463,8 +488,11 @@ TEST_F(AdoSourceTest, SheetsWhoseRowsCannotBeFoundAgainAreReadOnly)
         db.ExecuteNative("CREATE VIEW Cheap AS SELECT NAME, PRICE FROM Sample WHERE PRICE < 3");
         db.ExecuteNative("CREATE TABLE Keyed (K INTEGER PRIMARY KEY, N TEXT) WITHOUT ROWID");
         db.ExecuteNative("INSERT INTO Keyed VALUES (1, 'one'), (2, 'two')");
+        db.ExecuteNative("CREATE TABLE Named (rowid INTEGER, _rowid_ INTEGER, oid INTEGER, N TEXT)");
+        db.ExecuteNative("INSERT INTO Named VALUES (1, 1, 1, 'one'), (1, 1, 1, 'two')");
     }
     for (const auto& [sql, rows] : {std::pair("SELECT * FROM Cheap", 3), std::pair("SELECT * FROM Keyed", 2),
+                                    std::pair("SELECT * FROM Named", 2),
                                     std::pair("SELECT S.NAME, K.N FROM Sample AS S, Keyed AS K", 8)}) {
         m_source.Close();
         Open(sql);

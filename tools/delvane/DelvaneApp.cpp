@@ -95,22 +95,22 @@ BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
     return TRUE;
 }
 
-BOOL CWexlorApp::EndActiveEdit()
+BOOL CWexlorApp::LeaveActiveRow()
 {
     auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
     auto* view = frame ? dynamic_cast<CWexlorView*>(frame->GetActiveView()) : nullptr;
-    return !view || view->EndEdit();
+    return !view || view->LeaveRow();
 }
 
 void CWexlorApp::OnNewDocumentCommand()
 {
-    if (EndActiveEdit())
+    if (LeaveActiveRow())
         OnFileNew();
 }
 
 void CWexlorApp::OnOpenFileCommand()
 {
-    if (EndActiveEdit())
+    if (LeaveActiveRow())
         OnFileOpen();
 }
 

@@ -34,10 +34,11 @@ public:
 protected:
     void OnAppAbout();
     // New document (also Ctrl+N and the toolbar) and the framework's open-file command (Ctrl+O):
-    // the edit open in the active view ends first, so that its text is kept whatever comes next.
+    // the row being edited in the active view is left first, as a move to another row leaves it,
+    // so that no row waits unwritten behind the window that opens.
     void OnNewDocumentCommand();
     void OnOpenFileCommand();
-    BOOL EndActiveEdit();
+    BOOL LeaveActiveRow();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -62,6 +62,9 @@ void CDelvaneGrid::SortBy(int col)
     // A sort refused (the edited row could not be written) leaves the arrow where it was.
     if (SortByColumn(col, descending ? SDS_SORT_DESC : SDS_SORT_ASC) != 0)
         return;
+    // The rows selected before are other records now, and may lie past the rows read anew: the
+    // current row alone stays selected.
+    ClearSelection();
     m_nSortCol = col;
     m_nSortStyle = descending ? SORT_ARROW_DESCENDING : SORT_ARROW_ASCENDING;
 }

@@ -1168,7 +1168,8 @@ void CSheetAdoDataSource::CheckUpdatable()
 void CSheetAdoDataSource::RefuseReadOnly() const
 {
     AfxMessageBox("The rows of this sheet cannot be changed: they do not come from one table whose rows the database "
-                  "can find again (a view, a join, a grouping or a table without row identities).",
+                  "can find again (a view, a join, a grouping, or a table without row identities or whose columns "
+                  "are named rowid, _rowid_ and oid, the names of its row identities).",
                   MB_OK | MB_ICONSTOP);
 }
 
@@ -1283,7 +1284,27 @@ int CSheetAdoDataSource::SortByColumns(const int* cols, int count, int flags)
     m_strOrderBy = orderBy;
     if (Open(nullptr) != 0)
         return 1;
+    ForgetRowsPastTheEnd();
     return FillCache(GridTopRow());
+}
+
+// The rows the grid knew of that a statement read anew no longer has (the rows are other ones now:
+// a changed value may take a row out of the WHERE) go from the grid, and a current row with them.
+void CSheetAdoDataSource::ForgetRowsPastTheEnd()
+{
+    const int known = GridRowCount();
+    if (known <= 0)
+        return;
+    int rows = 0;
+    try {
+        // Past the page that would hold the last row known, the rows end sooner: fewer to count.
+        if (FillCache(0) == 0)
+            rows = FillCache(known - 1) == 0 ? m_nCacheFirst + m_nCacheRows : static_cast<int>(m_pRecordset->GetRecordCount());
+    } catch (const _com_error&) {
+        return;
+    }
+    if (rows < known)
+        m_pGrid->SetRowCount(rows, FALSE);
 }
 
 // --- Options, transactions, events ---------------------------------------------------------------------

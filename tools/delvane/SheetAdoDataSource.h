@@ -93,6 +93,7 @@ private:
     int LoadTableList();
     int FillCache(int nearRow);
     int RefreshView();
+    void ForgetRowsPastTheEnd();
     void CheckUpdatable();
     int CommitPending(BOOL bRepaint);
     // After a refused write: asks whether to drop the row's values; TRUE when they were dropped.

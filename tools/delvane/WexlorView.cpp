@@ -119,6 +119,12 @@ BOOL CWexlorView::EndEdit()
     return !source || source->EndEdit();
 }
 
+BOOL CWexlorView::LeaveRow()
+{
+    CSheetAdoDataSource* source = CurrentSource();
+    return !source || source->SettleEditedRow(TRUE);
+}
+
 void CWexlorView::OnInsertRecord() { m_grid.AppendRow(); }
 
 void CWexlorView::OnDeleteRecord()

@@ -31,6 +31,9 @@ public:
     // Ends the in-cell edit of the current sheet with its text, before the operator turns to
     // something else; FALSE when the field refused the text (told) and the edit stays open.
     BOOL EndEdit();
+    // The operator turns to another window: the current sheet's edited row is written; a refused
+    // write asks whether to drop its values. FALSE when the operator stays on the row.
+    BOOL LeaveRow();
 
     CDelvaneGrid m_grid;
     std::vector<std::unique_ptr<CSheetAdoDataSource>> m_sources;

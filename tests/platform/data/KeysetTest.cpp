@@ -303,3 +303,35 @@ TEST_F(KeysetTest, RandomOperationsMatchTheSetReadWholeAtOpen)
 }
 
 }  // namespace
+
+// Columns named as the row identity (rowid, _rowid_, oid) do not hide it: the set finds its rows by
+// a name no column takes, with and without ORDER BY or TOP, so that an edit or a delete touches its
+// row alone although the columns repeat a value or hold none. Columns that take all three names leave
+// the table no key to open by: it opens as any other query does, read-only.
+TEST(KeysetRowIdentity, ColumnsNamedAsTheRowIdentityDoNotHideIt)
+{
+    TempFolder folder;
+    CEngineDatabase db(folder.File("named.mdb").c_str(), CEngineDatabase::Mode::Create);
+    for (const std::string columns : {"rowid", "ROWID, _rowid_", "_rowid_, Oid"}) {
+        const std::string named = columns.substr(columns.rfind(' ') + 1);
+        db.ExecuteNative("CREATE TABLE S (N TEXT, " + columns + " INTEGER)");
+        for (const char* sql : {"SELECT * FROM S", "SELECT N FROM S WHERE N > 'a' ORDER BY N DESC", "SELECT TOP 3 N FROM S"}) {
+            SCOPED_TRACE(columns + ": " + sql);
+            db.ExecuteNative("DELETE FROM S");
+            db.ExecuteNative("INSERT INTO S (N, " + named + ") VALUES ('a', 7), ('b', 7), ('c', NULL), ('d', 7)");
+            auto keys = CEngineKeyset::Open(db, sql);
+            ASSERT_TRUE(keys);
+            const auto position = [&](const char* name) {
+                size_t i = 0;
+                while (keys->Has(i) && keys->Read(i, 1).at(0)->View(0) != name) ++i;
+                return i;
+            };
+            keys->Update(position("b"), {{0, std::string("B!")}});
+            keys->Delete(position("c"));
+            EXPECT_EQ(db.QueryNative("SELECT group_concat(N, ' ') FROM (SELECT N FROM S ORDER BY N)").rows.at(0)[0], "B! a d");
+        }
+        db.ExecuteNative("DROP TABLE S");
+    }
+    db.ExecuteNative("CREATE TABLE Taken (rowid INTEGER, _rowid_ INTEGER, oid INTEGER, N TEXT)");
+    EXPECT_FALSE(CEngineKeyset::Open(db, "SELECT * FROM Taken"));
+}
