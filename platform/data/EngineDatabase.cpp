@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -546,13 +547,24 @@ std::unique_ptr<CEngineSnapshot> CEngineDatabase::OpenSnapshot(const std::string
     return snapshot;
 }
 
+namespace {
+bool IsRowIdentityName(const std::string& name)
+{
+    for (const char* alias : {"rowid", "_rowid_", "oid"})
+        if (strcasecmp(name.c_str(), alias) == 0) return true;
+    return false;
+}
+}  // namespace
+
 CJetSql::ColumnKinds CEngineDatabase::Catalog()
 {
     // A table's column is looked up in the schema the connection holds, from which the engine also
-    // resolves the statement's names: no read of the file. A view's columns are read from the file.
+    // resolves the statement's names: no read of the file. A view's columns are read from the file, and
+    // so are the names of the row identity, which the schema answers for every table that has one.
     return [this](const std::string& table, const std::string& column) -> char {
         const char* declared = nullptr;
-        if (sqlite3_table_column_metadata(m_db, nullptr, table.c_str(), column.c_str(), &declared, nullptr, nullptr,
+        if (IsRowIdentityName(column) ||
+            sqlite3_table_column_metadata(m_db, nullptr, table.c_str(), column.c_str(), &declared, nullptr, nullptr,
                                           nullptr, nullptr) != SQLITE_OK) {
             CEngineResult info = QueryNative("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", {table, column});
             return info.rows.empty() ? 0 : KindOf(DescribeType(info.rows[0][0].value_or("").c_str()));

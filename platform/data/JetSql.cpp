@@ -1075,10 +1075,7 @@ namespace {
 std::string RowIdentityName(const std::string& table, const CJetSql::ColumnKinds* catalog)
 {
     for (const char* name : {"rowid", "_rowid_", "oid"}) {
-        bool taken = false;
-        if (catalog)
-            for (const auto& column : (*catalog)(table)) taken = taken || Upper(column.first) == Upper(name);
-        if (!taken) return name;
+        if (!catalog || (*catalog)(table, name) == 0) return name;
     }
     return "";
 }
