@@ -1,7 +1,7 @@
 #pragma once
 // CFrameHost: what the shared dialogs take from the main frame: its bold font, the flag of the status
 // message box, the custom field labels of the active database (brought into the INI, and saved), the
-// Select Active Database dialog, the rebuilding of the data objects and the card options. The main frame registers itself
+// Select Active Database dialog, the rebuilding after a database change and the card options. The main frame registers itself
 // when it is made; without one there is no frame host.
 #include <memory>
 
@@ -27,8 +27,10 @@ public:
     virtual BOOL SaveCustomLabels(const CString* pLabels) = 0;
     // The Select Active Database dialog, opened as from the menu.
     virtual void SelectActiveDatabase() = 0;
-    // Rebuilds the data managers, the current records and the options after the active database may
-    // have changed.
+    // The rebuilding after another database became active: the frame's long-lived objects (the
+    // query manager, the card, the daily-check limits; mode 1), then the data managers, the current
+    // records and the options, which are also rebuilt alone after the active database may have changed.
+    virtual int InitFrameObjects() = 0;
     virtual void CreateDataObjects() = 0;
     // The card printer reminder, then the Fit Test Card Options dialog, both modal.
     virtual void ShowCardOptions() = 0;

@@ -4,8 +4,6 @@ namespace {
 
 class CMonthFirstHost : public CGridHost {
 public:
-    CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
-    CString GetDateFormatText() override { return "mm/dd/yyyy"; }
     void ShowHelp(DWORD) override {}
 };
 

@@ -659,9 +659,10 @@ void CReportDlg::OnSelectDatabase()
     host->CloseReportDatabase();
     EndDialog(IDOK);
     CDatabaseHost::Get().SetActiveDatabase(path);
-    host->InitFrameObjects();
-    if (CFrameHost* frame = CFrameHost::Get())
+    if (CFrameHost* frame = CFrameHost::Get()) {
+        frame->InitFrameObjects();
         frame->CreateDataObjects();
+    }
     if (CWnd* main = AfxGetMainWnd())
         main->PostMessage(WM_COMMAND, 1131);
 }

@@ -71,8 +71,6 @@ class CHelpHost : public CGridHost {
 public:
     CHelpHost() { CGridHost::Set(this); }
     ~CHelpHost() override { CGridHost::Set(nullptr); }
-    CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
-    CString GetDateFormatText() override { return "mm/dd/yyyy"; }
     void ShowHelp(DWORD context) override { m_shown.push_back(static_cast<int>(context)); }
     std::vector<int> m_shown;
 };
