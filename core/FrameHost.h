@@ -2,7 +2,7 @@
 // CFrameHost: what the shared dialogs take from the main frame: its bold font, the flag of the status
 // message box, the custom field labels of the active database (brought into the INI, and saved), the
 // Select Active Database dialog, the rebuilding after a database change and the card options. The main frame registers itself
-// when it is made; without one there is no frame host.
+// when it is made; asking before is a wiring fault (core/MissingHost.h).
 #include <memory>
 
 #include "platform/base/String.h"
@@ -35,7 +35,7 @@ public:
     // The card printer reminder, then the Fit Test Card Options dialog, both modal.
     virtual void ShowCardOptions() = 0;
 
-    // The registered frame; null when there is none.
-    static CFrameHost* Get();
+    // The registered frame; see ReportMissingHost for none.
+    static CFrameHost& Get();
     static void Set(CFrameHost* host);
 };
