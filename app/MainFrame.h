@@ -4,14 +4,15 @@
 //
 // MainFrame.cpp holds the message map, the start-up and exit, and the command handlers. What the
 // frame does for each subsystem lives in one file per host interface it implements:
-//   MainFrameDatabaseHost.cpp     CDatabaseHost: the shared connection and the active database
+//   MainFrameDatabaseHost.cpp     CDatabaseHost: the shared connection, the active database, dates
 //   MainFrameDataManagerHost.cpp  CDataManagerHost: current records, managers, options, mode
 //   MainFrameInstrumentHost.cpp   CInstrumentHost: the links, the command layer, Communication Ports
+//                                 (the toolbar in MainFrameToolbar.cpp)
 //   MainFrameFitTestHost.cpp      CFitTestHost: person flag, operator, printers, printing, record picker
 //   MainFrameReportHost.cpp       CReportHost: query manager, report dialog, language, report source
 //   MainFrameFrameHost.cpp        CFrameHost: bold font, status box flag, custom labels, shared dialogs
-//   MainFrameGridHost.cpp         CGridHost: the date pattern and the help
-// and MainFrameToolbar.cpp lays out the toolbar that several hosts switch.
+//   MainFrameGridHost.cpp         CGridHost: the help
+// and MainFrameToolbar.cpp lays out the toolbar of CInstrumentHost.
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,6 @@ public:
 
     // Start-up and owned objects (MainFrame.cpp)
     int StartUp();
-    int InitFrameObjects() override;
     void AskDailyChecksThenFitTest();
     void DestroyOwnedObjects();
     void ResetMembers();
@@ -61,6 +61,7 @@ public:
     CString GetActiveDbPath() override;
     int SetActiveDatabase(CString path) override;
     CString FormatDate(const CTime& time) override;
+    CString GetDateFormatText() override;
     CString FormatCalendarDate(int year, int month, int day) override;
     CString GetCustomName(int number) override;
     int CheckDatabaseStructure();
@@ -78,6 +79,7 @@ public:
     CFitTestDataManager* GetFitTestManager() const override;
     CFitTestOptions* GetFitTestOptions() const override;
     int GetMode() override;
+    void SetMode(int nMode) override;  // MainFrameReportHost.cpp
     BOOL IsAccessoryAttached() override;
     CTime ParseDate(const CString& text) override;
     CDeleteDupsDisplay* GetDeleteDupsDisplay() override;
@@ -89,7 +91,13 @@ public:
     std::shared_ptr<CInstrumentControl> GetInstrument() override;
     std::shared_ptr<CInstrumentControl> GetCommandLayer() override;
     CAmbrixState* GetAmbrixState() override;
-    void ShowToolbarReleased() override;  // MainFrameToolbar.cpp
+    // The toolbar (MainFrameToolbar.cpp)
+    void ShowToolbarReleased() override;
+    void RestoreToolbar() override;
+    void HideToolbar() override;
+    void ShowRecordToolbar() override;
+    void SetBackEnabled(BOOL bEnabled) override;  // MainFrameReportHost.cpp
+    void SetForwardEnabled(BOOL bEnabled) override;  // MainFrameReportHost.cpp
     CDailyCheckLimits* GetDailyCheckLimits() override;
 
     // CFitTestHost (MainFrameFitTestHost.cpp)
@@ -109,26 +117,21 @@ public:
     void SendFitTestCommand() override;
     void SendCardOptionsCommand() override;
 
-    // CReportHost (MainFrameReportHost.cpp; the toolbars in MainFrameToolbar.cpp)
+    // CReportHost (MainFrameReportHost.cpp)
     CQueryManager* GetQueryManager() override;
     CReportDlg* GetReportDlg() override;
     CString GetLanguageFileName() override;
     void SetLanguageFileName(const CString& fileName) override;
-    void SetMode(int nMode) override;
     void SetReportCommand(UINT nCommand) override;
     UINT GetReportCommand() override;
-    void RestoreToolbar() override;
     // The report grid's source, open on the active database's People table (it closes the shared
     // connection); null after a database error.
     CSheetOdbcDataSource* GetReportDatabase() override;
     void CloseReportDatabase() override;
-    void HideToolbar() override;
-    void ShowRecordToolbar() override;
-    void SetBackEnabled(BOOL bEnabled) override;
-    void SetForwardEnabled(BOOL bEnabled) override;
     TY_FTCARD* GetCard() override;
 
-    // CFrameHost (MainFrameFrameHost.cpp; CreateDataObjects in MainFrameDataManagerHost.cpp)
+    // CFrameHost (MainFrameFrameHost.cpp; InitFrameObjects in MainFrame.cpp, CreateDataObjects in
+    // MainFrameDataManagerHost.cpp)
     // A bold "Arial" font of the height; the same object while the height stays the same.
     std::shared_ptr<CFont> GetBoldFont(int nHeight) override;
     BOOL IsStatusMessageShown() override;
@@ -136,11 +139,11 @@ public:
     void LoadCustomLabels() override;
     BOOL SaveCustomLabels(const CString* pLabels) override;
     void SelectActiveDatabase() override;
+    int InitFrameObjects() override;
     void CreateDataObjects() override;
     void ShowCardOptions() override;
 
-    // CGridHost (MainFrameGridHost.cpp; FormatDate is the database host's)
-    CString GetDateFormatText() override;
+    // CGridHost (MainFrameGridHost.cpp)
     // The user guide has no contexts: a grid's help opens it whole.
     void ShowHelp(DWORD context) override;
 

@@ -82,6 +82,8 @@ int CMainFrame::CheckDatabaseStructure()
 
 CString CMainFrame::FormatDate(const CTime& time) { return m_pFitTestOptions->FormatDate(time); }
 
+CString CMainFrame::GetDateFormatText() { return m_pFitTestOptions->GetDateFormatText(); }
+
 CString CMainFrame::FormatCalendarDate(int year, int month, int day)
 {
     return m_pFitTestOptions->FormatCalendarDate(year, month, day);

@@ -1,8 +1,4 @@
-// CMainFrame as the grid's host: the date pattern of the global options and the help.
+// CMainFrame as the grid's host: the help.
 #include "app/MainFrame.h"
-
-#include "core/FitTestOptions.h"
-
-CString CMainFrame::GetDateFormatText() { return m_pFitTestOptions->GetDateFormatText(); }
 
 void CMainFrame::ShowHelp(DWORD) { OnHelpContents(); }

@@ -160,8 +160,7 @@ void CFitTestOptions::LoadOptions()
 {
     for (CString& label : m_strShownLabel)
         label.Empty();
-    if (CFrameHost* frame = CFrameHost::Get())
-        frame->LoadCustomLabels();
+    CFrameHost::Get().LoadCustomLabels();
     ReadIniOptions();
 }
 
@@ -209,13 +208,11 @@ void CFitTestOptions::WriteOptions()
     bool changed = false;
     for (int i = 0; i < 4; ++i)
         changed = changed || m_options.strCustomLabel[i] != m_strShownLabel[i];
-    // Without a frame (and its active database) the INI is where the labels live.
-    CFrameHost* frame = CFrameHost::Get();
-    if (!changed || !frame)
+    if (!changed)
         return;
     for (int i = 0; i < 4; ++i)
         m_strShownLabel[i] = m_options.strCustomLabel[i];
-    if (!frame->SaveCustomLabels(m_options.strCustomLabel))
+    if (!CFrameHost::Get().SaveCustomLabels(m_options.strCustomLabel))
         AfxMessageBox("Could not save Custom fields in Database.");
     // The table's manager puts the labels stored before the change into the INI; the INI names the
     // labels just saved, as the options do.
@@ -361,10 +358,8 @@ void CFitTestOptions::OnChangeDatabase()
     CWaitCursor wait;
     SaveDialogValues();
     EndDialog(IDCANCEL);
-    if (CFrameHost* frame = CFrameHost::Get()) {
-        frame->SelectActiveDatabase();
-        frame->CreateDataObjects();
-    }
+    CFrameHost::Get().SelectActiveDatabase();
+    CFrameHost::Get().CreateDataObjects();
     if (CWnd* mainWnd = AfxGetMainWnd())
         mainWnd->PostMessage(WM_COMMAND, ID_SETUP_GLOBAL_OPTIONS);
 }
@@ -375,8 +370,7 @@ void CFitTestOptions::OnCardOptions()
     SaveDialogValues();
     EndDialog(IDCANCEL);
     WriteProfileInt("CardOptions", "Return Dialog", ID_SETUP_GLOBAL_OPTIONS, CAppHost::Get().GetIniPath());
-    if (CFrameHost* frame = CFrameHost::Get())
-        frame->ShowCardOptions();
+    CFrameHost::Get().ShowCardOptions();
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // CFrameHost: what the shared dialogs take from the main frame: its bold font, the flag of the status
 // message box, the custom field labels of the active database (brought into the INI, and saved), the
-// Select Active Database dialog, the rebuilding of the data objects and the card options. The main frame registers itself
-// when it is made; without one there is no frame host.
+// Select Active Database dialog, the rebuilding after a database change and the card options. The main frame registers itself
+// when it is made; asking before is a wiring fault (core/MissingHost.h).
 #include <memory>
 
 #include "platform/base/String.h"
@@ -27,13 +27,15 @@ public:
     virtual BOOL SaveCustomLabels(const CString* pLabels) = 0;
     // The Select Active Database dialog, opened as from the menu.
     virtual void SelectActiveDatabase() = 0;
-    // Rebuilds the data managers, the current records and the options after the active database may
-    // have changed.
+    // The rebuilding after another database became active: the frame's long-lived objects (the
+    // query manager, the card, the daily-check limits; mode 1), then the data managers, the current
+    // records and the options, which are also rebuilt alone after the active database may have changed.
+    virtual int InitFrameObjects() = 0;
     virtual void CreateDataObjects() = 0;
     // The card printer reminder, then the Fit Test Card Options dialog, both modal.
     virtual void ShowCardOptions() = 0;
 
-    // The registered frame; null when there is none.
-    static CFrameHost* Get();
+    // The registered frame; see ReportMissingHost for none.
+    static CFrameHost& Get();
     static void Set(CFrameHost* host);
 };

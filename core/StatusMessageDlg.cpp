@@ -33,16 +33,15 @@ void CStatusMessageDlg::DoDataExchange(CDataExchange* pDX)
 
 void CStatusMessageDlg::Show(LPCTSTR text)
 {
-    CFrameHost* frame = CFrameHost::Get();
-    if (frame && frame->IsStatusMessageShown())
+    CFrameHost& frame = CFrameHost::Get();
+    if (frame.IsStatusMessageShown())
         return;
     Create(IDD, nullptr);
     m_strText = text;
     UpdateData(FALSE);
     ShowWindow(SW_SHOWNORMAL);
     UpdateWindow();
-    if (frame)
-        frame->SetStatusMessageShown(TRUE);
+    frame.SetStatusMessageShown(TRUE);
 }
 
 void CStatusMessageDlg::SetMessage(LPCTSTR text)
@@ -57,8 +56,7 @@ void CStatusMessageDlg::CloseWindow()
 {
     if (m_hWnd != nullptr)
         DestroyWindow();
-    if (CFrameHost* frame = CFrameHost::Get())
-        frame->SetStatusMessageShown(FALSE);
+    CFrameHost::Get().SetStatusMessageShown(FALSE);
 }
 
 void CStatusMessageDlg::OnCloseWindow() { CloseWindow(); }

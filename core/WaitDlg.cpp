@@ -27,10 +27,9 @@ void CWaitDlg::Show(LPCTSTR text)
 {
     Create(IDD, nullptr);
     m_strText = text;
-    if (CFrameHost* frame = CFrameHost::Get()) {
-        m_pFont = frame->GetBoldFont(20);
+    m_pFont = CFrameHost::Get().GetBoldFont(20);
+    if (m_pFont)
         GetDlgItem(IDC_WAIT_TEXT)->SetFont(m_pFont.get(), TRUE);
-    }
     UpdateData(FALSE);
     ShowWindow(SW_SHOWNORMAL);
     UpdateWindow();

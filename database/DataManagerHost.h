@@ -1,8 +1,8 @@
 #pragma once
 // CDataManagerHost: what the data managers and every dialog above them need of the main frame beyond
 // the shared connection and date format of CDatabaseHost: the current records, the managers of the
-// tables with the global options, the UI mode with the instrument's accessory flag, and the reading of
-// a display date. The hosts of the instrument, fit-test and report dialogs extend it. The main frame
+// tables with the global options, the UI mode (read and set) with the instrument's accessory flag,
+// and the reading of a display date. The hosts of the instrument, fit-test and report dialogs extend it. The main frame
 // implements it and registers itself as the database host.
 #include "database/DatabaseHost.h"
 #include "platform/base/WinTypes.h"
@@ -36,8 +36,9 @@ public:
     virtual CFitTestDataManager* GetFitTestManager() const = 0;
     virtual CFitTestOptions* GetFitTestOptions() const = 0;
 
-    // 0 while an instrument operation runs, 1 normal, 2 report view.
+    // The UI mode: 0 while an instrument operation runs, 1 normal, 2 report view.
     virtual int GetMode() = 0;
+    virtual void SetMode(int nMode) = 0;
     // The instrument state's N95-accessory flag; FALSE while no instrument state exists.
     virtual BOOL IsAccessoryAttached() = 0;
     // A date in the display format read back (CFitTestOptions::ParseDate: a bad text gives time 0

@@ -14,6 +14,7 @@ public:
     CString GetActiveDbPath() override { return ""; }
     int SetActiveDatabase(CString) override { return 0; }
     CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
+    CString GetDateFormatText() override { return "mm/dd/yyyy"; }
     CString FormatCalendarDate(int year, int month, int day) override
     {
         CString text;

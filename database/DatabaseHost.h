@@ -1,7 +1,8 @@
 #pragma once
 // What the database layer takes from the main frame: the shared connection to the active database
 // (CMainFrame::GetDatabase, CMainFrame::CloseDatabase), the active database's path and its change, and
-// the date format and custom field names of the global options (CFitTestOptions). The main INI file
+// the date format and custom field names of the global options (CFitTestOptions); the grid shows
+// and reads dates through it too. The main INI file
 // comes from CAppHost. The main frame registers itself as the host when it is built; asking before is
 // a wiring fault (core/MissingHost.h).
 #include "platform/base/String.h"
@@ -23,6 +24,8 @@ public:
     virtual int SetActiveDatabase(CString path) = 0;
     // A date in the display format of the global options.
     virtual CString FormatDate(const CTime& time) = 0;
+    // That format as a pattern: "mm/dd/yyyy", "dd/mm/yyyy" or "yyyy-mm-dd".
+    virtual CString GetDateFormatText() = 0;
     // A calendar date (year, month 1-12, day of month) in the same format: the text FormatDate gives
     // for a time on that day. A list of stored dates is written from their own fields this way.
     virtual CString FormatCalendarDate(int year, int month, int day) = 0;

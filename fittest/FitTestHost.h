@@ -7,7 +7,7 @@
 
 #include "instrument/InstrumentHost.h"
 
-class CFitTestHost : public CInstrumentHost {
+class CFitTestHost : public virtual CInstrumentHost {
 public:
     // Wizard step 1 has chosen a person (CMainFrame::m_bPersonChosen).
     virtual BOOL IsPersonChosen() = 0;

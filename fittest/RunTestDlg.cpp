@@ -135,10 +135,9 @@ BOOL CRunTestDlg::OnInitDialog()
 
 void CRunTestDlg::SetBoldFont(UINT nID, int nHeight, std::shared_ptr<CFont>& font)
 {
-    if (CFrameHost* frame = CFrameHost::Get()) {
-        font = frame->GetBoldFont(nHeight);
+    font = CFrameHost::Get().GetBoldFont(nHeight);
+    if (font)
         GetDlgItem(static_cast<int>(nID))->SetFont(font.get());
-    }
 }
 
 void CRunTestDlg::ShowState(BOOL bNow)

@@ -9,8 +9,7 @@ CSuspectWarning::~CSuspectWarning() = default;
 
 void CSuspectWarning::Show(const CString& message)
 {
-    CFrameHost* frame = CFrameHost::Get();
-    if (!m_pWnd || !frame || !frame->IsStatusMessageShown()) {
+    if (!m_pWnd || !CFrameHost::Get().IsStatusMessageShown()) {
         m_pWnd = std::make_unique<CStatusMessageDlg>();
         m_pWnd->Show("");
         m_pWnd->SetCaption("Suspect Fit Factor Warning");

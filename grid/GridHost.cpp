@@ -1,11 +1,12 @@
 #include "grid/GridHost.h"
 
+#include "core/MissingHost.h"
+
 namespace {
 
-class CMonthFirstHost : public CGridHost {
+// What a release build goes on with when no frame registered: no help to show.
+class CNoGridHost : public CGridHost {
 public:
-    CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
-    CString GetDateFormatText() override { return "mm/dd/yyyy"; }
     void ShowHelp(DWORD) override {}
 };
 
@@ -13,10 +14,6 @@ CGridHost* g_host = nullptr;
 
 }  // namespace
 
-CGridHost& CGridHost::Get()
-{
-    static CMonthFirstHost monthFirst;
-    return g_host ? *g_host : monthFirst;
-}
+CGridHost& CGridHost::Get() { return RegisteredHostOr<CNoGridHost>(g_host, "grid host (CGridHost)"); }
 
 void CGridHost::Set(CGridHost* host) { g_host = host; }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "grid/GridHost.h"
+#include "database/DatabaseHost.h"
 #include "grid/SheetCell.h"
 #include "grid/SheetGrid.h"
 #include "platform/base/CLocale.h"
@@ -77,7 +77,7 @@ bool ReadTyped(const CString& text, DateParts& d)
         d = DateParts{1899, 12, 30};
         return trimmed.Find(':') > 0 && ReadTime(trimmed.c_str(), d);
     }
-    const CString format = CGridHost::Get().GetDateFormatText();
+    const CString format = CDatabaseHost::Get().GetDateFormatText();
     if (trimmed.Find(s1) == 4)
         d = DateParts{a, b, c};
     else if (format.Left(2) == "dd")
@@ -391,7 +391,7 @@ CString CSheetOdbcDataSource::ShownText(const SheetOdbcColumn& column)
         // Date and time as the user reads them: no time at midnight, no date on the day 0.
         const bool noDate = d.year == 1899 && d.month == 12 && d.day == 30;
         const bool noTime = d.hour == 0 && d.minute == 0 && d.second == 0;
-        text = noDate ? CString() : CGridHost::Get().FormatDate(time);
+        text = noDate ? CString() : CDatabaseHost::Get().FormatDate(time);
         if (!noTime || noDate)
             text += (text.IsEmpty() ? "" : " ") + time.Format("%H:%M:%S");
     } else {

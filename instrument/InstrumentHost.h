@@ -2,8 +2,9 @@
 // CInstrumentHost: what the instrument dialogs take from the main frame beyond the managers, options
 // and current records of CDataManagerHost. The frame owns the links to the instrument: the TCP link of
 // the newer models, the serial link of the older ones, the link type chosen, the command layer
-// connected as the INI says and the instrument state; and the released toolbar and the long-lived
-// daily-check limits. The fit-test host extends it.
+// connected as the INI says and the instrument state; and the frame's toolbar, whose layouts follow
+// the instrument's state, and the long-lived daily-check limits. The fit-test and report hosts
+// extend it.
 #include <memory>
 
 #include "database/DataManagerHost.h"
@@ -29,8 +30,15 @@ public:
     virtual std::shared_ptr<CInstrumentControl> GetCommandLayer() = 0;
     // The instrument state; none before the first connection.
     virtual CAmbrixState* GetAmbrixState() = 0;
-    // The toolbar's layout for an instrument out of computer control.
+    // The frame's toolbar: the main layout for an instrument out of computer control; mode 1 with
+    // the main layout for the instrument's state; hidden; the report view's record toolbar with Back
+    // and Forward, whose update handlers read the two flags.
     virtual void ShowToolbarReleased() = 0;
+    virtual void RestoreToolbar() = 0;
+    virtual void HideToolbar() = 0;
+    virtual void ShowRecordToolbar() = 0;
+    virtual void SetBackEnabled(BOOL bEnabled) = 0;
+    virtual void SetForwardEnabled(BOOL bEnabled) = 0;
     // The long-lived daily-check limits (the test runner reads the minimum ambient concentration).
     virtual CDailyCheckLimits* GetDailyCheckLimits() = 0;
 };

@@ -80,10 +80,9 @@ void CRealTimeFFDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CRealTimeFFDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (CFrameHost* frame = CFrameHost::Get()) {
-        m_statusFont = frame->GetBoldFont(20);
+    m_statusFont = CFrameHost::Get().GetBoldFont(20);
+    if (m_statusFont)
         GetDlgItem(IDC_STATUS)->SetFont(m_statusFont.get());
-    }
     if (!m_engine.Open())
         EndDialog(IDCANCEL);
     return TRUE;

@@ -49,8 +49,7 @@ BOOL CDirectPrintBase::CreateReportWindow(CReportGrid& grid)
 {
     if (!Create(IDD, nullptr))
         return FALSE;
-    CFrameHost* frame = CFrameHost::Get();
-    m_boldFont = frame ? frame->GetBoldFont(20) : nullptr;
+    m_boldFont = CFrameHost::Get().GetBoldFont(20);
     if (m_boldFont) {
         SetFont(m_boldFont.get());
         GetDlgItem(IDC_GRID)->SetFont(m_boldFont.get());

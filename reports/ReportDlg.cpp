@@ -633,8 +633,7 @@ void CReportDlg::OnExit()
         GetPrivateProfileString("StartDbSel", "FileName1", "", firstFile, sizeof firstFile, CAppHost::Get().GetIniPath());
         if (CDatabaseHost::Get().GetActiveDbPath() != firstFile) {
             CDatabaseHost::Get().SetActiveDatabase(firstFile);
-            if (CFrameHost* frame = CFrameHost::Get())
-                frame->CreateDataObjects();
+            CFrameHost::Get().CreateDataObjects();
         }
         host->SetMode(1);
         host->RestoreToolbar();
@@ -659,9 +658,8 @@ void CReportDlg::OnSelectDatabase()
     host->CloseReportDatabase();
     EndDialog(IDOK);
     CDatabaseHost::Get().SetActiveDatabase(path);
-    host->InitFrameObjects();
-    if (CFrameHost* frame = CFrameHost::Get())
-        frame->CreateDataObjects();
+    CFrameHost::Get().InitFrameObjects();
+    CFrameHost::Get().CreateDataObjects();
     if (CWnd* main = AfxGetMainWnd())
         main->PostMessage(WM_COMMAND, 1131);
 }

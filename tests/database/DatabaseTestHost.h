@@ -33,6 +33,7 @@ public:
         return &m_db;
     }
     CString FormatDate(const CTime& time) override { return time.Format("%d.%m.%Y"); }
+    CString GetDateFormatText() override { return "dd/mm/yyyy"; }
     CString FormatCalendarDate(int year, int month, int day) override
     {
         CString text;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/GridHost.h"
+#include "database/DatabaseHost.h"
 #include "grid/SheetCell.h"
 #include "grid/SheetGrid.h"
 #include "grid/SheetOdbcDataSource.h"
@@ -22,13 +22,19 @@ const char kTable[] =
     "CREATE TABLE People (NAME TEXT(10) NULL, BORN DATETIME NULL, AGE LONG NULL, WEIGHT DOUBLE NULL, "
     "ACTIVE BIT NULL, NOTE MEMO NULL, s_Generation LONG NULL, s_GUID TEXT(38) NULL, s_Lineage LONGBINARY NULL)";
 
-class CDayFirstHost : public CGridHost {
+// The frame as the grid sees it: dates day first.
+class CDayFirstHost : public CDatabaseHost {
 public:
-    CDayFirstHost() { CGridHost::Set(this); }
-    ~CDayFirstHost() override { CGridHost::Set(nullptr); }
+    CDayFirstHost() { CDatabaseHost::Set(this); }
+    ~CDayFirstHost() override { CDatabaseHost::Set(nullptr); }
     CString FormatDate(const CTime& time) override { return time.Format("%d/%m/%Y"); }
     CString GetDateFormatText() override { return "dd/mm/yyyy"; }
-    void ShowHelp(DWORD) override {}
+    CString FormatCalendarDate(int year, int month, int day) override { return FormatDate(CTime(year, month, day, 0, 0, 0)); }
+    CDatabase* GetDatabase() override { return nullptr; }
+    int CloseDatabase() override { return 1; }
+    CString GetActiveDbPath() override { return ""; }
+    int SetActiveDatabase(CString) override { return 0; }
+    CString GetCustomName(int) override { return ""; }
 };
 
 // A database file with a few people, registered as a data source.

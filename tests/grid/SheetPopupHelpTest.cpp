@@ -71,8 +71,6 @@ class CHelpHost : public CGridHost {
 public:
     CHelpHost() { CGridHost::Set(this); }
     ~CHelpHost() override { CGridHost::Set(nullptr); }
-    CString FormatDate(const CTime& time) override { return time.Format("%m/%d/%Y"); }
-    CString GetDateFormatText() override { return "mm/dd/yyyy"; }
     void ShowHelp(DWORD context) override { m_shown.push_back(static_cast<int>(context)); }
     std::vector<int> m_shown;
 };
@@ -189,3 +187,26 @@ TEST(SheetContextHelp, TheContextIsTheCellsTheHelpWasAskedFor)
     EXPECT_EQ(grid.GetHScroll()->HelpHitTest(CPoint(5, 5)), 50103);
     EXPECT_EQ(grid.GetVScroll()->HelpHitTest(CPoint(5, 5)), 60103);
 }
+
+// Help asked for with no frame registered is a wiring fault, told as any missing host is: a release
+// build names the grid host on standard error and shows nothing; a debug build stops.
+#ifdef NDEBUG
+TEST(SheetContextHelp, WithoutAHostTheMissingHostIsNamed)
+{
+    Shown shown;
+    testing::internal::CaptureStderr();
+    shown.grid.GetCellArea()->SendMessage(WM_KEYDOWN, VK_F1, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no grid host (CGridHost) is registered"), std::string::npos) << said;
+}
+#else
+TEST(SheetContextHelpDeathTest, WithoutAHostADebugBuildStops)
+{
+    EXPECT_DEATH(
+        {
+            Shown shown;
+            shown.grid.GetCellArea()->SendMessage(WM_KEYDOWN, VK_F1, 1);
+        },
+        "no grid host \\(CGridHost\\) is registered");
+}
+#endif

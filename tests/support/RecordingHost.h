@@ -100,6 +100,11 @@ public:
         time.GetLocalTm(&local);  // once, as the program's options do
         return FormatCalendarDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     }
+    CString GetDateFormatText() override
+    {
+        if (m_pOptions) return m_pOptions->GetDateFormatText();
+        return m_bDayFirst ? "dd/mm/yyyy" : "mm/dd/yyyy";
+    }
     CString FormatCalendarDate(int year, int month, int day) override
     {
         if (m_pOptions) return m_pOptions->FormatCalendarDate(year, month, day);
@@ -125,6 +130,7 @@ public:
     CFitTestDataManager* GetFitTestManager() const override { return m_pFitTestMgr.get(); }
     CFitTestOptions* GetFitTestOptions() const override { return m_pOptions.get(); }
     int GetMode() override { return m_nMode; }
+    void SetMode(int nMode) override { m_nMode = nMode; }
     BOOL IsAccessoryAttached() override { return m_pAmbrixState ? m_pAmbrixState->m_bAccessoryAttached : m_bAccessory; }
     CTime ParseDate(const CString& text) override
     {
@@ -143,6 +149,11 @@ public:
     std::shared_ptr<CInstrumentControl> GetCommandLayer() override { return m_pInstrument; }
     CAmbrixState* GetAmbrixState() override { return m_pAmbrixState; }
     void ShowToolbarReleased() override { m_calls.push_back("ShowToolbarReleased"); }
+    void RestoreToolbar() override { m_calls.push_back("RestoreToolbar"); }
+    void HideToolbar() override { m_calls.push_back("HideToolbar"); }
+    void ShowRecordToolbar() override { m_calls.push_back("ShowRecordToolbar"); }
+    void SetBackEnabled(BOOL bEnabled) override { m_bBackEnabled = bEnabled; }
+    void SetForwardEnabled(BOOL bEnabled) override { m_bForwardEnabled = bEnabled; }
     CDailyCheckLimits* GetDailyCheckLimits() override { return m_pDailyLimits; }
 
     // CFitTestHost
@@ -181,18 +192,11 @@ public:
     CReportDlg* GetReportDlg() override { return m_pReportDlg; }
     CString GetLanguageFileName() override { return m_strLanguageFile; }
     void SetLanguageFileName(const CString& fileName) override { m_strLanguageFile = fileName; }
-    void SetMode(int nMode) override { m_nMode = nMode; }
     void SetReportCommand(UINT nCommand) override { m_nReportCommand = nCommand; }
     UINT GetReportCommand() override { return m_nReportCommand; }
-    void RestoreToolbar() override { m_calls.push_back("RestoreToolbar"); }
     CSheetOdbcDataSource* GetReportDatabase() override { return nullptr; }
     void CloseReportDatabase() override {}
-    void HideToolbar() override { m_calls.push_back("HideToolbar"); }
-    void ShowRecordToolbar() override { m_calls.push_back("ShowRecordToolbar"); }
-    void SetBackEnabled(BOOL bEnabled) override { m_bBackEnabled = bEnabled; }
-    void SetForwardEnabled(BOOL bEnabled) override { m_bForwardEnabled = bEnabled; }
     TY_FTCARD* GetCard() override { return m_pCard; }
-    int InitFrameObjects() override { return 1; }
 
     // CFrameHost
     std::shared_ptr<CFont> GetBoldFont(int nHeight) override
@@ -213,6 +217,7 @@ public:
         return TRUE;
     }
     void SelectActiveDatabase() override { m_calls.push_back("SelectActiveDatabase"); }
+    int InitFrameObjects() override { return 1; }
     void ShowCardOptions() override { m_calls.push_back("ShowCardOptions"); }
 
     std::string m_dbPath;
