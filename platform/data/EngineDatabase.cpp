@@ -14,6 +14,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Files.h"
 #include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
@@ -112,7 +113,7 @@ void SyncPath(const std::string& path, int flags)
 {
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) throw CEngineError("Could not open '" + path + "' to flush it: " + std::strerror(errno));
-    int rc = ::fsync(fd);
+    int rc = FaultableFsync(fd);
     ::close(fd);
     if (rc != 0) throw CEngineError("Could not flush '" + path + "': " + std::strerror(errno));
 }
@@ -927,7 +928,7 @@ void SyncFolderOf(const CString& path)
 bool WriteAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+        ssize_t n = FaultableWrite(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
@@ -979,7 +980,7 @@ void CEngineDatabase::CopyFile(const CString& source, const CString& destination
         if (!(ok = WriteAll(to, chunk, static_cast<size_t>(n)))) break;
         at += n;
     }
-    ok = ok && ::fsync(to) == 0;
+    ok = ok && FaultableFsync(to) == 0;
     int error = errno;
     ::close(to);
     db.Rollback();
@@ -1001,7 +1002,7 @@ void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)
         }
         std::remove(journal.c_str());
     }
-    if (std::rename(source.c_str(), target.c_str()) != 0)
+    if (FaultableRename(source.c_str(), target.c_str()) != 0)
         throw CEngineError("Could not replace '" + target.str() + "': " + std::strerror(errno));
     SyncFolderOf(target);
 }
