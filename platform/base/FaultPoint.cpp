@@ -14,17 +14,23 @@ int g_error = 0;
 // True when this call is the armed one and is to fail.
 bool Faults()
 {
-    if (g_left.load(std::memory_order_relaxed) <= 0)
+    const int error = PassFaultPoint();
+    if (error == 0)
         return false;
-    if (g_left.fetch_sub(1) != 1)
-        return false;
-    g_hit = true;
-    if (g_action == FaultAction::Exit)
-        ::_exit(kFaultPointExitCode);
-    errno = g_error;
+    errno = error;
     return true;
 }
 }  // namespace
+
+int PassFaultPoint()
+{
+    if (g_left.load(std::memory_order_relaxed) <= 0 || g_left.fetch_sub(1) != 1)
+        return 0;
+    g_hit = true;
+    if (g_action == FaultAction::Exit)
+        ::_exit(kFaultPointExitCode);
+    return g_error;
+}
 
 void ArmFaultPoint(long n, FaultAction action, int error)
 {

@@ -15,6 +15,10 @@ void DisarmFaultPoint();
 // Whether the armed point was reached since it was armed.
 bool FaultPointHit();
 
+// Counts one write, flush or rename of code that calls the system through another library: the errno
+// it is to fail with when it is the armed one, 0 otherwise.
+int PassFaultPoint();
+
 ssize_t FaultableWrite(int fd, const void* data, size_t size);
 ssize_t FaultablePwrite(int fd, const void* data, size_t size, off_t offset);
 int FaultableFsync(int fd);

@@ -16,6 +16,7 @@
 
 #include "platform/base/FaultPoint.h"
 #include "platform/base/Files.h"
+#include "platform/data/EngineFaultFiles.h"
 #include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/ExternalTable.h"
@@ -308,6 +309,7 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
         m_mark = MarkDatabaseFile(path);
         flags |= mode == Mode::OpenReadOnly || IsWriteProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     }
+    UseFaultPointFiles();
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);

@@ -12,21 +12,29 @@
 
 enum class FaultOutcome { Succeeded, Failed, Ended };
 
+constexpr int kThrew = 4;
+
 // Runs work (true when it reports success) in a child with the nth point armed. A run that hits the
 // point and reports success fails the test: a failed write is never reported as success.
+// A run that lets an exception out fails the test too: the caller reports its failures itself.
 inline FaultOutcome RunAtFaultPoint(long n, FaultAction action, int error, bool& hit, const std::function<bool()>& work)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ArmFaultPoint(n, action, error);
-        const bool ok = work();
-        ::_exit((FaultPointHit() ? 2 : 0) + (ok ? 0 : 1));
+        try {
+            const bool ok = work();
+            ::_exit((FaultPointHit() ? 2 : 0) + (ok ? 0 : 1));
+        } catch (...) {
+            ::_exit(kThrew);
+        }
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     hit = code == 2 || code == 3 || code == kFaultPointExitCode;
     EXPECT_NE(code, 2) << "a write failed at point " << n << " and was reported as success";
+    EXPECT_NE(code, kThrew) << "an exception escaped at point " << n;
     EXPECT_TRUE((code >= 0 && code <= 3) || code == kFaultPointExitCode) << "status " << status << " at point " << n;
     return code == kFaultPointExitCode ? FaultOutcome::Ended : code % 2 ? FaultOutcome::Failed : FaultOutcome::Succeeded;
 }

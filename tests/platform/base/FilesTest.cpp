@@ -109,10 +109,11 @@ TEST_F(FilesTest, CopiesAndMovesCutAtAnyPointLeaveTheOldOrTheNewFile)
             c.work,
             [&](long, FaultOutcome outcome) {
                 const std::string content = Read(destination);
-                if (outcome == FaultOutcome::Ended)
+                if (outcome == FaultOutcome::Ended) {
                     EXPECT_TRUE(content == old || content == fresh) << content.size();
-                else
+                } else {
                     EXPECT_EQ(content, outcome == FaultOutcome::Succeeded ? fresh : old);
+                }
                 if (c.keepsSource || outcome != FaultOutcome::Succeeded)
                     EXPECT_TRUE(Read(source) == fresh || (!c.keepsSource && content == fresh));
             });

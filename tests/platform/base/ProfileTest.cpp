@@ -398,10 +398,11 @@ TEST_F(ProfileTest, AWriteCutAtAnyPointLeavesTheOldOrTheNewFile)
         [&] { return WritePrivateProfileString("A", "C", "2", m_path.c_str()) != FALSE; },
         [&](long, FaultOutcome outcome) {
             const std::string content = ReadFile();
-            if (outcome == FaultOutcome::Ended)
+            if (outcome == FaultOutcome::Ended) {
                 EXPECT_TRUE(content == old || content == changed) << content;
-            else
+            } else {
                 EXPECT_EQ(content, outcome == FaultOutcome::Succeeded ? changed : old);
+            }
         });
     EXPECT_GE(points, 3);
 }
@@ -435,10 +436,11 @@ TEST_F(ProfileTest, AnInPlaceWriteCutAtAnyPointLeavesTheOldOrTheNewFile)
                 });
             });
             const std::string content = ReadFile();
-            if (outcome == FaultOutcome::Succeeded)
+            if (outcome == FaultOutcome::Succeeded) {
                 EXPECT_EQ(content, changed);
-            else
+            } else {
                 EXPECT_TRUE(content == old || content == changed) << content;
+            }
         });
     fs::permissions(m_dir, fs::perms::owner_all);
     EXPECT_GE(points, 4);
