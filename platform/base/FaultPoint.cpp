@@ -35,7 +35,7 @@ int PassFaultPoint()
 void ArmFaultPoint(long n, FaultAction action, int error)
 {
     g_action = action;
-    g_error = error;
+    g_error = error != 0 ? error : EIO;
     g_hit = false;
     g_left = n;
 }

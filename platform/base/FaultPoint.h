@@ -9,7 +9,8 @@ enum class FaultAction { Fail, Exit };
 // The exit status of a process ended at an armed fault point.
 constexpr int kFaultPointExitCode = 86;
 
-// Arms the fault point at the nth call from now (n >= 1); a failing call sets errno to error.
+// Arms the fault point at the nth call from now (n >= 1); a failing call sets errno to error (EIO
+// for 0).
 void ArmFaultPoint(long n, FaultAction action, int error);
 void DisarmFaultPoint();
 // Whether the armed point was reached since it was armed.

@@ -79,6 +79,9 @@ public:
             error = Told("The printout \"%1\" cannot be written: %2.", failure);
             return false;
         }
+        m_writer.reset();
+        m_pdf.close();
+        m_pdf.setData(QByteArray());
         m_pdf.open(QIODevice::WriteOnly);
         m_writer = std::make_unique<QPdfWriter>(&m_pdf);
         m_writer->setResolution(kPdfDpi);

@@ -175,6 +175,22 @@ TEST_F(PdfPrinters, JobsWithoutPagesOrAbortedLeaveNothing)
     EXPECT_TRUE(FilesIn(Out()).empty());
 }
 
+// Jobs one after the other on one DC give one whole printout each.
+TEST_F(PdfPrinters, EachJobOfADcIsItsOwnPrintout)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+    for (const int pages : {2, 1}) {
+        ASSERT_GT(dc.StartDoc("job"), 0);
+        PrintPages(dc, pages);
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    for (const auto& [file, pages] : {std::pair{"job-1.pdf", "2"}, std::pair{"job-2.pdf", "1"}})
+        EXPECT_NE(Shell("pdfinfo '" + (Out() / file).string() + "'").find(std::string("Pages:           ") + pages + "\n"),
+                  std::string::npos)
+            << file;
+}
+
 TEST_F(PdfPrinters, BlankPagesPrintAsBlankPages)
 {
     CDC dc;
