@@ -1,4 +1,5 @@
 #include "platform/base/File.h"
+#include "platform/base/FaultPoint.h"
 
 #include <cerrno>
 #include <climits>
@@ -136,7 +137,7 @@ void CFile::Write(const void* buffer, UINT count)
 {
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = ::write(m_fd, static_cast<const char*>(buffer) + done, count - done);
+        const ssize_t n = FaultableWrite(m_fd, static_cast<const char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -178,7 +179,7 @@ void CFile::SetLength(std::int64_t length)
 
 void CFile::Flush()
 {
-    if (m_fd >= 0 && ::fsync(m_fd) != 0)
+    if (m_fd >= 0 && FaultableFsync(m_fd) != 0)
         ThrowLastError();
 }
 
@@ -213,7 +214,7 @@ void CFile::Remove(LPCTSTR fileName)
 
 void CFile::Rename(LPCTSTR oldName, LPCTSTR newName)
 {
-    if (::rename(oldName, newName) != 0)
+    if (FaultableRename(oldName, newName) != 0)
         CFileException::ThrowOsError(errno, oldName);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/base/Files.h"
+#include "platform/base/FaultPoint.h"
 
 #include <cerrno>
 #include <climits>
@@ -23,7 +24,7 @@ bool CopyContent(int from, int to)
         if (n <= 0)
             return n == 0;
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, chunk + done, static_cast<size_t>(n - done));
+            const ssize_t w = FaultableWrite(to, chunk + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0)
@@ -113,7 +114,7 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
         ::close(from);
         return FALSE;
     }
-    bool ok = CopyContent(from, to) && ::fchmod(to, st.st_mode & 0777) == 0 && ::fsync(to) == 0;
+    bool ok = CopyContent(from, to) && ::fchmod(to, st.st_mode & 0777) == 0 && FaultableFsync(to) == 0;
     {
         ErrnoKeeper keep;
         ::close(from);
@@ -125,7 +126,7 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
     }
     if (ok) {
         // link refuses an existing destination, so a file that appeared meanwhile is not replaced.
-        ok = failIfExists ? ::link(temp.c_str(), newFile) == 0 : ::rename(temp.c_str(), newFile) == 0;
+        ok = failIfExists ? ::link(temp.c_str(), newFile) == 0 : FaultableRename(temp.c_str(), newFile) == 0;
     }
     ErrnoKeeper keep;
     if (!ok || failIfExists)
@@ -149,7 +150,7 @@ BOOL MoveFile(LPCTSTR existingFile, LPCTSTR newFile)
         errno = EEXIST;
         return FALSE;
     }
-    if (::rename(existingFile, newFile) == 0)
+    if (FaultableRename(existingFile, newFile) == 0)
         return TRUE;
     if (errno != EXDEV)
         return FALSE;
@@ -164,7 +165,7 @@ BOOL MoveFileEx(LPCTSTR existingFile, LPCTSTR newFile, DWORD flags)
         errno = EINVAL;
         return FALSE;
     }
-    if (::rename(existingFile, newFile) != 0)
+    if (FaultableRename(existingFile, newFile) != 0)
         return FALSE;
     const int folder = ::open(FolderOf(newFile).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Files.h"
 #include "platform/base/String.h"
 
@@ -399,7 +400,7 @@ bool WriteAllAt(int fd, std::string_view data, off_t offset)
 {
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+        const ssize_t n = FaultablePwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -430,15 +431,15 @@ bool WriteInPlace(const std::string& path, const std::string& content)
     const size_t copyAt = oldSize + tail.size();
     tail += content;
     tail += Token(copyAt, content);
-    bool ok = WriteAllAt(fd, tail, static_cast<off_t>(oldSize)) && ::fsync(fd) == 0;
+    bool ok = WriteAllAt(fd, tail, static_cast<off_t>(oldSize)) && FaultableFsync(fd) == 0;
     if (!ok) {
         const int savedErrno = errno;
         if (::ftruncate(fd, static_cast<off_t>(oldSize)) == 0)
-            ::fsync(fd);
+            FaultableFsync(fd);
         errno = savedErrno;
     }
     ok = ok && WriteAllAt(fd, content, 0) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
-         ::fsync(fd) == 0;
+         FaultableFsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     errno = savedErrno;
@@ -465,10 +466,10 @@ bool ReplaceFile(const std::string& path, const std::string& content)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, content, 0) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, content, 0) && FaultableFsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!ok || FaultableRename(temp.c_str(), path.c_str()) != 0) {
         const int failErrno = ok ? errno : savedErrno;
         ::unlink(temp.c_str());
         if (ok && FolderRefuses(failErrno) && ::access(path.c_str(), F_OK) == 0)

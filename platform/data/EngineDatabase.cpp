@@ -15,7 +15,9 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Files.h"
+#include "platform/data/EngineFaultFiles.h"
 #include "platform/data/EngineFileLock.h"
 #include "platform/data/EngineSnapshot.h"
 #include "platform/data/ExternalTable.h"
@@ -113,7 +115,7 @@ void SyncPath(const std::string& path, int flags)
 {
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) throw CEngineError("Could not open '" + path + "' to flush it: " + std::strerror(errno));
-    int rc = ::fsync(fd);
+    int rc = FaultableFsync(fd);
     ::close(fd);
     if (rc != 0) throw CEngineError("Could not flush '" + path + "': " + std::strerror(errno));
 }
@@ -308,6 +310,7 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
         m_mark = MarkDatabaseFile(path);
         flags |= mode == Mode::OpenReadOnly || IsWriteProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     }
+    UseFaultPointFiles();
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -942,7 +945,7 @@ void SyncFolderOf(const CString& path)
 bool WriteAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+        ssize_t n = FaultableWrite(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
@@ -994,7 +997,7 @@ void CEngineDatabase::CopyFile(const CString& source, const CString& destination
         if (!(ok = WriteAll(to, chunk, static_cast<size_t>(n)))) break;
         at += n;
     }
-    ok = ok && ::fsync(to) == 0;
+    ok = ok && FaultableFsync(to) == 0;
     int error = errno;
     ::close(to);
     db.Rollback();
@@ -1016,7 +1019,7 @@ void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)
         }
         std::remove(journal.c_str());
     }
-    if (std::rename(source.c_str(), target.c_str()) != 0)
+    if (FaultableRename(source.c_str(), target.c_str()) != 0)
         throw CEngineError("Could not replace '" + target.str() + "': " + std::strerror(errno));
     SyncFolderOf(target);
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/base/FaultPoint.h"
+
 namespace {
 
 // Rows are written in runs of about this many bytes, and read in blocks of this many.
@@ -59,7 +61,7 @@ void CEngineRowFile::Flush()
 {
     size_t done = 0;
     while (done < m_pending.size()) {
-        const ssize_t n = pwrite(m_fd, m_pending.data() + done, m_pending.size() - done, static_cast<off_t>(m_written + done));
+        const ssize_t n = FaultablePwrite(m_fd, m_pending.data() + done, m_pending.size() - done, static_cast<off_t>(m_written + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;

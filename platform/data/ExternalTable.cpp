@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Files.h"
 #include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
@@ -207,14 +208,14 @@ public:
         Flush();
         for (const auto& [offset, bytes] : patches)
             for (size_t written = 0; written < bytes.size();) {
-                const ssize_t n = ::pwrite(m_fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
+                const ssize_t n = FaultablePwrite(m_fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
                 if (n < 0 && errno != EINTR) Fail(errno);
                 if (n > 0) written += static_cast<size_t>(n);
             }
-        if (::fsync(m_fd) != 0) Fail(errno);
+        if (FaultableFsync(m_fd) != 0) Fail(errno);
         const int closed = ::close(m_fd);
         m_fd = -1;
-        if (closed != 0 || ::rename(m_work.c_str(), m_path.c_str()) != 0) {
+        if (closed != 0 || FaultableRename(m_work.c_str(), m_path.c_str()) != 0) {
             const int error = errno;
             ::unlink(m_work.c_str());
             WriteFailed(error);
@@ -228,7 +229,7 @@ private:
     void Flush()
     {
         for (size_t written = 0; written < m_buffer.size();) {
-            const ssize_t n = ::write(m_fd, m_buffer.data() + written, m_buffer.size() - written);
+            const ssize_t n = FaultableWrite(m_fd, m_buffer.data() + written, m_buffer.size() - written);
             if (n < 0 && errno != EINTR) Fail(errno);
             if (n > 0) written += static_cast<size_t>(n);
         }

@@ -1,14 +1,17 @@
 #include "platform/gdi/PrintTarget.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <cmath>
 
+#include "platform/base/File.h"
+#include "platform/base/Files.h"
+#include "platform/base/SysError.h"
 #include "platform/gdi/GdiTypes.h"
 
 namespace tav::gdi {
@@ -60,6 +63,8 @@ public:
     QPageLayout Layout() const override { return m_layout; }
     int Resolution() const override { return kPdfDpi; }
 
+    ~PdfTarget() override { Discard(); }
+
     bool Open(const CString& docName, CString& error) override
     {
         const QDir folder(m_folder);
@@ -67,13 +72,18 @@ public:
             error = FromQ(QStringLiteral("The folder \"%1\" of the PDF printer cannot be created.").arg(m_folder));
             return false;
         }
-        m_file = std::make_unique<QSaveFile>(folder.absoluteFilePath(NewFileName(folder, m_pattern, ToQ(docName))));
-        if (!m_file->open(QIODevice::WriteOnly)) {
-            error = FromQ(QStringLiteral("The printout \"%1\" cannot be written: %2.").arg(m_file->fileName(), m_file->errorString()));
-            m_file.reset();
+        m_path = FromQ(folder.absoluteFilePath(NewFileName(folder, m_pattern, ToQ(docName))));
+        m_work = m_path + ".print-work";
+        CFileException failure;
+        if (!m_file.Open(m_work, CFile::modeCreate | CFile::modeWrite, &failure)) {
+            error = Told("The printout \"%1\" cannot be written: %2.", failure);
             return false;
         }
-        m_writer = std::make_unique<QPdfWriter>(m_file.get());
+        m_writer.reset();
+        m_pdf.close();
+        m_pdf.setData(QByteArray());
+        m_pdf.open(QIODevice::WriteOnly);
+        m_writer = std::make_unique<QPdfWriter>(&m_pdf);
         m_writer->setResolution(kPdfDpi);
         m_writer->setPageLayout(m_layout);
         m_writer->setTitle(ToQ(docName));
@@ -84,23 +94,46 @@ public:
     bool NewPage() override { return m_writer->newPage(); }
     void Discard() override
     {
-        if (m_file)
-            m_file->cancelWriting();
+        if (m_work.IsEmpty())
+            return;
+        m_file.Abort();
+        DeleteFile(m_work);
+        m_work.Empty();
     }
+    // The whole document goes to the work file, to the disk, and then takes its name.
     bool Deliver(CString& error) override
     {
         m_writer.reset();
-        if (m_file->commit())
+        try {
+            m_file.Write(m_pdf.data().constData(), static_cast<UINT>(m_pdf.data().size()));
+            m_file.Flush();
+            m_file.Close();
+            CFile::Rename(m_work, m_path);
+            m_work.Empty();
             return true;
-        error = FromQ(QStringLiteral("The printout \"%1\" could not be written: %2.").arg(m_file->fileName(), m_file->errorString()));
-        return false;
+        } catch (CFileException* failure) {
+            error = Told("The printout \"%1\" could not be written: %2.", *failure);
+            failure->Delete();
+            Discard();
+            return false;
+        }
     }
 
 private:
+    CString Told(const char* text, const CFileException& failure) const
+    {
+        CString cause = GetSystemErrorText(static_cast<DWORD>(failure.m_lOsError));
+        cause.TrimRight();
+        return FromQ(QString::fromUtf8(text).arg(ToQ(m_path), ToQ(cause)));
+    }
+
     QString m_folder;
     QString m_pattern;
     QPageLayout m_layout;
-    std::unique_ptr<QSaveFile> m_file;
+    CString m_path;
+    CString m_work;
+    CFile m_file;
+    QBuffer m_pdf;
     std::unique_ptr<QPdfWriter> m_writer;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/ui/AfxConst.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/database/SchemaFile.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/Files.h"
 #include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
@@ -400,6 +401,76 @@ TEST_F(DatabaseUtilitiesTest, KilledSplitsShowNoPartialDestination)
         });
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// Compaction cut at each write, flush and rename of the engine and of the file code (failed as by a
+// full or failing disk, or with the program ended there): the database stays whole with every row,
+// and a failure is reported. What may be left beside it is the work file, and only after a failure.
+TEST_F(DatabaseUtilitiesTest, CompactionCutAtAnyPointLeavesTheDatabaseWhole)
+{
+    const std::string path = Database("Fit.mdb", 200);
+    const long points = AtEveryFaultPoint([] {}, [&] { return CDatabaseUtilities().CompactDatabase(path.c_str()) != FALSE; },
+                                          [&](long, FaultOutcome outcome) {
+                                              CEngineDatabase::CheckFile(path.c_str());
+                                              EXPECT_EQ(Count(path, "People"), 200);
+                                              for (const std::string& name : Files())
+                                                  EXPECT_TRUE(name == "Fit.mdb" ||
+                                                              (outcome != FaultOutcome::Succeeded && name.rfind("Fit.mdb.compact-work", 0) == 0))
+                                                      << name;
+                                          });
+    EXPECT_GT(points, 5);
+}
+
+// Backup and restore, a new database and a split over an existing file, each cut at every point as
+// above: the destination holds the old file or the new one whole, the new one after a success (a
+// failure to flush the folder after the new file took its place is reported too), and the source is
+// untouched.
+TEST_F(DatabaseUtilitiesTest, CopiesCutAtAnyPointLeaveTheOldOrTheNewDestination)
+{
+    const std::string source = Database("Source.mdb", 50), old = Database("Old.mdb", 1), destination = folder.File("Dest.mdb");
+    {
+        CEngineDatabase db(source.c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 89) "
+                         "INSERT INTO Fittest (LASTNAME, TESTDATE) SELECT 'ROW' || i, "
+                         "printf('2009-%02d-01 00:00:00', 1 + i % 9) FROM n");
+    }
+    using Rows = std::pair<long, long>;  // people, fit tests
+    const auto rows = [&](const std::string& path) {
+        CEngineDatabase::CheckFile(path.c_str());
+        return Rows{Count(path, "People"), Count(path, "Fittest")};
+    };
+    const Rows sourceRows = rows(source), oldRows = rows(old);
+    struct Case {
+        const char* name;
+        std::function<BOOL()> copy;
+        Rows made;
+    };
+    const Case cases[] = {
+        {"backup or restore",
+         [&] { return CDatabaseUtilities::CopyIntoPlace(source.c_str(), destination.c_str(), "", "", [](const CString&) { return TRUE; }); },
+         sourceRows},
+        {"new database", [&] { return CCopyDatabaseDlg().CopyDatabase(source.c_str(), destination.c_str()); }, {0, 0}},
+        {"split", [&] { return CDbSplitByDate::SplitInto(source.c_str(), destination.c_str(), "05/01/2009"); }, {50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtEveryFaultPoint(
+            [&] {
+                std::filesystem::remove(destination + ".copy-work");
+                std::filesystem::copy_file(old, destination, std::filesystem::copy_options::overwrite_existing);
+            },
+            [&] { return c.copy() != FALSE; },
+            [&](long, FaultOutcome outcome) {
+                ASSERT_TRUE(std::filesystem::exists(destination));
+                const Rows found = rows(destination);
+                if (outcome == FaultOutcome::Succeeded) {
+                    EXPECT_EQ(found, c.made);
+                } else {
+                    EXPECT_TRUE(found == oldRows || found == c.made) << found.first << " " << found.second;
+                }
+                EXPECT_EQ(rows(source), sourceRows);
+            });
+    }
 }
 
 // A second program with the file open: compaction and copying over it are refused with their

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,13 +15,16 @@
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/ui/SystemValues.h"
+#include "reports/FTCardDirectPrint.h"
 #include "reports/FtCard.h"
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
+#include "reports/ReportDirectPrint.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportView.h"
 #include "reports/SingleTestFill.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/GoldenText.h"
 #include "tests/support/PrintedTexts.h"
 
 namespace {
@@ -625,6 +630,73 @@ TEST_F(ReportViewTest, ColumnReportPrintsOnTheReportPrinterWithItsHeadings)
     char name[256] = {};
     GetPrivateProfileString("PrinterConfig", "PrinterName", "", name, sizeof name, GetIniPath());
     EXPECT_STREQ(name, "Report PDF") << "the printer in use is kept as the report printer";
+}
+
+// The printed pages read as text, line by line as laid out, match their expected files: a column
+// report from its window, the Fit Test Report printed record by record, and the wallet card.
+TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
+{
+    CWinApp app("Tavolen");
+    PdfReportPrinter printers(m_folder);
+    printers.report.strDevice = "Report PDF";
+    printers.card.strDevice = "Report PDF";
+    AddPerson("SMITH", "ANN", "1", "ACME");
+    AddPerson("O'NEIL", "SEAN", "A1", "NORTHWESTERN CONSTRUCTION");
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, TESTDATE, DUEDATE, DESCRIPT, TESTTIME, OPERATOR, "
+            "OVERALLFF, OVERALLPAS, EXERCISE1, FITFACT1, PASS1, EXERCISE2, FITFACT2, PASS2, EXERCISE3, EXCLUDE3, FITFACT3, "
+            "PASS3) VALUES ('O''NEIL', 'SEAN', 'A1', 'NORTHWESTERN CONSTRUCTION', '2026-03-02 00:00:00', "
+            "'2027-03-02 00:00:00', 'M1 R2 HALF', '09:30', 'J. DOE', 171, 'Y', 'NORMAL_BREATHING', '250', 'Y', "
+            "'TALKING', '98', 'N', 'GRIMACE', 'X', 'EXCL.', 'X')");
+    m_fitTest.Person.FIRSTNAME = "SEAN";
+    m_fitTest.Person.LASTNAME = "O'NEIL";
+    m_fitTest.Person.IDNUMBER = "A1";
+    m_fitTest.TESTDATE = CTime(2026, 3, 2, 9, 30, 0);
+    m_fitTest.DUEDATE = CTime(2027, 3, 2, 0, 0, 0);
+    m_fitTest.MANUFACTUR = "M1";
+    m_fitTest.MODEL = "R2";
+    m_fitTest.OVERALLFF = 171;
+    m_fitTest.FFPASSLEV = 100;
+    m_fitTest.OVERALLPAS = TRUE;
+    struct Case {
+        const char* golden;
+        std::function<void()> print;
+    };
+    const Case cases[] = {
+        {"people-report.txt",
+         [&] {
+             Select(PEOPLE_REPORT, {"[REPORT0]", "COL_ORD_SIZE=3", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME",
+                                    "COL_ORDER1=FIRSTNAME", "COL_STRING1=FIRST NAME", "COL_ORDER2=COMPANY",
+                                    "COL_STRING2=COMPANY", "SQL=SELECT * FROM People ORDER BY LASTNAME"});
+             CReportView* view = OpenView();
+             view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+             view->DestroyWindow();
+         }},
+        {"fit-test-report.txt",
+         [&] {
+             WriteReportIni("[REPORT6]\r\nSQL=SELECT * FROM Fittest\r\n");
+             m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
+             CReportDirectPrint printer;
+             printer.m_nCopies = 1;
+             printer.PrintReport();
+             printer.DestroyWindow();
+         }},
+        {"wallet-card.txt",
+         [&] {
+             WriteReportIni("");
+             CFTCardDirectPrint printer;
+             printer.PrintCard();
+             printer.DestroyWindow();
+         }},
+    };
+    const std::filesystem::path out = m_folder.Path() / "out";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        std::filesystem::remove_all(out);
+        c.print();
+        ASSERT_TRUE(std::filesystem::exists(out / "report-1.pdf"));
+        tav::test::ExpectGoldenText(tav::test::Shell("pdftotext -layout " + tav::test::ShellWord((out / "report-1.pdf").string()) + " -"),
+                                    std::string("reports/golden/") + c.golden);
+    }
 }
 
 // Without a report printer the print dialog is asked; cancelling it prints nothing.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/SysError.h"
 #include "platform/base/Tick.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Files.h"
 
@@ -77,6 +79,45 @@ TEST_F(FilesTest, CopyMoveAndDelete)
     ::waitpid(second, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(running);
+}
+
+// Copies and moves over an existing file, cut at each write, flush and rename: the destination holds
+// the old or the new content whole (the new one when the call succeeded, the old one when it failed),
+// and the source is kept.
+TEST_F(FilesTest, CopiesAndMovesCutAtAnyPointLeaveTheOldOrTheNewFile)
+{
+    const std::string source = Path("source"), destination = Path("destination");
+    const std::string fresh(200000, 'n');  // more than one piece of the copy
+    const std::string old = "old";
+    struct Case {
+        const char* name;
+        std::function<bool()> work;
+        bool keepsSource;
+    };
+    const Case cases[] = {
+        {"CopyFile", [&] { return CopyFile(source.c_str(), destination.c_str(), FALSE) != FALSE; }, true},
+        {"MoveFileEx", [&] { return MoveFileEx(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtEveryFaultPoint(
+            [&] {
+                fs::remove(destination + ".copy-work");
+                Write(source, fresh);
+                Write(destination, old);
+            },
+            c.work,
+            [&](long, FaultOutcome outcome) {
+                const std::string content = Read(destination);
+                if (outcome == FaultOutcome::Ended) {
+                    EXPECT_TRUE(content == old || content == fresh) << content.size();
+                } else {
+                    EXPECT_EQ(content, outcome == FaultOutcome::Succeeded ? fresh : old);
+                }
+                if (c.keepsSource || outcome != FaultOutcome::Succeeded)
+                    EXPECT_TRUE(Read(source) == fresh || (!c.keepsSource && content == fresh));
+            });
+    }
 }
 
 TEST_F(FilesTest, CurrentDirectoryAndModulePath)

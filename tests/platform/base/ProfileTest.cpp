@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/base/Profile.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Files.h"
 
@@ -386,6 +387,68 @@ TEST_F(ProfileTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
     fs::permissions(m_dir, fs::perms::owner_all);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadFile(), "[SETUP_CONFIG]\r\nDB_ADV_EDIT_DELETE_EXIT=1\r\n");
+}
+
+// A write cut at each of its writes, flushes and renames (failed as by a full or failing disk, or
+// with the program ended there) leaves the old or the new file whole, and reports a failure.
+TEST_F(ProfileTest, AWriteCutAtAnyPointLeavesTheOldOrTheNewFile)
+{
+    const std::string old = "[A]\r\nB=1\r\n";
+    const std::string changed = "[A]\r\nB=1\r\nC=2\r\n";
+    const long points = AtEveryFaultPoint(
+        [&] {
+            fs::remove(m_path + ".write-work");
+            WriteFile(old);
+        },
+        [&] { return WritePrivateProfileString("A", "C", "2", m_path.c_str()) != FALSE; },
+        [&](long, FaultOutcome outcome) {
+            const std::string content = ReadFile();
+            if (outcome == FaultOutcome::Ended) {
+                EXPECT_TRUE(content == old || content == changed) << content;
+            } else {
+                EXPECT_EQ(content, outcome == FaultOutcome::Succeeded ? changed : old);
+            }
+        });
+    EXPECT_GE(points, 3);
+}
+
+// The same for a write in place (a folder that takes no new file), run as another user as above:
+// after the next program's first use the file holds the old or the new content, the new one when
+// the write reported success.
+TEST_F(ProfileTest, AnInPlaceWriteCutAtAnyPointLeavesTheOldOrTheNewFile)
+{
+    const std::string old = "[A]\r\nB=" + std::string(300, 'b') + "\r\n";
+    const std::string changed = "[A]\r\nB=1\r\n";
+    auto asAnotherUser = [](const std::function<bool()>& work) {
+        return ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0) ? false : work();
+    };
+    const long points = AtEveryFaultPoint(
+        [&] {
+            fs::permissions(m_dir, fs::perms::owner_all);
+            WriteFile(old);
+            fs::permissions(m_path, fs::perms::all);
+            fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        },
+        [&] { return asAnotherUser([&] { return WritePrivateProfileString("A", "B", "1", m_path.c_str()) != FALSE; }); },
+        [&](long, FaultOutcome outcome) {
+            bool hit = false;
+            RunAtFaultPoint(0, FaultAction::Fail, 0, hit, [&] {
+                return asAnotherUser([&] {
+                    char text[8];
+                    GetPrivateProfileString("A", "C", "", text, sizeof text, m_path.c_str());
+                    return true;
+                });
+            });
+            const std::string content = ReadFile();
+            if (outcome == FaultOutcome::Succeeded) {
+                EXPECT_EQ(content, changed);
+            } else {
+                EXPECT_TRUE(content == old || content == changed) << content;
+            }
+        });
+    fs::permissions(m_dir, fs::perms::owner_all);
+    EXPECT_GE(points, 4);
 }
 
 // Writers killed at random moments: the file is always whole, and what a write left behind is one

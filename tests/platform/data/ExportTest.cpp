@@ -18,6 +18,7 @@
 #include "tests/platform/data/Throws.h"
 #include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/ExportReaders.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
@@ -62,9 +63,10 @@ struct ExportTest : ::testing::Test {
         db.Execute("INSERT INTO People VALUES ('SMITH')");
     }
     // The message of the engine's error for the statement; "<no exception>" when it succeeds.
-    CString Error(const std::string& sql)
+    CString Error(const std::string& sql) { return Error(db, sql); }
+    static CString Error(CDaoDatabase& on, const std::string& sql)
     {
-        return ErrorOf<CDaoException>([&] { db.Execute(sql.c_str(), dbFailOnError); });
+        return ErrorOf<CDaoException>([&] { on.Execute(sql.c_str(), dbFailOnError); });
     }
     void ToSheet(const std::string& sheet, const std::string& workbook, const std::string& table = "Notes")
     {
@@ -216,6 +218,49 @@ TEST_F(ExportTest, RefusalsLeaveNoFileAndKeepExistingOnes)
     EXPECT_EQ(ReadFile(text), "no workbook");
     EXPECT_EQ(ReadFile(folder.File("Taken.csv")), "mine");
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.xls", "Foreign.xls", "Other.xls", "Taken.csv"}));
+}
+
+// A sheet added to a workbook and a new text file, each cut at every write, flush and rename (failed
+// as by a full or failing disk, or with the program ended there): the file is the old one or the new
+// one whole, the new one after a success and the old one (or none) after a reported failure.
+TEST_F(ExportTest, AnExportCutAtAnyPointLeavesTheOldOrTheNewFile)
+{
+    const std::string book = folder.File("Fit.xls"), csv = folder.File("Notes.csv");
+    ToSheet("Notes", book);
+    const std::string oneSheet = ReadFile(book);
+    ToSheet("More", book, "People");
+    const std::string twoSheets = ReadFile(book);
+    db.Execute(("SELECT * INTO [Notes.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]").c_str(), dbFailOnError);
+    const std::string text = ReadFile(csv);
+    db.Close();
+    const struct {
+        const char* what;
+        std::string file, sql, old, made;
+    } cases[] = {
+        {"a sheet more", book, "SELECT * INTO [More] IN '" + book + "' 'Excel 8.0;' FROM [People]", oneSheet, twoSheets},
+        {"a new text file", csv, "SELECT * INTO [Notes.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]", "", text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AtEveryFaultPoint(
+            [&] {
+                fs::remove(c.file);
+                if (!c.old.empty()) WriteFile(c.file, c.old);
+            },
+            [&] {
+                CDaoDatabase child;
+                child.Open(source.c_str());
+                return Error(child, c.sql) == "<no exception>";
+            },
+            [&](long, FaultOutcome outcome) {
+                const std::string found = ReadFile(c.file);
+                if (outcome == FaultOutcome::Ended) {
+                    EXPECT_TRUE(found == c.old || found == c.made);
+                } else {
+                    EXPECT_EQ(found, outcome == FaultOutcome::Succeeded ? c.made : c.old);
+                }
+            });
+    }
 }
 
 // A folder that takes no file gives the driver's read-only error and leaves nothing behind.

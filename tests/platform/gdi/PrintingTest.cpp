@@ -17,6 +17,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Afxwin.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/Files.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TempFolder.h"
@@ -174,6 +175,22 @@ TEST_F(PdfPrinters, JobsWithoutPagesOrAbortedLeaveNothing)
     EXPECT_TRUE(FilesIn(Out()).empty());
 }
 
+// Jobs one after the other on one DC give one whole printout each.
+TEST_F(PdfPrinters, EachJobOfADcIsItsOwnPrintout)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+    for (const int pages : {2, 1}) {
+        ASSERT_GT(dc.StartDoc("job"), 0);
+        PrintPages(dc, pages);
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    for (const auto& [file, pages] : {std::pair{"job-1.pdf", "2"}, std::pair{"job-2.pdf", "1"}})
+        EXPECT_NE(Shell("pdfinfo '" + (Out() / file).string() + "'").find(std::string("Pages:           ") + pages + "\n"),
+                  std::string::npos)
+            << file;
+}
+
 TEST_F(PdfPrinters, BlankPagesPrintAsBlankPages)
 {
     CDC dc;
@@ -190,27 +207,70 @@ TEST_F(PdfPrinters, BlankPagesPrintAsBlankPages)
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
 }
 
+// Writing fails as on a disk that fills up at sizes from the first byte on: the failure is told and
+// no file is left.
 TEST_F(PdfPrinters, AFullDiskIsToldAndLeavesNoFile)
 {
+    const auto print = [](CDC& dc, const char* name) {
+        EXPECT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+        EXPECT_GT(dc.StartDoc(name), 0);
+        PrintPages(dc, 20);
+    };
+    {
+        CDC dc;
+        print(dc, "whole");
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    const auto whole = FilesIn(Out());
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_GT(fs::file_size(whole[0]), 16384u);
+    fs::remove(whole[0]);
+    for (const rlim_t room : {1, 512, 4096, 16384}) {
+        SCOPED_TRACE(room);
+        tav::testing::UiDriver driver;
+        driver.OnMessage("could not be written", IDOK);
+        CDC dc;
+        print(dc, "big");
+        // No file may grow beyond the room from now on.
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = room;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const int result = dc.EndDoc();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_LE(result, 0);
+        EXPECT_EQ(driver.Messages().size(), 1u);
+        EXPECT_TRUE(FilesIn(Out()).empty());
+    }
+}
+
+// A printout cut at each of its writes, flushes and renames (failed as by a full or failing disk, or
+// with the program ended there): a failure is told; a file with the printout's name is the whole
+// document, there after a success and absent after a failure.
+TEST_F(PdfPrinters, APrintoutCutAtAnyPointIsWholeOrAbsent)
+{
     tav::testing::UiDriver driver;
-    driver.OnMessage("could not be written", IDOK);
-    CDC dc;
-    ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
-    ASSERT_GT(dc.StartDoc("big"), 0);
-    PrintPages(dc, 20);
-    // Writing fails as on a full disk: no file may grow beyond 4 KB from now on.
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const int result = dc.EndDoc();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_LE(result, 0);
-    EXPECT_EQ(driver.Messages().size(), 1u);
-    EXPECT_TRUE(FilesIn(Out()).empty());
+    driver.OnMessage("could not be written", IDOK, true);  // shown in the children
+    const fs::path printout = Out() / "cut-1.pdf";
+    AtEveryFaultPoint([&] { fs::remove_all(Out()); },
+                      [&] {
+                          CDC dc;
+                          if (!dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr) || dc.StartDoc("cut") <= 0)
+                              return false;
+                          PrintPages(dc, 3);
+                          return dc.EndDoc() > 0;
+                      },
+                      [&](long, FaultOutcome outcome) {
+                          if (outcome == FaultOutcome::Failed)
+                              EXPECT_TRUE(FilesIn(Out()).empty());
+                          if (outcome == FaultOutcome::Succeeded || fs::exists(printout))
+                              EXPECT_NE(Shell("pdfinfo '" + printout.string() + "'").find("Pages:           3"), std::string::npos);
+                          if (outcome == FaultOutcome::Succeeded)
+                              EXPECT_EQ(FilesIn(Out()).size(), 1u);
+                      });
 }
 
 TEST_F(PdfPrinters, AFolderThatCannotBeMadeIsToldAtTheStart)

@@ -1,0 +1,71 @@
+#include "platform/base/FaultPoint.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+std::atomic<long> g_left{0};  // calls up to the armed one; 0 when disarmed
+std::atomic<bool> g_hit{false};
+FaultAction g_action = FaultAction::Fail;
+int g_error = 0;
+
+// True when this call is the armed one and is to fail.
+bool Faults()
+{
+    const int error = PassFaultPoint();
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+}  // namespace
+
+int PassFaultPoint()
+{
+    if (g_left.load(std::memory_order_relaxed) <= 0 || g_left.fetch_sub(1) != 1)
+        return 0;
+    g_hit = true;
+    if (g_action == FaultAction::Exit)
+        ::_exit(kFaultPointExitCode);
+    return g_error;
+}
+
+void ArmFaultPoint(long n, FaultAction action, int error)
+{
+    g_action = action;
+    g_error = error != 0 ? error : EIO;
+    g_hit = false;
+    g_left = n;
+}
+
+void DisarmFaultPoint()
+{
+    g_left = 0;
+}
+
+bool FaultPointHit()
+{
+    return g_hit;
+}
+
+ssize_t FaultableWrite(int fd, const void* data, size_t size)
+{
+    return Faults() ? -1 : ::write(fd, data, size);
+}
+
+ssize_t FaultablePwrite(int fd, const void* data, size_t size, off_t offset)
+{
+    return Faults() ? -1 : ::pwrite(fd, data, size, offset);
+}
+
+int FaultableFsync(int fd)
+{
+    return Faults() ? -1 : ::fsync(fd);
+}
+
+int FaultableRename(const char* from, const char* to)
+{
+    return Faults() ? -1 : std::rename(from, to);
+}

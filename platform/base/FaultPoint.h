@@ -1,0 +1,26 @@
+#pragma once
+// Every write, flush and rename of the system's own file code goes through these calls. A test arms
+// a fault point: the Nth such call from then on fails as a full disk (or a failing disk) would, or
+// ends the process there, as a power cut would; the others behave as the plain POSIX calls.
+#include <sys/types.h>
+
+enum class FaultAction { Fail, Exit };
+
+// The exit status of a process ended at an armed fault point.
+constexpr int kFaultPointExitCode = 86;
+
+// Arms the fault point at the nth call from now (n >= 1); a failing call sets errno to error (EIO
+// for 0).
+void ArmFaultPoint(long n, FaultAction action, int error);
+void DisarmFaultPoint();
+// Whether the armed point was reached since it was armed.
+bool FaultPointHit();
+
+// Counts one write, flush or rename of code that calls the system through another library: the errno
+// it is to fail with when it is the armed one, 0 otherwise.
+int PassFaultPoint();
+
+ssize_t FaultableWrite(int fd, const void* data, size_t size);
+ssize_t FaultablePwrite(int fd, const void* data, size_t size, off_t offset);
+int FaultableFsync(int fd);
+int FaultableRename(const char* from, const char* to);
