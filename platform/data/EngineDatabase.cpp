@@ -155,10 +155,11 @@ void DateDiffersFunction(sqlite3_context* context, int argc, sqlite3_value** arg
 }
 
 // The body of a trigger of the date rule: the values that are not yet in the stored form are put in it.
-std::string DateRuleBody(const std::string& target, const std::string& values, const std::string& assignments)
+std::string DateRuleBody(const std::string& target, const std::string& key, const std::string& values,
+                         const std::string& assignments)
 {
-    return " WHEN tav_date_differs(" + values + ") BEGIN UPDATE " + target + " SET " + assignments +
-           " WHERE rowid = NEW.rowid; END";
+    return " WHEN tav_date_differs(" + values + ") BEGIN UPDATE " + target + " SET " + assignments + " WHERE " + key +
+           " = NEW." + key + "; END";
 }
 
 int StepToEnd(sqlite3_stmt* stmt)
@@ -440,19 +441,28 @@ void CEngineDatabase::DropDateRule()
 void CEngineDatabase::InstallDateRule()
 {
     // The date columns of every user table, read in one go; the type decides as the catalogue's does.
+    // Each rule finds its row by the first name of the row identity that no column of the table takes.
     CEngineResult dates = QueryNative(
-        "SELECT m.name, p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+        "SELECT m.name, p.name, p.type, "
+        "CASE WHEN NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'rowid' COLLATE NOCASE) THEN 'rowid' "
+        "WHEN NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = '_rowid_' COLLATE NOCASE) THEN '_rowid_' "
+        "WHEN NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'oid' COLLATE NOCASE) THEN 'oid' END "
+        "FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
         "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND upper(p.type) GLOB 'DATETIME*' "
         "ORDER BY m.name, p.cid");
-    std::map<std::string, std::vector<std::string>> tables;
+    std::map<std::string, std::pair<std::string, std::vector<std::string>>> tables;  // table: its key, its dates
     for (const CEngineRow& row : dates.rows) {
         const CString table(std::string(row.View(0)));
-        if (!IsSystemTable(table) && DescribeType(std::string(row.View(2)).c_str()).typeName == "DATETIME")
-            tables[table.str()].push_back(CJetSql::Identifier(std::string(row.View(1))));
+        // A table whose columns take every name of its row identity cannot find its row: it gets no rule.
+        if (!IsSystemTable(table) && !row.IsNull(3) && DescribeType(std::string(row.View(2)).c_str()).typeName == "DATETIME") {
+            tables[table.str()].first = std::string(row.View(3));
+            tables[table.str()].second.push_back(CJetSql::Identifier(std::string(row.View(1))));
+        }
     }
     // An insert sets every column; an update checks and normalises only the date columns it sets, so a
     // date another program wrote in a form of its own stays as it is until it is written itself.
-    for (const auto& [table, names] : tables) {
+    for (const auto& [table, rule] : tables) {
+        const auto& [key, names] = rule;
         const std::string target = CJetSql::Identifier(table);
         std::string values, assignments;
         for (const std::string& name : names) {
@@ -460,11 +470,11 @@ void CEngineDatabase::InstallDateRule()
             assignments += (assignments.empty() ? "" : ", ") + name + " = tav_date(" + name + ")";
         }
         RunStatement("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_insert_" + table) + " AFTER INSERT ON main." +
-                         target + DateRuleBody(target, values, assignments), {});
+                         target + DateRuleBody(target, key, values, assignments), {});
         for (size_t c = 0; c < names.size(); ++c)
             RunStatement("CREATE TEMP TRIGGER " + CJetSql::Identifier("tav_date_update_" + table + "_" + std::to_string(c)) +
                              " AFTER UPDATE OF " + names[c] + " ON main." + target +
-                             DateRuleBody(target, "NEW." + names[c], names[c] + " = tav_date(" + names[c] + ")"),
+                             DateRuleBody(target, key, "NEW." + names[c], names[c] + " = tav_date(" + names[c] + ")"),
                          {});
     }
 }

@@ -493,6 +493,36 @@ TEST_F(RecordsetTest, AWriteLeavesTheDatesItDoesNotSetAsTheyAreStored)
     EXPECT_EQ(sqlite("SELECT DUE FROM Notes WHERE N = 10"), "2026-06-05 00:00:00\n") << "a date written takes the stored form";
 }
 
+// A date written into one row is checked and stored in that row alone, also in a table whose columns
+// take the names of the row identity (rowid, _rowid_, oid) and hold the same value in every row.
+TEST_F(RecordsetTest, AWrittenDateChangesItsOwnRowWhateverTheColumnsAreNamed)
+{
+    const std::vector<std::string> identityColumns[] = {{"rowid"}, {"rowid", "_rowid_"}, {"rowid", "_rowid_", "oid"}};
+    db.Close();
+    const auto sqlite = [this](const std::string& statement) {
+        return tav::test::Shell("sqlite3 " + tav::test::ShellWord(path) + " " + tav::test::ShellWord(statement));
+    };
+    for (size_t t = 0; t < std::size(identityColumns); ++t) {
+        std::string columns, values;
+        for (const std::string& name : identityColumns[t]) {
+            columns += "\"" + name + "\" INTEGER, ";
+            values += "7, ";
+        }
+        const std::string table = "Odd" + std::to_string(t);
+        sqlite("CREATE TABLE " + table + " (" + columns + "N INTEGER, [DATE] DATETIME NULL);" + "INSERT INTO " + table +
+               " VALUES (" + values + "1, '06/05/2026');" + "INSERT INTO " + table + " VALUES (" + values + "2, '06/05/2026');");
+    }
+    db.OpenEx(("DBQ=" + path).c_str());
+    for (size_t t = 0; t < std::size(identityColumns); ++t) {
+        const std::string table = "Odd" + std::to_string(t);
+        SCOPED_TRACE(table);
+        db.ExecuteSQL(("UPDATE " + table + " SET [DATE] = '4/3/2026' WHERE N = 1").c_str());
+        EXPECT_EQ(sqlite("SELECT [DATE] FROM " + table + " WHERE N = 2"), "06/05/2026\n") << "the other row is untouched";
+        if (identityColumns[t].size() < 3)
+            EXPECT_EQ(sqlite("SELECT [DATE] FROM " + table + " WHERE N = 1"), "2026-04-03 00:00:00\n");
+    }
+}
+
 TEST_F(RecordsetTest, ANarrowFetchLoadsOnlyItsMembersAndARowIsReadAgainByPosition)
 {
     Add("ann", 1, "A");
