@@ -21,3 +21,16 @@ TEST(DelvaneMainFrame, StatusBarShowsTheLockKeysAndTheToolbarDocksAtAnySide)
     tav::test::ExpectLockPanesAndDockableToolbar(*frame, frame->m_wndToolBar, frame->m_wndStatusBar);
     frame->DestroyWindow();
 }
+
+// Help asked in a sheet (F1) finds the frame as its grid host, which has no help to show.
+TEST(DelvaneMainFrame, IsTheSheetsGridHost)
+{
+    TempFolder folder;
+    CWexlorApp app;
+    app.m_strIniPath = (folder.Path() / "Tavolen.ini").c_str();
+    RegisterDelvaneResources();
+    auto* frame = new CMainFrame;
+    EXPECT_EQ(&CGridHost::Get(), static_cast<CGridHost*>(frame));
+    ASSERT_TRUE(frame->LoadFrame(IDR_DELVANE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->DestroyWindow();
+}

@@ -26,6 +26,12 @@ CMainFrame::CMainFrame()
 {
     m_strTitle = "Tavolen Database Delete Records";
     CWexlorApp::Get().WriteEndSignal(0);
+    CGridHost::Set(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    CGridHost::Set(nullptr);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
