@@ -5,7 +5,7 @@
 
 namespace {
 
-// No frame: no query manager, report dialog, report database or card; the default language file.
+// No frame: no query manager, report dialog, report database, card or language file.
 class CNoReportHost : public TNoInstrumentHost<CReportHost> {
 public:
     CQueryManager* GetQueryManager() override { return nullptr; }
