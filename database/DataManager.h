@@ -77,7 +77,7 @@ public:
     }
 
 protected:
-    CDataManagerHost& Host() const { return *CDataManagerHost::Get(); }
+    CDataManagerHost& Host() const { return CDataManagerHost::Get(); }
 
     // The value of a bound member that is no date, as the lists show it.
     static const CString& TextOf(const CFieldExchange::Field& field) { return *static_cast<CString*>(field.member); }

@@ -1,3 +1,10 @@
 #include "database/DataManagerHost.h"
 
-CDataManagerHost* CDataManagerHost::Get() { return dynamic_cast<CDataManagerHost*>(&CDatabaseHost::Get()); }
+#include "core/MissingHost.h"
+#include "database/NoHost.h"
+
+CDataManagerHost& CDataManagerHost::Get()
+{
+    return RegisteredHostOr<TNoDataManagerHost<CDataManagerHost>>(
+        dynamic_cast<CDataManagerHost*>(CDatabaseHost::Registered()), "data manager host (CDataManagerHost)");
+}

@@ -48,6 +48,6 @@ public:
     // The Delete Duplicates window that the table passes report to; none while it is not open.
     virtual CDeleteDupsDisplay* GetDeleteDupsDisplay() = 0;
 
-    // The registered database host; none when it does not hold current records.
-    static CDataManagerHost* Get();
+    // The registered database host; see ReportMissingHost for none, or one without current records.
+    static CDataManagerHost& Get();
 };

@@ -169,7 +169,7 @@ BOOL CDBmove::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     GetDlgItem(IDC_MOVE)->EnableWindow(FALSE);
-    m_pOptions = CDataManagerHost::Get()->GetFitTestOptions();
+    m_pOptions = CDataManagerHost::Get().GetFitTestOptions();
     for (TY_SIDE* side : {m_src.get(), m_dst.get()}) {
         side->listCtrl.SubclassDlgItem(side->list, this);
         side->listCtrl.SetFullRowSelection(TRUE);

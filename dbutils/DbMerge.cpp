@@ -121,11 +121,11 @@ std::vector<CString> ValuesOf(TManager* manager, const CString& column)
 // The values of a column of one of the four tables, each once.
 std::vector<CString> ColumnValues(const CString& table, const CString& column)
 {
-    CDataManagerHost* host = CDataManagerHost::Get();
-    if (table == PEOPLE_TABLE) return ValuesOf(host->GetPeopleManager(), column);
-    if (table == PROTOCOL_TABLE) return ValuesOf(host->GetProtocolManager(), column);
-    if (table == RESPIRATOR_TABLE) return ValuesOf(host->GetRespManager(), column);
-    return ValuesOf(host->GetFitTestManager(), column);
+    CDataManagerHost& host = CDataManagerHost::Get();
+    if (table == PEOPLE_TABLE) return ValuesOf(host.GetPeopleManager(), column);
+    if (table == PROTOCOL_TABLE) return ValuesOf(host.GetProtocolManager(), column);
+    if (table == RESPIRATOR_TABLE) return ValuesOf(host.GetRespManager(), column);
+    return ValuesOf(host.GetFitTestManager(), column);
 }
 
 // A row of the record filter: its three lists and the texts of its messages.
@@ -323,7 +323,7 @@ BOOL CDbMerge::BuildCondition(int nRow, CString& condition)
         AfxMessageBox(missing);
         return FALSE;
     }
-    CString date = FormatDateMDY(CDataManagerHost::Get()->ParseDate(value));
+    CString date = FormatDateMDY(CDataManagerHost::Get().ParseDate(value));
     EscapeQuotes(date);
     condition.Format("(%s %s #%s#)", column.c_str(), kComparisons[comparison].symbol, date.c_str());
     return TRUE;

@@ -132,14 +132,14 @@ BOOL CDbSearch::OnInitDialog()
     CWaitCursor wait;
     m_list.SubclassDlgItem(IDC_RECORDS, this);
     m_list.SetFullRowSelection(TRUE);
-    CDataManagerHost* host = CDataManagerHost::Get();
-    m_pOptions = host->GetFitTestOptions();
-    m_pPeopleMgr = host->GetPeopleManager();
-    m_pProtocolMgr = host->GetProtocolManager();
-    m_pRespMgr = host->GetRespManager();
-    m_pFitTestMgr = host->GetFitTestManager();
+    CDataManagerHost& host = CDataManagerHost::Get();
+    m_pOptions = host.GetFitTestOptions();
+    m_pPeopleMgr = host.GetPeopleManager();
+    m_pProtocolMgr = host.GetProtocolManager();
+    m_pRespMgr = host.GetRespManager();
+    m_pFitTestMgr = host.GetFitTestManager();
     try {
-        m_tableNames = CDatabaseUtilities().GetTableNames(host->GetActiveDbPath());
+        m_tableNames = CDatabaseUtilities().GetTableNames(host.GetActiveDbPath());
     } catch (CDaoException* e) {
         const CString text = e->m_errorInfo.m_strDescription;
         e->Delete();

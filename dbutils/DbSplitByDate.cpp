@@ -70,7 +70,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 });
 
 
-CFitTestOptions& Options() { return *CDataManagerHost::Get()->GetFitTestOptions(); }
+CFitTestOptions& Options() { return *CDataManagerHost::Get().GetFitTestOptions(); }
 
 }  // namespace
 
@@ -154,7 +154,7 @@ void CDbSplitByDate::FillDateList()
         m_strSourceTable = FITTEST_TABLE;
         SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     }
-    CFitTestDataManager* fitTests = CDataManagerHost::Get()->GetFitTestManager();
+    CFitTestDataManager* fitTests = CDataManagerHost::Get().GetFitTestManager();
     if (fitTests) m_testDates = fitTests->GetDataForColumn("TESTDATE");
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST));
     for (const CString& date : CDatabaseUtilities::DistinctNoCase(m_testDates)) list->AddString(date);
@@ -182,7 +182,7 @@ void CDbSplitByDate::OnBrowseSource()
     m_strSourceTable.Empty();
     SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     if (!CDatabaseHost::Get().SetActiveDatabase(m_strSource)) return;
-    if (CFitTestDataManager* fitTests = CDataManagerHost::Get()->GetFitTestManager()) fitTests->InitializeDatabase();
+    if (CFitTestDataManager* fitTests = CDataManagerHost::Get().GetFitTestManager()) fitTests->InitializeDatabase();
     FillDateList();
     CDatabaseHost::Get().CloseDatabase();
     m_strDestination = CDatabaseUtilities::InsertBeforeExtension(m_strSource, "_SPLIT");

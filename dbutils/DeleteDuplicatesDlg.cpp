@@ -63,13 +63,12 @@ void CDeleteDuplicatesDlg::OnExit()
 
 BOOL CDeleteDuplicatesDlg::RunTables()
 {
-    CDataManagerHost* host = CDataManagerHost::Get();
-    if (!host) return FALSE;
+    CDataManagerHost& host = CDataManagerHost::Get();
     const std::function<BOOL()> passes[4] = {
-        [host] { return host->GetPeopleManager()->DeleteDuplicates(); },
-        [host] { return host->GetFitTestManager()->DeleteDuplicates(); },
-        [host] { return host->GetProtocolManager()->DeleteDuplicates(); },
-        [host] { return host->GetRespManager()->DeleteDuplicates(); },
+        [&host] { return host.GetPeopleManager()->DeleteDuplicates(); },
+        [&host] { return host.GetFitTestManager()->DeleteDuplicates(); },
+        [&host] { return host.GetProtocolManager()->DeleteDuplicates(); },
+        [&host] { return host.GetRespManager()->DeleteDuplicates(); },
     };
     BOOL allOk = TRUE;
     for (int table = 0; table < 4 && !m_bAbort; ++table) {

@@ -59,9 +59,9 @@ CRenameCustom::CRenameCustom(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_re
 BOOL CRenameCustom::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CDataManagerHost* host = CDataManagerHost::Get();
-    const CFitTestOptions* options = host->GetFitTestOptions();
-    m_strActiveDb = host->GetActiveDbPath();
+    CDataManagerHost& host = CDataManagerHost::Get();
+    const CFitTestOptions* options = host.GetFitTestOptions();
+    m_strActiveDb = host.GetActiveDbPath();
     m_strCustomName[0] = options->GetCustom1Name();
     m_strCustomName[1] = options->GetCustom2Name();
     m_strCustomName[2] = options->GetCustom3Name();
@@ -85,13 +85,13 @@ void CRenameCustom::OnApplyNames()
     if (!m_bPeopleTable && !m_bFitTestTable)
         return (void)AfxMessageBox("Select People and/or Fit Test Table to be changed.");
     if (!PathFileExists(m_strActiveDb)) return (void)AfxMessageBox("Database not found.\r\n");
-    CDataManagerHost* host = CDataManagerHost::Get();
+    CDataManagerHost& host = CDataManagerHost::Get();
     BOOL fitTestFailed = FALSE;
-    if (m_bFitTestTable && !host->GetFitTestManager()->RenameCustomFields(m_names)) {
+    if (m_bFitTestTable && !host.GetFitTestManager()->RenameCustomFields(m_names)) {
         AfxMessageBox("Error on Renaming Custom Fields in Fit Test Table");
         fitTestFailed = TRUE;
     }
-    if (m_bPeopleTable && !host->GetPeopleManager()->RenameCustomFields(m_names))
+    if (m_bPeopleTable && !host.GetPeopleManager()->RenameCustomFields(m_names))
         return (void)AfxMessageBox("Error on Renaming Custom Fields in People Database");
     if (!fitTestFailed) AfxMessageBox("Apply Names to Custom Fields was Successful.");
 }

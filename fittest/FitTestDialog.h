@@ -31,7 +31,7 @@ protected:
     // Enter presses the template's default button instead of doing nothing.
     void EnterPressesDefault() { m_bEnterPressesDefault = TRUE; }
 
-    static CFitTestHost& Host() { return *CFitTestHost::Get(); }
+    static CFitTestHost& Host() { return CFitTestHost::Get(); }
     // "Discard Changes?" with the caption, warning icon, Yes and No: TRUE for Yes.
     BOOL AskDiscardChanges(LPCTSTR caption);
     // "Please Confirm to delete this record" (Yes and No): TRUE for Yes.

@@ -44,6 +44,6 @@ public:
     virtual void SendFitTestCommand() = 0;
     virtual void SendCardOptionsCommand() = 0;
 
-    // The registered host; none when the database host is not a fit-test host.
-    static CFitTestHost* Get();
+    // The registered database host; see ReportMissingHost for none, or one that is no fit-test host.
+    static CFitTestHost& Get();
 };

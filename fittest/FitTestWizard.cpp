@@ -37,5 +37,5 @@ void RunFitTestWizard(EWizardStep first)
     while (step != EWizardStep::End && step != EWizardStep::NewTest)
         step = RunOneStep(step);
     if (step == EWizardStep::NewTest)
-        CFitTestHost::Get()->SendFitTestCommand();
+        CFitTestHost::Get().SendFitTestCommand();
 }

@@ -60,8 +60,7 @@ BOOL CDirectPrintBase::CreateReportWindow(CReportGrid& grid)
 void CDirectPrintBase::FillPage(int nMove, UINT* pCurRecord)
 {
     m_wndGrid.EnablePainting(FALSE);
-    if (CReportHost* host = CReportHost::Get())
-        CSingleTestFill::PutToday(m_wndGrid, *host->GetFitTestOptions());
+    CSingleTestFill::PutToday(m_wndGrid, *CReportHost::Get().GetFitTestOptions());
     CSingleTestFill fill(m_wndGrid, *m_pGrid, CSingleTestFill::TY_MESSAGES{m_szFillFailure, m_szFillFailure});
     fill.Fill(pCurRecord, nMove);
     m_wndGrid.EnablePainting(TRUE);

@@ -11,14 +11,13 @@
 CFTCardDirectPrint::CFTCardDirectPrint(CWnd* pParent) : CDirectPrintBase(pParent, "")
 {
     m_nCopies = 1;
-    if (CDataManagerHost* host = CDataManagerHost::Get())
-        m_pFitTest = host->GetCurFitTest();
+    m_pFitTest = CDataManagerHost::Get().GetCurFitTest();
 }
 
 void CFTCardDirectPrint::PrintCard()
 {
-    CReportHost* host = CReportHost::Get();
-    CReportDlg* report = host ? host->GetReportDlg() : nullptr;
+    CReportHost& host = CReportHost::Get();
+    CReportDlg* report = host.GetReportDlg();
     if (!report || !m_pFitTest)
         return;
     report->m_nReportIndex = FIT_TEST_CARD;
@@ -34,11 +33,11 @@ void CFTCardDirectPrint::PrintCard()
 
 void CFTCardDirectPrint::FillCardRecord()
 {
-    CReportHost* host = CReportHost::Get();
-    TY_FTCARD* card = host->GetCard();
+    CReportHost& host = CReportHost::Get();
+    TY_FTCARD* card = host.GetCard();
     if (!card)
         return;
-    const CFitTestOptions& options = *host->GetFitTestOptions();
+    const CFitTestOptions& options = *host.GetFitTestOptions();
     const TY_FITTEST& test = *m_pFitTest;
     card->strName = test.Person.FIRSTNAME + " " + test.Person.LASTNAME;
     card->strIdNumber = test.Person.IDNUMBER;

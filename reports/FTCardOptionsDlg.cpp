@@ -36,8 +36,7 @@ TY_PRINTER_CONFIG* CardPrinter() { return CPrinterSelectionHost::Get().GetPrinte
 
 TY_FTCARD* Card()
 {
-    CReportHost* host = CReportHost::Get();
-    return host ? host->GetCard() : nullptr;
+    return CReportHost::Get().GetCard();
 }
 }  // namespace
 
@@ -67,14 +66,13 @@ void CFTCardOptionsDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CFTCardOptionsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CReportHost* host = CReportHost::Get();
+    CReportHost& host = CReportHost::Get();
     const TY_PRINTER_CONFIG* printer = CardPrinter();
     const bool hasPrinter = printer && !printer->strDevice.IsEmpty();
-    if (hasPrinter && host)
-        m_bAutoPrintCard = host->GetFitTestOptions()->m_options.nCardPrinting == 0;
+    if (hasPrinter)
+        m_bAutoPrintCard = host.GetFitTestOptions()->m_options.nCardPrinting == 0;
     GetDlgItem(IDC_AUTO_PRINT_CARD)->EnableWindow(hasPrinter);
-    if (host)
-        host->RestoreToolbar();
+    host.RestoreToolbar();
     UpdateData(FALSE);
     return TRUE;
 }
@@ -82,8 +80,7 @@ BOOL CFTCardOptionsDlg::OnInitDialog()
 void CFTCardOptionsDlg::OnAutoPrintCard()
 {
     UpdateData(TRUE);
-    if (CReportHost* host = CReportHost::Get())
-        host->GetFitTestOptions()->SetCardAutoPrint(m_bAutoPrintCard ? 0 : 1);
+    CReportHost::Get().GetFitTestOptions()->SetCardAutoPrint(m_bAutoPrintCard ? 0 : 1);
 }
 
 void CFTCardOptionsDlg::OnChangeSettings()
@@ -94,23 +91,21 @@ void CFTCardOptionsDlg::OnChangeSettings()
         CPrinterSelection selection;
         selection.SelectPrinter(app->m_hDevMode, app->m_hDevNames, printer);
     }
-    CReportHost* host = CReportHost::Get();
-    if (!host)
-        return;
-    host->SetMode(2);
-    host->SetReportCommand(ID_REPORT_COMMAND_CARD_OPTIONS);
+    CReportHost& host = CReportHost::Get();
+    host.SetMode(2);
+    host.SetReportCommand(ID_REPORT_COMMAND_CARD_OPTIONS);
     FillSampleCard();
-    if (CReportDlg* report = host->GetReportDlg())
+    if (CReportDlg* report = host.GetReportDlg())
         report->PrintFitTestCard();
 }
 
 void CFTCardOptionsDlg::FillSampleCard()
 {
-    CReportHost* host = CReportHost::Get();
-    TY_FTCARD* card = host->GetCard();
+    CReportHost& host = CReportHost::Get();
+    TY_FTCARD* card = host.GetCard();
     if (!card)
         return;
-    const CFitTestOptions& options = *host->GetFitTestOptions();
+    const CFitTestOptions& options = *host.GetFitTestOptions();
     const CTime today = CTime::GetCurrentTime();
     // A year on, the same day and month; 29 February becomes 1 March.
     const CTime nextYear(today.GetYear() + 1, today.GetMonth(), today.GetDay(), 0, 0, 0);

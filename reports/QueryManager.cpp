@@ -73,7 +73,7 @@ CString CQueryManager::CriterionText(int i) const
 {
     CString text = "(" + m_astrFilterColumn[i] + " " + m_astrCondition[i];
     if (m_astrFilterColumn[i].Find("DATE") >= 0) {
-        const CFitTestOptions* options = CReportHost::Get() ? CReportHost::Get()->GetFitTestOptions() : nullptr;
+        const CFitTestOptions* options = CReportHost::Get().GetFitTestOptions();
         const CTime date = options ? options->ParseDate(m_astrValue[i]) : CTime();
         text += " #" + FormatDateMDY(date) + "#";
     } else {

@@ -171,7 +171,7 @@ CReportDlg::~CReportDlg() = default;
 
 CString CReportDlg::GetReportIniPath() { return CAppHost::Get().GetStartDir() + REPORT_INI_FILE_NAME; }
 
-CQueryManager& CReportDlg::Query() { return *CReportHost::Get()->GetQueryManager(); }
+CQueryManager& CReportDlg::Query() { return *CReportHost::Get().GetQueryManager(); }
 
 void CReportDlg::EnableButton(UINT nID, BOOL bEnable) { GetDlgItem(static_cast<int>(nID))->EnableWindow(bEnable); }
 
@@ -420,7 +420,7 @@ CString CReportDlg::GetReportTitle() const
 
 void CReportDlg::LoadLanguageLabels()
 {
-    const CString file = CReportHost::Get()->GetLanguageFileName();
+    const CString file = CReportHost::Get().GetLanguageFileName();
     for (int i = 0; i < NUM_LANGUAGE_LABELS; ++i) {
         char text[256] = {};
         GetPrivateProfileString(LANGUAGE_SECTION, LANGUAGE_LABELS[i].szKey, LANGUAGE_LABELS[i].szReportDefault, text,
@@ -598,8 +598,7 @@ void CReportDlg::OnViewReport()
     if (selected == PAST_DUE_REPORT && !PreparePastDueReport())
         return;
     LoadReportDefinition(m_astrReportNames[selected], selected);
-    if (CReportHost* host = CReportHost::Get())
-        host->SetReportCommand(1131);
+    CReportHost::Get().SetReportCommand(1131);
     if (!OpenReportView())
         return;
     m_bViewOpened = TRUE;
@@ -610,8 +609,7 @@ void CReportDlg::OnPrintReport()
 {
     if (m_nReportIndex == FIT_TEST_REPORT) {
         CReportDirectPrint printer;
-        if (CReportHost* host = CReportHost::Get())
-            printer.m_nCopies = static_cast<UINT>(host->GetFitTestOptions()->m_options.nReportCopies);
+        printer.m_nCopies = static_cast<UINT>(CReportHost::Get().GetFitTestOptions()->m_options.nReportCopies);
         printer.PrintReport();
         printer.DestroyWindow();
         return;
@@ -627,17 +625,17 @@ void CReportDlg::OnExit()
 {
     WriteInt(kGeneratorSection, "NUM_REPORTS", static_cast<int>(m_astrReportNames.size()));
     WriteInt(kGeneratorSection, "SELECT_INDEX", m_nReportIndex);
-    CReportHost* host = CReportHost::Get();
-    if (!m_bViewOpened && host) {
+    CReportHost& host = CReportHost::Get();
+    if (!m_bViewOpened) {
         char firstFile[256] = {};
         GetPrivateProfileString("StartDbSel", "FileName1", "", firstFile, sizeof firstFile, CAppHost::Get().GetIniPath());
         if (CDatabaseHost::Get().GetActiveDbPath() != firstFile) {
             CDatabaseHost::Get().SetActiveDatabase(firstFile);
             CFrameHost::Get().CreateDataObjects();
         }
-        host->SetMode(1);
-        host->RestoreToolbar();
-        host->CloseReportDatabase();
+        host.SetMode(1);
+        host.RestoreToolbar();
+        host.CloseReportDatabase();
     }
     EndDialog(IDOK);
 }
@@ -654,8 +652,7 @@ void CReportDlg::OnSelectDatabase()
     const CString path = dialog.GetPathName();
     if (path.CompareNoCase(CDatabaseHost::Get().GetActiveDbPath()) == 0)
         return;
-    CReportHost* host = CReportHost::Get();
-    host->CloseReportDatabase();
+    CReportHost::Get().CloseReportDatabase();
     EndDialog(IDOK);
     CDatabaseHost::Get().SetActiveDatabase(path);
     CFrameHost::Get().InitFrameObjects();

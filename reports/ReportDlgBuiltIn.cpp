@@ -60,7 +60,7 @@ CString SectionOf(int index)
     return section;
 }
 
-CFitTestOptions& Options() { return *CReportHost::Get()->GetFitTestOptions(); }
+CFitTestOptions& Options() { return *CReportHost::Get().GetFitTestOptions(); }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ int CReportDlg::AskPastDueMonths()
     GetPrivateProfileString("FitTestProtocol", "PROTO_NAME", "", protocol, sizeof protocol,
                             CAppHost::Get().GetIniPath());
     CPastDueMonthsDlg months;
-    if (CProtocolDataManager* protocols = CReportHost::Get()->GetProtocolManager()) {
+    if (CProtocolDataManager* protocols = CReportHost::Get().GetProtocolManager()) {
         protocols->GetProtocolData(protocol);
         months.m_nMonths = protocols->GetRetestPeriod();
     }
@@ -164,7 +164,7 @@ BOOL CReportDlg::PreparePastDueReport()
     Query().SetSelTable("Fittest");
     SetPastDueDefaults();
     SeedPastDueDefinition();
-    m_nNumRecords = CReportHost::Get()->GetFitTestManager()->AnalyzePastDueStatus(start, now);
+    m_nNumRecords = CReportHost::Get().GetFitTestManager()->AnalyzePastDueStatus(start, now);
     if (m_nNumRecords < 1) {
         CString message;
         message.Format("No Person is Past Due between %s and %s", startText.c_str(), endText.c_str());
@@ -259,8 +259,7 @@ void CReportDlg::PrintFitTestCard()
 {
     m_nReportIndex = FIT_TEST_CARD;
     m_bReportLoaded = TRUE;
-    CReportHost* host = CReportHost::Get();
-    const TY_FTCARD* card = host ? host->GetCard() : nullptr;
+    const TY_FTCARD* card = CReportHost::Get().GetCard();
     if (card && card->bViewOnly) {
         OpenReportView();  // left open for layout work
         return;

@@ -92,8 +92,7 @@ CReportGrid::~CReportGrid() = default;
 
 CReportDlg* CReportGrid::ReportDlg()
 {
-    CReportHost* host = CReportHost::Get();
-    return host ? host->GetReportDlg() : nullptr;
+    return CReportHost::Get().GetReportDlg();
 }
 
 int CReportGrid::GetReportType()
@@ -112,8 +111,7 @@ void CReportGrid::OnGridSetup()
         SetupFitTestCard();
         return;
     }
-    if (CReportHost* host = CReportHost::Get())
-        m_pFitTestOptions = host->GetFitTestOptions();
+    m_pFitTestOptions = CReportHost::Get().GetFitTestOptions();
     CreateReportFonts();
     SetDefaultFont(&m_fontDefault);
     const std::vector<CString> titles = ReportDlg() ? ReportDlg()->GetColumnTitles() : std::vector<CString>();

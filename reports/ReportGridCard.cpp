@@ -28,8 +28,7 @@ constexpr int kCardFitPercent = 75;
 
 void CReportGrid::SetupFitTestCard()
 {
-    CReportHost* host = CReportHost::Get();
-    TY_FTCARD* card = host ? host->GetCard() : nullptr;
+    TY_FTCARD* card = CReportHost::Get().GetCard();
     if (!card)
         return;
     card->LoadTexts(CReportDlg::GetReportIniPath());

@@ -34,6 +34,6 @@ public:
     // The fit-test card record, which lives as long as the frame.
     virtual TY_FTCARD* GetCard() = 0;
 
-    // The registered database host; none when it is not a report host.
-    static CReportHost* Get();
+    // The registered database host; see ReportMissingHost for none, or one that is no report host.
+    static CReportHost& Get();
 };

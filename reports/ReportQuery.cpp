@@ -7,13 +7,13 @@
 #include "reports/ReportGrid.h"
 #include "reports/ReportHost.h"
 
-CReportQuery::CReportQuery(CReportGrid& queryGrid) : m_grid(queryGrid), m_pHost(CReportHost::Get()) {}
+CReportQuery::CReportQuery(CReportGrid& queryGrid) : m_grid(queryGrid), m_host(CReportHost::Get()) {}
 
 CReportQuery::~CReportQuery() { Close(); }
 
 CRecordset* CReportQuery::Run(const CString& sql)
 {
-    m_pSource = m_pHost ? m_pHost->GetReportDatabase() : nullptr;
+    m_pSource = m_host.GetReportDatabase();
     CSheetOdbcRecordset* rs = m_pSource ? m_pSource->GetRecordset() : nullptr;
     m_grid.m_pQuerySource = m_pSource;
     m_grid.m_pQueryRecordset = rs;
@@ -66,7 +66,7 @@ int CReportQuery::Count(const CString& sql)
 
 CString CReportQuery::GetConnect()
 {
-    m_pSource = m_pHost ? m_pHost->GetReportDatabase() : nullptr;
+    m_pSource = m_host.GetReportDatabase();
     CSheetOdbcRecordset* rs = m_pSource ? m_pSource->GetRecordset() : nullptr;
     return rs && rs->m_pDatabase ? rs->m_pDatabase->GetConnect() : CString();
 }
@@ -74,7 +74,7 @@ CString CReportQuery::GetConnect()
 void CReportQuery::Close()
 {
     if (m_pSource)
-        m_pHost->CloseReportDatabase();
+        m_host.CloseReportDatabase();
     m_pSource = nullptr;
     m_grid.m_pQuerySource = nullptr;
     m_grid.m_pQueryRecordset = nullptr;

@@ -32,7 +32,7 @@ public:
 
 private:
     CReportGrid& m_grid;
-    CReportHost* m_pHost;
+    CReportHost& m_host;
     CSheetOdbcDataSource* m_pSource = nullptr;
     int m_nCount = 0;
 };

@@ -41,7 +41,7 @@ constexpr UINT kCardOptionsCommand = 1130;
 constexpr UINT kSingleFitTestCommand = 367;
 constexpr int kExercises = 12;
 
-CReportHost& Host() { return *CReportHost::Get(); }
+CReportHost& Host() { return CReportHost::Get(); }
 CReportDlg& Dialog() { return *Host().GetReportDlg(); }
 const CFitTestOptions& Options() { return *Host().GetFitTestOptions(); }
 

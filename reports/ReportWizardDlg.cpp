@@ -5,9 +5,9 @@
 
 CReportWizardDlg::CReportWizardDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
-CQueryManager& CReportWizardDlg::Query() { return *CReportHost::Get()->GetQueryManager(); }
+CQueryManager& CReportWizardDlg::Query() { return *CReportHost::Get().GetQueryManager(); }
 
-CReportDlg& CReportWizardDlg::Report() { return *CReportHost::Get()->GetReportDlg(); }
+CReportDlg& CReportWizardDlg::Report() { return *CReportHost::Get().GetReportDlg(); }
 
 void CReportWizardDlg::OnExit()
 {

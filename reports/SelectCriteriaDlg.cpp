@@ -132,12 +132,12 @@ void CSelectCriteriaDlg::EnableUnion(BOOL bEnable)
 
 std::vector<CString> CSelectCriteriaDlg::GetDataForColumn(const CString& column) const
 {
-    CReportHost* host = CReportHost::Get();
+    CReportHost& host = CReportHost::Get();
     const CString table = Query().GetSelTable();
-    if (table == "People") return host->GetPeopleManager()->GetDataForColumn(column);
-    if (table == "Protocol") return host->GetProtocolManager()->GetDataForColumn(column);
-    if (table == "Respirat") return host->GetRespManager()->GetDataForColumn(column);
-    if (table == "Fittest") return host->GetFitTestManager()->GetDataForColumn(column);
+    if (table == "People") return host.GetPeopleManager()->GetDataForColumn(column);
+    if (table == "Protocol") return host.GetProtocolManager()->GetDataForColumn(column);
+    if (table == "Respirat") return host.GetRespManager()->GetDataForColumn(column);
+    if (table == "Fittest") return host.GetFitTestManager()->GetDataForColumn(column);
     if (table == "Daily") return CDailyCheckDb().GetDataForColumn(column);
     return {};
 }

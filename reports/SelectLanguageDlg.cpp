@@ -105,7 +105,7 @@ BOOL CSelectLanguageDlg::ApplyLanguageFile()
         return FALSE;
     }
     MoveToTop(path);
-    CReportHost::Get()->SetLanguageFileName(path);
+    CReportHost::Get().SetLanguageFileName(path);
     const CString ini = CAppHost::Get().GetIniPath();
     int written = 0;
     for (; written < Files()->GetCount() && written < MAX_FILES; ++written) {

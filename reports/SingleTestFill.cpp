@@ -105,8 +105,7 @@ CString CSingleTestFill::Field(const char* column, int n)
 
 void CSingleTestFill::Fill(UINT* pCurRecord, int nMove, CReportHost* pButtons)
 {
-    CReportHost* host = CReportHost::Get();
-    CReportDlg* dialog = host ? host->GetReportDlg() : nullptr;
+    CReportDlg* dialog = CReportHost::Get().GetReportDlg();
     if (!dialog)
         return;
     const CString sql = dialog->GetReportSQL();
@@ -167,9 +166,9 @@ void CSingleTestFill::ChooseRecord(UINT* pCurRecord, int nMove, int count, CRepo
 void CSingleTestFill::FillRecord(CRecordset& rs)
 {
     m_pRecordset = &rs;
-    CReportHost* host = CReportHost::Get();
-    const CReportDlg& dialog = *host->GetReportDlg();
-    const CFitTestOptions& options = *host->GetFitTestOptions();
+    CReportHost& host = CReportHost::Get();
+    const CReportDlg& dialog = *host.GetReportDlg();
+    const CFitTestOptions& options = *host.GetFitTestOptions();
     for (const TY_VALUE_CELL& value : kTextValues)
         Value(value.col, value.row, Field(value.szColumn));
     for (const TY_VALUE_CELL& label : kCustomLabels)

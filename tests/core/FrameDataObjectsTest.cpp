@@ -90,7 +90,7 @@ struct FrameDataObjectsTest : ::testing::Test {
 TEST_F(FrameDataObjectsTest, LookUpsOfTheManagersFillTheFramesCurrentRecords)
 {
     StartUp();
-    ASSERT_EQ(CDataManagerHost::Get(), frame);
+    ASSERT_EQ(&CDataManagerHost::Get(), frame);
     CProtocolDataManager* protocols = frame->GetProtocolManager();
     ASSERT_NE(protocols, nullptr);
     EXPECT_EQ(protocols, frame->m_pProtocolMgr.get());
