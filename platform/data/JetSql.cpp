@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineError.h"
 
 namespace {
 
