@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineError.h"
 
 namespace {
 

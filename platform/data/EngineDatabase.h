@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 
 #include "platform/base/String.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineError.h"
 #include "platform/data/JetSql.h"
 
 struct sqlite3;
@@ -63,18 +63,6 @@ struct CEngineResult {
     std::vector<CString> columns;    // result column names
     std::vector<CString> declTypes;  // declared types of the source columns ("" for expressions)
     std::vector<CEngineRow> rows;
-};
-
-// A database error: the driver's text and its SQL state.
-class CEngineError : public std::runtime_error {
-public:
-    CEngineError(const std::string& text, const char* state = "HY000") : std::runtime_error(text), m_state(state) {}
-    // A value of one type met where another is needed: a text read as a date, compared with a number.
-    static CEngineError TypeMismatch() { return CEngineError("Data type mismatch in criteria expression.", "22018"); }
-    const char* State() const { return m_state.c_str(); }
-
-private:
-    std::string m_state;
 };
 
 // One column of the catalogue, as the ODBC driver of Access reports it.

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineError.h"
 
 namespace fs = std::filesystem;
 

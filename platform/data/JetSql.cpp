@@ -1,11 +1,12 @@
 #include "platform/data/JetSql.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineError.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct Token {
     Kind kind;
     std::string text;  // translated form
     std::string raw;   // Word: upper-cased; Name: the bare name; Text: the bare text
+    size_t at = 0;     // where it starts in the statement
 };
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
@@ -66,6 +68,7 @@ std::vector<Token> Tokenize(const std::string& s)
     std::vector<Token> tokens;
     size_t i = 0;
     while (i < s.size()) {
+        const size_t start = i;
         char c = s[i];
         if (std::isspace(static_cast<unsigned char>(c))) {
             size_t j = i;
@@ -99,6 +102,7 @@ std::vector<Token> Tokenize(const std::string& s)
             tokens.push_back({Kind::Symbol, symbol, symbol});
             i += length;
         }
+        tokens.back().at = start;
     }
     return tokens;
 }
@@ -1068,6 +1072,31 @@ std::string CJetSql::Translate(const CString& jet)
     Translation translation = TranslateFull(jet, nullptr);
     if (!translation.external.empty()) throw CEngineError("Tables of another file cannot be reached here.", "42000");
     return translation.sql;
+}
+
+CJetSql::Clauses CJetSql::SplitClauses(const CString& jet)
+{
+    const std::vector<Token> t = Significant(Tokenize(jet.str()));
+    size_t where = t.size(), orderBy = t.size(), end = t.size();
+    int depth = 0;
+    for (size_t i = 0; i < t.size() && end == t.size(); ++i) {
+        if (Is(t, i, "(")) ++depth;
+        else if (Is(t, i, ")")) --depth;
+        else if (Is(t, i, ";")) end = i;
+        else if (depth == 0 && where == t.size() && orderBy == t.size() && Is(t, i, "WHERE")) where = i;
+        else if (depth == 0 && orderBy == t.size() && Is(t, i, "ORDER") && Is(t, i + 1, "BY")) orderBy = i++;
+    }
+    const auto offset = [&](size_t i) { return i < t.size() ? static_cast<int>(t[i].at) : jet.GetLength(); };
+    const auto part = [&](size_t from, size_t to) {
+        CString text = jet.Mid(offset(from), offset(to) - offset(from));
+        text.Trim();
+        return text;
+    };
+    Clauses clauses;
+    clauses.select = part(0, std::min({where, orderBy, end}));
+    if (where < t.size()) clauses.where = part(where + 1, std::min(orderBy, end));
+    if (orderBy < t.size()) clauses.orderBy = part(orderBy + 2, end);
+    return clauses;
 }
 
 namespace {

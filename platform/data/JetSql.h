@@ -52,6 +52,16 @@ public:
         bool top = false;      // TOP n [PERCENT]
     };
     static std::optional<SingleTable> ParseSingleTable(const CString& jet, const ColumnKinds* catalog);
+    // A statement's own clauses as typed: its text before WHERE (the select list and FROM), the WHERE
+    // condition and the ORDER BY list, each trimmed and in the statement's letters; it ends at its first
+    // ";". A WHERE or ORDER BY in a text, a name, a date or parentheses stays in its clause. Throws
+    // CEngineError when the statement cannot be read (an unclosed quote, an impossible date).
+    struct Clauses {
+        CString select;
+        CString where;
+        CString orderBy;
+    };
+    static Clauses SplitClauses(const CString& jet);
     // The stored form of a date literal's text (#...#): mm/dd/yyyy, yyyy-mm-dd, dd-Mon-yyyy, each with
     // an optional time, or a time alone; empty for an impossible date.
     static std::string LiteralDate(const std::string& literal);

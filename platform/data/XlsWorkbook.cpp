@@ -6,7 +6,7 @@
 
 #include "platform/base/ProductName.h"
 #include "platform/data/CompoundFile.h"
-#include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineError.h"
 
 namespace {
 

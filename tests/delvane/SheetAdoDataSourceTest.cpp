@@ -121,6 +121,8 @@ TEST(AdoSourceSql, SplitsOnTheStatementsOwnClausesAndBuildsItBack)
          "SELECT * FROM T WHERE A IN (SELECT A FROM U WHERE B = 1 ORDER BY A) ORDER BY A;"},
         {"SELECT NOWHERE, BORDER BYTES FROM T", "SELECT NOWHERE, BORDER BYTES FROM T;"},
         {"SELECT * FROM T WHERE Note = 'a;b'", "SELECT * FROM T WHERE Note = 'a;b';"},
+        // unreadable: kept whole, for the engine to name the fault when it opens
+        {" SELECT * FROM T WHERE Note = 'open ", "SELECT * FROM T WHERE Note = 'open;"},
     };
     for (const auto& c : cases) {
         CSheetAdoDataSource source;

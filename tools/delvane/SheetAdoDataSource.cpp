@@ -13,6 +13,8 @@
 #include "grid/SheetGrid.h"
 #include "grid/SheetGridState.h"
 #include "grid/SheetMultiSelect.h"
+#include "platform/data/EngineError.h"
+#include "platform/data/JetSql.h"
 #include "platform/ui/Afxwin.h"
 
 namespace {
@@ -264,37 +266,6 @@ CString FormatDate(DATE date)
         text += " " + CString(stored.substr(11).c_str());
     return text;
 }
-
-// The position after the next quoted text, bracketed name or date literal that starts at i.
-int SkipQuoted(const CString& text, int i)
-{
-    const char c = text[i];
-    if (c != '\'' && c != '"' && c != '[' && c != '#')
-        return i;
-    const int close = text.Find(c == '[' ? ']' : c, i + 1);
-    return close < 0 ? text.GetLength() : close;
-}
-
-// The end of the statement: its first ";" outside texts and names, or its length.
-int StatementEnd(const CString& text)
-{
-    for (int i = 0; i < text.GetLength(); ++i) {
-        i = SkipQuoted(text, i);
-        if (i < text.GetLength() && text[i] == ';')
-            return i;
-    }
-    return text.GetLength();
-}
-
-// Whether position i of the upper-cased statement starts the keyword as a word of its own.
-bool WordAt(const CString& upper, int i, const char* word)
-{
-    const int n = static_cast<int>(std::strlen(word));
-    if (upper.Mid(i, n) != word)
-        return false;
-    const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    return (i == 0 || !isName(upper[i - 1])) && (i + n >= upper.GetLength() || !isName(upper[i + n]));
-}
 }  // namespace
 
 // --- Construction, connection ---------------------------------------------------------------------
@@ -435,67 +406,38 @@ int CSheetAdoDataSource::Close()
 
 int CSheetAdoDataSource::SetSelectClause(const CString& text)
 {
-    m_strSelect = text.Left(StatementEnd(text));
+    m_strSelect = text;
     return 0;
 }
 
 int CSheetAdoDataSource::SetWhereClause(const CString& text)
 {
-    m_strWhere = text.Left(StatementEnd(text));
+    m_strWhere = text;
     return 0;
 }
 
 int CSheetAdoDataSource::SetOrderByClause(const CString& text)
 {
-    m_strOrderBy = text.Left(StatementEnd(text));
+    m_strOrderBy = text;
     return 0;
 }
 
-// The statement's own WHERE and ORDER BY: a word in a text literal, a bracketed name, a date
-// literal or a parenthesised subquery is not a clause of the statement.
+// The statement's own clauses; one the engine cannot read goes to it whole, which names the fault
+// when the statement opens.
 int CSheetAdoDataSource::SplitSql(const CString& sql)
 {
     if (sql.IsEmpty())
         return 1;
-    CString upper = sql;
-    upper.TrimRight();
-    upper.MakeUpper();
-    int where = -1, orderBy = -1, end = upper.GetLength();
-    int depth = 0;
-    for (int i = 0; i < upper.GetLength(); ++i) {
-        const char c = upper[i];
-        if (SkipQuoted(upper, i) != i) {
-            i = SkipQuoted(upper, i);
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ';' && depth == 0) {
-            end = i;
-            break;
-        } else if (depth == 0 && where < 0 && orderBy < 0 && WordAt(upper, i, "WHERE")) {
-            where = i;
-        } else if (depth == 0 && orderBy < 0 && WordAt(upper, i, "ORDER")) {
-            int by = i + 5;
-            while (by < upper.GetLength() && std::isspace(static_cast<unsigned char>(upper[by])))
-                ++by;
-            if (by > i + 5 && WordAt(upper, by, "BY"))
-                orderBy = i, i = by + 1;
-        }
+    CJetSql::Clauses clauses;
+    try {
+        clauses = CJetSql::SplitClauses(sql);
+    } catch (const CEngineError&) {
+        clauses.select = sql;
+        clauses.select.Trim();
     }
-    const auto part = [&sql](int from, int to) {
-        CString text = sql.Mid(from, to - from);
-        text.Trim();
-        return text;
-    };
-    const int selectEnd = where >= 0 ? where : orderBy >= 0 ? orderBy : end;
-    SetSelectClause(part(0, selectEnd));
-    if (where >= 0)
-        SetWhereClause(part(where + 5, orderBy >= 0 ? orderBy : end));
-    if (orderBy >= 0) {
-        int by = upper.Find("BY", orderBy + 5);
-        SetOrderByClause(part(by + 2, end));
-    }
+    SetSelectClause(clauses.select);
+    SetWhereClause(clauses.where);
+    SetOrderByClause(clauses.orderBy);
     return 0;
 }
 

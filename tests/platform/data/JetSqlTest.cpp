@@ -161,3 +161,41 @@ TEST(JetSql, FilesAStatementWrites)
     };
     for (const auto& c : cases) EXPECT_EQ(CJetSql::FilesWritten(c.jet), c.files) << c.jet;
 }
+
+// Only the statement's own WHERE and ORDER BY split it: those in texts, names, dates and parentheses
+// stay in their clause, which keeps its letters as typed.
+TEST(JetSql, SplitsAStatementIntoItsOwnClauses)
+{
+    struct Case {
+        const char* jet;
+        const char* select;
+        const char* where;
+        const char* orderBy;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM People", "SELECT * FROM People", "", ""},
+        {"  select * from People where LastName = 'x' order  by FirstName desc; ", "select * from People",
+         "LastName = 'x'", "FirstName desc"},
+        {"SELECT * FROM People ORDER BY LastName", "SELECT * FROM People", "", "LastName"},
+        {"SELECT * FROM P WHERE Company = 'WHERE ORDER BY' OR Note = \"order by\"", "SELECT * FROM P",
+         "Company = 'WHERE ORDER BY' OR Note = \"order by\"", ""},
+        {"SELECT [Order By], [Where] FROM T WHERE [Where] > 1 ORDER BY [Order By]", "SELECT [Order By], [Where] FROM T",
+         "[Where] > 1", "[Order By]"},
+        {"SELECT * FROM T WHERE A IN (SELECT A FROM U WHERE B = (SELECT 1 ORDER BY 1) ORDER BY A) ORDER BY A",
+         "SELECT * FROM T", "A IN (SELECT A FROM U WHERE B = (SELECT 1 ORDER BY 1) ORDER BY A)", "A"},
+        {"SELECT (SELECT MAX(D) FROM U WHERE U.K = T.K) FROM T", "SELECT (SELECT MAX(D) FROM U WHERE U.K = T.K) FROM T",
+         "", ""},
+        {"SELECT NOWHERE, BORDER BYTES FROM T", "SELECT NOWHERE, BORDER BYTES FROM T", "", ""},
+        {"SELECT * FROM T WHERE D > #01/02/2026# AND Note = 'a;b'; ORDER BY X", "SELECT * FROM T",
+         "D > #01/02/2026# AND Note = 'a;b'", ""},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const CJetSql::Clauses clauses = CJetSql::SplitClauses(c.jet);
+        EXPECT_EQ(clauses.select, c.select) << c.jet;
+        EXPECT_EQ(clauses.where, c.where) << c.jet;
+        EXPECT_EQ(clauses.orderBy, c.orderBy) << c.jet;
+    }
+    for (const char* unreadable : {"SELECT * FROM T WHERE A = 'open", "SELECT * FROM T WHERE D = #99/99/2026#"})
+        EXPECT_THROW(CJetSql::SplitClauses(unreadable), CEngineError) << unreadable;
+}
