@@ -11,7 +11,7 @@
 #include "core/LabelledProgressBar.h"
 #include "fittest/FitTestDialog.h"
 #include "fittest/RunTestEngine.h"
-#include "fittest/SuspectWarning.h"
+#include "fittest/FitFactorWarning.h"
 #include "platform/gdi/Afxgdi.h"
 
 class CRunTestDlg : public CFitTestDialog, private CRunTestEngine::CView {
@@ -46,8 +46,8 @@ private:
     void StartTimer(UINT nMilliseconds) override;
     void StopTimer() override;
     int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) override;
-    void ShowSuspectWarning(const CString& message) override { m_suspectWarning.Show(message); }
-    void CloseSuspectWarning() override { m_suspectWarning.Close(); }
+    void ShowFitFactorWarning(const CString& message) override { m_fitFactorWarning.Show(message); }
+    void CloseFitFactorWarning() override { m_fitFactorWarning.Close(); }
 
     // Runs the work at once, or, when it arrives while other work is under way, after that work has
     // ended (rule 3 of CNetLink::OnWaitForReply).
@@ -57,7 +57,7 @@ private:
     void SetBoldFont(UINT nID, int nHeight, std::shared_ptr<CFont>& font);
     CBrush* Brush(CRunTestEngine::EColour colour);
 
-    CSuspectWarning m_suspectWarning;
+    CFitFactorWarning m_fitFactorWarning;
     CRunTestEngine m_engine;
     CLabelledProgressBar m_progress;
     CBrush m_brRed;

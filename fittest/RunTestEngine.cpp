@@ -537,7 +537,7 @@ void CRunTestEngine::CheckSuspectFitFactor()
                        "menu item Setup->Global Fit Test Options.",
                        FitFactorText(&overall).c_str(), levelText.c_str());
     }
-    m_view.ShowSuspectWarning(message);
+    m_view.ShowFitFactorWarning(message);
 }
 
 void CRunTestEngine::StoreResults()
@@ -688,7 +688,7 @@ void CRunTestEngine::SetFast(BOOL bFast)
 
 void CRunTestEngine::CloseTest()
 {
-    m_view.CloseSuspectWarning();
+    m_view.CloseFitFactorWarning();
     m_view.StopTimer();
     m_bInTick = TRUE;
     m_pInstrument = m_host.GetInstrument();

@@ -130,8 +130,8 @@ public:
         virtual int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) = 0;
         // The suspect fit-factor warning opened when it does not show; a message that is not empty
         // replaces its text.
-        virtual void ShowSuspectWarning(const CString& message) = 0;
-        virtual void CloseSuspectWarning() = 0;
+        virtual void ShowFitFactorWarning(const CString& message) = 0;
+        virtual void CloseFitFactorWarning() = 0;
     };
 
     // Colours of the coloured fields.

@@ -422,7 +422,7 @@ TEST_F(RunTestEngineTest, TheStoredFitFactorIsTheShownOneWhileThePassComesFromTh
     EXPECT_EQ(Stored("SERIALNO"), std::vector<std::string>{"64251234"});
 }
 
-TEST_F(RunTestEngineTest, TheSuspectWarningOpensOnceAndIsReplacedOnlyAfterItsCloseWindow)
+TEST_F(RunTestEngineTest, TheFitFactorWarningOpensOnceAndIsReplacedOnlyAfterItsCloseWindow)
 {
     TY_FTOPTIONS& options = m_host.m_pOptions->m_options;
     options.nFitFactorWarning = 1;
@@ -433,7 +433,7 @@ TEST_F(RunTestEngineTest, TheSuspectWarningOpensOnceAndIsReplacedOnlyAfterItsClo
     ASSERT_TRUE(engine.Start());
     while (engine.m_astrFitFactor[0].IsEmpty())
         engine.OnTimer();
-    CStatusMessageDlg* first = m_view.m_suspectWarning.Window();
+    CStatusMessageDlg* first = m_view.m_fitFactorWarning.Window();
     ASSERT_NE(first, nullptr);
     CString caption;
     first->GetWindowText(caption);
@@ -442,17 +442,17 @@ TEST_F(RunTestEngineTest, TheSuspectWarningOpensOnceAndIsReplacedOnlyAfterItsClo
         << first->m_strText.str();
     while (engine.m_astrFitFactor[1].IsEmpty())
         engine.OnTimer();
-    EXPECT_EQ(m_view.m_suspectWarning.Window(), first);
+    EXPECT_EQ(m_view.m_fitFactorWarning.Window(), first);
     EXPECT_EQ(first->m_strText.Find("Overall Fit Factor(29900)"), 0) << first->m_strText.str();
 
     first->SendMessage(WM_COMMAND, CStatusMessageDlg::IDC_CLOSE_WINDOW);
     EXPECT_FALSE(m_host.m_bStatusShown);
     RunToEnd();
-    ASSERT_NE(m_view.m_suspectWarning.Window(), nullptr);
+    ASSERT_NE(m_view.m_fitFactorWarning.Window(), nullptr);
     EXPECT_TRUE(m_host.m_bStatusShown);
-    EXPECT_TRUE(m_view.m_suspectWarning.Window()->m_hWnd != nullptr);
+    EXPECT_TRUE(m_view.m_fitFactorWarning.Window()->m_hWnd != nullptr);
     engine.CloseTest();
-    EXPECT_EQ(m_view.m_suspectWarning.Window(), nullptr);
+    EXPECT_EQ(m_view.m_fitFactorWarning.Window(), nullptr);
     EXPECT_FALSE(m_host.m_bStatusShown);
 }
 

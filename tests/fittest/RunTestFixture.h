@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fittest/RunTestEngine.h"
-#include "fittest/SuspectWarning.h"
+#include "fittest/FitFactorWarning.h"
 #include "platform/gdi/Afxgdi.h"
 #include "tests/fittest/FitTestFixture.h"
 
@@ -26,10 +26,10 @@ public:
         m_messages.push_back(std::string(text) + (caption ? std::string(" | ") + caption : std::string()));
         return IDOK;
     }
-    void ShowSuspectWarning(const CString& message) override { m_suspectWarning.Show(message); }
-    void CloseSuspectWarning() override { m_suspectWarning.Close(); }
+    void ShowFitFactorWarning(const CString& message) override { m_fitFactorWarning.Show(message); }
+    void CloseFitFactorWarning() override { m_fitFactorWarning.Close(); }
 
-    CSuspectWarning m_suspectWarning;
+    CFitFactorWarning m_fitFactorWarning;
     int m_nShown = 0;
     BOOL m_bTimer = FALSE;
     std::vector<UINT> m_periods;

@@ -1,13 +1,13 @@
-#include "fittest/SuspectWarning.h"
+#include "fittest/FitFactorWarning.h"
 
 #include "core/FrameHost.h"
 #include "core/StatusMessageDlg.h"
 
-CSuspectWarning::CSuspectWarning() = default;
+CFitFactorWarning::CFitFactorWarning() = default;
 
-CSuspectWarning::~CSuspectWarning() = default;
+CFitFactorWarning::~CFitFactorWarning() = default;
 
-void CSuspectWarning::Show(const CString& message)
+void CFitFactorWarning::Show(const CString& message)
 {
     if (!m_pWnd || !CFrameHost::Get().IsStatusMessageShown()) {
         m_pWnd = std::make_unique<CStatusMessageDlg>();
@@ -18,4 +18,4 @@ void CSuspectWarning::Show(const CString& message)
         m_pWnd->SetMessage(message);
 }
 
-void CSuspectWarning::Close() { m_pWnd.reset(); }
+void CFitFactorWarning::Close() { m_pWnd.reset(); }

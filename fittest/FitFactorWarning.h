@@ -1,5 +1,5 @@
 #pragma once
-// CSuspectWarning: the suspect fit-factor warning of a test, a status window that stays open while
+// CFitFactorWarning: the suspect fit-factor warning of a test, a status window that stays open while
 // the test goes on. One window at a time: a window that shows keeps showing and takes the new
 // message; one closed by its own Close Window is made anew.
 #include <memory>
@@ -8,12 +8,12 @@
 
 class CStatusMessageDlg;
 
-class CSuspectWarning {
+class CFitFactorWarning {
 public:
-    CSuspectWarning();
-    ~CSuspectWarning();
-    CSuspectWarning(const CSuspectWarning&) = delete;
-    CSuspectWarning& operator=(const CSuspectWarning&) = delete;
+    CFitFactorWarning();
+    ~CFitFactorWarning();
+    CFitFactorWarning(const CFitFactorWarning&) = delete;
+    CFitFactorWarning& operator=(const CFitFactorWarning&) = delete;
 
     // Opens the window when none shows; a message that is not empty replaces its text.
     void Show(const CString& message);
