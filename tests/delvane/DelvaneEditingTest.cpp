@@ -53,6 +53,23 @@ protected:
                               "WHERE FIRSTNAME IS NOT 'PF' || (rowid - 1) OR LASTNAME IS NOT 'PL' || (rowid - 1) ORDER BY rowid");
     }
 
+    // A case of a table: the script's steps after the People sheet opened, and the rows they change.
+    struct ScriptCase {
+        const char* name;
+        std::string steps;
+        const char* changed;
+    };
+    // Each case from People as made: the sheet opened, its steps, then `end`; the rows it changed.
+    void ExpectEachChanges(const std::vector<ScriptCase>& cases, const std::string& end = "command 57665\n") const
+    {
+        for (const ScriptCase& c : cases) {
+            Restore();
+            const ProgramRun run = Run(kOpenPeople + c.steps + end);
+            ASSERT_EQ(run.status, 0) << c.name << run.output;
+            EXPECT_EQ(Changed(), c.changed) << c.name;
+        }
+    }
+
     ProgramFolder m_folder;
 };
 
@@ -92,22 +109,12 @@ TEST_F(DelvaneEditingTest, InsertAfterASortOfANewRowAddsARecord)
 // instead of going round to the first.
 TEST_F(DelvaneEditingTest, MovingDownWithAnEditReachesEveryRow)
 {
-    const struct {
-        const char* name;
-        std::string keys;
-        const char* changed;
-    } cases[] = {
+    ExpectEachChanges({
         {"60 rows down after three edits",
          "keys \"b0x{Down}\"\nkeys \"b1x{Down}\"\nkeys \"b2x{Down}\"\n" + Repeat("keys \"{Down}\"\n", 60) + "keys \"bzz{Down}\"\n",
          "1|B0X|PL0\n2|B1X|PL1\n3|B2X|PL2\n64|BZZ|PL63\n"},
         {"Enter on the appended last row", "command 32779\nkeys \"last{Enter}\"\nkeys \"more{Enter}\"\n", "2001|MORE|\n"},
-    };
-    for (const auto& c : cases) {
-        Restore();
-        const ProgramRun run = Run(kOpenPeople + c.keys + "command 57665\n");
-        ASSERT_EQ(run.status, 0) << c.name << run.output;
-        EXPECT_EQ(Changed(), c.changed) << c.name;
-    }
+    });
 }
 
 // Rows the edit only passes through keep what they hold, here lower-case names that a written
@@ -148,23 +155,13 @@ TEST_F(DelvaneEditingTest, EveryWayOutWritesTheOpenEdit)
 TEST_F(DelvaneEditingTest, FileOpenWritesTheRowAndTypingGoesToTheNewWindow)
 {
     const std::string down5 = "{Down}{Down}{Down}{Down}{Down}";
-    const struct {
-        const char* name;
-        std::string steps;
-        const char* changed;
-    } cases[] = {
+    ExpectEachChanges({
         {"a second window", "keys \"" + down5 + "first\"\ncommand 57600\n" + kOpenPeople + "keys \"" + down5 + "second{Down}\"\n",
          "6|SECOND|PL5\n"},
         {"a refused write kept with No", "keys \"" + std::string(30, 'a') + "\"\ncommand 57600\nmessage \"An error occured\" answer IDNO\n"
                                          "keys \"short{Down}\"\n",
          "1|SHORT|PL0\n"},
-    };
-    for (const auto& c : cases) {
-        Restore();
-        const ProgramRun run = Run(kOpenPeople + c.steps + "command 57665\n");
-        ASSERT_EQ(run.status, 0) << c.name << run.output;
-        EXPECT_EQ(Changed(), c.changed) << c.name;
-    }
+    });
 }
 
 // After new SQL the first row is current and takes what is typed (after a click on it: the grid's
@@ -173,11 +170,7 @@ TEST_F(DelvaneEditingTest, FileOpenWritesTheRowAndTypingGoesToTheNewWindow)
 // no edit is left open in the row moved to, so the next move key moves the current row.
 TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
 {
-    const struct {
-        const char* name;
-        std::string steps;
-        const char* changed;
-    } cases[] = {
+    ExpectEachChanges({
         {"Show SQL String",
          "command 32782\ndialog 131\n  set 1000 \"SELECT * FROM People ORDER BY FIRSTNAME DESC\"\n  click 1\n"
          "click-main 23422/1 30 8\nkeys \"top{Down}\"\n",
@@ -188,13 +181,7 @@ TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
         {"a refused write dropped with Yes (the edit does not go on in the row moved to)",
          "keys \"" + std::string(30, 'a') + "{Down}\"\nmessage \"An error occured\" answer IDYES\nkeys \"{Ctrl+Home}top{Down}\"\n",
          "1|TOP|PL0\n"},
-    };
-    for (const auto& c : cases) {
-        Restore();
-        const ProgramRun run = Run(kOpenPeople + c.steps + "command 57665\n");
-        ASSERT_EQ(run.status, 0) << c.name << run.output;
-        EXPECT_EQ(Changed(), c.changed) << c.name;
-    }
+    });
 }
 
 // After Delete of the last row, the keys move from the row that took its place: Right stays in that
@@ -202,23 +189,13 @@ TEST_F(DelvaneEditingTest, TypingAfterNewSqlOrARefusedWriteGoesToTheCurrentRow)
 TEST_F(DelvaneEditingTest, KeysAfterDeletingTheLastRowMoveFromTheRowBeforeIt)
 {
     const char kDelete[] = "message \"Delete the current record?\" answer IDYES\ncommand 32780\n";
-    const struct {
-        const char* name;
-        std::string steps;
-        const char* changed;
-    } cases[] = {
+    ExpectEachChanges({
         {"a new row", "command 32779\n" + std::string(kDelete), "2000|PF1999|UP\n"},
         {"the last record of the sheet",
          "command 32782\ndialog 131\n  set 1000 \"SELECT * FROM People WHERE rowid <= 5\"\n  click 1\n"
          "click-main 23422/1 30 8\nkeys \"{Ctrl+End}\"\n" + std::string(kDelete),
          "4|PF3|UP\n"},
-    };
-    for (const auto& c : cases) {
-        Restore();
-        const ProgramRun run = Run(kOpenPeople + c.steps + "keys \"{Right}up{Down}\"\ncommand 57665\n");
-        ASSERT_EQ(run.status, 0) << c.name << run.output;
-        EXPECT_EQ(Changed(), c.changed) << c.name;
-    }
+    }, "keys \"{Right}up{Down}\"\ncommand 57665\n");
 }
 
 // New SQL that orders the rows its own way shows as the same SQL opened without a sort before it:
