@@ -8,11 +8,9 @@
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/Files.h"
 
-// The Report dialog run modeless, so that the test can look at it between the clicks.
+// The Report dialog with its lists read back.
 class ReportDialog : public ReportTest {
 protected:
-    void Open() { ASSERT_TRUE(m_report->Create(CReportDlg::IDD)); }
-    void Click(UINT id) { m_report->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
     BOOL Enabled(UINT id) { return m_report->GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
     CListBox* List(UINT id) { return static_cast<CListBox*>(m_report->GetDlgItem(static_cast<int>(id))); }
     std::vector<CString> Texts(UINT id)
@@ -24,11 +22,6 @@ protected:
             texts.push_back(text);
         }
         return texts;
-    }
-    void Choose(int line)
-    {
-        List(CReportDlg::IDC_REPORT_LIST)->SetCurSel(line);
-        m_report->SendMessage(WM_COMMAND, MAKEWPARAM(CReportDlg::IDC_REPORT_LIST, LBN_SELCHANGE));
     }
     // A user-defined report section with a statement and column widths.
     static std::string UserSection(int index, const std::string& name, const std::string& widths)
@@ -406,8 +399,7 @@ TEST_F(SingleFitTest, AnEmptyPartOfTheOneTestFindsItsNullOrEmptyColumn)
 // past-due report has its statement and columns before it is viewed.
 TEST_F(ReportDialog, ShippedReportIniHoldsTheBuiltInDefinitions)
 {
-    std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini",
-                               m_folder.File("TavolenReport.ini"));
+    UseShippedReportIni();
     AddPerson("SMITH", "ANN", "1", "ACME");
     Open();
     EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCount(), 7);

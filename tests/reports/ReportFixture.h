@@ -124,6 +124,21 @@ protected:
     {
         std::ofstream(m_folder.File("TavolenReport.ini"), std::ios::binary) << text;
     }
+    // The report INI shipped with the program, with the built-in definitions and their column widths.
+    void UseShippedReportIni()
+    {
+        std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini",
+                                   m_folder.File("TavolenReport.ini"), std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // The Report dialog run modeless, so that the test can look at it between the clicks.
+    void Open() { ASSERT_TRUE(m_report->Create(CReportDlg::IDD)); }
+    void Click(UINT id) { m_report->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+    void Choose(int line)
+    {
+        static_cast<CListBox*>(m_report->GetDlgItem(CReportDlg::IDC_REPORT_LIST))->SetCurSel(line);
+        m_report->SendMessage(WM_COMMAND, MAKEWPARAM(CReportDlg::IDC_REPORT_LIST, LBN_SELCHANGE));
+    }
 
     TY_FTCARD m_card;
     std::unique_ptr<CSheetOdbcDataSource> m_reportSource;

@@ -22,6 +22,7 @@
 #include "reports/ReportDirectPrint.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportView.h"
+#include "reports/ReportWizardDlg.h"
 #include "reports/SingleTestFill.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/GoldenText.h"
@@ -373,6 +374,28 @@ protected:
         m_report->LoadReportDefinition("report", index);
         m_report->m_nReportIndex = index;
     }
+    // Prints the selected report from its window.
+    void PrintView()
+    {
+        CReportView* view = OpenView();
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        view->DestroyWindow();
+    }
+    // Views the report on the line of the open Report dialog, answering its prompts with `answers`, and
+    // prints it from the window that the application's report template would open.
+    void ViewAndPrint(int line, const std::function<void(tav::testing::UiDriver&)>& answers = nullptr)
+    {
+        Choose(line);
+        {
+            tav::testing::UiDriver driver;
+            if (answers) answers(driver);
+            driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report template in this test
+            Click(CReportDlg::IDC_VIEW);
+            driver.CheckAllUsed();
+        }
+        m_report->DestroyWindow();
+        PrintView();
+    }
 };
 
 TEST_F(ReportViewTest, ProtocolReportAddsTheTimesOfTheNamedExercises)
@@ -633,7 +656,8 @@ TEST_F(ReportViewTest, ColumnReportPrintsOnTheReportPrinterWithItsHeadings)
 }
 
 // The printed pages read as text, line by line as laid out, match their expected files: a column
-// report from its window, the Fit Test Report printed record by record, and the wallet card.
+// report from its window, the Fit Test Report printed record by record, the wallet card, and the
+// built-in and user-defined reports viewed from the Report dialog with the shipped report INI.
 TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
 {
     CWinApp app("Tavolen");
@@ -647,6 +671,36 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
             "PASS3) VALUES ('O''NEIL', 'SEAN', 'A1', 'NORTHWESTERN CONSTRUCTION', '2026-03-02 00:00:00', "
             "'2027-03-02 00:00:00', 'M1 R2 HALF', '09:30', 'J. DOE', 171, 'Y', 'NORMAL_BREATHING', '250', 'Y', "
             "'TALKING', '98', 'N', 'GRIMACE', 'X', 'EXCL.', 'X')");
+    // Respirators in the order entered, one style too long for its column.
+    Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS) VALUES ('NORTHWESTERN "
+            "SAFETY CORP.', 'HALF FACE 7500', 'ELASTOMERIC', 'TC-84A-0007', '100', 'N')");
+    Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS) VALUES ('M1', 'R2', "
+            "'HALF', 'TC-84A-1', '100', 'Y')");
+    Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS) VALUES ('M1', 'N95 8210', "
+            "'FILTERING FACEPIECE', 'TC-84A-0007', '100', 'N')");
+    // A protocol of four exercises, the fourth excluded.
+    Execute("INSERT INTO Protocol (PROTOCOL, PERIOD, ENDONEXFFFAIL, AMBPURGE, AMBSAMPLE, MASKPURGE, AMBPURGEN, AMBSAMPLEN, "
+            "MASKPURGEN, EXERCISE1, MASKSAMP1, MASKSMP1N, EXERCISE2, MASKSAMP2, MASKSMP2N, EXERCISE3, MASKSAMP3, "
+            "MASKSMP3N, EXERCISE4, MASKSAMP4, MASKSMP4N, EXCLUDE4) VALUES ('OSHA QUANTITATIVE 29 CFR', '12', 'Y', '4', "
+            "'5', '11', '8', '10', '22', 'NORMAL BREATHING', '30', '60', 'TURN HEAD SIDE TO SIDE', '30', '60', "
+            "'MOVE HEAD UP AND DOWN', '30', '60', 'BEND OVER', '40', '80', 'X')");
+    // Daily checks: a valve reading 0 shows blank, a check without its date.
+    Execute("INSERT INTO Daily (SERIALNO, [DATE], PARTICLE, ZERO, MAXFF, MINFF, N95VANT) VALUES ('70011234567', "
+            "#03/02/2026 08:00:00#, '2345', '0', '12000', '0', 'N')");
+    Execute("INSERT INTO Daily (SERIALNO, [DATE], PARTICLE, ZERO, MAXFF, MINFF, N95VANT) VALUES ('70011234567', "
+            "#03/03/2026 08:05:00#, '1890', '0', '11500', '1', 'Y')");
+    Execute("INSERT INTO Daily (SERIALNO, PARTICLE, ZERO, MAXFF, MINFF, N95VANT) VALUES ('8020', '2101', '1', '9800', "
+            "'1', 'N')");
+    // Tests due between 12/09/2025 and 03/09/2026 (three months back from the clock), two SMITHs due the
+    // same day, one test replaced by a later one, one description too long for its column.
+    for (const char* values :
+         {"'ADAMS', 'AMY', '101', 'ACME', 'NORTHWESTERN SAFETY CORP. HALF FACE 7500 ELASTOMERIC MEDIUM', #02/20/2025#, "
+          "#02/20/2026#",
+          "'SMITH', 'BOB', '2', 'ACME', 'M1 R2 HALF', #01/15/2025#, #01/15/2026#",
+          "'SMITH', 'ANN', '1', 'ACME', 'M1 R2 HALF', #01/15/2025#, #01/15/2026#",
+          "'SMITH', 'ANN', '1', 'ACME', 'M1 R2 HALF', #01/10/2024#, #01/10/2025#"})
+        Execute(CString("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, DESCRIPT, TESTDATE, DUEDATE) "
+                        "VALUES (") + values + ")");
     m_fitTest.Person.FIRSTNAME = "SEAN";
     m_fitTest.Person.LASTNAME = "O'NEIL";
     m_fitTest.Person.IDNUMBER = "A1";
@@ -667,13 +721,11 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
              Select(PEOPLE_REPORT, {"[REPORT0]", "COL_ORD_SIZE=3", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME",
                                     "COL_ORDER1=FIRSTNAME", "COL_STRING1=FIRST NAME", "COL_ORDER2=COMPANY",
                                     "COL_STRING2=COMPANY", "SQL=SELECT * FROM People ORDER BY LASTNAME"});
-             CReportView* view = OpenView();
-             view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-             view->DestroyWindow();
+             PrintView();
          }},
         {"fit-test-report.txt",
          [&] {
-             WriteReportIni("[REPORT6]\r\nSQL=SELECT * FROM Fittest\r\n");
+             WriteReportIni("[REPORT6]\r\nSQL=SELECT * FROM Fittest WHERE LASTNAME = 'O''NEIL'\r\n");
              m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
              CReportDirectPrint printer;
              printer.m_nCopies = 1;
@@ -686,6 +738,54 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
              CFTCardDirectPrint printer;
              printer.PrintCard();
              printer.DestroyWindow();
+         }},
+        {"respirator-report.txt",
+         [&] {
+             UseShippedReportIni();
+             Open();
+             ViewAndPrint(RESPIRATOR_REPORT);
+         }},
+        {"protocol-report.txt",
+         [&] {
+             UseShippedReportIni();
+             Open();
+             ViewAndPrint(PROTOCOL_REPORT);
+         }},
+        {"past-due-report.txt",
+         [&] {
+             UseShippedReportIni();
+             Open();
+             ViewAndPrint(PAST_DUE_REPORT, [](tav::testing::UiDriver& driver) {
+                 driver.OnDialog(40).Set(100, "3").Click(IDOK);  // months past due
+             });
+         }},
+        {"daily-checks-report.txt",
+         [&] {
+             UseShippedReportIni();
+             Open();
+             ViewAndPrint(DAILY_REPORT);
+         }},
+        {"user-report.txt",
+         [&] {
+             UseShippedReportIni();
+             Open();
+             {
+                 tav::testing::UiDriver driver;
+                 driver.OnDialog(1031).Set(1040, "Fit Tests by Company").Click(CReportWizardDlg::IDC_NEXT);
+                 driver.OnDialog(49).Select(684, "Fittest").Click(CReportWizardDlg::IDC_NEXT);
+                 auto& fields = driver.OnDialog(50);
+                 for (const char* column : {"COMPANY", "LASTNAME", "FIRSTNAME", "TESTDATE", "DESCRIPT"})
+                     fields.Select(671, column).Click(505);
+                 fields.Click(CReportWizardDlg::IDC_NEXT);
+                 driver.OnDialog(51).Click(CReportWizardDlg::IDC_NEXT);
+                 auto& sorts = driver.OnDialog(52);
+                 for (const char* column : {"COMPANY", "LASTNAME", "FIRSTNAME"}) sorts.Select(683, column).Click(506);
+                 sorts.Click(CReportWizardDlg::IDC_NEXT);
+                 driver.OnDialog(5).Click(CReportWizardDlg::IDC_NEXT);
+                 Click(CReportDlg::IDC_CREATE);
+                 driver.CheckAllUsed();
+             }
+             ViewAndPrint(7);
          }},
     };
     const std::filesystem::path out = m_folder.Path() / "out";

@@ -23,8 +23,6 @@ protected:
         AddPerson("O'NEIL", "SEAN", "2", "BETA");
         AddPerson("JONES", "TOM", "3", "ZETA");
     }
-    void Open() { ASSERT_TRUE(m_report->Create(CReportDlg::IDD)); }
-    void Click(UINT id) { m_report->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
     CListBox* ReportList() { return static_cast<CListBox*>(m_report->GetDlgItem(CReportDlg::IDC_REPORT_LIST)); }
 };
 
