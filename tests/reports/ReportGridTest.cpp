@@ -794,8 +794,10 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
         std::filesystem::remove_all(out);
         c.print();
         ASSERT_TRUE(std::filesystem::exists(out / "report-1.pdf"));
-        tav::test::ExpectGoldenText(tav::test::Shell("pdftotext -layout " + tav::test::ShellWord((out / "report-1.pdf").string()) + " -"),
-                                    std::string("reports/golden/") + c.golden);
+        // One character for every 3 points across the page: a column moved by a few pixels moves its text.
+        tav::test::ExpectGoldenText(
+            tav::test::Shell("pdftotext -layout -fixed 3 " + tav::test::ShellWord((out / "report-1.pdf").string()) + " -"),
+            std::string("reports/golden/") + c.golden);
     }
 }
 
