@@ -386,6 +386,7 @@ protected:
     void ViewAndPrint(int line, const std::function<void(tav::testing::UiDriver&)>& answers = nullptr)
     {
         Choose(line);
+        ASSERT_TRUE(m_report->GetDlgItem(CReportDlg::IDC_VIEW)->IsWindowEnabled()) << "line " << line;
         {
             tav::testing::UiDriver driver;
             if (answers) answers(driver);
@@ -715,6 +716,14 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
         const char* golden;
         std::function<void()> print;
     };
+    // A built-in report viewed from the Report dialog over the shipped report INI.
+    const auto fromShippedIni = [this](int line, std::function<void(tav::testing::UiDriver&)> answers = nullptr) {
+        return [this, line, answers] {
+            UseShippedReportIni();
+            Open();
+            ViewAndPrint(line, answers);
+        };
+    };
     const Case cases[] = {
         {"people-report.txt",
          [&] {
@@ -739,32 +748,13 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
              printer.PrintCard();
              printer.DestroyWindow();
          }},
-        {"respirator-report.txt",
-         [&] {
-             UseShippedReportIni();
-             Open();
-             ViewAndPrint(RESPIRATOR_REPORT);
-         }},
-        {"protocol-report.txt",
-         [&] {
-             UseShippedReportIni();
-             Open();
-             ViewAndPrint(PROTOCOL_REPORT);
-         }},
-        {"past-due-report.txt",
-         [&] {
-             UseShippedReportIni();
-             Open();
-             ViewAndPrint(PAST_DUE_REPORT, [](tav::testing::UiDriver& driver) {
-                 driver.OnDialog(40).Set(100, "3").Click(IDOK);  // months past due
-             });
-         }},
-        {"daily-checks-report.txt",
-         [&] {
-             UseShippedReportIni();
-             Open();
-             ViewAndPrint(DAILY_REPORT);
-         }},
+        {"respirator-report.txt", fromShippedIni(RESPIRATOR_REPORT)},
+        {"protocol-report.txt", fromShippedIni(PROTOCOL_REPORT)},
+        {"past-due-report.txt", fromShippedIni(PAST_DUE_REPORT,
+                                               [](tav::testing::UiDriver& driver) {
+                                                   driver.OnDialog(40).Set(100, "3").Click(IDOK);  // months past due
+                                               })},
+        {"daily-checks-report.txt", fromShippedIni(DAILY_REPORT)},
         {"user-report.txt",
          [&] {
              UseShippedReportIni();
