@@ -657,8 +657,9 @@ TEST_F(ReportViewTest, ColumnReportPrintsOnTheReportPrinterWithItsHeadings)
 }
 
 // The printed pages read as text, line by line as laid out, match their expected files: a column
-// report from its window, the Fit Test Report printed record by record, the wallet card, and the
-// built-in and user-defined reports viewed from the Report dialog with the shipped report INI.
+// report from its window, the Fit Test Report of one test with the shipped column widths, the wallet
+// card, and the built-in and user-defined reports viewed from the Report dialog with the shipped
+// report INI.
 TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
 {
     CWinApp app("Tavolen");
@@ -734,8 +735,8 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
          }},
         {"fit-test-report.txt",
          [&] {
-             WriteReportIni("[REPORT6]\r\nSQL=SELECT * FROM Fittest WHERE LASTNAME = 'O''NEIL'\r\n");
-             m_report->LoadReportDefinition("Fit Test Report", FIT_TEST_REPORT);
+             UseShippedReportIni();
+             m_report->SetSingleFitTestQuery("O'NEIL", "SEAN", "A1", "03/02/2026", "M1 R2 HALF", "09:30");
              CReportDirectPrint printer;
              printer.m_nCopies = 1;
              printer.PrintReport();
