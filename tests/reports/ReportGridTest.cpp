@@ -751,6 +751,7 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
          }},
         {"respirator-report.txt", fromShippedIni(RESPIRATOR_REPORT)},
         {"protocol-report.txt", fromShippedIni(PROTOCOL_REPORT)},
+        {"next-due-report.txt", fromShippedIni(NEXT_DUE_REPORT)},
         {"past-due-report.txt", fromShippedIni(PAST_DUE_REPORT,
                                                [](tav::testing::UiDriver& driver) {
                                                    driver.OnDialog(40).Set(100, "3").Click(IDOK);  // months past due
