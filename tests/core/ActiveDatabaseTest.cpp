@@ -1,5 +1,5 @@
-// Activating a database file: the new file is registered, compacted, opened and checked, and a file
-// that fails leaves the previous activation whole.
+// Activating a database file: the new file is registered, compacted when it holds free space, opened
+// and checked, and a file that fails leaves the previous activation whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
