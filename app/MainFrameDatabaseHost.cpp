@@ -24,7 +24,8 @@ int CMainFrame::SetActiveDatabase(CString path)
     }
     CloseDatabase();
     RegisterDataSource(path);
-    CDatabaseUtilities().CompactDatabase(path);
+    // A file without free space is compact already: copying it would give nothing back.
+    if (CDatabaseUtilities().HoldsFreeSpace(path)) CDatabaseUtilities().CompactDatabase(path);
     std::unique_ptr<CDatabase> previous = std::move(m_pDatabase);
     m_pDatabase = std::make_unique<CDatabase>();
     try {

@@ -159,6 +159,18 @@ BOOL CDatabaseUtilities::CanOpenDatabase(CString path)
     }
 }
 
+BOOL CDatabaseUtilities::HoldsFreeSpace(CString path)
+{
+    try {
+        CDaoDatabase db;
+        db.Open(path, FALSE, FALSE, "");
+        return db.GetFreePageCount() > 0;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return TRUE;
+    }
+}
+
 BOOL CDatabaseUtilities::CopyDatabaseFile(CString source, CString destination, BOOL keepData)
 {
     CWaitCursor wait;

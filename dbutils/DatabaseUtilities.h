@@ -23,6 +23,9 @@ public:
     BOOL RepairDatabase(CString path);
     // 1 when the engine can open and close the file.
     BOOL CanOpenDatabase(CString path);
+    // 1 when the file holds free space that a compaction would give back, or cannot be asked (the
+    // compaction then tells why); 0 when it is compact already.
+    BOOL HoldsFreeSpace(CString path);
     // 1 when the destination holds a copy of the source (emptied unless keepData). Engine errors reach the caller.
     BOOL CopyDatabaseFile(CString source, CString destination, BOOL keepData);
     // 1 when every user table was emptied. Engine errors reach the caller.

@@ -49,3 +49,9 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD)
     info.m_strName = names[static_cast<size_t>(index)];
     info.m_lAttributes = 0;
 }
+
+long CDaoDatabase::GetFreePageCount()
+{
+    CEngineDatabase& engine = Engine();
+    return DaoGuard([&] { return static_cast<long>(engine.FreePageCount()); });
+}

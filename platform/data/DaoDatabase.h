@@ -42,6 +42,9 @@ public:
     short GetTableDefCount();
     void GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD infoLevel = AFX_DAO_PRIMARY_INFO);
 
+    // The pages of the file that hold nothing: what a compaction would give back.
+    long GetFreePageCount();
+
 private:
     CEngineDatabase& Engine();
     std::unique_ptr<CEngineDatabase> m_engine;

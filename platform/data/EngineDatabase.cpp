@@ -673,6 +673,8 @@ std::vector<long long> CEngineDatabase::QueryIntegers(const std::string& sql)
     return values;
 }
 
+long long CEngineDatabase::FreePageCount() { return QueryIntegers("PRAGMA freelist_count").at(0); }
+
 std::string_view CEngineDatabase::FieldText(sqlite3_stmt* stmt, int i, std::string& exact)
 {
     sqlite3_value* field = sqlite3_column_value(stmt, i);

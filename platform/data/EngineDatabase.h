@@ -119,6 +119,8 @@ public:
     std::vector<long long> QueryIntegers(const std::string& sql);
     // The identity of the row this connection inserted last.
     long long LastInsertRowId() const;
+    // The pages of the file that hold nothing: what a compaction would give back.
+    long long FreePageCount();
 
     void BeginTrans();
     void CommitTrans();

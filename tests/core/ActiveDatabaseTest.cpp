@@ -1,9 +1,10 @@
-// Activating a database file: the new file is registered, compacted, opened and checked, and a file
-// that fails leaves the previous activation whole.
+// Activating a database file: the new file is registered, compacted when it holds free space, opened
+// and checked, and a file that fails leaves the previous activation whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/FitTestApp.h"
@@ -40,6 +41,27 @@ struct ActiveDatabaseTest : MainFrameFixture {
     {
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", dir / name);
         return (dir / name).c_str();
+    }
+    // The template with that many people.
+    CString Filled(const char* name, int people)
+    {
+        CString path = Copy(name);
+        Sql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(people) +
+                      ") INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) "
+                      "SELECT 'LASTNAME' || i, 'FIRSTNAME' || i, printf('%09d', i) FROM n");
+        return path;
+    }
+    static std::string Sql(const CString& path, const std::string& sql)
+    {
+        CEngineDatabase db(path, CEngineDatabase::Mode::Open);
+        CEngineResult result = db.QueryNative(sql);
+        return result.rows.empty() ? "" : result.rows[0][0].value_or("");
+    }
+    static ino_t Inode(const CString& path)
+    {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0);
+        return info.st_ino;
     }
 };
 }  // namespace
@@ -78,6 +100,47 @@ TEST_F(ActiveDatabaseTest, NoActiveDatabaseMeansNoConnection)
 {
     EXPECT_EQ(frame->GetDatabase(), nullptr);
     EXPECT_EQ(frame->CloseDatabase(), 1);
+}
+
+// Activation gives back the space of deleted rows, also when the same file is activated again.
+TEST_F(ActiveDatabaseTest, ActivationCompactsAFileThatHoldsFreeSpace)
+{
+    CString path = Filled("Fit.mdb", 3000);
+    tav::testing::UiDriver driver;
+    for (int kept : {2000, 500}) {
+        Sql(path, "DELETE FROM People WHERE rowid > " + std::to_string(kept));
+        ASSERT_NE(Sql(path, "PRAGMA freelist_count"), "0");
+        const auto before = fs::file_size(path.str());
+        EXPECT_EQ(frame->SetActiveDatabase(path), 1);
+        EXPECT_EQ(Sql(path, "PRAGMA freelist_count"), "0") << kept;
+        EXPECT_LT(fs::file_size(path.str()), before) << kept;
+        EXPECT_EQ(Sql(path, "SELECT count(*) FROM People"), std::to_string(kept));
+        EXPECT_EQ(Sql(path, "SELECT IDNUMBER FROM People WHERE LASTNAME = 'LASTNAME" + std::to_string(kept) + "'"),
+                  (kept == 2000 ? "000002000" : "000000500"));
+    }
+    EXPECT_EQ(Sql(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(driver.Messages().empty());
+}
+
+// A file without free space is compact already: activation opens it as it is, every row kept.
+TEST_F(ActiveDatabaseTest, ActivationLeavesACompactFileInPlace)
+{
+    CString path = Filled("Fit.mdb", 3000);
+    ASSERT_EQ(Sql(path, "PRAGMA freelist_count"), "0");
+    const ino_t inode = Inode(path);
+    const auto size = fs::file_size(path.str());
+    tav::testing::UiDriver driver;
+    EXPECT_EQ(frame->SetActiveDatabase(path), 1);
+    EXPECT_EQ(Inode(path), inode);  // not replaced by a copy
+    EXPECT_EQ(fs::file_size(path.str()), size);
+    CDatabase* shared = frame->GetDatabase();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetDatabaseName(), path);
+    EXPECT_EQ(frame->CloseDatabase(), 1);
+    EXPECT_EQ(Sql(path, "SELECT count(*) FROM People"), "3000");
+    EXPECT_EQ(Sql(path, "SELECT LASTNAME || FIRSTNAME || IDNUMBER FROM People WHERE rowid = 3000"),
+              "LASTNAME3000FIRSTNAME3000000003000");
+    EXPECT_TRUE(driver.Messages().empty());
 }
 
 TEST(SelectDatabaseDlg, ForcesTheMdbExtensionOnTheFileName)
