@@ -260,6 +260,10 @@ class Startup(Case):
     ends the program."""
     name = "startup"
 
+    def db(self):
+        # The same people at every size, so that only the tests stored differ.
+        return database(self.cache, self.size, 40 if self.args.smoke else 20000)
+
     def program(self):
         lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), START, 3)
         return {"start-up": between(lines, r"\[ui\] dialog 192", "Perform Daily Checks")}, peak
