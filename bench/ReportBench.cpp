@@ -1,11 +1,13 @@
 // A report of 10,000 rows out of the 100,000 Fittest rows of the benchmark database: the statement the
-// query manager builds, its record count as the Report dialog takes it and the first page of rows as a
-// report shows it, beside the same statement stepped and read through the raw SQLite C API.
+// query manager builds, its record count as the Report dialog takes it (one count statement) and the
+// first page of rows as a report shows it, beside the same statements stepped and read through the raw
+// SQLite C API.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +18,6 @@
 #include "grid/SheetGrid.h"
 #include "platform/data/Afxdb.h"
 #include "reports/QueryManager.h"
-#include "reports/ReportDlg.h"
 #include "reports/ReportPageSource.h"
 #include "reports/ReportQuery.h"
 
@@ -49,13 +50,35 @@ CString ReportStatement()
     return query.BuildSQL(FALSE);
 }
 
+// The count as the Report dialog and the report window take it: the count statement through a record set.
+long EngineCount(CDatabase* db, const CString& sql)
+{
+    CRecordset counter(db);
+    counter.Open(CRecordset::snapshot, CReportQuery::CountStatement(sql), CRecordset::readOnly);
+    CString text;
+    counter.GetFieldValue(static_cast<short>(0), text);
+    return std::atol(text.c_str());
+}
+
+// The count statement stepped raw.
+long RawCount(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, CReportQuery::CountStatement(sql.c_str()).c_str(), -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const long count = static_cast<long>(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return count;
+}
+
 void BM_ReportCountAndFirstPage(benchmark::State& state)
 {
     BenchHost host;
     const CString sql = ReportStatement();
     long count = 0;
     for (auto _ : state) {
-        count = CReportDlg::CountRecords(sql);
+        count = EngineCount(host.GetDatabase(), sql);
+        host.CloseDatabase();
         CRecordset set(host.GetDatabase());
         set.Open(CRecordset::snapshot, sql, CRecordset::readOnly);
         std::string page;
@@ -80,11 +103,10 @@ void BM_RawCountAndFirstPage(benchmark::State& state)
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        count = RawCount(db, sql);
+        sqlite3_close(db);
+        sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        count = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) ++count;
-        sqlite3_finalize(stmt);
         sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
         const std::string page = RawPage(stmt);
         sqlite3_finalize(stmt);
@@ -118,11 +140,7 @@ long CountOf(const std::string& path)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, CReportQuery::CountStatement(kAllTestsByName).c_str(), -1, &stmt, nullptr);
-    sqlite3_step(stmt);
-    const long count = static_cast<long>(sqlite3_column_int64(stmt, 0));
-    sqlite3_finalize(stmt);
+    const long count = RawCount(db, kAllTestsByName);
     sqlite3_close(db);
     return count;
 }
@@ -188,11 +206,7 @@ void BM_ReportCount(benchmark::State& state)
     for (auto _ : state) {
         CDatabase db;
         db.OpenEx(connect);
-        CRecordset counter(&db);
-        counter.Open(CRecordset::snapshot, CReportQuery::CountStatement(kAllTestsByName), CRecordset::readOnly);
-        CString text;
-        counter.GetFieldValue(static_cast<short>(0), text);
-        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(EngineCount(&db, kAllTestsByName));
     }
 }
 void BM_RawCount(benchmark::State& state)

@@ -400,7 +400,8 @@ dialog 9
 
 class Report(Case):
     """Report > Select Report > View of a report of every test: View to the window shown with its first
-    page."""
+    page. The anchor counts the report twice, as the Report dialog and the report window each count it,
+    and shows the first 40 rows in a plain toolkit table."""
     name = "report"
 
     def program(self):
@@ -416,8 +417,8 @@ dialog 8
         return {"first page": between(lines, r"\[ui\] dialog 8", r"\[ui\] close-child")}, peak
 
     def anchor(self):
-        return {"first page": query_anchor(self.db(), f"SELECT COUNT(*) FROM ({REPORT_SQL})",
-                                           f"{REPORT_SQL} LIMIT 40")}, NAN
+        elapsed, peak = run_anchor(self.work, [self.args.anchor, "report", self.db(), REPORT_SQL], inner=True)
+        return {"first page": elapsed}, peak
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report)}

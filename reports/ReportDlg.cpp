@@ -10,12 +10,12 @@
 #include "core/IniFunctions.h"
 #include "database/DatabaseHost.h"
 #include "platform/base/Profile.h"
-#include "platform/data/Afxdb.h"
 #include "platform/ui/DocTemplate.h"
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
 #include "reports/QueryManager.h"
 #include "reports/ReportDirectPrint.h"
+#include "reports/ReportGrid.h"
 #include "reports/ReportHost.h"
 #include "reports/ReportColumnOrderDlg.h"
 #include "reports/ReportTitleDlg.h"
@@ -183,6 +183,7 @@ BOOL CReportDlg::OnInitDialog()
     EnableButton(IDC_DELETE, FALSE);
     EnableButton(IDC_VIEW, FALSE);
     EnableButton(IDC_PRINT, FALSE);
+    m_pCountGrid = std::make_unique<CReportGrid>();
     CString caption;
     caption.Format("Report Database: %s", CDatabaseHost::Get().GetActiveDbPath().c_str());
     SetWindowText(caption);
@@ -277,27 +278,10 @@ BOOL CReportDlg::ShowReportDetails()
 
 long CReportDlg::CountRecords(const CString& sql)
 {
-    if (sql.IsEmpty())
-        return 0;
-    CWaitCursor wait;
-    CDatabase* database = CDatabaseHost::Get().GetDatabase();
-    if (!database)
-        return 0;
-    long count = 0;
-    try {
-        CRecordset records(database);
-        records.Open(CRecordset::snapshot, sql, CRecordset::readOnly);
-        if (!records.IsEOF())
-            records.MoveLast();
-        count = records.GetRecordCount();
-        records.Close();
-    } catch (CDBException* e) {
-        AfxMessageBox("CReportGrid::GetNumRecords(CString strSQL) failed." + e->m_strError);
-        e->Delete();
-        count = 0;
-    }
-    CDatabaseHost::Get().CloseDatabase();
-    return count;
+    // A View whose window did not open leaves the dialog open without its grid.
+    if (!m_pCountGrid)
+        m_pCountGrid = std::make_unique<CReportGrid>();
+    return m_pCountGrid->GetNumRecords(sql);
 }
 
 // --- Definitions ----------------------------------------------------------------------------------
@@ -599,6 +583,7 @@ void CReportDlg::OnViewReport()
         return;
     LoadReportDefinition(m_astrReportNames[selected], selected);
     CReportHost::Get().SetReportCommand(1131);
+    m_pCountGrid.reset();
     if (!OpenReportView())
         return;
     m_bViewOpened = TRUE;

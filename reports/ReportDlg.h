@@ -4,6 +4,7 @@
 // holds the report currently loaded (its statement, column order and titles, language labels and
 // index), which the report view, the report grid and the direct printers read.
 // Its built-in reports are in ReportDlgBuiltIn.cpp.
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "reports/LanguageLabels.h"
 
 class CQueryManager;
+class CReportGrid;
 
 // The report indices of the built-in reports, and of the fit-test card.
 enum EReportIndex {
@@ -51,8 +53,6 @@ public:
     void SaveReportDefinition(const CString& name, int index);
     // The selected report's details; nonzero when its statement finds records.
     BOOL ShowReportDetails();
-    // The records a statement finds on the active database; 0 when it is empty or fails (after the message).
-    static long CountRecords(const CString& sql);
     // COLWDTH0 .. of a section, up to the first that is 0 or missing; written back in order.
     std::vector<int> ReadColumnWidths(const CString& section) const;
     void WriteColumnWidths(const CString& section, const std::vector<int>& widths) const;
@@ -160,6 +160,9 @@ private:
     // The report index of the selected line; -1 with none selected.
     int SelectedIndex() const;
     void SelectReport(int index);
+    // The records a statement finds, counted by the off-screen grid on the report source; 0 when it is
+    // empty or fails (after the grid's message).
+    long CountRecords(const CString& sql);
     // Modify of a built-in report: its table, columns and defaults, then the criteria step.
     template <class TBuiltIn>
     void ModifyBuiltInReport(const TBuiltIn& report);
@@ -174,6 +177,8 @@ private:
     // The past-due defaults stored in the report INI when it holds no past-due statement.
     void SeedPastDueDefinition();
 
+    // Counts the records of the selected report; from the dialog's opening until View.
+    std::unique_ptr<CReportGrid> m_pCountGrid;
     std::vector<CString> m_astrReportNames;
     std::vector<CString> m_astrReportTables;
     CString m_strDetails;

@@ -400,7 +400,7 @@ TEST_F(ReportProgramTest, NewAndOpenShowTheLoadedReportInMoreWindows)
 }
 
 // A stored report whose SQL nests 3,000 parentheses deep: the Report dialog opens with it selected and
-// tells the database's refusal, and the program goes on.
+// its count tells the database's refusal in the report source's error box, and the program goes on.
 TEST_F(ReportProgramTest, AReportNestedTooDeepIsRefusedWhenTheDialogOpens)
 {
     const std::string ini = (m_dir / "TavolenReport.ini").string();
@@ -415,7 +415,8 @@ TEST_F(ReportProgramTest, AReportNestedTooDeepIsRefusedWhenTheDialogOpens)
                                                    "message \"Query is too complex.\" answer IDOK\n"
                                                    "dialog 8\nclick 1123\n"));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.Trace().find("command 1131\nmessage \"CReportGrid::GetNumRecords(CString strSQL) failed.Query is too complex.\""),
+    EXPECT_NE(run.Trace().find("command 1131\nmessage \"SQL_ERROR retcode in function:SQLExecDirect  SqlState: 42000\\n"
+                               "Error: Query is too complex.\""),
               std::string::npos)
         << run.Trace();
 }

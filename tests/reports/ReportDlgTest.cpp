@@ -209,6 +209,26 @@ TEST_F(ReportDialog, ReportCountAndSelectionFromTheFile)
     }
 }
 
+// Selecting a report counts its records as the report window does: one count on the report grid's own
+// source (the database counts; the records are not read), also again after a View whose window did not
+// open.
+TEST_F(ReportDialog, SelectingAReportCountsItOnTheReportSource)
+{
+    for (const char* last : {"ADAMS", "BAKER", "CLARK"}) AddPerson(last, "ANN", "1", "ACME");
+    WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=8\r\n" + UserSection(7, "MINE", ""));
+    Open();
+    for (int view = 0; view < 2; ++view) {
+        m_calls.clear();
+        Choose(7);
+        EXPECT_EQ(Calls("GetReportDatabase"), 1) << view;
+        EXPECT_EQ(Texts(CReportDlg::IDC_DETAILS).back(), "Number of Records: 3") << view;
+        EXPECT_TRUE(Enabled(CReportDlg::IDC_VIEW)) << view;
+        tav::testing::UiDriver driver;
+        driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report template in this test
+        Click(CReportDlg::IDC_VIEW);
+    }
+}
+
 // A definition whose REPORT_INDEX names no report of the list (edited, or damaged) is viewed as the
 // report whose section it is, with that report's title.
 TEST_F(ReportDialog, AReportIndexOutsideTheListIsTheSectionsOwn)

@@ -69,9 +69,10 @@ protected:
         EXPECT_FALSE(m_db.IsOpen()) << "an operation left the shared connection open";
     }
 
-    // The report grid's own source on the test's database.
+    // The report grid's own source on the test's database; each call recorded.
     CSheetOdbcDataSource* GetReportDatabase() override
     {
+        m_calls.push_back("GetReportDatabase");
         CloseDatabase();
         if (!m_reportSource) {
             m_reportSource = std::make_unique<CSheetOdbcDataSource>();
