@@ -122,6 +122,13 @@ bool IsMergeFailure(const std::string& message, const std::string& source)
     return message.size() > tail.size() && message.ends_with(tail);
 }
 
+// The failure text of a move: the dialog's, then the engine's text.
+bool IsMoveFailure(const std::string& message)
+{
+    const std::string head = "void CDBmove::OnDbmoveSrcmove() failed.\r\n";
+    return message.size() > head.size() && message.starts_with(head);
+}
+
 }  // namespace
 
 // Every fit test moved into another database: copied, then deleted from the source.
@@ -159,7 +166,7 @@ TEST_F(MergeMoveCutTest, AMergeCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord
                 EXPECT_TRUE(IsMergeFailure(shown.messages[0], source)) << shown.messages[0];
             }
         },
-        FailedWrite::MayBeGotPast);  // the dialog's settings are remembered in the INI as well as may be
+        FailedWrite::MayBeGotPast);  // a setting the INI could not keep is not the merge's failure
     EXPECT_GT(points, 10);
 }
 
@@ -210,10 +217,8 @@ TEST_F(MergeMoveCutTest, AMoveCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord)
             EXPECT_EQ(Sum(inSource, inDestination).size(), all.size() + oldFitTests.size());
             if (outcome == FaultOutcome::Failed)
                 for (const std::string& message : shown.messages)
-                    EXPECT_TRUE(message == "Record could not be UPDATED" ||
-                                (message.starts_with("void CDBmove::OnDbmoveSrcmove() failed.\r\n") && message.size() > 45))
-                        << message;
+                    EXPECT_TRUE(message == "Record could not be UPDATED" || IsMoveFailure(message)) << message;
         },
-        FailedWrite::MayBeGotPast);  // the files chosen are remembered in the INI as well as may be
+        FailedWrite::MayBeGotPast);  // a file list the INI could not keep is not the move's failure
     EXPECT_GT(points, 10);
 }

@@ -15,7 +15,9 @@ enum class FaultOutcome { Succeeded, Failed, Ended };
 constexpr int kThrew = 4;
 
 // Whether a write that failed may still end in success: only for work that gets past the failure
-// by other means (rows read again instead of from a file that could not be written).
+// by other means (rows read again instead of from a file that could not be written), or whose
+// failure it is not (a setting that could not be remembered). The check then holds the work to its
+// whole effect.
 enum class FailedWrite { IsFailure, MayBeGotPast };
 
 // Runs work (true when it reports success) in a child with the nth point armed. A run that hits the
