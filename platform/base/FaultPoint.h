@@ -16,7 +16,7 @@ void DisarmFaultPoint();
 // Whether the armed point was reached since it was armed.
 bool FaultPointHit();
 
-// Counts one write, flush or rename of code that calls the system through another library: the errno
+// Counts one write, flush, rename, truncation or removal of code that calls the system through another library: the errno
 // it is to fail with when it is the armed one, 0 otherwise.
 int PassFaultPoint();
 

@@ -1,12 +1,12 @@
 #include "platform/base/File.h"
 #include "platform/base/FaultPoint.h"
+#include "platform/base/LockedFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,17 +93,19 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
         flags |= O_RDONLY;
         break;
     }
+    const bool empty = (openFlags & modeCreate) && !(openFlags & modeNoTruncate);
     if (openFlags & modeCreate)
-        flags |= (openFlags & modeNoTruncate) ? O_CREAT : (O_CREAT | O_TRUNC);
-    const int fd = ::open(m_strFileName.c_str(), flags, 0666);
+        flags |= O_CREAT;
     const UINT share = openFlags & 0x70;
-    if (fd >= 0 && (share == shareExclusive || share == shareDenyWrite) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        errno = EBUSY;
-    } else if (fd >= 0) {
+    const bool locked = share == shareExclusive || share == shareDenyWrite;
+    const int fd = locked ? OpenLockedFile(m_strFileName.c_str(), flags, 0666, empty)
+                          : ::open(m_strFileName.c_str(), empty ? flags | O_TRUNC : flags, 0666);
+    if (fd >= 0) {
         m_fd = fd;
         return TRUE;
     }
+    if (locked && errno == EWOULDBLOCK)
+        errno = EBUSY;
     if (error) {
         error->m_lOsError = errno;
         error->m_cause = CFileException::OsErrorToException(errno);

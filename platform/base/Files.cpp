@@ -1,5 +1,6 @@
 #include "platform/base/Files.h"
 #include "platform/base/FaultPoint.h"
+#include "platform/base/LockedFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <system_error>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,29 +51,7 @@ private:
 // killed one left.
 int OpenWorkFile(const std::string& path)
 {
-    for (;;) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return -1;
-        struct stat byFd {}, byPath {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ErrnoKeeper keep;
-            ::close(fd);
-            return -1;
-        }
-        // A copy that ended meanwhile gave the file it had open another name: start again.
-        if (::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byPath) != 0 || byFd.st_ino != byPath.st_ino ||
-            byFd.st_dev != byPath.st_dev) {
-            ::close(fd);
-            continue;
-        }
-        if (::ftruncate(fd, 0) != 0) {
-            ErrnoKeeper keep;
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    return OpenLockedFile(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600, true);
 }
 
 DWORD CopyOut(const std::string& text, LPTSTR buffer, DWORD size)

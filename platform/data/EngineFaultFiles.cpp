@@ -44,7 +44,8 @@ int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size)
 {
-    return Real(f)->pMethods->xTruncate(Real(f), size);
+    const int fault = Fault(SQLITE_IOERR_TRUNCATE);
+    return fault != SQLITE_OK ? fault : Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int Sync(sqlite3_file* f, int flags)
 {
@@ -120,6 +121,12 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     return rc;
 }
 
+int Delete(sqlite3_vfs*, const char* name, int syncFolder)
+{
+    const int fault = Fault(SQLITE_IOERR_DELETE);
+    return fault != SQLITE_OK ? fault : g_real->xDelete(g_real, name, syncFolder);
+}
+
 }  // namespace
 
 void UseFaultPointFiles()
@@ -133,6 +140,7 @@ void UseFaultPointFiles()
         vfs.zName = "tavolen-fault-points";
         vfs.pAppData = nullptr;
         vfs.xOpen = Open;
+        vfs.xDelete = Delete;
         sqlite3_vfs_register(&vfs, 1);
     });
 }

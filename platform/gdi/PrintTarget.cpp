@@ -31,6 +31,27 @@ QString FileSafe(const QString& name)
     return out.isEmpty() ? QStringLiteral("document") : out;
 }
 
+// A printout is written under its name with this added, and takes its name once it is whole.
+const QString kWorkSuffix = QStringLiteral(".print-work");
+
+// Whether a printout has the name, or a job is writing one under it.
+bool NameTaken(const QDir& folder, const QString& name)
+{
+    return folder.exists(name) || folder.exists(name + kWorkSuffix);
+}
+
+// The work files of jobs that ended before their printout was whole (their program was killed):
+// no job holds them.
+void RemoveLeftWork(const QDir& folder)
+{
+    for (const QString& name : folder.entryList({QStringLiteral("*") + kWorkSuffix}, QDir::Files | QDir::Hidden)) {
+        const QByteArray path = folder.absoluteFilePath(name).toUtf8();
+        CFile left;
+        if (left.Open(path.constData(), CFile::modeWrite | CFile::shareExclusive))
+            DeleteFile(path.constData());
+    }
+}
+
 // The first name of the pattern that no file has yet.
 QString NewFileName(const QDir& folder, QString pattern, const QString& docName)
 {
@@ -42,14 +63,14 @@ QString NewFileName(const QDir& folder, QString pattern, const QString& docName)
     if (!pattern.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         pattern += QStringLiteral(".pdf");
     if (!pattern.contains(QStringLiteral("{n}"))) {
-        if (!folder.exists(pattern))
+        if (!NameTaken(folder, pattern))
             return pattern;
         pattern.insert(pattern.size() - 4, QStringLiteral("-{n}"));
     }
     for (int n = 1;; ++n) {
         QString name = pattern;
         name.replace(QStringLiteral("{n}"), QString::number(n));
-        if (!folder.exists(name))
+        if (!NameTaken(folder, name))
             return name;
     }
 }
@@ -72,13 +93,20 @@ public:
             error = FromQ(QStringLiteral("The folder \"%1\" of the PDF printer cannot be created.").arg(m_folder));
             return false;
         }
-        m_path = FromQ(folder.absoluteFilePath(NewFileName(folder, m_pattern, ToQ(docName))));
-        m_work = m_path + ".print-work";
+        RemoveLeftWork(folder);
+        // The job holds its work file locked until the file has its final name or is gone; a name that
+        // another job took meanwhile makes this one take the next.
         CFileException failure;
-        if (!m_file.Open(m_work, CFile::modeCreate | CFile::modeWrite, &failure)) {
+        bool opened = false;
+        do {
+            m_path = FromQ(folder.absoluteFilePath(NewFileName(folder, m_pattern, ToQ(docName))));
+            opened = m_file.Open(m_path + FromQ(kWorkSuffix), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &failure);
+        } while (!opened && failure.m_cause == CFileException::sharingViolation);
+        if (!opened) {
             error = Told("The printout \"%1\" cannot be written: %2.", failure);
             return false;
         }
+        m_work = m_path + FromQ(kWorkSuffix);
         m_writer.reset();
         m_pdf.close();
         m_pdf.setData(QByteArray());
@@ -96,20 +124,21 @@ public:
     {
         if (m_work.IsEmpty())
             return;
-        m_file.Abort();
         DeleteFile(m_work);
+        m_file.Abort();
         m_work.Empty();
     }
-    // The whole document goes to the work file, to the disk, and then takes its name.
+    // The whole document goes to the work file, to the disk, and then takes its name; the lock is
+    // let go only then.
     bool Deliver(CString& error) override
     {
         m_writer.reset();
         try {
             m_file.Write(m_pdf.data().constData(), static_cast<UINT>(m_pdf.data().size()));
             m_file.Flush();
-            m_file.Close();
             CFile::Rename(m_work, m_path);
             m_work.Empty();
+            m_file.Close();
             return true;
         } catch (CFileException* failure) {
             error = Told("The printout \"%1\" could not be written: %2.", *failure);

@@ -156,6 +156,9 @@ TEST_F(FilesTest, CFileReadsWritesAndReportsCauses)
     CFileException busy;
     EXPECT_FALSE(second.Open(p.c_str(), CFile::modeRead | CFile::shareDenyWrite, &busy));
     EXPECT_EQ(busy.m_cause, CFileException::sharingViolation);
+    // An exclusive open that would empty the file is refused without cutting the holder's file.
+    EXPECT_FALSE(second.Open(p.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &busy));
+    EXPECT_EQ(busy.m_cause, CFileException::sharingViolation);
 
     CFileStatus status;
     EXPECT_TRUE(CFile::GetStatus(p.c_str(), status));

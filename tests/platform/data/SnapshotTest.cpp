@@ -17,6 +17,7 @@
 #include "platform/data/EngineSnapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -602,6 +603,74 @@ TEST_F(SnapshotTest, ALongSetShowsEveryRowAsAtOpenFarAheadBackAndAfterWritesWher
     }
 }
 
+TEST_F(SnapshotTest, AWriteCutAtAnyPointIsWholeOrAbsentAndTheSetShowsNoWrongRow)
+{
+    // A write that drains a long set, cut at each write, flush, truncation and removal of the set's
+    // own file and of the database (failed as by a full or failing disk, or with the process ended
+    // there): the write is done whole after a success and not at all after a failure, and each row
+    // the set shows is the row as at open; a row it could not keep is refused, never shown wrong.
+    // A set whose file fails while it walks reads its rows again from the database instead.
+    constexpr long kLong = 2000;
+    constexpr int kWrongRow = 5;
+    Widen(db, kLong);
+    CRowSet walked(&db);
+    OpenSorted(walked);
+    const std::vector<std::string> walk = WalkRest(walked);
+    walked.Close();
+    db.Close();
+    const std::string pristine = folder.File("pristine.mdb"), refused = folder.File("refused");
+    std::filesystem::copy_file(path, pristine);
+    const auto firstName = [&] {
+        CEngineDatabase engine(path.c_str(), CEngineDatabase::Mode::Open);
+        return engine.QueryNative("SELECT NAME FROM [Rows] WHERE N = 0").rows.at(0)[0].value_or("");
+    };
+    for (const bool keptAsRead : {false, true}) {
+        SCOPED_TRACE(keptAsRead ? "kept as read" : "drained at the write");
+        const long points = AtEveryFaultPoint(
+            [&] {
+                std::filesystem::copy_file(pristine, path, std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::remove(refused);
+            },
+            [&] {
+                CDatabase own;
+                own.OpenEx(("DBQ=" + path).c_str());
+                CRowSet set(&own);
+                OpenSorted(set);
+                if (keptAsRead) set.KeepRowsInFile();
+                bool failed = false;
+                try {
+                    set.Move(1500);
+                    own.ExecuteSQL("UPDATE [Rows] SET NAME = 'W' WHERE N = 0");
+                } catch (CDBException* e) {
+                    e->Delete();
+                    failed = true;
+                    std::ofstream(refused) << "the write was refused";
+                }
+                for (const long target : {0L, 1L, 15L, 16L, 17L, 700L, 1499L, 1500L, 1501L, kLong - 1, 3L}) {
+                    try {
+                        set.MoveFirst();
+                        set.Move(target);
+                        if (std::to_string(set.m_N) + ":" + set.m_NAME.str() != walk[static_cast<size_t>(target)]) _exit(kWrongRow);
+                    } catch (CDBException* e) {
+                        e->Delete();
+                        failed = true;
+                    }
+                }
+                return !failed;
+            },
+            [&](long, FaultOutcome outcome) {
+                CEngineDatabase::CheckFile(path.c_str());
+                const std::string name = firstName();
+                if (outcome == FaultOutcome::Ended)
+                    EXPECT_TRUE(name == "ROW00" || name == "W") << name;
+                else
+                    EXPECT_EQ(name, std::filesystem::exists(refused) ? "ROW00" : "W");
+            },
+            FailedWrite::MayBeGotPast);  // the rows the set could not keep are read again from the database
+        EXPECT_GT(points, 10);
+    }
+}
+
 TEST_F(SnapshotTest, ASnapshotsOwnFileLeavesNothingBehindWhenItsProcessIsKilled)
 {
     // The rows kept for a drained set are in a file without a name in the temporary folder: a process
@@ -677,28 +746,31 @@ TEST_F(SnapshotTest, ASnapshotWhoseOwnFileCannotBeWrittenRefusesTheWriteWithACle
     db.GetEngine().ExecuteNative("INSERT INTO [Wide] SELECT N, replace(hex(zeroblob(500)), '0', 'P') FROM [Rows]");
     std::vector<std::string> joined;
     for (const std::string& row : Original()) joined.insert(joined.end(), kRows, row);
-    for (const bool keptAsRead : {false, true}) {
-        SCOPED_TRACE(keptAsRead ? "kept as read" : "drained at the write");
-        CRowSet set(&db);
-        set.Open(CRecordset::snapshot, "SELECT [Rows].N, [Rows].NAME, [Wide].PAD FROM [Rows], [Wide] ORDER BY [Rows].N, [Wide].W");
-        if (keptAsRead) set.KeepRowsInFile();
-        CString error;
-        {
-            const FileSizeLimit limit(512 * 1024);
-            std::vector<std::string> seen;
-            for (; !set.IsEOF() && seen.size() < 1000; set.MoveNext()) seen.push_back(std::to_string(set.m_N) + ":" + set.m_NAME.str());
-            set.Move(-900);
-            EXPECT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), joined[100]);
-            error = ErrorOf<CDBException>([&] { db.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'"); });
-            EXPECT_EQ(seen, std::vector<std::string>(joined.begin(), joined.begin() + 1000));
+    // The disk fills at sizes from below the first run of the set's file to near its whole size.
+    for (const rlim_t room : {rlim_t{64 * 1024}, rlim_t{256 * 1024}, rlim_t{300 * 1024}, rlim_t{512 * 1024}, rlim_t{700 * 1024}})
+        for (const bool keptAsRead : {false, true}) {
+            SCOPED_TRACE(keptAsRead ? "kept as read" : "drained at the write");
+            SCOPED_TRACE(room);
+            CRowSet set(&db);
+            set.Open(CRecordset::snapshot, "SELECT [Rows].N, [Rows].NAME, [Wide].PAD FROM [Rows], [Wide] ORDER BY [Rows].N, [Wide].W");
+            if (keptAsRead) set.KeepRowsInFile();
+            CString error;
+            {
+                const FileSizeLimit limit(room);
+                std::vector<std::string> seen;
+                for (; !set.IsEOF() && seen.size() < 1000; set.MoveNext()) seen.push_back(std::to_string(set.m_N) + ":" + set.m_NAME.str());
+                set.Move(-900);
+                EXPECT_EQ(std::to_string(set.m_N) + ":" + set.m_NAME.str(), joined[100]);
+                error = ErrorOf<CDBException>([&] { db.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'"); });
+                EXPECT_EQ(seen, std::vector<std::string>(joined.begin(), joined.begin() + 1000));
+            }
+            EXPECT_NE(error.Find("temporary file"), -1) << error.str();
+            EXPECT_EQ(ErrorOf<CDBException>([&] { set.Move(500); }), error);
+            CRowSet after(&db);
+            OpenSorted(after);
+            EXPECT_EQ(WalkRest(after), Original());
+            after.Close();
+            set.Close();
         }
-        EXPECT_NE(error.Find("temporary file"), -1) << error.str();
-        EXPECT_EQ(ErrorOf<CDBException>([&] { set.Move(500); }), error);
-        CRowSet after(&db);
-        OpenSorted(after);
-        EXPECT_EQ(WalkRest(after), Original());
-        after.Close();
-        set.Close();
-    }
     db.ExecuteSQL("UPDATE [Rows] SET NAME = 'X'");  // once no set needs its rows kept
 }

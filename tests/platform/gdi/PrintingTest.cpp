@@ -247,9 +247,16 @@ TEST_F(PdfPrinters, AFullDiskIsToldAndLeavesNoFile)
     }
 }
 
+// Whether the file is a whole PDF document of that many pages.
+bool HasPages(const fs::path& file, int pages)
+{
+    return Shell("pdfinfo '" + file.string() + "'").find("Pages:           " + std::to_string(pages) + "\n") != std::string::npos;
+}
+
 // A printout cut at each of its writes, flushes and renames (failed as by a full or failing disk, or
 // with the program ended there): a failure is told; a file with the printout's name is the whole
-// document, there after a success and absent after a failure.
+// document, there after a success and absent after a failure. The next printout leaves nothing of
+// the cut one but the whole document.
 TEST_F(PdfPrinters, APrintoutCutAtAnyPointIsWholeOrAbsent)
 {
     tav::testing::UiDriver driver;
@@ -267,10 +274,57 @@ TEST_F(PdfPrinters, APrintoutCutAtAnyPointIsWholeOrAbsent)
                           if (outcome == FaultOutcome::Failed)
                               EXPECT_TRUE(FilesIn(Out()).empty());
                           if (outcome == FaultOutcome::Succeeded || fs::exists(printout))
-                              EXPECT_NE(Shell("pdfinfo '" + printout.string() + "'").find("Pages:           3"), std::string::npos);
+                              EXPECT_TRUE(HasPages(printout, 3));
                           if (outcome == FaultOutcome::Succeeded)
                               EXPECT_EQ(FilesIn(Out()).size(), 1u);
+                          CDC dc;
+                          ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+                          ASSERT_GT(dc.StartDoc("next"), 0);
+                          PrintPages(dc, 1);
+                          ASSERT_GT(dc.EndDoc(), 0);
+                          for (const fs::path& file : FilesIn(Out()))
+                              EXPECT_TRUE(file == printout || file == Out() / "next-1.pdf") << file;
                       });
+}
+
+// A job whose program was killed leaves its work file; the next job removes it, but not the work
+// file of a job still running, and two jobs of one document at once each give a whole printout.
+TEST_F(PdfPrinters, AKilledJobLeavesNothingOnceTheNextStartsAndJobsAtOnceKeepApart)
+{
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        CDC dc;
+        if (!dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr) || dc.StartDoc("killed") <= 0)
+            ::_exit(1);
+        PrintPages(dc, 2);
+        const char byte = 1;
+        if (::write(started[1], &byte, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ::close(started[0]);
+    ::close(started[1]);
+    ASSERT_EQ(FilesIn(Out()), std::vector<fs::path>{Out() / "killed-1.pdf.print-work"});
+
+    CDC first, second;
+    for (CDC* dc : {&first, &second}) {
+        ASSERT_TRUE(dc->CreateDC(nullptr, "Office PDF", nullptr, nullptr));
+        ASSERT_GT(dc->StartDoc("same"), 0);
+    }
+    PrintPages(first, 3);
+    PrintPages(second, 1);
+    ASSERT_GT(second.EndDoc(), 0);
+    ASSERT_GT(first.EndDoc(), 0);
+    EXPECT_TRUE(HasPages(Out() / "same-1.pdf", 3));
+    EXPECT_TRUE(HasPages(Out() / "same-2.pdf", 1));
+    EXPECT_EQ(FilesIn(Out()).size(), 2u);
 }
 
 TEST_F(PdfPrinters, AFolderThatCannotBeMadeIsToldAtTheStart)
