@@ -418,17 +418,34 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
     m_mgr.InitializeDatabase();
     EXPECT_TRUE(m_mgr.RowsPresent());
     EXPECT_EQ(m_host.m_fitTest.OPERATOR, firstRow) << "the newest test is the current one";
-    EXPECT_EQ(m_mgr.GetNameList(), expected);
+    // Read a part at a time, as a list box shows them: the same entries in the same places.
+    EXPECT_EQ(m_mgr.GetNameListSize(), 3000);
+    for (const int part : {97, 4096}) {
+        std::vector<CString> parts;
+        for (int first = 0; first < 3000; first += part) {
+            const std::vector<CString> read = m_mgr.GetNameListEntries(first, part);
+            EXPECT_EQ(read.size(), static_cast<size_t>(std::min(part, 3000 - first))) << first;
+            parts.insert(parts.end(), read.begin(), read.end());
+        }
+        EXPECT_EQ(parts, expected) << "in parts of " << part;
+    }
+    EXPECT_TRUE(m_mgr.GetNameListEntries(3000, 10).empty());
+    // Each look-up reads the table: every entry with an empty part, and every eighth of the others, each
+    // from its first place in the list and from its last.
     size_t n = 0;
     for (const auto& [entry, rows] : rowsOfEntry) {
-        // Each look-up reads the table: every entry with an empty part, and every eighth of the others.
         const BOOL emptyPart = entry.Left(2) == ", " || entry.Find(", , ") >= 0 || entry.Right(2) == ", " ||
                                entry.Find(m_host.FormatDate(CTime())) >= 0;
         if (n++ % 8 && !emptyPart) continue;
-        CString storedDate;
-        ASSERT_NE(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
-        EXPECT_TRUE(rows.count(m_host.m_fitTest.OPERATOR)) << entry.str() << " loaded " << m_host.m_fitTest.OPERATOR.str();
+        const auto firstPlace = std::find(expected.begin(), expected.end(), entry) - expected.begin();
+        const auto lastPlace = expected.rend() - std::find(expected.rbegin(), expected.rend(), entry) - 1;
+        for (const auto place : std::set<long>{firstPlace, lastPlace}) {
+            CString storedDate;
+            ASSERT_NE(m_mgr.GetFitTestForListEntry(static_cast<int>(place), entry, storedDate), nullptr) << entry.str();
+            EXPECT_TRUE(rows.count(m_host.m_fitTest.OPERATOR)) << entry.str() << " loaded " << m_host.m_fitTest.OPERATOR.str();
+        }
     }
+    EXPECT_EQ(m_mgr.GetNameList(), expected);
 
     // The list stays as it was read until the table is initialized again.
     Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE) VALUES ('NEW', 'A', '1', #01/01/2030#)");
