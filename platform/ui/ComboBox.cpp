@@ -1,10 +1,13 @@
 #include "platform/ui/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QListView>
+#include <QProxyStyle>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/EntryListModel.h"
@@ -26,6 +29,17 @@ EntryText EntriesOf(const QComboBox* combo)
         return [owned](int i) { return owned->TextAt(i); };
     return [combo](int i) { return combo->itemText(i); };
 }
+
+// A list that drops below the box, as on Windows, measured by the rows it shows: the toolkit's popup
+// list measures every entry before it opens.
+class DropDownStyle : public QProxyStyle {
+public:
+    DropDownStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
+    {
+        return hint == SH_ComboBox_Popup ? 0 : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 bool HasOwnerData(const QComboBox* combo) { return dynamic_cast<const OwnerDataModel*>(combo->model()) != nullptr; }
 
@@ -180,6 +194,11 @@ void CComboBox::SetOwnerData(int nCount, OwnerDataSource source)
     if (!combo)
         return;
     // The box and its list measure the rows they show, never every entry.
+    if (!dynamic_cast<DropDownStyle*>(combo->style())) {
+        auto* style = new DropDownStyle;
+        style->setParent(combo);
+        combo->setStyle(style);
+    }
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* list = qobject_cast<QListView*>(combo->view()))
         list->setUniformItemSizes(true);
