@@ -59,10 +59,11 @@ public:
     std::vector<CString> GetNameListEntries(int first, int count);
     static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
                                        const CString& date, const CString& description, const CString& testTime);
-    // The key of a list entry: for an entry of the list, the key of the row it was listed from, as
-    // stored (a comma in a text does not shift it), and in pStoredDate that row's TESTDATE as stored,
-    // whatever its form. Any other entry is split at its commas; a test date that is no date (another
-    // tool wrote it, listed as its text) leaves p->TESTDATE empty and is given in pStoredDate.
+    // The key of a list entry: for an entry of the list (loaded by GetFitTestForListEntry, or of
+    // GetNameList), the key of the row it was listed from, as stored (a comma in a text does not shift
+    // it), and in pStoredDate that row's TESTDATE as stored, whatever its form. Any other entry is split
+    // at its commas; a test date that is no date (another tool wrote it, listed as its text) leaves
+    // p->TESTDATE empty and is given in pStoredDate.
     void ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate = nullptr);
     // Loads the test of a list entry into the current test: the row it was listed from, which stood at
     // the given place in the list (GetNameListEntries) or gave the entry to GetNameList; storedDate as

@@ -2,10 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QListView>
-#include <QProxyStyle>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyleFactory>
 

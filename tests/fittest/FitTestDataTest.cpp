@@ -326,6 +326,43 @@ TEST_F(FitTestDataTest, AListOfThousandsOfTestsHoldsTheWholeNameListAndLoadsTheR
         EXPECT_EQ(loaded[i], expected[picks[i]]) << "pick " << picks[i];
 }
 
+// Entries are read when shown: after another program deleted a test near the top of a long list, an
+// entry shown before the deletion still loads its own test, though the rows after the deleted one have
+// moved up a place.
+TEST_F(FitTestDataTest, AnEntryShownBeforeAnotherProgramDeletedATestAboveItLoadsItsOwnTest)
+{
+    Sql(tav::test::ListedTestsSql());
+    CFitTestDataManager& manager = *m_host.m_pFitTestMgr;
+    manager.InitializeDatabase();
+    const std::vector<CString> expected = manager.GetNameList();
+    size_t pick = 2000;
+    while (expected[pick].Find("LAST") != 0 || expected[pick].Find(", 01/") < 0) ++pick;
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .WaitUntil(tav::test::kStateLimitMs, [] {
+            auto* combo = static_cast<CComboBox*>(
+                CWnd::FromHandle(QApplication::activeModalWidget()->findChild<QWidget*>(QString::number(kList))));
+            CString text;
+            for (int i = 0; i < combo->GetCount(); ++i)
+                combo->GetLBText(i, text);  // as a user scrolls through the list
+            return true;
+        })
+        .WaitUntil(tav::test::kStateLimitMs, [this] {
+            Sql("DELETE FROM Fittest WHERE OPERATOR = (SELECT OPERATOR FROM Fittest ORDER BY TESTDATE DESC LIMIT 1 OFFSET 100)");
+            return true;
+        })
+        .Select(kList, expected[pick])
+        .Expect(kLastName, expected[pick].Left(expected[pick].Find(",")))
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    const TY_FITTEST& current = m_host.m_fitTest;
+    EXPECT_EQ(CFitTestDataManager::FormatNameListEntry(current.Person.LASTNAME, current.Person.FIRSTNAME,
+                                                       current.Person.IDNUMBER, m_host.m_pOptions->FormatDate(current.TESTDATE),
+                                                       current.DESCRIPT, current.TESTTIME),
+              expected[pick]);
+}
+
 // Search opens the record picker on Fittest; the test chosen there is selected and shown. Cancel
 // changes nothing.
 TEST_F(FitTestDataTest, SearchSelectsTheTestOfThePicker)
