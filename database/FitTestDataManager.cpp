@@ -6,6 +6,8 @@
 #include "database/SqlText.h"
 #include "database/TableDefs.h"
 
+#include <climits>
+
 namespace {
 constexpr char kWriteProtected[] = "Fit Test Table is Write Protected.";
 
@@ -142,53 +144,90 @@ void CFitTestDataManager::InitializeDatabase()
 
 std::vector<CString> CFitTestDataManager::GetNameList()
 {
-    ReadNameList();
+    if (!m_bNameListRead) {
+        m_bNameListRead = TRUE;
+        if (!BuildNameList()) AfxMessageBox(" BuildNameList() failed");
+    }
     return m_NameList;
-}
-
-void CFitTestDataManager::ReadNameList()
-{
-    if (m_bNameListRead) return;
-    m_bNameListRead = TRUE;
-    m_pDatabase = Host().GetDatabase();
-    const BOOL built = BuildNameList();
-    CloseDatabase();
-    if (!built) AfxMessageBox(" BuildNameList() failed");
 }
 
 BOOL CFitTestDataManager::BuildNameList()
 {
+    m_NameList.clear();
+    m_StoredDates.clear();
+    m_ListedKeys.clear();
+    return ReadNameRows(0, INT_MAX, [this](const CString& entry, const CFitTestNameSet& row, const CString& stored) {
+        m_NameList.push_back(entry);
+        // The first row of an entry is the one it loads.
+        if (!m_ListedKeys.count(entry)) m_ListedKeys.emplace(entry, ListedKey(row, stored));
+    });
+}
+
+int CFitTestDataManager::GetNameListSize()
+{
+    m_pDatabase = Host().GetDatabase();
     try {
-        m_NameList.clear();
-        m_StoredDates.clear();
-        m_ListedKeys.clear();
+        CRecordset count(m_pDatabase);
+        count.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM ") + m_texts.table, CRecordset::readOnly);
+        CString rows;
+        count.GetFieldValue(static_cast<short>(0), rows);
+        count.Close();
+        CloseDatabase();
+        return atoi(rows);
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
+        return 0;
+    }
+}
+
+std::vector<CString> CFitTestDataManager::GetNameListEntries(int first, int count)
+{
+    std::vector<CString> entries;
+    ReadNameRows(first, count, [&entries](const CString& entry, const CFitTestNameSet&, const CString&) {
+        entries.push_back(entry);
+    });
+    return entries;
+}
+
+BOOL CFitTestDataManager::ReadNameRows(
+    int first, int count, const std::function<void(const CString& entry, const CFitTestNameSet& row, const CString& storedDate)>& take)
+{
+    m_pDatabase = Host().GetDatabase();
+    try {
         CFitTestNameSet names(m_pDatabase);
         names.m_strSort = m_texts.sort;
         names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+        if (first > 0 && !names.IsEOF()) names.Move(first);
         CTime shownDate;
         CString shown;  // the date shown, kept while the rows have the same one
-        for (; !names.IsEOF(); names.MoveNext()) {
+        CString stored;
+        for (int n = 0; n < count && !names.IsEOF(); ++n, names.MoveNext()) {
             if (shown.IsEmpty() || names.m_TESTDATE != shownDate) {
                 shownDate = names.m_TESTDATE;
                 shown = Host().FormatDate(shownDate);
             }
             // A test date that is no date (another tool wrote it) is listed as it stands.
-            CString stored;
             names.GetFieldValue(CFitTestNameSet::TESTDATE_COLUMN, stored);
             const BOOL noDate = names.m_TESTDATE.GetTime() == 0 && !stored.IsEmpty();
             if (noDate) m_StoredDates.insert(stored);
-            m_NameList.push_back(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER,
-                                                     noDate ? stored : shown, names.m_DESCRIPT, names.m_TESTTIME));
-            // The first row of an entry is the one it loads.
-            m_ListedKeys.try_emplace(m_NameList.back(), TY_LISTED_KEY{names.m_LASTNAME, names.m_FIRSTNAME,
-                                                                      names.m_IDNUMBER, names.m_TESTDATE, stored,
-                                                                      names.m_DESCRIPT, names.m_TESTTIME});
+            take(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER, noDate ? stored : shown,
+                                     names.m_DESCRIPT, names.m_TESTTIME),
+                 names, stored);
         }
+        names.Close();
+        CloseDatabase();
         return TRUE;
     } catch (CDBException* e) {
+        CloseDatabase();
         ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
         return FALSE;
     }
+}
+
+CFitTestDataManager::TY_LISTED_KEY CFitTestDataManager::ListedKey(const CFitTestNameSet& row, const CString& storedDate)
+{
+    return {row.m_LASTNAME, row.m_FIRSTNAME, row.m_IDNUMBER, row.m_TESTDATE, storedDate, row.m_DESCRIPT, row.m_TESTTIME};
 }
 
 CString CFitTestDataManager::FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
@@ -200,7 +239,6 @@ CString CFitTestDataManager::FormatNameListEntry(const CString& lastName, const 
 
 void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate)
 {
-    ReadNameList();
     if (const auto listed = m_ListedKeys.find(entry); listed != m_ListedKeys.end()) {
         const TY_LISTED_KEY& key = listed->second;
         p->Person.LASTNAME = key.lastName;
@@ -240,9 +278,13 @@ CString CFitTestDataManager::CutDateAtComma(CString& rest) const
     return stored;
 }
 
-TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(const CString& entry, CString& storedDate)
+TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(int row, const CString& entry, CString& storedDate)
 {
     RefreshLinks();
+    // The key of the row at the entry's place, while that row still gives the entry.
+    ReadNameRows(row, 1, [&](const CString& listed, const CFitTestNameSet& names, const CString& stored) {
+        if (listed == entry) m_ListedKeys.insert_or_assign(entry, ListedKey(names, stored));
+    });
     TY_FITTEST key;
     ParseNameListEntry(entry, &key, &storedDate);
     OpenDatabase();

@@ -2,6 +2,7 @@
 // CFitTestDataManager: the access path to the Fittest table: stores the current fit test, finds a
 // stored test by its key and loads it into the current fit test, rewrites or deletes a stored test,
 // lists all tests, gives column values, renames the custom labels and computes the past-due list.
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -10,6 +11,8 @@
 #include "database/DataManager.h"
 #include "database/FitTestDbSet.h"
 #include "database/FitTestRecord.h"
+
+class CFitTestNameSet;
 
 class CFitTestDataManager : public CDataManager<CFitTestDbSet> {
 public:
@@ -49,16 +52,24 @@ public:
     void ClearCurrentEntry();
     // The name list, read from the table when first asked for after InitializeDatabase found rows.
     std::vector<CString> GetNameList();
+    // The entries of the name list as the table holds it now, without reading the whole list: their
+    // number, and entries first .. first + count - 1 (fewer at the end), as GetNameList gives them. A
+    // database error shows the box of BuildNameList and gives what was read before it.
+    int GetNameListSize();
+    std::vector<CString> GetNameListEntries(int first, int count);
     static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
                                        const CString& date, const CString& description, const CString& testTime);
-    // The key of a list entry: for an entry of the list, the key of the row it was listed from, as
-    // stored (a comma in a text does not shift it), and in pStoredDate that row's TESTDATE as stored,
-    // whatever its form. Any other entry is split at its commas; a test date that is no date (another
-    // tool wrote it, listed as its text) leaves p->TESTDATE empty and is given in pStoredDate.
+    // The key of a list entry: for an entry of the list (loaded by GetFitTestForListEntry, or of
+    // GetNameList), the key of the row it was listed from, as stored (a comma in a text does not shift
+    // it), and in pStoredDate that row's TESTDATE as stored, whatever its form. Any other entry is split
+    // at its commas; a test date that is no date (another tool wrote it, listed as its text) leaves
+    // p->TESTDATE empty and is given in pStoredDate.
     void ParseNameListEntry(CString entry, TY_FITTEST* p, CString* pStoredDate = nullptr);
-    // Loads the test a list entry names into the current test: the row it was listed from;
-    // storedDate as ParseNameListEntry gives it.
-    TY_FITTEST* GetFitTestForListEntry(const CString& entry, CString& storedDate);
+    // Loads the test of a list entry into the current test: the row it was listed from, which stood at
+    // the given place in the list (GetNameListEntries) or gave the entry to GetNameList; storedDate as
+    // ParseNameListEntry gives it. When another program changed the table since the entry was listed,
+    // the test its text names.
+    TY_FITTEST* GetFitTestForListEntry(int row, const CString& entry, CString& storedDate);
     // The TESTDATE of the test last loaded into the current test, as it is stored.
     const CString& GetStoredTestDate() const { return m_strStoredTestDate; }
     // The due date of the test last loaded into the current test, as stored, when that is no date
@@ -79,8 +90,11 @@ public:
 private:
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();
-    // Builds the list when InitializeDatabase found rows since it was last built.
-    void ReadNameList();
+    // Reads the rows first .. first + count - 1 of the name list on the shared connection, in its
+    // order, giving `take` each row's entry, the row, and its TESTDATE as stored. FALSE after the box
+    // of a database error.
+    BOOL ReadNameRows(int first, int count,
+                      const std::function<void(const CString& entry, const CFitTestNameSet& row, const CString& storedDate)>& take);
     // Cuts the list entry's date off its rest, as ParseNameListEntry reads it.
     CString CutDateAtComma(CString& rest) const;
     // dateLiteral: "#date#", the quoted stored text of a date that is no date, or empty for any date.
@@ -112,6 +126,7 @@ private:
         CString storedDate;  // TESTDATE as stored
         CString description, testTime;
     };
+    static TY_LISTED_KEY ListedKey(const CFitTestNameSet& row, const CString& storedDate);
     std::unordered_map<CString, TY_LISTED_KEY> m_ListedKeys;
     // The look-up of the row a listed key was read from (the table open).
     TY_FITTEST* FindListedRow(const TY_LISTED_KEY& key);

@@ -255,8 +255,12 @@ void CFitTestDataDlg::DisableAll()
 void CFitTestDataDlg::FillList()
 {
     m_pFitTestMgr->InitializeDatabase();
-    m_nameList = m_pFitTestMgr->GetNameList();
-    FillCombo(IDC_RECORD_LIST, m_nameList);
+    // Every test is an entry: the box reads the entries it shows or searches from the manager, never
+    // the whole list at once.
+    CFitTestDataManager* manager = m_pFitTestMgr;
+    Combo(IDC_RECORD_LIST)->SetOwnerData(manager->GetNameListSize(), [manager](int first, int count) {
+        return manager->GetNameListEntries(first, count);
+    });
     Combo(IDC_RECORD_LIST)->SetCurSel(0);
 }
 
@@ -284,7 +288,8 @@ void CFitTestDataDlg::SelectionChanged()
     if (selected.IsEmpty())
         return;
     CString storedDate;
-    ShowFound(m_pFitTestMgr->GetFitTestForListEntry(selected, storedDate) != nullptr, selected);
+    ShowFound(m_pFitTestMgr->GetFitTestForListEntry(Combo(IDC_RECORD_LIST)->GetCurSel(), selected, storedDate) != nullptr,
+              selected);
 }
 
 void CFitTestDataDlg::ShowStoredTest()

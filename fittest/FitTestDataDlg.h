@@ -2,8 +2,6 @@
 // CFitTestDataDlg: one stored fit test at a time. In UI mode 1 the editor of the Fittest table (the
 // person's data, mask size and operator of a stored test can be corrected, its report or card
 // printed); in mode 0 the view of the test just stored.
-#include <vector>
-
 #include "fittest/FitTestDialog.h"
 
 class CFitTestDataManager;
@@ -66,7 +64,6 @@ private:
     BOOL m_bShown = FALSE;
     // The shown test's TESTDATE as stored, whatever its form: what finds its row again.
     CString m_strStoredDate;
-    std::vector<CString> m_nameList;
 
     CString m_strIdNumber;
     CString m_strLastName;

@@ -1,12 +1,17 @@
 #include "platform/ui/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/EntryListModel.h"
+#include "platform/ui/OwnerDataModel.h"
 #include "platform/ui/QtBridge.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -20,7 +25,30 @@ EntryText EntriesOf(const QComboBox* combo)
 {
     if (const auto* entries = dynamic_cast<const EntryListModel*>(combo->model()))
         return [entries](int i) { return entries->TextAt(i); };
+    if (const auto* owned = dynamic_cast<const OwnerDataModel*>(combo->model()))
+        return [owned](int i) { return owned->TextAt(i); };
     return [combo](int i) { return combo->itemText(i); };
+}
+
+// A list that drops below the box, as on Windows, measured by the rows it shows: the toolkit's popup
+// list measures every entry before it opens.
+class DropDownStyle : public QProxyStyle {
+public:
+    DropDownStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
+    {
+        return hint == SH_ComboBox_Popup ? 0 : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+bool HasOwnerData(const QComboBox* combo) { return dynamic_cast<const OwnerDataModel*>(combo->model()) != nullptr; }
+
+// The box takes the model (and deletes the one it had) with nothing selected.
+void ReplaceModel(QComboBox* combo, QAbstractItemModel* model)
+{
+    const QSignalBlocker block(combo);
+    combo->setModel(model);
+    combo->setCurrentIndex(-1);
 }
 }  // namespace
 
@@ -42,7 +70,7 @@ int CComboBox::AddString(LPCTSTR lpszString)
 int CComboBox::InsertString(int nIndex, LPCTSTR lpszString)
 {
     QComboBox* combo = Combo(m_hWnd);
-    if (!combo || nIndex > combo->count())
+    if (!combo || HasOwnerData(combo) || nIndex > combo->count())
         return CB_ERR;
     const int index = nIndex < 0 ? combo->count() : nIndex;
     const QString edit = combo->isEditable() ? combo->currentText() : QString();
@@ -59,7 +87,7 @@ int CComboBox::InsertString(int nIndex, LPCTSTR lpszString)
 int CComboBox::DeleteString(UINT nIndex)
 {
     QComboBox* combo = Combo(m_hWnd);
-    if (!combo || static_cast<int>(nIndex) >= combo->count())
+    if (!combo || HasOwnerData(combo) || static_cast<int>(nIndex) >= combo->count())
         return CB_ERR;
     const QSignalBlocker block(combo);
     const QString edit = combo->isEditable() ? combo->currentText() : QString();
@@ -76,6 +104,8 @@ void CComboBox::ResetContent()
 {
     if (QComboBox* combo = Combo(m_hWnd)) {
         const QSignalBlocker block(combo);
+        if (HasOwnerData(combo))
+            ReplaceModel(combo, new EntryListModel(combo));
         combo->clear();
         if (combo->isEditable())
             combo->setEditText(QString());
@@ -156,6 +186,30 @@ int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
         return CB_ERR;
     combo->setItemData(nIndex, QVariant::fromValue<qulonglong>(dwItemData));
     return 0;
+}
+
+void CComboBox::SetOwnerData(int nCount, OwnerDataSource source)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    if (!combo)
+        return;
+    // The box and its list measure the rows they show, never every entry.
+    if (!dynamic_cast<DropDownStyle*>(combo->style())) {
+        auto* style = new DropDownStyle;
+        style->setParent(combo);
+        combo->setStyle(style);
+    }
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* list = qobject_cast<QListView*>(combo->view()))
+        list->setUniformItemSizes(true);
+    ReplaceModel(combo, new OwnerDataModel(nCount, [source = std::move(source)](int first, int count) {
+        QStringList texts;
+        for (const CString& text : source(first, count))
+            texts.push_back(ToQ(text));
+        return texts;
+    }, combo));
+    if (combo->isEditable())
+        combo->setEditText(QString());
 }
 
 BOOL CComboBox::LimitText(int nMaxChars)

@@ -1,6 +1,9 @@
 #pragma once
 // CComboBox: drop-down (with an edit field) and drop-list combo boxes. A sorted box inserts in
 // the order of text compared without regard to case. Programmatic selection sends no CBN_SELCHANGE.
+#include <functional>
+#include <vector>
+
 #include "platform/ui/Wnd.h"
 
 class CComboBox : public CWnd {
@@ -25,6 +28,13 @@ public:
     DWORD_PTR GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
     BOOL LimitText(int nMaxChars);
+    // Owner data, as a list view with LVS_OWNERDATA has it: the box keeps no entries of its own, only
+    // their number, and asks the owner for the texts of the rows it needs (those it shows, those a
+    // Find walks through), a run of rows at a time, keeping the last few runs. Selection, GetLBText and
+    // the Find functions work on them as on its own; AddString, InsertString and DeleteString fail;
+    // ResetContent ends owner data. No entry is selected afterwards.
+    using OwnerDataSource = std::function<std::vector<CString>(int nFirst, int nCount)>;
+    void SetOwnerData(int nCount, OwnerDataSource source);
     void ShowDropDown(BOOL bShowIt = TRUE);
     BOOL GetDroppedState() const;
 };

@@ -1,6 +1,7 @@
 #include "database/FitTestDataManager.h"
 #include "tests/database/ManagerFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/ListedTests.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -367,31 +368,13 @@ TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
-// The name list is read when first asked for, not when the table is opened. It holds what the
-// working set gives, row by row in its order (newest test first), and every entry loads one of the rows
-// it was listed from, on 3,000 tests written by another tool: three rows of every key, ties on every
-// sort key, NULL and '' (which the list shows alike) in every key column, lower-case names, and test
-// dates in every stored form (date and time, date alone, ISO with "T", a time of day, NULL, '', texts
-// that are no date, an impossible day).
+// The name list is read when first asked for, not when the table is opened, whole or a part at a time.
+// It holds what the working set gives, row by row in its order (newest test first), and every entry
+// loads one of the rows it was listed from, on the 3,000 tests of ListedTestsSql (NULL and '', which the
+// list shows alike, in every key column).
 TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
 {
-    tav::test::Shell(
-        "sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
-        tav::test::ShellWord(
-            "WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n < 2999), "
-            // The three rows of a key differ in how an empty part is stored: NULL, '', NULL.
-            "d(row, n, day, none) AS (SELECT n, n % 1000, date('2015-01-01', '+' || (n * 7 % 40) || ' days'), "
-            "CASE n / 1000 WHEN 1 THEN '' END FROM r) "
-            "INSERT INTO Fittest (OPERATOR, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTTIME, TESTDATE) SELECT "
-            "'ROW' || row, "
-            "CASE n % 50 WHEN 0 THEN none WHEN 1 THEN 'lower' || (n % 3) ELSE 'LAST' || (n % 37) END, "
-            "CASE n % 61 WHEN 0 THEN none ELSE 'F' || (n % 5) END, "
-            "CASE n % 71 WHEN 0 THEN none ELSE n % 37 END, "
-            "CASE n % 13 WHEN 0 THEN none ELSE 'MASK' || (n % 4) END, "
-            "CASE n % 17 WHEN 0 THEN none ELSE printf('%02d:%02d', n % 3, n % 2) END, "
-            "CASE n % 9 WHEN 0 THEN day || ' 00:00:00' WHEN 1 THEN day WHEN 2 THEN day || 'T08:00' "
-            "WHEN 3 THEN day || ' 13:45:10' WHEN 4 THEN none WHEN 5 THEN 'no date' WHEN 6 THEN '3/3/2027' "
-            "WHEN 7 THEN '2026-02-30 00:00:00' ELSE day || ' 00:00:00' END FROM d"));
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(tav::test::ListedTestsSql()));
     // The old way: one entry per row of the manager's working set, in its order.
     std::vector<CString> expected;
     std::map<CString, std::set<CString>> rowsOfEntry;  // the OPERATOR of every row an entry stands for
@@ -418,17 +401,34 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
     m_mgr.InitializeDatabase();
     EXPECT_TRUE(m_mgr.RowsPresent());
     EXPECT_EQ(m_host.m_fitTest.OPERATOR, firstRow) << "the newest test is the current one";
-    EXPECT_EQ(m_mgr.GetNameList(), expected);
+    // Read a part at a time, as a list box shows them: the same entries in the same places.
+    EXPECT_EQ(m_mgr.GetNameListSize(), 3000);
+    for (const int part : {97, 4096}) {
+        std::vector<CString> parts;
+        for (int first = 0; first < 3000; first += part) {
+            const std::vector<CString> read = m_mgr.GetNameListEntries(first, part);
+            EXPECT_EQ(read.size(), static_cast<size_t>(std::min(part, 3000 - first))) << first;
+            parts.insert(parts.end(), read.begin(), read.end());
+        }
+        EXPECT_EQ(parts, expected) << "in parts of " << part;
+    }
+    EXPECT_TRUE(m_mgr.GetNameListEntries(3000, 10).empty());
+    // Each look-up reads the table: every entry with an empty part, and every eighth of the others, each
+    // from its first place in the list and from its last.
     size_t n = 0;
     for (const auto& [entry, rows] : rowsOfEntry) {
-        // Each look-up reads the table: every entry with an empty part, and every eighth of the others.
         const BOOL emptyPart = entry.Left(2) == ", " || entry.Find(", , ") >= 0 || entry.Right(2) == ", " ||
                                entry.Find(m_host.FormatDate(CTime())) >= 0;
         if (n++ % 8 && !emptyPart) continue;
-        CString storedDate;
-        ASSERT_NE(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
-        EXPECT_TRUE(rows.count(m_host.m_fitTest.OPERATOR)) << entry.str() << " loaded " << m_host.m_fitTest.OPERATOR.str();
+        const auto firstPlace = std::find(expected.begin(), expected.end(), entry) - expected.begin();
+        const auto lastPlace = expected.rend() - std::find(expected.rbegin(), expected.rend(), entry) - 1;
+        for (const auto place : std::set<long>{firstPlace, lastPlace}) {
+            CString storedDate;
+            ASSERT_NE(m_mgr.GetFitTestForListEntry(static_cast<int>(place), entry, storedDate), nullptr) << entry.str();
+            EXPECT_TRUE(rows.count(m_host.m_fitTest.OPERATOR)) << entry.str() << " loaded " << m_host.m_fitTest.OPERATOR.str();
+        }
     }
+    EXPECT_EQ(m_mgr.GetNameList(), expected);
 
     // The list stays as it was read until the table is initialized again.
     Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE) VALUES ('NEW', 'A', '1', #01/01/2030#)");

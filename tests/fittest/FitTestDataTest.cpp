@@ -3,6 +3,7 @@
 #include "fittest/FitTestDataDlg.h"
 #include "tests/fittest/FitTestFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/ListedTests.h"
 
 namespace {
 enum {
@@ -258,6 +259,108 @@ TEST_F(FitTestDataTest, AnEntryThatNoLongerLoadsEmptiesTheFormAndPrintsNothing)
     ExpectDone(driver);
     EXPECT_TRUE(m_host.m_printed.empty());
     EXPECT_EQ(m_host.Calls("SendCardOptionsCommand"), 0);
+}
+
+// On the 3,000 tests of ListedTestsSql the list holds what the manager's whole name list holds, entry
+// for entry in its order, though it reads only the parts it shows or searches; at opening it chooses the
+// current test's entry as in that list (a test deep in the list, as the person step leaves it), and
+// each entry picked, one with empty parts or a date that is no date among them, loads a row it was
+// listed from.
+TEST_F(FitTestDataTest, AListOfThousandsOfTestsHoldsTheWholeNameListAndLoadsTheRowsListed)
+{
+    Sql(tav::test::ListedTestsSql());
+    CFitTestDataManager& manager = *m_host.m_pFitTestMgr;
+    manager.InitializeDatabase();
+    const std::vector<CString> expected = manager.GetNameList();
+    ASSERT_EQ(expected.size(), 3000u);
+    const auto placeOf = [&expected](const char* part, size_t from = 0) {
+        size_t place = from;
+        while (place < expected.size() && expected[place].Find(part) < 0) ++place;
+        return place;
+    };
+    const size_t deep = placeOf("LAST", 2300);
+    const size_t picks[] = {1, 1500, 2999, placeOf(", , "), placeOf("no date"), placeOf("3/3/2027"), placeOf("01/01/1970")};
+    for (const size_t pick : picks)
+        ASSERT_LT(pick, expected.size());
+    CString storedDate;
+    ASSERT_NE(manager.GetFitTestForListEntry(static_cast<int>(deep), expected[deep], storedDate), nullptr);
+    const TY_FITTEST& current = m_host.m_fitTest;
+    const CString currentEntry = CFitTestDataManager::FormatNameListEntry(
+        current.Person.LASTNAME, current.Person.FIRSTNAME, current.Person.IDNUMBER,
+        m_host.m_pOptions->FormatDate(current.TESTDATE), current.DESCRIPT, current.TESTTIME);
+    const auto chosen = std::find_if(expected.begin(), expected.end(),
+                                     [&](const CString& entry) { return entry.CompareNoCase(currentEntry) == 0; });
+    ASSERT_NE(chosen, expected.end());
+
+    std::vector<CString> shown;
+    int shownSelection = CB_ERR;
+    std::vector<CString> loaded(std::size(picks));  // the list text of the test each pick loaded
+    const auto listTextOfLoaded = [&] {
+        const CString stored = manager.GetStoredTestDate();
+        const CString date = current.TESTDATE.GetTime() == 0 && !stored.IsEmpty() ? stored
+                                                                                 : m_host.m_pOptions->FormatDate(current.TESTDATE);
+        return CFitTestDataManager::FormatNameListEntry(current.Person.LASTNAME, current.Person.FIRSTNAME,
+                                                        current.Person.IDNUMBER, date, current.DESCRIPT, current.TESTTIME);
+    };
+    tav::testing::UiDriver driver;
+    auto& steps = driver.OnDialog(kDialog).WaitUntil(tav::test::kStateLimitMs, [&] {
+        auto* combo = static_cast<CComboBox*>(
+            CWnd::FromHandle(QApplication::activeModalWidget()->findChild<QWidget*>(QString::number(kList))));
+        shownSelection = combo->GetCurSel();
+        shown.resize(static_cast<size_t>(combo->GetCount()));
+        for (int i = 0; i < combo->GetCount(); ++i)
+            combo->GetLBText(i, shown[static_cast<size_t>(i)]);
+        return true;
+    });
+    for (size_t i = 0; i < std::size(picks); ++i)
+        steps.Select(kList, expected[picks[i]]).WaitUntil(tav::test::kStateLimitMs, [&, i] {
+            loaded[i] = listTextOfLoaded();
+            return true;
+        });
+    steps.Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_TRUE(shown == expected) << "the entries shown are the name list's";
+    EXPECT_EQ(shownSelection, chosen - expected.begin());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_EQ(loaded[i], expected[picks[i]]) << "pick " << picks[i];
+}
+
+// Entries are read when shown: after another program deleted a test near the top of a long list, an
+// entry shown before the deletion still loads its own test, though the rows after the deleted one have
+// moved up a place.
+TEST_F(FitTestDataTest, AnEntryShownBeforeAnotherProgramDeletedATestAboveItLoadsItsOwnTest)
+{
+    Sql(tav::test::ListedTestsSql());
+    CFitTestDataManager& manager = *m_host.m_pFitTestMgr;
+    manager.InitializeDatabase();
+    const std::vector<CString> expected = manager.GetNameList();
+    size_t pick = 2000;
+    while (expected[pick].Find("LAST") != 0 || expected[pick].Find(", 01/") < 0) ++pick;
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .WaitUntil(tav::test::kStateLimitMs, [] {
+            auto* combo = static_cast<CComboBox*>(
+                CWnd::FromHandle(QApplication::activeModalWidget()->findChild<QWidget*>(QString::number(kList))));
+            CString text;
+            for (int i = 0; i < combo->GetCount(); ++i)
+                combo->GetLBText(i, text);  // as a user scrolls through the list
+            return true;
+        })
+        .WaitUntil(tav::test::kStateLimitMs, [this] {
+            Sql("DELETE FROM Fittest WHERE OPERATOR = (SELECT OPERATOR FROM Fittest ORDER BY TESTDATE DESC LIMIT 1 OFFSET 100)");
+            return true;
+        })
+        .Select(kList, expected[pick])
+        .Expect(kLastName, expected[pick].Left(expected[pick].Find(",")))
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    const TY_FITTEST& current = m_host.m_fitTest;
+    EXPECT_EQ(CFitTestDataManager::FormatNameListEntry(current.Person.LASTNAME, current.Person.FIRSTNAME,
+                                                       current.Person.IDNUMBER, m_host.m_pOptions->FormatDate(current.TESTDATE),
+                                                       current.DESCRIPT, current.TESTTIME),
+              expected[pick]);
 }
 
 // Search opens the record picker on Fittest; the test chosen there is selected and shown. Cancel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -301,6 +302,71 @@ TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)
     EXPECT_EQ(combo->DeleteString(3), 3);
     EXPECT_EQ(combo->GetCurSel(), CB_ERR);
     dlg.DestroyWindow();
+}
+
+// A box with owner data asks its owner only for the rows it needs: the few it shows, also with its
+// list dropped down, and for a search a few runs of growing length; selection, texts and the searches
+// are those of a box that holds the same entries. It takes no strings of its own until ResetContent.
+TEST(Combo, OwnerDataIsAskedForTheRowsNeededOnly)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    parent.ShowWindow(SW_SHOW);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 100, 20), &parent, 2001));
+    constexpr int kCount = 200000;
+    auto text = [](int i) {
+        CString entry;
+        entry.Format("%s %06d", i % 2 ? "odd" : "EVEN", i);
+        return entry;
+    };
+    int asked = 0, rowsAsked = 0;
+    auto owner = [&](int first, int count) {
+        ++asked;
+        rowsAsked += count;
+        std::vector<CString> texts;
+        for (int i = first; i < first + count && i < kCount; ++i) texts.push_back(text(i));
+        return texts;
+    };
+    combo.SetOwnerData(kCount, owner);
+    EXPECT_EQ(combo.GetCount(), kCount);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(combo.SetCurSel(kCount - 1), kCount - 1);
+    CString shown;
+    combo.GetLBText(kCount - 1, shown);
+    EXPECT_EQ(shown, text(kCount - 1));
+    combo.GetLBText(12345, shown);
+    EXPECT_EQ(shown, text(12345));
+    combo.ShowDropDown(TRUE);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo.GetDroppedState());
+    combo.ShowDropDown(FALSE);
+    EXPECT_LT(rowsAsked, 5000) << "showing the box and its list reads the rows shown";
+
+    asked = 0;
+    EXPECT_EQ(combo.FindStringExact(-1, text(kCount - 2).MakeUpper()), kCount - 2) << "exact, ignoring case";
+    EXPECT_LT(asked, 20) << "a walk through every entry asks a few times";
+    EXPECT_EQ(combo.FindString(kCount - 2, "even 00000"), 0) << "the search wraps round to the start";
+    EXPECT_EQ(combo.FindString(-1, "ODD 19999"), 199991);
+    EXPECT_EQ(combo.FindStringExact(-1, "odd"), CB_ERR);
+    EXPECT_EQ(combo.SelectString(-1, "odd 000003"), 3);
+    EXPECT_EQ(combo.GetCurSel(), 3);
+
+    EXPECT_EQ(combo.AddString("extra"), CB_ERR);
+    EXPECT_EQ(combo.InsertString(0, "extra"), CB_ERR);
+    EXPECT_EQ(combo.DeleteString(0), CB_ERR);
+    EXPECT_EQ(combo.GetCount(), kCount);
+
+    combo.SetOwnerData(2, owner);
+    EXPECT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(combo.m_hWnd->findChildren<QAbstractItemModel*>(Qt::FindDirectChildrenOnly).size(), 1)
+        << "the replaced entries are gone";
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_EQ(combo.AddString("own"), 0);
+    combo.GetLBText(0, shown);
+    EXPECT_EQ(shown, "own");
 }
 
 // Sorted boxes place each new entry by a binary search: in any order of insertion they end in
