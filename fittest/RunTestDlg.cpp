@@ -97,7 +97,8 @@ BEGIN_MESSAGE_MAP(CRunTestDlg, CFitTestDialog)
 END_MESSAGE_MAP()
 
 CRunTestDlg::CRunTestDlg(CWnd* pParent)
-    : CFitTestDialog(IDD, pParent), m_engine(Host(), *this), m_brRed(kRed), m_brGreen(kGreen), m_brYellow(kYellow)
+    : CFitTestDialog(IDD, pParent), CTimedEngineDialogView(this), m_engine(Host(), *this), m_brRed(kRed),
+      m_brGreen(kGreen), m_brYellow(kYellow)
 {
     (void)g_registered;
 }
@@ -171,20 +172,6 @@ void CRunTestDlg::ShowState(BOOL bNow)
     if (bNow)
         RedrawWindow();
 }
-
-void CRunTestDlg::StartTimer(UINT nMilliseconds)
-{
-    if (m_hWnd)
-        SetTimer(kTimer, nMilliseconds);
-}
-
-void CRunTestDlg::StopTimer()
-{
-    if (m_hWnd)
-        KillTimer(kTimer);
-}
-
-int CRunTestDlg::ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) { return MessageBox(text, caption, type); }
 
 void CRunTestDlg::RunOrHold(const std::function<void()>& work)
 {

@@ -12,12 +12,12 @@
 #include "fittest/FitTestDialog.h"
 #include "fittest/RunTestEngine.h"
 #include "fittest/FitFactorWarning.h"
+#include "instrument/TimedEngineDialogView.h"
 #include "platform/gdi/Afxgdi.h"
 
-class CRunTestDlg : public CFitTestDialog, private CRunTestEngine::CView {
+class CRunTestDlg : public CFitTestDialog, private CTimedEngineDialogView, private CRunTestEngine::CView {
 public:
     enum { IDD = 23 };
-    static constexpr UINT kTimer = 1;
 
     explicit CRunTestDlg(CWnd* pParent = nullptr);
     ~CRunTestDlg() override;
@@ -43,9 +43,7 @@ protected:
 
 private:
     void ShowState(BOOL bNow) override;
-    void StartTimer(UINT nMilliseconds) override;
-    void StopTimer() override;
-    int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) override;
+    void StartTimer(UINT nMilliseconds) override { StartTimerEvery(nMilliseconds); }
     void ShowFitFactorWarning(const CString& message) override { m_fitFactorWarning.Show(message); }
     void CloseFitFactorWarning() override { m_fitFactorWarning.Close(); }
 

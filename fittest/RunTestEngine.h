@@ -7,6 +7,7 @@
 // timer and answers its message boxes.
 #include <memory>
 
+#include "instrument/TimedEngineView.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -119,15 +120,11 @@ struct TY_RUNTEST {
 class CRunTestEngine : public TY_RUNTEST {
 public:
     // What shows the engine's state and runs its timer: the run-test dialog.
-    class CView {
+    class CView : public virtual CTimedEngineView {
     public:
-        virtual ~CView() = default;
         // The texts, progress, colours and button states changed: show them; at once when bNow.
         virtual void ShowState(BOOL bNow) = 0;
         virtual void StartTimer(UINT nMilliseconds) = 0;
-        virtual void StopTimer() = 0;
-        // A message box owned by the view; a null caption is the application's title.
-        virtual int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) = 0;
         // The suspect fit-factor warning opened when it does not show; a message that is not empty
         // replaces its text.
         virtual void ShowFitFactorWarning(const CString& message) = 0;

@@ -15,8 +15,6 @@ constexpr UINT IDC_VALVE_RESULT = 449;
 constexpr UINT IDC_N95_STATUS = 624;
 constexpr UINT IDC_EXIT = 1122;
 constexpr UINT IDC_N95_BOX = 1217;
-constexpr UINT kTimer = 1;
-constexpr UINT kTickMs = 1000;
 
 const DialogTemplate kTemplate = {
     CDailyChecksDlg::IDD,
@@ -53,7 +51,7 @@ BEGIN_MESSAGE_MAP(CDailyChecksDlg, CDialog)
 END_MESSAGE_MAP()
 
 CDailyChecksDlg::CDailyChecksDlg(CInstrumentHost* pHost, CWnd* pParent)
-    : CDialog(IDD, pParent), m_engine(*pHost, *this)
+    : CDialog(IDD, pParent), CTimedEngineDialogView(this), m_engine(*pHost, *this)
 {
     (void)kRegistered;
 }
@@ -95,18 +93,10 @@ void CDailyChecksDlg::ShowState()
     progress->SetPos(m_engine.m_nProgress);
 }
 
-void CDailyChecksDlg::StartTimer() { SetTimer(kTimer, kTickMs); }
-void CDailyChecksDlg::StopTimer() { KillTimer(kTimer); }
-
 void CDailyChecksDlg::FocusStart()
 {
     ShowButtons();
     GotoDlgCtrl(GetDlgItem(IDC_START));
-}
-
-int CDailyChecksDlg::ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type)
-{
-    return caption ? MessageBox(text, caption, type) : AfxMessageBox(text, type);
 }
 
 void CDailyChecksDlg::OnTimer(UINT_PTR nIDEvent)

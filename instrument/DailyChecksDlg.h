@@ -3,11 +3,12 @@
 // checks of the instrument against the daily-check limits, one step a second, stored as Daily rows.
 // The checks are the engine's; the dialog shows them and runs their one-second timer.
 #include "instrument/DailyChecksEngine.h"
+#include "instrument/TimedEngineDialogView.h"
 #include "platform/ui/Afxwin.h"
 
 class CInstrumentHost;
 
-class CDailyChecksDlg : public CDialog, private CDailyChecksEngine::CView {
+class CDailyChecksDlg : public CDialog, private CTimedEngineDialogView, private CDailyChecksEngine::CView {
 public:
     enum { IDD = 13 };
 
@@ -30,10 +31,8 @@ protected:
 
 private:
     void ShowState() override;
-    void StartTimer() override;
-    void StopTimer() override;
+    void StartTimer() override { StartTimerEvery(kOneSecond); }
     void FocusStart() override;
-    int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) override;
     void ShowButtons();
 
     CDailyChecksEngine m_engine;

@@ -6,6 +6,7 @@
 // message boxes.
 #include <memory>
 
+#include "instrument/TimedEngineView.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -85,16 +86,12 @@ struct TY_DAILYCHECKS {
 class CDailyChecksEngine : public TY_DAILYCHECKS {
 public:
     // What shows the engine's state and runs its timer: the daily-check dialog.
-    class CView {
+    class CView : public virtual CTimedEngineView {
     public:
-        virtual ~CView() = default;
         // The texts, progress and button states changed.
         virtual void ShowState() = 0;
         virtual void StartTimer() = 0;
-        virtual void StopTimer() = 0;
         virtual void FocusStart() = 0;
-        // A message box owned by the view; without a caption, the application's.
-        virtual int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) = 0;
     };
 
     CDailyChecksEngine(CInstrumentHost& host, CView& view);

@@ -13,8 +13,6 @@ constexpr UINT kScaleIds[] = {384, 386, 389, 392, 394, 397};  // bottom to top
 constexpr UINT IDC_N95_BOX = 1189;
 constexpr UINT IDC_N95_STATUS = 1198;
 constexpr UINT IDC_EXIT = 1123;
-constexpr UINT kTimer = 1;
-constexpr UINT kTickMs = 1000;
 
 const char* const kWideScale[] = {"-- 1", "-- 10", "-- 100", "-- 1,000", "-- 10,000", "-- 100,000"};
 const char* const kN95Scale[] = {"-- 1", "-- ", "-- 10", "-- ", "-- 100", "-- "};
@@ -62,7 +60,8 @@ BEGIN_MESSAGE_MAP(CRealTimeFFDlg, CDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CRealTimeFFDlg::CRealTimeFFDlg(CInstrumentHost* pHost, CWnd* pParent) : CDialog(IDD, pParent), m_engine(*pHost, *this)
+CRealTimeFFDlg::CRealTimeFFDlg(CInstrumentHost* pHost, CWnd* pParent)
+    : CDialog(IDD, pParent), CTimedEngineDialogView(this), m_engine(*pHost, *this)
 {
     (void)kRegistered;
 }
@@ -105,11 +104,6 @@ void CRealTimeFFDlg::ShowState()
     static_cast<CProgressCtrl*>(GetDlgItem(IDC_BAR))->SetPos(m_engine.m_nBarPos);
     GetDlgItem(IDC_N95_BOX)->ShowWindow(m_engine.m_bShowN95Box ? SW_SHOW : SW_HIDE);
 }
-
-void CRealTimeFFDlg::StartTimer() { SetTimer(kTimer, kTickMs); }
-void CRealTimeFFDlg::StopTimer() { KillTimer(kTimer); }
-
-int CRealTimeFFDlg::ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) { return MessageBox(text, caption, type); }
 
 void CRealTimeFFDlg::OnTimer(UINT_PTR nIDEvent)
 {

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "instrument/RealTimeFFEngine.h"
+#include "instrument/TimedEngineDialogView.h"
 #include "platform/gdi/Afxgdi.h"
 #include "platform/ui/Afxwin.h"
 
 class CInstrumentHost;
 
-class CRealTimeFFDlg : public CDialog, private CRealTimeFFEngine::CView {
+class CRealTimeFFDlg : public CDialog, private CTimedEngineDialogView, private CRealTimeFFEngine::CView {
 public:
     enum { IDD = 21 };
 
@@ -31,9 +32,7 @@ protected:
 
 private:
     void ShowState() override;
-    void StartTimer() override;
-    void StopTimer() override;
-    int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) override;
+    void StartTimer() override { StartTimerEvery(kOneSecond); }
     void Close() override { EndDialog(IDOK); }
     void ShowScale();
 

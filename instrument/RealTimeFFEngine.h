@@ -5,6 +5,7 @@
 // message boxes and tells it the N95 box's state.
 #include <memory>
 
+#include "instrument/TimedEngineView.h"
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
@@ -54,14 +55,11 @@ struct TY_REALTIMEFF {
 class CRealTimeFFEngine : public TY_REALTIMEFF {
 public:
     // What shows the engine's state and runs its timer: the real-time dialog.
-    class CView {
+    class CView : public virtual CTimedEngineView {
     public:
-        virtual ~CView() = default;
         // The texts, bar, scale and N95 box changed.
         virtual void ShowState() = 0;
         virtual void StartTimer() = 0;
-        virtual void StopTimer() = 0;
-        virtual int ShowMessage(LPCTSTR text, LPCTSTR caption, UINT type) = 0;
         // The display stopped by itself: the view closes after Exit.
         virtual void Close() = 0;
     };

@@ -53,6 +53,7 @@ struct FitFactorCase {
     std::string overall;
     std::vector<std::string> stored;
     int avgAmbient;  // of the ambient phases before the exercises, not the closing one
+    int endOnFailedOverall = 0;
 };
 
 TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues)
@@ -65,10 +66,14 @@ TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues
         {"N95 capped at the limit", TRUE, {700, 700}, {1}, {"200+"}, "200", {"200"}, 700},
         {"the pass level itself passes", FALSE, {1000, 1200, 1400}, {11, 13}, {"100", "100"}, "100", {"100", "100"},
          1100},
+        {"an overall at the pass level aborts nothing where a failing one ends the test", FALSE, {1000, 1200, 1400},
+         {11, 13}, {"100", "100"}, "100", {"100", "100"}, 1100, 1},
     };
     for (const FitFactorCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetN95(c.bN95);
+        m_host.m_pOptions->m_options.nEndOnFailedOverall = c.endOnFailedOverall;
+        m_view.m_messages.clear();
         std::vector<const char*> names(kThree.begin(), kThree.begin() + static_cast<long>(c.mask.size()));
         UseProtocol({names});
         m_engine.reset();
@@ -78,6 +83,7 @@ TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues
             EXPECT_EQ(engine.m_astrFitFactor[i], c.shown[i]);
         EXPECT_EQ(engine.m_strOverallFF, c.overall);
         EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+        EXPECT_EQ(m_view.m_messages, std::vector<std::string>{}) << "no abort";
         for (size_t i = 0; i < c.stored.size(); ++i)
             EXPECT_EQ(std::to_string(static_cast<int>(m_host.m_fitTest.Exercise[i].FITFACT)), c.stored[i]);
         EXPECT_EQ(std::to_string(m_host.m_fitTest.OVERALLFF), c.overall);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include <gmock/gmock.h>
 #include <QWidget>
 
 #include "database/ProtocolDataManager.h"
@@ -290,12 +291,24 @@ TEST_F(InstrumentDialogsTest, DailyChecksOnANewerModelPassAndStoreARowThenASecon
     FullRun(Connect(6420));
 }
 
-// A valve ratio that is exactly a limit passes: 84 against 70 and against 105 are 1.2 and 0.8,
-// although float means of them are a little off.
-TEST_F(InstrumentDialogsTest, AValveRatioOfExactlyALimitPasses)
+// A valve ratio passes from limit to limit: 84 against 70 and against 105 are exactly the limits 1.2
+// and 0.8, although float means of them are a little off; a ratio beyond either limit fails, and a
+// failed valve check is stored as 0.
+TEST_F(InstrumentDialogsTest, AValveRatioPassesFromLimitToLimit)
 {
+    struct Case {
+        double mask;
+        const char* result;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {70.0, "1.2 <PASS>", "1.2"},
+        {105.0, "0.8 <PASS>", "0.8"},
+        {60.0, "1.4 <FAIL>", "0"},
+        {120.0, "0.7 <FAIL>", "0"},
+    };
     auto& simulator = Connect(6420);
-    for (const auto& [mask, shown] : {std::pair{70.0, "1.2"}, std::pair{105.0, "0.8"}}) {
+    for (const auto& [mask, result, stored] : cases) {
         simulator.SetAmbient(1200);
         simulator.Detach();
         tav::testing::UiDriver driver;
@@ -314,7 +327,8 @@ TEST_F(InstrumentDialogsTest, AValveRatioOfExactlyALimitPasses)
         simulator.AttachRespirator(84 / mask);
         checks.Start();
         ASSERT_TRUE(checks.RunToStage(0));
-        EXPECT_EQ(engine.m_strValveResult, std::string("Valve Check = ") + shown + " <PASS>");
+        EXPECT_EQ(engine.m_strValveResult, std::string("Valve Check = ") + result);
+        EXPECT_THAT(DailyRows(), ::testing::EndsWith(std::string("|") + stored + "|N\n"));
         ExpectDone(driver);
     }
 }

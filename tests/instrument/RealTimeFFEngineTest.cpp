@@ -96,6 +96,35 @@ TEST_F(RealTimeFFEngineTest, OnA6425TheN95BoxSetsTheModeAndDpAndHvFollowThePhase
     EXPECT_EQ(m_realTimeView.m_messages, std::vector<std::string>{});
 }
 
+// An ambient sample reading of 10 or more counts on; one below 10 pauses the display with a warning
+// until Refresh.
+TEST_F(RealTimeFFEngineTest, AnAmbientSampleReadingBelowTenPausesTheDisplay)
+{
+    struct Case {
+        double reading;
+        const char* shown;
+        bool pauses;
+    };
+    const Case cases[] = {{10.0, "10", false}, {9.9, "9.9", true}, {0.0, "0.00", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        std::vector<double> readings(5, 2000.0);  // the ambient purge
+        readings.push_back(c.reading);
+        readings.insert(readings.end(), 10, 2000.0);
+        m_realTimeView.m_messages.clear();
+        CRealTimeFFEngine& display = Open(6420);
+        m_tcp->SetScript(readings);
+        ASSERT_TRUE(StepTo(TY_REALTIMEFF::kAmbientSample));
+        display.Step();
+        EXPECT_EQ(display.m_strAmbient, c.shown);
+        EXPECT_EQ(display.m_nState, c.pauses ? TY_REALTIMEFF::kPaused : TY_REALTIMEFF::kAmbientSample);
+        EXPECT_EQ(m_realTimeView.m_messages,
+                  c.pauses ? std::vector<std::string>{"Check Ambient Sample Tube\nRemove Filter if Attached | Ambient "
+                                                      "Concentration Error"}
+                           : std::vector<std::string>{});
+    }
+}
+
 // Fit factors counted in the wrong mode are wrong: a switch the instrument does not confirm (its model
 // replies lost once DP and HV went on) stops the display with the mode named, and the next tick
 // releases the instrument and closes the view.
