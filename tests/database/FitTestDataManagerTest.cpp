@@ -129,6 +129,32 @@ TEST_F(FitTestTest, LookUpsByEveryKeyForm)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// Names that another tool wrote in small letters beyond ASCII are listed in capitals, as every list
+// shows names, and each entry loads its own row; so does the look-up by the person's key.
+TEST_F(FitTestTest, ANameInSmallLettersBeyondAsciiLoadsFromItsEntry)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
+                     tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, "
+                                          "OPERATOR) VALUES ('élodie', 'ßmith', 'ÿ7', '2010-03-05 00:00:00', 'demi', "
+                                          "'09:10', 'ONE'), ('Ärger', 'ann', '7', '2010-03-04 00:00:00', NULL, NULL, 'TWO')"));
+    m_mgr.InitializeDatabase();
+    const std::vector<CString> list{"ÉLODIE, ßMITH, Ÿ7, 03/05/2010, DEMI, 09:10", "ÄRGER, ANN, 7, 03/04/2010, , "};
+    EXPECT_EQ(m_mgr.GetNameList(), list);
+    for (const auto& [entry, row] : {std::pair(list[0], "ONE"), std::pair(list[1], "TWO")}) {
+        CString storedDate;
+        ASSERT_NE(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
+        EXPECT_EQ(m_host.m_fitTest.OPERATOR, row);
+    }
+    TY_PERSON person = m_host.m_fitTest.Person;
+    person.LASTNAME = "ÉLODIE";
+    person.FIRSTNAME = "ßMITH";
+    person.IDNUMBER = "Ÿ7";
+    const TY_FITTEST* found = m_mgr.GetFitTestForPerson(&person, CTime(2010, 3, 5, 0, 0, 0), "DEMI", "09:10");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->OPERATOR, "ONE");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(FitTestTest, UpdateUnderTheOldEntryAndIdenticalCopies)
 {
     Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));
