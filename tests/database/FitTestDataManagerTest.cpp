@@ -360,7 +360,7 @@ TEST_F(FitTestTest, DistinctDatesShowTheStoredDayAsADateOfThatTimeDoes)
             for (size_t i = 0; i < stored.size(); ++i) {
                 const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(stored[i].str());
                 const CTime time = d ? CTime(d->year, d->month, d->day, d->hour, d->minute, d->second) : CTime();
-                CString expected = options.FormatDate(time);
+                CString expected = d ? options.FormatDate(time) : stored[i];
                 struct tm local {};
                 time.GetLocalTm(&local);
                 if (d && local.tm_mday != d->day) {  // a local time that happened gives back its own fields
@@ -377,8 +377,8 @@ TEST_F(FitTestTest, DistinctDatesShowTheStoredDayAsADateOfThatTimeDoes)
 
 // The lists of every test's date (split by date, report criteria) and of the daily checks' dates show a
 // date as the Merge list does: Samoa skipped 30 December 2011, and a test stored on that day is listed
-// on it. NULL and a text that is no date show as an empty date does (the epoch, which was 31 December
-// 1969 there).
+// on it. No date (NULL) shows empty and a text that is no date as it stands, never as the epoch (which
+// was 31 December 1969 there).
 TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
 {
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
@@ -386,7 +386,7 @@ TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
                                           "('B', '2011-12-30 00:00:00'), ('C', '2011-12-31'), ('D', NULL), ('E', 'no date'); "
                                           "INSERT INTO Daily (SERIALNO, DATE) VALUES ('1', '2011-12-30 00:00:00')"));
     ZoneForTest samoa("Pacific/Apia");
-    const std::vector<CString> expected{"12/31/1969", "12/29/2011", "12/30/2011", "12/31/2011", "12/31/1969"};
+    const std::vector<CString> expected{"", "12/29/2011", "12/30/2011", "12/31/2011", "no date"};
     EXPECT_EQ(m_mgr.GetDataForColumn("TESTDATE"), expected);
     EXPECT_EQ(m_mgr.DistinctColumnValues("TESTDATE"), expected);
     EXPECT_EQ(CDailyCheckDb().GetDataForColumn("DATE"), (std::vector<CString>{"12/30/2011"}));
@@ -430,7 +430,7 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
         set.Open(CRecordset::snapshot, "SELECT * FROM Fittest");
         for (CString stored; !set.IsEOF(); set.MoveNext()) {
             set.GetFieldValue("TESTDATE", stored);
-            const BOOL noDate = set.m_TESTDATE.GetTime() == 0 && !stored.IsEmpty();
+            const BOOL noDate = set.m_TESTDATE.GetTime() == 0;
             expected.push_back(CFitTestDataManager::FormatNameListEntry(
                 set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER, noDate ? stored : m_host.FormatDate(set.m_TESTDATE),
                 set.m_DESCRIPT, set.m_TESTTIME));
@@ -448,8 +448,7 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
     size_t n = 0;
     for (const auto& [entry, rows] : rowsOfEntry) {
         // Each look-up reads the table: every entry with an empty part, and every eighth of the others.
-        const BOOL emptyPart = entry.Left(2) == ", " || entry.Find(", , ") >= 0 || entry.Right(2) == ", " ||
-                               entry.Find(m_host.FormatDate(CTime())) >= 0;
+        const BOOL emptyPart = entry.Left(2) == ", " || entry.Find(", , ") >= 0 || entry.Right(2) == ", ";
         if (n++ % 8 && !emptyPart) continue;
         CString storedDate;
         ASSERT_NE(m_mgr.GetFitTestForListEntry(entry, storedDate), nullptr) << entry.str();
