@@ -155,6 +155,22 @@ TEST_F(FitTestTest, ANameInSmallLettersBeyondAsciiLoadsFromItsEntry)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// An entry without a test date (the list shows none as empty) is read as no date, without the date
+// message, whether the list holds it or not.
+TEST_F(FitTestTest, AnEntryWithoutADateIsReadAsNoDate)
+{
+    m_host.m_pOptions = std::make_unique<CFitTestOptions>(nullptr);
+    TY_FITTEST key;
+    key.TESTDATE = CTime(2010, 3, 5, 0, 0, 0);
+    CString storedDate = "before";
+    m_mgr.ParseNameListEntry("LAST, ANN, 7, , HALF, 09:10", &key, &storedDate);
+    EXPECT_EQ(key.TESTDATE.GetTime(), 0);
+    EXPECT_EQ(key.DESCRIPT, "HALF");
+    EXPECT_EQ(key.TESTTIME, "09:10");
+    EXPECT_EQ(storedDate, "");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(FitTestTest, UpdateUnderTheOldEntryAndIdenticalCopies)
 {
     Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));
