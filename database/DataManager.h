@@ -190,13 +190,15 @@ protected:
         });
     }
 
-    // Detached copies of every row in the working set's order; the caller owns them.
-    std::vector<std::unique_ptr<TSet>> CopyAllRows()
+    // Detached copies of every row in the working set's order; the caller owns them. alsoEach runs on
+    // each row while the set stands on it.
+    std::vector<std::unique_ptr<TSet>> CopyAllRows(const std::function<void()>& alsoEach = {})
     {
         std::vector<std::unique_ptr<TSet>> copies;
         ForEachRow([&] {
             copies.push_back(std::make_unique<TSet>(nullptr));
             CopyBoundMembers(*m_pSet, *copies.back());
+            if (alsoEach) alsoEach();
         });
         return copies;
     }

@@ -14,7 +14,12 @@ CString CDatabaseHost::FormatStoredDate(const CString& stored)
 {
     if (const std::optional<TIMESTAMP_STRUCT> date = ReadDbDate(stored.str()))
         return FormatCalendarDate(date->year, date->month, date->day);
-    return FormatDate(CTime());
+    return stored;
+}
+
+CString CDatabaseHost::FormatReadDate(const CTime& time, const CString& stored)
+{
+    return time.GetTime() == 0 ? stored : FormatDate(time);
 }
 
 CDatabaseHost& CDatabaseHost::Get()

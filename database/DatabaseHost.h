@@ -30,8 +30,12 @@ public:
     // for a time on that day. A list of stored dates is written from their own fields this way.
     virtual CString FormatCalendarDate(int year, int month, int day) = 0;
     // A date column's value as a file stores it, as the lists show it: in the display format, written
-    // from the calendar day the text holds; a text that is no date (and NULL) as an empty date shows.
+    // from the calendar day the text holds; a text that is no date as it stands, and none (NULL) empty.
     CString FormatStoredDate(const CString& stored);
+    // A date read into a record, as the lists, forms and printouts show it: in the display format; the
+    // null time, which a record holds for no date or for a text that is no date, as the column's stored
+    // text (empty for none), never as a made-up day.
+    CString FormatReadDate(const CTime& time, const CString& stored);
     // The current label of custom field 1 to 4.
     virtual CString GetCustomName(int number) = 0;
 

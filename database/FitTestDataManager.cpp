@@ -207,10 +207,10 @@ BOOL CFitTestDataManager::ReadNameRows(
                 shownDate = names.m_TESTDATE;
                 shown = Host().FormatDate(shownDate);
             }
-            // A test date that is no date (another tool wrote it) is listed as it stands.
+            // A test date that is no date (another tool wrote it) is listed as it stands, none as empty.
             names.GetFieldValue(CFitTestNameSet::TESTDATE_COLUMN, stored);
-            const BOOL noDate = names.m_TESTDATE.GetTime() == 0 && !stored.IsEmpty();
-            if (noDate) m_StoredDates.insert(stored);
+            const BOOL noDate = names.m_TESTDATE.GetTime() == 0;
+            if (noDate && !stored.IsEmpty()) m_StoredDates.insert(stored);
             take(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER, noDate ? stored : shown,
                                      names.m_DESCRIPT, names.m_TESTTIME),
                  names, stored);
@@ -261,7 +261,7 @@ void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CStri
     p->DESCRIPT = CutAtComma(entry).Trim();
     entry.Trim();
     p->TESTTIME = entry;
-    const BOOL noDate = m_StoredDates.count(date) != 0;
+    const BOOL noDate = date.IsEmpty() || m_StoredDates.count(date) != 0;
     p->TESTDATE = noDate ? CTime() : Host().ParseDate(date);
     if (pStoredDate) *pStoredDate = noDate ? date : CString();
 }
@@ -483,11 +483,18 @@ std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr
     return ColumnValues(colStr, "vector<CString> CFitTestDataManager::GetDataForColumn(CString colStr) failed\r\n%s");
 }
 
-std::vector<std::unique_ptr<CFitTestDbSet>> CFitTestDataManager::GetAllRecords()
+std::vector<std::unique_ptr<CFitTestDbSet>> CFitTestDataManager::GetAllRecords(std::vector<TY_STORED_DATES>* pStoredDates)
 {
     RefreshLinks();
-    return RunOperation({"vector<CFitTestDbSet*> CFitTestDataManager::GetAllRecords() failed\r\n%s"},
-                        [this] { return CloseAndReturn(CopyAllRows()); });
+    if (pStoredDates) pStoredDates->clear();
+    return RunOperation({"vector<CFitTestDbSet*> CFitTestDataManager::GetAllRecords() failed\r\n%s"}, [&] {
+        return CloseAndReturn(CopyAllRows([&] {
+            if (!pStoredDates) return;
+            TY_STORED_DATES& dates = pStoredDates->emplace_back();
+            m_pSet->GetFieldValue("TESTDATE", dates.testDate);
+            m_pSet->GetFieldValue("DUEDATE", dates.dueDate);
+        }));
+    });
 }
 
 BOOL CFitTestDataManager::RenameCustomFields(const std::vector<CString>& names)
@@ -516,7 +523,7 @@ int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to
                 TY_PASTDUE_ENTRY entry;
                 entry.TESTDATE = s.m_TESTDATE;
                 entry.TESTTIME = s.m_TESTTIME;
-                entry.DUEDATE = unreadable.IsEmpty() ? Host().FormatDate(s.m_DUEDATE) : unreadable;
+                entry.DUEDATE = Host().FormatReadDate(s.m_DUEDATE, unreadable);
                 entry.DESCRIPT = s.m_DESCRIPT;
                 entry.bPassed = IsFlagSet(s.m_OVERALLPAS);
                 entry.FIRSTNAME = s.m_FIRSTNAME;

@@ -45,8 +45,13 @@ public:
     // Removes the duplicate rows of the table (the Delete Duplicates window must be open); FALSE when
     // the pass stopped.
     BOOL DeleteDuplicates();
-    // Detached copies of every row, newest test first; the caller owns them.
-    std::vector<std::unique_ptr<CFitTestDbSet>> GetAllRecords();
+    // TESTDATE and DUEDATE of a row as the file stores them.
+    struct TY_STORED_DATES {
+        CString testDate, dueDate;
+    };
+    // Detached copies of every row, newest test first; the caller owns them. pStoredDates, when given,
+    // gets each row's dates as stored, in the same order.
+    std::vector<std::unique_ptr<CFitTestDbSet>> GetAllRecords(std::vector<TY_STORED_DATES>* pStoredDates = nullptr);
     BOOL RenameCustomFields(const std::vector<CString>& names);
     int AnalyzePastDueStatus(const CTime& from, const CTime& to);
     void ClearCurrentEntry();

@@ -4,7 +4,6 @@
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
-#include "core/FitTestOptions.h"
 #include "database/DataManager.h"
 #include "database/FitTestDataManager.h"
 #include "database/FitTestDbSet.h"
@@ -133,7 +132,6 @@ BOOL CDbSearch::OnInitDialog()
     m_list.SubclassDlgItem(IDC_RECORDS, this);
     m_list.SetFullRowSelection(TRUE);
     CDataManagerHost& host = CDataManagerHost::Get();
-    m_pOptions = host.GetFitTestOptions();
     m_pPeopleMgr = host.GetPeopleManager();
     m_pProtocolMgr = host.GetProtocolManager();
     m_pRespMgr = host.GetRespManager();
@@ -192,6 +190,7 @@ void CDbSearch::FetchRecords()
 {
     m_people.clear();
     m_fitTests.clear();
+    m_fitTestDates.clear();
     m_protocols.clear();
     m_respirators.clear();
     int row = 0;
@@ -203,8 +202,8 @@ void CDbSearch::FetchRecords()
             AddRow(row++, ColumnTexts(set));
         }
     } else if (m_strTable == FITTEST_TABLE) {
-        m_fitTests = m_pFitTestMgr->GetAllRecords();
-        for (auto& set : m_fitTests) AddRow(row++, ColumnTexts(*set));
+        m_fitTests = m_pFitTestMgr->GetAllRecords(&m_fitTestDates);
+        for (size_t i = 0; i < m_fitTests.size(); ++i) AddRow(row++, ColumnTexts(*m_fitTests[i], m_fitTestDates[i]));
     } else if (m_strTable == PROTOCOL_TABLE) {
         m_protocols = m_pProtocolMgr->GetAllRecords();
         for (auto& set : m_protocols) AddRow(row++, ColumnTexts(*set));
@@ -214,12 +213,15 @@ void CDbSearch::FetchRecords()
     }
 }
 
-std::vector<std::pair<CString, CString>> CDbSearch::ColumnTexts(CRecordset& set) const
+std::vector<std::pair<CString, CString>> CDbSearch::ColumnTexts(CRecordset& set,
+                                                                 const CFitTestDataManager::TY_STORED_DATES& stored) const
 {
     std::vector<std::pair<CString, CString>> texts;
     for (const CFieldExchange::Field& field : GetBoundFields(set)) {
         if (field.kind == CFieldExchange::Kind::Date)
-            texts.emplace_back(field.name, m_pOptions->FormatDate(*static_cast<CTime*>(field.member)));
+            texts.emplace_back(field.name, CDatabaseHost::Get().FormatReadDate(
+                                               *static_cast<CTime*>(field.member),
+                                               field.name == "DUEDATE" ? stored.dueDate : stored.testDate));
         else
             texts.emplace_back(field.name, *static_cast<CString*>(field.member));
     }
@@ -388,9 +390,9 @@ CString CDbSearch::ResultOf(int nRow) const
     if (m_strTable == PROTOCOL_TABLE && at < m_protocols.size()) return m_protocols[at]->m_PROTOCOL;
     if (m_strTable == FITTEST_TABLE && at < m_fitTests.size()) {
         const CFitTestDbSet& t = *m_fitTests[at];
-        return CFitTestDataManager::FormatNameListEntry(t.m_LASTNAME, t.m_FIRSTNAME, t.m_IDNUMBER,
-                                                        m_pOptions->FormatDate(t.m_TESTDATE), t.m_DESCRIPT,
-                                                        t.m_TESTTIME);
+        return CFitTestDataManager::FormatNameListEntry(
+            t.m_LASTNAME, t.m_FIRSTNAME, t.m_IDNUMBER,
+            CDatabaseHost::Get().FormatReadDate(t.m_TESTDATE, m_fitTestDates[at].testDate), t.m_DESCRIPT, t.m_TESTTIME);
     }
     return "";
 }

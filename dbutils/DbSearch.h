@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "core/ListCtrlEx.h"
+#include "database/FitTestDataManager.h"
 #include "database/PersonRecord.h"
 #include "platform/ui/Afxwin.h"
 
-class CFitTestDataManager;
-class CFitTestDbSet;
-class CFitTestOptions;
 class CODBCtableManager;
 class CPeopleDataManager;
 class CProtocolDataManager;
@@ -55,8 +53,10 @@ protected:
 private:
     void LoadTable();
     void FetchRecords();
-    // The record's value of every column, by column name; dates in the display format.
-    std::vector<std::pair<CString, CString>> ColumnTexts(CRecordset& set) const;
+    // The record's value of every column, by column name; dates as the Fit Test Data list shows them
+    // (a test's dates given as stored).
+    std::vector<std::pair<CString, CString>> ColumnTexts(CRecordset& set,
+                                                         const CFitTestDataManager::TY_STORED_DATES& stored = {}) const;
     void AddRow(int nRow, const std::vector<std::pair<CString, CString>>& texts);
     void ChooseColumn();
     void ValueStep();
@@ -82,9 +82,9 @@ private:
     std::vector<CString> m_tableNames;
     std::vector<TY_PERSON> m_people;
     std::vector<std::unique_ptr<CFitTestDbSet>> m_fitTests;
+    std::vector<CFitTestDataManager::TY_STORED_DATES> m_fitTestDates;
     std::vector<std::unique_ptr<CProtocolDbSet>> m_protocols;
     std::vector<std::unique_ptr<CRespDbSet>> m_respirators;
-    CFitTestOptions* m_pOptions = nullptr;
     CPeopleDataManager* m_pPeopleMgr = nullptr;
     CFitTestDataManager* m_pFitTestMgr = nullptr;
     CProtocolDataManager* m_pProtocolMgr = nullptr;

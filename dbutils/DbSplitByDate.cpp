@@ -157,7 +157,9 @@ void CDbSplitByDate::FillDateList()
     CFitTestDataManager* fitTests = CDataManagerHost::Get().GetFitTestManager();
     if (fitTests) m_testDates = fitTests->GetDataForColumn("TESTDATE");
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST));
-    for (const CString& date : CDatabaseUtilities::DistinctNoCase(m_testDates)) list->AddString(date);
+    // A test without a date gives no date to split at.
+    for (const CString& date : CDatabaseUtilities::DistinctNoCase(m_testDates))
+        if (!date.IsEmpty()) list->AddString(date);
     list->SetCurSel(0);
 }
 

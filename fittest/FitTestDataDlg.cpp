@@ -222,7 +222,8 @@ BOOL CFitTestDataDlg::OnInitDialog()
         Enable(IDC_SAVE, FALSE);
         CString current = CFitTestDataManager::FormatNameListEntry(
             m_pFitTest->Person.LASTNAME, m_pFitTest->Person.FIRSTNAME, m_pFitTest->Person.IDNUMBER,
-            m_pOptions->FormatDate(m_pFitTest->TESTDATE), m_pFitTest->DESCRIPT, m_pFitTest->TESTTIME);
+            Host().FormatReadDate(m_pFitTest->TESTDATE, m_pFitTestMgr->GetStoredTestDate()), m_pFitTest->DESCRIPT,
+            m_pFitTest->TESTTIME);
         SelectEntryOrFirst(IDC_RECORD_LIST, current);
         if (m_nMode == 1)
             SetWindowText("Edit Fit Test Table");
@@ -349,11 +350,9 @@ void CFitTestDataDlg::ShowRecord()
     m_strFirstName = p.FIRSTNAME;
     m_strCompany = p.COMPANY;
     m_strLocation = p.LOCATION;
-    m_strTestDate = r.TESTDATE.GetTime() == 0 && !m_strStoredDate.IsEmpty() ? m_strStoredDate
-                                                                             : m_pOptions->FormatDate(r.TESTDATE);
+    m_strTestDate = Host().FormatReadDate(r.TESTDATE, m_strStoredDate);
     m_strTestTime = r.TESTTIME;
-    // A due date that is no date is shown as it stands, never as a made-up one.
-    m_strDueDate = r.DUEDATE.GetTime() == 0 ? m_pFitTestMgr->GetStoredDueDate() : m_pOptions->FormatDate(r.DUEDATE);
+    m_strDueDate = Host().FormatReadDate(r.DUEDATE, m_pFitTestMgr->GetStoredDueDate());
     m_strMaskSize = r.MASKSIZE;
     m_strNote = p.PEOPNOTE;
     m_strSerialNo = r.SERIALNO;

@@ -1,6 +1,5 @@
 #include "reports/FTCardDirectPrint.h"
 
-#include "core/FitTestOptions.h"
 #include "database/DataManagerHost.h"
 #include "database/FitTestRecord.h"
 #include "reports/FtCard.h"
@@ -37,12 +36,11 @@ void CFTCardDirectPrint::FillCardRecord()
     TY_FTCARD* card = host.GetCard();
     if (!card)
         return;
-    const CFitTestOptions& options = *host.GetFitTestOptions();
     const TY_FITTEST& test = *m_pFitTest;
     card->strName = test.Person.FIRSTNAME + " " + test.Person.LASTNAME;
     card->strIdNumber = test.Person.IDNUMBER;
-    card->strTestDate = options.FormatDate(test.TESTDATE);
-    card->strDueDate = options.FormatDate(test.DUEDATE);
+    card->strTestDate = host.FormatReadDate(test.TESTDATE, "");
+    card->strDueDate = host.FormatReadDate(test.DUEDATE, "");
     card->strManufacturer = test.MANUFACTUR;
     card->strModel = test.MODEL;
     card->strStyle = test.MASKSTYLE;

@@ -13,7 +13,7 @@
 namespace {
 constexpr const char* kWhitespace = " \t\r\n\v\f";
 
-bool IsAscii(const std::string& s)
+bool IsAscii(std::string_view s)
 {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -155,6 +155,49 @@ int CString::CompareNoCase(const char* text) const
     }
     int r = wide.compare(otherWide, Qt::CaseInsensitive);
     return (r > 0) - (r < 0);
+}
+
+namespace {
+unsigned AsciiLower(unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Byte by byte with the ASCII letters folded, as SQLite's NOCASE collation compares.
+int CompareAsciiFolded(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned x = AsciiLower(static_cast<unsigned char>(a[i])), y = AsciiLower(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+// The code points of a UTF-8 text; FALSE when the text is not UTF-8.
+bool CodePoints(std::string_view s, QList<uint>& points)
+{
+    const QString wide = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    if (wide.toUtf8() != QByteArray(s.data(), static_cast<qsizetype>(s.size()))) return false;
+    points = wide.toUcs4();
+    return true;
+}
+
+uint FoldedLetter(uint cp)
+{
+    if (cp < 0x80) return AsciiLower(cp);
+    const uint upper = static_cast<uint>(QChar::toUpper(static_cast<char32_t>(cp)));
+    return upper < 0x80 ? cp : upper;
+}
+}  // namespace
+
+int CompareTextNoCase(std::string_view a, std::string_view b)
+{
+    QList<uint> x, y;
+    if ((IsAscii(a) && IsAscii(b)) || !CodePoints(a, x) || !CodePoints(b, y)) return CompareAsciiFolded(a, b);
+    const qsizetype n = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint p = FoldedLetter(x[i]), q = FoldedLetter(y[i]);
+        if (p != q) return p < q ? -1 : 1;
+    }
+    return (x.size() > y.size()) - (x.size() < y.size());
 }
 
 int CString::Clamp(int index) const

@@ -110,6 +110,13 @@ private:
     std::string m_s;
 };
 
+// Compares two texts without regard to the case of any letter, as MakeUpper maps letters: two texts
+// whose upper case is the same are equal. ASCII letters compare as their lower case, so that ASCII
+// texts order exactly as the engine's NOCASE collation orders them; a letter whose upper case is
+// ASCII ("ı", "ſ") is kept apart from it, so that an ASCII text equals only ASCII texts. A text that
+// is not UTF-8 has only its ASCII letters folded. Negative, zero or positive.
+int CompareTextNoCase(std::string_view a, std::string_view b);
+
 // A growable array of texts with the MFC operations.
 class CStringArray {
 public:

@@ -874,6 +874,12 @@ struct Registered {
     bool deterministic;
 };
 
+int JetNoCase(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    return CompareTextNoCase({static_cast<const char*>(p1), static_cast<size_t>(n1)},
+                             {static_cast<const char*>(p2), static_cast<size_t>(n2)});
+}
+
 }  // namespace
 
 std::string TextOfNumber(double value)
@@ -918,4 +924,5 @@ void RegisterJetFunctions(sqlite3* db)
                                    f.function, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, FirstStep, KeptFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, LastStep, KeptFinal, nullptr);
+    sqlite3_create_collation_v2(db, kJetNoCase, SQLITE_UTF8, nullptr, JetNoCase, nullptr);
 }

@@ -7,5 +7,8 @@
 struct sqlite3;
 
 void RegisterJetFunctions(sqlite3* db);
+// The collation of a comparison with a text that is not ASCII: every letter without regard to case,
+// as the stored file format's engine compares (the columns' NOCASE folds ASCII letters only).
+constexpr char kJetNoCase[] = "jet_nocase";
 // A number as Jet writes it into a text: whole numbers without a fraction, others with up to 15 digits.
 std::string TextOfNumber(double value);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/data/EngineError.h"
+#include "platform/data/JetFunctions.h"
 
 namespace {
 
@@ -679,6 +680,21 @@ private:
 
     static Expr Make(std::string sql) { return {Expr::Type::Other, std::move(sql), "", ""}; }
 
+    // The left side of a comparison. The text columns' NOCASE folds ASCII letters only: where a side
+    // holds other characters, the comparison takes the collation that folds every letter (the
+    // column's index, ordered by NOCASE, cannot serve it). ASCII comparisons stay as they are.
+    static std::string Compared(const Expr& left, std::initializer_list<const Expr*> others)
+    {
+        bool ascii = IsAscii(left.sql);
+        for (const Expr* other : others) ascii = ascii && IsAscii(other->sql);
+        return ascii ? left.sql : "(" + left.sql + ") COLLATE " + kJetNoCase;
+    }
+
+    static bool IsAscii(const std::string& sql)
+    {
+        return std::all_of(sql.begin(), sql.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
     Expr Or()
     {
         Expr left = And();
@@ -724,7 +740,7 @@ private:
                 ++m_i;
                 Expr right = Concatenation();
                 CheckComparable(left, right);
-                left = Make("(" + left.sql + " " + op + " " + right.sql + ")");
+                left = Make("(" + Compared(left, {&right}) + " " + op + " " + right.sql + ")");
                 continue;
             }
             const bool negated = Is(m_t, m_i, "NOT") && (Is(m_t, m_i + 1, "LIKE") || Is(m_t, m_i + 1, "BETWEEN") ||
@@ -742,11 +758,11 @@ private:
                 Expr high = Concatenation();
                 CheckComparable(left, low);
                 CheckComparable(left, high);
-                left = Make("(" + left.sql + " " + no + "BETWEEN " + low.sql + " AND " + high.sql + ")");
+                left = Make("(" + Compared(left, {&low, &high}) + " " + no + "BETWEEN " + low.sql + " AND " + high.sql + ")");
             } else if (Is(m_t, at, "IN") && Is(m_t, at + 1, "(")) {
                 m_i = at + 1;
                 Expr list = Primary();
-                left = Make("(" + left.sql + " " + no + "IN " + list.sql + ")");
+                left = Make("(" + Compared(left, {&list}) + " " + no + "IN " + list.sql + ")");
             } else if (Is(m_t, m_i, "IS")) {
                 ++m_i;
                 const bool isNot = Is(m_t, m_i, "NOT");

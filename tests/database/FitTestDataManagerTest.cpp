@@ -130,6 +130,48 @@ TEST_F(FitTestTest, LookUpsByEveryKeyForm)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// Names that another tool wrote in small letters beyond ASCII are listed in capitals, as every list
+// shows names, and each entry loads its own row; so does the look-up by the person's key.
+TEST_F(FitTestTest, ANameInSmallLettersBeyondAsciiLoadsFromItsEntry)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
+                     tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, "
+                                          "OPERATOR) VALUES ('élodie', 'ßmith', 'ÿ7', '2010-03-05 00:00:00', 'demi', "
+                                          "'09:10', 'ONE'), ('Ärger', 'ann', '7', '2010-03-04 00:00:00', NULL, NULL, 'TWO')"));
+    m_mgr.InitializeDatabase();
+    const std::vector<CString> list{"ÉLODIE, ßMITH, Ÿ7, 03/05/2010, DEMI, 09:10", "ÄRGER, ANN, 7, 03/04/2010, , "};
+    EXPECT_EQ(m_mgr.GetNameList(), list);
+    for (const auto& [place, row] : {std::pair(0, "ONE"), std::pair(1, "TWO")}) {
+        CString storedDate;
+        ASSERT_NE(m_mgr.GetFitTestForListEntry(place, list[place], storedDate), nullptr) << list[place].str();
+        EXPECT_EQ(m_host.m_fitTest.OPERATOR, row);
+    }
+    TY_PERSON person = m_host.m_fitTest.Person;
+    person.LASTNAME = "ÉLODIE";
+    person.FIRSTNAME = "ßMITH";
+    person.IDNUMBER = "Ÿ7";
+    const TY_FITTEST* found = m_mgr.GetFitTestForPerson(&person, CTime(2010, 3, 5, 0, 0, 0), "DEMI", "09:10");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->OPERATOR, "ONE");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// An entry without a test date (the list shows none as empty) is read as no date, without the date
+// message, whether the list holds it or not.
+TEST_F(FitTestTest, AnEntryWithoutADateIsReadAsNoDate)
+{
+    m_host.m_pOptions = std::make_unique<CFitTestOptions>(nullptr);
+    TY_FITTEST key;
+    key.TESTDATE = CTime(2010, 3, 5, 0, 0, 0);
+    CString storedDate = "before";
+    m_mgr.ParseNameListEntry("LAST, ANN, 7, , HALF, 09:10", &key, &storedDate);
+    EXPECT_EQ(key.TESTDATE.GetTime(), 0);
+    EXPECT_EQ(key.DESCRIPT, "HALF");
+    EXPECT_EQ(key.TESTTIME, "09:10");
+    EXPECT_EQ(storedDate, "");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(FitTestTest, UpdateUnderTheOldEntryAndIdenticalCopies)
 {
     Store(FitTest("LAST", 2010, 3, 5, "HALF", "09:10"));
@@ -335,7 +377,7 @@ TEST_F(FitTestTest, DistinctDatesShowTheStoredDayAsADateOfThatTimeDoes)
             for (size_t i = 0; i < stored.size(); ++i) {
                 const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(stored[i].str());
                 const CTime time = d ? CTime(d->year, d->month, d->day, d->hour, d->minute, d->second) : CTime();
-                CString expected = options.FormatDate(time);
+                CString expected = d ? options.FormatDate(time) : stored[i];
                 struct tm local {};
                 time.GetLocalTm(&local);
                 if (d && local.tm_mday != d->day) {  // a local time that happened gives back its own fields
@@ -352,8 +394,8 @@ TEST_F(FitTestTest, DistinctDatesShowTheStoredDayAsADateOfThatTimeDoes)
 
 // The lists of every test's date (split by date, report criteria) and of the daily checks' dates show a
 // date as the Merge list does: Samoa skipped 30 December 2011, and a test stored on that day is listed
-// on it. NULL and a text that is no date show as an empty date does (the epoch, which was 31 December
-// 1969 there).
+// on it. No date (NULL) shows empty and a text that is no date as it stands, never as the epoch (which
+// was 31 December 1969 there).
 TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
 {
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
@@ -361,7 +403,7 @@ TEST_F(FitTestTest, EveryListOfTestDatesShowsTheStoredDay)
                                           "('B', '2011-12-30 00:00:00'), ('C', '2011-12-31'), ('D', NULL), ('E', 'no date'); "
                                           "INSERT INTO Daily (SERIALNO, DATE) VALUES ('1', '2011-12-30 00:00:00')"));
     ZoneForTest samoa("Pacific/Apia");
-    const std::vector<CString> expected{"12/31/1969", "12/29/2011", "12/30/2011", "12/31/2011", "12/31/1969"};
+    const std::vector<CString> expected{"", "12/29/2011", "12/30/2011", "12/31/2011", "no date"};
     EXPECT_EQ(m_mgr.GetDataForColumn("TESTDATE"), expected);
     EXPECT_EQ(m_mgr.DistinctColumnValues("TESTDATE"), expected);
     EXPECT_EQ(CDailyCheckDb().GetDataForColumn("DATE"), (std::vector<CString>{"12/30/2011"}));
@@ -387,7 +429,7 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
         set.Open(CRecordset::snapshot, "SELECT * FROM Fittest");
         for (CString stored; !set.IsEOF(); set.MoveNext()) {
             set.GetFieldValue("TESTDATE", stored);
-            const BOOL noDate = set.m_TESTDATE.GetTime() == 0 && !stored.IsEmpty();
+            const BOOL noDate = set.m_TESTDATE.GetTime() == 0;
             expected.push_back(CFitTestDataManager::FormatNameListEntry(
                 set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER, noDate ? stored : m_host.FormatDate(set.m_TESTDATE),
                 set.m_DESCRIPT, set.m_TESTTIME));
@@ -417,8 +459,7 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
     // from its first place in the list and from its last.
     size_t n = 0;
     for (const auto& [entry, rows] : rowsOfEntry) {
-        const BOOL emptyPart = entry.Left(2) == ", " || entry.Find(", , ") >= 0 || entry.Right(2) == ", " ||
-                               entry.Find(m_host.FormatDate(CTime())) >= 0;
+        const BOOL emptyPart = entry.Left(2) == ", " || entry.Find(", , ") >= 0 || entry.Right(2) == ", ";
         if (n++ % 8 && !emptyPart) continue;
         const auto firstPlace = std::find(expected.begin(), expected.end(), entry) - expected.begin();
         const auto lastPlace = expected.rend() - std::find(expected.rbegin(), expected.rend(), entry) - 1;

@@ -3,6 +3,7 @@
 
 #include "database/PeopleDataManager.h"
 #include "tests/database/ManagerFixture.h"
+#include "tests/support/Files.h"
 #include "tests/platform/data/Throws.h"
 
 namespace {
@@ -49,8 +50,12 @@ TEST_F(PeopleTest, AddListsUpperCaseAndFindsEveryKeyForm)
 {
     Add(Person("o'lastb", "firstb", "77", "acme"));
     Add(Person("LASTA", "FIRSTA", "1234"));
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +  // as another tool writes it
+                     tav::test::ShellWord("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) "
+                                          "VALUES ('élodie', 'ßmith', 'ÿ7', 'beta')"));
     m_mgr.Initialize();
-    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"LASTA, FIRSTA, 1234", "O'LASTB, FIRSTB, 77"}));
+    EXPECT_EQ(m_mgr.GetNameList(),
+              (std::vector<CString>{"LASTA, FIRSTA, 1234", "O'LASTB, FIRSTB, 77", "ÉLODIE, ßMITH, Ÿ7"}));
     EXPECT_EQ(m_host.m_person.LASTNAME, "LASTA");  // first in name order
 
     struct Case { const char* last; const char* first; const char* id; BOOL found; };
@@ -68,6 +73,9 @@ TEST_F(PeopleTest, AddListsUpperCaseAndFindsEveryKeyForm)
             EXPECT_EQ(m_host.m_person.LASTNAME, "O'LASTB") << "the look-up makes the row the current person";
         }
     }
+    TY_PERSON listed = Person("ÉLODIE", "ßMITH", "Ÿ7");  // small letters beyond ASCII, found by the listed capitals
+    EXPECT_TRUE(m_mgr.LoadPerson(&listed));
+    EXPECT_EQ(listed.COMPANY, "BETA");
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

@@ -161,16 +161,18 @@ TEST_F(MergeSplitMoveTest, MergeReadsDayFirstValuesAndTakesAnyPath)
 
 // Split from the test dates of the database: the new file holds every table and the fit tests from the
 // date on; No to the overwrite question leaves it; a typed name gets ".mdb"; a name that becomes the
-// source is refused. The source never changes.
+// source is refused. The source never changes. A test without a date adds no item to the list of dates
+// to split at, which starts at its first date.
 TEST_F(MergeSplitMoveTest, SplitsFromADateIntoANewFile)
 {
+    Sql(m_db, "INSERT INTO Fittest (LASTNAME, TESTDATE) VALUES ('NODATE', NULL)");
     WriteIni("DbSplitByDate", "Calendar", "1");
     const fs::path split = m_dir / "Tavolen3Data_SPLIT.mdb", second = m_dir / "Second.mdb";
     const ProgramRun run = Run(
         "command 894\n"
         "dialog 196\n"
         "snapshot split.png\n"
-        "expect 835 " + Text(split) + "\nexpect 103 Fittest\n"
+        "expect 835 " + Text(split) + "\nexpect 103 Fittest\nexpect 833 01/01/2009\n"
         "select 833 01/01/2009\nclick 1127\n"
         "click 1127\n"
         "set 835 " + Text((m_dir / "Second.txt")) + "\nselect 833 07/01/2009\nclick 1127\n"
@@ -185,7 +187,7 @@ TEST_F(MergeSplitMoveTest, SplitsFromADateIntoANewFile)
     EXPECT_EQ(Names(split, "People"), "LEE\nSMITH\n");
     EXPECT_EQ(Sql(split, "SELECT count(*) FROM Protocol"), Sql(m_db, "SELECT count(*) FROM Protocol"));
     EXPECT_EQ(Names(second, "Fittest"), "JUL\n");
-    EXPECT_EQ(Names(m_db, "Fittest"), "DEC\nJAN\nJUL\nJUN\nMAR\n");
+    EXPECT_EQ(Names(m_db, "Fittest"), "DEC\nJAN\nJUL\nJUN\nMAR\nNODATE\n");
     EXPECT_EQ(m_program.Ini("DbSplitByDate", "Calendar"), "1");
     EXPECT_EQ(m_program.Ini("DbSplitByDate", "DbFileName"), m_db.string());
 }

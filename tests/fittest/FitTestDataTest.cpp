@@ -194,7 +194,8 @@ TEST_F(FitTestDataTest, EachEntryLoadsTheRowItWasListedFromWhateverFormItsDateIs
 
 // A test stored without a test date, and one without a description but with a test time (an empty
 // text is stored as NULL), are shown from their entries, saved in place with their empty parts kept,
-// found again under a new name, and printed.
+// found again under a new name, and printed; the missing date is shown and printed empty, never as a
+// made-up day.
 TEST_F(FitTestDataTest, ATestWithEmptyKeyPartsIsShownSavedAndPrinted)
 {
     AddTest("ADAMS", "09:00");
@@ -202,6 +203,7 @@ TEST_F(FitTestDataTest, ATestWithEmptyKeyPartsIsShownSavedAndPrinted)
     AddTest("NODESC", "10:00");
     Sql("UPDATE Fittest SET TESTDATE = NULL WHERE LASTNAME = 'NODATE'; "
         "UPDATE Fittest SET DESCRIPT = NULL WHERE LASTNAME = 'NODESC';");
+    m_host.m_strCardPrinter = "CARDS";
     tav::testing::UiDriver driver;
     driver.OnDialog(kDialog)
         .Select(kList, "NODESC, ANN, 7, 05/06/2026, , 10:00")
@@ -209,15 +211,17 @@ TEST_F(FitTestDataTest, ATestWithEmptyKeyPartsIsShownSavedAndPrinted)
         .Expect(kOverallFF, "150")
         .Set(kNote, "NO DESCRIPTION")
         .Click(kSave)
-        .Select(kList, "NODATE, ANN, 7, 01/01/1970, M1 R2 HALF [100], 09:00")
+        .Select(kList, "NODATE, ANN, 7, , M1 R2 HALF [100], 09:00")
         .Expect(kLastName, "NODATE")
+        .Expect(kTestDate, "")
         .Expect(kOverallFF, "150")
         .Set(kNote, "NO DATE")
         .Click(kSave)
         .Set(kLastName, "DATELESS")
         .Click(kSave)
-        .Expect(kList, "DATELESS, ANN, 7, 01/01/1970, M1 R2 HALF [100], 09:00")
+        .Expect(kList, "DATELESS, ANN, 7, , M1 R2 HALF [100], 09:00")
         .Expect(kNote, "NO DATE")
+        .Expect(kTestDate, "")
         .Snapshot(Shot("data-no-date.png"))
         .Click(kPrintReport);
     Run();
@@ -227,6 +231,43 @@ TEST_F(FitTestDataTest, ATestWithEmptyKeyPartsIsShownSavedAndPrinted)
     EXPECT_EQ(Column("SELECT LASTNAME & '|' & PEOPNOTE FROM Fittest WHERE DESCRIPT IS NULL"),
               std::vector<std::string>{"NODESC|NO DESCRIPTION"});
     EXPECT_EQ(m_host.m_printed, std::vector<std::string>{"report of DATELESS|ANN|7||M1 R2 HALF [100]|09:00"});
+
+    tav::testing::UiDriver card;
+    card.OnDialog(kDialog).Select(kList, "DATELESS, ANN, 7, , M1 R2 HALF [100], 09:00").Click(kPrintCard);
+    Run();
+    ExpectDone(card);
+    EXPECT_EQ(m_host.m_printed.back(), "card of ANN DATELESS 7  05/06/2027     150 100 YES  OSHA 29CFR1910.134");
+}
+
+// The search finds and opens every test the list shows, whatever form its test date is stored in: a
+// date with or without a time, a text that is no date (shown as it stands, also in the search's value
+// list), and none (shown empty).
+TEST_F(FitTestDataTest, TheSearchOpensEveryListedTestWhateverItsStoredDate)
+{
+    const struct {
+        const char* name;
+        const char* stored;
+        const char* shown;
+    } tests[] = {
+        {"DATED", "'2026-05-06 00:00:00'", "05/06/2026"},
+        {"DAYONLY", "'2026-05-07'", "05/07/2026"},
+        {"TEXTDATE", "'no date'", "no date"},
+        {"NODATE", "NULL", ""},
+    };
+    for (const auto& t : tests) AddTest(t.name, "09:00");
+    for (const auto& t : tests)
+        Sql(std::string("UPDATE Fittest SET TESTDATE = ") + t.stored + " WHERE LASTNAME = '" + t.name + "';");
+    tav::testing::UiDriver driver;
+    auto& data = driver.OnDialog(kDialog);
+    for (const auto& t : tests) {
+        data.Click(kSearch).Expect(kLastName, t.name).Expect(kTestDate, t.shown);
+        driver.OnDialog(47).Set(837, t.name).Click(1122);
+    }
+    data.Click(kSearch).Expect(kLastName, "TEXTDATE").Expect(kList, "TEXTDATE, ANN, 7, no date, M1 R2 HALF [100], 09:00");
+    driver.OnDialog(47).Select(838, "TESTDATE").Select(656, "no date").Snapshot(Shot("search-no-date.png")).Click(1122);
+    data.Click(kExit);
+    Run();
+    ExpectDone(driver);
 }
 
 // An entry whose test another program removed meanwhile: the message, the fields emptied (nothing of

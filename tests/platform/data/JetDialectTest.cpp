@@ -110,6 +110,50 @@ TEST_F(JetDialect, OperatorsAndPatterns)
               });
 }
 
+// Text compares without regard to the case of any letter, as the stored file format's engine compares:
+// accented capitals and small letters, "ß" and "ÿ" are found by a name in any case, also through the
+// index of the column, while ASCII texts and the sort order stay as the columns' NOCASE gives them.
+TEST_F(JetDialect, TextComparesWithoutCaseForEveryLetter)
+{
+    db->Execute("CREATE TABLE Names (ID COUNTER, NAME TEXT(20) NULL)");
+    db->Execute("CREATE INDEX NamesByName ON Names (NAME)");
+    for (const char* name : {"Olsen", "élodie", "ÉLODIE", "olsen", "ßmith", "ÿ", "Ärger", "Émile", "OLSEN", "Élodie",
+                             "ßMITH", "Ÿ", "ärger", "zoe", "_x", "Zz", "ıd", "ID"})
+        db->Execute(CString("INSERT INTO Names (NAME) VALUES ('") + name + "')");
+    const auto all = [&](const char* sql) {
+        std::string names;
+        for (const auto& row : db->Query(sql).rows) names += (names.empty() ? "" : "|") + row[0].value_or("<null>");
+        return names;
+    };
+    ExpectAll([&](const char* sql) { return all(sql); },
+              {
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'ÉLODIE'", "3"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'élodie'", "3"},
+                  {"SELECT COUNT(*) FROM Names WHERE 'éLODIE' = NAME", "3"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'ßMITH'", "2"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'Ÿ'", "2"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'ÿ'", "2"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'ÄRGER'", "2"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'ÉLODI'", "0"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'olsen'", "3"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'id'", "1"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME = 'ıD'", "1"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME <> 'ÉLODIE'", "15"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME IN ('ÉLODIE', 'ärger')", "5"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME NOT IN ('ÉLODIE', 'ärger')", "13"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME BETWEEN 'ÄRGER' AND 'äRGER'", "2"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME > 'Ÿ'", "0"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME LIKE 'É*'", "4"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME LIKE '*LODIE'", "3"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME LIKE 'ß?ITH'", "2"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME LIKE '[ÿ]'", "2"},
+                  {"SELECT COUNT(*) FROM Names WHERE NAME LIKE 'o*'", "3"},
+                  {"SELECT NAME FROM Names ORDER BY NAME, ID",
+                   "_x|ID|Olsen|olsen|OLSEN|zoe|Zz|Ärger|ÉLODIE|Élodie|Émile|ßmith|ßMITH|ärger|élodie|ÿ|ıd|Ÿ"},
+                  {"SELECT NAME FROM Names WHERE NAME = 'ÉLODIE' ORDER BY ID", "élodie|ÉLODIE|Élodie"},
+              });
+}
+
 // Nesting that the storage engine's reader cannot take is Jet's "Query is too complex.", as the
 // dialect's own reader says it; a pattern of very many "*" matches without running out of stack.
 TEST_F(JetDialect, DeepStatementsAndLongPatterns)
