@@ -299,12 +299,12 @@ bool CCellType::ShrinkToFit(CDC* pDC, const CRect& rect, CSheetCell* pCell, CFon
     };
     LOGFONT logFont = base->LogFont();
     const LONG height = logFont.lfHeight;
+    // Below two thirds of its size a text is no longer read on paper: there it is cut instead.
+    const LONG smallest = (2 * std::abs(height) + 2) / 3;
     int width = widthIn(base);
-    if (width <= room || height == 0)
+    if (width <= room || smallest >= std::abs(height))
         return false;
     // Heights in proportion to the room; glyphs do not scale exactly, so step down until it fits.
-    // Below two thirds of its size a text is no longer read on paper: there it is cut instead.
-    const LONG smallest = std::max<LONG>((2 * std::abs(height) + 2) / 3, 1);
     for (LONG size = std::abs(height); width > room && size > smallest;) {
         size = std::min(size - 1, static_cast<LONG>(size * static_cast<double>(room) / width));
         size = std::max(size, smallest);

@@ -501,6 +501,27 @@ TEST(SheetPrinter, AShrunkTextStandsOnTheLineOfItsNeighbours)
     }
 }
 
+// A font too small on the page to lose a third of its size prints a long text in itself, cut.
+TEST(SheetPrinter, ATextInAFontTooSmallToShrinkPrintsInItsOwnFont)
+{
+    PrintGrid grid(2, 1);
+    CFont tiny;
+    tiny.CreateFont(-4, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");  // 2 logical units on A4
+    grid.SetDefaultFont(&tiny);
+    const CString longText = "A text far wider than its column, and wider still, and wider again";
+    grid.SetCellText(0, 0, longText);
+    CRecordingDC dc;
+    dc.SetPrinter(DMPAPER_A4);
+    grid.PreparePrint(&dc, nullptr, 0, 0, 1, 0);
+    grid.PrintOnePage(&dc, 1);
+    const std::vector<GdiRecord> texts = Texts(dc);
+    const GdiRecord* text = FindText(texts, longText);
+    const GdiRecord* neighbour = FindText(texts, "C1R0");
+    ASSERT_TRUE(text && neighbour);
+    EXPECT_EQ(text->textInfo.font.lfHeight, neighbour->textInfo.font.lfHeight);
+    EXPECT_STREQ(text->textInfo.font.lfFaceName, neighbour->textInfo.font.lfFaceName);
+}
+
 // A report a little too large for the page prints on one page, all a little smaller, when the option
 // allows the shrink; too large for it, or without it, it is cut into bands.
 TEST(SheetPrinter, ARangeALittleTooLargeShrinksOntoOnePageAsFarAsAllowed)
