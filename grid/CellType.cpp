@@ -196,23 +196,17 @@ void CCellType::DrawCellText(CDC* pDC, LPRECT rect, int offset, int col, int row
     if (!text.IsEmpty()) {
         const WORD align = pCell->GetAlignment();
         const int margin = TextMargin(pDC);
-        // Only centred and right-aligned text needs its width; the height comes from the font.
-        TEXTMETRIC metrics;
-        pDC->GetTextMetrics(&metrics);
+        // Only centred and right-aligned text needs its width.
         const bool needWidth = (align & (SC_ALIGN_CENTER | SC_ALIGN_RIGHT)) != 0;
-        const CSize extent(needWidth ? pDC->GetTextExtent(text).cx : 0, metrics.tmHeight);
+        const int width = needWidth ? pDC->GetTextExtent(text).cx : 0;
         if (offset < 0)
             r.left -= 1;
         int x = r.left + margin + offset;
         if (align & SC_ALIGN_CENTER)
-            x = r.left + (r.Width() - extent.cx) / 2;
+            x = r.left + (r.Width() - width) / 2;
         else if (align & SC_ALIGN_RIGHT)
-            x = r.right - margin - extent.cx;
-        int y = r.top + 1;
-        if (align & SC_ALIGN_VCENTER)
-            y = r.top + (r.Height() - extent.cy) / 2;
-        else if (align & SC_ALIGN_BOTTOM)
-            y = r.bottom - extent.cy - 1;
+            x = r.right - margin - width;
+        const int y = TextTop(pDC, r, align);
         if (style & CT_WORDWRAP) {
             CRect box(r);
             UINT format = DT_WORDBREAK | DT_NOPREFIX;
@@ -248,13 +242,34 @@ void CCellType::DrawCellForPrinter(CDC* pDC, LPRECT rect, int col, int row, CShe
     const int lastCol = LastColumnOf(col, pCell);
     if (m_pGrid && lastCol >= 0 && MayRunOn(pCell) && pCell->HasProperty(SC_VALUE))
         WidenForOverflow(pDC, &area, lastCol, row, pCell);
-    // A printed text is never cut: one that still does not fit prints smaller.
+    // A printed text that still does not fit prints smaller, on the line of its neighbours.
     CFont* const font = pCell->GetFont();
     CFont smaller;
-    if (ShrinkToFit(pDC, area, pCell, smaller))
+    if (ShrinkToFit(pDC, area, pCell, smaller)) {
+        m_pUnshrunkFont = font ? font : pDC->GetCurrentFont();
         pCell->SetFont(&smaller);
+    }
     DrawPlainCell(pDC, &area, 0, col, row, pCell, selected, current);
     pCell->SetFont(font);
+    m_pUnshrunkFont = nullptr;
+}
+
+int CCellType::TextTop(CDC* pDC, const CRect& rect, WORD align) const
+{
+    TEXTMETRIC drawn;
+    pDC->GetTextMetrics(&drawn);
+    TEXTMETRIC line = drawn;
+    if (m_pUnshrunkFont) {
+        CFont* old = pDC->SelectObject(m_pUnshrunkFont);
+        pDC->GetTextMetrics(&line);
+        pDC->SelectObject(old);
+    }
+    int top = rect.top + 1;
+    if (align & SC_ALIGN_VCENTER)
+        top = rect.top + (rect.Height() - line.tmHeight) / 2;
+    else if (align & SC_ALIGN_BOTTOM)
+        top = rect.bottom - line.tmHeight - 1;
+    return top + line.tmAscent - drawn.tmAscent;
 }
 
 CString CCellType::ShownText(CSheetCell* pCell) const
@@ -284,13 +299,15 @@ bool CCellType::ShrinkToFit(CDC* pDC, const CRect& rect, CSheetCell* pCell, CFon
     };
     LOGFONT logFont = base->LogFont();
     const LONG height = logFont.lfHeight;
+    // Below two thirds of its size a text is no longer read on paper: there it is cut instead.
+    const LONG smallest = (2 * std::abs(height) + 2) / 3;
     int width = widthIn(base);
-    if (width <= room || height == 0)
+    if (width <= room || smallest >= std::abs(height))
         return false;
     // Heights in proportion to the room; glyphs do not scale exactly, so step down until it fits.
-    for (LONG size = std::abs(height); width > room && size > 1;) {
+    for (LONG size = std::abs(height); width > room && size > smallest;) {
         size = std::min(size - 1, static_cast<LONG>(size * static_cast<double>(room) / width));
-        size = std::max<LONG>(size, 1);
+        size = std::max(size, smallest);
         logFont.lfHeight = height < 0 ? -size : size;
         logFont.lfWidth = base->LogFont().lfWidth * size / std::max<LONG>(std::abs(height), 1);
         smaller.DeleteObject();

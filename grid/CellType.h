@@ -79,8 +79,12 @@ protected:
     // On a page: widens the rectangle over the empty columns after lastCol while the text does not fit.
     void WidenForOverflow(CDC* pDC, CRect* pRect, int lastCol, int row, CSheetCell* pCell);
     // On a page: when the cell's one-line text is still wider than the rectangle, a smaller copy of
-    // its font in which it fits goes into smaller; false when the text fits as it is.
+    // its font in which it fits, at least two thirds of its size, goes into smaller; false when the
+    // text fits as it is.
     bool ShrinkToFit(CDC* pDC, const CRect& rect, CSheetCell* pCell, CFont& smaller);
+    // The top of a one-line text in rect as the vertical alignment places it; a shrunk text keeps the
+    // baseline its unshrunk font has there, the line of its neighbours.
+    int TextTop(CDC* pDC, const CRect& rect, WORD align) const;
     // The text the cell shows: its type text where the type or the cell's style asks for it.
     CString ShownText(CSheetCell* pCell) const;
     // The last column of the cell's range (the cell's own for an unmerged one); -1 when it may not run on.
@@ -88,4 +92,6 @@ protected:
 
     CSheetGrid* m_pGrid = nullptr;
     int m_nIndex = 0;
+    // While a shrunk text prints: the font it was shrunk from.
+    CFont* m_pUnshrunkFont = nullptr;
 };

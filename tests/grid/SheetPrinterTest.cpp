@@ -61,13 +61,7 @@ std::vector<Band> ColumnBands(const CSheetPrinter& printer)
 
 std::vector<GdiRecord> Texts(const CRecordingDC& dc) { return dc.Records(Kind::Text); }
 
-const GdiRecord* FindText(const std::vector<GdiRecord>& texts, const CString& text)
-{
-    for (const GdiRecord& record : texts)
-        if (record.text == text)
-            return &record;
-    return nullptr;
-}
+using tav::test::FindText;
 }  // namespace
 
 using tav::test::Shell;
@@ -415,11 +409,10 @@ TEST(SheetPrinter, LeftAlignedTextRunsOnOverEmptyCellsOfThePage)
     }
 }
 
-// A text too wide for the room it may take on the page prints smaller, whole and clear of its
-// neighbours, never cut at its cell's edge.
-TEST(SheetPrinter, ATextThatDoesNotFitPrintsSmallerNotCut)
+// A text too wide for the room it may take on the page prints smaller, clear of its neighbours: whole
+// while two thirds of its size are enough, else at two thirds and cut at the edge of that room.
+TEST(SheetPrinter, ATextThatDoesNotFitPrintsSmallerAndNoSmallerThanTwoThirds)
 {
-    const CString longText = "A text far wider than its column";
     struct Case {
         const char* what;
         int col;  // of the long text, in row 0
@@ -435,43 +428,98 @@ TEST(SheetPrinter, ATextThatDoesNotFitPrintsSmallerNotCut)
         {"right-aligned after a cell with text", 3, SC_ALIGN_RIGHT, 2},
         {"centred in a merge of two columns", 4, SC_ALIGN_CENTER, 6, 1},
     };
-    for (const Case& c : cases) {
-        PrintGrid grid(12, 2);
-        for (int col = 0; col < 12; ++col)
-            grid.SetCellText(col, 0, "");
-        grid.SetCellText(c.col, 0, longText);
-        grid.SetCellAlignment(c.col, 0, c.align);
-        if (c.neighbourCol >= 0)
-            grid.SetCellText(c.neighbourCol, 0, "NEIGHBOUR");
-        if (c.mergedCols) {
-            grid.EnableMergedCells(TRUE);
-            grid.MergeCells(c.col, 0, c.col + c.mergedCols, 0);
-        }
-        if (c.blankRightCol >= 0)
-            grid.SetCellAlignment(c.blankRightCol, 0, SC_ALIGN_RIGHT);
-        CRecordingDC dc;
-        dc.SetPrinter(DMPAPER_A4);
-        grid.PreparePrint(&dc, nullptr, 0, 0, 11, 1);
-        grid.PrintOnePage(&dc, 1);
-        // Nothing printed later covers the text.
-        bool drawn = false;
-        CRect box;
-        for (const GdiRecord& r : dc.Records()) {
-            if (r.kind == Kind::Text && r.text == longText) {
-                drawn = true;
-                box = tav::test::DrawnBox(r);
-            } else if (drawn && r.kind == Kind::FillRect) {
-                CRect covered;
-                EXPECT_FALSE(covered.IntersectRect(box, r.rect) && covered.Width() > 12) << c.what << ": painted over";
+    for (const CString longText : {"A bit wider text", "A text far wider than its column, and wider still"}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(longText) + ", " + c.what;
+            PrintGrid grid(12, 2);
+            for (int col = 0; col < 12; ++col)
+                grid.SetCellText(col, 0, "");
+            grid.SetCellText(c.col, 0, longText);
+            grid.SetCellAlignment(c.col, 0, c.align);
+            if (c.neighbourCol >= 0)
+                grid.SetCellText(c.neighbourCol, 0, "NEIGHBOUR");
+            if (c.mergedCols) {
+                grid.EnableMergedCells(TRUE);
+                grid.MergeCells(c.col, 0, c.col + c.mergedCols, 0);
             }
+            if (c.blankRightCol >= 0)
+                grid.SetCellAlignment(c.blankRightCol, 0, SC_ALIGN_RIGHT);
+            CRecordingDC dc;
+            dc.SetPrinter(DMPAPER_A4);
+            grid.PreparePrint(&dc, nullptr, 0, 0, 11, 1);
+            grid.PrintOnePage(&dc, 1);
+            // Nothing printed later covers what shows of the text.
+            bool drawn = false;
+            CRect box;
+            for (const GdiRecord& r : dc.Records()) {
+                if (r.kind == Kind::Text && r.text == longText) {
+                    drawn = true;
+                    box = tav::test::ShownBox(r);
+                } else if (drawn && r.kind == Kind::FillRect) {
+                    CRect covered;
+                    EXPECT_FALSE(covered.IntersectRect(box, r.rect) && covered.Width() > 12) << what << ": painted over";
+                }
+            }
+            const std::vector<GdiRecord> texts = Texts(dc);
+            const GdiRecord* text = FindText(texts, longText);
+            const GdiRecord* other = FindText(texts, "C0R1");
+            ASSERT_TRUE(text && other) << what;
+            // 11 printer pixels a logical unit; a text cut at full size could have shrunk.
+            tav::test::ExpectTextsReadableAndApart(texts, what, 12, std::abs(other->textInfo.font.lfHeight));
         }
-        const std::vector<GdiRecord> texts = Texts(dc);
-        const GdiRecord* text = FindText(texts, longText);
-        const GdiRecord* other = FindText(texts, "C0R1");
-        ASSERT_TRUE(text && other) << c.what;
-        EXPECT_LT(std::abs(text->textInfo.font.lfHeight), std::abs(other->textInfo.font.lfHeight)) << c.what;
-        tav::test::ExpectTextsWholeAndApart(texts, c.what, 12);  // 11 printer pixels a logical unit
     }
+}
+
+// A shrunk text stands on the line of an unshrunk neighbour of the same alignment, in a row taller
+// than its texts, whether it shrinks whole or down to two thirds and is cut.
+TEST(SheetPrinter, AShrunkTextStandsOnTheLineOfItsNeighbours)
+{
+    const struct {
+        const char* what;
+        WORD align;
+    } alignments[] = {{"top", SC_ALIGN_LEFT}, {"centred", SC_ALIGN_LEFT | SC_ALIGN_VCENTER}, {"bottom", SC_ALIGN_LEFT | SC_ALIGN_BOTTOM}};
+    for (const CString longText : {"A bit wider text", "A text far wider than its column"}) {
+        for (const auto& a : alignments) {
+            const std::string what = std::string(longText) + ", " + a.what;
+            PrintGrid grid(3, 1);
+            grid.SetRowHeight(0, 40);
+            grid.SetCellText(0, 0, longText);
+            for (int col = 0; col < 3; ++col)
+                grid.SetCellAlignment(col, 0, a.align);
+            CRecordingDC dc;
+            dc.SetPrinter(DMPAPER_A4);
+            grid.PreparePrint(&dc, nullptr, 0, 0, 2, 0);
+            grid.PrintOnePage(&dc, 1);
+            const std::vector<GdiRecord> texts = Texts(dc);
+            const GdiRecord* text = FindText(texts, longText);
+            const GdiRecord* neighbour = FindText(texts, "C1R0");
+            ASSERT_TRUE(text && neighbour) << what;
+            ASSERT_LT(std::abs(text->textInfo.font.lfHeight), std::abs(neighbour->textInfo.font.lfHeight)) << what;
+            EXPECT_NEAR(tav::test::Baseline(*text), tav::test::Baseline(*neighbour), 12) << what;  // a logical unit
+            tav::test::ExpectTextsReadableAndApart(texts, what, 12, std::abs(neighbour->textInfo.font.lfHeight));
+        }
+    }
+}
+
+// A font too small on the page to lose a third of its size prints a long text in itself, cut.
+TEST(SheetPrinter, ATextInAFontTooSmallToShrinkPrintsInItsOwnFont)
+{
+    PrintGrid grid(2, 1);
+    CFont tiny;
+    tiny.CreateFont(-4, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");  // 2 logical units on A4
+    grid.SetDefaultFont(&tiny);
+    const CString longText = "A text far wider than its column, and wider still, and wider again";
+    grid.SetCellText(0, 0, longText);
+    CRecordingDC dc;
+    dc.SetPrinter(DMPAPER_A4);
+    grid.PreparePrint(&dc, nullptr, 0, 0, 1, 0);
+    grid.PrintOnePage(&dc, 1);
+    const std::vector<GdiRecord> texts = Texts(dc);
+    const GdiRecord* text = FindText(texts, longText);
+    const GdiRecord* neighbour = FindText(texts, "C1R0");
+    ASSERT_TRUE(text && neighbour);
+    EXPECT_EQ(text->textInfo.font.lfHeight, neighbour->textInfo.font.lfHeight);
+    EXPECT_STREQ(text->textInfo.font.lfFaceName, neighbour->textInfo.font.lfFaceName);
 }
 
 // A report a little too large for the page prints on one page, all a little smaller, when the option

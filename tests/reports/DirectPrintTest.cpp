@@ -308,9 +308,9 @@ TEST_F(DirectPrint, ACardIsOnePageOfTheCardPrinterWithTheTestsValues)
     EXPECT_EQ(m_card.strName, "SEAN O'NEIL");
 }
 
-// Long texts (a long exercise name, company, maker and operator) print whole in their cells, on the
-// single fit-test report and on the card.
-TEST_F(DirectPrint, LongTextsPrintWholeOnTheFitTestReportAndTheCard)
+// Long texts (a long exercise name, company, maker and operator) read in their cells, on the single
+// fit-test report and on the card.
+TEST_F(DirectPrint, LongTextsReadOnTheFitTestReportAndTheCard)
 {
     Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, LOCATION, MANUFACTUR, MODEL, TESTDATE, "
             "DUEDATE, DESCRIPT, TESTTIME, OPERATOR, OVERALLFF, OVERALLPAS, EXERCISE1, MASKSAMP1, FITFACT1, PASS1, "
@@ -322,7 +322,9 @@ TEST_F(DirectPrint, LongTextsPrintWholeOnTheFitTestReportAndTheCard)
     PrintEveryRecord(1);
     ASSERT_EQ(m_jobs.size(), 1u);
     ASSERT_TRUE(m_jobs[0].Has(0, "BEND_AND_TOUCH_TOES"));
-    tav::test::ExpectTextsWholeAndApart(m_jobs[0].texts[0], "the fit test report", 6);  // 5 printer pixels a unit
+    const auto& report = m_jobs[0].texts[0];
+    // 5 printer pixels a unit
+    tav::test::ExpectTextsReadableAndApart(report, "the fit test report", 6, tav::test::HeightOf(report, "WISNIEWSKI"));
 
     m_fitTest.Person.FIRSTNAME = "KATARZYNA";
     m_fitTest.Person.LASTNAME = "WISNIEWSKI";
@@ -337,7 +339,8 @@ TEST_F(DirectPrint, LongTextsPrintWholeOnTheFitTestReportAndTheCard)
     PrintCard();
     ASSERT_EQ(m_jobs.size(), 1u);
     ASSERT_TRUE(m_jobs[0].Has(0, "OPERATOR ONE"));
-    tav::test::ExpectTextsWholeAndApart(m_jobs[0].texts[0], "the card", 3);
+    const auto& card = m_jobs[0].texts[0];
+    tav::test::ExpectTextsReadableAndApart(card, "the card", 3, tav::test::HeightOf(card, "OPERATOR ONE"));
 }
 
 // A card printer whose queue starts with office paper (as a CUPS queue does) still gets a card.

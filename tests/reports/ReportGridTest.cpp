@@ -475,9 +475,9 @@ TEST_F(ReportViewTest, PastDueWithoutEntriesShowsOneEmptyRow)
 }
 
 // The built-in column reports with the widths their reset gives them and long values: printed on A4
-// with the view's headings, every text shows whole in its cell, and a report that fits one page by
-// its rows stays on one page.
-TEST_F(ReportViewTest, BuiltInColumnReportsPrintWholeTextsOnOnePage)
+// with the view's headings, every text reads in its cell, the headings on one line, and a report
+// that fits one page by its rows stays on one page.
+TEST_F(ReportViewTest, BuiltInColumnReportsPrintReadableTextsOnOnePage)
 {
     Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS) VALUES "
             "('NORTH SAFETY PRODUCTS', '7700-SERIES-MEDIUM', 'HALF-FACE', 'TC-84A-1234', '100', 'P100'), "
@@ -489,6 +489,7 @@ TEST_F(ReportViewTest, BuiltInColumnReportsPrintWholeTextsOnOnePage)
         const char* what;
         int index;
         std::vector<std::string> section;
+        std::vector<CString> headings;  // the first fits its cell; the others stand on its baseline
     };
     const auto widths = [](std::vector<int> data) {
         std::vector<std::string> keys;
@@ -503,13 +504,15 @@ TEST_F(ReportViewTest, BuiltInColumnReportsPrintWholeTextsOnOnePage)
          {"[REPORT1]", "COL_ORD_SIZE=6", "COL_ORDER0=MANUFACTUR", "COL_STRING0=MANUFACTURER", "COL_ORDER1=MODEL",
           "COL_STRING1=MODEL", "COL_ORDER2=MASKSTYLE", "COL_STRING2=STYLE", "COL_ORDER3=APPROVAL", "COL_STRING3=APPROVAL",
           "COL_ORDER4=FFPASSLEV", "COL_STRING4=PASS LEVEL", "COL_ORDER5=CLASS", "COL_STRING5=EFF. < 99%",
-          "SQL=SELECT MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS FROM Respirat"}},
+          "SQL=SELECT MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS FROM Respirat"},
+         {"MODEL", "MANUFACTURER", "STYLE", "APPROVAL", "PASS LEVEL", "EFF. < 99%"}},
         {"Past Due Report", PAST_DUE_REPORT,
          {"[REPORT4]", "COL_ORD_SIZE=6", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME", "COL_ORDER1=FIRSTNAME",
           "COL_STRING1=FIRST NAME", "COL_ORDER2=IDNUMBER", "COL_STRING2=ID NUMBER", "COL_ORDER3=COMPANY",
           "COL_STRING3=COMPANY", "COL_ORDER4=DESCRIPT", "COL_STRING4=RESPIRATOR", "COL_ORDER5=DUEDATE",
           "COL_STRING5=DUE DATE", "StartDate=01/01/2026", "EndDate=03/01/2026",
-          "SQL=SELECT DUEDATE, FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, DESCRIPT FROM Fittest"}},
+          "SQL=SELECT DUEDATE, FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, DESCRIPT FROM Fittest"},
+         {"COMPANY", "LAST NAME", "FIRST NAME", "ID NUMBER", "RESPIRATOR", "DUE DATE"}},
     };
     for (const std::string& key : widths({280, 107, 112, 110, 88, 79}))
         cases[0].section.push_back(key);
@@ -526,7 +529,15 @@ TEST_F(ReportViewTest, BuiltInColumnReportsPrintWholeTextsOnOnePage)
         grid.EndReportPrint(TRUE);
         const auto texts = printer.Records(tav::gdi::GdiRecord::Kind::Text);
         EXPECT_GT(texts.size(), 10u) << c.what;
-        tav::test::ExpectTextsWholeAndApart(texts, c.what, 12);  // 11 printer pixels a logical unit
+        // 11 printer pixels a logical unit
+        tav::test::ExpectTextsReadableAndApart(texts, c.what, 12, tav::test::HeightOf(texts, c.headings[0]));
+        const auto* line = tav::test::FindText(texts, c.headings[0]);
+        ASSERT_TRUE(line) << c.what;
+        for (const CString& heading : c.headings) {
+            const auto* text = tav::test::FindText(texts, heading);
+            ASSERT_TRUE(text) << c.what << ": " << heading;
+            EXPECT_NEAR(tav::test::Baseline(*text), tav::test::Baseline(*line), 12) << c.what << ": " << heading;
+        }
         view->DestroyWindow();
     }
 }
