@@ -320,7 +320,13 @@ TEST_F(FitTestDataTest, AListOfThousandsOfTestsHoldsTheWholeNameListAndLoadsTheR
         return place;
     };
     const size_t deep = placeOf("LAST", 2300);
-    const size_t picks[] = {1, 1500, 2999, placeOf(", , "), placeOf("no date"), placeOf("3/3/2027"), placeOf("01/01/1970")};
+    // A test with no date is listed with its date empty: the fourth part of the entry.
+    const size_t noDate = std::find_if(expected.begin(), expected.end(), [](const CString& entry) {
+                              std::string rest = entry.str();
+                              for (int part = 0; part < 3; ++part) rest = rest.substr(rest.find(", ") + 2);
+                              return rest.rfind(", ", 0) == 0;
+                          }) - expected.begin();
+    const size_t picks[] = {1, 1500, 2999, placeOf(", , "), placeOf("no date"), placeOf("3/3/2027"), noDate};
     for (const size_t pick : picks)
         ASSERT_LT(pick, expected.size());
     CString storedDate;
@@ -338,8 +344,7 @@ TEST_F(FitTestDataTest, AListOfThousandsOfTestsHoldsTheWholeNameListAndLoadsTheR
     std::vector<CString> loaded(std::size(picks));  // the list text of the test each pick loaded
     const auto listTextOfLoaded = [&] {
         const CString stored = manager.GetStoredTestDate();
-        const CString date = current.TESTDATE.GetTime() == 0 && !stored.IsEmpty() ? stored
-                                                                                 : m_host.m_pOptions->FormatDate(current.TESTDATE);
+        const CString date = current.TESTDATE.GetTime() == 0 ? stored : m_host.m_pOptions->FormatDate(current.TESTDATE);
         return CFitTestDataManager::FormatNameListEntry(current.Person.LASTNAME, current.Person.FIRSTNAME,
                                                         current.Person.IDNUMBER, date, current.DESCRIPT, current.TESTTIME);
     };
