@@ -159,6 +159,7 @@ def fresh_folder(work, db):
     shutil.rmtree(folder, ignore_errors=True)
     shutil.copytree(os.path.join(SOURCE, "share"), folder)
     shutil.copyfile(db, os.path.join(folder, "Tavolen3Data.mdb"))
+    os.sync()  # the copy written out before the clock starts, as the anchor's file is
     return folder
 
 
@@ -315,6 +316,7 @@ class Duplicates(Case):
     def work_copy(self):
         path = os.path.join(self.work, "Dupes.mdb")
         shutil.copyfile(self.db(), path)
+        os.sync()
         return path
 
     def program(self):
