@@ -442,6 +442,9 @@ BOOL CreateControl(CWnd& self, DlgCtl kind, LPCTSTR text, DWORD style, const REC
 int SortedIndex(int count, const EntryText& entryAt, const QString& text)
 {
     const CString key = FromQ(text);
+    // Texts given in order go at the end: one comparison instead of a search.
+    if (count > 0 && FromQ(entryAt(count - 1)).CompareNoCase(key) <= 0)
+        return count;
     int low = 0, high = count;
     while (low < high) {
         const int middle = low + (high - low) / 2;
