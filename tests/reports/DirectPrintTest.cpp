@@ -269,15 +269,7 @@ TEST_F(DirectPrint, PrinterFailuresAreToldAndStopTheJob)
 
 TEST_F(DirectPrint, ACardIsOnePageOfTheCardPrinterWithTheTestsValues)
 {
-    m_fitTest.Person.FIRSTNAME = "SEAN";
-    m_fitTest.Person.LASTNAME = "O'NEIL";
-    m_fitTest.Person.IDNUMBER = "A1";
-    m_fitTest.TESTDATE = CTime(2026, 3, 2, 9, 30, 0);
-    m_fitTest.DUEDATE = CTime(2027, 3, 2, 0, 0, 0);
-    m_fitTest.MANUFACTUR = "M1";
-    m_fitTest.MODEL = "R2";
-    m_fitTest.OVERALLFF = 171;
-    m_fitTest.FFPASSLEV = 100;
+    UseTheCardsTest();
     struct Case {
         const char* what;
         std::string cardSection;  // of the report INI

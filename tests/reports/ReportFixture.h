@@ -69,6 +69,21 @@ protected:
         EXPECT_FALSE(m_db.IsOpen()) << "an operation left the shared connection open";
     }
 
+    // The test of a card and of a single-test report: SEAN O'NEIL, tested 03/02/2026, passed at 171.
+    void UseTheCardsTest()
+    {
+        m_fitTest.Person.FIRSTNAME = "SEAN";
+        m_fitTest.Person.LASTNAME = "O'NEIL";
+        m_fitTest.Person.IDNUMBER = "A1";
+        m_fitTest.TESTDATE = CTime(2026, 3, 2, 9, 30, 0);
+        m_fitTest.DUEDATE = CTime(2027, 3, 2, 0, 0, 0);
+        m_fitTest.MANUFACTUR = "M1";
+        m_fitTest.MODEL = "R2";
+        m_fitTest.OVERALLFF = 171;
+        m_fitTest.FFPASSLEV = 100;
+        m_fitTest.OVERALLPAS = TRUE;
+    }
+
     // The report grid's own source on the test's database; each call recorded.
     CSheetOdbcDataSource* GetReportDatabase() override
     {

@@ -714,16 +714,7 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
           "'SMITH', 'ANN', '1', 'ACME', 'M1 R2 HALF', #01/10/2024#, #01/10/2025#"})
         Execute(CString("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, DESCRIPT, TESTDATE, DUEDATE) "
                         "VALUES (") + values + ")");
-    m_fitTest.Person.FIRSTNAME = "SEAN";
-    m_fitTest.Person.LASTNAME = "O'NEIL";
-    m_fitTest.Person.IDNUMBER = "A1";
-    m_fitTest.TESTDATE = CTime(2026, 3, 2, 9, 30, 0);
-    m_fitTest.DUEDATE = CTime(2027, 3, 2, 0, 0, 0);
-    m_fitTest.MANUFACTUR = "M1";
-    m_fitTest.MODEL = "R2";
-    m_fitTest.OVERALLFF = 171;
-    m_fitTest.FFPASSLEV = 100;
-    m_fitTest.OVERALLPAS = TRUE;
+    UseTheCardsTest();
     struct Case {
         const char* golden;
         std::function<void()> print;
