@@ -390,7 +390,9 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
     std::mt19937 random(20);
     int older = 0, current = 0;
     int finalizing = 0;  // microseconds from the answer to the end of the finalizing, measured by the first round
-    for (int round = 0; round < 11; ++round) {
+    int window = 0;      // kills land at random within it; it follows the machine's speed, wider after a kill
+                         // that came before the end, narrower after one that came after it
+    for (int round = 0; round < 11 || (round < 60 && (older < 3 || current < 3)); ++round) {
         for (const char* file : {"Tavolen3Data.mdb", "Tavolen3Data.mdb-journal", "Tavolen.ini", "trace.txt"})
             fs::remove(File(file));
         const pid_t child = ::fork();
@@ -414,8 +416,9 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - asked).count());
             ::waitpid(child, &status, 0);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Result(status).trace;
+            window = finalizing * 3 / 2;
         } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, finalizing * 3 / 2)(random)));
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, window)(random)));
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
         }
@@ -424,6 +427,8 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
         const std::string people = Columns("Tavolen3Data.mdb", "People");
         const bool finalized = people == kPeopleColumns;
         ASSERT_TRUE(finalized || people == kOlderPeopleColumns) << round << ": " << people;
+        if (round > 0)
+            window = finalized ? window * 3 / 4 : window * 3 / 2;
         const std::string rows = std::to_string(kPeople + 2) + "\n";
         EXPECT_EQ(Sql("Tavolen3Data.mdb", "SELECT count(*) FROM People"), rows);
         EXPECT_EQ(Sql("Tavolen3Data.mdb", "SELECT count(*) FROM Fittest"), rows);
