@@ -1,8 +1,8 @@
 // Storing one fit test through the fit-test manager (its whole operation: the table opened, the row
 // written, the connection closed) with 0, 100,000 and 1,000,000 tests stored, beside one INSERT and
 // COMMIT through the raw SQLite C API on the same file; and choosing the oldest entry of the Fit Test
-// Data list (the list's last part read as the box reads it, then the entry loaded) at 100,000 and
-// 1,000,000 tests. Peak memory of each timed region in the counter "peak_mb".
+// Data list at 100,000 and 1,000,000 tests, beside the same choice read up to its place, and the read
+// of the list's last part alone. Peak memory of each timed region in the counter "peak_mb".
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -67,22 +67,32 @@ void BM_RawSaveTest(benchmark::State& state)
     sqlite3_close(db);
 }
 
-void BM_ChooseOldestEntry(benchmark::State& state)
+// The oldest entry chosen after the list read its last part, as the box reads it: loaded by the key
+// read there; "walked": chosen where the list has not been read, so that it is read up to the entry's
+// place first (the way every choice went before the keys were kept).
+void ChooseOldestEntry(benchmark::State& state, bool walked)
 {
     BenchHost host(FittestCopy(state.range(0)));
     CFitTestDataManager manager;
+    manager.InitializeDatabase();
+    const int size = manager.GetNameListSize();
+    const std::vector<CString> last = manager.GetNameListEntries(size - 256, 256);
     ResetPeakResident();
     const double before = PeakResidentMb();
     for (auto _ : state) {
-        manager.InitializeDatabase();
-        const int size = manager.GetNameListSize();
-        const std::vector<CString> last = manager.GetNameListEntries(size - 256, 256);
+        if (walked) {
+            state.PauseTiming();
+            manager.InitializeDatabase();
+            state.ResumeTiming();
+        }
         CString storedDate;
         if (last.empty() || !manager.GetFitTestForListEntry(size - 1, last.back(), storedDate))
             state.SkipWithError("oldest entry not loaded");
     }
     state.counters["peak_mb"] = PeakResidentMb() - before;
 }
+void BM_ChooseOldestEntry(benchmark::State& state) { ChooseOldestEntry(state, false); }
+void BM_ChooseOldestEntryWalked(benchmark::State& state) { ChooseOldestEntry(state, true); }
 
 // Reading the list's last part alone, as the box does before an entry can be chosen.
 void BM_ReadLastEntries(benchmark::State& state)
@@ -101,6 +111,7 @@ void BM_ReadLastEntries(benchmark::State& state)
 BENCHMARK(BM_SaveTest)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSaveTest)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseOldestEntry)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseOldestEntryWalked)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLastEntries)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
