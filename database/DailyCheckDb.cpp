@@ -1,6 +1,7 @@
 #include "database/DailyCheckDb.h"
 
 #include "core/Constants.h"
+#include "database/DataManager.h"
 #include "database/DatabaseHost.h"
 #include "database/DbErrorBox.h"
 
@@ -39,6 +40,7 @@ BOOL CDailyCheckDb::AddNewEntry(TY_DAILYCHECK* p)
             CloseDatabase();
             return FALSE;
         }
+        ForgetRowsBeforeAdding(*m_pDbSet);
         m_pDbSet->AddNew();
         m_pDbSet->m_SERIALNO = p->SERIALNO;
         m_pDbSet->m_DATE = p->DATE;

@@ -61,6 +61,12 @@ BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding)
     return TRUE;
 }
 
+void ForgetRowsBeforeAdding(CRecordset& set)
+{
+    set.m_strFilter = "1 = 0";
+    set.Requery();
+}
+
 void WriteBack(CRecordset& set, const std::function<void()>& fill, bool* pReadding)
 {
     if (pReadding) *pReadding = true;

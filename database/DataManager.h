@@ -31,6 +31,10 @@ BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding = 
 // The write-back of DeleteKeepingOneCopy: adds to the set's table the row that `fill` puts into the
 // set's members after AddNew.
 void WriteBack(CRecordset& set, const std::function<void()>& fill, bool* pReadding = nullptr);
+// Requeries the set on none of its rows, before AddNew: a new row needs none of them, while a write
+// keeps every row an open set has still to read as it was at open, which for a whole table's set
+// means reading the whole table first.
+void ForgetRowsBeforeAdding(CRecordset& set);
 
 template <class TSet>
 class CDataManager : public CWnd {
@@ -373,6 +377,7 @@ private:
                   const std::function<void()>& fill, const std::function<void()>& rebuild)
     {
         if (!m_pSet->CanUpdate()) return Refuse(writeProtected);
+        if (begin == &CRecordset::AddNew) ForgetRowsBeforeAdding(*m_pSet);
         BOOL written = FALSE;
         InTransaction([&] {
             (m_pSet.get()->*begin)();

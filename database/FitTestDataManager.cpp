@@ -133,6 +133,7 @@ void CFitTestDataManager::CopyRecord(CFitTestDbSet* pTo) { CopyBoundMembers(*m_p
 void CFitTestDataManager::InitializeDatabase()
 {
     RefreshLinks();
+    m_ReadParts.clear();
     OpenDatabase();
     if (RowsPresent()) {
         // A list of every test grows with the table: it is read when first asked for.
@@ -183,11 +184,27 @@ int CFitTestDataManager::GetNameListSize()
 
 std::vector<CString> CFitTestDataManager::GetNameListEntries(int first, int count)
 {
+    // The parts a list box shows at once (and the one it read before), kept with their keys.
+    constexpr size_t kPartsKept = 2;
     std::vector<CString> entries;
-    ReadNameRows(first, count, [&entries](const CString& entry, const CFitTestNameSet&, const CString&) {
+    TY_READ_PART part{first, {}};
+    ReadNameRows(first, count, [&](const CString& entry, const CFitTestNameSet& row, const CString& stored) {
         entries.push_back(entry);
+        part.rows.emplace_back(entry, ListedKey(row, stored));
     });
+    m_ReadParts.push_back(std::move(part));
+    if (m_ReadParts.size() > kPartsKept) m_ReadParts.pop_front();
     return entries;
+}
+
+const CFitTestDataManager::TY_LISTED_KEY* CFitTestDataManager::ReadKeyAt(int row, const CString& entry) const
+{
+    for (auto part = m_ReadParts.rbegin(); part != m_ReadParts.rend(); ++part) {
+        if (row < part->first || row - part->first >= static_cast<int>(part->rows.size())) continue;
+        const auto& [listed, key] = part->rows[static_cast<size_t>(row - part->first)];
+        return listed == entry ? &key : nullptr;
+    }
+    return nullptr;
 }
 
 BOOL CFitTestDataManager::ReadNameRows(
@@ -281,10 +298,14 @@ CString CFitTestDataManager::CutDateAtComma(CString& rest) const
 TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(int row, const CString& entry, CString& storedDate)
 {
     RefreshLinks();
-    // The key of the row at the entry's place, while that row still gives the entry.
-    ReadNameRows(row, 1, [&](const CString& listed, const CFitTestNameSet& names, const CString& stored) {
-        if (listed == entry) m_ListedKeys.insert_or_assign(entry, ListedKey(names, stored));
-    });
+    // The key of the row at the entry's place, while that row gives the entry: as the list read it, or
+    // read again when the list read the place no more.
+    if (const TY_LISTED_KEY* read = ReadKeyAt(row, entry))
+        m_ListedKeys.insert_or_assign(entry, *read);
+    else
+        ReadNameRows(row, 1, [&](const CString& listed, const CFitTestNameSet& names, const CString& stored) {
+            if (listed == entry) m_ListedKeys.insert_or_assign(entry, ListedKey(names, stored));
+        });
     TY_FITTEST key;
     ParseNameListEntry(entry, &key, &storedDate);
     OpenDatabase();

@@ -2,6 +2,7 @@
 // CFitTestDataManager: the access path to the Fittest table: stores the current fit test, finds a
 // stored test by its key and loads it into the current fit test, rewrites or deletes a stored test,
 // lists all tests, gives column values, renames the custom labels and computes the past-due list.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -135,6 +136,15 @@ private:
     std::unordered_map<CString, TY_LISTED_KEY> m_ListedKeys;
     // The look-up of the row a listed key was read from (the table open).
     TY_FITTEST* FindListedRow(const TY_LISTED_KEY& key);
+    // The entries and keys of the rows of the list's last reads (GetNameListEntries), from their first
+    // place on: an entry chosen there is looked up by its key, without reading the list up to it again.
+    struct TY_READ_PART {
+        int first = 0;
+        std::vector<std::pair<CString, TY_LISTED_KEY>> rows;
+    };
+    std::deque<TY_READ_PART> m_ReadParts;
+    // The key that the last read of the place found there, when that read gave this entry; else none.
+    const TY_LISTED_KEY* ReadKeyAt(int row, const CString& entry) const;
     CString m_strStoredDueDate;
     CString m_strStoredTestDate;
     TY_FITTEST* m_pCurFitTest = nullptr;

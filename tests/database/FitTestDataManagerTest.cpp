@@ -483,6 +483,52 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// The list box reads its entries a part at a time; an entry chosen there, first, in the middle or the
+// oldest, loads the test listed at its place, also after another program added a newer test (the entry
+// still names its own test), and after the list was read again (the entry now listed there).
+TEST_F(FitTestTest, AnEntryChosenInTheListLoadsTheTestListedAtItsPlace)
+{
+    const auto sqlite = [this](const std::string& sql) {
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(sql));
+    };
+    // Test n (0 the oldest) of person Ln, on day n, by operator OPn: the list shows test 599 - place.
+    sqlite("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+           "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, OPERATOR) "
+           "SELECT 'L' || i, 'F', i, date('2000-01-01', '+' || i || ' days') || ' 00:00:00', 'HALF', '10:00', 'OP' || i FROM n");
+    const auto readAsTheBox = [this] {
+        m_mgr.InitializeDatabase();
+        std::vector<CString> list;
+        for (int first = 0, size = m_mgr.GetNameListSize(); first < size; first += 256) {
+            const std::vector<CString> part = m_mgr.GetNameListEntries(first, 256);
+            list.insert(list.end(), part.begin(), part.end());
+        }
+        return list;
+    };
+    const auto choose = [this](const std::vector<CString>& list, size_t place) {
+        CString storedDate;
+        const TY_FITTEST* loaded = m_mgr.GetFitTestForListEntry(static_cast<int>(place), list[place], storedDate);
+        return loaded ? loaded->OPERATOR : CString("<none>");
+    };
+    std::vector<CString> list = readAsTheBox();
+    ASSERT_EQ(list.size(), 600u);
+    for (const size_t place : {0, 300, 599}) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(choose(list, place), CString("OP") + std::to_string(599 - place).c_str());
+        EXPECT_EQ(m_host.m_fitTest.Person.LASTNAME, CString("L") + std::to_string(599 - place).c_str());
+    }
+
+    sqlite("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, OPERATOR) "
+           "VALUES ('NEWEST', 'F', '1', '2030-01-01 00:00:00', 'HALF', '10:00', 'OPNEW')");
+    EXPECT_EQ(choose(list, 599), "OP0");
+    EXPECT_EQ(choose(list, 0), "OP599");
+    list = readAsTheBox();
+    ASSERT_EQ(list.size(), 601u);
+    EXPECT_EQ(choose(list, 0), "OPNEW");
+    EXPECT_EQ(choose(list, 599), "OP1");
+    EXPECT_EQ(choose(list, 600), "OP0");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(FitTestTest, EmptyTableAndClearCurrentEntry)
 {
     EXPECT_EQ(m_mgr.AnalyzePastDueStatus(CTime(0), CTime(2100, 1, 1, 0, 0, 0)), 0);
