@@ -617,6 +617,34 @@ TEST_F(ReportViewTest, ClosingPostsTheStoredCommandAndKeepsTheCardLayoutOnlyForT
     main.DestroyWindow();
 }
 
+// Every size of the sample card, the last column and the last row (the company's) included, comes
+// back as it was left when the card is next opened.
+TEST_F(ReportViewTest, TheCardsSizesAreLoadedBackAsTheyWereLeft)
+{
+    CWinApp app;
+    CommandRecorder main;
+    main.Create(nullptr, "main", 0, CRect(0, 0, 10, 10), nullptr, 2);
+    app.m_pMainWnd = &main;
+    m_report->m_nReportIndex = FIT_TEST_CARD;
+    m_nReportCommand = 1130;
+    const auto width = [](int col) { return 61 + 7 * col; };
+    const auto height = [](int row) { return 21 + row; };
+    CReportView* view = OpenView();
+    for (int col = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; ++col) view->m_wndGrid.SetColWidth(col, width(col));
+    for (int row = 0; row < TY_FTCARD::NUM_CARD_ROWS; ++row) view->m_wndGrid.SetRowHeight(row, height(row));
+    view->DestroyWindow();
+    PumpPendingMessages();
+
+    view = OpenView();
+    CReportGrid& grid = view->m_wndGrid;
+    for (int col = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; ++col) EXPECT_EQ(grid.GetColumnWidth(col), width(col)) << "column " << col;
+    for (int row = 0; row < TY_FTCARD::NUM_CARD_ROWS; ++row) EXPECT_EQ(grid.GetRowHeightFast(row), height(row)) << "row " << row;
+    view->DestroyWindow();
+    PumpPendingMessages();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
 namespace {
 
 // A PDF printer named in a printers file of the folder, and the two printer configurations.
