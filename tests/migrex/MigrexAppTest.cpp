@@ -55,6 +55,7 @@ TEST_F(MigrexApp, StartUpFindsItsFilesBesideTheExecutable)
     EXPECT_EQ(app.m_strAppDir, dir.c_str());
     EXPECT_EQ(app.m_strIniPath, (dir + "Tavolen.ini").c_str());
     EXPECT_EQ(app.m_strDefaultDb, (dir + "Tavolen3Data.mdb").c_str());
+    EXPECT_TRUE(std::filesystem::exists(m_folder.File("Tavolen.ini"))) << "the settings stay in the test's folder";
 }
 
 // The window manager owns the menu of the title bar: a right click on the dialog shows its window
