@@ -272,8 +272,9 @@ TEST_F(AdoSourceTest, ANumberTypedOverANumberIsWritten)
     EXPECT_EQ(Rows("SELECT QTY, PRICE FROM Sample WHERE rowid = 1"), "1234|1234.5\n");
 }
 
-// Values for several rows at once (a paste of two lines): the row being edited takes only its own;
-// a value for another row never joins it (it would be written over the first row's name).
+// Values for several rows at once (the grid's paste of two lines): the row being edited takes only
+// its own; a value for another row never joins it, nor takes the edit over to its row (which would
+// lose the first row's name and leave the second row's shown but never written).
 TEST_F(AdoSourceTest, AValueForAnotherRowNeverJoinsTheEditedRow)
 {
     Open();
