@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QTableWidget>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -66,9 +67,14 @@ std::vector<std::vector<std::string>> Rows(const char* path, const std::string& 
 
 auto g_started = std::chrono::steady_clock::now();
 
+// Written in the C locale whatever the user's is (the toolkit sets the user's for printf): outside.py
+// reads a decimal point.
 void WriteElapsed()
 {
-    std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - g_started).count());
+    char seconds[64];
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_started).count();
+    const auto end = std::to_chars(seconds, seconds + sizeof seconds, elapsed, std::chars_format::fixed, 6).ptr;
+    std::printf("%.*s\n", static_cast<int>(end - seconds), seconds);
     std::fflush(stdout);
 }
 

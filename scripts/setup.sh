@@ -13,16 +13,25 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libx11-dev
   poppler-utils xvfb xauth x11-utils xdotool
-  socat procps tzdata
+  socat procps tzdata locales
   python3-xlrd libreoffice-calc-nogui
   clang libclang-rt-dev
 )
+
+# The suite is also run in another zone and a comma-decimal locale: both must be there.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qx 'de_DE.utf8' && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locale
   exit 0
 fi
 
@@ -31,3 +40,4 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_locale

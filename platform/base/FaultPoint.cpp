@@ -10,6 +10,13 @@ std::atomic<long> g_left{0};  // calls up to the armed one; 0 when disarmed
 std::atomic<bool> g_hit{false};
 FaultAction g_action = FaultAction::Fail;
 int g_error = 0;
+std::function<void(const FaultableCall&)> g_recorder;
+
+void Record(const FaultableCall& call)
+{
+    if (g_recorder)
+        g_recorder(call);
+}
 
 // True when this call is the armed one and is to fail.
 bool Faults()
@@ -50,22 +57,31 @@ bool FaultPointHit()
     return g_hit;
 }
 
+void SetFaultableCallRecorder(std::function<void(const FaultableCall&)> recorder)
+{
+    g_recorder = std::move(recorder);
+}
+
 ssize_t FaultableWrite(int fd, const void* data, size_t size)
 {
+    Record({FaultableCall::Write, fd});
     return Faults() ? -1 : ::write(fd, data, size);
 }
 
 ssize_t FaultablePwrite(int fd, const void* data, size_t size, off_t offset)
 {
+    Record({FaultableCall::Write, fd});
     return Faults() ? -1 : ::pwrite(fd, data, size, offset);
 }
 
 int FaultableFsync(int fd)
 {
+    Record({FaultableCall::Flush, fd});
     return Faults() ? -1 : ::fsync(fd);
 }
 
 int FaultableRename(const char* from, const char* to)
 {
+    Record({FaultableCall::Rename, -1, from, to});
     return Faults() ? -1 : std::rename(from, to);
 }

@@ -4,6 +4,8 @@
 // ends the process there, as a power cut would; the others behave as the plain POSIX calls.
 #include <sys/types.h>
 
+#include <functional>
+
 enum class FaultAction { Fail, Exit };
 
 // The exit status of a process ended at an armed fault point.
@@ -24,3 +26,13 @@ ssize_t FaultableWrite(int fd, const void* data, size_t size);
 ssize_t FaultablePwrite(int fd, const void* data, size_t size, off_t offset);
 int FaultableFsync(int fd);
 int FaultableRename(const char* from, const char* to);
+
+// For tests that check the order of a work's calls (a file flushed before it takes its name): each
+// write, flush and rename made through the calls above, as it is made. None is recorded without one.
+struct FaultableCall {
+    enum Kind { Write, Flush, Rename } kind;
+    int fd = -1;      // Write, Flush
+    const char* from = nullptr;  // Rename
+    const char* to = nullptr;
+};
+void SetFaultableCallRecorder(std::function<void(const FaultableCall&)> recorder);

@@ -159,10 +159,23 @@ BOOL PathFileExists(LPCTSTR path)
     return path && ::stat(path, &st) == 0;
 }
 
+namespace {
+std::string g_moduleFileName;  // replaced by a test; empty: the executable's
+}  // namespace
+
+void SetModuleFileNameForTests(const CString& path)
+{
+    g_moduleFileName = path.str();
+}
+
 DWORD GetModuleFileName(HMODULE, LPTSTR fileName, DWORD size)
 {
     char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    ssize_t n = static_cast<ssize_t>(g_moduleFileName.size());
+    if (!g_moduleFileName.empty() && g_moduleFileName.size() < sizeof path)
+        std::memcpy(path, g_moduleFileName.data(), g_moduleFileName.size());
+    else
+        n = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (n < 0 || !fileName || size == 0)
         return 0;
     const DWORD length = static_cast<DWORD>(n);

@@ -23,6 +23,9 @@ BOOL IsSameFile(LPCTSTR first, LPCTSTR second);
 // The executable's full path. Returns its length; when the buffer is too small the path is cut at
 // size-1 and size is returned.
 DWORD GetModuleFileName(HMODULE module, LPTSTR fileName, DWORD size);
+// Tests: the path GetModuleFileName gives in place of the executable's, so that a program run in the
+// test's process keeps its files in a scratch folder (empty: the executable's again).
+void SetModuleFileNameForTests(const CString& path);
 // Returns the length of the path; when the buffer is too small, the size needed including the NUL.
 DWORD GetCurrentDirectory(DWORD size, LPTSTR buffer);
 BOOL SetCurrentDirectory(LPCTSTR path);

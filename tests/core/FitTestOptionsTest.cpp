@@ -2,6 +2,10 @@
 
 #include <QAbstractButton>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -92,6 +96,65 @@ TEST_F(FitTestOptionsTest, ParsesDatesAtFixedPositionsWithinLimits)
         else
             EXPECT_TRUE(m_messages.empty()) << c.text;
     }
+}
+
+namespace {
+// The process's time zone for the scope, put back after (also when the test fails).
+class InTimeZone {
+public:
+    explicit InTimeZone(const char* zone)
+    {
+        if (const char* before = std::getenv("TZ"))
+            m_before = before;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~InTimeZone()
+    {
+        if (m_before)
+            ::setenv("TZ", m_before->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    InTimeZone(const InTimeZone&) = delete;
+    InTimeZone& operator=(const InTimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_before;
+};
+}  // namespace
+
+// A typed date is that day's local midnight also where summer time is kept: in Berlin in July a date
+// read without the zone's rule would be 01:00, and a test of that day would sort and print a day off.
+TEST_F(FitTestOptionsTest, ATypedDateIsLocalMidnightInAZoneWithSummerTime)
+{
+    {
+        InTimeZone berlin("Europe/Berlin");
+        ASSERT_EQ(CTime(1720994400).Format("%H:%M %Z"), "00:00 CEST") << "the zone's data (tzdata) is needed";
+        struct Case {
+            int format;
+            const char* text;
+            std::int64_t midnight;  // seconds since 1970 UTC
+        } cases[] = {
+            {0, "07/15/2024", 1720994400},  // summer time
+            {1, "15/07/2024", 1720994400},
+            {2, "2024-07-15", 1720994400},
+            {0, "01/15/2024", 1705273200},  // standard time
+            {0, "03/31/2024", 1711839600},  // the night the clocks go forward, after midnight
+            {0, "10/27/2024", 1729980000},  // the night they go back
+        };
+        for (const Case& c : cases) {
+            m_options.m_options.nDateFormat = c.format;
+            const CTime date = m_options.ParseDate(c.text);
+            EXPECT_EQ(date.GetTime(), c.midnight) << c.text;
+            EXPECT_EQ(date.Format("%H:%M:%S"), "00:00:00") << c.text;
+            EXPECT_EQ(m_options.FormatDate(date), c.text);
+        }
+        EXPECT_EQ(m_options.ParseDateMDY("07/15/2024").GetTime(), 1720994400);
+        EXPECT_TRUE(m_messages.empty());
+    }
+    EXPECT_EQ(CTime(0).Format("%H:%M %Z"), "00:00 UTC") << "the zone of the other tests is back";
 }
 
 TEST_F(FitTestOptionsTest, ParseDateMdyIgnoresTheOptionAndNamesSqlInItsMessage)

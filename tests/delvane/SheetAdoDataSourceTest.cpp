@@ -272,6 +272,20 @@ TEST_F(AdoSourceTest, ANumberTypedOverANumberIsWritten)
     EXPECT_EQ(Rows("SELECT QTY, PRICE FROM Sample WHERE rowid = 1"), "1234|1234.5\n");
 }
 
+// Values for several rows at once (the grid's paste of two lines): the row being edited takes only
+// its own; a value for another row never joins it, nor takes the edit over to its row (which would
+// lose the first row's name and leave the second row's shown but never written).
+TEST_F(AdoSourceTest, AValueForAnotherRowNeverJoinsTheEditedRow)
+{
+    Open();
+    m_grid.SetCurrentCell(0, 0);
+    m_grid.PasteText("first\nsecond");
+    m_grid.SetCurrentCell(0, 3);
+    EXPECT_EQ(Rows("SELECT NAME FROM Sample ORDER BY rowid"), "FIRST\ntwin\ntwin\nzulu\n");
+    EXPECT_EQ(Text(0, 0), "FIRST");
+    EXPECT_EQ(Text(0, 1), "TWIN") << "the sheet shows what is stored";
+}
+
 // Exactly the record at hand goes, also one of two identical rows.
 TEST_F(AdoSourceTest, DeleteTakesExactlyTheSelectedRecord)
 {

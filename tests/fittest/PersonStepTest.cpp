@@ -102,6 +102,33 @@ TEST_F(PersonStepTest, ExitAfterAnEditAsksAndNoKeepsTheChange)
     EXPECT_EQ(Column("SELECT COMPANY FROM People"), std::vector<std::string>{"NEWCO"});
 }
 
+// "No" to the question saves as Save does: a required field emptied is refused and the dialog stays,
+// so the stored person keeps the field; a second Exit may then discard the change.
+TEST_F(PersonStepTest, ExitAndNoNeverStoreAPersonWithoutARequiredField)
+{
+    struct Case {
+        UINT field;
+        const char* column;
+        const char* stored;
+    };
+    for (const Case& c : {Case{kId, "IDNUMBER", "1"}, Case{kLastName, "LASTNAME", "SMITH"}, Case{kFirstName, "FIRSTNAME", "ANN"}}) {
+        SCOPED_TRACE(c.column);
+        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM People");
+        m_host.CloseDatabase();
+        AddPerson("SMITH", "ANN", "1");
+        tav::testing::UiDriver driver;
+        driver.OnMessage("cannot be blank", IDOK);  // the field left empty
+        driver.OnMessage("Discard Changes?", IDNO);
+        driver.OnMessage("LastName, First Name and ID Number are required fields", IDOK);
+        driver.OnMessage("Discard Changes?", IDYES);
+        driver.OnDialog(kDialog).Set(c.field, "").Click(kExit).Expect(c.field, "").Click(kExit);
+        EXPECT_EQ(Run(), EWizardStep::End);
+        ExpectDone(driver);
+        EXPECT_EQ(driver.Messages().size(), 4u);
+        EXPECT_EQ(Column(std::string("SELECT ") + c.column + " FROM People"), std::vector<std::string>{c.stored});
+    }
+}
+
 // Enter does nothing; Esc and the close box reach Exit: the changes are not dropped without the question.
 TEST_F(PersonStepTest, EscapeRunsExitWithItsQuestion)
 {

@@ -96,6 +96,36 @@ TEST_F(RealTimeFFEngineTest, OnA6425TheN95BoxSetsTheModeAndDpAndHvFollowThePhase
     EXPECT_EQ(m_realTimeView.m_messages, std::vector<std::string>{});
 }
 
+// After 300 fit factors the display samples the room again: the next cycle's fit factors are its own
+// mask readings over its own ambient sample (the room halved, the mask halved: the same 100), not
+// over the two samples summed (300) or over the first one (200).
+TEST_F(RealTimeFFEngineTest, EachCycleDividesByItsOwnAmbientSample)
+{
+    const auto cycle = [](double ambient, double mask) {
+        std::vector<double> readings(15, ambient);  // the ambient purge and sample
+        readings.insert(readings.end(), 11, mask);  // the mask purge
+        readings.insert(readings.end(), 300, mask);
+        return readings;
+    };
+    std::vector<double> readings = cycle(2000.0, 20.0);
+    const std::vector<double> second = cycle(1000.0, 10.0);
+    readings.insert(readings.end(), second.begin(), second.end());
+    CRealTimeFFEngine& display = Open(6420);
+    m_tcp->SetScript(readings);
+    ASSERT_TRUE(StepTo(TY_REALTIMEFF::kFitFactors));
+    for (int n = 0; n < 300; ++n) display.Step();
+    EXPECT_EQ(display.m_strAmbient, "2000");
+    EXPECT_EQ(display.m_strFitFactor, "100");
+    display.Step();
+    ASSERT_EQ(display.m_nState, TY_REALTIMEFF::kAmbientPurge) << "a new cycle after 300 fit factors";
+    ASSERT_TRUE(StepTo(TY_REALTIMEFF::kFitFactors));
+    EXPECT_EQ(display.m_strAmbient, "1000");
+    for (int n = 0; n < TY_REALTIMEFF::kRingSize; ++n) display.Step();
+    EXPECT_EQ(display.m_strFitFactor, "100") << "the ring holds the new cycle's readings only";
+    EXPECT_EQ(display.m_nBarPos, 200);
+    EXPECT_EQ(m_realTimeView.m_messages, std::vector<std::string>{});
+}
+
 // An ambient sample reading of 10 or more counts on; one below 10 pauses the display with a warning
 // until Refresh.
 TEST_F(RealTimeFFEngineTest, AnAmbientSampleReadingBelowTenPausesTheDisplay)

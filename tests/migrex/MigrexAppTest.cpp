@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "platform/base/Files.h"
 #include "platform/testing/UiDriver.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/UsersGuide.h"
 #include "tools/migrex/MigrexApp.h"
 #include "tools/migrex/Resource.h"
@@ -13,7 +15,17 @@ const char kUsage[] = "No Arguments Specified\r\nThe Syntax for Running this App
                       "Synchronization\r\nAPP_NAME -p CONV for Conversion\r\nAPP_NAME -p COPY for Copying.";
 const char kFormat[] = "command line format must be '-p function'";
 
-TEST(MigrexApp, CommandLineChoosesTheFunctionWord)
+// The tool run in the test's process keeps its INI beside its executable: here a fresh scratch folder
+// for each test, so that what one run leaves (also a failed one) reaches no later run.
+class MigrexApp : public ::testing::Test {
+protected:
+    void SetUp() override { SetModuleFileNameForTests(m_folder.File("Migrex").c_str()); }
+    void TearDown() override { SetModuleFileNameForTests(""); }
+
+    TempFolder m_folder;
+};
+
+TEST_F(MigrexApp, CommandLineChoosesTheFunctionWord)
 {
     struct Case {
         const char* commandLine;
@@ -30,24 +42,25 @@ TEST(MigrexApp, CommandLineChoosesTheFunctionWord)
     }
 }
 
-// The tool finds its files beside the executable. (Which dialog each command line opens is tried with
+// The tool finds its files beside its executable. (Which dialog each command line opens is tried with
 // the program itself: a dialog that is the main window ends its process when it closes.)
-TEST(MigrexApp, StartUpFindsItsFilesBesideTheExecutable)
+TEST_F(MigrexApp, StartUpFindsItsFilesBesideTheExecutable)
 {
     CMigrexApp app;
     app.SetCommandLine("-p CONV");
     tav::testing::UiDriver driver;
-    driver.OnDialog(103).Click(1040);  // Exit, which keeps the settings in the test folder's INI
+    driver.OnDialog(103).Click(1040);  // Exit, which keeps the settings in the INI
     EXPECT_FALSE(app.InitInstance());
-    const std::string dir = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+    const std::string dir = m_folder.Path().string() + "/";
     EXPECT_EQ(app.m_strAppDir, dir.c_str());
     EXPECT_EQ(app.m_strIniPath, (dir + "Tavolen.ini").c_str());
     EXPECT_EQ(app.m_strDefaultDb, (dir + "Tavolen3Data.mdb").c_str());
+    EXPECT_TRUE(std::filesystem::exists(m_folder.File("Tavolen.ini"))) << "the settings stay in the test's folder";
 }
 
 // The window manager owns the menu of the title bar: a right click on the dialog shows its window
 // menu, whose About item (after a separator) opens the About box. The dialog shows the tool's icon.
-TEST(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
+TEST_F(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
 {
     CMigrexApp app;
     app.SetCommandLine("-p SYNC");
@@ -75,7 +88,7 @@ TEST(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
 
 // The user guide's chapter on the tool tells every item of the dialog's window menu in bold, and no
 // item that the menu does not have.
-TEST(MigrexApp, TheGuideTellsEveryItemOfTheWindowMenuAndNoOther)
+TEST_F(MigrexApp, TheGuideTellsEveryItemOfTheWindowMenuAndNoOther)
 {
     constexpr int kConversionToolChapter = 13;
     CMigrexApp app;

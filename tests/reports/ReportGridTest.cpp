@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/IniFunctions.h"
+#include "grid/SheetSideHeading.h"
+#include "grid/SheetTopHeading.h"
 #include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
@@ -613,6 +615,46 @@ TEST_F(ReportViewTest, ClosingPostsTheStoredCommandAndKeepsTheCardLayoutOnlyForT
                   c.type != FIT_TEST_CARD)
             << what;
     }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+// Every size of the sample card dragged in its headings, the last column and the last row (the
+// company's) included, comes back as it was left when the card is next opened.
+TEST_F(ReportViewTest, TheCardsSizesAreLoadedBackAsTheyWereLeft)
+{
+    CWinApp app;
+    CommandRecorder main;
+    main.Create(nullptr, "main", 0, CRect(0, 0, 10, 10), nullptr, 2);
+    app.m_pMainWnd = &main;
+    m_report->m_nReportIndex = FIT_TEST_CARD;
+    m_nReportCommand = 1130;
+    const auto width = [](int col) { return 61 + 7 * col; };
+    const auto height = [](int row) { return 21 + row; };
+    // Each border dragged in the headings, as the mouse does, from where it is to where it is wanted.
+    const auto drag = [](CWnd* heading, int fromX, int fromY, int toX, int toY) {
+        heading->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(fromX, fromY));
+        heading->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fromX, fromY));
+        heading->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, toY));
+        heading->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(toX, toY));
+    };
+    CReportView* view = OpenView();
+    CReportGrid& shown = view->m_wndGrid;
+    for (int col = 0, left = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; left += width(col), ++col)
+        drag(shown.GetTopHeading(), left + shown.GetColumnWidth(col) - 1, 5, left + width(col) - 1, 5);
+    for (int row = 0, top = 0; row < TY_FTCARD::NUM_CARD_ROWS; top += height(row), ++row)
+        drag(shown.GetSideHeading(), 5, top + shown.GetRowHeightFast(row) - 1, 5, top + height(row) - 1);
+    for (int col = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; ++col) ASSERT_EQ(shown.GetColumnWidth(col), width(col)) << "column " << col;
+    for (int row = 0; row < TY_FTCARD::NUM_CARD_ROWS; ++row) ASSERT_EQ(shown.GetRowHeightFast(row), height(row)) << "row " << row;
+    view->DestroyWindow();
+    PumpPendingMessages();
+
+    view = OpenView();
+    CReportGrid& grid = view->m_wndGrid;
+    for (int col = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; ++col) EXPECT_EQ(grid.GetColumnWidth(col), width(col)) << "column " << col;
+    for (int row = 0; row < TY_FTCARD::NUM_CARD_ROWS; ++row) EXPECT_EQ(grid.GetRowHeightFast(row), height(row)) << "row " << row;
+    view->DestroyWindow();
+    PumpPendingMessages();
     app.m_pMainWnd = nullptr;
     main.DestroyWindow();
 }

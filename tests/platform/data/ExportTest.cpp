@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -443,4 +444,50 @@ TEST_F(ExportTest, AKillDuringAnExportLeavesNoHalfFile)
             }
             EXPECT_EQ(ReadFile(source), sourceBytes);
         });
+}
+
+// An export's file reaches the disk before it takes the destination's name, as the database's work
+// files do: otherwise a power cut soon after a reported success can leave the name on an empty or
+// half file where the old one was. Each write, flush and rename is recorded, by the file it is for.
+TEST_F(ExportTest, TheNewFileIsFlushedBeforeItTakesTheName)
+{
+    const std::string book = folder.File("Fit.xls"), csv = folder.File("Notes.csv");
+    ToSheet("Notes", book);
+    const struct {
+        const char* what;
+        std::string file, sql;
+    } cases[] = {
+        {"a sheet more", book, "SELECT * INTO [More] IN '" + book + "' 'Excel 8.0;' FROM [People]"},
+        {"a new text file", csv, "SELECT * INTO [Notes.csv] IN '" + folder.Path().string() + "' 'Text;' FROM [Notes]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Call {
+            FaultableCall::Kind kind;
+            fs::path file, to;  // the file written or flushed, or renamed to `to`
+        };
+        std::vector<Call> calls;
+        SetFaultableCallRecorder([&calls](const FaultableCall& call) {
+            if (call.kind == FaultableCall::Rename) {
+                calls.push_back({call.kind, fs::weakly_canonical(call.from), fs::weakly_canonical(call.to)});
+                return;
+            }
+            std::error_code error;
+            calls.push_back({call.kind, fs::read_symlink("/proc/self/fd/" + std::to_string(call.fd), error), {}});
+        });
+        EXPECT_EQ(Error(c.sql), "<no exception>");
+        SetFaultableCallRecorder(nullptr);
+
+        const auto named = std::find_if(calls.begin(), calls.end(), [&](const Call& call) {
+            return call.kind == FaultableCall::Rename && call.to == fs::weakly_canonical(c.file);
+        });
+        ASSERT_NE(named, calls.end()) << "the file is made beside and then takes the name";
+        const fs::path work = named->file;
+        EXPECT_NE(work, named->to);
+        const auto wrote = [&](const Call& call) { return call.kind == FaultableCall::Write && call.file == work; };
+        const auto flushed = [&](const Call& call) { return call.kind == FaultableCall::Flush && call.file == work; };
+        ASSERT_TRUE(std::any_of(calls.begin(), named, wrote)) << work;
+        const auto lastWrite = std::find_if(std::make_reverse_iterator(named), calls.rend(), wrote).base();
+        EXPECT_TRUE(std::any_of(lastWrite, named, flushed)) << "flushed after its last write and before the rename";
+    }
 }
