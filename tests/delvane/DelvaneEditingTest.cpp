@@ -124,13 +124,15 @@ TEST_F(DelvaneEditingTest, MovingDownWithAnEditReachesEveryRow)
 // not an edit is open; the edit's text goes into its own row, written or refused as on any move.
 TEST_F(DelvaneEditingTest, KeysThatOpenNoEditLeaveTheMovesToTheSheet)
 {
-    const std::string home = "{Ctrl+Home}x{Enter}";
+    // Right moves to the next column, or the caret of an edit opened by mistake.
+    const std::string right = "{Right}x{Enter}", home = "{Ctrl+Home}x{Enter}";
     ExpectEachChanges({
-        {"Escape", "keys \"{Down}{Down}{Escape}" + home + "\"\n", "1|X|PL0\n"},
-        {"Ctrl+S", "keys \"{Down}{Ctrl+S}" + home + "\"\n", "1|X|PL0\n"},
-        {"Ctrl+C", "keys \"{Down}{Ctrl+C}" + home + "\"\n", "1|X|PL0\n"},
-        {"Tab", "keys \"{Down}{Tab}" + home + "\"\n", "1|X|PL0\n"},
-        {"Enter", "keys \"{Down}{Enter}" + home + "\"\n", "1|X|PL0\n"},
+        {"Escape", "keys \"{Down}{Down}{Escape}" + right + "\"\n", "3|PF2|X\n"},
+        {"Ctrl+S", "keys \"{Down}{Ctrl+S}" + right + "\"\n", "2|PF1|X\n"},
+        {"Ctrl+C", "keys \"{Down}{Ctrl+C}" + right + "\"\n", "2|PF1|X\n"},
+        {"Tab", "keys \"{Down}{Tab}" + right + "\"\n", "2|PF1|X\n"},
+        {"Enter", "keys \"{Down}{Enter}" + right + "\"\n", "2|PF1|X\n"},
+        {"Escape, then Ctrl+Home", "keys \"{Down}{Down}{Escape}" + home + "\"\n", "1|X|PL0\n"},
         {"Escape after Enter on the last row", "command 32779\nkeys \"last{Enter}{Escape}" + home + "\"\n",
          "1|X|PL0\n2001|LAST|\n"},
         {"Ctrl+Home with an edit open", "keys \"{Down}{Down}abc" + home + "\"\n", "1|X|PL0\n3|ABC|PL2\n"},
