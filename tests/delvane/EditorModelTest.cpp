@@ -263,6 +263,8 @@ struct Step {
         Reload,
         FileOpen,    // File > Open, then Open (a second window) or Exit (the program ends; started again)
         Exit,        // File > Exit; the program is started again
+        Advanced,    // a session of Advanced Edit/Delete: statements into this file and into the file of
+                     // the same name but for the extension, ended with Yes or No
     } kind;
     int col = 0;        // Type, Sort
     int key = 0;        // the key ending Type, or the Key
@@ -339,6 +341,7 @@ std::string Describe(const Step& s)
         out << "File > Open, " << (s.choice && kSecondWindowKeepsTheFocus ? "Open" : "Exit, start again");
         break;
     case Step::Exit: out << "File > Exit, start again"; break;
+    case Step::Advanced: out << "Advanced Edit/Delete, statements into both files, " << (s.answer ? "Yes" : "No"); break;
     }
     return out.str();
 }
@@ -787,6 +790,7 @@ private:
             Quit(ID_APP_EXIT);
             Start();
             break;
+        case Step::Advanced: Advanced(driver, step); break;
         }
         Pump();
     }
@@ -819,7 +823,7 @@ private:
         case NAME:
         case NOTE: {
             // An emptied cell (typed, then taken back) is written as NULL.
-            static const char* const words[] = {"miller", "o neil", "Ann", "z", "under_score", "ward 2", "\xc3\xa5sa \xc3\xbcber", ""};
+            static const char* const words[] = {"miller", "o neil", "Ann", "z", "under_score", "ward 2", "\xc3\xa5sa \xc3\xbc" "ber", ""};
             text = words[choice % 8];
             return text.empty() ? Null() : Text(Upper(text));
         }
@@ -1169,6 +1173,65 @@ private:
         Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
         if (Grid().GetCurrentRow() != m_cur) Fail("a click into the current row moved it to " + std::to_string(Grid().GetCurrentRow()));
     }
+    // Advanced Edit/Delete as the main program runs it: the program is ended, the active database is
+    // backed up to its ".bak" and the editor started anew with the signal 0; typed statements then
+    // delete rows in it and, through IN, in the file of the same name but for the extension, which
+    // the editor backs up first. The editor ends; No puts back every file from its own backup, as the
+    // main program does, Yes keeps the changes. Each backup holds its file as it was.
+    void Advanced(tav::testing::UiDriver& driver, const Step& step)
+    {
+        Quit(ID_APP_EXIT);
+        if (m_failure) return;
+        const fs::path folder = m_fixture.Folder().Path(), active = m_fixture.Path(), other = folder / "Edit.db";
+        const std::string ini = (folder / "Tavolen.ini").string();
+        fs::copy_file(active, folder / "Edit.bak", fs::copy_options::overwrite_existing);
+        WritePrivateProfileString("DELETE_RECS", "BackupCount", "0", ini.c_str());
+        WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "0", ini.c_str());
+        const std::map<std::string, std::string> before = OtherFiles();
+        const std::string activeBefore = Bytes(active);
+        Start();
+        if (m_failure) return;
+        const std::map<long long, Row> modelBefore = m_model;
+        Statement("DELETE FROM Mixed IN '" + other.string() + "' WHERE TAG % 3 = 0");
+        for (auto it = m_model.begin(); it != m_model.end();)
+            it = it->second[TAG].type == SQLITE_INTEGER && std::atoll(it->second[TAG].bytes.c_str()) % 5 == 0 ? m_model.erase(it) : std::next(it);
+        Statement("DELETE FROM Mixed WHERE TAG % 5 = 0");
+        Quit(ID_APP_EXIT);
+        if (m_failure) return;
+        if (Bytes(folder / "Edit.bak") != activeBefore) return Fail("the active database's backup does not hold it as it was");
+        if (Bytes(folder / "Edit.db.bak") != before.at("Edit.db")) return Fail("Edit.db.bak does not hold Edit.db as it was");
+        if (!step.answer) {
+            m_model = modelBefore;
+            fs::copy_file(folder / "Edit.bak", active, fs::copy_options::overwrite_existing);
+            char count[16] = {};
+            GetPrivateProfileString("DELETE_RECS", "BackupCount", "0", count, sizeof count, ini.c_str());
+            for (int n = 1; n <= std::atoi(count); ++n) {
+                char file[512] = {};
+                GetPrivateProfileString("DELETE_RECS", ("Backup" + std::to_string(n)).c_str(), "", file, sizeof file, ini.c_str());
+                fs::copy_file(std::string(file) + ".bak", file, fs::copy_options::overwrite_existing);
+            }
+            if (Bytes(other) != before.at("Edit.db")) Fail("No did not put Edit.db back as it was");
+        }
+        m_others = OtherFiles();
+        m_otherTables = OtherTables();
+        Start();
+    }
+    static std::string Bytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A statement typed in Show SQL String, then the sheet's own statement again.
+    void Statement(const std::string& sql)
+    {
+        for (const std::string& text : {sql, std::string("SELECT * FROM Mixed;")}) {
+            tav::testing::UiDriver dialog;
+            dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, text.c_str()).Click(IDOK);
+            Command(ID_SHOW_SQL);
+        }
+        OpenedView();
+        ClickCurrentRow();
+    }
     // The row being edited is left first, as a move leaves it: a refused write answered No stays on
     // the row, and no dialog comes.
     void FileOpen(tav::testing::UiDriver& driver, const Step& step)
@@ -1237,8 +1300,7 @@ private:
         for (const auto& entry : fs::directory_iterator(m_fixture.Folder().Path())) {
             const std::string name = entry.path().filename().string();
             if (name == "Tavolen.ini" || entry.path() == fs::path(m_fixture.Path())) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+            files[name] = Bytes(entry.path());
         }
         return files;
     }
@@ -1395,6 +1457,8 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
         } else if (roll < 98) {
             s.kind = Step::FileOpen;
             s.choice = chance(50);
+        } else if (roll < 99) {
+            s.kind = Step::Advanced;
         } else {
             s.kind = Step::Exit;
         }
