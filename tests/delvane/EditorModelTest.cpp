@@ -262,7 +262,7 @@ struct Step {
         ShowSql,
         Reload,
         FileOpen,    // File > Open, then Open (a second window) or Exit (the program ends; started again)
-        Exit,        // File > Exit; the program is started again
+        Exit,        // File > Exit, the toolbar's Close, or Ctrl+O then Close; the program is started again
         Advanced,    // a session of Advanced Edit/Delete: statements into this file and into the file of
                      // the same name but for the extension, ended with Yes or No
     } kind;
@@ -313,6 +313,7 @@ const char* KeyName(int key)
     }
 }
 
+const char* const kExits[] = {"File > Exit", "toolbar Close", "Ctrl+O, then toolbar Close"};
 const char* const kWheres[] = {"TAG > 40", "NAME IS NOT NULL", "AMOUNT < 100 OR AMOUNT IS NULL", "TAG % 3 <> 1"};
 const char* const kOrders[] = {"", "NAME", "DUE DESC", "BIG, TAG", "AMOUNT DESC"};
 
@@ -340,7 +341,7 @@ std::string Describe(const Step& s)
     case Step::FileOpen:
         out << "File > Open, " << (s.choice && kSecondWindowKeepsTheFocus ? "Open" : "Exit, start again");
         break;
-    case Step::Exit: out << "File > Exit, start again"; break;
+    case Step::Exit: out << kExits[s.choice % 3] << ", start again"; break;
     case Step::Advanced: out << "Advanced Edit/Delete, statements into both files, " << (s.answer ? "Yes" : "No"); break;
     }
     return out.str();
@@ -786,10 +787,7 @@ private:
         case Step::ShowSql: ShowSql(driver, step); break;
         case Step::Reload: Command(ID_RELOAD_DATA); break;
         case Step::FileOpen: FileOpen(driver, step); break;
-        case Step::Exit:
-            Quit(ID_APP_EXIT);
-            Start();
-            break;
+        case Step::Exit: Exit(driver, step); break;
         case Step::Advanced: Advanced(driver, step); break;
         }
         Pump();
@@ -1172,6 +1170,25 @@ private:
         if (rect.IsRectEmpty()) return;
         Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
         if (Grid().GetCurrentRow() != m_cur) Fail("a click into the current row moved it to " + std::to_string(Grid().GetCurrentRow()));
+    }
+    // Each way out writes the row being edited; Ctrl+O leaves the row first, as a move leaves it (a
+    // refused write answered No stays on it, and nothing opens), then opens one more window.
+    void Exit(tav::testing::UiDriver& driver, const Step& step)
+    {
+        if (step.choice % 3 == 2) {
+            const bool refused = Refused();
+            driver.OnFileDialog(m_fixture.Path().c_str(), refused && !step.answer);
+            SendKey(Qt::Key_O, {}, Qt::ControlModifier);
+            if (refused != Shown(driver, "An error occured while updating the database."))
+                return Fail(refused ? "Ctrl+O: a refused write was not told" : "Ctrl+O: a write was refused that the model expects to succeed");
+            if (refused && !step.answer) {
+                if (Grid().GetCurrentRow() != m_cur) Fail("Ctrl+O after a refused write answered No left the row");
+                return;
+            }
+            refused ? Discard() : Commit();
+        }
+        Quit(step.choice % 3 ? ID_FILE_CLOSE : ID_APP_EXIT);
+        Start();
     }
     // Advanced Edit/Delete as the main program runs it: the program is ended, the active database is
     // backed up to its ".bak" and the editor started anew with the signal 0; typed statements then
