@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "grid/SheetCellArea.h"
+#include "grid/SheetTabBar.h"
 #include "grid/SheetTopHeading.h"
 #include "grid/SheetVScroll.h"
 #include "platform/base/Profile.h"
@@ -263,6 +264,7 @@ struct Step {
         Reload,
         FileOpen,    // File > Open, then Open (a second window) or Exit (the program ends; started again)
         Exit,        // File > Exit, the toolbar's Close, or Ctrl+O then Close; the program is started again
+        AddTable,    // Add New Table with another table's statement, then back to the first sheet by its tab
         Advanced,    // a session of Advanced Edit/Delete: statements into this file and into the file of
                      // the same name but for the extension, ended with Yes or No
     } kind;
@@ -342,6 +344,7 @@ std::string Describe(const Step& s)
         out << "File > Open, " << (s.choice && kSecondWindowKeepsTheFocus ? "Open" : "Exit, start again");
         break;
     case Step::Exit: out << kExits[s.choice % 3] << ", start again"; break;
+    case Step::AddTable: out << "Add New Table (People), then the tab Sheet 1"; break;
     case Step::Advanced: out << "Advanced Edit/Delete, statements into both files, " << (s.answer ? "Yes" : "No"); break;
     }
     return out.str();
@@ -789,6 +792,7 @@ private:
         case Step::FileOpen: FileOpen(driver, step); break;
         case Step::Exit: Exit(driver, step); break;
         case Step::Advanced: Advanced(driver, step); break;
+        case Step::AddTable: AddTable(); break;
         }
         Pump();
     }
@@ -1190,6 +1194,21 @@ private:
         Quit(step.choice % 3 ? ID_FILE_CLOSE : ID_APP_EXIT);
         Start();
     }
+    // A sheet of another table, then the first sheet again by a click on its tab: the first sheet
+    // keeps its current row and the values typed into it, and the other table is not written
+    // (the folder check holds it).
+    void AddTable()
+    {
+        if (Grid().GetSheetCount() >= 3) return;  // the first tab stays in sight
+        tav::testing::UiDriver dialog;
+        dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, "SELECT * FROM People;").Click(IDOK);
+        Command(ID_ADD_TABLE);
+        if (Grid().GetCurrentSheet() != Grid().GetSheetCount() - 1) return Fail("Add New Table did not show its sheet");
+        CSheetTabBar* tabs = Grid().GetTabBar();
+        const QPoint at(tabs->m_nButtonWidth - tabs->m_nScrollOffset + tabs->m_tabs[0].width / 2, tabs->m_hWnd->height() / 2);
+        Click(tabs->m_hWnd, at);
+        if (Grid().GetCurrentSheet() != 0) return Fail("a click on the tab Sheet 1 did not show the first sheet");
+    }
     // Advanced Edit/Delete as the main program runs it: the program is ended, the active database is
     // backed up to its ".bak" and the editor started anew with the signal 0; typed statements then
     // delete rows in it and, through IN, in the file of the same name but for the extension, which
@@ -1475,7 +1494,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             s.kind = Step::FileOpen;
             s.choice = chance(50);
         } else if (roll < 99) {
-            s.kind = Step::Advanced;
+            s.kind = chance(50) ? Step::Advanced : Step::AddTable;
         } else {
             s.kind = Step::Exit;
         }
