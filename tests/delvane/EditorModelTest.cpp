@@ -264,6 +264,7 @@ struct Step {
         Reload,
         FileOpen,    // File > Open, then Open (a second window) or Exit (the program ends; started again)
         Exit,        // File > Exit, the toolbar's Close, or Ctrl+O then Close; the program is started again
+        OtherSql,    // Show SQL String with TOP, a column list or a view, then the table's own statement again
         AddTable,    // Add New Table with another table's statement, then back to the first sheet by its tab
         Advanced,    // a session of Advanced Edit/Delete: statements into this file and into the file of
                      // the same name but for the extension, ended with Yes or No
@@ -315,6 +316,12 @@ const char* KeyName(int key)
     }
 }
 
+// Statements that show the table otherwise: the columns and rows they must show (-1: every row).
+const struct {
+    const char* sql;
+    int cols;
+    int rows;
+} kOtherSql[] = {{"SELECT TOP 7 * FROM Mixed ORDER BY TAG;", 9, 7}, {"SELECT TAG, NAME FROM Mixed;", 2, -1}, {"SELECT * FROM MixedView;", 9, -1}};
 const char* const kExits[] = {"File > Exit", "toolbar Close", "Ctrl+O, then toolbar Close"};
 const char* const kWheres[] = {"TAG > 40", "NAME IS NOT NULL", "AMOUNT < 100 OR AMOUNT IS NULL", "TAG % 3 <> 1"};
 const char* const kOrders[] = {"", "NAME", "DUE DESC", "BIG, TAG", "AMOUNT DESC"};
@@ -344,6 +351,7 @@ std::string Describe(const Step& s)
         out << "File > Open, " << (s.choice && kSecondWindowKeepsTheFocus ? "Open" : "Exit, start again");
         break;
     case Step::Exit: out << kExits[s.choice % 3] << ", start again"; break;
+    case Step::OtherSql: out << "Show SQL String: " << kOtherSql[s.choice % 3].sql << " then SELECT * FROM Mixed"; break;
     case Step::AddTable: out << "Add New Table (People), then the tab Sheet 1"; break;
     case Step::Advanced: out << "Advanced Edit/Delete, statements into both files, " << (s.answer ? "Yes" : "No"); break;
     }
@@ -362,7 +370,7 @@ std::string ActionName(const Step& s, bool editing)
     std::string name;
     switch (s.kind) {
     case Step::Type: name = std::string("type into ") + kColNames[s.col]; break;
-    case Step::Key: case Step::Inert: case Step::Caret: case Step::Menu: name = Describe(s); break;
+    case Step::Key: case Step::Inert: case Step::Caret: case Step::Menu: case Step::OtherSql: name = Describe(s); break;
     default: name = Describe(s).substr(0, Describe(s).find_first_of(",:(")); break;
     }
     return name + (editing ? " (edit open)" : "");
@@ -425,6 +433,7 @@ public:
             file.Execute(previous);
         }
         file.Execute("COMMIT");
+        file.Execute("CREATE VIEW MixedView AS SELECT * FROM Mixed");
         // Beside it a file of the same name but for the extension, which nothing here may change.
         fs::copy_file(m_path, m_folder.File("Edit.db"));
         File(m_folder.File("Edit.db")).Execute("UPDATE Mixed SET NAME = 'in the other file'");
@@ -793,6 +802,7 @@ private:
         case Step::Exit: Exit(driver, step); break;
         case Step::Advanced: Advanced(driver, step); break;
         case Step::AddTable: AddTable(); break;
+        case Step::OtherSql: OtherSql(step); break;
         }
         Pump();
     }
@@ -1194,6 +1204,28 @@ private:
         Quit(step.choice % 3 ? ID_FILE_CLOSE : ID_APP_EXIT);
         Start();
     }
+    // The sheet read anew (its row written first) with a statement that shows the table otherwise,
+    // then with the table's own statement again.
+    void OtherSql(const Step& step)
+    {
+        if (Refused()) return;
+        const auto& other = kOtherSql[step.choice % 3];
+        Commit();
+        {
+            tav::testing::UiDriver dialog;
+            dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, other.sql).Click(IDOK);
+            Command(ID_SHOW_SQL);
+        }
+        const int rows = other.rows < 0 ? static_cast<int>(m_model.size()) : std::min(other.rows, static_cast<int>(m_model.size()));
+        if (Grid().GetColCount() != other.cols || (Grid().GetRowCount() != rows && rows < 50))
+            return Fail(std::string(other.sql) + " shows " + std::to_string(Grid().GetColCount()) + " columns and " +
+                        std::to_string(Grid().GetRowCount()) + " rows");
+        tav::testing::UiDriver dialog;
+        dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, "SELECT * FROM Mixed;").Click(IDOK);
+        Command(ID_SHOW_SQL);
+        OpenedView();
+        ClickCurrentRow();
+    }
     // A sheet of another table, then the first sheet again by a click on its tab: the first sheet
     // keeps its current row and the values typed into it, and the other table is not written
     // (the folder check holds it).
@@ -1484,6 +1516,8 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             s.col = static_cast<int>(random() % PHOTO);
         } else if (roll < 86) {
             s.kind = Step::ShowSql;
+        } else if (roll < 87) {
+            s.kind = Step::OtherSql;
         } else if (roll < 88) {
             s.kind = Step::Reload;
         } else if (roll < 93) {
