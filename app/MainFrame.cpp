@@ -429,14 +429,17 @@ void CMainFrame::OnAdvancedEditDelete()
     CRestoreDatabase restore;
     if (!restore.RestoreFromBackup(backup.m_strDestination, database))
         MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
-    // The other files the editor opened, each backed up by the editor before it opened it.
+    // The other files the editor opened or wrote, each from the backup the editor made of it, under
+    // its own name (whatever its extension).
     const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, ini));
     for (int n = 1; n <= count; ++n) {
         CString key;
         key.Format(EDITOR_BACKUP_KEY, n);
         char file[256] = {};
         GetPrivateProfileString(DELETE_RECS_SECTION, key, "", file, sizeof file, ini);
-        if (*file && !restore.RestoreFromBackup(CDatabaseUtilities::ChangeExtension(file, "bak"), file))
+        if (*file && !CDatabaseUtilities::CopyIntoPlace(CString(file) + EDITOR_BACKUP_SUFFIX, file,
+                                                        "\r\n\nerror in Restore operation: copy bak to mdb failed.",
+                                                        "Database Advanced Edit/Delete", [](const CString&) { return TRUE; }))
             MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
     }
 }

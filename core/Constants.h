@@ -35,11 +35,13 @@ inline constexpr char DEFAULT_COM_PORT[] = "COM1";
 // The end-of-editing signal between the main program and the record editor: 0 while it runs, 1 at its end.
 inline constexpr char SETUP_CONFIG_SECTION[] = "SETUP_CONFIG";
 inline constexpr char DB_ADV_EDIT_DELETE_EXIT_KEY[] = "DB_ADV_EDIT_DELETE_EXIT";
-// The files the record editor backed up (to their ".bak") before it opened them, besides the active
-// database: [DELETE_RECS] BackupCount and Backup1, Backup2, ...
+// The files the record editor backed up before it opened or wrote them, besides the active database:
+// [DELETE_RECS] BackupCount and Backup1, Backup2, ... Each file's backup is its full name followed by
+// EDITOR_BACKUP_SUFFIX, so that two files differing only in their extension never share one.
 inline constexpr char DELETE_RECS_SECTION[] = "DELETE_RECS";
 inline constexpr char EDITOR_BACKUP_COUNT_KEY[] = "BackupCount";
 inline constexpr char EDITOR_BACKUP_KEY[] = "Backup%d";
+inline constexpr char EDITOR_BACKUP_SUFFIX[] = ".bak";
 
 // Default exercise names, exercises 1 to 12
 inline constexpr const char* DEFAULT_EXERCISE_NAMES[12] = {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -50,7 +51,14 @@ void CDocument::OnCloseDocument()
         delete this;
 }
 
-void CDocument::SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
+// The document windows of its views show the new title, also when it comes after they were made.
+void CDocument::SetTitle(LPCTSTR lpszTitle)
+{
+    m_strTitle = lpszTitle;
+    for (CView* view : m_viewList)
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
+            child->SetWindowText(m_strTitle);
+}
 
 void CDocument::SetPathName(LPCTSTR lpszPathName)
 {

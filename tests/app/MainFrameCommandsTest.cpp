@@ -300,7 +300,7 @@ TEST_F(AdvancedEditDeleteTest, NoRestoresTheBackupAndYesKeepsTheChanges)
     // The editor changes the active database, and another file that it backs up and lists first.
     const fs::path other = m_dir / "Other.mdb";
     WriteEditor("sqlite3 Fit.mdb \"DELETE FROM Protocol; INSERT INTO People (LastName) VALUES ('ADDED')\"\n"
-                "cp Other.mdb Other.bak && sed -i 's#^BackupCount=0#BackupCount=1\\nBackup1=" + other.string() +
+                "cp Other.mdb Other.mdb.bak && sed -i 's#^BackupCount=0#BackupCount=1\\nBackup1=" + other.string() +
                 "#' Tavolen.ini\nsqlite3 Other.mdb \"DELETE FROM Protocol\"");
     const std::string protocols = Sql("SELECT * FROM Protocol");
     ASSERT_FALSE(protocols.empty());

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Resources.h"
 #include "tests/support/Files.h"
@@ -115,6 +117,44 @@ TEST_F(DelvaneEditingTest, MovingDownWithAnEditReachesEveryRow)
          "1|B0X|PL0\n2|B1X|PL1\n3|B2X|PL2\n64|BZZ|PL63\n"},
         {"Enter on the appended last row", "command 32779\nkeys \"last{Enter}\"\nkeys \"more{Enter}\"\n", "2001|MORE|\n"},
     });
+}
+
+// Only a printable character opens an edit: Escape, Enter, Tab and the Ctrl letters with no edit
+// open leave the next keys to the sheet. The keys that move by rows move the current row whether or
+// not an edit is open; the edit's text goes into its own row, written or refused as on any move.
+TEST_F(DelvaneEditingTest, KeysThatOpenNoEditLeaveTheMovesToTheSheet)
+{
+    // Right moves to the next column, or the caret of an edit opened by mistake.
+    const std::string right = "{Right}x{Enter}", home = "{Ctrl+Home}x{Enter}";
+    ExpectEachChanges({
+        {"Escape", "keys \"{Down}{Down}{Escape}" + right + "\"\n", "3|PF2|X\n"},
+        {"Ctrl+S", "keys \"{Down}{Ctrl+S}" + right + "\"\n", "2|PF1|X\n"},
+        {"Ctrl+C", "keys \"{Down}{Ctrl+C}" + right + "\"\n", "2|PF1|X\n"},
+        {"Tab", "keys \"{Down}{Tab}" + right + "\"\n", "2|PF1|X\n"},
+        {"Enter", "keys \"{Down}{Enter}" + right + "\"\n", "2|PF1|X\n"},
+        {"Escape, then Ctrl+Home", "keys \"{Down}{Down}{Escape}" + home + "\"\n", "1|X|PL0\n"},
+        {"Escape after Enter on the last row", "command 32779\nkeys \"last{Enter}{Escape}" + home + "\"\n",
+         "1|X|PL0\n2001|LAST|\n"},
+        {"Ctrl+Home with an edit open", "keys \"{Down}{Down}abc" + home + "\"\n", "1|X|PL0\n3|ABC|PL2\n"},
+        {"Page Up with an edit open", "keys \"{Down}abc{PageUp}x{Enter}\"\n", "1|X|PL0\n2|ABC|PL1\n"},
+        {"Ctrl+Home with an edit the database refuses, kept with No",
+         "keys \"{Down}" + std::string(30, 'a') + "{Ctrl+Home}\"\nmessage \"An error occured\" answer IDNO\nkeys \"short{Down}\"\n",
+         "2|SHORT|PL1\n"},
+    });
+    // A page down from the second row: X goes into a row further down, and only there (with an edit
+    // open, its text into the second row).
+    for (const auto& [keys, before] : {std::pair{"{Down}{Escape}{PageDown}x{Enter}", ""},
+                                       std::pair{"{Down}abc{PageDown}x{Enter}", "2|ABC|PL1\n"}}) {
+        Restore();
+        const ProgramRun run = Run(std::string(kOpenPeople) + "keys \"" + keys + "\"\ncommand 57665\n");
+        ASSERT_EQ(run.status, 0) << keys << run.output;
+        const std::string changed = Changed();
+        ASSERT_EQ(changed.rfind(before, 0), 0u) << keys << ": " << changed;
+        const std::string paged = changed.substr(std::string(before).size());
+        EXPECT_EQ(std::count(paged.begin(), paged.end(), '\n'), 1) << keys << ": " << changed;
+        EXPECT_EQ(paged.find("|X|"), paged.find('|')) << keys << ": " << changed;
+        EXPECT_GT(std::atoi(paged.c_str()), 2) << keys << ": " << changed;
+    }
 }
 
 // Rows the edit only passes through keep what they hold, here lower-case names that a written

@@ -140,3 +140,36 @@ TEST_F(DelvaneProgramTest, AdvancedEditNoRestoresOtherFilesTheTypedStatementsWro
     EXPECT_EQ(rows(third), before);
     EXPECT_EQ(m_folder.Ini("DELETE_RECS", "BackupCount"), "2");
 }
+
+// Files that differ only in their extension each get a backup of their own: "No" puts the active
+// database back from its backup and the other file from its own. A file whose backup would take the
+// active database's backup is not written.
+TEST_F(DelvaneProgramTest, AdvancedEditNoRestoresEachFileFromItsOwnBackup)
+{
+    const fs::path active = m_folder.Path() / "Tavolen3Data.mdb", twin = m_folder.Path() / "Tavolen3Data.db",
+                   bare = m_folder.Path() / "Tavolen3Data";
+    fs::copy_file(active, twin);
+    fs::copy_file(active, bare);
+    const auto sql = [](const fs::path& file, const std::string& statement) {
+        return tav::test::Shell("sqlite3 " + tav::test::ShellWord(file.string()) + " " + tav::test::ShellWord(statement));
+    };
+    sql(twin, "INSERT INTO People (LASTNAME) VALUES ('ONLY IN THE TWIN')");
+    const char kRows[] = "SELECT * FROM People ORDER BY rowid";
+    const std::string activeBefore = sql(active, kRows), twinBefore = sql(twin, kRows), bareBefore = sql(bare, kRows);
+    ASSERT_NE(activeBefore, twinBefore);
+    const auto typed = [](const std::string& statement) {
+        return "command 32782\ndialog 131\n  set 1000 \"" + statement + "\"\n  click 1\n";
+    };
+    const std::string script = "dialog 9\n  select 1011 People\n  click 1013\n" +
+                               typed("DELETE FROM People IN '" + twin.string() + "'") +
+                               typed("DELETE FROM People IN '" + bare.string() + "'") +
+                               "message \"could not be backed up\" answer IDOK\n" +
+                               typed("DELETE FROM People") + "command 57665\n";
+    const ProgramRun run = RunAdvancedEdit(script, "IDNO");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(sql(active, kRows), activeBefore);
+    EXPECT_EQ(sql(twin, kRows), twinBefore);
+    EXPECT_EQ(sql(bare, kRows), bareBefore) << "written without a backup of its own";
+    EXPECT_TRUE(fs::exists(m_folder.Path() / "Tavolen3Data.db.bak"));
+    EXPECT_EQ(m_folder.Ini("DELETE_RECS", "BackupCount"), "1");
+}

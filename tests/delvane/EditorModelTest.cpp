@@ -3,8 +3,11 @@
 // document, view, grid and data source over a real database file); beside it a model of the table
 // records what each action must have done: typing goes to the row the screen shows as current, a row
 // is written when the operator leaves it, Delete takes exactly that row, a refused write keeps or
-// drops the row as the answer says. After every step the file must hold the model's rows, and the
-// grid's current row must show the row the model expects there.
+// drops the row as the answer says. The keys are the whole keyboard an operator uses: moves with an
+// edit open or not, Escape, Enter, Tab, Shift+Tab and Ctrl letters, the caret keys, and the grid's
+// right-click menu. After every step the file must hold the model's rows, the grid's current row
+// must show the row the model expects there, and the rest of the folder (the other tables and the
+// schema of the file, every other file) must be as it was.
 //
 // A failure prints its seed and the shortest list of steps that still fails. The environment
 // variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs).
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "grid/SheetCellArea.h"
+#include "grid/SheetTabBar.h"
 #include "grid/SheetTopHeading.h"
 #include "grid/SheetVScroll.h"
 #include "platform/base/Profile.h"
@@ -41,6 +46,7 @@
 #include "platform/ui/UiHooks.h"
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneApp.h"
+#include "tools/delvane/DelvaneGrid.h"
 #include "tools/delvane/EditSqlDlg.h"
 #include "tools/delvane/Resource.h"
 #include "tools/delvane/WexlorView.h"
@@ -106,11 +112,7 @@ Value Real(double v)
 Value Text(const std::string& v) { return {SQLITE_TEXT, v}; }
 Value Blob(const std::string& v) { return {SQLITE_BLOB, v}; }
 
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
+std::string Upper(const std::string& text) { return QString::fromUtf8(text.c_str()).toUpper().toUtf8().toStdString(); }
 
 // Days since 1899-12-30 of a civil date.
 long long DaysFromCivil(int y, int m, int d)
@@ -250,7 +252,10 @@ struct Step {
         Type,        // into a column of the current row, ended by a key
         TypeBadDate, // a date that is none, ended by a key: refused when the row is written
         TypeLong,    // a name longer than its field, ended by Tab: refused when the row is written
-        Key,         // a move key without typing
+        Key,         // a move key, with an edit open or not
+        Inert,       // Escape, Enter, Tab, Shift+Tab or a Ctrl letter: no character, no edit opened by it
+        Caret,       // Left, Right, Home or End: inside an open edit, the caret only
+        Menu,        // the grid's right-click menu on the current row: Insert, Delete, Reload or Save Row
         ScrollClick, // the vertical scroll bar's track, below or above the thumb
         Insert,
         Delete,
@@ -258,7 +263,11 @@ struct Step {
         ShowSql,
         Reload,
         FileOpen,    // File > Open, then Open (a second window) or Exit (the program ends; started again)
-        Exit,        // File > Exit; the program is started again
+        Exit,        // File > Exit, the toolbar's Close, or Ctrl+O then Close; the program is started again
+        OtherSql,    // Show SQL String with TOP, a column list or a view, then the table's own statement again
+        AddTable,    // Add New Table with another table's statement, then back to the first sheet by its tab
+        Advanced,    // a session of Advanced Edit/Delete: statements into this file and into the file of
+                     // the same name but for the extension, ended with Yes or No
     } kind;
     int col = 0;        // Type, Sort
     int key = 0;        // the key ending Type, or the Key
@@ -268,6 +277,20 @@ struct Step {
 
 // The keys that end typing into a cell.
 const int kEndKeys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down};
+// Keys that give no printable character (the letters with Ctrl; Ctrl+N, O, P, V, X, Z are commands
+// or change the text), and the keys that move the caret inside an edit.
+const int kInertKeys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_S, Qt::Key_C, Qt::Key_A, Qt::Key_B};
+const int kCaretKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
+const UINT kMenuCommands[] = {IDM_GRID_APPEND, IDM_GRID_DELETE, IDM_GRID_RELOAD, IDM_GRID_SAVE};
+const char* const kMenuNames[] = {"Insert Record", "Delete Record", "Reload Data", "Save Row"};
+bool IsCtrlLetter(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
+// The modifiers a key is pressed with in these sequences: Home and End of a move key with Ctrl.
+Qt::KeyboardModifiers ModifiersOf(int key, bool move)
+{
+    if (key == Qt::Key_Backtab) return Qt::ShiftModifier;
+    if (IsCtrlLetter(key) || (move && (key == Qt::Key_Home || key == Qt::Key_End))) return Qt::ControlModifier;
+    return Qt::NoModifier;
+}
 int BadDateKey(const Step& s) { return kEndKeys[s.choice / 3 % 4]; }
 
 const char* KeyName(int key)
@@ -282,10 +305,24 @@ const char* KeyName(int key)
     case Qt::Key_Home: return "Ctrl+Home";
     case Qt::Key_End: return "Ctrl+End";
     case Qt::Key_Escape: return "Escape";
+    case Qt::Key_Backtab: return "Shift+Tab";
+    case Qt::Key_Left: return "Left";
+    case Qt::Key_Right: return "Right";
+    case Qt::Key_S: return "Ctrl+S";
+    case Qt::Key_C: return "Ctrl+C";
+    case Qt::Key_A: return "Ctrl+A";
+    case Qt::Key_B: return "Ctrl+B";
     default: return "?";
     }
 }
 
+// Statements that show the table otherwise: the columns and rows they must show (-1: every row).
+const struct {
+    const char* sql;
+    int cols;
+    int rows;
+} kOtherSql[] = {{"SELECT TOP 7 * FROM Mixed ORDER BY TAG;", 9, 7}, {"SELECT TAG, NAME FROM Mixed;", 2, -1}, {"SELECT * FROM MixedView;", 9, -1}};
+const char* const kExits[] = {"File > Exit", "toolbar Close", "Ctrl+O, then toolbar Close"};
 const char* const kWheres[] = {"TAG > 40", "NAME IS NOT NULL", "AMOUNT < 100 OR AMOUNT IS NULL", "TAG % 3 <> 1"};
 const char* const kOrders[] = {"", "NAME", "DUE DESC", "BIG, TAG", "AMOUNT DESC"};
 
@@ -299,6 +336,9 @@ std::string Describe(const Step& s)
         break;
     case Step::TypeLong: out << "type a name too long, Tab (a refused write answered " << (s.answer ? "Yes" : "No") << ")"; break;
     case Step::Key: out << KeyName(s.key); break;
+    case Step::Inert: out << KeyName(kInertKeys[s.choice % std::size(kInertKeys)]); break;
+    case Step::Caret: out << (kCaretKeys[s.choice % 4] == Qt::Key_Home ? "Home" : kCaretKeys[s.choice % 4] == Qt::Key_End ? "End" : KeyName(kCaretKeys[s.choice % 4])); break;
+    case Step::Menu: out << "right click, " << kMenuNames[s.choice % 4] << (s.choice % 4 == 1 ? (s.answer ? ", Yes" : ", No") : ""); break;
     case Step::ScrollClick: out << "scroll bar " << (s.choice ? "below" : "above") << " the thumb"; break;
     case Step::Insert: out << "Insert Record"; break;
     case Step::Delete: out << "Delete, " << (s.answer ? "Yes" : "No"); break;
@@ -310,9 +350,37 @@ std::string Describe(const Step& s)
     case Step::FileOpen:
         out << "File > Open, " << (s.choice && kSecondWindowKeepsTheFocus ? "Open" : "Exit, start again");
         break;
-    case Step::Exit: out << "File > Exit, start again"; break;
+    case Step::Exit: out << kExits[s.choice % 3] << ", start again"; break;
+    case Step::OtherSql: out << "Show SQL String: " << kOtherSql[s.choice % 3].sql << " then SELECT * FROM Mixed"; break;
+    case Step::AddTable: out << "Add New Table (People), then the tab Sheet 1"; break;
+    case Step::Advanced: out << "Advanced Edit/Delete, statements into both files, " << (s.answer ? "Yes" : "No"); break;
     }
     return out.str();
+}
+
+// How often each kind of action was given in this process, to show what the seeds reach.
+std::map<std::string, int>& Reached()
+{
+    static std::map<std::string, int> reached;
+    return reached;
+}
+
+std::string ActionName(const Step& s, bool editing)
+{
+    std::string name;
+    switch (s.kind) {
+    case Step::Type: name = std::string("type into ") + kColNames[s.col]; break;
+    case Step::Key: case Step::Inert: case Step::Caret: case Step::Menu: case Step::OtherSql: name = Describe(s); break;
+    default: name = Describe(s).substr(0, Describe(s).find_first_of(",:(")); break;
+    }
+    return name + (editing ? " (edit open)" : "");
+}
+
+void PrintReached()
+{
+    std::ostringstream out;
+    for (const auto& [name, count] : Reached()) out << "  " << count << "  " << name << "\n";
+    std::printf("actions given:\n%s", out.str().c_str());
 }
 
 // --- The editor and the model ----------------------------------------------------------------------
@@ -365,6 +433,10 @@ public:
             file.Execute(previous);
         }
         file.Execute("COMMIT");
+        file.Execute("CREATE VIEW MixedView AS SELECT * FROM Mixed");
+        // Beside it a file of the same name but for the extension, which nothing here may change.
+        fs::copy_file(m_path, m_folder.File("Edit.db"));
+        File(m_folder.File("Edit.db")).Execute("UPDATE Mixed SET NAME = 'in the other file'");
         std::ofstream(m_folder.File("Tavolen.ini")) << "[StartDbSel]\nNUMofFILES=1\nFileName1=" << m_path << "\n";
     }
     // Values that every build of the editor shows as they are stored.
@@ -388,6 +460,8 @@ class Run {
 public:
     Run(const Fixture& fixture, const std::vector<Step>& steps) : m_fixture(fixture), m_steps(steps), m_file(fixture.Path())
     {
+        m_others = OtherFiles();
+        m_otherTables = OtherTables();
         m_model = m_file.Rows();
         for (const auto& [rowid, row] : m_model) m_nextTag = std::max(m_nextTag, std::atoll(row[TAG].bytes.c_str()) + 1);
     }
@@ -490,15 +564,18 @@ private:
         m_app->m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
         Pump();
     }
-    void SendKey(int key, const QString& text = {}, bool ctrl = false)
+    void SendKey(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* target = QApplication::focusWidget();
         if (!target) {
             Fail("no window has the focus for the key " + std::string(KeyName(key)));
             return;
         }
-        const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
-        if (ctrl) tav::ui::SetKeyStateSource([](int vk) { return vk == VK_CONTROL; });
+        const bool ctrl = modifiers != Qt::NoModifier;
+        if (ctrl)
+            tav::ui::SetKeyStateSource([modifiers](int vk) {
+                return (vk == VK_CONTROL && (modifiers & Qt::ControlModifier)) || (vk == VK_SHIFT && (modifiers & Qt::ShiftModifier));
+            });
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QCoreApplication::sendEvent(target, &press);
         Pump();
@@ -511,9 +588,9 @@ private:
     }
     void TypeText(const std::string& text)
     {
-        for (char c : text) {
-            const QChar q(c);
-            SendKey(q.isLetter() ? Qt::Key_A + (q.toUpper().unicode() - 'A') : q.unicode(), QString(q));
+        for (const QChar q : QString::fromUtf8(text.c_str())) {
+            const bool ascii = q.unicode() < 0x80;
+            SendKey(ascii && q.isLetter() ? Qt::Key_A + (q.toUpper().unicode() - 'A') : q.toUpper().unicode(), QString(q));
         }
     }
     void Click(QWidget* widget, QPoint point)
@@ -703,7 +780,9 @@ private:
         if (!kInsertKeepsARefusedRow && step.kind == Step::Insert && Refused()) return;
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
-        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::Key;
+        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong ||
+                          step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu;
+        Reached()[ActionName(step, Grid().IsEditing())]++;
         if (!keys) EndOpenEditByCommand();
         switch (step.kind) {
         case Step::Type: TypeInto(driver, step); break;
@@ -711,16 +790,19 @@ private:
         case Step::TypeLong: TooLong(driver, step); break;
         case Step::Key: Move(driver, step); break;
         case Step::ScrollClick: ScrollClick(step); break;
-        case Step::Insert: Insert(driver, step); break;
-        case Step::Delete: Delete(driver, step); break;
+        case Step::Insert: Insert(driver, step, [this] { Command(ID_INSERT_RECORD); }); break;
+        case Step::Delete: Delete(driver, step, [this] { Command(ID_DELETE_RECORD); }); break;
+        case Step::Inert: Inert(driver, step); break;
+        case Step::Caret: Caret(step); break;
+        case Step::Menu: Menu(driver, step); break;
         case Step::Sort: Sort(driver, step); break;
         case Step::ShowSql: ShowSql(driver, step); break;
         case Step::Reload: Command(ID_RELOAD_DATA); break;
         case Step::FileOpen: FileOpen(driver, step); break;
-        case Step::Exit:
-            Quit(ID_APP_EXIT);
-            Start();
-            break;
+        case Step::Exit: Exit(driver, step); break;
+        case Step::Advanced: Advanced(driver, step); break;
+        case Step::AddTable: AddTable(); break;
+        case Step::OtherSql: OtherSql(step); break;
         }
         Pump();
     }
@@ -752,9 +834,10 @@ private:
         case TAG: text = std::to_string(m_nextTag); return Int(m_nextTag++);
         case NAME:
         case NOTE: {
-            static const char* const words[] = {"miller", "o neil", "Ann", "z", "under_score", "ward 2"};
-            text = words[choice % 6];
-            return Text(Upper(text));
+            // An emptied cell (typed, then taken back) is written as NULL.
+            static const char* const words[] = {"miller", "o neil", "Ann", "z", "under_score", "ward 2", "\xc3\xa5sa \xc3\xbc" "ber", ""};
+            text = words[choice % 8];
+            return text.empty() ? Null() : Text(Upper(text));
         }
         case BIG: {
             // The field holds 32 bits (stored values beyond that stay as they are).
@@ -770,11 +853,13 @@ private:
             return Real(std::strtod(text.c_str(), nullptr));
         }
         case DUE: {
-            static const char* const dates[] = {"12/31/2011 08:30:00", "02/29/2024", "01/01/2000 00:00:01", "07/04/1976"};
+            static const char* const dates[] = {"12/31/2011 08:30:00", "02/29/2024", "01/01/2000 00:00:01", "07/04/1976",
+                                                "2011-12-31", "1999-01-02 23:05", "12/31/2011 08:30 PM", "01/01/2000 12:00 AM", ""};
             static const char* const stored[] = {"2011-12-31 08:30:00", "2024-02-29 00:00:00", "2000-01-01 00:00:01",
-                                                 "1976-07-04 00:00:00"};
-            text = dates[choice % 4];
-            return Text(stored[choice % 4]);
+                                                 "1976-07-04 00:00:00", "2011-12-31 00:00:00", "1999-01-02 23:05:00",
+                                                 "2011-12-31 20:30:00", "2000-01-01 00:00:00", ""};
+            text = dates[choice % 9];
+            return text.empty() ? Null() : Text(stored[choice % 9]);
         }
         default: text = "abc"; return Null();
         }
@@ -789,7 +874,7 @@ private:
             // Bytes the grid cannot show are never written: the edit is refused (and closed with
             // Escape) or ends writing nothing.
             driver.OnMessage(kColNames[col], IDOK, true);
-            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString());
+            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString(), ModifiersOf(key, true));
             if (Shown(driver, kColNames[col])) {
                 if (Grid().GetCurrentRow() != from) Fail("the refused edit of " + std::string(kColNames[col]) + " left its row");
                 SendKey(Qt::Key_Escape);
@@ -798,7 +883,7 @@ private:
         } else {
             SetPending(col, typed ? *typed : Loose(Current(col)));
             if (m_failure) return;
-            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString());
+            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString(), ModifiersOf(key, true));
         }
         AfterMove(driver, step, from, key);
     }
@@ -831,6 +916,10 @@ private:
         if (!GoToColumn(col)) return;
         std::string text;
         const Value value = Typed(col, step.choice, text);
+        if (text.empty()) {
+            TypeText("x");
+            SendKey(Qt::Key_Backspace, QString("\b"));
+        }
         TypeText(text);
         if (!Grid().IsEditing()) {
             Fail("typing did not open an edit in " + std::string(kColNames[col]));
@@ -878,21 +967,89 @@ private:
     void Move(tav::testing::UiDriver& driver, const Step& step)
     {
         const int from = m_cur;
+        // An open edit ends with the text it shows, and the key moves the row as without it.
         if (Grid().IsEditing()) {
-            // An open edit: Up and Down end it with the text it shows; other keys need it closed.
-            if ((step.key == Qt::Key_Up || step.key == Qt::Key_Down) && (kRefusedWriteEndsTheEdit || !Refused())) {
-                EndEdit(driver, step, Grid().GetEditCol(), std::nullopt);
-                return;
-            }
-            if (OnNewRow() && !m_pending) return;
-            SendKey(Qt::Key_Escape);
+            EndEdit(driver, step, Grid().GetEditCol(), std::nullopt);
+            return;
         }
         int key = step.key;
         if (!kRefusedWriteEndsTheEdit && Refused() && key != Qt::Key_Up && key != Qt::Key_Down) key = Qt::Key_Down;
         key = AvoidingWrap(key);
-        const bool ctrl = key == Qt::Key_Home || key == Qt::Key_End;
-        SendKey(key, {}, ctrl);
+        SendKey(key, {}, ModifiersOf(key, true));
         AfterMove(driver, step, from, key);
+    }
+    // A key that gives no printable character opens no edit and moves no row; in an open edit,
+    // Escape cancels it, Enter, Tab and Shift+Tab end it as a move, a Ctrl letter leaves it open.
+    void Inert(tav::testing::UiDriver& driver, const Step& step)
+    {
+        const int key = kInertKeys[step.choice % std::size(kInertKeys)];
+        const QString text = key == Qt::Key_Escape ? QString("\x1b") : key == Qt::Key_Return ? QString("\r") : key == Qt::Key_Tab ? QString("\t") : QString();
+        const bool editing = Grid().IsEditing();
+        if (editing && (key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+            Step ended = step;
+            ended.key = key;
+            EndEdit(driver, ended, Grid().GetEditCol(), std::nullopt);
+            return;
+        }
+        if (editing && key == Qt::Key_Escape && OnNewRow() && !m_pending) return;  // it takes the new row away
+        SendKey(key, text, ModifiersOf(key, false));
+        if (Grid().GetCurrentRow() != m_cur) {
+            Fail(std::string(KeyName(key)) + " moved the current row to " + std::to_string(Grid().GetCurrentRow()));
+            return;
+        }
+        const bool stillEditing = editing && key != Qt::Key_Escape;
+        if (Grid().IsEditing() != stillEditing)
+            Fail(std::string(KeyName(key)) + (stillEditing ? " closed the edit" : editing ? " left the edit open" : " opened an edit"));
+    }
+    // Inside an edit the caret moves; without one the current column. The row stays either way.
+    void Caret(const Step& step)
+    {
+        const int key = kCaretKeys[step.choice % 4];
+        const bool editing = Grid().IsEditing();
+        SendKey(key);
+        if (Grid().GetCurrentRow() != m_cur) Fail(std::string(KeyName(key)) + " moved the current row");
+        else if (Grid().IsEditing() != editing) Fail(std::string(KeyName(key)) + (editing ? " ended the edit" : " opened an edit"));
+    }
+    // A right click on the current row and a command of the grid's menu. An open edit is closed first
+    // (Escape), as the operator leaves the cell to reach the menu.
+    void Menu(tav::testing::UiDriver& driver, const Step& step)
+    {
+        const UINT id = kMenuCommands[step.choice % 4];
+        if (OnNewRow() && !m_pending && (Grid().IsEditing() || id == IDM_GRID_SAVE)) return;
+        if (Grid().IsEditing()) SendKey(Qt::Key_Escape, QString("\x1b"));
+        CRect rect;
+        Grid().GetCellRect(TAG, m_cur, &rect);
+        QWidget* cells = Grid().GetCellArea()->m_hWnd;
+        const QPoint at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        if (rect.IsRectEmpty() || !cells->rect().contains(at)) return;  // scrolled out of sight
+        const auto rightClick = [&] {
+            driver.OnPopupMenu(id);
+            for (QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(kind, at, cells->mapToGlobal(at), Qt::RightButton,
+                                  kind == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(cells, &event);
+            }
+            Pump();
+        };
+        switch (id) {
+        case IDM_GRID_APPEND: Insert(driver, step, rightClick); break;
+        case IDM_GRID_DELETE: Delete(driver, step, rightClick); break;
+        case IDM_GRID_SAVE: SaveRow(driver, rightClick); break;
+        default: rightClick(); break;
+        }
+    }
+    // Save Row writes the row's values and stays on it; a refused write is told and keeps them.
+    void SaveRow(tav::testing::UiDriver& driver, const std::function<void()>& give)
+    {
+        driver.OnMessage("An error occured while updating the database.", IDOK, true);
+        const bool refused = Refused();
+        give();
+        if (Shown(driver, "An error occured while updating the database.") != refused) {
+            Fail(refused ? "Save Row: a refused write was not told" : "Save Row: a write was refused that the model expects to succeed");
+            return;
+        }
+        if (!refused) m_pending ? Commit() : Discard();
+        if (Grid().GetCurrentRow() != m_cur) Fail("Save Row moved the current row to " + std::to_string(Grid().GetCurrentRow()));
     }
     // Where a key must take the current row: exactly, or somewhere in a range.
     void AfterMove(tav::testing::UiDriver& driver, const Step& step, int from, int key)
@@ -939,16 +1096,16 @@ private:
         Click(widget, QPoint(width / 2, y));
         if (Grid().GetCurrentRow() != m_cur) Fail("a scroll-bar click moved the current row");
     }
-    void Insert(tav::testing::UiDriver& driver, const Step& step)
+    void Insert(tav::testing::UiDriver& driver, const Step& step, const std::function<void()>& give)
     {
         const int from = m_cur;
         if (OnNewRow() && !m_pending) {
-            Command(ID_INSERT_RECORD);
+            give();
             if (Grid().GetCurrentRow() != from) Fail("Insert on the empty new row moved the current row");
             return;
         }
         const bool refused = Refused();
-        Command(ID_INSERT_RECORD);
+        give();
         const bool box = Shown(driver, "An error occured while updating the database.");
         if (box != refused) {
             Fail(box ? "Insert: a write was refused that the model expects to succeed" : "Insert: a refused write was not told");
@@ -965,11 +1122,11 @@ private:
             Fail("Insert Record: the current row is " + std::to_string(Grid().GetCurrentRow()) + ", not the new row " +
                  std::to_string(m_cur));
     }
-    void Delete(tav::testing::UiDriver& driver, const Step& step)
+    void Delete(tav::testing::UiDriver& driver, const Step& step, const std::function<void()>& give)
     {
         if (Count() == 0 || (!kDeletingTheLastRowKeepsPlace && m_cur >= std::min(Count(), Grid().GetRowCount()) - 1)) return;
         driver.OnMessage("Delete the current record?", step.answer ? IDYES : IDNO);
-        Command(ID_DELETE_RECORD);
+        give();
         if (!step.answer) return;
         if (OnNewRow()) {
             m_pending.reset();
@@ -1027,6 +1184,121 @@ private:
         if (rect.IsRectEmpty()) return;
         Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
         if (Grid().GetCurrentRow() != m_cur) Fail("a click into the current row moved it to " + std::to_string(Grid().GetCurrentRow()));
+    }
+    // Each way out writes the row being edited; Ctrl+O leaves the row first, as a move leaves it (a
+    // refused write answered No stays on it, and nothing opens), then opens one more window.
+    void Exit(tav::testing::UiDriver& driver, const Step& step)
+    {
+        if (step.choice % 3 == 2) {
+            const bool refused = Refused();
+            driver.OnFileDialog(m_fixture.Path().c_str(), refused && !step.answer);
+            SendKey(Qt::Key_O, {}, Qt::ControlModifier);
+            if (refused != Shown(driver, "An error occured while updating the database."))
+                return Fail(refused ? "Ctrl+O: a refused write was not told" : "Ctrl+O: a write was refused that the model expects to succeed");
+            if (refused && !step.answer) {
+                if (Grid().GetCurrentRow() != m_cur) Fail("Ctrl+O after a refused write answered No left the row");
+                return;
+            }
+            refused ? Discard() : Commit();
+        }
+        Quit(step.choice % 3 ? ID_FILE_CLOSE : ID_APP_EXIT);
+        Start();
+    }
+    // The sheet read anew (its row written first) with a statement that shows the table otherwise,
+    // then with the table's own statement again.
+    void OtherSql(const Step& step)
+    {
+        if (Refused()) return;
+        const auto& other = kOtherSql[step.choice % 3];
+        Commit();
+        {
+            tav::testing::UiDriver dialog;
+            dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, other.sql).Click(IDOK);
+            Command(ID_SHOW_SQL);
+        }
+        const int rows = other.rows < 0 ? static_cast<int>(m_model.size()) : std::min(other.rows, static_cast<int>(m_model.size()));
+        if (Grid().GetColCount() != other.cols || (Grid().GetRowCount() != rows && rows < 50))
+            return Fail(std::string(other.sql) + " shows " + std::to_string(Grid().GetColCount()) + " columns and " +
+                        std::to_string(Grid().GetRowCount()) + " rows");
+        tav::testing::UiDriver dialog;
+        dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, "SELECT * FROM Mixed;").Click(IDOK);
+        Command(ID_SHOW_SQL);
+        OpenedView();
+        ClickCurrentRow();
+    }
+    // A sheet of another table, then the first sheet again by a click on its tab: the first sheet
+    // keeps its current row and the values typed into it, and the other table is not written
+    // (the folder check holds it).
+    void AddTable()
+    {
+        if (Grid().GetSheetCount() >= 3) return;  // the first tab stays in sight
+        tav::testing::UiDriver dialog;
+        dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, "SELECT * FROM People;").Click(IDOK);
+        Command(ID_ADD_TABLE);
+        if (Grid().GetCurrentSheet() != Grid().GetSheetCount() - 1) return Fail("Add New Table did not show its sheet");
+        CSheetTabBar* tabs = Grid().GetTabBar();
+        const QPoint at(tabs->m_nButtonWidth - tabs->m_nScrollOffset + tabs->m_tabs[0].width / 2, tabs->m_hWnd->height() / 2);
+        Click(tabs->m_hWnd, at);
+        if (Grid().GetCurrentSheet() != 0) return Fail("a click on the tab Sheet 1 did not show the first sheet");
+    }
+    // Advanced Edit/Delete as the main program runs it: the program is ended, the active database is
+    // backed up to its ".bak" and the editor started anew with the signal 0; typed statements then
+    // delete rows in it and, through IN, in the file of the same name but for the extension, which
+    // the editor backs up first. The editor ends; No puts back every file from its own backup, as the
+    // main program does, Yes keeps the changes. Each backup holds its file as it was.
+    void Advanced(tav::testing::UiDriver& driver, const Step& step)
+    {
+        Quit(ID_APP_EXIT);
+        if (m_failure) return;
+        const fs::path folder = m_fixture.Folder().Path(), active = m_fixture.Path(), other = folder / "Edit.db";
+        const std::string ini = (folder / "Tavolen.ini").string();
+        fs::copy_file(active, folder / "Edit.bak", fs::copy_options::overwrite_existing);
+        WritePrivateProfileString("DELETE_RECS", "BackupCount", "0", ini.c_str());
+        WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "0", ini.c_str());
+        const std::map<std::string, std::string> before = OtherFiles();
+        const std::string activeBefore = Bytes(active);
+        Start();
+        if (m_failure) return;
+        const std::map<long long, Row> modelBefore = m_model;
+        Statement("DELETE FROM Mixed IN '" + other.string() + "' WHERE TAG % 3 = 0");
+        for (auto it = m_model.begin(); it != m_model.end();)
+            it = it->second[TAG].type == SQLITE_INTEGER && std::atoll(it->second[TAG].bytes.c_str()) % 5 == 0 ? m_model.erase(it) : std::next(it);
+        Statement("DELETE FROM Mixed WHERE TAG % 5 = 0");
+        Quit(ID_APP_EXIT);
+        if (m_failure) return;
+        if (Bytes(folder / "Edit.bak") != activeBefore) return Fail("the active database's backup does not hold it as it was");
+        if (Bytes(folder / "Edit.db.bak") != before.at("Edit.db")) return Fail("Edit.db.bak does not hold Edit.db as it was");
+        if (!step.answer) {
+            m_model = modelBefore;
+            fs::copy_file(folder / "Edit.bak", active, fs::copy_options::overwrite_existing);
+            char count[16] = {};
+            GetPrivateProfileString("DELETE_RECS", "BackupCount", "0", count, sizeof count, ini.c_str());
+            for (int n = 1; n <= std::atoi(count); ++n) {
+                char file[512] = {};
+                GetPrivateProfileString("DELETE_RECS", ("Backup" + std::to_string(n)).c_str(), "", file, sizeof file, ini.c_str());
+                fs::copy_file(std::string(file) + ".bak", file, fs::copy_options::overwrite_existing);
+            }
+            if (Bytes(other) != before.at("Edit.db")) Fail("No did not put Edit.db back as it was");
+        }
+        m_others = OtherFiles();
+        m_otherTables = OtherTables();
+        Start();
+    }
+    static std::string Bytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A statement typed in Show SQL String, then the sheet's own statement again.
+    void Statement(const std::string& sql)
+    {
+        for (const std::string& text : {sql, std::string("SELECT * FROM Mixed;")}) {
+            tav::testing::UiDriver dialog;
+            dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, text.c_str()).Click(IDOK);
+            Command(ID_SHOW_SQL);
+        }
+        OpenedView();
+        ClickCurrentRow();
     }
     // The row being edited is left first, as a move leaves it: a refused write answered No stays on
     // the row, and no dialog comes.
@@ -1087,6 +1359,53 @@ private:
             }
         }
         CheckFile();
+        CheckFolder();
+    }
+    // Every file of the folder but the edited database and the INI, with its bytes.
+    std::map<std::string, std::string> OtherFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(m_fixture.Folder().Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Tavolen.ini" || entry.path() == fs::path(m_fixture.Path())) continue;
+            files[name] = Bytes(entry.path());
+        }
+        return files;
+    }
+    // The edited database's schema and every table but the edited one, value by value.
+    std::string OtherTables()
+    {
+        std::string dump;
+        std::vector<std::string> tables;
+        m_file.Query("SELECT type, name, sql FROM sqlite_master ORDER BY type, name", [&](sqlite3_stmt* st) {
+            for (int i = 0; i < 3; ++i) dump += Show(File::Column(st, i)) + "|";
+            dump += "\n";
+            if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "table")
+                tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        });
+        for (const std::string& table : tables) {
+            if (table == kTable) continue;
+            m_file.Query("SELECT rowid, * FROM \"" + table + "\" ORDER BY rowid", [&](sqlite3_stmt* st) {
+                dump += table;
+                for (int i = 0; i < sqlite3_column_count(st); ++i) dump += "|" + std::to_string(sqlite3_column_type(st, i)) + ":" + Show(File::Column(st, i));
+                dump += "\n";
+            });
+        }
+        return dump;
+    }
+    // The rest of the folder is as it was: no file came or went or changed, and the edited database
+    // holds its other tables and its schema unchanged.
+    void CheckFolder()
+    {
+        if (m_failure) return;
+        const std::map<std::string, std::string> now = OtherFiles();
+        for (const auto& [name, bytes] : now)
+            if (!m_others.count(name)) return Fail("the folder holds a file it did not hold: " + name);
+        for (const auto& [name, bytes] : m_others) {
+            if (!now.count(name)) return Fail("the file " + name + " is gone");
+            if (now.at(name) != bytes) return Fail("the file " + name + " changed");
+        }
+        if (OtherTables() != m_otherTables) Fail("the schema or a table other than " + std::string(kTable) + " changed");
     }
     // The file's rows against the model's, matched by TAG (identical rows share one); the model's
     // rows take the file's row identities.
@@ -1152,6 +1471,8 @@ private:
     int m_cur = 0;
     std::optional<Pending> m_pending;
     std::string m_sql;
+    std::map<std::string, std::string> m_others;
+    std::string m_otherTables;
     long long m_nextTag = 1;
     size_t m_index = 0;
     std::optional<Failure> m_failure;
@@ -1170,34 +1491,44 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
         s.choice = static_cast<int>(random() % 1000);
         s.answer = chance(50);
         const int roll = static_cast<int>(random() % 100);
-        if (roll < 34) {
+        if (roll < 30) {
             s.kind = Step::Type;
             s.col = static_cast<int>(random() % static_cast<unsigned>(kTypedCols));
             s.key = kEndKeys[random() % 4];
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
-        } else if (roll < 64) {
+        } else if (roll < 50) {
             s.key = moveKeys[random() % std::size(moveKeys)];
-        } else if (roll < 69) {
+        } else if (roll < 58) {
+            s.kind = Step::Inert;
+        } else if (roll < 62) {
+            s.kind = Step::Caret;
+        } else if (roll < 67) {
+            s.kind = Step::Menu;
+        } else if (roll < 70) {
             s.kind = Step::ScrollClick;
             s.choice = chance(70);
         } else if (roll < 75) {
             s.kind = Step::Insert;
-        } else if (roll < 80) {
+        } else if (roll < 79) {
             s.kind = Step::Delete;
-        } else if (roll < 84) {
+        } else if (roll < 83) {
             s.kind = Step::Sort;
             s.col = static_cast<int>(random() % PHOTO);
-        } else if (roll < 87) {
+        } else if (roll < 86) {
             s.kind = Step::ShowSql;
-        } else if (roll < 90) {
+        } else if (roll < 87) {
+            s.kind = Step::OtherSql;
+        } else if (roll < 88) {
             s.kind = Step::Reload;
-        } else if (roll < 94) {
+        } else if (roll < 93) {
             s.kind = Step::TypeBadDate;
-        } else if (roll < 97) {
+        } else if (roll < 96) {
             s.kind = Step::TypeLong;
-        } else if (roll < 99) {
+        } else if (roll < 98) {
             s.kind = Step::FileOpen;
             s.choice = chance(50);
+        } else if (roll < 99) {
+            s.kind = chance(50) ? Step::Advanced : Step::AddTable;
         } else {
             s.kind = Step::Exit;
         }
@@ -1250,6 +1581,9 @@ Runs RunsFromEnvironment(Runs fallback)
 
 void RunSeeds(int rows, unsigned firstSeed, Runs runs)
 {
+    struct Print {
+        ~Print() { PrintReached(); }
+    } print;
     runs = RunsFromEnvironment(runs);
     for (int n = 0; n < runs.seeds; ++n) {
         const unsigned seed = firstSeed + static_cast<unsigned>(n);

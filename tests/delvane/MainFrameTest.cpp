@@ -1,7 +1,14 @@
 // The record editor's frame: its status bar and toolbar are the main program's kind.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/base/Profile.h"
+#include "platform/testing/UiDriver.h"
+#include "platform/ui/UiHooks.h"
 #include "tests/support/FrameBars.h"
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneApp.h"
@@ -33,4 +40,32 @@ TEST(DelvaneMainFrame, IsTheSheetsGridHost)
     EXPECT_EQ(&CGridHost::Get(), static_cast<CGridHost*>(frame));
     ASSERT_TRUE(frame->LoadFrame(IDR_DELVANE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
     frame->DestroyWindow();
+}
+
+// The frame's title names the database the active document edits, which the document learns after
+// its window was made.
+TEST(DelvaneMainFrame, TheTitleShowsTheDatabasesPath)
+{
+    TempFolder folder;
+    const std::string database = folder.File("Edit.mdb");
+    std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
+    std::ofstream(folder.File("Tavolen.ini")) << "[StartDbSel]\nNUMofFILES=1\nFileName1=" << database << "\n";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    CWexlorApp app;
+    g_bFirstDocument = 1;
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(COpenDatabaseDlg::IDD).Select(1011, "People").Click(1013);
+        ASSERT_TRUE(app.InitInstance());
+    }
+    std::filesystem::current_path(previous);
+    tav::ui::PumpPendingEvents();
+    CString title;
+    app.m_pMainWnd->GetWindowText(title);
+    EXPECT_EQ(title, CString("Tavolen Database Delete Records - [") + database.c_str() + "]");
+    app.m_pMainWnd->DestroyWindow();
+    // The quit the closing view posted ends a main loop of its own, not the next test's dialog.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }

@@ -82,8 +82,8 @@ TEST(OpenDatabaseDlg, RecentFilesAndAFileThatIsNoDatabase)
     EXPECT_EQ(GetPrivateProfileInt("DELETE_RECS", "NUMofFILES", 0, files.ini.c_str()), 2u);
 }
 
-// Started by Advanced Edit/Delete, a file other than the active database is backed up to its ".bak"
-// before it is opened and listed for the main program; started on its own, nothing is backed up.
+// Started by Advanced Edit/Delete, a file other than the active database is backed up to its full
+// name + ".bak" before it is opened and listed for the main program; started on its own, nothing is backed up.
 TEST(OpenDatabaseDlg, StartedByTheMainProgramAnotherFileIsBackedUpBeforeItOpens)
 {
     for (const char* signal : {"0", "1"}) {
@@ -103,7 +103,7 @@ TEST(OpenDatabaseDlg, StartedByTheMainProgramAnotherFileIsBackedUpBeforeItOpens)
         }
         const bool started = signal[0] == '0';
         EXPECT_FALSE(fs::exists(files.folder.File("Active.bak"))) << "the main program backs up the active database";
-        EXPECT_EQ(fs::exists(files.folder.File("Data.bak")), started) << signal;
+        EXPECT_EQ(fs::exists(files.folder.File("Data.mdb.bak")), started) << signal;
         EXPECT_EQ(GetPrivateProfileInt("DELETE_RECS", "BackupCount", 0, files.ini.c_str()), started ? 1u : 0u);
         char listed[256] = {};
         GetPrivateProfileString("DELETE_RECS", "Backup1", "", listed, sizeof listed, files.ini.c_str());

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "platform/data/Ado.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/ui/UiHooks.h"
 #include "platform/ui/WindowWidget.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
@@ -221,7 +224,7 @@ TEST_F(AdoSourceTest, NoValueChangesOnItsWayThroughTheEditor)
     {
         tav::testing::UiDriver driver;
         driver.OnMessage("The value '1E400' is not a number for the field R", IDOK);
-        driver.OnMessage("The value '9007199254740993' is not in the range of the field", IDOK);
+        driver.OnMessage("The value '9007199254740993' is not in the range for the field N.", IDOK);
         driver.OnMessage("The value '0.00001' is not an amount", IDOK);
         EXPECT_EQ(edit(0, 3, "1e400"), 1);
         m_grid.FinishCellEdit("", TRUE, FALSE, 0, 3);
@@ -452,6 +455,60 @@ TEST_F(AdoSourceTest, ADateThatDoesNotExistIsARefusedWrite)
     ASSERT_EQ(Type(3, 1, "01/13/2009"), 0);
     m_grid.SetCurrentCell(0, 3);
     EXPECT_EQ(Rows("SELECT DUE FROM Sample WHERE rowid = 2"), "2009-01-13 00:00:00\n") << "mended, the row is written";
+}
+
+// Save Row on the grid's menu after a refused write tells the refusal again and keeps every value
+// typed into the row; mended, the row is written. Keys and the right click as the operator gives them.
+TEST_F(AdoSourceTest, SaveRowAfterARefusedWriteTellsWhyAndKeepsTheValues)
+{
+    Open();
+    m_grid.SetFocus();
+    const auto press = [](int key, const QString& text = {}) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+            tav::ui::PumpPendingEvents();
+        }
+    };
+    const auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            press(std::isalpha(static_cast<unsigned char>(*c)) ? Qt::Key_A + (std::toupper(*c) - 'A') : *c, QString(QChar(*c)));
+    };
+    press(Qt::Key_Down);
+    type("mended");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    type("02/30/2009");
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("An error occured while updating the database.", IDNO);
+        press(Qt::Key_Down);
+    }
+    ASSERT_EQ(m_grid.GetCurrentRow(), 1) << "No keeps the row";
+    {
+        tav::testing::UiDriver driver;
+        driver.OnPopupMenu(IDM_GRID_SAVE);
+        driver.OnMessage("The value '02/30/2009' is not a date", IDOK);
+        CRect rect;
+        m_grid.GetCellRect(0, 1, &rect);
+        QWidget* cells = m_grid.GetCellArea()->m_hWnd;
+        for (QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const QPointF at(rect.CenterPoint().x, rect.CenterPoint().y);
+            QMouseEvent event(kind, at, cells->mapToGlobal(at), Qt::RightButton,
+                              kind == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(cells, &event);
+        }
+        tav::ui::PumpPendingEvents();
+        EXPECT_TRUE(driver.Unused().empty()) << "the refusal is told again";
+    }
+    EXPECT_EQ(Text(0, 1), "MENDED");
+    EXPECT_EQ(Text(3, 1), "02/30/2009");
+    EXPECT_EQ(Rows("SELECT NAME, DUE FROM Sample WHERE rowid = 2"), "twin|2010-04-01 00:00:00\n");
+    press(Qt::Key_End);  // the right click made NAME current
+    type("02/28/2009");
+    press(Qt::Key_Down);
+    EXPECT_EQ(Rows("SELECT NAME, DUE FROM Sample WHERE rowid = 2"), "MENDED|2009-02-28 00:00:00\n");
 }
 
 // Closing writes the pending row; a refusal is told, not dropped silently.

@@ -1,5 +1,7 @@
 #include "tools/delvane/DelvaneApp.h"
 
+#include <algorithm>
+
 #include "core/Constants.h"
 #include "core/IniFunctions.h"
 #include "grid/SheetCell.h"
@@ -64,34 +66,61 @@ BOOL CWexlorApp::InitInstance()
     return TRUE;
 }
 
-BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
+namespace {
+// The active database's backup, made by the main program: its name with the extension "bak".
+CString ActiveBackupOf(const CString& active)
 {
-    if (m_bStartedByMain < 0)
-        m_bStartedByMain = GetPrivateProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 1, m_strIniPath) == 0;
-    if (!m_bStartedByMain)
-        return TRUE;
-    if (IsSameFile(path, GetProfilePath("StartDbSel", "FileName1", m_strIniPath)))
-        return TRUE;
+    const int dot = active.ReverseFind('.'), slash = active.ReverseFind('/');
+    return (dot > slash ? active.Left(dot) : active) + ".bak";
+}
+}  // namespace
+
+std::vector<CString> CWexlorApp::ListedBackups() const
+{
+    std::vector<CString> files;
     const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, m_strIniPath));
     CString key;
     for (int n = 1; n <= count; ++n) {
         char listed[256] = {};
         key.Format(EDITOR_BACKUP_KEY, n);
         GetPrivateProfileString(DELETE_RECS_SECTION, key, "", listed, sizeof listed, m_strIniPath);
-        if (IsSameFile(path, listed))
-            return TRUE;
+        files.emplace_back(listed);
     }
-    const int dot = path.ReverseFind('.'), slash = path.ReverseFind('/');
-    const CString backup = (dot > slash ? path.Left(dot) : path) + ".bak";
-    if (IsSameFile(path, backup) || !CopyFile(path, backup, FALSE)) {
+    return files;
+}
+
+BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
+{
+    if (m_bStartedByMain < 0)
+        m_bStartedByMain = GetPrivateProfileInt(SETUP_CONFIG_SECTION, DB_ADV_EDIT_DELETE_EXIT_KEY, 1, m_strIniPath) == 0;
+    if (!m_bStartedByMain)
+        return TRUE;
+    const CString active = GetProfilePath("StartDbSel", "FileName1", m_strIniPath);
+    const std::vector<CString> listed = ListedBackups();
+    if (IsSameFile(path, active) ||
+        std::any_of(listed.begin(), listed.end(), [&](const CString& file) { return IsSameFile(path, file); }))
+        return TRUE;
+    // A backup is no other file of the session, and no file of the session is another's backup:
+    // "No" puts each file back from its own.
+    std::vector<CString> session = {active, ActiveBackupOf(active)};
+    for (const CString& file : listed) {
+        session.push_back(file);
+        session.push_back(file + EDITOR_BACKUP_SUFFIX);
+    }
+    const CString backup = path + EDITOR_BACKUP_SUFFIX;
+    const bool clash = std::any_of(session.begin(), session.end(), [&](const CString& file) {
+        return IsSameFile(path, file) || IsSameFile(backup, file);
+    });
+    if (clash || !CopyFile(path, backup, FALSE)) {
         CString text;
         text.Format("%s\r\ncould not be backed up to\r\n%s\r\nIt is not opened for editing.", path.c_str(), backup.c_str());
         AfxMessageBox(text, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
-    key.Format(EDITOR_BACKUP_KEY, count + 1);
+    CString key;
+    key.Format(EDITOR_BACKUP_KEY, static_cast<int>(listed.size()) + 1);
     WritePrivateProfileString(DELETE_RECS_SECTION, key, path, m_strIniPath);
-    WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, count + 1, m_strIniPath);
+    WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, static_cast<int>(listed.size()) + 1, m_strIniPath);
     return TRUE;
 }
 

@@ -2,6 +2,8 @@
 // CWexlorApp: the record editor's application object. Start-up runs the select-database dialog,
 // then builds the main frame and the first document. The end-of-editing signal in the main INI
 // tells the main program, which waits, that editing has ended.
+#include <vector>
+
 #include "platform/ui/Afxwin.h"
 #include "tools/delvane/OpenDatabaseDlg.h"
 
@@ -16,9 +18,10 @@ public:
     // Writes [SETUP_CONFIG] DB_ADV_EDIT_DELETE_EXIT into the INI at m_strIniPath.
     void WriteEndSignal(int value);
     // Started by Advanced Edit/Delete (the signal reads 0 before this program wrote it), a file is
-    // backed up to its ".bak" before it is first opened for editing and listed for the main program,
-    // whose "No" puts it back; the main program backs up its active database itself. FALSE (told)
-    // when the backup failed: the file is not opened.
+    // backed up to its full name + ".bak" before it is first opened for editing and listed for the
+    // main program, whose "No" puts it back; the main program backs up its active database itself.
+    // FALSE (told) when the backup failed or would take the name of another file of the session (the
+    // active database's backup, a listed file or its backup): the file is not opened.
     BOOL BackupBeforeEditing(const CString& path);
     // The same for every other database file a typed statement writes, before it runs; FALSE (told)
     // when one could not be backed up: the statement must not run.
@@ -32,6 +35,8 @@ public:
     int m_bStartedByMain = -1;
 
 protected:
+    // The files listed as backed up by this program in this session, in order.
+    std::vector<CString> ListedBackups() const;
     void OnAppAbout();
     // New document (also Ctrl+N and the toolbar) and the framework's open-file command (Ctrl+O):
     // the row being edited in the active view is left first, as a move to another row leaves it,

@@ -69,7 +69,25 @@ void CDelvaneGrid::SortBy(int col)
     m_nSortStyle = descending ? SORT_ARROW_DESCENDING : SORT_ARROW_ASCENDING;
 }
 
-void CDelvaneGrid::OnCharTyped(UINT* pChar, int processed) { BeginCellEditWithKey(*pChar); }
+// Only a printable character opens an edit: Enter, Escape, Tab and the Ctrl letters come as
+// characters too.
+void CDelvaneGrid::OnCharTyped(UINT* pChar, int processed)
+{
+    if (*pChar >= ' ' && *pChar != 127)
+        BeginCellEditWithKey(*pChar);
+}
+
+int CDelvaneGrid::OnEditBegin(int col, int row, CWnd** ppEdit)
+{
+    if (*ppEdit != GetInCellEdit())
+        return 1;
+    if (!m_edit.m_hWnd) {
+        m_edit.SetGrid(this);
+        m_edit.Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, CRect(0, 0, 0, 0), this, IDC_DELVANE_CELL_EDIT);
+    }
+    *ppEdit = &m_edit;
+    return 1;
+}
 
 void CDelvaneGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
 {
@@ -94,7 +112,12 @@ void CDelvaneGrid::OnPopupMenuCommand(int col, int row, int section, UINT id)
             source->Reload();
         break;
     case IDM_GRID_SAVE:
-        if (source && source->SavePending() != 0)
+        // A refused write is told again and the values stay, as for every refused write.
+        if (!source || !source->EndEdit())
+            break;
+        if (source->GetEditedRow().HasValues())
+            source->SaveBeforeReopen();
+        else
             source->DiscardPending();
         break;
     case IDM_GRID_DISCARD:

@@ -5,6 +5,7 @@
 #include "grid/SheetCellArea.h"
 #include "grid/SheetGrid.h"
 #include "platform/gdi/Afxgdi.h"
+#include "tools/delvane/DelvaneCellEdit.h"
 #include "tools/delvane/SortArrowCellType.h"
 
 // Popup menu commands.
@@ -14,6 +15,8 @@ constexpr UINT IDM_GRID_DELETE = 1003;
 constexpr UINT IDM_GRID_RELOAD = 1006;
 constexpr UINT IDM_GRID_SAVE = 1007;
 constexpr UINT IDM_GRID_DISCARD = 1008;
+// The record editor's in-cell edit, a child of the grid beside the grid's own edits.
+constexpr UINT IDC_DELVANE_CELL_EDIT = 125;
 
 // Holds the current sheet's painting while the sheet is loaded or read anew, then lays the grid out
 // and paints it once, instead of at every step of the loading: the cells painted then are what the
@@ -44,6 +47,7 @@ public:
     void OnCellDoubleClick(int col, int row, LPRECT rect, POINT point, int processed) override;
     void OnTopHeadingLButton(int col, int row, int down, LPRECT rect, POINT point, int processed) override;
     void OnCharTyped(UINT* pChar, int processed) override;
+    int OnEditBegin(int col, int row, CWnd** ppEdit) override;
     void OnCellRead(int sourceCol, int row, CSheetCell* pCell) override;
     void OnPopupMenuCommand(int col, int row, int section, UINT id) override;
     void OnSheetTabClicked(int tabId) override;
@@ -55,4 +59,6 @@ public:
     CSortArrowCellType m_sortArrow;
     int m_nSortCol = -1;
     int m_nSortStyle = SORT_ARROW_ASCENDING;
+    // Stands in for the grid's plain edit.
+    CDelvaneCellEdit m_edit;
 };

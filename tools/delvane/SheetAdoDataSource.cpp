@@ -780,7 +780,7 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
         if (!ParseWhole(trimmed, whole))
             return refuse("a whole number");
         if (whole < low || whole > high)
-            return refuse("in the range of the field");
+            return refuse("in the range");
         value = IntegerValue(type, whole);
         return TRUE;
     }
@@ -789,7 +789,7 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
         if (!ParseNumber(trimmed, number))
             return refuse("a number");
         if (!std::isfinite(static_cast<float>(number)))
-            return refuse("in the range of the field");
+            return refuse("in the range");
         value = _variant_t(static_cast<float>(number));
         return TRUE;
     case adDouble:
