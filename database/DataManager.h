@@ -4,6 +4,7 @@
 // with the connection afterwards, the look-up by key, the writing of a row, the passes over rows, the
 // column values, the renaming of the custom labels, and the deletion of a row that may have
 // identical copies.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,11 +81,60 @@ public:
         });
     }
 
+    // The number of rows of the table, counted by the engine. A database error shows the manager's box
+    // of OpenDatabase and gives 0.
+    long CountTableRows()
+    {
+        long count = 0;
+        RunOnSharedConnection([&] {
+            CRecordset set(m_pDatabase);
+            set.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM [") + m_texts.table + "]");
+            CString text;
+            set.GetFieldValue(static_cast<short>(0), text);
+            count = std::atol(text.c_str());
+            set.Close();
+        });
+        return count;
+    }
+
+    // Rows first .. first + count - 1 of the table in the working set's order (fewer at its end), read
+    // by one query that holds no row it has passed: `take` is given the set standing on each row and
+    // ends the read by giving false. With onlyColumn, a move loads that bound member alone. A database
+    // error shows the manager's box of OpenDatabase.
+    void ReadRows(long first, long count, const std::function<bool(TSet&)>& take, const CString& onlyColumn = CString())
+    {
+        RunOnSharedConnection([&] {
+            TSet set(m_pDatabase);
+            set.m_strSort = m_texts.sort;
+            set.Open(CRecordset::snapshot, TableQuery(), CRecordset::readOnly);
+            for (const CFieldExchange::Field& field : GetBoundFields(set))
+                if (!onlyColumn.IsEmpty() && field.name == onlyColumn) set.FetchOnly({field.member});
+            if (first > 0 && !set.IsEOF()) set.Move(first);
+            for (long n = 0; n < count && !set.IsEOF() && take(set); ++n) set.MoveNext();
+            set.Close();
+        });
+    }
+
 protected:
     CDataManagerHost& Host() const { return CDataManagerHost::Get(); }
 
     // The value of a bound member that is no date, as the lists show it.
     static const CString& TextOf(const CFieldExchange::Field& field) { return *static_cast<CString*>(field.member); }
+
+    // Runs the read on the shared connection, closed afterwards. A database error shows the box of
+    // OpenDatabase.
+    void RunOnSharedConnection(const std::function<void()>& read)
+    {
+        try {
+            if (m_pSet && m_pSet->IsOpen()) m_pSet->Close();
+            m_pDatabase = Host().GetDatabase();
+            read();
+            CloseDatabase();
+        } catch (CDBException* e) {
+            CloseDatabase();
+            ShowDbErrorBox(m_texts.openError, e);
+        }
+    }
 
     // Reads the values of a bound column on the shared connection: `read` is given the column's index
     // among the bound fields once the name was found there, compared exactly. A database error shows

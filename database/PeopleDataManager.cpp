@@ -46,8 +46,7 @@ void CPeopleDataManager::Initialize()
     try {
         OpenDatabase();
         ReloadNameList();
-        m_nRecordCount = m_pSet->GetRecordCount();
-        if (m_nRecordCount) CopyRecordToEntry();
+        if (m_nRecordCount && m_pSet && m_pSet->IsOpen() && !m_pSet->IsEOF()) CopyRecordToEntry();
         CloseDatabase();
     } catch (CDBException* e) {
         CloseDatabase();
@@ -57,13 +56,15 @@ void CPeopleDataManager::Initialize()
     }
 }
 
-BOOL CPeopleDataManager::BuildNameList(const CDbChangeStamp& stamp)
+BOOL CPeopleDataManager::BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp)
 {
     try {
         m_NameList.clear();
         m_nameListStamp.reset();
-        if (m_pSet->IsEOF()) return FALSE;
-        ForEachRow([&] { m_NameList.insert(m_NameList.end(), {m_pSet->m_LASTNAME, m_pSet->m_FIRSTNAME, m_pSet->m_IDNUMBER}); });
+        m_nRecordCount = 0;
+        if (names.IsEOF()) return FALSE;
+        for (; !names.IsEOF(); names.MoveNext(), ++m_nRecordCount)
+            m_NameList.insert(m_NameList.end(), {names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER});
         m_nameListStamp = stamp;
         return TRUE;
     } catch (CDBException* e) {
@@ -75,9 +76,12 @@ BOOL CPeopleDataManager::BuildNameList(const CDbChangeStamp& stamp)
 BOOL CPeopleDataManager::ReloadNameList()
 {
     const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
-    OpenQuery(TableQuery());
-    m_nRecordCount = m_pSet->GetRecordCount();
-    return BuildNameList(stamp);
+    CPeopleNameSet names(m_pDatabase);
+    names.m_strSort = m_texts.sort;
+    names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+    const BOOL built = BuildNameList(names, stamp);
+    names.Close();
+    return built;
 }
 
 BOOL CPeopleDataManager::FollowWrite(const CDbChangeStamp& before, const std::function<bool()>& change)

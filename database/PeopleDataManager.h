@@ -10,6 +10,7 @@
 
 #include "database/DataManager.h"
 #include "database/PeopleDbSet.h"
+#include "database/PeopleNameSet.h"
 #include "database/PersonRecord.h"
 
 class CPeopleDataManager : public CDataManager<CPeopleDbSet> {
@@ -37,10 +38,10 @@ private:
     void FetchCurrentPerson() { m_pCurPerson = Host().GetCurPerson(); }
     void CopyRecordToEntry();
     void CopyEntryToRecord();
-    // The name list from the set just opened on the whole table; `stamp` is the file as it was
-    // before the set was opened.
-    BOOL BuildNameList(const CDbChangeStamp& stamp);
-    // Reopens the set on the whole table and rebuilds the name list.
+    // The name list from the set of the names just opened, in the table's name order, and the number
+    // of rows in m_nRecordCount; `stamp` is the file as it was before the set was opened.
+    BOOL BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp);
+    // Rebuilds the name list from the three columns it shows.
     BOOL ReloadNameList();
     // After a write of this manager that began at `before`: when it was the only change to the file
     // since the name list was built, `change` applies it to the list (FALSE when the list does not

@@ -1,6 +1,7 @@
 #include "dbutils/DbSearch.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
@@ -75,11 +76,27 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
 });
 
 
-CString ValueOf(const std::vector<std::pair<CString, CString>>& texts, const CString& column)
+// The bound field of that name; none when the set binds no such column.
+std::optional<CFieldExchange::Field> FieldNamed(const std::vector<CFieldExchange::Field>& fields, const CString& name)
 {
-    for (const auto& [name, text] : texts)
-        if (name == column) return text;
+    for (const CFieldExchange::Field& field : fields)
+        if (field.name == name) return field;
+    return std::nullopt;
+}
+
+// The name of a list column: the columns are the non-empty names, in order.
+CString ListColumnName(const std::vector<CString>& names, int nColumn)
+{
+    for (const CString& name : names)
+        if (!name.IsEmpty() && nColumn-- == 0) return name;
     return "";
+}
+
+template <class TManager>
+void ReadTableRows(TManager& manager, int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
+                   const CString& onlyColumn)
+{
+    manager.ReadRows(nFirst, nCount, [&](CRecordset& set) { return take(set); }, onlyColumn);
 }
 
 }  // namespace
@@ -174,7 +191,7 @@ void CDbSearch::LoadTable()
     int column = 0;
     for (const CString& name : m_columnNames)
         if (!name.IsEmpty()) m_list.InsertColumn(column++, name, LVCFMT_LEFT, kColumnWidth);
-    FetchRecords();
+    ShowRecords();
     if (m_list.GetItemCount() > 0) SelectRow(0);
 
     auto* columns = static_cast<CComboBox*>(GetDlgItem(IDC_COLUMN));
@@ -185,61 +202,55 @@ void CDbSearch::LoadTable()
     GetDlgItem(IDC_NO_DATA)->ShowWindow(m_list.GetItemCount() == 0 ? SW_SHOW : SW_HIDE);
 }
 
+int CDbSearch::CountRows() const
+{
+    if (m_strTable == PEOPLE_TABLE) return static_cast<int>(m_pPeopleMgr->CountTableRows());
+    if (m_strTable == FITTEST_TABLE) return static_cast<int>(m_pFitTestMgr->CountTableRows());
+    if (m_strTable == PROTOCOL_TABLE) return static_cast<int>(m_pProtocolMgr->CountTableRows());
+    if (m_strTable == RESPIRATOR_TABLE) return static_cast<int>(m_pRespMgr->CountTableRows());
+    return 0;
+}
+
+void CDbSearch::ReadRows(int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
+                         const CString& onlyColumn) const
+{
+    if (m_strTable == PEOPLE_TABLE) ReadTableRows(*m_pPeopleMgr, nFirst, nCount, take, onlyColumn);
+    else if (m_strTable == FITTEST_TABLE) ReadTableRows(*m_pFitTestMgr, nFirst, nCount, take, onlyColumn);
+    else if (m_strTable == PROTOCOL_TABLE) ReadTableRows(*m_pProtocolMgr, nFirst, nCount, take, onlyColumn);
+    else if (m_strTable == RESPIRATOR_TABLE) ReadTableRows(*m_pRespMgr, nFirst, nCount, take, onlyColumn);
+}
+
 // The records in the manager's order, one list row each.
-void CDbSearch::FetchRecords()
+void CDbSearch::ShowRecords()
 {
-    m_people.clear();
-    m_fitTests.clear();
-    m_fitTestDates.clear();
-    m_protocols.clear();
-    m_respirators.clear();
-    int row = 0;
-    if (m_strTable == PEOPLE_TABLE) {
-        m_people = m_pPeopleMgr->GetAllRecords();
-        for (TY_PERSON& person : m_people) {
-            CPeopleDbSet set;
-            ForEachPersonColumn(person, set, [](CString& from, CString& to) { to = from; });
-            AddRow(row++, ColumnTexts(set));
+    m_list.SetOwnerData(CountRows(), [this](int nFirst, int nCount) { return ListRows(nFirst, nCount); });
+}
+
+std::vector<std::vector<CString>> CDbSearch::ListRows(int nFirst, int nCount) const
+{
+    std::vector<std::vector<CString>> rows;
+    std::vector<std::optional<CFieldExchange::Field>> shown;  // the bound field of each list column
+    ReadRows(nFirst, nCount, [&](CRecordset& set) {
+        if (shown.empty()) {
+            const std::vector<CFieldExchange::Field> fields = GetBoundFields(set);
+            for (const CString& name : m_columnNames)
+                if (!name.IsEmpty()) shown.push_back(FieldNamed(fields, name));
         }
-    } else if (m_strTable == FITTEST_TABLE) {
-        m_fitTests = m_pFitTestMgr->GetAllRecords(&m_fitTestDates);
-        for (size_t i = 0; i < m_fitTests.size(); ++i) AddRow(row++, ColumnTexts(*m_fitTests[i], m_fitTestDates[i]));
-    } else if (m_strTable == PROTOCOL_TABLE) {
-        m_protocols = m_pProtocolMgr->GetAllRecords();
-        for (auto& set : m_protocols) AddRow(row++, ColumnTexts(*set));
-    } else if (m_strTable == RESPIRATOR_TABLE) {
-        m_respirators = m_pRespMgr->GetAllRecords();
-        for (auto& set : m_respirators) AddRow(row++, ColumnTexts(*set));
-    }
+        std::vector<CString>& texts = rows.emplace_back();
+        texts.reserve(shown.size());
+        for (const std::optional<CFieldExchange::Field>& field : shown)
+            texts.push_back(field ? FieldText(set, *field) : CString());
+        return true;
+    });
+    return rows;
 }
 
-std::vector<std::pair<CString, CString>> CDbSearch::ColumnTexts(CRecordset& set,
-                                                                 const CFitTestDataManager::TY_STORED_DATES& stored) const
+CString CDbSearch::FieldText(CRecordset& set, const CFieldExchange::Field& field)
 {
-    std::vector<std::pair<CString, CString>> texts;
-    for (const CFieldExchange::Field& field : GetBoundFields(set)) {
-        if (field.kind == CFieldExchange::Kind::Date)
-            texts.emplace_back(field.name, CDatabaseHost::Get().FormatReadDate(
-                                               *static_cast<CTime*>(field.member),
-                                               field.name == "DUEDATE" ? stored.dueDate : stored.testDate));
-        else
-            texts.emplace_back(field.name, *static_cast<CString*>(field.member));
-    }
-    return texts;
-}
-
-void CDbSearch::AddRow(int nRow, const std::vector<std::pair<CString, CString>>& texts)
-{
-    int column = 0;
-    for (const CString& name : m_columnNames) {
-        if (name.IsEmpty()) continue;
-        const CString text = ValueOf(texts, name);
-        if (column == 0)
-            m_list.InsertItem(nRow, text);
-        else
-            m_list.SetItemText(nRow, column, text);
-        ++column;
-    }
+    if (field.kind != CFieldExchange::Kind::Date) return *static_cast<CString*>(field.member);
+    CString stored;
+    set.GetFieldValue(field.name, stored);
+    return CDatabaseHost::Get().FormatReadDate(*static_cast<CTime*>(field.member), stored);
 }
 
 void CDbSearch::OnSelchangeColumn() { ChooseColumn(); }
@@ -263,14 +274,14 @@ void CDbSearch::ChooseColumn()
     ShowMembers();
 }
 
-// The column's values from the table's manager, in ascending order. The manager takes only a
-// column of its table into the statement.
+// The column's values from the table's manager, in ascending order, each stored value once (the list
+// takes each value once). The manager takes only a column of its table into the statement.
 std::vector<CString> CDbSearch::ColumnValues(const CString& column) const
 {
-    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->GetDataForColumn(column);
-    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->GetDataForColumn(column);
-    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->GetDataForColumn(column);
-    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->GetDataForColumn(column);
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->DistinctColumnValues(column);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->DistinctColumnValues(column);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->DistinctColumnValues(column);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->DistinctColumnValues(column);
     return {};
 }
 
@@ -283,21 +294,13 @@ void CDbSearch::ValueStep()
     m_strValue.Empty();
     if (values->GetCurSel() != LB_ERR) values->GetText(values->GetCurSel(), m_strValue);
     m_strSearchText = m_strValue;
-    LVFINDINFO find;
-    find.flags = LVFI_PARTIAL | LVFI_STRING;
-    find.psz = m_strValue;
-    const int first = m_list.FindItem(&find);
+    const int first =
+        FindRow(0, 0, [this](const CString& text) { return text.Left(m_strValue.GetLength()).CompareNoCase(m_strValue) == 0; });
     if (first != -1) SelectRow(first);
     const int column = FindChosenColumn();
     if (column != -1) {
-        m_nIndex = -1;
-        for (int row = 0; row < m_list.GetItemCount(); ++row) {
-            if (m_list.GetItemText(row, column).CompareNoCase(m_strValue) == 0) {
-                SelectRow(row);
-                m_nIndex = row;
-                break;
-            }
-        }
+        m_nIndex = FindRow(column, 0, [this](const CString& text) { return text.CompareNoCase(m_strValue) == 0; });
+        if (m_nIndex != -1) SelectRow(m_nIndex);
     }
     GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     ShowMembers();
@@ -351,12 +354,32 @@ int CDbSearch::FindChosenColumn()
     return -1;
 }
 
+int CDbSearch::FindRow(int nColumn, int nFrom, const std::function<bool(const CString& text)>& match) const
+{
+    if (nColumn < 0 || nFrom >= m_list.GetItemCount()) return -1;
+    const CString name = ListColumnName(m_columnNames, nColumn);
+    int found = -1, row = nFrom;
+    std::optional<std::optional<CFieldExchange::Field>> column;  // the bound field of the list column, once known
+    ReadRows(
+        nFrom, m_list.GetItemCount() - nFrom,
+        [&](CRecordset& set) {
+            if (!column) column = FieldNamed(GetBoundFields(set), name);
+            if (match(*column ? FieldText(set, **column) : CString())) {
+                found = row;
+                return false;
+            }
+            ++row;
+            return true;
+        },
+        name);
+    return found;
+}
+
 int CDbSearch::FindPrefix(int nColumn, int nFrom) const
 {
     const int length = m_strSearchText.GetLength();
-    for (int row = nFrom; row < m_list.GetItemCount(); ++row)
-        if (m_list.GetItemText(row, nColumn).Left(length).CompareNoCase(m_strSearchText) == 0) return row;
-    return -1;
+    return FindRow(nColumn, nFrom,
+                   [&](const CString& text) { return text.Left(length).CompareNoCase(m_strSearchText) == 0; });
 }
 
 // Selects, focuses and shows the row; the list holds one selected row at most.
@@ -381,19 +404,23 @@ void CDbSearch::ShowMembers()
 
 CString CDbSearch::ResultOf(int nRow) const
 {
-    const auto at = static_cast<size_t>(nRow);
-    if (m_strTable == PEOPLE_TABLE && at < m_people.size()) {
-        const TY_PERSON& p = m_people[at];
-        return CPeopleDataManager::MakeNameListEntry(p.LASTNAME, p.FIRSTNAME, p.IDNUMBER);
-    }
-    if (m_strTable == RESPIRATOR_TABLE && at < m_respirators.size()) return m_respirators[at]->m_DESCRIPT;
-    if (m_strTable == PROTOCOL_TABLE && at < m_protocols.size()) return m_protocols[at]->m_PROTOCOL;
-    if (m_strTable == FITTEST_TABLE && at < m_fitTests.size()) {
-        const CFitTestDbSet& t = *m_fitTests[at];
-        return CFitTestDataManager::FormatNameListEntry(
-            t.m_LASTNAME, t.m_FIRSTNAME, t.m_IDNUMBER,
-            CDatabaseHost::Get().FormatReadDate(t.m_TESTDATE, m_fitTestDates[at].testDate), t.m_DESCRIPT, t.m_TESTTIME);
-    }
+    if (nRow < 0 || nRow >= m_list.GetItemCount()) return "";
+    auto text = [&](const char* column) {
+        int at = 0;
+        for (const CString& name : m_columnNames) {
+            if (name.IsEmpty()) continue;
+            if (name == column) return m_list.GetItemText(nRow, at);
+            ++at;
+        }
+        return CString();
+    };
+    if (m_strTable == PEOPLE_TABLE)
+        return CPeopleDataManager::MakeNameListEntry(text("LASTNAME"), text("FIRSTNAME"), text("IDNUMBER"));
+    if (m_strTable == RESPIRATOR_TABLE || m_strTable == PROTOCOL_TABLE)
+        return text(m_strTable == RESPIRATOR_TABLE ? "DESCRIPT" : "PROTOCOL");
+    if (m_strTable == FITTEST_TABLE)
+        return CFitTestDataManager::FormatNameListEntry(text("LASTNAME"), text("FIRSTNAME"), text("IDNUMBER"),
+                                                        text("TESTDATE"), text("DESCRIPT"), text("TESTTIME"));
     return "";
 }
 

@@ -3,21 +3,20 @@
 // table, lets the operator choose a column and find a record by a value of that column (clicked in
 // the sorted value list, typed as a prefix, or the next one with Find Again), and hands back the
 // chosen record's key. The column used last is remembered per table in [DbSearch] of the main INI.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/ListCtrlEx.h"
-#include "database/FitTestDataManager.h"
-#include "database/PersonRecord.h"
+#include "platform/data/FieldExchange.h"
 #include "platform/ui/Afxwin.h"
 
+class CFitTestDataManager;
 class CODBCtableManager;
 class CPeopleDataManager;
 class CProtocolDataManager;
-class CProtocolDbSet;
 class CRecordset;
 class CRespDataManager;
-class CRespDbSet;
 
 class CDbSearch : public CDialog {
 public:
@@ -51,18 +50,27 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Reads rows nFirst .. nFirst + nCount - 1 of the table in its manager's order, in one query that
+    // holds no row it has passed: `take` is given the set standing on each row and ends the read by
+    // giving false. With onlyColumn, a row loads that column alone.
+    void ReadRows(int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
+                  const CString& onlyColumn = CString()) const;
+    int CountRows() const;
     void LoadTable();
-    void FetchRecords();
-    // The record's value of every column, by column name; dates as the Fit Test Data list shows them
-    // (a test's dates given as stored).
-    std::vector<std::pair<CString, CString>> ColumnTexts(CRecordset& set,
-                                                         const CFitTestDataManager::TY_STORED_DATES& stored = {}) const;
-    void AddRow(int nRow, const std::vector<std::pair<CString, CString>>& texts);
+    // The list asks for the rows it shows as it shows them; it holds no copy of the table.
+    void ShowRecords();
+    // The texts of the list's columns for rows nFirst .. nFirst + nCount - 1.
+    std::vector<std::vector<CString>> ListRows(int nFirst, int nCount) const;
+    // The row's value of a column as the list shows it: dates as the Fit Test Data list shows them (a
+    // date that is no date as stored).
+    static CString FieldText(CRecordset& set, const CFieldExchange::Field& field);
     void ChooseColumn();
     void ValueStep();
     std::vector<CString> ColumnValues(const CString& column) const;
     // The list column of the chosen column; -1 after "the column name could not be found in database.".
     int FindChosenColumn();
+    // The first row from nFrom on whose value in the list column matches; -1 when none.
+    int FindRow(int nColumn, int nFrom, const std::function<bool(const CString& text)>& match) const;
     // The first row from nFrom on whose value in the column, cut to the search text's length, is the
     // search text (case ignored); -1 when none.
     int FindPrefix(int nColumn, int nFrom) const;
@@ -80,11 +88,6 @@ private:
     std::vector<CString> m_columnNames;
     std::vector<CString> m_values;
     std::vector<CString> m_tableNames;
-    std::vector<TY_PERSON> m_people;
-    std::vector<std::unique_ptr<CFitTestDbSet>> m_fitTests;
-    std::vector<CFitTestDataManager::TY_STORED_DATES> m_fitTestDates;
-    std::vector<std::unique_ptr<CProtocolDbSet>> m_protocols;
-    std::vector<std::unique_ptr<CRespDbSet>> m_respirators;
     CPeopleDataManager* m_pPeopleMgr = nullptr;
     CFitTestDataManager* m_pFitTestMgr = nullptr;
     CProtocolDataManager* m_pProtocolMgr = nullptr;

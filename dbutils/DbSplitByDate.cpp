@@ -155,7 +155,7 @@ void CDbSplitByDate::FillDateList()
         SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     }
     CFitTestDataManager* fitTests = CDataManagerHost::Get().GetFitTestManager();
-    if (fitTests) m_testDates = fitTests->GetDataForColumn("TESTDATE");
+    if (fitTests) m_testDates = fitTests->DistinctColumnValues("TESTDATE");
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DATE_LIST));
     // A test without a date gives no date to split at.
     for (const CString& date : CDatabaseUtilities::DistinctNoCase(m_testDates))

@@ -805,6 +805,7 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
                 throw CEngineError("Could not find output table '" + into.table + "'.", "42S02");
             auto select = Prepare(into.select, {});
             std::string columns;
+            bool inTableOrder = sqlite3_column_count(select->stmt) == static_cast<int>(targetColumns.size());
             for (int i = 0; i < sqlite3_column_count(select->stmt); ++i) {
                 CString name = sqlite3_column_name(select->stmt, i);
                 bool known = false;
@@ -813,10 +814,14 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
                     throw CEngineError("The INSERT INTO statement contains the following unknown field name: '" +
                                        name.str() + "'. Make sure you have typed the name correctly, and try the "
                                        "operation again.", "42S22");
+                inTableOrder = inTableOrder && targetColumns[static_cast<size_t>(i)].CompareNoCase(name) == 0;
                 columns += (columns.empty() ? "" : ", ") + CJetSql::Identifier(name.str());
             }
-            changed = ExecuteNative("INSERT INTO " + target + " (" + columns + ") SELECT " + columns + " FROM (" +
-                                    into.select + ")");
+            // Columns that stand in the target's order go in as they come, so that the engine can copy the
+            // rows of one table into another of the same definition as they are stored.
+            changed = ExecuteNative(inTableOrder ? "INSERT INTO " + target + " " + into.select
+                                                 : "INSERT INTO " + target + " (" + columns + ") SELECT " + columns +
+                                                       " FROM (" + into.select + ")");
         } else {
             if (!targetColumns.empty()) throw CEngineError("Table '" + into.table + "' already exists.", "42S01");
             ExecuteNative("CREATE TABLE " + target + " (" + ColumnDefinitions(into.select) + ")");

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/OwnerDataRuns.h"
 #include "platform/ui/QtBridge.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -16,6 +17,45 @@ using namespace tav::ui;
 namespace {
 QTreeWidget* Tree(HWND hWnd) { return qobject_cast<QTreeWidget*>(hWnd); }
 constexpr const char* kExStyleProperty = "tavExStyle";
+
+using OwnerRuns = OwnerDataRuns<std::vector<QStringList>>;
+
+// The rows of a list with owner data, kept by its tree.
+class OwnerRows : public QObject {
+public:
+    OwnerRows(int count, OwnerRuns::Source source, int longestRun, QTreeWidget* tree)
+        : QObject(tree), m_runs(count, std::move(source), longestRun)
+    {
+        setObjectName(kOwnerRowsName);
+    }
+    static constexpr const char* kOwnerRowsName = "tavOwnerRows";
+    OwnerRuns m_runs;
+};
+
+// Found by name: the class has no meta-object of its own.
+OwnerRows* OwnerRowsOf(QTreeWidget* tree)
+{
+    return static_cast<OwnerRows*>(tree->findChild<QObject*>(OwnerRows::kOwnerRowsName, Qt::FindDirectChildrenOnly));
+}
+
+// A row of a list with owner data: it holds no text; its texts are asked of the owner when they are
+// shown or read.
+class OwnerRowItem : public QTreeWidgetItem {
+public:
+    OwnerRowItem(OwnerRows* rows, int row) : m_rows(rows), m_row(row) {}
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && treeWidget())
+            return treeWidget()->headerItem()->data(column, Qt::UserRole).toInt() | Qt::AlignVCenter;
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return QTreeWidgetItem::data(column, role);
+        const QStringList* texts = m_rows->m_runs.RowAt(m_row);
+        return texts && column >= 0 && column < texts->size() ? (*texts)[column] : QString();
+    }
+
+private:
+    OwnerRows* m_rows;
+    int m_row;
+};
 
 // Rows drawn by the window object: column 0's cell asks it to draw the whole row; the other
 // cells draw nothing.
@@ -136,10 +176,36 @@ int CListCtrl::GetColumnCount() const
     return tree ? tree->columnCount() : 0;
 }
 
-int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
+void CListCtrl::SetOwnerData(int nCount, OwnerDataSource source)
 {
     QTreeWidget* tree = Tree(m_hWnd);
     if (!tree)
+        return;
+    DeleteAllItems();
+    // A run holds about as many texts as the longest run of a one-column list.
+    const int longest = OwnerRuns::kLongestRun / std::max(tree->columnCount(), 1);
+    auto* rows = new OwnerRows(std::max(nCount, 0), [source = std::move(source)](int first, int count) {
+        std::vector<QStringList> texts;
+        for (const std::vector<CString>& row : source(first, count)) {
+            QStringList& columns = texts.emplace_back();
+            columns.reserve(static_cast<qsizetype>(row.size()));
+            for (const CString& text : row)
+                columns.push_back(ToQ(text));
+        }
+        return texts;
+    }, longest, tree);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows->m_runs.Count());
+    for (int r = 0; r < rows->m_runs.Count(); ++r)
+        items.push_back(new OwnerRowItem(rows, r));
+    const QSignalBlocker block(tree);
+    tree->addTopLevelItems(items);
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
+{
+    QTreeWidget* tree = Tree(m_hWnd);
+    if (!tree || OwnerRowsOf(tree))
         return -1;
     const int row = std::clamp(nItem, 0, tree->topLevelItemCount());
     auto* item = new QTreeWidgetItem();
@@ -154,7 +220,7 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
 {
     QTreeWidget* tree = Tree(m_hWnd);
-    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
+    QTreeWidgetItem* item = tree && !OwnerRowsOf(tree) ? tree->topLevelItem(nItem) : nullptr;
     if (!item || nSubItem < 0 || nSubItem >= tree->columnCount())
         return FALSE;
     item->setText(nSubItem, ToQ(lpszText));
@@ -171,7 +237,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 BOOL CListCtrl::DeleteItem(int nItem)
 {
     QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree || !tree->topLevelItem(nItem))
+    if (!tree || OwnerRowsOf(tree) || !tree->topLevelItem(nItem))
         return FALSE;
     const QSignalBlocker block(tree);
     delete tree->takeTopLevelItem(nItem);
@@ -185,6 +251,7 @@ BOOL CListCtrl::DeleteAllItems()
         return FALSE;
     const QSignalBlocker block(tree);
     tree->clear();
+    delete OwnerRowsOf(tree);  // after its rows
     return TRUE;
 }
 
@@ -230,10 +297,17 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
     QTreeWidget* tree = Tree(m_hWnd);
     if (!tree)
         return FALSE;
-    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
-        if (nItem != -1 && r != nItem)
-            continue;
-        QTreeWidgetItem* item = tree->topLevelItem(r);
+    QList<QTreeWidgetItem*> items;
+    if (nItem != -1) {
+        if (QTreeWidgetItem* item = tree->topLevelItem(nItem))
+            items.push_back(item);
+    } else if (nMask == LVIS_SELECTED && !(nState & LVIS_SELECTED)) {
+        items = tree->selectedItems();  // clearing every row's selection changes the selected ones only
+    } else {
+        for (int r = 0; r < tree->topLevelItemCount(); ++r)
+            items.push_back(tree->topLevelItem(r));
+    }
+    for (QTreeWidgetItem* item : items) {
         if (nMask & LVIS_FOCUSED && nState & LVIS_FOCUSED)
             tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
         if (nMask & LVIS_SELECTED)

@@ -1,5 +1,8 @@
 #pragma once
 // CListCtrl: the report view of a list control (columns, items, sub-item texts, selection).
+#include <functional>
+#include <vector>
+
 #include "platform/ui/Wnd.h"
 
 struct LVFINDINFO {
@@ -39,6 +42,13 @@ public:
     int GetColumnWidth(int nCol) const;
     BOOL SetColumnWidth(int nCol, int cx);
     int GetColumnCount() const;
+    // Owner data, as a list view with LVS_OWNERDATA has it: the list keeps none of the rows' texts, and
+    // asks the owner for the texts of the rows it needs (those it shows, those GetItemText or a Find
+    // reads), a run of rows at a time, keeping the last few runs; a row is its texts in column order.
+    // Selection and GetItemText work on these rows as on its own; InsertItem, SetItemText and
+    // DeleteItem fail; DeleteAllItems ends owner data.
+    using OwnerDataSource = std::function<std::vector<std::vector<CString>>(int nFirst, int nCount)>;
+    void SetOwnerData(int nCount, OwnerDataSource source);
     int InsertItem(int nItem, LPCTSTR lpszItem);
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
     CString GetItemText(int nItem, int nSubItem) const;

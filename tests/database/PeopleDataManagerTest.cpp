@@ -184,6 +184,32 @@ TEST_F(PeopleTest, RenamingIdenticalRowsLeavesOneRenamedRow)
     EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"ZED, ANNA, 5"}));
 }
 
+// The name list reads only the three columns it shows: it holds the entries of a walk over every row
+// and column of the table, in its order (identical rows, NULL and empty keys, letter cases alike), the
+// count of rows, and the first row whole as the current person.
+TEST_F(PeopleTest, TheNameListHoldsTheEntriesOfAWalkOverEveryRow)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
+                     tav::test::ShellWord("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, PEOPNOTE, CUSTOM4DATA) VALUES "
+                                          "('smith', 'ann', '1', 'acme', 'first', 'z'), ('SMITH', 'ANN', '1', 'ACME', 'second', ''), "
+                                          "('Smith', 'ann', '1', 'acme', 'first', 'z'), (NULL, 'ANULL', '2', NULL, NULL, NULL), "
+                                          "('', 'EMPTYLAST', '3', '', '', ''), ('JONES', NULL, NULL, 'B', 'N', 'D'), "
+                                          "('jones', '', '', 'B', 'N', 'D'), ('O''NEIL', 'SEAN', '4', 'X', 'Y', 'W')"));
+    std::vector<CString> walked;
+    const std::vector<TY_PERSON> all = m_mgr.GetAllRecords();
+    for (const TY_PERSON& p : all) walked.push_back(CPeopleDataManager::MakeNameListEntry(p.LASTNAME, p.FIRSTNAME, p.IDNUMBER));
+    ASSERT_EQ(walked.size(), 8u);
+    m_host.m_person = TY_PERSON();
+    m_mgr.Initialize();
+    EXPECT_EQ(m_mgr.GetNameList(), walked);
+    EXPECT_EQ(m_mgr.m_nRecordCount, 8);
+    TY_PERSON firstRow = all.front();
+    CPeopleDbSet first;
+    ForEachPersonColumn(firstRow, first, [](CString& from, CString& to) { to = from; });
+    ForEachPersonColumn(m_host.m_person, first, [](CString& current, CString& expected) { EXPECT_EQ(current, expected); });
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(PeopleTest, ParseNameListEntry)
 {
     struct Case { const char* entry; const char* last; const char* first; const char* id; };

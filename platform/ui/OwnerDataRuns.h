@@ -1,0 +1,64 @@
+#pragma once
+// The rows of a list whose owner keeps them (owner data): only their number is held, and the owner is
+// asked for the rows that are needed, a run of rows at a time, the last few runs kept. A run that goes
+// on where the last one ended is twice as long (up to a limit), so that a walk through every row asks
+// the owner a few dozen times, not once per screenful, while a view that shows a few rows reads a few.
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+namespace tav::ui {
+
+template <class Rows>
+class OwnerDataRuns {
+public:
+    // Rows [first, first + count) in their order; fewer when the owner has fewer.
+    using Source = std::function<Rows(int first, int count)>;
+
+    static constexpr int kShortestRun = 256;
+    static constexpr int kLongestRun = 65536;
+    static constexpr size_t kRunsKept = 3;
+
+    // longestRun: the most rows one run asks for (at least kShortestRun).
+    OwnerDataRuns(int count, Source source, int longestRun = kLongestRun)
+        : m_count(std::max(count, 0)), m_longest(std::max(longestRun, kShortestRun)), m_source(std::move(source))
+    {
+    }
+
+    int Count() const { return m_count; }
+
+    // The row as the owner gave it; null when it gave none for it.
+    const typename Rows::value_type* RowAt(int row)
+    {
+        if (row < 0 || row >= m_count) return nullptr;
+        const Run& run = RunOf(row);
+        const auto offset = static_cast<size_t>(row - run.first);
+        return offset < static_cast<size_t>(run.rows.size()) ? &run.rows[offset] : nullptr;
+    }
+
+private:
+    struct Run {
+        int first;
+        int length;  // the rows asked for: those past the rows given have none
+        Rows rows;
+    };
+
+    const Run& RunOf(int row)
+    {
+        for (const Run& run : m_runs)
+            if (row >= run.first && row < run.first + run.length) return run;
+        const bool onward = !m_runs.empty() && row == m_runs.back().first + m_runs.back().length;
+        const int first = onward ? row : row - row % kShortestRun;
+        const int length = std::min(onward ? std::min(m_runs.back().length * 2, m_longest) : kShortestRun, m_count - first);
+        m_runs.push_back({first, length, m_source(first, length)});
+        if (m_runs.size() > kRunsKept) m_runs.pop_front();
+        return m_runs.back();
+    }
+
+    int m_count;
+    int m_longest;
+    Source m_source;
+    std::deque<Run> m_runs;  // the latest last
+};
+
+}  // namespace tav::ui
