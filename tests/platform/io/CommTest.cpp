@@ -133,6 +133,29 @@ TEST_F(CommTest, WriteReachesTheLineAndPurgeDropsWaitingInput)
     EXPECT_TRUE(EscapeCommFunction(h, CLRDTR));
 }
 
+// A command written before a purge has gone out: an instrument slow to read it (a loaded machine)
+// still gets it, and in order with the next one.
+TEST_F(CommTest, APurgeKeepsCommandsSentButNotYetRead)
+{
+    HANDLE h = OpenConfigured();
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(h, "VN\r", 3, &written, nullptr));
+    EXPECT_TRUE(FlushFileBuffers(h));
+    EXPECT_TRUE(PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT));
+    EXPECT_TRUE(WriteFile(h, "ZE\r", 3, &written, nullptr));
+    EXPECT_TRUE(FlushFileBuffers(h));
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    std::string received;
+    EXPECT_TRUE(tav::test::WaitFor([&] {
+        char buffer[16];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n > 0)
+            received.append(buffer, static_cast<size_t>(n));
+        return received.size() >= 6;
+    })) << received;
+    EXPECT_EQ(received, "VN\rZE\r");
+}
+
 TEST_F(CommTest, HangUpIsAReadError)
 {
     HANDLE h = OpenConfigured();
