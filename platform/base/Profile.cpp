@@ -624,10 +624,18 @@ std::optional<FileStamp> StampOf(const std::string& path)
     return FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_ctim), Nanoseconds(st.st_mtim)};
 }
 
+// How long after a change another change can still leave the same stamp: the step of the clock the
+// file system stamps with (a few milliseconds, or whole seconds where it keeps no fractions).
+long long StampStep(const FileStamp& stamp)
+{
+    constexpr long long kSecond = 1000000000LL;
+    return stamp.changed % kSecond == 0 ? 2 * kSecond : kSecond / 50;
+}
+
 // The last content read of the INI files in use, with what it parses to, so that the many reads of one
 // file each take the time of one read, not of a parse. A file whose stamp is unchanged is not read
-// again, once its last change lies well before the moment its stamp was taken (within the file
-// system's clock step a change can keep the stamp); otherwise it is read and compared byte for byte.
+// again, once its last change lies more than a clock step before the moment its stamp was taken
+// (within a step a later change could keep the stamp); otherwise it is read and compared byte for byte.
 class ParsedFiles {
 public:
     std::shared_ptr<const IniText> Unchanged(const std::string& path)
@@ -635,7 +643,7 @@ public:
         const std::optional<FileStamp> stamp = StampOf(path);
         std::lock_guard guard(m_mutex);
         const Entry* entry = Find(path);
-        if (!stamp || !entry || !(entry->stamp == *stamp) || entry->stamp.changed >= entry->stampedAt - kSettled)
+        if (!stamp || !entry || !(entry->stamp == *stamp) || entry->stamp.changed >= entry->stampedAt - StampStep(*stamp))
             return nullptr;
         return entry->ini;
     }
@@ -660,7 +668,6 @@ public:
 
 private:
     static constexpr size_t kEntries = 8;
-    static constexpr long long kSettled = 2000000000LL;  // two seconds
 
     struct Entry {
         std::string path;
