@@ -109,7 +109,8 @@ int CDBExportDlg::AskOverwrite(LPCTSTR text, LPCTSTR caption)
 BOOL CDBExportDlg::ExportToDestination(BOOL bReplace)
 {
     if (!bReplace) return ExportInto(m_strDestination);
-    const CString work = CDaoWorkspace::WorkFileName(m_strDestination, "replace");
+    // The new file is made in the export's own work file and then takes the old one's place.
+    const CString work = CDaoWorkspace::WorkFileName(m_strDestination, "export");
     DeleteFile(work);  // left by an export that was stopped
     if (!ExportInto(work)) {
         DeleteFile(work);

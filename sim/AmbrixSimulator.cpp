@@ -185,7 +185,8 @@ void AmbrixSimulator::ServeOnce()
     {
         std::lock_guard lock(m_mutex);
         fds[count++] = {m_wakePipe[0], POLLIN, 0};
-        if (m_master >= 0)
+        const bool stalled = NowMs() < m_stalledUntil;  // the input waits unread
+        if (m_master >= 0 && !stalled)
             fds[count++] = {m_master, POLLIN, 0};
         if (m_listener >= 0)
             fds[count++] = {m_listener, POLLIN, 0};
@@ -640,6 +641,12 @@ void AmbrixSimulator::ClearFaults()
 {
     std::lock_guard lock(m_mutex);
     m_faults.clear();
+}
+
+void AmbrixSimulator::Stall(int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_stalledUntil = NowMs() + ms;
 }
 
 void AmbrixSimulator::SetRefuseConnections(bool refuse)

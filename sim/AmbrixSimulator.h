@@ -89,6 +89,9 @@ public:
     // only the replies to that command are affected.
     void InjectFault(Fault fault, int count = 1, int delayMs = 0, const std::string& command = "");
     void ClearFaults();
+    // For the given time the instrument reads none of its input (a machine under load): commands
+    // written meanwhile wait on the line and are taken afterwards, in order.
+    void Stall(int ms);
     void SetRefuseConnections(bool refuse);  // TCP: no one listens while set
 
     std::vector<std::string> Log() const;
@@ -179,6 +182,7 @@ private:
     std::string m_input;
     std::vector<Pending> m_pending;
     long long m_nextStream = 0;
+    long long m_stalledUntil = 0;
 
     // Instrument state.
     bool m_remote = false;

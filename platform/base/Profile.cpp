@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -13,6 +18,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/FaultPoint.h"
@@ -62,18 +69,69 @@ struct Section {
 // byte-order mark; a file without one is taken as it stands (UTF-8 or a code page, byte for byte).
 enum class Encoding { Plain, Utf8, Utf16Le, Utf16Be };
 
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string AsciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 struct IniText {
     Encoding encoding = Encoding::Plain;
     std::vector<Line> preamble;  // lines before the first section
     std::vector<Section> sections;
+    // Where the sections stand by name, so that a lookup does not compare every name: ASCII names
+    // lower-cased, and the places of the others, which are compared one by one.
+    std::unordered_map<std::string, std::vector<size_t>> asciiNames;
+    std::vector<size_t> otherNames;
 
-    Section* Find(const char* name)
+    void Index(size_t i)
     {
-        for (Section& s : sections)
-            if (SameName(s.name, name))
-                return &s;
-        return nullptr;
+        if (IsAscii(sections[i].name))
+            asciiNames[AsciiLower(sections[i].name)].push_back(i);
+        else
+            otherNames.push_back(i);
     }
+    void IndexAll()
+    {
+        asciiNames.clear();
+        otherNames.clear();
+        for (size_t i = 0; i < sections.size(); ++i)
+            Index(i);
+    }
+
+    // The places of the sections of that name, in the order of the file.
+    std::vector<size_t> Matches(const char* name) const
+    {
+        const std::string wanted = Trimmed(name);
+        std::vector<size_t> found;
+        if (!IsAscii(wanted)) {
+            for (size_t i = 0; i < sections.size(); ++i)
+                if (SameName(sections[i].name, name))
+                    found.push_back(i);
+            return found;
+        }
+        if (const auto named = asciiNames.find(AsciiLower(wanted)); named != asciiNames.end())
+            found = named->second;
+        for (size_t i : otherNames)
+            if (SameName(sections[i].name, name))
+                found.push_back(i);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    const Section* Find(const char* name) const
+    {
+        const std::vector<size_t> found = Matches(name);
+        return found.empty() ? nullptr : &sections[found.front()];
+    }
+    Section* Find(const char* name) { return const_cast<Section*>(std::as_const(*this).Find(name)); }
 };
 
 Line ParseLine(const std::string& raw)
@@ -218,6 +276,7 @@ IniText Parse(std::string_view file)
             ini.sections.back().lines.push_back(ParseLine(raw));
         }
     }
+    ini.IndexAll();
     return ini;
 }
 
@@ -241,10 +300,13 @@ std::optional<std::string> ReadWhole(const char* path)
     if (fd < 0)
         return std::nullopt;
     std::string content;
-    char chunk[8192];
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        content.reserve(static_cast<size_t>(st.st_size));
+    std::vector<char> chunk(size_t{1} << 16);
     ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
-        content.append(chunk, static_cast<size_t>(n));
+    while ((n = ::read(fd, chunk.data(), chunk.size())) > 0)
+        content.append(chunk.data(), static_cast<size_t>(n));
     const int readErrno = errno;
     ::close(fd);
     if (n < 0) {
@@ -252,6 +314,43 @@ std::optional<std::string> ReadWhole(const char* path)
         return std::nullopt;
     }
     return content;
+}
+
+std::function<void(const std::string&, const std::string&)>& TroubleHandler()
+{
+    static std::function<void(const std::string&, const std::string&)> handler;
+    return handler;
+}
+
+// Tells the handler, once per file, why the file cannot be used.
+void ReportTrouble(const std::string& path, const std::string& why)
+{
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::function<void(const std::string&, const std::string&)> handler;
+    {
+        std::lock_guard guard(mutex);
+        if (!TroubleHandler() || !told.insert(path).second)
+            return;
+        handler = TroubleHandler();
+    }
+    handler(path, why);
+}
+
+std::string ReadFailure(int error)
+{
+    return error == EISDIR ? "it is a folder, not a file" : std::strerror(error);
+}
+
+// Why the content cannot be settings: a NUL never stands in an INI text, so a file that holds one
+// without a UTF-16 byte-order mark is binary data (or UTF-16 without its mark).
+std::optional<std::string> NotText(std::string_view content)
+{
+    if (content.substr(0, kUtf16LeMark.size()) == kUtf16LeMark || content.substr(0, kUtf16BeMark.size()) == kUtf16BeMark)
+        return std::nullopt;
+    if (content.find('\0') == std::string_view::npos)
+        return std::nullopt;
+    return "it is not a text file (it holds binary data, or UTF-16 text without a byte-order mark)";
 }
 
 // Holds a lock on the folder of an INI file: exclusive while one writer changes it, shared while a
@@ -498,16 +597,141 @@ void RemoveLeftWorkFile(const std::string& path)
             ReplaceFile(path, *unfinished);
 }
 
-IniText Load(const char* file)
+// What tells a file's versions apart without reading it.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long changed = 0;   // ctime, in nanoseconds: no program can set it back
+    long long modified = 0;  // mtime, in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+long long NowNanoseconds()
 {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_ctim), Nanoseconds(st.st_mtim)};
+}
+
+// How long after a change another change can still leave the same stamp: the step of the clock the
+// file system stamps with (a few milliseconds, or whole seconds where it keeps no fractions).
+long long StampStep(const FileStamp& stamp)
+{
+    constexpr long long kSecond = 1000000000LL;
+    return stamp.changed % kSecond == 0 ? 2 * kSecond : kSecond / 50;
+}
+
+// The last content read of the INI files in use, with what it parses to, so that the many reads of one
+// file each take the time of one read, not of a parse. A file whose stamp is unchanged is not read
+// again, once its last change lies more than a clock step before the moment its stamp was taken
+// (within a step a later change could keep the stamp); otherwise it is read and compared byte for byte.
+class ParsedFiles {
+public:
+    std::shared_ptr<const IniText> Unchanged(const std::string& path)
+    {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        std::lock_guard guard(m_mutex);
+        const Entry* entry = Find(path);
+        if (!stamp || !entry || !(entry->stamp == *stamp) || entry->stamp.changed >= entry->stampedAt - StampStep(*stamp))
+            return nullptr;
+        return entry->ini;
+    }
+
+    // The parse of the content, read after the stamp was taken at `stampedAt`.
+    std::shared_ptr<const IniText> Parsed(const std::string& path, std::optional<FileStamp> stamp, long long stampedAt,
+                                          const std::string& content)
+    {
+        {
+            std::lock_guard guard(m_mutex);
+            if (Entry* entry = Find(path); entry && entry->content == content) {
+                entry->stamp = stamp.value_or(FileStamp{});
+                entry->stampedAt = stampedAt;
+                return entry->ini;
+            }
+        }
+        const std::optional<std::string> unfinished = Unfinished(content);
+        auto ini = std::make_shared<const IniText>(Parse(unfinished ? *unfinished : content));
+        Store(path, stamp, stampedAt, content, ini);
+        return ini;
+    }
+
+private:
+    static constexpr size_t kEntries = 8;
+
+    struct Entry {
+        std::string path;
+        FileStamp stamp;
+        long long stampedAt = 0;
+        std::string content;
+        std::shared_ptr<const IniText> ini;
+    };
+    Entry* Find(const std::string& path)
+    {
+        for (Entry& entry : m_entries)
+            if (entry.path == path)
+                return &entry;
+        return nullptr;
+    }
+
+    void Store(const std::string& path, std::optional<FileStamp> stamp, long long stampedAt, std::string content,
+               std::shared_ptr<const IniText> ini)
+    {
+        std::lock_guard guard(m_mutex);
+        Entry* entry = Find(path);
+        if (!entry) {
+            if (m_entries.size() == kEntries)
+                m_entries.erase(m_entries.begin());
+            entry = &m_entries.emplace_back();
+            entry->path = path;
+        }
+        entry->stamp = stamp.value_or(FileStamp{});
+        entry->stampedAt = stamp ? stampedAt : 0;
+        entry->content = std::move(content);
+        entry->ini = std::move(ini);
+    }
+
+    std::mutex m_mutex;
+    std::list<Entry> m_entries;
+};
+
+ParsedFiles& Cache()
+{
+    static ParsedFiles files;
+    return files;
+}
+
+std::shared_ptr<const IniText> Load(const char* file)
+{
+    static const auto empty = std::make_shared<const IniText>();
     const std::string path = Resolved(file);
     RemoveLeftWorkFile(path);
     FolderLock lock(FolderOf(path).str(), LOCK_SH);
+    if (std::shared_ptr<const IniText> ini = Cache().Unchanged(path))
+        return ini;
+    const long long stampedAt = NowNanoseconds();
+    const std::optional<FileStamp> stamp = StampOf(path);
     const std::optional<std::string> content = ReadWhole(path.c_str());
-    if (!content)
-        return IniText();
-    const std::optional<std::string> unfinished = Unfinished(*content);
-    return Parse(unfinished ? *unfinished : *content);
+    if (!content) {
+        if (errno != ENOENT)
+            ReportTrouble(path, ReadFailure(errno));
+        return empty;
+    }
+    if (const std::optional<std::string> why = NotText(*content)) {
+        ReportTrouble(path, *why);
+        return empty;
+    }
+    return Cache().Parsed(path, stamp, stampedAt, *content);
 }
 
 void SetValue(IniText& ini, const char* app, const char* key, const char* value)
@@ -515,6 +739,7 @@ void SetValue(IniText& ini, const char* app, const char* key, const char* value)
     Section* section = ini.Find(app);
     if (!section) {
         ini.sections.push_back(Section{"[" + Trimmed(app) + "]", Trimmed(app), {}});
+        ini.Index(ini.sections.size() - 1);
         section = &ini.sections.back();
     }
     for (Line& line : section->lines) {
@@ -538,7 +763,10 @@ void DeleteKey(IniText& ini, const char* app, const char* key)
 
 void DeleteSection(IniText& ini, const char* app)
 {
+    if (ini.Matches(app).empty())
+        return;
     std::erase_if(ini.sections, [app](const Section& s) { return SameName(s.name, app); });
+    ini.IndexAll();
 }
 
 // The bytes of the longest start of the text that holds whole characters only, at most `characters`
@@ -633,24 +861,29 @@ std::string DefaultText(LPCTSTR def)
 // The value of a key, or the default.
 std::string ValueOf(const IniText& ini, LPCTSTR app, LPCTSTR key, LPCTSTR def)
 {
-    for (const Section& s : ini.sections)
-        if (SameName(s.name, app))
-            for (const Line& line : s.lines)
-                if (line.hasValue && SameName(line.key, key))
-                    return line.Value();
+    for (size_t i : ini.Matches(app))
+        for (const Line& line : ini.sections[i].lines)
+            if (line.hasValue && SameName(line.key, key))
+                return line.Value();
     return DefaultText(def);
 }
 }  // namespace
+
+void SetProfileTroubleHandler(std::function<void(const std::string& path, const std::string& why)> handler)
+{
+    TroubleHandler() = std::move(handler);
+}
 
 DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file)
 {
     if (!file)
         return CopyValue(DefaultText(def), buf, size);
-    IniText ini = Load(file);
+    const std::shared_ptr<const IniText> loaded = Load(file);
+    const IniText& ini = *loaded;
     if (!app)
         return CopyList(SectionNames(ini), buf, size);
     if (!key) {
-        Section* section = ini.Find(app);
+        const Section* section = ini.Find(app);
         return CopyList(section ? KeyNames(*section) : std::vector<std::string>(), buf, size);
     }
     return CopyValue(ValueOf(ini, app, key, def), buf, size);
@@ -658,7 +891,7 @@ DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf,
 
 DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, CString& value, DWORD size, LPCTSTR file)
 {
-    const std::string text = file && app && key ? ValueOf(Load(file), app, key, def) : DefaultText(def);
+    const std::string text = file && app && key ? ValueOf(*Load(file), app, key, def) : DefaultText(def);
     const size_t n = size == 0 ? 0 : WholeCharacters(text, size - 1, text.size());
     value = CString(text.substr(0, n).c_str());
     return static_cast<DWORD>(n);
@@ -697,13 +930,23 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
         errno = EACCES;
         return FALSE;
     }
+    const long long stampedAt = NowNanoseconds();
+    const std::optional<FileStamp> stamp = StampOf(path);
     const std::optional<std::string> content = ReadWhole(path.c_str());
-    if (!content && errno != ENOENT)
+    if (!content && errno != ENOENT) {
+        const int error = errno;
+        ReportTrouble(path, ReadFailure(error));
+        errno = error;
         return FALSE;
+    }
+    if (const std::optional<std::string> why = content ? NotText(*content) : std::nullopt) {
+        ReportTrouble(path, *why);  // kept as it is: nothing of it could be written back
+        errno = EILSEQ;
+        return FALSE;
+    }
     if (!content && (!key || !value))
         return TRUE;  // nothing to delete in a file that does not exist
-    const std::optional<std::string> unfinished = content ? Unfinished(*content) : std::nullopt;
-    IniText ini = content ? Parse(unfinished ? *unfinished : *content) : IniText();
+    IniText ini = content ? *Cache().Parsed(path, stamp, stampedAt, *content) : IniText();
     if (!key)
         DeleteSection(ini, app);
     else if (!value)
@@ -713,20 +956,24 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
     const std::string changed = Serialise(ini);
     if (content && changed == *content)
         return TRUE;
-    return ReplaceFile(path, changed);
+    const long long writtenAt = NowNanoseconds();
+    if (!ReplaceFile(path, changed))
+        return FALSE;
+    Cache().Parsed(path, StampOf(path), writtenAt, changed);  // as a later read will parse it
+    return TRUE;
 }
 
 DWORD GetPrivateProfileSectionNames(LPTSTR buf, DWORD size, LPCTSTR file)
 {
-    return CopyList(file ? SectionNames(Load(file)) : std::vector<std::string>(), buf, size);
+    return CopyList(file ? SectionNames(*Load(file)) : std::vector<std::string>(), buf, size);
 }
 
 DWORD GetPrivateProfileSection(LPCTSTR app, LPTSTR buf, DWORD size, LPCTSTR file)
 {
     std::vector<std::string> lines;
     if (file && app) {
-        IniText ini = Load(file);
-        if (Section* section = ini.Find(app)) {
+        const std::shared_ptr<const IniText> ini = Load(file);
+        if (const Section* section = ini->Find(app)) {
             for (const Line& line : section->lines) {
                 if (line.hasValue)
                     lines.push_back(line.key + "=" + line.Value());

@@ -8,8 +8,16 @@
 // a NULL value deletes a key and a NULL key deletes a section. Lines are written as "key=value" CRLF.
 // Several processes may write one file at once: every write takes an exclusive lock, re-reads the
 // file, changes it and atomically replaces it, so no writer loses another's key.
+#include <functional>
+#include <string>
+
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
+
+// A file that cannot be settings (a folder, a file that cannot be read, binary data or UTF-16 without
+// its byte-order mark) is read as empty and never written, so that it stays as it is; the handler
+// hears of it once per file and process, with the reason.
+void SetProfileTroubleHandler(std::function<void(const std::string& path, const std::string& why)> handler);
 
 DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file);
 // A single value as read into a buffer of `size` characters (at most size-1), counted as Windows

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -139,9 +140,42 @@ bool IsDigits(const std::string& s)
     return !s.empty();
 }
 
-CEngineError Damaged(const CString& path, const char* why)
+CEngineError Damaged(const CString& path, const std::string& why)
 {
     return CEngineError("'" + path.str() + "' is not a readable dBase III table: " + why, "HY000");
+}
+
+// The version bytes of the dBase and FoxPro tables whose header and rows this reader knows: dBase III
+// and IV with and without memo, FoxPro with memo.
+bool IsKnownVersion(unsigned char version)
+{
+    for (unsigned char known : {0x03, 0x04, 0x05, 0x83, 0x8B, 0xF5})
+        if (version == known) return true;
+    return false;
+}
+
+bool IsKnownType(char type) { return type != '\0' && std::strchr("CDNFLM", type) != nullptr; }
+
+// A number as a number field holds it: blanks around a sign, digits with at most one point, and an
+// exponent in a floating field.
+bool IsNumberText(const std::string& text, char type)
+{
+    size_t at = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    bool point = false, digits = false;
+    for (; at < text.size(); ++at) {
+        if (text[at] >= '0' && text[at] <= '9') digits = true;
+        else if (text[at] == '.' && !point) point = true;
+        else break;
+    }
+    if (!digits) return false;
+    if (at < text.size() && type == 'F' && (text[at] == 'E' || text[at] == 'e')) {
+        size_t exponent = at + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+        at = exponent;
+        if (at == text.size()) return false;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    }
+    return at == text.size();
 }
 
 // dBase III memo blocks of 512 bytes; a text ends at its first 0x1A. A blank block number is no memo;
@@ -172,7 +206,9 @@ CEngineValue Value(const CDbaseFile::Field& field, const std::string& raw, const
     }
     case 'N': case 'F': {
         std::string number = Trim(raw);
-        if (number.empty() || number.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+        if (number.empty()) return std::nullopt;
+        if (!IsNumberText(number, field.type))
+            throw Damaged(path, "the number field " + field.name.str() + " holds \"" + number + "\", which is no number");
         return number;
     }
     case 'L': {
@@ -181,8 +217,7 @@ CEngineValue Value(const CDbaseFile::Field& field, const std::string& raw, const
         if (std::strchr("FfNn", c)) return std::string("N");
         return std::nullopt;
     }
-    case 'M': return Memo(memo, raw, convert, path);
-    default: return convert(TrimRight(raw));
+    default: return Memo(memo, raw, convert, path);  // 'M': the types are checked with the header
     }
 }
 
@@ -200,16 +235,22 @@ CDbaseFile CDbaseFile::Read(const CString& path)
 {
     bool found = false;
     std::string data = ReadAll(path, found);
-    auto damaged = [&](const char* why) { return Damaged(path, why); };
+    auto damaged = [&](const std::string& why) { return Damaged(path, why); };
     if (!found) throw CEngineError("Could not find file '" + path.str() + "'.", "42S02");
     if (data.size() < 33) throw damaged("the header is cut short");
     size_t rowCount = Long(data, 4), headerLength = Word(data, 8), rowLength = Word(data, 10);
     if (headerLength < 33 || headerLength > data.size() || rowLength < 1) throw damaged("the header is damaged");
+    if (!IsKnownVersion(static_cast<unsigned char>(data[0]))) {
+        char version[8];
+        std::snprintf(version, sizeof version, "0x%02X", static_cast<unsigned char>(data[0]));
+        throw damaged(std::string("its version byte ") + version + " names no dBase table");
+    }
 
     CDbaseFile file;
     file.m_codePage = CodePageOf(static_cast<unsigned char>(data[29]));
     size_t offset = 1;  // the deletion mark comes first
-    for (size_t at = 32; at + 32 <= headerLength && data[at] != '\x0D'; at += 32) {
+    size_t at = 32;
+    for (; at + 32 <= headerLength && data[at] != '\x0D'; at += 32) {
         Field field;
         std::string name(data.data() + at, 11);
         field.name = name.substr(0, name.find('\0')).c_str();
@@ -220,9 +261,13 @@ CDbaseFile CDbaseFile::Read(const CString& path)
         bool plain = !field.name.IsEmpty();
         for (char c : field.name.str()) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
         if (!plain || field.length == 0) throw damaged("a field description is damaged");
+        if (!IsKnownType(field.type))
+            throw damaged("the field " + field.name.str() + " has the type \"" + std::string(1, field.type) +
+                          "\", which is no dBase III type");
         offset += field.length;
         file.m_fields.push_back(field);
     }
+    if (at >= headerLength || data[at] != '\x0D') throw damaged("the field descriptions are not ended by 0x0D");
     if (file.m_fields.empty() || offset != rowLength) throw damaged("the field descriptions do not match the row length");
 
     std::string memo;

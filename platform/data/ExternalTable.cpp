@@ -179,10 +179,13 @@ void Fsync(const std::string& path)
 }
 
 // The bytes go into a work file beside the path, to the disk, and then take the path's place. A work
-// file that is not committed is removed.
+// file that is not committed is removed. A path that is itself an export's work file (an overwrite
+// writes the new file there and puts it in place itself) is written straight, so that a file has
+// one work file only.
 class WorkFile {
 public:
-    explicit WorkFile(const std::string& path) : m_path(path), m_work(path + ".export-work")
+    explicit WorkFile(const std::string& path)
+        : m_path(path), m_work(path.ends_with(kExportWorkSuffix) ? path : path + kExportWorkSuffix)
     {
         m_fd = ::open(m_work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (m_fd < 0) WriteFailed(errno);

@@ -11,6 +11,9 @@
 
 class CEngineDatabase;
 
+// The ending of an export's work file: "<name>.export-work".
+inline constexpr const char kExportWorkSuffix[] = ".export-work";
+
 class CExternalTable {
 public:
     // Writes the rows of the engine's query (its declared types choose texts, numbers and dates) and

@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -227,13 +229,23 @@ BOOL SetCommTimeouts(HANDLE handle, const COMMTIMEOUTS* timeouts)
 BOOL SetupComm(HANDLE handle, DWORD, DWORD) { return Find(handle) != nullptr; }
 BOOL SetCommMask(HANDLE handle, DWORD) { return Find(handle) != nullptr; }
 
+// Unix 98 pseudo-terminal slaves (majors 136 to 143).
+bool IsPseudoTerminal(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+}
+
+// A purge of the output drops what the line has not sent yet. What was written to a pseudo-terminal
+// has gone out already: it waits as the other end's input, which a flush of the output would take
+// away, so a command that a slow other end has not read yet would be lost.
 BOOL PurgeComm(HANDLE handle, DWORD flags)
 {
     CommPort* port = Find(handle);
     if (port == nullptr)
         return FALSE;
     const bool rx = flags & (PURGE_RXABORT | PURGE_RXCLEAR);
-    const bool tx = flags & (PURGE_TXABORT | PURGE_TXCLEAR);
+    const bool tx = (flags & (PURGE_TXABORT | PURGE_TXCLEAR)) && !IsPseudoTerminal(port->fd);
     if (!rx && !tx)
         return TRUE;
     if (tcflush(port->fd, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) != 0)

@@ -17,10 +17,16 @@ std::optional<bool> SystemLockKeyOn(unsigned vk)
     if (!display)
         return std::nullopt;
     const char* indicator = vk == VK_CAPITAL ? "Caps Lock" : vk == VK_NUMLOCK ? "Num Lock" : "Scroll Lock";
-    // A keyboard map without the indicator has no such lock.
+    // A keyboard map without the indicator, or whose indicator no modifier, group or control drives
+    // (the key locks no real modifier), keeps no state for the key: the presses tell it.
     const Atom name = XInternAtom(display, indicator, True);
     Bool on = False;
-    return name != None && XkbGetNamedIndicator(display, name, nullptr, &on, nullptr, nullptr) && on;
+    XkbIndicatorMapRec map {};
+    if (name == None || !XkbGetNamedIndicator(display, name, nullptr, &on, &map, nullptr))
+        return std::nullopt;
+    if (map.mods.mask == 0 && map.groups == 0 && map.ctrls == 0)
+        return std::nullopt;
+    return on != False;
 }
 
 }  // namespace tav::ui

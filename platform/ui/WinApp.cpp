@@ -1,7 +1,10 @@
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
+
+#include "platform/base/Profile.h"
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
@@ -23,16 +26,30 @@ CWinApp*& TheApp()
     static CWinApp* app = nullptr;
     return app;
 }
+// A settings file the program cannot use is named to the operator once, with the reason; the file is
+// kept as it is.
+void TellSettingsTrouble(const std::string& path, const std::string& why)
+{
+    const CString text = CString("The settings file ") + path.c_str() + " cannot be used: " + why.c_str() +
+                         ".\r\n\nIt is kept as it is. Its settings are not read, and settings cannot be saved in it "
+                         "until it is mended, replaced or removed.";
+    if (!qApp || QThread::currentThread() == qApp->thread())
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    else
+        QTimer::singleShot(0, qApp, [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); });
+}
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName)
 {
     TheApp() = this;
     SetCommandLine("");
+    SetProfileTroubleHandler(TellSettingsTrouble);
 }
 
 CWinApp::~CWinApp()
 {
+    SetProfileTroubleHandler(nullptr);
     for (CDocTemplate* docTemplate : m_docTemplates)
         delete docTemplate;
     if (TheApp() == this)

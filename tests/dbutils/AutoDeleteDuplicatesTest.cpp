@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "platform/data/Afxdao.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
+#include "tests/support/Files.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +307,8 @@ TEST_F(AutoDeleteDuplicatesTest, AFatalErrorStillWritesTheResultKeys)
     EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 0);
     EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
     EXPECT_EQ(Text("Delete Duplicates Error Desc"), "bad exercise");
+    EXPECT_NE(tav::test::ReadFile(folder.File("DEBUG.LOG")).find("bad exercise"), std::string::npos)
+        << "the fatal error's log goes into the run's own folder";
 
     WritePrivateProfileString("DbUtils", "DB_DELDUPS_DONE", "0", ini.c_str());
     CFailingRemoval removal([] { throw std::runtime_error("out of memory"); });
@@ -319,6 +323,7 @@ TEST(AutoDeleteDuplicatesChild, FatalError)
 {
     const char* dir = std::getenv("TAVOLEN_FATAL_CHILD_DIR");
     if (!dir) GTEST_SKIP() << "run by AFatalErrorStillWritesTheResultKeys";
+    std::filesystem::current_path(dir);  // DEBUG.LOG is written into the current folder
     CFitTestApp app;
     app.m_strIniPath = (std::string(dir) + "/Tavolen.ini").c_str();
     tav::testing::UiDriver driver;

@@ -286,8 +286,8 @@ TEST_F(ExportDialogTest, AWorkbookOfAnotherProgramIsReplacedOnlyAfterOk)
 }
 
 // An overwrite killed at random moments, of a CSV file and of a workbook: the old file is there whole
-// until the new one is, never neither; nothing but a work file is left beside them, and the next
-// export goes through.
+// until the new one is, never neither; nothing but the one work file "<name>.export-work" is left
+// beside them, and the next export goes through.
 template <class TExport>
 void ExpectKilledOverwritesLeaveAWholeFile(ExportDialogTest& test, const std::string& destination)
 {
@@ -307,7 +307,7 @@ void ExpectKilledOverwritesLeaveAWholeFile(ExportDialogTest& test, const std::st
                             ASSERT_TRUE(now == old || now == whole) << name << " " << round << ": " << now.size() << " bytes";
                             for (const std::string& file : test.Files())
                                 ASSERT_TRUE(file.find("-work") == std::string::npos ||
-                                            file.rfind("it's [odd]/" + name + ".", 0) == 0)
+                                            file == "it's [odd]/" + name + ".export-work")
                                     << name << " " << round << " " << file;
                             restore();
                         });

@@ -248,6 +248,24 @@ TEST_F(OlderCommandsTest, AfterFaultsALaterCommandGetsItsOwnReply)
     }
 }
 
+// An instrument slow to read its input (a loaded machine) still takes every command sent meanwhile, in
+// order: a valve switch whose replies all came after their time-outs still switches the valve, so the
+// readings that follow are of the new sample and not of the old one.
+TEST_F(OlderCommandsTest, CommandsTheInstrumentReadsLateStillReachIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    EXPECT_TRUE(m_control->SelectMaskSample());
+    EXPECT_TRUE(m_control->StartDataStream());
+    m_sim->ClearLog();
+    ShortTimeOuts();
+    m_sim->Stall(1500);
+    m_control->SelectAmbientSample();
+    FullTimeOuts();
+    ASSERT_TRUE(tav::test::WaitFor([&] { return m_sim->Log().size() >= 3; })) << m_sim->Log().size();
+    EXPECT_EQ(m_sim->Log(), (Commands{"ZD", "VN", "ZE"}));
+    EXPECT_EQ(m_sim->Valve(), 'A');
+}
+
 // A hung-up line fails the commands a test sends until it aborts, and is told once for what it is,
 // not by the system's text for each failed purge.
 TEST_F(OlderCommandsTest, AHungUpLineFailsEveryCommandWithoutHanging)

@@ -192,6 +192,46 @@ TEST_F(ProfileTest, WritesChangeDeleteKeysAndSections)
     EXPECT_EQ(Get("DbUtils", "Text"), "dflt");
 }
 
+// A file that cannot be settings is read as empty and never written: its bytes stay as they are, and
+// the handler hears once which file it is and why.
+TEST_F(ProfileTest, AFileThatCannotBeSettingsIsToldOnceAndKept)
+{
+    struct Case {
+        const char* what;
+        std::string content;  // empty: a folder of the file's name
+        const char* why;
+    };
+    const char binary[] = "\x7F" "ELF\x02\x01\x01\0\0\0[Setup]\r\nKey=1\r\n";
+    std::string utf16;
+    for (char c : std::string("[Setup]\r\nKey=1\r\n")) utf16 += std::string{c, '\0'};
+    const std::vector<Case> cases = {
+        {"binary", std::string(binary, sizeof binary - 1), "not a text file"},
+        {"UTF-16 without its mark", utf16, "not a text file"},
+        {"a folder", "", "a folder"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = (folder.Path() / "Tavolen.ini").string();
+        if (c.content.empty()) fs::create_directory(path);
+        else std::ofstream(path, std::ios::binary) << c.content;
+        std::vector<std::string> told;
+        SetProfileTroubleHandler([&](const std::string& file, const std::string& why) { told.push_back(file + ": " + why); });
+        char buf[64];
+        EXPECT_EQ(GetPrivateProfileString("Setup", "Key", "dflt", buf, sizeof buf, path.c_str()), 4u) << c.what;
+        EXPECT_STREQ(buf, "dflt") << c.what;
+        EXPECT_FALSE(WritePrivateProfileString("Setup", "Key", "2", path.c_str())) << c.what;
+        EXPECT_FALSE(WritePrivateProfileString("Other", nullptr, nullptr, path.c_str())) << c.what;
+        EXPECT_EQ(GetPrivateProfileInt("Setup", "Key", 7, path.c_str()), 7u) << c.what;
+        SetProfileTroubleHandler(nullptr);
+        ASSERT_EQ(told.size(), 1u) << c.what;
+        EXPECT_EQ(told[0].rfind(path + ": ", 0), 0u) << told[0];
+        EXPECT_NE(told[0].find(c.why), std::string::npos) << told[0];
+        if (c.content.empty()) EXPECT_TRUE(fs::is_directory(path) && fs::is_empty(path)) << c.what;
+        else EXPECT_EQ(tav::test::ReadFile(path), c.content) << c.what;
+        EXPECT_FALSE(fs::exists(path + ".write-work")) << c.what;
+    }
+}
+
 TEST_F(ProfileTest, WriteIntoMissingFolderFails)
 {
     const std::string path = (m_dir / "no" / "Test.ini").string();

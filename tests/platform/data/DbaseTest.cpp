@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,12 @@ void WriteDbf(const std::string& path, const std::vector<DbfField>& fields, cons
     if (cutLastRow) out.resize(out.size() - 3);
     else out += '\x1A';
     std::ofstream(path, std::ios::binary) << out;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const std::vector<DbfField> kDaily = {{"CHECKDATE", 'D', 8}, {"OPERATOR", 'C', 25}, {"COUNT", 'N', 8}, {"PASSED", 'L', 1}};
@@ -177,6 +185,54 @@ TEST(Dbase, MissingFoldersAndDamagedFilesAreReportedByName)
     CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
     EXPECT_GE(damaged.Find("FITTEST.DBF"), 0) << damaged;
     EXPECT_FALSE(db.IsOpen());
+}
+
+// A file whose header or fields say what it cannot be is refused whole, naming the file and the field
+// at fault: no table of it reaches the database.
+TEST(Dbase, FilesThatLieAboutTheirContentAreRefusedByName)
+{
+    struct Case {
+        const char* what;
+        std::vector<DbfField> fields;
+        std::vector<std::string> row;
+        std::function<void(std::string&)> change;  // of the written file's bytes
+        std::vector<std::string> told;
+    };
+    const auto same = [](std::string&) {};
+    const std::vector<DbfField> oddType = {{"FIRSTNAME", 'C', 5}, {"ODD", 'X', 3}, {"LASTNAME", 'C', 5}};
+    const std::vector<Case> cases = {
+        {"a field of unknown type", oddType, {"ANN", "ZZZ", "SMITH"}, same, {"ODD", "\"X\""}},
+        {"version byte 0xFF", kDaily, {"19990312", "A", "1", "T"}, [](std::string& b) { b[0] = '\xFF'; }, {"0xFF"}},
+        {"no 0x0D after the fields", kDaily, {"19990312", "A", "1", "T"},
+         [](std::string& b) { b[32 + 32 * 4] = ' '; }, {"0x0D"}},
+        {"a number field holding garbage", kDaily, {"19990312", "A", "12x4", "T"}, same, {"COUNT", "12x4"}},
+        {"a number field holding no digit", kDaily, {"19990312", "A", "ab", "T"}, same, {"COUNT", "ab"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.File("PEOPLE.DBF");
+        WriteDbf(path, c.fields, {c.row});
+        std::string bytes = ReadWhole(path);
+        c.change(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        CDatabase db;
+        const CString refused = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+        EXPECT_GE(refused.Find("PEOPLE.DBF' is not a readable dBase III table"), 0) << c.what << ": " << refused;
+        for (const std::string& told : c.told) EXPECT_GE(refused.Find(told.c_str()), 0) << c.what << ": " << refused;
+        EXPECT_FALSE(db.IsOpen()) << c.what;
+    }
+    // What a number field may hold: a sign, digits and a point; an exponent in a floating field.
+    TempFolder folder;
+    WriteDbf(folder.File("DAILY.DBF"), {{"N", 'N', 8, 2}, {"F", 'F', 10, 2}},
+             {{"  -12.50", "  1.5E+03"}, {"     .25", "      +7.0"}, {"        ", "          "}});
+    const CEngineResult result = CopyInto(folder, "Daily");
+    ASSERT_EQ(result.rows.size(), 3u);
+    EXPECT_EQ(std::stod(*result.rows[0][0]), -12.5);
+    EXPECT_EQ(std::stod(*result.rows[0][1]), 1500);
+    EXPECT_EQ(std::stod(*result.rows[1][0]), 0.25);
+    EXPECT_EQ(std::stod(*result.rows[1][1]), 7);
+    EXPECT_FALSE(result.rows[2][0]);
+    EXPECT_FALSE(result.rows[2][1]);
 }
 
 // Number fields without decimals hold whole numbers: they reach a text column as such ("100", not

@@ -133,6 +133,31 @@ TEST_F(CommTest, WriteReachesTheLineAndPurgeDropsWaitingInput)
     EXPECT_TRUE(EscapeCommFunction(h, CLRDTR));
 }
 
+// What was written before a purge has gone out: an instrument slow to read it (a loaded machine, its
+// input not yet taken in) still gets all of it, and in order with what follows.
+TEST_F(CommTest, APurgeKeepsWhatWasSentButNotYetRead)
+{
+    HANDLE h = OpenConfigured();
+    const std::string sent = std::string(6000, 'x') + "\rVN\r";
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(h, sent.data(), static_cast<DWORD>(sent.size()), &written, nullptr));
+    EXPECT_TRUE(FlushFileBuffers(h));
+    EXPECT_TRUE(PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT));
+    EXPECT_TRUE(WriteFile(h, "ZE\r", 3, &written, nullptr));
+    EXPECT_TRUE(FlushFileBuffers(h));
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    std::string received;
+    tav::test::WaitFor([&] {
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n > 0)
+            received.append(buffer, static_cast<size_t>(n));
+        return received.size() >= sent.size() + 3 || received.ends_with("ZE\r");
+    });
+    EXPECT_EQ(received.size(), sent.size() + 3);
+    EXPECT_TRUE(received.ends_with("\rVN\rZE\r")) << received.substr(received.size() > 20 ? received.size() - 20 : 0);
+}
+
 TEST_F(CommTest, HangUpIsAReadError)
 {
     HANDLE h = OpenConfigured();

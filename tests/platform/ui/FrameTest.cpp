@@ -314,7 +314,8 @@ TEST_F(FrameFixture, ToolbarDocksAtTheSidesItAllows)
 }
 
 // On an X11 display the lock keys' state is the display's, whatever keys the program itself saw: a
-// program started on our own X server sees the Caps Lock and Num Lock that another client locked.
+// program started on our own X server sees the Caps Lock and Num Lock that another client locked. A
+// key the display keeps no indicator for (Scroll Lock on this server) follows the program's presses.
 TEST(LockKeys, AnX11DisplayTellsTheLockKeysState)
 {
     if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
@@ -332,6 +333,10 @@ TEST(LockKeys, AnX11DisplayTellsTheLockKeysState)
                                    "\"$1\" > states.txt\n"
                                    "xdotool key Caps_Lock && \"$1\" >> states.txt\n"
                                    "xdotool key Num_Lock && \"$1\" >> states.txt\n"
+                                   "\"$1\" window >> states.txt &\n"
+                                   "probe=$!\n"
+                                   "xdotool search --sync --class lock_keys_probe windowfocus --sync key Scroll_Lock\n"
+                                   "wait $probe\n"
                                    "kill $xvfb\n";
     const std::string probe = std::string(TAVOLEN_BINARY_DIR) + "/tests/platform/ui/lock_keys_probe";
     const int raw = std::system(("cd '" + dir.string() + "' && timeout 60 sh x.sh '" + probe + "'").c_str());
@@ -340,5 +345,7 @@ TEST(LockKeys, AnX11DisplayTellsTheLockKeysState)
     std::filesystem::remove_all(dir);
     if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77)
         GTEST_SKIP() << "Xvfb did not start";
-    EXPECT_EQ(states.str(), "000\n100\n110\n");
+    // The server's keyboard map has no Scroll Lock indicator: the key follows the presses the
+    // program's window received.
+    EXPECT_EQ(states.str(), "000\n100\n110\n111\n");
 }
