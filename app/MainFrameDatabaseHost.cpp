@@ -7,11 +7,12 @@
 #include "database/ODBCtableManager.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "grid/SheetOdbcDataSource.h"
+#include "platform/base/Files.h"
 #include "platform/data/Afxdb.h"
 
 namespace {
 
-// A file that cannot be opened, or is damaged (the damage told after the reasons), is not taken: 0.
+// A file that cannot be opened or is damaged is not taken: 0. What the engine found follows the reasons.
 int RefuseFile(CWnd& frame, const CString& path, const CString& damage)
 {
     frame.MessageBox(path + "\r\ncould not be opened.\r\n- You may not have read/write access rights to the folder.\r\n"
@@ -31,9 +32,9 @@ void CMainFrame::RegisterDataSource(const CString& path) { RegisterAccessDataSou
 int CMainFrame::SetActiveDatabase(CString path)
 {
     CDatabaseUtilities utilities;
-    if (!utilities.CanOpenDatabase(path)) return RefuseFile(*this, path, CString());
-    const CString damage = utilities.FindDamage(path);
-    if (!damage.IsEmpty()) return RefuseFile(*this, path, damage);
+    const BOOL opens = utilities.CanOpenDatabase(path);
+    const CString damage = PathFileExists(path) ? utilities.FindDamage(path) : CString();
+    if (!opens || !damage.IsEmpty()) return RefuseFile(*this, path, damage);
     CloseDatabase();
     RegisterDataSource(path);
     std::unique_ptr<CDatabase> previous = std::move(m_pDatabase);

@@ -90,6 +90,7 @@ TEST_F(ActiveDatabaseTest, AFailedActivationLeavesThePreviousOneWhole)
     EXPECT_EQ(frame->SetActiveDatabase(broken), 0);
     driver.OnMessage("could not be opened.", IDOK);
     EXPECT_EQ(frame->SetActiveDatabase(words), 0);
+    EXPECT_NE(driver.Messages().back().text.Find("- The file may be corrupt.\r\n\r\n"), -1);  // and what the engine found
     driver.OnMessage("could not be opened.", IDOK);
     EXPECT_EQ(frame->SetActiveDatabase((dir / "Missing.mdb").c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "Missing.mdb"));
