@@ -41,6 +41,29 @@ bool Contains(const std::vector<CString>& names, const CString& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The set stands on a column whose name is not the defined one of its place. That is a rename only
+// when the defined column is nowhere further in the table and the one found is none of the table's
+// columns; otherwise the text says which of the two it is, or that the columns are out of order.
+CString NameMismatchText(const char* label, const std::vector<TY_COLUMN_DEF>& defs, const CString& defined,
+                         CColumnInfoSet& set)
+{
+    const CString found = set.m_strColumnName;
+    const bool foundDefined =
+        std::any_of(defs.begin(), defs.end(), [&](const TY_COLUMN_DEF& def) { return found == def.name; });
+    bool definedFurther = false;
+    for (set.MoveNext(); !set.IsEOF() && !definedFurther; set.MoveNext()) definedFurther = set.m_strColumnName == defined;
+    CString text;
+    if (foundDefined && definedFurther)
+        text.Format("Database %s table column %s stands where column %s belongs", label, found.c_str(), defined.c_str());
+    else if (foundDefined)
+        text.Format("Database %s table column %s is missing", label, defined.c_str());
+    else if (definedFurther)
+        text.Format("Database %s table should not have column %s", label, found.c_str());
+    else
+        text.Format("Database %s table column %s has been renamed to %s", label, defined.c_str(), found.c_str());
+    return text;
+}
+
 }  // namespace
 
 CODBCtableManager::CODBCtableManager(CDatabase* pDatabase) : m_pDatabase(pDatabase) { Initialize(); }
@@ -192,7 +215,7 @@ BOOL CODBCtableManager::CheckTable(const TY_TABLE_CHECK& check)
             const TY_COLUMN_DEF& def = defs[position];
             CString text;
             if (name != def.name)
-                text.Format("Database %s table column %s has been renamed to %s", check.label, def.name.c_str(), name.c_str());
+                text = NameMismatchText(check.label, defs, def.name, *m_pColumnSet);
             else if (m_pColumnSet->m_strTypeName != def.type)
                 text.Format("Database %s table column %s type has been changed from %s to %s", check.label,
                             def.name.c_str(), def.type.c_str(), m_pColumnSet->m_strTypeName.c_str());

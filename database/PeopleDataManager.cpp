@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "database/SqlText.h"
+
 namespace {
 constexpr char kErrorCaption[] = "Error in People Data Manager";
 constexpr char kDuplicateCaption[] = "Duplicate Data Error";
@@ -136,10 +138,9 @@ BOOL CPeopleDataManager::GetSQLData(CString lastName, CString firstName, CString
 {
     FetchCurrentPerson();
     m_nMatchCount = 0;
-    if (lastName.IsEmpty() || firstName.IsEmpty() || idNumber.IsEmpty()) return FALSE;
-    CString sql;
-    sql.Format("SELECT * FROM People WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s'))",
-               SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(idNumber).c_str());
+    // A key with an empty part (stored by another tool, or a first name alone) is found like any other.
+    const CString sql = "SELECT * FROM People WHERE ((" + SqlTextEquals("LASTNAME", lastName) + ") AND (" +
+                        SqlTextEquals("FIRSTNAME", firstName) + ") AND (" + SqlTextEquals("IDNUMBER", idNumber) + "))";
     return FindRows(sql, [this] { CopyRecordToEntry(); }, "BOOL CPeopleDataManager::GetSQLData() failed\r\n%s");
 }
 

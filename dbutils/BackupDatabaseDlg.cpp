@@ -76,6 +76,12 @@ BOOL CBackupDatabaseDlg::CopyBackupFile(const CString& from, const CString& to, 
                                              [](const CString&) { return TRUE; });
 }
 
+BOOL CBackupDatabaseDlg::ShowBackupError(const CString& text, LPCTSTR what)
+{
+    tav::ui::ShowMessageBox(nullptr, text + "\r\nerror in Backup operation: " + what, kErrorCaption, MB_OK | MB_ICONSTOP);
+    return FALSE;
+}
+
 BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
 {
     const CString defaultFolder = GetProfileText(kSection, "DefaultDestPathName", "", 256, CAppHost::Get().GetIniPath());
@@ -93,8 +99,16 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
             tav::ui::ShowMessageBox(nullptr, kSameFile, kErrorCaption, MB_OK | MB_ICONSTOP);
             return FALSE;
         }
+    // Nothing is made from a damaged database, so the backups made before stay as they are.
+    const CString damage = PathFileExists(source) ? CDatabaseUtilities().FindDamage(source) : CString();
+    if (!damage.IsEmpty()) return ShowBackupError(damage, "a damaged database is not backed up.");
     CDatabaseUtilities().CompactDatabase(source);
-    if (PathFileExists(backup) && !CopyBackupFile(backup, oldBackup, "copy bak to obk fail")) return FALSE;
+    // The previous backup is kept as it is, byte for byte, whatever it holds.
+    if (PathFileExists(backup) && !CopyFile(backup, oldBackup, FALSE)) {
+        CString text;
+        FormatLastError(text);
+        return ShowBackupError(text, "copy bak to obk fail");
+    }
     if (!CopyBackupFile(source, copy, "copy mdb to omd fail")) return FALSE;
     return CopyBackupFile(source, backup, "copy mdb to bak fail.");
 }

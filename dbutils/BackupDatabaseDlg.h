@@ -2,7 +2,7 @@
 // CBackupDatabaseDlg: the Backup Database dialog, and BackupDatabase, the routine that writes a
 // database's backup file set (.bak, and beside the database .obk and .omd). The frame runs the
 // routine without a window at exit. Each file of the set is replaced in one step, so a crash leaves
-// every one of them whole, old or new.
+// every one of them whole, old or new. A damaged database is not backed up.
 #include "platform/ui/Afxwin.h"
 
 class CBackupDatabaseDlg : public CDialog {
@@ -31,8 +31,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Copies from into to's place; a failure shows the failure's text and what, and gives 0.
+    // Copies the database from into to's place; a failure shows the failure's text and what, and gives 0.
     static BOOL CopyBackupFile(const CString& from, const CString& to, LPCTSTR what);
+    // The stop box of a failed step: the text, then what; 0.
+    static BOOL ShowBackupError(const CString& text, LPCTSTR what);
     void ShowDefaultFolder();
 
     CString m_strSource;

@@ -7,6 +7,7 @@
 #include "core/IniFunctions.h"
 #include "platform/base/File.h"
 #include "platform/base/Files.h"
+#include "platform/base/SysError.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/EngineFileLock.h"
 #include "platform/ui/Afxwin.h"
@@ -108,10 +109,10 @@ BOOL CDatabaseUtilities::CopyIntoPlace(const CString& source, const CString& des
         try {
             destinationHold = CDaoWorkspace::LockDatabase(destination);
         } catch (CDaoException* e) {
-            const int cause = e->m_errorInfo.m_lErrorCode == 3045 ? CFileException::sharingViolation
-                                                                   : CFileException::accessDenied;
-            e->Delete();
-            AfxMessageBox(GetFileErrorText(cause) + "\r\nFile " + destination + " cannot be removed\r\n");
+            // Told as the engine tells it ("file already in use"), as a repair or compaction of it would be.
+            const BOOL inUse = e->m_errorInfo.m_lErrorCode == 3045;
+            AfxMessageBox(TextOf(e) + "\r\nFile " + destination + " cannot be removed\r\n");
+            if (inUse) SetLastError(ERROR_SHARING_VIOLATION);  // for the caller's box of the last error
             return FALSE;
         }
     }
@@ -156,6 +157,17 @@ BOOL CDatabaseUtilities::CanOpenDatabase(CString path)
     } catch (CDaoException* e) {
         e->Delete();
         return FALSE;
+    }
+}
+
+CString CDatabaseUtilities::FindDamage(CString path)
+{
+    CWaitCursor wait;
+    try {
+        CDaoWorkspace::CheckDatabase(path);
+        return CString();
+    } catch (CDaoException* e) {
+        return TextOf(e);
     }
 }
 

@@ -23,6 +23,9 @@ public:
     BOOL RepairDatabase(CString path);
     // 1 when the engine can open and close the file.
     BOOL CanOpenDatabase(CString path);
+    // Empty when a quick check of every page finds the file sound; else the engine's account of the
+    // damage, naming the file.
+    CString FindDamage(CString path);
     // 1 when the file holds free space that a compaction would give back, or cannot be asked (the
     // compaction then tells why); 0 when it is compact already.
     BOOL HoldsFreeSpace(CString path);

@@ -68,6 +68,7 @@ BEGIN_MESSAGE_MAP(CSelectDatabaseDlg, CDialog)
     ON_BN_CLICKED(IDC_CREATE_NEW, OnCreateNew)
     ON_CBN_SELCHANGE(IDC_DATABASE, OnSelChangeDatabase)
     ON_CBN_KILLFOCUS(IDC_DATABASE, OnKillFocusDatabase)
+    ON_CBN_EDITCHANGE(IDC_DATABASE, OnEditChangeDatabase)
 END_MESSAGE_MAP()
 
 CSelectDatabaseDlg::CSelectDatabaseDlg(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_registered; }
@@ -224,4 +225,11 @@ void CSelectDatabaseDlg::OnKillFocusDatabase()
     CString text;
     m_cbDatabase.GetWindowText(text);
     if (!text.IsEmpty()) m_cbDatabase.SetWindowText(ForceMdbExtension(text));
+}
+
+void CSelectDatabaseDlg::OnEditChangeDatabase()
+{
+    CString text;
+    m_cbDatabase.GetWindowText(text);
+    GetDlgItem(IDC_SELECT_OK)->EnableWindow(m_cbDatabase.GetCount() > 0 || PathFileExists(text));
 }

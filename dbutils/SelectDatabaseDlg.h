@@ -28,6 +28,8 @@ protected:
     void OnCreateNew();
     void OnSelChangeDatabase();
     void OnKillFocusDatabase();
+    // A file typed into the field can be taken with OK as a browsed one can, also through a link.
+    void OnEditChangeDatabase();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,10 +1,14 @@
 #pragma once
 // The calling thread's last error and its message text. The platform functions leave the reason of a
 // failure as an errno value, which GetLastError returns.
+#include <cerrno>
+
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
 constexpr DWORD ERROR_SUCCESS = 0;
+// A file that another program holds.
+constexpr DWORD ERROR_SHARING_VIOLATION = EBUSY;
 
 DWORD GetLastError();
 void SetLastError(DWORD code);

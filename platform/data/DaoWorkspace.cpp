@@ -23,6 +23,16 @@ fs::path DamagedName(const fs::path& file)
     }
 }
 
+// A link is taken as the file it points to: work on it happens beside that file and replaces that
+// file, never the link.
+CString Resolved(LPCTSTR name)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(fs::path(name), ec)) return name;
+    const fs::path target = fs::canonical(fs::path(name), ec);
+    return ec ? CString(name) : CString(target.string().c_str());
+}
+
 }  // namespace
 
 void CDaoWorkspace::CompactDatabase(LPCTSTR source, LPCTSTR destination, LPCTSTR, int)
@@ -35,8 +45,10 @@ void CDaoWorkspace::CopyDatabase(LPCTSTR source, LPCTSTR destination)
     DaoGuard([&] { CEngineDatabase::CopyFile(source, destination); });
 }
 
-CDaoRepairReport CDaoWorkspace::RepairDatabase(LPCTSTR name)
+CDaoRepairReport CDaoWorkspace::RepairDatabase(LPCTSTR link)
 {
+    const CString resolved = Resolved(link);
+    LPCTSTR name = resolved;
     auto hold = LockDatabase(name);
     return DaoGuard([&] {
         CDaoRepairReport report;
@@ -58,9 +70,14 @@ CDaoRepairReport CDaoWorkspace::RepairDatabase(LPCTSTR name)
     });
 }
 
+void CDaoWorkspace::CheckDatabase(LPCTSTR name)
+{
+    DaoGuard([&] { CEngineDatabase::CheckFile(name, true); });
+}
+
 void CDaoWorkspace::ReplaceDatabase(LPCTSTR source, LPCTSTR target)
 {
-    DaoGuard([&] { CEngineDatabase::ReplaceFile(source, target); });
+    DaoGuard([&] { CEngineDatabase::ReplaceFile(source, Resolved(target)); });
 }
 
 std::unique_ptr<CEngineFileLock> CDaoWorkspace::LockDatabase(LPCTSTR name, BOOL workFile)
@@ -72,6 +89,6 @@ std::unique_ptr<CEngineFileLock> CDaoWorkspace::LockDatabase(LPCTSTR name, BOOL 
 
 CString CDaoWorkspace::WorkFileName(LPCTSTR name, LPCTSTR kind)
 {
-    return CString(name) + "." + kind + "-work";
+    return Resolved(name) + "." + kind + "-work";
 }
 

@@ -29,6 +29,9 @@ public:
     // can still be read in its place and keeps the damaged file beside it. Refused while the file is
     // open anywhere. Throws CDaoException when the file cannot be repaired; it then stays as it was.
     static CDaoRepairReport RepairDatabase(LPCTSTR name);
+    // Reads every page of the file quickly; throws CDaoException naming the damage when it is damaged
+    // or no database.
+    static void CheckDatabase(LPCTSTR name);
     // Puts a file in the place of another of the same folder in one step; refused while the target
     // is open anywhere.
     static void ReplaceDatabase(LPCTSTR source, LPCTSTR target);

@@ -1041,12 +1041,12 @@ void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)
     SyncFolderOf(target);
 }
 
-void CEngineDatabase::RequireIntact()
+void CEngineDatabase::RequireIntact(bool quick)
 {
     std::string fault = "no answer";
     try {
         // The first fault only, after the heading line of the faults.
-        const CEngineResult result = QueryNative("PRAGMA integrity_check(1)");
+        const CEngineResult result = QueryNative(quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)");
         if (!result.rows.empty()) fault = result.rows[0][0].value_or("");
         fault = fault.substr(fault.find_last_of('\n') + 1);
     } catch (const CEngineError& e) {
@@ -1055,7 +1055,7 @@ void CEngineDatabase::RequireIntact()
     if (fault != "ok") throw CEngineError("The database '" + m_path.str() + "' is damaged: " + fault + ".");
 }
 
-void CEngineDatabase::CheckFile(const CString& path) { CEngineDatabase(path, Mode::Open).RequireIntact(); }
+void CEngineDatabase::CheckFile(const CString& path, bool quick) { CEngineDatabase(path, Mode::Open).RequireIntact(quick); }
 
 namespace {
 

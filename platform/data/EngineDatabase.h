@@ -149,8 +149,9 @@ public:
     // Replaces a file by another one of the same folder in one step (rename), holding the target
     // exclusively: refused while a connection in any process has the target open.
     static void ReplaceFile(const CString& source, const CString& target);
-    // Checks a file's integrity; throws when it is damaged.
-    static void CheckFile(const CString& path);
+    // Checks a file's integrity; throws when it is damaged. The quick check reads every page but does
+    // not compare the indexes with their tables.
+    static void CheckFile(const CString& path, bool quick = false);
     // Copies every row that can still be read from a damaged file into a new file of the same
     // schema. Gives the rows recovered per table, in the source's table order.
     static std::vector<std::pair<CString, long>> SalvageFile(const CString& source, const CString& destination);
@@ -180,8 +181,8 @@ private:
     // shortest form that reads back as the same number, put at the end of `exact` (which has room for
     // it, so that views into it stay valid) where SQLite's own text would round it.
     static std::string_view FieldText(sqlite3_stmt* stmt, int i, std::string& exact);
-    // Throws the damage the integrity check finds, naming the file and its first fault.
-    void RequireIntact();
+    // Throws the damage the integrity check (or the quick check) finds, naming the file and its first fault.
+    void RequireIntact(bool quick = false);
     void Release();
     // Date columns take only dates, each kept in the one stored form: temporary triggers of this
     // connection (not written into the file) check and rewrite what a statement writes into them.

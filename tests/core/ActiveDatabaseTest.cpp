@@ -11,6 +11,7 @@
 #include "tests/support/MainFrame.h"
 #include "tests/support/TempFolder.h"
 #include "core/Resource.h"
+#include "dbutils/BackupDatabaseDlg.h"
 #include "dbutils/SelectDatabaseDlg.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
@@ -57,6 +58,11 @@ struct ActiveDatabaseTest : MainFrameFixture {
         CEngineResult result = db.QueryNative(sql);
         return result.rows.empty() ? "" : result.rows[0][0].value_or("");
     }
+    static std::string Bytes(const CString& path)
+    {
+        std::ifstream in(path.str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     static ino_t Inode(const CString& path)
     {
         struct stat info {};
@@ -84,6 +90,7 @@ TEST_F(ActiveDatabaseTest, AFailedActivationLeavesThePreviousOneWhole)
     EXPECT_EQ(frame->SetActiveDatabase(broken), 0);
     driver.OnMessage("could not be opened.", IDOK);
     EXPECT_EQ(frame->SetActiveDatabase(words), 0);
+    EXPECT_NE(driver.Messages().back().text.Find("- The file may be corrupt.\r\n\r\n"), -1);  // and what the engine found
     driver.OnMessage("could not be opened.", IDOK);
     EXPECT_EQ(frame->SetActiveDatabase((dir / "Missing.mdb").c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "Missing.mdb"));
@@ -202,4 +209,70 @@ TEST_F(ActiveDatabaseTest, CreateNewMakesADatabaseThatOkActivates)
     EXPECT_EQ(frame->GetActiveDbPath(), made);
     EXPECT_TRUE(driver.Messages().empty());
     EXPECT_TRUE(driver.Unused().empty());
+}
+
+// A link to a database typed into the dialog (with no file listed) can be taken with OK, and is taken
+// like the file it points to: the activation's compaction and the backup at exit rewrite that file and
+// leave the link a link.
+TEST_F(ActiveDatabaseTest, ALinkTypedIntoTheDialogIsTakenLikeItsFile)
+{
+    enum { IDC_DATABASE = 824, IDC_SELECT_OK = 1129 };
+    fs::create_directory(dir / "data");
+    const CString target = Filled("data/Fit.mdb", 3000), link = (dir / "Current.mdb").c_str();
+    Sql(target, "DELETE FROM People WHERE rowid > 1000");
+    fs::create_symlink(target.str(), link.str());
+    tav::testing::UiDriver driver;
+    driver.OnDialog(CSelectDatabaseDlg::IDD).Set(IDC_DATABASE, link).Click(IDC_SELECT_OK);
+    CSelectDatabaseDlg select;
+    EXPECT_EQ(select.DoModal(), IDOK);
+    EXPECT_EQ(frame->GetActiveDbPath(), link);
+    EXPECT_TRUE(fs::is_symlink(link.str()));
+    EXPECT_EQ(Sql(target, "PRAGMA freelist_count"), "0");
+    EXPECT_EQ(Sql(link, "SELECT count(*) FROM People"), "1000");
+    CBackupDatabaseDlg backup;
+    EXPECT_TRUE(backup.BackupDatabase(link, link));
+    EXPECT_TRUE(fs::is_symlink(link.str()));
+    EXPECT_EQ(Sql((dir / "Current.bak").c_str(), "SELECT count(*) FROM People"), "1000");
+    EXPECT_TRUE(driver.Messages().empty());
+}
+
+// A file that is refused is not written, whatever refuses it: a missing table, a renamed column, or
+// damage, which is told after the reasons why a file cannot be opened. Each file holds free space,
+// which an activation gives back.
+TEST_F(ActiveDatabaseTest, ARefusedFileIsLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        const char* sql;  // none: a page of the People rows overwritten
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NoFittest.mdb", "DROP TABLE Fittest", "The Source Database does not contain table(s) Fittest."},
+        {"Renamed.mdb", "ALTER TABLE Respirat RENAME COLUMN FFPASSLEV TO PASSLEVEL",
+         "Database Respirator table column FFPASSLEV has been renamed to PASSLEVEL"},
+        {"Damaged.mdb", nullptr, "could not be opened.\r\n- You may not have read/write access rights"},
+    };
+    tav::testing::UiDriver driver;
+    for (const Case& c : cases) {
+        const CString path = Filled(c.name, 3000);
+        if (c.sql) {
+            Sql(path, "DELETE FROM People WHERE rowid > 1000");
+            Sql(path, c.sql);
+        } else {
+            std::fstream file(path.str(), std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(fs::file_size(path.str()) / 4096 / 2 * 4096));
+            file << std::string(4096, '\x55');
+        }
+        const std::string before = Bytes(path);
+        driver.OnMessage(c.message, IDOK);
+        EXPECT_EQ(frame->SetActiveDatabase(path), 0) << c.name;
+        EXPECT_EQ(Bytes(path), before) << c.name;
+    }
+    EXPECT_TRUE(driver.Unused().empty());
+    ASSERT_EQ(driver.Messages().size(), 3u);
+    const CString damaged = (dir / "Damaged.mdb").c_str();
+    EXPECT_EQ(driver.Messages()[2].text.Find(damaged + "\r\ncould not be opened."), 0);
+    EXPECT_NE(driver.Messages()[2].text.Find("- The file may be corrupt.\r\n\r\nThe database '" + damaged + "' is damaged: "), -1)
+        << driver.Messages()[2].text;
+    EXPECT_TRUE(frame->GetActiveDbPath().IsEmpty());
 }

@@ -63,7 +63,7 @@ TEST_F(PeopleTest, AddListsUpperCaseAndFindsEveryKeyForm)
         {"O'LASTB", "FIRSTB", "77", TRUE},  // quote doubled in the literal only
         {"o'lastb", "firstb", "77", TRUE},  // compared without regard to case
         {"O'LASTB", "FIRSTB", "78", FALSE},
-        {"O'LASTB", "", "77", FALSE},       // an empty key part: no query
+        {"O'LASTB", "", "77", FALSE},       // an empty key part finds only a row where it is empty
     };
     for (const Case& c : cases) {
         TY_PERSON p = Person(c.last, c.first, c.id);
@@ -76,6 +76,29 @@ TEST_F(PeopleTest, AddListsUpperCaseAndFindsEveryKeyForm)
     TY_PERSON listed = Person("ÉLODIE", "ßMITH", "Ÿ7");  // small letters beyond ASCII, found by the listed capitals
     EXPECT_TRUE(m_mgr.LoadPerson(&listed));
     EXPECT_EQ(listed.COMPANY, "BETA");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// People stored without a last name (NULL as the engine stores an empty text, '' as another tool may)
+// are listed, found, renamed and deleted like any other.
+TEST_F(PeopleTest, PeopleWithoutALastNameAreFoundLikeAnyOther)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
+                     tav::test::ShellWord("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) "
+                                          "VALUES (NULL, 'ANNA', '7', 'ACME'), ('', 'BEN', '8', 'BETA')"));
+    m_mgr.Initialize();
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{", ANNA, 7", ", BEN, 8"}));
+    for (const auto& [entry, company] : {std::pair{", ANNA, 7", "ACME"}, std::pair{", BEN, 8", "BETA"}}) {
+        TY_PERSON p;
+        CPeopleDataManager::ParseNameListEntry(entry, &p);
+        EXPECT_TRUE(m_mgr.LoadPerson(&p)) << entry;
+        EXPECT_EQ(p.COMPANY, company) << entry;
+    }
+    TY_PERSON renamed = Person("ADAMS", "ANNA", "7", "ACME");
+    EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&renamed, ", ANNA, 7"));
+    TY_PERSON ben = Person("", "BEN", "8");
+    EXPECT_TRUE(m_mgr.Delete(&ben));
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"ADAMS, ANNA, 7"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "app/FitTestApp.h"
 #include "dbutils/BackupDatabaseDlg.h"
+#include "dbutils/DatabaseUtilities.h"
 #include "dbutils/RestoreDatabase.h"
 #include "platform/base/Profile.h"
 #include "platform/data/EngineDatabase.h"
@@ -72,6 +74,75 @@ TEST_F(BackupRestoreTest, SilentBackupsWriteTheFileSetAndKeepThePreviousBackup)
     EXPECT_EQ(People(folder.File("data/Fit.bak")), 2u);
     EXPECT_EQ(People(folder.File("data/Fit.omd")), 2u);
     EXPECT_TRUE(driver.Messages().empty());
+}
+
+// Whatever the previous backup holds (a file cut short, no database at all, nothing), it is kept as
+// it is, byte for byte, and the new backup is made from the database: silently and from the dialog.
+TEST_F(BackupRestoreTest, ThePreviousBackupIsKeptAsItIsWhateverItHolds)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    const std::string bak = folder.File("data/Fit.bak"), obk = folder.File("data/Fit.obk");
+    const std::string cut = Bytes(bak).substr(0, 4096);
+    for (const std::string& previous : {cut, std::string("not a database"), std::string()}) {
+        std::ofstream(bak, std::ios::binary | std::ios::trunc) << previous;
+        ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str())) << previous.size();
+        EXPECT_EQ(Bytes(obk), previous);
+        EXPECT_EQ(People(bak), 1u);
+    }
+    std::ofstream(bak, std::ios::binary | std::ios::trunc) << cut;
+    driver.OnDialog(CBackupDatabaseDlg::IDD).Click(1153).Expect(IDC_DESTINATION, bak.c_str()).Click(IDC_BACKUP).Click(IDC_EXIT);
+    driver.OnFileDialog(db.c_str());
+    driver.OnMessage("Destination file already exists. Overwrite it?", IDOK);
+    CBackupDatabaseDlg dialog;
+    dialog.DoModal();
+    EXPECT_TRUE(driver.Unused().empty());
+    EXPECT_EQ(driver.Messages().size(), 1u);  // the question only
+    EXPECT_EQ(Bytes(obk), cut);
+    EXPECT_EQ(People(bak), 1u);
+}
+
+// Damage as the world deals it (a page of garbage, a file cut short, bytes flipped anywhere): a
+// database that the check finds damaged is never backed up, and the backup files stay as they were;
+// one that it finds sound gives a sound backup.
+TEST_F(BackupRestoreTest, NoBackupIsEverMadeFromADamagedDatabase)
+{
+    for (int i = 0; i < 300; ++i) AddPerson(db, "ROW");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    const std::string bak = folder.File("data/Fit.bak");
+    std::map<std::string, std::string> set;
+    for (const char* name : {"data/Fit.bak", "data/Fit.obk", "data/Fit.omd"}) set[folder.File(name)] = Bytes(folder.File(name));
+    const std::string sound = Bytes(db);
+    const size_t pages = sound.size() / 4096;
+    std::mt19937 random(46);
+    auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    int refused = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::string damaged = sound;
+        if (round % 3 == 0) {
+            const size_t page = below(pages);
+            for (size_t i = 0; i < 4096; ++i) damaged[page * 4096 + i] = static_cast<char>(below(256));
+        } else if (round % 3 == 1) {
+            damaged.resize((1 + below(pages - 1)) * 4096);
+        } else {
+            for (int i = 0; i < 8; ++i) damaged[below(damaged.size())] ^= static_cast<char>(1 + below(255));
+        }
+        std::ofstream(db, std::ios::binary | std::ios::trunc) << damaged;
+        const bool found = !CDatabaseUtilities().FindDamage(db.c_str()).IsEmpty();
+        driver.OnMessage("error in Backup operation: a damaged database is not backed up.", IDOK, true);
+        driver.OnMessage("Could not compact database:", IDOK, true);
+        const BOOL made = CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str());
+        if (found) {
+            ++refused;
+            EXPECT_FALSE(made) << round;
+            for (const auto& [path, bytes] : set) EXPECT_EQ(Bytes(path), bytes) << round << " " << path;
+        } else {
+            EXPECT_TRUE(made) << round;
+            EXPECT_NO_THROW(CEngineDatabase::CheckFile(bak.c_str())) << round;
+            for (const auto& [path, bytes] : set) std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        }
+    }
+    EXPECT_GE(refused, 30);
 }
 
 // Names: any case of the extension, a folder with a "." in its name, the default folder; a database
@@ -196,6 +267,44 @@ TEST_F(BackupRestoreTest, RestoreDialogNeverWritesOverTheActiveDatabase)
         EXPECT_TRUE(driver.Unused().empty()) << typed;
         EXPECT_EQ(Bytes(db), before) << typed;
     }
+}
+
+// Restoring onto a database that another program has open is refused as a file in use, in the words
+// a repair or compaction of it uses; the database stays as it was.
+TEST_F(BackupRestoreTest, RestoreOntoADatabaseInUseSaysItIsInUse)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    AddPerson(db, "JONES");
+    const std::string before = Bytes(db);
+    WritePrivateProfileString("RestoreDatabase", "Source", folder.File("data/Fit.bak").c_str(), app.m_strIniPath);
+    WritePrivateProfileString("RestoreDatabase", "Destination", db.c_str(), app.m_strIniPath);
+    driver.OnDialog(CRestoreDatabase::IDD).Click(IDC_RESTORE).Click(IDC_EXIT);
+    driver.OnMessage("Destination Database already exists. Overwrite it?", IDOK);
+    driver.OnMessage("All Data in Destination Database will be lost. Continue Restore?", IDYES);
+    driver.OnMessage("file already in use.", IDOK);
+    driver.OnMessage("busy", IDOK);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = InChild([&] {
+        CEngineDatabase held(db.c_str(), CEngineDatabase::Mode::OpenReadOnly);
+        if (write(ready[1], "r", 1) != 1) return 1;
+        pause();
+        return 0;
+    });
+    char signal;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    CRestoreDatabase dialog;
+    dialog.DoModal();
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(driver.Unused().empty());
+    ASSERT_EQ(driver.Messages().size(), 4u);
+    EXPECT_EQ(driver.Messages()[2].text, "Could not use '" + db + "'; file already in use.\r\nFile " + db + " cannot be removed\r\n");
+    EXPECT_EQ(driver.Messages()[3].text, "Device or resource busy.\r\n");
+    EXPECT_EQ(driver.Messages()[3].caption, "Error in Restore Database Operation");
+    EXPECT_EQ(Bytes(db), before);
 }
 
 // Backups and restores killed at random moments: the database is always whole, once one backup was

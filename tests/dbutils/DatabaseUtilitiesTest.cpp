@@ -525,7 +525,7 @@ TEST_F(DatabaseUtilitiesTest, CompactionAndCopyBesideAnotherProgramLoseNoRow)
             ASSERT_GE(messages.size(), 4u);
             EXPECT_EQ(messages[0].rfind("Could not compact database:" + path + " Could not use '" + path, 0), 0u) << messages[0];
             EXPECT_EQ(messages[1], "Destination file already exists. Overwrite it?");
-            EXPECT_EQ(messages[2], "SHARE.EXE was not loaded, or a shared region was locked.\r\nFile " + path +
+            EXPECT_EQ(messages[2], "Could not use '" + path + "'; file already in use.\r\nFile " + path +
                                        " cannot be removed\r\n");
         }
         for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);

@@ -188,18 +188,19 @@ protected:
                                 tav::test::ShellWord(File(database)) + " \"" + query + "\" 2>&1");
     }
 
-    // The main program started in a folder of its own, with the database chosen at its start; it passes
-    // the structure check and shows the first person of the database (its trace tells), then exits.
-    ProgramRun OpenInMainProgram(const std::string& database)
+    // The main program started in a folder of its own, with the database chosen at its start; by
+    // default it passes the structure check and shows the first person of the database (its trace
+    // tells), then exits. The script goes on with "then" right after OK of the database's choice.
+    ProgramRun OpenInMainProgram(const std::string& database,
+                                 const std::string& then = "message \"Perform Daily Checks?\" answer IDNO\n"
+                                                           "optional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\n"
+                                                           "dialog 14\nclick 1123\ncommand 57665\n"
+                                                           "message \"Exit Tavolen Application?\" answer IDYES\n")
     {
         const fs::path dir = m_dir / "main";
         fs::create_directories(dir / "ports");
         std::ofstream(dir / "ui.script") << "optional dialog 237\nclick 1159\nfile " << File(database)
-                                          << "\ndialog 192\nclick 493\nclick 1129\n"
-                                             "message \"Perform Daily Checks?\" answer IDNO\n"
-                                             "optional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\n"
-                                             "dialog 14\nclick 1123\ncommand 57665\n"
-                                             "message \"Exit Tavolen Application?\" answer IDYES\n";
+                                          << "\ndialog 192\nclick 493\nclick 1129\n" << then;
         const std::string command = "cd '" + dir.string() + "' && TAVOLEN_COM_DIR=ports TAVOLEN_IO_TIME_SCALE=0.05 "
                                     "TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen timeout 60 '" +
                                     std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' 2> ../trace.txt";
@@ -450,6 +451,39 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
     // Both outcomes were seen, so the kills did land around the finalizing.
     EXPECT_GT(older, 0) << finalizing;
     EXPECT_GT(current, 1) << finalizing;
+}
+
+// A conversion that was never finalized (Migrex killed between Convert and Finalize) is refused at the main program's start with what the structure check found there: a column of
+// the older layout, not a renamed one.
+TEST_F(MigrexProgram, AnUnfinalizedConversionIsRefusedWithWhatTheCheckFound)
+{
+    WriteOldFiles();
+    std::string script;
+    for (const char* file : {"DAILY.DBF", "PEOPLE.DBF", "RESPIRAT.DBF", "FITTEST.DBF"})
+        script += "file " + File(std::string("old/") + file) + "\n";
+    std::ofstream(m_dir / "ui.script") << script + "message \"Database Conversion was Successful.\" answer IDOK\n"
+                                                   "dialog 103\nclick 1023\nclick 1025\nclick 1027\nclick 1029\n"
+                                                   "click 1016\nwait 600000\n";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(m_dir.c_str()) != 0) ::_exit(126);
+        ::setenv("TAVOLEN_UI_SCRIPT", "ui.script", 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (!::freopen("trace.txt", "w", stderr)) ::_exit(126);
+        ::execl("./Migrex", "Migrex", "-p", "CONV", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    tav::test::WaitFor([&] {
+        return tav::test::ReadFile(m_dir / "trace.txt").find("Database Conversion was Successful.") != std::string::npos;
+    });
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_NE(Columns("Tavolen3Data.mdb", "Fittest").find("CUSTOM4,MANUFACTUR"), std::string::npos);
+    const ProgramRun main =
+        OpenInMainProgram("Tavolen3Data.mdb", "click 487\n"
+                                              "message \"Database Fittest table should not have column CUSTOM1\" answer IDOK\n"
+                                              "message \"This Application Cannot Proceed\" answer IDOK\n");
+    EXPECT_EQ(main.status, 0) << main.trace;
 }
 
 // Each command line opens its dialog, after the message it brings.
