@@ -349,6 +349,7 @@ TEST_F(MigrexProgram, TheRealMainProgramRemovesTheDuplicatesOfAConversion)
                                                 "dialog 103\nclick 1025\nclick 1016\nclick 1025\nclick 1016\n"
                                                 "click 1017\nclick 1040\n");
     ASSERT_EQ(run.status, 0) << run.trace;
+    EXPECT_EQ(run.trace.find("TAVOLEN_UI_SCRIPT"), std::string::npos) << run.trace;
     const std::string db = "Tavolen3Data.mdb";
     EXPECT_EQ(Sql(db, "SELECT LASTNAME, CUSTOM1DATA FROM People ORDER BY LASTNAME"), "O'NEIL|BADGE 7\nSMITH|\n");
     EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_SUCCESS"), "1");
