@@ -1,8 +1,9 @@
 // The anchor of bench/outside.py for the lists the programs show: a raw SQLite walk of a query whose
 // first column is the entry text, the entries kept in memory ("walk"); with "list", the entries are
 // then given to a plain toolkit combo box in a dialog, and the program ends as Tavolen3 ends under a
-// script that expects no more: once the dialog is shown, at once, status 3. With "page", the query's
-// rows are counted and only its first page of entries is read and given to the box. With "read",
+// script that expects no more: once the dialog is shown, at once, status 3. With "page", a count
+// statement (the fifth argument) is stepped and only the query's first page of entries is read and
+// given to the box. With "read",
 // every column of every row is read and nothing kept. It writes the seconds from the start of the
 // walk to its end (or to the dialog shown) on standard output, in the C locale whatever the user's:
 // the toolkit's own start is no part of the figure, as the programs' start is no part of theirs.
@@ -196,9 +197,11 @@ void ConvertDbase(const char* folder, const char* path)
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc == 4 ? argv[1] : "";
-    if (mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase") {
-        std::fprintf(stderr, "usage: %s walk|list|page|read|report DATABASE SQL\n       %s dbase FOLDER DATABASE\n", argv[0], argv[0]);
+    const std::string mode = argc >= 4 ? argv[1] : "";
+    if ((mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase") ||
+        argc != (mode == "page" ? 5 : 4)) {
+        std::fprintf(stderr, "usage: %s walk|list|read|report DATABASE SQL\n       %s page DATABASE SQL COUNT-SQL\n"
+                     "       %s dbase FOLDER DATABASE\n", argv[0], argv[0], argv[0]);
         return 2;
     }
     const bool windowed = mode == "list" || mode == "page" || mode == "report";
@@ -217,7 +220,7 @@ int main(int argc, char** argv)
         WriteElapsed();
         return 0;
     }
-    if (mode == "page") Walk(argv[2], (std::string("SELECT COUNT(*) FROM (") + argv[3] + ")").c_str());
+    if (mode == "page") Walk(argv[2], argv[4]);
     const std::vector<std::string> entries =
         Walk(argv[2], mode == "page" ? (std::string(argv[3]) + " LIMIT 40").c_str() : argv[3]);
     if (mode == "walk") {

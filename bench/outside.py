@@ -167,7 +167,7 @@ def fresh_folder(work, db):
     return folder
 
 
-def run_program(args, work, program, folder, script, expect_status=0, arguments=(), path=None):
+def run_program(args, work, program, folder, script, expect_status=0, arguments=(), path=None, io_time_scale="0.01"):
     """Runs the program (the build's, or the one at path) in the folder under the script; returns the
     lines of its stderr, each with the time it arrived (s from the start), its whole wall-clock time and
     its peak memory."""
@@ -179,7 +179,7 @@ def run_program(args, work, program, folder, script, expect_status=0, arguments=
     ports = os.path.join(work, "ports")
     os.makedirs(ports, exist_ok=True)
     env = dict(os.environ, TAVOLEN_UI_SCRIPT=script_path, QT_QPA_PLATFORM="offscreen", TAVOLEN_COM_DIR=ports,
-               TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE="0.01")
+               TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE=io_time_scale)
     report = os.path.join(work, "time.txt")
     started = time.monotonic()
     process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report, path or os.path.join(args.build, program),
@@ -311,7 +311,8 @@ class FitTestData(Case):
 
     def anchor(self):
         # The list is read as it is shown: the tests counted and the first page of entries in a box.
-        elapsed, peak = run_anchor(self.work, [self.args.anchor, "page", self.db(), NAME_LIST_SQL], inner=True)
+        elapsed, peak = run_anchor(self.work, [self.args.anchor, "page", self.db(), NAME_LIST_SQL,
+                                               "SELECT COUNT(*) FROM Fittest"], inner=True)
         return {"Fit Test Data": elapsed}, peak
 
 
@@ -514,9 +515,11 @@ class SaveTest(Case):
 
     def program(self, tests=None):
         folder = fresh_folder(self.work, self.db(tests))
+        # The instrument's replies are waited for in full: a busy machine does not lose the instrument.
         with Simulator(self.args, self.work):
             lines, _, peak = run_program(self.args, self.work, "Tavolen3", folder,
-                                         START + 'message "Perform Daily Checks?" answer IDNO\n' + SAVE_TEST + EXIT)
+                                         START + 'message "Perform Daily Checks?" answer IDNO\n' + SAVE_TEST + EXIT,
+                                         io_time_scale="1")
         saved = between(lines, r"\[ui\] dialog 44", r"\[ui\] command 57665")
         self.check(os.path.join(folder, "Tavolen3Data.mdb"), tests)
         return {"save": saved, "save (sqlite3)": saved}, peak

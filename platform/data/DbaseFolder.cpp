@@ -18,12 +18,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+// A number field without decimals holds whole numbers; up to 18 digits they stay whole.
+bool IsWhole(const CDbaseFile::Field& field) { return field.decimals == 0 && field.length <= 18; }
+
 std::string ColumnType(const CDbaseFile::Field& field)
 {
     switch (field.type) {
     case 'D': return "DATETIME";
-    // A number field without decimals holds whole numbers; up to 18 digits they stay whole.
-    case 'N': case 'F': return field.decimals == 0 && field.length <= 18 ? "INTEGER" : "DOUBLE";
+    case 'N': case 'F': return IsWhole(field) ? "INTEGER" : "DOUBLE";
     case 'L': return "TEXT(1)";  // "Y" or "N"
     case 'M': return "MEMO";
     default: return "TEXT(" + std::to_string(std::min(field.length, 255)) + ")";
@@ -156,7 +158,7 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i)
         if (!value)
             sqlite3_result_null(context);
         else if (field.type == 'N' || field.type == 'F')
-            ResultNumber(context, *value, ColumnType(field) == "INTEGER");
+            ResultNumber(context, *value, IsWhole(field));
         else
             sqlite3_result_text(context, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
         return SQLITE_OK;
