@@ -515,11 +515,12 @@ class SaveTest(Case):
 
     def program(self, tests=None):
         folder = fresh_folder(self.work, self.db(tests))
-        # The instrument's replies are waited for in full: a busy machine does not lose the instrument.
+        # The instrument's replies are waited for in full (a tenth in the smoke run): a busy machine does
+        # not lose the instrument.
         with Simulator(self.args, self.work):
             lines, _, peak = run_program(self.args, self.work, "Tavolen3", folder,
                                          START + 'message "Perform Daily Checks?" answer IDNO\n' + SAVE_TEST + EXIT,
-                                         io_time_scale="1")
+                                         io_time_scale="0.1" if self.args.smoke else "1")
         saved = between(lines, r"\[ui\] dialog 44", r"\[ui\] command 57665")
         self.check(os.path.join(folder, "Tavolen3Data.mdb"), tests)
         return {"save": saved, "save (sqlite3)": saved}, peak
