@@ -1,6 +1,5 @@
 #pragma once
 // One dBase III table file (.dbf, with its .dbt memo file when there is one), read whole or a row at a time.
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +39,6 @@ public:
         const std::vector<Field>& Fields() const { return m_fields; }
         // The code page the texts are read in, known once the first row has been asked for.
         const std::string& CodePage() const { return m_codePage; }
-        // The rows the header names, deleted ones included.
-        size_t RowCount() const { return m_rowCount; }
         // Moves to the next row not marked deleted; false after the last. Throws CEngineError when the
         // file ends, or its end-of-file mark comes, before the rows its header names.
         bool Next();
