@@ -1,13 +1,18 @@
 // The anchor of bench/outside.py for the lists the programs show: a raw SQLite walk of a query whose
 // first column is the entry text, the entries kept in memory ("walk"); with "list", the entries are
 // then given to a plain toolkit combo box in a dialog, and the program ends as Tavolen3 ends under a
-// script that expects no more: once the dialog is shown, at once, status 3. It writes the seconds
-// from the start of the walk to its end (or to the dialog shown) on standard output: the toolkit's
-// own start is no part of the figure, as the programs' start is no part of theirs.
+// script that expects no more: once the dialog is shown, at once, status 3. With "page", a count
+// statement (the fifth argument) is stepped and only the query's first page of entries is read and
+// given to the box. With "read",
+// every column of every row is read and nothing kept. It writes the seconds from the start of the
+// walk to its end (or to the dialog shown) on standard output, in the C locale whatever the user's:
+// the toolkit's own start is no part of the figure, as the programs' start is no part of theirs.
 // With "report", the anchor of a report's first page: the query counted twice, each time on a
 // connection of its own (the Report dialog counts the selected report, and the report window counts
 // it again when it opens), then its first 40 rows read on a third and shown in a plain toolkit table,
 // to the table painted.
+// With "dbase FOLDER DATABASE", the anchor of a conversion: every .DBF file of the folder read once
+// and its rows inserted, as texts, into a table of its own in the new database, in one transaction.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -20,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,10 +78,11 @@ auto g_started = std::chrono::steady_clock::now();
 // reads a decimal point.
 void WriteElapsed()
 {
-    char seconds[64];
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_started).count();
-    const auto end = std::to_chars(seconds, seconds + sizeof seconds, elapsed, std::chars_format::fixed, 6).ptr;
-    std::printf("%.*s\n", static_cast<int>(end - seconds), seconds);
+    char text[64];
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_started).count();
+    char* end = std::to_chars(text, text + sizeof text - 1, seconds, std::chars_format::fixed, 6).ptr;
+    *end++ = '\n';
+    std::fwrite(text, 1, static_cast<size_t>(end - text), stdout);
     std::fflush(stdout);
 }
 
@@ -122,20 +130,86 @@ void ShowFirstPage(const char* path, const std::string& sql)
     ShowTable(Rows(path, sql + " LIMIT 40"));
     WriteElapsed();
 }
+// Every column of every row read, nothing kept.
+void Read(const char* path, const char* sql)
+{
+    size_t bytes = 0;
+    Step(path, sql, [&bytes](sqlite3_stmt* stmt) {
+        for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
+            sqlite3_column_text(stmt, column);
+            bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+        }
+    });
+    if (bytes == 0) std::fprintf(stderr, "no rows\n");
+}
+
+void Fail(sqlite3* db)
+{
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    _exit(1);
+}
+
+// One dBase III file into a table of texts named after it, read a row at a time.
+void InsertDbase(sqlite3* db, const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[32];
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const size_t rows = header[4] | header[5] << 8 | header[6] << 16 | static_cast<size_t>(header[7]) << 24;
+    const size_t headerLength = header[8] | header[9] << 8, rowLength = header[10] | header[11] << 8;
+    std::vector<size_t> lengths;
+    std::string create = "CREATE TABLE \"" + file.stem().string() + "\" (", insert = "INSERT INTO \"" + file.stem().string() + "\" VALUES (";
+    for (size_t at = 32; at + 32 <= headerLength; at += 32) {
+        char field[32];
+        in.read(field, sizeof field);
+        if (field[0] == '\x0D') break;
+        create += (lengths.empty() ? "\"" : ", \"") + std::string(field, strnlen(field, 11)) + "\" TEXT";
+        insert += lengths.empty() ? "?" : ", ?";
+        lengths.push_back(static_cast<unsigned char>(field[16]));
+    }
+    if (sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail(db);
+    in.seekg(static_cast<std::streamoff>(headerLength));
+    std::string row(rowLength, ' ');
+    for (size_t n = 0; n < rows && in.read(row.data(), static_cast<std::streamsize>(rowLength)); ++n) {
+        if (row[0] == '*') continue;
+        size_t at = 1;
+        for (size_t i = 0; i < lengths.size(); at += lengths[i++]) {
+            size_t end = at + lengths[i];
+            while (end > at && row[end - 1] == ' ') --end;
+            sqlite3_bind_text(stmt, static_cast<int>(i) + 1, row.data() + at, static_cast<int>(end - at), SQLITE_STATIC);
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE) Fail(db);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
+void ConvertDbase(const char* folder, const char* path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path, &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".DBF" || entry.path().extension() == ".dbf") InsertDbase(db, entry.path());
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db);
+    sqlite3_close(db);
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool known = argc == 4 && (std::strcmp(argv[1], "walk") == 0 || std::strcmp(argv[1], "list") == 0 ||
-                                     std::strcmp(argv[1], "report") == 0);
-    if (!known) {
-        std::fprintf(stderr, "usage: %s walk|list|report DATABASE SQL\n", argv[0]);
+    const std::string mode = argc >= 4 ? argv[1] : "";
+    if ((mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase") ||
+        argc != (mode == "page" ? 5 : 4)) {
+        std::fprintf(stderr, "usage: %s walk|list|read|report DATABASE SQL\n       %s page DATABASE SQL COUNT-SQL\n"
+                     "       %s dbase FOLDER DATABASE\n", argv[0], argv[0], argv[0]);
         return 2;
     }
-    const bool walkOnly = std::strcmp(argv[1], "walk") == 0;
+    const bool windowed = mode == "list" || mode == "page" || mode == "report";
     int qtArgc = 1;
-    std::unique_ptr<QApplication> app = walkOnly ? nullptr : std::make_unique<QApplication>(qtArgc, argv);
-    if (std::strcmp(argv[1], "report") == 0) {
+    std::unique_ptr<QApplication> app = windowed ? std::make_unique<QApplication>(qtArgc, argv) : nullptr;
+    if (mode == "report") {
         // The program has shown windows before: a first table, not timed, loads the fonts and style.
         ShowTable({{"WARM", "UP"}});
         g_started = std::chrono::steady_clock::now();
@@ -143,8 +217,15 @@ int main(int argc, char** argv)
         return 0;
     }
     g_started = std::chrono::steady_clock::now();
-    const std::vector<std::string> entries = Walk(argv[2], argv[3]);
-    if (walkOnly) {
+    if (mode == "read" || mode == "dbase") {
+        mode == "read" ? Read(argv[2], argv[3]) : ConvertDbase(argv[2], argv[3]);
+        WriteElapsed();
+        return 0;
+    }
+    if (mode == "page") Walk(argv[2], argv[4]);
+    const std::vector<std::string> entries =
+        Walk(argv[2], mode == "page" ? (std::string(argv[3]) + " LIMIT 40").c_str() : argv[3]);
+    if (mode == "walk") {
         WriteElapsed();
         return 0;
     }

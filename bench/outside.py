@@ -13,6 +13,7 @@ median of the rounds.
     python3 bench/outside.py --quick              # small sizes, a couple of minutes
     python3 bench/outside.py --cases startup,dupes --sizes 100000 --rounds 7
     python3 bench/outside.py --smoke              # each case's script once at tiny sizes (ctest)
+    python3 bench/outside.py --cache ~/outside-cache --cases save,choose --sizes 1000000 --rounds 5
 """
 import argparse
 import os
@@ -35,6 +36,9 @@ NAME_LIST_SQL = ("SELECT LASTNAME || ', ' || FIRSTNAME || ', ' || IDNUMBER || ',
                  " ORDER BY TESTDATE DESC, LASTNAME DESC, FIRSTNAME DESC, IDNUMBER DESC")
 PEOPLE_LIST_SQL = ("SELECT LASTNAME || ', ' || FIRSTNAME || ', ' || IDNUMBER FROM People"
                    " ORDER BY LASTNAME, FIRSTNAME, IDNUMBER")
+PEOPLE_ROWS_SQL = "SELECT * FROM People ORDER BY LASTNAME, FIRSTNAME, IDNUMBER"
+# The oldest entry of the name list: its last.
+OLDEST_ENTRY_SQL = re.sub(r" DESC\b", "", NAME_LIST_SQL) + " LIMIT 1"
 DUPLICATE_KEYS = "LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, PROTOCOL"
 REPORT_NAME = "Next Due Report[1 Record/Line]"
 REPORT_SQL = "SELECT DUEDATE, FIRSTNAME, LASTNAME, IDNUMBER, COMPANY, LOCATION FROM Fittest"
@@ -163,9 +167,10 @@ def fresh_folder(work, db):
     return folder
 
 
-def run_program(args, work, program, folder, script, expect_status=0, arguments=()):
-    """Runs the program in the folder under the script; returns the lines of its stderr, each with the
-    time it arrived (s from the start), its whole wall-clock time and its peak memory."""
+def run_program(args, work, program, folder, script, expect_status=0, arguments=(), path=None, io_time_scale="0.01"):
+    """Runs the program (the build's, or the one at path) in the folder under the script; returns the
+    lines of its stderr, each with the time it arrived (s from the start), its whole wall-clock time and
+    its peak memory."""
     script_path = os.path.join(work, "script.txt")
     with open(script_path, "w") as out:
         out.write(script)
@@ -174,10 +179,10 @@ def run_program(args, work, program, folder, script, expect_status=0, arguments=
     ports = os.path.join(work, "ports")
     os.makedirs(ports, exist_ok=True)
     env = dict(os.environ, TAVOLEN_UI_SCRIPT=script_path, QT_QPA_PLATFORM="offscreen", TAVOLEN_COM_DIR=ports,
-               TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE="0.01")
+               TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE=io_time_scale)
     report = os.path.join(work, "time.txt")
     started = time.monotonic()
-    process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report, os.path.join(args.build, program),
+    process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report, path or os.path.join(args.build, program),
                                 *arguments], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     lines = [(time.monotonic() - started, line.rstrip("\n")) for line in process.stderr]
     status = process.wait()
@@ -258,20 +263,24 @@ class Case:
 
 class Startup(Case):
     """"Select Active Database" OK to "Perform Daily Checks?"; the script expects no more, so the box
-    ends the program."""
+    ends the program. The anchor is the same start with the same people and no tests."""
     name = "startup"
 
-    def db(self):
+    def people(self):
         # The same people at every size, so that only the tests stored differ.
-        return database(self.cache, self.size, 40 if self.args.smoke else 20000)
+        return 40 if self.args.smoke else 20000
 
-    def program(self):
-        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), START, 3)
+    def db(self):
+        return database(self.cache, self.size, self.people())
+
+    def program(self, tests=None):
+        db = self.db() if tests is None else database(self.cache, tests, self.people())
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, db), START, 3)
         return {"start-up": between(lines, r"\[ui\] dialog 192", "Perform Daily Checks")}, peak
 
     def anchor(self):
-        elapsed, peak = run_anchor(self.work, [self.args.anchor, "walk", self.db(), NAME_LIST_SQL], inner=True)
-        return {"start-up": elapsed}, peak
+        # The same program with the same people and no tests.
+        return self.program(0)
 
 
 class PersonStep(Case):
@@ -301,7 +310,9 @@ class FitTestData(Case):
         return {"Fit Test Data": between(lines, r"\[ui\] command 847", r"\[ui\] dialog 45")}, peak
 
     def anchor(self):
-        elapsed, peak = run_anchor(self.work, [self.args.anchor, "list", self.db(), NAME_LIST_SQL], inner=True)
+        # The list is read as it is shown: the tests counted and the first page of entries in a box.
+        elapsed, peak = run_anchor(self.work, [self.args.anchor, "page", self.db(), NAME_LIST_SQL,
+                                               "SELECT COUNT(*) FROM Fittest"], inner=True)
         return {"Fit Test Data": elapsed}, peak
 
 
@@ -322,8 +333,10 @@ class Duplicates(Case):
     def program(self):
         folder = fresh_folder(self.work, self.db())
         path = self.work_copy()
+        # The removal stops at its time limit (5 minutes unless set): the longest it takes, so that a slow
+        # run is measured whole rather than cut.
         with open(os.path.join(folder, "Tavolen.ini"), "w") as ini:
-            ini.write(f"[DbUtils]\r\nConvMDBfileName={path}\r\n")
+            ini.write(f"[DbUtils]\r\nConvMDBfileName={path}\r\n[DbDeleteDuplicates]\r\nTimeLimit=59\r\n")
         _, elapsed, peak = run_program(self.args, self.work, "Tavolen3", folder,
                                        "# the removal shows its window and asks nothing\n",
                                        arguments=["-DelDuplicates"])
@@ -341,7 +354,8 @@ class Duplicates(Case):
         with sqlite3.connect(path) as db:
             left = db.execute("SELECT COUNT(*) FROM Fittest").fetchone()[0]
         if left != self.size - self.size // 10:
-            raise RuntimeError(f"{left} tests left of {self.size}, expected {self.size - self.size // 10}")
+            raise RuntimeError(f"{left} tests left of {self.size}, expected {self.size - self.size // 10}"
+                               " (a removal that reached its time limit stops early)")
 
 
 class CsvExport(Case):
@@ -378,7 +392,8 @@ message "Database table was successfully exported to CSV file" answer IDOK
 
 class RecordEditor(Case):
     """Delvane opening the Fittest table (its select dialog's Open to the first key line), then page
-    downs (each from its key line to the next line)."""
+    downs (each from its key line to the next line). The open's anchor is sqlite3 started to count the
+    tests; a page down's, a page read in this process."""
     name = "delvane"
 
     def program(self):
@@ -396,8 +411,11 @@ dialog 9
 
     def anchor(self):
         page = random.randrange(max(1, self.size - 33))
-        return {"open": query_anchor(self.db(), "SELECT COUNT(*) FROM Fittest"),
-                "page down": query_anchor(self.db(), f"SELECT * FROM Fittest WHERE rowid > {page} LIMIT 33")}, NAN
+        # The editor's open is timed from its select dialog, in a process already started; the anchor's
+        # count is a process of its own, started, opening the file and counting.
+        opened, peak = run_anchor(self.work, ["sqlite3", "-readonly", self.db(), "SELECT COUNT(*) FROM Fittest"])
+        return {"open": opened,
+                "page down": query_anchor(self.db(), f"SELECT * FROM Fittest WHERE rowid > {page} LIMIT 33")}, peak
 
 
 class Report(Case):
@@ -423,12 +441,321 @@ dialog 8
         return {"first page": elapsed}, peak
 
 
-CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report)}
-FULL = {"startup": [0, 100000, 1000000], "person": [20000], "fittestdata": [100000, 1000000],
-        "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000]}
+# ---------------------------------------------------------------------------------------------------
+# The everyday work at any size: a test saved, one chosen, the split and merge dialogs, the search
+# picker, the conversion.
+
+SAVE_TEST = """dialog 14
+  click 93
+  set 591 "O'NEIL"
+  set 559 SEAN
+  set 560 A1
+  click 160
+  click 160
+dialog 16
+  click 182
+  set 204 M1
+  set 207 R2
+  set 210 HALF
+  set 223 100
+  click 177
+  click 177
+dialog 18
+  set 264 M
+  set 708 "OPERATOR ONE"
+  check 238 1
+  click 1122
+dialog 44
+  set 106 100
+  set 112 200
+  set 118 400
+  set 124 100
+  set 130 200
+  set 139 100
+  set 144 200
+  click 1122
+  click 1123
+"""
+
+
+class Simulator:
+    """The instrument simulator on COM1 of the run's port folder, for the wizard's respirator step."""
+
+    def __init__(self, args, work):
+        ports = os.path.join(work, "ports")
+        os.makedirs(ports, exist_ok=True)
+        self.process = subprocess.Popen([os.path.join(args.build, "sim", "ambrix-sim"), "--model", "6410", "--com", "1",
+                                         "--com-dir", ports, "--fit-factor", "250"],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        text=True)
+        line = self.process.stdout.readline()
+        if not line.startswith("ready:"):
+            self.process.kill()
+            raise RuntimeError(f"the simulator did not start: {line}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait()
+
+
+class SaveTest(Case):
+    """The wizard to a manually entered test, with an instrument: Accept of the manual entry to the
+    wizard closed (the manual entry's dialog shown to the next command of the main loop). The anchors:
+    the same save with no tests stored, and sqlite3 inserting a test into the file and committing."""
+    name = "save"
+
+    def people(self):
+        return 40 if self.args.smoke else 20000
+
+    def db(self, tests=None):
+        return database(self.cache, self.size if tests is None else tests, self.people())
+
+    def program(self, tests=None):
+        folder = fresh_folder(self.work, self.db(tests))
+        # The instrument's replies are waited for in full (a tenth in the smoke run): a busy machine does
+        # not lose the instrument.
+        with Simulator(self.args, self.work):
+            lines, _, peak = run_program(self.args, self.work, "Tavolen3", folder,
+                                         START + 'message "Perform Daily Checks?" answer IDNO\n' + SAVE_TEST + EXIT,
+                                         io_time_scale="0.1" if self.args.smoke else "1")
+        saved = between(lines, r"\[ui\] dialog 44", r"\[ui\] command 57665")
+        self.check(os.path.join(folder, "Tavolen3Data.mdb"), tests)
+        return {"save": saved, "save (sqlite3)": saved}, peak
+
+    def anchor(self):
+        empty, peak = self.program(0)
+        path = os.path.join(self.work, "Insert.mdb")
+        shutil.copyfile(self.db(), path)
+        os.sync()
+        inserted, _ = run_anchor(self.work, ["sqlite3", path, "BEGIN", "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER,"
+                                             " TESTDATE, FITFACT1) VALUES ('O''NEIL', 'SEAN', 'A1', '2026-12-15 00:00:00',"
+                                             " '100')", "COMMIT"])
+        return {"save": empty["save"], "save (sqlite3)": inserted}, peak
+
+    def check(self, path, tests):
+        expected = (self.size if tests is None else tests) + 1
+        with sqlite3.connect(path) as db:
+            stored = db.execute("SELECT COUNT(*) FROM Fittest").fetchone()[0]
+        if stored != expected:
+            raise RuntimeError(f"{stored} tests stored after the save, expected {expected}")
+
+
+class ChooseOldest(Case):
+    """Fit Test Data: its dialog shown, the oldest test chosen in its list, Exit (the dialog shown to the
+    next command of the main loop). The anchor: the same without the choice, the dialog opened and left."""
+    name = "choose"
+
+    def run(self, steps):
+        script = TO_MAIN_LOOP + "command 847\ndialog 45\n" + steps + "  click 1123\n" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        return {"choose oldest": between(lines, r"\[ui\] dialog 45", r"\[ui\] command 57665")}, peak
+
+    def program(self):
+        with sqlite3.connect(f"file:{self.db()}?mode=ro", uri=True) as db:
+            oldest = db.execute(OLDEST_ENTRY_SQL).fetchone()[0]
+        return self.run(f'  select 648 "{oldest}"\n')
+
+    def anchor(self):
+        return self.run("")
+
+
+class SplitDialog(Case):
+    """Database > Split by Date (command 894): the command to its dialog shown with the list of dates.
+    The anchor: SELECT DISTINCT of the test dates in this process."""
+    name = "split"
+
+    def program(self):
+        script = TO_MAIN_LOOP + "command 894\ndialog 196\n  click 1123\n" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        return {"split dialog": between(lines, r"\[ui\] command 894", r"\[ui\] dialog 196")}, peak
+
+    def anchor(self):
+        return {"split dialog": query_anchor(self.db(), "SELECT DISTINCT TESTDATE FROM Fittest")}, NAN
+
+
+class MergeNew(Case):
+    """Database > Merge (command 896) of every test into a new file: the question to create it answered
+    to the box that says it is done. The anchor: the same steps by cp and sqlite3 (the file copied, its
+    four tables emptied, the tests inserted from the source)."""
+    name = "merge"
+
+    def program(self):
+        script = TO_MAIN_LOOP + """command 896
+dialog 897
+  click 1126
+  click 1123
+message "Destination Database does not exist!  Create a NEW database?" answer IDYES
+message "Merge Operation was Successful" answer IDOK
+optional message "Records Merged may have Duplicates" answer IDOK
+""" + EXIT
+        folder = fresh_folder(self.work, self.db())
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", folder, script)
+        self.check(os.path.join(folder, "Tavolen3Data_MERGE.mdb"))
+        return {"merge": between(lines, r"\[ui\] message \"Destination Database does not exist",
+                                 r"\[ui\] message \"Merge Operation was Successful")}, peak
+
+    def anchor(self):
+        source = os.path.join(fresh_folder(self.work, self.db()), "Tavolen3Data.mdb")
+        merged = os.path.join(self.work, "Merged.mdb")
+        steps = (f"cp '{source}' '{merged}' && sqlite3 '{merged}' 'DELETE FROM Fittest' 'DELETE FROM People'"
+                 f" 'DELETE FROM Respirat' 'DELETE FROM Daily' \"ATTACH '{source}' AS source\""
+                 " 'INSERT INTO Fittest SELECT * FROM source.Fittest'")
+        elapsed, peak = run_anchor(self.work, ["sh", "-c", steps])
+        self.check(merged)
+        os.remove(merged)
+        return {"merge": elapsed}, peak
+
+    def check(self, path):
+        with sqlite3.connect(path) as db:
+            merged = db.execute("SELECT COUNT(*) FROM Fittest").fetchone()[0]
+        if merged != self.size:
+            raise RuntimeError(f"{merged} tests merged of {self.size}")
+
+
+class SearchPicker(Case):
+    """The People dialog's search picker (button 99, dialog 47) with every person: the click to the
+    picker shown. The anchor: a sorted read of every column of every person."""
+    name = "picker"
+
+    def db(self):
+        return database(self.cache, self.size, self.size)
+
+    def program(self):
+        script = TO_MAIN_LOOP + "command 841\ndialog 14\n  click 99\n  click 1123\ndialog 47\n  click 1123\n" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        return {"picker": between(lines, r"\[ui\] dialog 14", r"\[ui\] dialog 47")}, peak
+
+    def anchor(self):
+        elapsed, peak = run_anchor(self.work, [self.args.anchor, "read", self.db(), PEOPLE_ROWS_SQL], inner=True)
+        return {"picker": elapsed}, peak
+
+
+def write_dbf(path, fields, rows):
+    """A dBase III file: fields are (name, length), every field a text; rows are lists of texts."""
+    row_length = 1 + sum(length for _, length in fields)
+    header_length = 32 + 32 * len(fields) + 1
+    with open(path, "wb") as out:
+        out.write(bytes([3, 126, 12, 15]) + len(rows).to_bytes(4, "little") + header_length.to_bytes(2, "little") +
+                  row_length.to_bytes(2, "little") + bytes(17) + b"\x02" + bytes(2))
+        for field, length in fields:
+            out.write(field.encode().ljust(11, b"\0") + b"C" + bytes(4) + bytes([length, 0]) + bytes(14))
+        out.write(b"\r")
+        for row in rows:
+            out.write(b" " + b"".join(value.encode("cp850", "replace")[:length].ljust(length)
+                                      for value, (_, length) in zip(row, fields)))
+        out.write(b"\x1a")
+
+
+# The older version's files, every field a text (its Fittest table has the 95 columns of the older
+# layout, its People table 13).
+OLD_PEOPLE = [("FIRSTNAME", 25), ("LASTNAME", 25), ("IDNUMBER", 11), ("COMPANY", 25), ("LOCATION", 25),
+              ("PEOPNOTE", 128)] + [(c, 25) for c in ("CUSTOM1", "CUSTOM2", "CUSTOM3", "CUSTOM4", "DBINFO", "FUTURE1",
+                                                      "FUTURE2")]
+OLD_FITTEST = ([("TESTDATE", 8), ("TESTTIME", 5), ("DUEDATE", 8), ("OPERATOR", 25)] + OLD_PEOPLE[:10] +
+               [(c, 25) for c in ("MANUFACTUR", "MODEL", "MASKSTYLE", "MASKSIZE", "APPROVAL")] +
+               [("FFPASSLEV", 6), ("DESCRIPT", 60), ("PROTOCOL", 25), ("AMBPURGE", 6), ("AMBSAMPLE", 6), ("MASKPURGE", 6)] +
+               [f for n in range(1, 13) for f in ((f"EXERCISE{n}", 25), (f"MASKSAMP{n}", 6), (f"EXCLUDE{n}", 1),
+                                                   (f"FITFACT{n}", 6), (f"PASS{n}", 1))] +
+               [("PERIOD", 2), ("AVGAMBIENT", 6), ("OVERALLFF", 15), ("OVERALLPAS", 1), ("SERIALNO", 15), ("DBINFO", 25),
+                ("FUTURE1", 25), ("FUTURE2", 25), ("CLASS", 25), ("VANTOR", 1)])
+OLD_RESPIRAT = [("MANUFACTUR", 25), ("MODEL", 25), ("MASKSTYLE", 25), ("APPROVAL", 15), ("FFPASSLEV", 6),
+                ("DESCRIPT", 60), ("DBINFO", 25), ("FUTURE1", 25), ("FUTURE2", 25), ("CLASS", 25)]
+OLD_DAILY = ([("SERIALNO", 11), ("DATE", 8)] + [(c, 11) for c in ("PARTICLE", "ZERO", "MAXFF", "AMBIENT", "SAMPLE", "MINFF")]
+             + [(c, 25) for c in ("DBINFO", "FUTURE1", "FUTURE2")] + [("N95VANT", 1)])
+
+
+def dbase_folder(cache, tests):
+    """The older version's four files with that many tests and a fifth as many people."""
+    folder = os.path.join(cache, f"dbase-{tests}")
+    if os.path.exists(folder):
+        return folder
+    started = time.monotonic()
+    work = folder + ".work"
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    rng = random.Random(tests)
+    people = [[name(rng, 25), name(rng, 25), f"{n:09d}"] + [text(rng, w) for _, w in OLD_PEOPLE[3:]]
+              for n in range(max(1, tests // 5))]
+    write_dbf(os.path.join(work, "PEOPLE.DBF"), OLD_PEOPLE, people)
+    rows = []
+    for _ in range(tests):
+        person = rng.choice(people)
+        day = 16801 + rng.randrange(3650)
+        values = {"TESTDATE": time.strftime("%Y%m%d", time.gmtime(day * 86400)),
+                  "DUEDATE": time.strftime("%Y%m%d", time.gmtime((day + 365) * 86400)),
+                  "TESTTIME": f"{rng.randint(6, 18):02d}:{rng.randint(0, 59):02d}"}
+        values.update(zip([f for f, _ in OLD_PEOPLE[:10]], person))
+        rows.append([values.get(f) or (rng.choice("YN") if w == 1 else str(rng.randint(1, 9999)) if w <= 6
+                                       else text(rng, w)) for f, w in OLD_FITTEST])
+    write_dbf(os.path.join(work, "FITTEST.DBF"), OLD_FITTEST, rows)
+    write_dbf(os.path.join(work, "RESPIRAT.DBF"), OLD_RESPIRAT,
+              [[text(rng, w) for _, w in OLD_RESPIRAT] for _ in range(50)])
+    write_dbf(os.path.join(work, "DAILY.DBF"), OLD_DAILY,
+              [["64100012", "20200101"] + [str(rng.randint(1, 9999)) for _ in range(6)] + ["", "", "", "N"]
+               for _ in range(365)])
+    os.rename(work, folder)
+    log(f"built {os.path.basename(folder)} in {time.monotonic() - started:.0f} s")
+    return folder
+
+
+class Conversion(Case):
+    """Migrex -p CONV on the older version's four files: Convert Data (its last file chosen to the box
+    that says it is done), and the whole run (Finalize, with the main program's duplicate removal, and
+    Exit). The anchor: the files read and their rows inserted into a new file in one transaction."""
+    name = "migrex"
+
+    def program(self):
+        folder = os.path.join(self.work, "migrex")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for file in ("Migrex", "Protocol.mdb", "Daily.dbf"):
+            shutil.copy(os.path.join(self.args.build, file), folder)
+        os.symlink(os.path.join(self.args.build, "Tavolen3"), os.path.join(folder, "Tavolen3"))
+        old = dbase_folder(self.cache, self.size)
+        script = "".join(f"file {old}/{f}\n" for f in ("DAILY.DBF", "PEOPLE.DBF", "RESPIRAT.DBF", "FITTEST.DBF")) + """\
+message "Database Conversion was Successful." answer IDOK
+message "Has all Data been Added?" answer IDYES
+message "Finalize Database was Successful." answer IDOK
+dialog 103
+  click 1023
+  click 1025
+  click 1027
+  click 1029
+  click 1016
+  click 1017
+  click 1040
+"""
+        lines, whole, peak = run_program(self.args, self.work, "Migrex", folder, script, arguments=["-p", "CONV"],
+                                         path=os.path.join(folder, "Migrex"))
+        converted = between(lines, r"\[ui\] file .*FITTEST\.DBF", r"\[ui\] message \"Database Conversion was")
+        with sqlite3.connect(os.path.join(folder, "Tavolen3Data.mdb")) as db:
+            tests = db.execute("SELECT COUNT(*) FROM Fittest").fetchone()[0]
+        if tests > self.size or tests < self.size * 0.99:  # the removal takes the few copies chance made
+            raise RuntimeError(f"{tests} tests converted of {self.size}")
+        return {"convert": converted, "whole": whole}, peak
+
+    def anchor(self):
+        path = os.path.join(self.work, "Converted.mdb")
+        if os.path.exists(path):
+            os.remove(path)
+        elapsed, peak = run_anchor(self.work, [self.args.anchor, "dbase", dbase_folder(self.cache, self.size), path],
+                                   inner=True)
+        return {"convert": elapsed, "whole": elapsed}, peak
+
+
+CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
+                              ChooseOldest, SplitDialog, MergeNew, SearchPicker, Conversion)}
+FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
+        "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
+        "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],
+        "picker": [20000, 200000], "migrex": [100000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
-         "delvane": [10000], "report": [10000]}
-SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40]}
+         "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
+         "merge": [10000], "picker": [2000], "migrex": [10000]}
+SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200]}
 
 
 def measure(case, rounds):
@@ -460,7 +787,8 @@ def main():
     parser.add_argument("--cache", help="folder of the built databases, kept between runs (default: a temporary one)")
     args = parser.parse_args()
     os.environ["QT_QPA_PLATFORM"] = "offscreen"  # the anchors' windows too
-    args.anchor = args.anchor or os.path.join(args.build, "bench", "bench_outside_anchor")
+    args.build = os.path.abspath(args.build)
+    args.anchor = os.path.abspath(args.anchor or os.path.join(args.build, "bench", "bench_outside_anchor"))
     sizes = SMOKE if args.smoke else QUICK if args.quick else FULL
     rounds = 1 if args.smoke else args.rounds
     work = tempfile.mkdtemp(prefix="tavolen-outside-")

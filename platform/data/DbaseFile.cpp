@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -17,13 +16,6 @@ unsigned Word(const std::string& s, size_t at)
     return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
 }
 unsigned Long(const std::string& s, size_t at) { return Word(s, at) | Word(s, at + 2) << 16; }
-
-std::string ReadAll(const CString& path, bool& found)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    found = static_cast<bool>(in);
-    return found ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-}
 
 // The language driver byte of the header names the code page; 0 names none.
 const char* CodePageOf(unsigned char driver)
@@ -40,24 +32,6 @@ const char* CodePageOf(unsigned char driver)
     }
 }
 
-bool IsUtf8(const std::string& text)
-{
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        // The second byte's range excludes overlong forms, surrogates and what lies beyond U+10FFFF.
-        const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-        for (size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if (k == 1 ? next < low || next > high : (next & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // A byte that code page 437 shows as a letter or a sign a name or a note may hold: its accented
 // letters and currency signs (0x80-0xAF), sharp s, micro, plus-minus, degree, middle dot, squared, blank.
 bool IsCommonIn437(unsigned char c)
@@ -72,19 +46,49 @@ bool IsDefinedIn1252(unsigned char c) { return c != 0x81 && c != 0x8D && c != 0x
 // tool in UTF-8 or Windows-1252; its texts tell which. Valid UTF-8 is UTF-8. Texts with a byte that
 // 437 draws as a line, a block or a mathematical sign (never in a name or a note: in 1252 these are
 // the accented letters) are 1252 when 1252 defines all their bytes. Everything else stays 437.
-const char* CodePageOfTexts(const std::string& texts)
-{
-    bool high = false, all437 = true, all1252 = true;
-    for (char byte : texts) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        if (c < 0x80) continue;
-        high = true;
-        all437 = all437 && IsCommonIn437(c);
-        all1252 = all1252 && IsDefinedIn1252(c);
+// The texts are given one after another, as they follow each other in the file.
+class TextSurvey {
+public:
+    void Add(std::string_view text)
+    {
+        for (char byte : text) {
+            const unsigned char c = static_cast<unsigned char>(byte);
+            if (m_utf8) Utf8Byte(c);
+            if (c < 0x80) continue;
+            m_high = true;
+            m_all437 = m_all437 && IsCommonIn437(c);
+            m_all1252 = m_all1252 && IsDefinedIn1252(c);
+        }
     }
-    if (high && IsUtf8(texts)) return "UTF-8";
-    return !all437 && all1252 ? "CP1252" : "CP437";
-}
+    const char* CodePage() const
+    {
+        if (m_high && m_utf8 && m_need == 0) return "UTF-8";
+        return !m_all437 && m_all1252 ? "CP1252" : "CP437";
+    }
+
+private:
+    void Utf8Byte(unsigned char c)
+    {
+        if (m_need == 0) {
+            if (c < 0x80) return;
+            const int length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+            m_utf8 = length != 0;
+            m_need = length > 0 ? length - 1 : 0;
+            // The second byte's range excludes overlong forms, surrogates and what lies beyond U+10FFFF.
+            m_low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            m_highest = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            return;
+        }
+        m_utf8 = c >= m_low && c <= m_highest;
+        --m_need;
+        m_low = 0x80;
+        m_highest = 0xBF;
+    }
+
+    bool m_high = false, m_all437 = true, m_all1252 = true, m_utf8 = true;
+    int m_need = 0;  // continuation bytes still to come
+    unsigned char m_low = 0x80, m_highest = 0xBF;
+};
 
 class Converter {
 public:
@@ -96,13 +100,14 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    std::string operator()(std::string text) const
+    // The text in UTF-8: the text itself when it needs no change, else its conversion written into `out`.
+    std::string_view operator()(std::string_view text, std::string& out) const
     {
         bool plain = true;
         for (unsigned char c : text) plain = plain && c < 0x80;
         if (plain || m_cd == reinterpret_cast<iconv_t>(-1)) return text;
-        std::string out(text.size() * 4, '\0');
-        char* in = text.data();
+        out.resize(text.size() * 4);
+        char* in = const_cast<char*>(text.data());  // iconv only reads it
         char* to = out.data();
         size_t inLeft = text.size(), outLeft = out.size();
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -121,19 +126,18 @@ private:
     iconv_t m_cd;
 };
 
-std::string TrimRight(std::string s)
+std::string_view TrimRight(std::string_view s)
 {
-    size_t end = s.find_last_not_of(" \0", std::string::npos, 2);
-    s.erase(end == std::string::npos ? 0 : end + 1);
-    return s;
+    size_t end = s.find_last_not_of(std::string_view(" \0", 2));
+    return s.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
-std::string Trim(const std::string& s)
+std::string_view Trim(std::string_view s)
 {
     size_t begin = s.find_first_not_of(' ');
-    return begin == std::string::npos ? std::string() : TrimRight(s.substr(begin));
+    return begin == std::string_view::npos ? std::string_view() : TrimRight(s.substr(begin));
 }
 
-bool IsDigits(const std::string& s)
+bool IsDigits(std::string_view s)
 {
     for (char c : s)
         if (c < '0' || c > '9') return false;
@@ -158,7 +162,7 @@ bool IsKnownType(char type) { return type != '\0' && std::strchr("CDNFLM", type)
 
 // A number as a number field holds it: blanks around a sign, digits with at most one point, and an
 // exponent in a floating field.
-bool IsNumberText(const std::string& text, char type)
+bool IsNumberText(std::string_view text, char type)
 {
     size_t at = text[0] == '+' || text[0] == '-' ? 1 : 0;
     bool point = false, digits = false;
@@ -178,46 +182,89 @@ bool IsNumberText(const std::string& text, char type)
     return at == text.size();
 }
 
-// dBase III memo blocks of 512 bytes; a text ends at its first 0x1A. A blank block number is no memo;
-// a number of no block of the memo file is damage.
-CEngineValue Memo(const std::string& memo, const std::string& field, const Converter& convert, const CString& path)
+CEngineError FewerRows(const CString& path, size_t named, size_t read)
 {
-    const std::string block = Trim(field);
-    if (block.empty() || block.find_first_not_of('0') == std::string::npos) return std::nullopt;
-    size_t number = 0;
-    const auto parsed = std::from_chars(block.data(), block.data() + block.size(), number);
-    if (!IsDigits(block) || parsed.ec != std::errc() || parsed.ptr != block.data() + block.size() ||
-        number >= memo.size() / 512 + 1 || number * 512 >= memo.size())
-        throw Damaged(path, "a memo field names no block of its memo file");
-    const size_t at = number * 512;
-    size_t end = memo.find('\x1A', at);
-    return convert(TrimRight(memo.substr(at, (end == std::string::npos ? memo.size() : end) - at)));
+    return CEngineError("'" + path.str() + "' is damaged: its header names " + std::to_string(named) + " rows, but only " +
+                            std::to_string(read) + " of them could be read.",
+                        "HY000");
 }
 
-CEngineValue Value(const CDbaseFile::Field& field, const std::string& raw, const std::string& memo,
-                   const Converter& convert, const CString& path)
+size_t SizeOf(std::ifstream& in)
+{
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    return size > 0 ? static_cast<size_t>(size) : 0;
+}
+
+// The dBase III memo file: blocks of 512 bytes, each read when a row names it.
+class MemoFile {
+public:
+    void Open(const CString& path)
+    {
+        m_in.open(path.c_str(), std::ios::binary);
+        if (m_in) m_size = SizeOf(m_in);
+    }
+
+    // A text ends at its first 0x1A. A blank block number is no memo; a number of no block of the
+    // memo file is damage.
+    std::optional<std::string_view> Text(std::string_view field, std::string& out, const Converter& convert,
+                                         const CString& path)
+    {
+        const std::string_view block = Trim(field);
+        if (block.empty() || block.find_first_not_of('0') == std::string_view::npos) return std::nullopt;
+        size_t number = 0;
+        const auto parsed = std::from_chars(block.data(), block.data() + block.size(), number);
+        if (!IsDigits(block) || parsed.ec != std::errc() || parsed.ptr != block.data() + block.size() ||
+            number >= m_size / 512 + 1 || number * 512 >= m_size)
+            throw Damaged(path, "a memo field names no block of its memo file");
+        m_text.clear();
+        m_in.clear();
+        m_in.seekg(static_cast<std::streamoff>(number * 512));
+        char piece[512];
+        while (m_in.read(piece, sizeof piece) || m_in.gcount() > 0) {
+            const std::string_view read(piece, static_cast<size_t>(m_in.gcount()));
+            const size_t end = read.find('\x1A');
+            m_text.append(read.substr(0, end));
+            if (end != std::string_view::npos) break;
+        }
+        const std::string_view text = convert(TrimRight(m_text), out);
+        if (text.data() != out.data()) out.assign(text);
+        return std::string_view(out);
+    }
+
+private:
+    std::ifstream m_in;
+    size_t m_size = 0;
+    std::string m_text;
+};
+
+std::optional<std::string_view> Value(const CDbaseFile::Field& field, std::string_view raw, std::string& out,
+                                      MemoFile& memo, const Converter& convert, const CString& path)
 {
     switch (field.type) {
-    case 'C': return convert(TrimRight(raw));
+    case 'C': return convert(TrimRight(raw), out);
     case 'D': {
-        std::string date = Trim(raw);
+        const std::string_view date = Trim(raw);
         if (date.size() != 8 || !IsDigits(date)) return std::nullopt;  // blank (or unreadable) date
-        return date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + " 00:00:00";
+        out.assign(date.substr(0, 4)).append("-").append(date.substr(4, 2)).append("-").append(date.substr(6, 2));
+        return std::string_view(out.append(" 00:00:00"));
     }
     case 'N': case 'F': {
-        std::string number = Trim(raw);
+        const std::string_view number = Trim(raw);
         if (number.empty()) return std::nullopt;
         if (!IsNumberText(number, field.type))
-            throw Damaged(path, "the number field " + field.name.str() + " holds \"" + number + "\", which is no number");
+            throw Damaged(path, "the number field " + field.name.str() + " holds \"" + std::string(number) +
+                                    "\", which is no number");
         return number;
     }
     case 'L': {
         char c = raw.empty() ? '?' : raw[0];
-        if (std::strchr("TtYy", c)) return std::string("Y");
-        if (std::strchr("FfNn", c)) return std::string("N");
+        if (std::strchr("TtYy", c)) return std::string_view("Y");
+        if (std::strchr("FfNn", c)) return std::string_view("N");
         return std::nullopt;
     }
-    default: return Memo(memo, raw, convert, path);  // 'M': the types are checked with the header
+    default: return memo.Text(raw, out, convert, path);  // 'M': the types are checked with the header
     }
 }
 
@@ -231,26 +278,38 @@ CString MemoPath(const CString& path)
 }
 }  // namespace
 
-CDbaseFile CDbaseFile::Read(const CString& path)
+struct CDbaseFile::Reader::Files {
+    std::ifstream dbf;
+    MemoFile memo;
+    std::unique_ptr<Converter> convert;  // made at the first row, once the code page is known
+    char buffer[1 << 16];
+};
+
+CDbaseFile::Reader::Reader(const CString& path) : m_path(path), m_files(std::make_unique<Files>())
 {
-    bool found = false;
-    std::string data = ReadAll(path, found);
     auto damaged = [&](const std::string& why) { return Damaged(path, why); };
-    if (!found) throw CEngineError("Could not find file '" + path.str() + "'.", "42S02");
-    if (data.size() < 33) throw damaged("the header is cut short");
-    size_t rowCount = Long(data, 4), headerLength = Word(data, 8), rowLength = Word(data, 10);
-    if (headerLength < 33 || headerLength > data.size() || rowLength < 1) throw damaged("the header is damaged");
+    std::ifstream& in = m_files->dbf;
+    in.rdbuf()->pubsetbuf(m_files->buffer, sizeof m_files->buffer);
+    in.open(path.c_str(), std::ios::binary);
+    if (!in) throw CEngineError("Could not find file '" + path.str() + "'.", "42S02");
+    const size_t size = SizeOf(in);
+    if (size < 33) throw damaged("the header is cut short");
+    std::string data(32, '\0');
+    in.read(data.data(), 32);
+    m_rowCount = Long(data, 4), m_headerLength = Word(data, 8), m_rowLength = Word(data, 10);
+    if (m_headerLength < 33 || m_headerLength > size || m_rowLength < 1) throw damaged("the header is damaged");
     if (!IsKnownVersion(static_cast<unsigned char>(data[0]))) {
         char version[8];
         std::snprintf(version, sizeof version, "0x%02X", static_cast<unsigned char>(data[0]));
         throw damaged(std::string("its version byte ") + version + " names no dBase table");
     }
+    data.resize(m_headerLength);
+    in.read(data.data() + 32, static_cast<std::streamsize>(m_headerLength - 32));
 
-    CDbaseFile file;
-    file.m_codePage = CodePageOf(static_cast<unsigned char>(data[29]));
+    m_codePage = data[29] ? CodePageOf(static_cast<unsigned char>(data[29])) : "";
     size_t offset = 1;  // the deletion mark comes first
     size_t at = 32;
-    for (; at + 32 <= headerLength && data[at] != '\x0D'; at += 32) {
+    for (; at + 32 <= m_headerLength && data[at] != '\x0D'; at += 32) {
         Field field;
         std::string name(data.data() + at, 11);
         field.name = name.substr(0, name.find('\0')).c_str();
@@ -264,50 +323,88 @@ CDbaseFile CDbaseFile::Read(const CString& path)
         if (!IsKnownType(field.type))
             throw damaged("the field " + field.name.str() + " has the type \"" + std::string(1, field.type) +
                           "\", which is no dBase III type");
+        m_offsets.push_back(offset);
         offset += field.length;
-        file.m_fields.push_back(field);
+        m_fields.push_back(field);
     }
-    if (at >= headerLength || data[at] != '\x0D') throw damaged("the field descriptions are not ended by 0x0D");
-    if (file.m_fields.empty() || offset != rowLength) throw damaged("the field descriptions do not match the row length");
-
-    std::string memo;
-    for (const Field& field : file.m_fields)
+    if (at >= m_headerLength || data[at] != '\x0D') throw damaged("the field descriptions are not ended by 0x0D");
+    if (m_fields.empty() || offset != m_rowLength) throw damaged("the field descriptions do not match the row length");
+    m_values.resize(m_fields.size());
+    for (const Field& field : m_fields)
         if (field.type == 'M') {
-            memo = ReadAll(MemoPath(path), found);
+            m_files->memo.Open(MemoPath(path));
             break;
         }
-    // The rows: as many as the header names, unless the end-of-file mark comes first. A file that
-    // holds fewer is damaged (cut short): none of it is read, so that no table is taken for whole.
-    std::vector<size_t> rows;
-    for (size_t at = headerLength; rows.size() < rowCount && at + rowLength <= data.size() && data[at] != '\x1A';
-         at += rowLength)
-        rows.push_back(at);
-    if (rows.size() < rowCount)
-        throw CEngineError("'" + path.str() + "' is damaged: its header names " + std::to_string(rowCount) +
-                               " rows, but only " + std::to_string(rows.size()) + " of them could be read.",
-                           "HY000");
-    if (data[29] == 0) {
-        std::string texts;
-        for (size_t at : rows) {
-            size_t field = at + 1;
-            for (const Field& f : file.m_fields) {
-                if (f.type == 'C') texts += data.substr(field, f.length);
-                field += f.length;
-            }
+    // A file cut short is damaged before any of its rows is read, so that no table is taken for whole;
+    // the rows that could be read are those before the end of the file or its end-of-file mark.
+    const size_t whole = (size - m_headerLength) / m_rowLength;
+    if (whole < m_rowCount) {
+        size_t readable = 0;
+        for (char mark = 0; readable < whole; ++readable) {
+            in.seekg(static_cast<std::streamoff>(m_headerLength + readable * m_rowLength));
+            if (!in.get(mark) || mark == '\x1A') break;
         }
-        file.m_codePage = CodePageOfTexts(texts);
+        throw FewerRows(path, m_rowCount, readable);
     }
-    Converter convert(file.m_codePage.c_str());
-    for (size_t at : rows) {
-        if (data[at] == '*') continue;  // deleted
+    in.seekg(static_cast<std::streamoff>(m_headerLength));
+}
+
+CDbaseFile::Reader::~Reader() = default;
+
+bool CDbaseFile::Reader::ReadRow(size_t index)
+{
+    m_row.resize(m_rowLength);
+    if (index >= m_rowCount || !m_files->dbf.read(m_row.data(), static_cast<std::streamsize>(m_rowLength))) return false;
+    return m_row[0] != '\x1A';
+}
+
+// A header that names no code page: the texts of every row tell it.
+void CDbaseFile::Reader::FindCodePage()
+{
+    TextSurvey survey;
+    for (size_t index = 0; ReadRow(index); ++index)
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            if (m_fields[i].type == 'C') survey.Add(std::string_view(m_row).substr(m_offsets[i], m_fields[i].length));
+    m_codePage = survey.CodePage();
+    m_files->dbf.clear();
+    m_files->dbf.seekg(static_cast<std::streamoff>(m_headerLength));
+}
+
+bool CDbaseFile::Reader::Next()
+{
+    if (!m_files->convert) {
+        if (m_codePage.empty()) FindCodePage();
+        m_files->convert = std::make_unique<Converter>(m_codePage.c_str());
+    }
+    while (m_next < m_rowCount) {
+        if (!ReadRow(m_next)) throw FewerRows(m_path, m_rowCount, m_next);
+        ++m_next;
+        if (m_row[0] != '*') return true;  // else deleted
+    }
+    return false;
+}
+
+std::optional<std::string_view> CDbaseFile::Reader::Value(size_t i)
+{
+    const std::string_view raw = std::string_view(m_row).substr(m_offsets[i], m_fields[i].length);
+    return ::Value(m_fields[i], raw, m_values[i], m_files->memo, *m_files->convert, m_path);
+}
+
+CDbaseFile CDbaseFile::Read(const CString& path)
+{
+    Reader reader(path);
+    CDbaseFile file;
+    file.m_fields = reader.Fields();
+    while (reader.Next()) {
         std::vector<CEngineValue> row;
-        size_t field = at + 1;
-        for (const Field& f : file.m_fields) {
-            row.push_back(Value(f, data.substr(field, f.length), memo, convert, path));
-            field += f.length;
+        row.reserve(file.m_fields.size());
+        for (size_t i = 0; i < file.m_fields.size(); ++i) {
+            const std::optional<std::string_view> value = reader.Value(i);
+            row.push_back(value ? CEngineValue(std::string(*value)) : std::nullopt);
         }
         file.m_rows.push_back(std::move(row));
     }
+    file.m_codePage = reader.CodePage();
     return file;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// One dBase III table file (.dbf, with its .dbt memo file when there is one), read whole.
+// One dBase III table file (.dbf, with its .dbt memo file when there is one), read whole or a row at a time.
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -20,6 +23,42 @@ public:
     // are NULL, dates take the engine's stored form. Throws CEngineError naming the file when it is
     // missing or damaged, also when it holds fewer rows than its header names.
     static CDbaseFile Read(const CString& path);
+
+    // The rows of a file read one at a time, as Read gives them, through buffers of one row that are
+    // used again for the next: what it holds does not grow with the file. The header is read and
+    // checked when it opens; a file shorter than the rows its header names is damaged. A file whose
+    // header names no code page has its texts looked over once before the first row.
+    class Reader {
+    public:
+        // Throws CEngineError as Read does.
+        explicit Reader(const CString& path);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        const std::vector<Field>& Fields() const { return m_fields; }
+        // The code page the texts are read in, known once the first row has been asked for.
+        const std::string& CodePage() const { return m_codePage; }
+        // Moves to the next row not marked deleted; false after the last. Throws CEngineError when the
+        // file ends, or its end-of-file mark comes, before the rows its header names.
+        bool Next();
+        // Field i of the row: nullopt for NULL. The text stays valid until the next call of Next.
+        std::optional<std::string_view> Value(size_t i);
+
+    private:
+        struct Files;
+        bool ReadRow(size_t index);
+        void FindCodePage();
+
+        CString m_path;
+        std::unique_ptr<Files> m_files;
+        std::vector<Field> m_fields;
+        std::vector<size_t> m_offsets;  // of each field in a row
+        std::string m_codePage;
+        size_t m_rowCount = 0, m_headerLength = 0, m_rowLength = 0, m_next = 0;
+        std::string m_row;
+        std::vector<std::string> m_values;  // a field's text where it is not the file's bytes
+    };
 
     const std::vector<Field>& Fields() const { return m_fields; }
     const std::vector<std::vector<CEngineValue>>& Rows() const { return m_rows; }

@@ -1,7 +1,12 @@
 #include "platform/data/DbaseFolder.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -13,28 +18,187 @@
 namespace fs = std::filesystem;
 
 namespace {
+// A number field without decimals holds whole numbers; up to 18 digits they stay whole.
+bool IsWhole(const CDbaseFile::Field& field) { return field.decimals == 0 && field.length <= 18; }
+
 std::string ColumnType(const CDbaseFile::Field& field)
 {
     switch (field.type) {
     case 'D': return "DATETIME";
-    // A number field without decimals holds whole numbers; up to 18 digits they stay whole.
-    case 'N': case 'F': return field.decimals == 0 && field.length <= 18 ? "INTEGER" : "DOUBLE";
+    case 'N': case 'F': return IsWhole(field) ? "INTEGER" : "DOUBLE";
     case 'L': return "TEXT(1)";  // "Y" or "N"
     case 'M': return "MEMO";
     default: return "TEXT(" + std::to_string(std::min(field.length, 255)) + ")";
     }
 }
 
-void LoadTable(CEngineDatabase& engine, const std::string& table, const CDbaseFile& file)
+// A number field's text as a column of the type it is given would store it: a whole number where the
+// type takes whole numbers and the value is one, a real number where it is one, else the text itself.
+void ResultNumber(sqlite3_context* context, std::string_view text, bool whole)
 {
-    std::string create = "CREATE TABLE [" + table + "] (", insert = "INSERT INTO " + CJetSql::Identifier(table) + " VALUES (";
-    for (size_t i = 0; i < file.Fields().size(); ++i) {
-        const CDbaseFile::Field& field = file.Fields()[i];
-        create += (i ? ", [" : "[") + field.name.str() + "] " + ColumnType(field) + " NULL";
-        insert += i ? ",?" : "?";
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    long long integer = 0;
+    double real = 0;
+    if (text.find_first_not_of("0123456789+-.eE") != std::string_view::npos) {
+        sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    } else if (whole && std::from_chars(text.data(), end, integer).ptr == end) {
+        sqlite3_result_int64(context, integer);
+    } else if (const auto parsed = std::from_chars(text.data(), end, real); parsed.ec != std::errc() || parsed.ptr != end) {
+        sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    } else if (whole && real == std::trunc(real) && std::fabs(real) < 9.2e18) {
+        sqlite3_result_int64(context, static_cast<long long>(real));
+    } else {
+        sqlite3_result_double(context, real);
     }
-    engine.Execute((create + ")").c_str());
-    for (const auto& row : file.Rows()) engine.ExecuteNative(insert + ")", row);
+}
+
+}  // namespace
+
+// Each file of the folder is a table of the engine whose rows are read from the file as a statement
+// reaches them (a virtual table): a file is read once per statement, one row at a time.
+struct CDbaseFolder::File {
+    CString path;
+    std::string schema;  // the CREATE TABLE the engine's DDL makes of the file's fields
+    std::vector<CDbaseFile::Field> fields;
+};
+
+namespace {
+struct Table {
+    sqlite3_vtab base{};
+    const CDbaseFolder::File* file = nullptr;
+};
+
+struct Cursor {
+    sqlite3_vtab_cursor base{};
+    std::unique_ptr<CDbaseFile::Reader> reader;
+    bool end = true;
+    sqlite3_int64 row = 0;
+};
+
+int Fail(sqlite3_vtab* table, const std::exception& error)
+{
+    sqlite3_free(table->zErrMsg);
+    table->zErrMsg = sqlite3_mprintf("%s", error.what());
+    return SQLITE_ERROR;
+}
+
+int Connect(sqlite3* db, void* files, int argc, const char* const* argv, sqlite3_vtab** out, char** error)
+{
+    const auto& tables = *static_cast<const std::vector<CDbaseFolder::File>*>(files);
+    const size_t index = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : tables.size();
+    if (index >= tables.size()) {
+        *error = sqlite3_mprintf("no dBase file of this folder");
+        return SQLITE_ERROR;
+    }
+    if (const int rc = sqlite3_declare_vtab(db, tables[index].schema.c_str()); rc != SQLITE_OK) return rc;
+    auto* table = new Table;
+    table->file = &tables[index];
+    *out = &table->base;
+    return SQLITE_OK;
+}
+
+int Disconnect(sqlite3_vtab* table)
+{
+    sqlite3_free(table->zErrMsg);
+    delete reinterpret_cast<Table*>(table);
+    return SQLITE_OK;
+}
+
+int BestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    info->estimatedCost = 1e6;
+    return SQLITE_OK;
+}
+
+int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out)
+{
+    *out = &(new Cursor)->base;
+    return SQLITE_OK;
+}
+
+int Close(sqlite3_vtab_cursor* cursor)
+{
+    delete reinterpret_cast<Cursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int Next(sqlite3_vtab_cursor* base)
+{
+    auto* cursor = reinterpret_cast<Cursor*>(base);
+    try {
+        cursor->end = !cursor->reader->Next();
+        ++cursor->row;
+        return SQLITE_OK;
+    } catch (const std::exception& error) {
+        return Fail(base->pVtab, error);
+    }
+}
+
+int Filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**)
+{
+    auto* cursor = reinterpret_cast<Cursor*>(base);
+    try {
+        cursor->reader = std::make_unique<CDbaseFile::Reader>(reinterpret_cast<Table*>(base->pVtab)->file->path);
+    } catch (const std::exception& error) {
+        return Fail(base->pVtab, error);
+    }
+    cursor->row = 0;
+    return Next(base);
+}
+
+int End(sqlite3_vtab_cursor* cursor) { return reinterpret_cast<Cursor*>(cursor)->end; }
+
+int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i)
+{
+    auto* cursor = reinterpret_cast<Cursor*>(base);
+    const CDbaseFile::Field& field = reinterpret_cast<Table*>(base->pVtab)->file->fields[static_cast<size_t>(i)];
+    try {
+        const std::optional<std::string_view> value = cursor->reader->Value(static_cast<size_t>(i));
+        if (!value)
+            sqlite3_result_null(context);
+        else if (field.type == 'N' || field.type == 'F')
+            ResultNumber(context, *value, IsWhole(field));
+        else
+            sqlite3_result_text(context, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+        return SQLITE_OK;
+    } catch (const std::exception& error) {
+        return Fail(base->pVtab, error);
+    }
+}
+
+int RowId(sqlite3_vtab_cursor* cursor, sqlite3_int64* row)
+{
+    *row = reinterpret_cast<Cursor*>(cursor)->row;
+    return SQLITE_OK;
+}
+
+sqlite3_module Module()
+{
+    sqlite3_module module{};
+    module.iVersion = 1;
+    module.xCreate = module.xConnect = Connect;
+    module.xBestIndex = BestIndex;
+    module.xDisconnect = module.xDestroy = Disconnect;
+    module.xOpen = Open;
+    module.xClose = Close;
+    module.xFilter = Filter;
+    module.xNext = Next;
+    module.xEof = End;
+    module.xColumn = Column;
+    module.xRowid = RowId;
+    return module;
+}
+const sqlite3_module kModule = Module();
+
+CDbaseFolder::File Describe(CEngineDatabase& engine, const fs::path& path)
+{
+    CDbaseFolder::File file{path.string().c_str(), "", CDbaseFile::Reader(path.string().c_str()).Fields()};
+    std::string create = "CREATE TABLE [" + path.stem().string() + "] (";
+    for (size_t i = 0; i < file.fields.size(); ++i)
+        create += (i ? ", [" : "[") + file.fields[i].name.str() + "] " + ColumnType(file.fields[i]) + " NULL";
+    file.schema = engine.Translate((create + ")").c_str());
+    return file;
 }
 
 CString ScratchPath()
@@ -73,9 +237,13 @@ CDbaseFolder::CDbaseFolder(const CString& folder) : m_scratch(ScratchPath())
     }
     m_engine = std::make_unique<CEngineDatabase>(m_scratch, CEngineDatabase::Mode::Create);
     try {
+        for (const fs::path& path : files) m_files.push_back(Describe(*m_engine, path));
+        if (sqlite3_create_module(m_engine->Handle(), "tav_dbase", &kModule, &m_files) != SQLITE_OK)
+            throw CEngineError(sqlite3_errmsg(m_engine->Handle()));
         m_engine->BeginTrans();
-        for (const fs::path& path : files)
-            LoadTable(*m_engine, path.stem().string(), CDbaseFile::Read(path.string().c_str()));
+        for (size_t i = 0; i < files.size(); ++i)
+            m_engine->ExecuteNative("CREATE VIRTUAL TABLE " + CJetSql::Identifier(files[i].stem().string()) +
+                                    " USING tav_dbase(" + std::to_string(i) + ")");
         m_engine->CommitTrans();
     } catch (...) {
         m_engine.reset();

@@ -1,9 +1,12 @@
 #pragma once
 // A folder of dBase III files spoken to as one database: FILE.DBF is the table FILE (base names of
-// at most 8 characters). The files are read into a scratch file of the engine when the connection
-// opens, so statements across files, and into other databases ("IN 'path'"), run as on any other
-// database. The dBase files themselves are only read.
+// at most 8 characters). Each file is a table of a scratch file of the engine whose rows are read
+// from the file, a row at a time, as a statement reaches them, so statements across files, and into
+// other databases ("IN 'path'"), run as on any other database, and a file of any size takes no more
+// memory than a row. The headers are read when the connection opens; a damaged row is reported by
+// the statement that reaches it. The dBase files themselves are only read.
 #include <memory>
+#include <vector>
 
 #include "platform/base/String.h"
 #include "platform/data/EngineDatabase.h"
@@ -23,7 +26,11 @@ public:
     // Whether a connect string names the dBase driver; its folder then is DefaultDir.
     static bool IsDbaseConnect(const CString& connect, CString& folder);
 
+    // A file of the folder as its table sees it.
+    struct File;
+
 private:
     CString m_scratch;
+    std::vector<File> m_files;  // outlives the engine, which reads them
     std::unique_ptr<CEngineDatabase> m_engine;
 };

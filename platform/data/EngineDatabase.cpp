@@ -442,13 +442,15 @@ void CEngineDatabase::InstallDateRule()
 {
     // The date columns of every user table, read in one go; the type decides as the catalogue's does.
     // Each rule finds its row by the first name of the row identity that no column of the table takes.
+    // A virtual table (a dBase file's) is only read: it gets none.
     CEngineResult dates = QueryNative(
         "SELECT m.name, p.name, p.type, "
         "CASE WHEN NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'rowid' COLLATE NOCASE) THEN 'rowid' "
         "WHEN NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = '_rowid_' COLLATE NOCASE) THEN '_rowid_' "
         "WHEN NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'oid' COLLATE NOCASE) THEN 'oid' END "
         "FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
-        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND upper(p.type) GLOB 'DATETIME*' "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND m.sql NOT GLOB 'CREATE VIRTUAL *' "
+        "AND upper(p.type) GLOB 'DATETIME*' "
         "ORDER BY m.name, p.cid");
     std::map<std::string, std::pair<std::string, std::vector<std::string>>> tables;  // table: its key, its dates
     for (const CEngineRow& row : dates.rows) {

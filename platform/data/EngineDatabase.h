@@ -85,6 +85,8 @@ public:
     CEngineDatabase& operator=(const CEngineDatabase&) = delete;
 
     const CString& GetPath() const { return m_path; }
+    // The SQLite connection, for the engine's own extensions in this folder (the dBase tables).
+    sqlite3* Handle() const { return m_db; }
     // The file's identity and its change counter, which every committed write transaction of any
     // connection raises by one. Throws CEngineError.
     CDbChangeStamp ChangeStamp() const;

@@ -258,16 +258,19 @@ bool LoadUiScript(const std::string& text, UiDriver& driver, std::string& error)
 
 void UseUiScriptFromEnvironment()
 {
-    // A program started by another gets a script of its own (the variable named for its file name)
-    // before the common one, which it inherits from the program that started it.
+    // The script named for the program's file name comes before the common one. Both are this
+    // program's: the programs it starts take none of them, only the one named for each of them.
     char program[4096] = {};
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
     const std::string name = length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string();
     const std::string own = tav::env::kUiScriptOfProgram + name.substr(name.rfind('/') + 1);
-    const char* path = std::getenv(own.c_str());
-    if (!path || !*path)
-        path = std::getenv(tav::env::kUiScript);
-    if (!path || !*path)
+    const char* named = std::getenv(own.c_str());
+    if (!named || !*named)
+        named = std::getenv(tav::env::kUiScript);
+    const std::string path = named ? named : "";
+    ::unsetenv(own.c_str());
+    ::unsetenv(tav::env::kUiScript);
+    if (path.empty())
         return;
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
@@ -275,7 +278,7 @@ void UseUiScriptFromEnvironment()
     static UiDriver driver;
     std::string error;
     if (!file || !LoadUiScript(text.str(), driver, error)) {
-        std::fprintf(stderr, "%s %s: %s\n", tav::env::kUiScript, path, file ? error.c_str() : "cannot be read");
+        std::fprintf(stderr, "%s %s: %s\n", tav::env::kUiScript, path.c_str(), file ? error.c_str() : "cannot be read");
         std::fflush(stderr);
         _exit(2);
     }

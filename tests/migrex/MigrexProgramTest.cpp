@@ -2,6 +2,7 @@
 // driven by UI scripts, and reads the databases it leaves with the sqlite3 command-line program.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -285,12 +286,61 @@ TEST_F(MigrexProgram, ConvertsOlderFilesFinalizesThemAndHandsOverTheDuplicateRem
     EXPECT_NE(main.trace.find("dialog 14 "), std::string::npos) << main.trace;
 }
 
+// Fields of every type in the older files: numbers with and without decimals (whole, real, signed,
+// blank), logicals, a memo, texts of a file that names no code page, deleted rows.
+void WriteFilesOfEveryFieldType(const std::string& dir)
+{
+    auto f = FittestFields();
+    for (Field& field : f) {
+        if (field.name == "FITFACT1") field = {"FITFACT1", 'N', 6, 0};
+        if (field.name == "FITFACT2") field = {"FITFACT2", 'N', 6, 1};
+        if (field.name == "OVERALLFF") field = {"OVERALLFF", 'N', 15, 2};
+        if (field.name == "PASS1" || field.name == "VANTOR") field.type = 'L';
+        if (field.name == "PEOPNOTE") field = {"PEOPNOTE", 'M', 10};
+    }
+    const std::vector<std::array<const char*, 6>> numbers = {
+        {"   250", "  12.5", "         250.00", "T", "1", "N"},  {"  3.0", "    -3", "           0.10", "F", "", "Y"},
+        {"  12.5", "   +7.", "  99999999999.9", "?", "2", " "}, {"      ", "   .25", "               ", "y", "0", "n"},
+        {"    -0", "    x ", "   -12345678.99", "n", "1", "t"}};
+    std::vector<Record> tests;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const auto& n = numbers[i];
+        tests.push_back(Row(f, {{"TESTDATE", "2001010" + std::to_string(i + 1)}, {"LASTNAME", "N\x8fMBER"},
+                                {"IDNUMBER", std::to_string(i)}, {"FITFACT1", n[0]}, {"FITFACT2", n[1]},
+                                {"OVERALLFF", n[2]}, {"PASS1", n[3]}, {"PEOPNOTE", n[4]}, {"VANTOR", n[5]}},
+                            i == 2));
+    }
+    CDbaseFile::Write((dir + "/old/FITTEST.DBF").c_str(), f, tests, 0x02);
+    std::ofstream(dir + "/old/FITTEST.DBT", std::ios::binary)
+        << std::string(512, '\0') + "A N\x99TE  \x1A\x1A" + std::string(500, ' ') + "SECOND\r\nLINE\x1A";
+    const auto r = RespiratFields();
+    CDbaseFile::Write((dir + "/old/RESPIRAT.DBF").c_str(), r,
+                      {Row(r, {{"MANUFACTUR", "CAF\xC3\xA9"}, {"MODEL", "M1"}}), Row(r, {{"MODEL", "  LEAD"}})});
+}
+
+// Every table of a converted and finalized folder, each value with its type, is what the conversion
+// gave when it read the whole folder for each of its files.
+TEST_F(MigrexProgram, TheConvertedTablesAreAsTheyWere)
+{
+    WriteOldFiles(3);
+    WriteFilesOfEveryFieldType(m_dir.string());
+    const ProgramRun run = Start("-p CONV", ConvertScript(m_dir.string()));
+    ASSERT_EQ(run.status, 0) << run.trace;
+    std::string tables;
+    const std::string db = tav::test::ShellWord(File("Tavolen3Data.mdb"));
+    for (const char* table : {"Custom", "Daily", "Fittest", "People", "Protocol", "Respirat"})
+        tables += tav::test::Shell("sqlite3 -readonly -cmd '.mode quote' " + db + " \"SELECT sql FROM sqlite_master "
+                                   "WHERE name = '" + table + "'; SELECT * FROM [" + table + "] ORDER BY rowid\" 2>&1");
+    EXPECT_EQ(tables, tav::test::ReadFile(fs::path(TAVOLEN_SOURCE_DIR) / "tests/migrex/golden/converted-tables.txt"));
+}
+
 // People converted twice, handed over to the real main program: its unattended duplicate removal
-// takes the second copies away and answers success. (Daily is not one of the tables it cleans.)
+// takes the second copies away and answers success. (Daily is not one of the tables it cleans.) The
+// main program takes no part of the conversion's UI script, which expects none of its windows.
 TEST_F(MigrexProgram, TheRealMainProgramRemovesTheDuplicatesOfAConversion)
 {
     WriteOldFiles();
-    WriteMainProgram("unset TAVOLEN_UI_SCRIPT\nexec '" + std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' -DelDuplicates");
+    WriteMainProgram("exec '" + std::string(TAVOLEN_BINARY_DIR) + "/Tavolen3' -DelDuplicates");
     const std::string people = "file " + File("old/PEOPLE.DBF") + "\n";
     const ProgramRun run = Start("-p CONV", people + people +
                                                 "message \"Database Conversion was Successful.\" answer IDOK\n"
@@ -300,6 +350,7 @@ TEST_F(MigrexProgram, TheRealMainProgramRemovesTheDuplicatesOfAConversion)
                                                 "dialog 103\nclick 1025\nclick 1016\nclick 1025\nclick 1016\n"
                                                 "click 1017\nclick 1040\n");
     ASSERT_EQ(run.status, 0) << run.trace;
+    EXPECT_EQ(run.trace.find("TAVOLEN_UI_SCRIPT"), std::string::npos) << run.trace;
     const std::string db = "Tavolen3Data.mdb";
     EXPECT_EQ(Sql(db, "SELECT LASTNAME, CUSTOM1DATA FROM People ORDER BY LASTNAME"), "O'NEIL|BADGE 7\nSMITH|\n");
     EXPECT_EQ(Ini("DbUtils", "DB_DELDUPS_SUCCESS"), "1");
@@ -618,13 +669,13 @@ TEST_F(MigrexProgram, SynchronizesALocalReplicaIntoItsCentralDatabase)
 }
 
 // A dBase file whose memo field names a block with more digits than any number holds is refused with
-// the conversion's error message; the conversion can go on.
+// the conversion's error message when its rows are read; the conversion can go on.
 TEST_F(MigrexProgram, ADamagedDbaseFileGetsTheConversionsMessage)
 {
     std::vector<Field> fields = PeopleFields();
-    fields.push_back({"NOTES", 'M', 24});
-    Record row = Row(fields, {{"FIRSTNAME", "SEAN"}, {"LASTNAME", "O'NEIL"}, {"IDNUMBER", "A1"}});
-    row.values.back() = "123456789012345678901234";
+    fields[5] = {"PEOPNOTE", 'M', 24};
+    Record row = Row(fields, {{"FIRSTNAME", "SEAN"}, {"LASTNAME", "O'NEIL"}, {"IDNUMBER", "A1"},
+                              {"PEOPNOTE", "123456789012345678901234"}});
     CDbaseFile::Write(File("old/PEOPLE.DBF").c_str(), fields, {row}, 0x02);
     std::ofstream(File("old/PEOPLE.DBT"), std::ios::binary) << std::string(1024, '\0');
     const ProgramRun run = Start("-p CONV", "file " + File("old/PEOPLE.DBF") +

@@ -264,24 +264,26 @@ TEST(Dbase, NumberFieldsWithoutDecimalsAreWholeNumbers)
 }
 
 // Memo fields: a block of the memo file is read; a block number no memo file has (beyond the file,
-// or more digits than any number holds) is a damaged file, reported by name.
+// or more digits than any number holds) is a damaged file, reported by name when its rows are read,
+// and nothing of the table is copied.
 TEST(Dbase, MemoBlocksOutsideTheMemoFileAreDamage)
 {
     for (const std::string block : {"1", "9", "123456789012345678901234"}) {
         TempFolder folder;
         const int width = static_cast<int>(block.size());
-        WriteDbf(folder.File("NOTES.DBF"), {{"NOTE", 'M', width}}, {{block}});
+        // A damaged row after a whole one: the table is copied whole or not at all.
+        WriteDbf(folder.File("NOTES.DBF"), {{"NOTE", 'M', width}},
+                 block == "1" ? std::vector<std::vector<std::string>>{{block}} : std::vector<std::vector<std::string>>{{"1"}, {block}});
         std::ofstream(folder.File("NOTES.DBT"), std::ios::binary) << std::string(512, '\0') + "FIRST NOTE\x1A\x1A";
-        CDatabase db;
         if (block == "1") {
             const CEngineResult result = CopyInto(folder, "Notes");
             ASSERT_EQ(result.rows.size(), 1u);
             EXPECT_EQ(result.rows[0][0], "FIRST NOTE");
             continue;
         }
-        const CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+        const CString damaged = ErrorOf<CDBException>([&] { CopyInto(folder, "Notes"); });
         EXPECT_GE(damaged.Find("NOTES.DBF"), 0) << block << ": " << damaged;
-        EXPECT_FALSE(db.IsOpen());
+        EXPECT_FALSE(CEngineDatabase(folder.File("dest.mdb").c_str(), CEngineDatabase::Mode::Open).HasTable("Notes"));
     }
 }
 
