@@ -2,13 +2,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTreeWidget>
@@ -112,6 +115,19 @@ std::string Click(QWidget* widget, const QPoint& point, MouseButton which, int c
     return {};
 }
 
+// Where a user clicks a control: a check box or radio button on its box, anything else in its middle.
+QPoint Place(QWidget* control)
+{
+    const bool check = qobject_cast<QCheckBox*>(control) != nullptr;
+    if (!check && !qobject_cast<QRadioButton*>(control))
+        return control->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(control);
+    option.text = static_cast<QAbstractButton*>(control)->text();
+    const auto box = check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+    return control->style()->subElementRect(box, &option, control).center();
+}
+
 // Scrolls the view by clicks on its vertical scroll bar's page areas until the row's middle shows.
 std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
 {
@@ -191,7 +207,7 @@ std::string ClickControl(HWND control, MouseButton button, int clicks)
 {
     if (!control)
         return "no such control";
-    return Click(control, control->rect().center(), button, clicks);
+    return Click(control, Place(control), button, clicks);
 }
 
 int EntryIndex(HWND control, const CString& text)
@@ -232,8 +248,11 @@ std::string TypeInto(HWND control, const CString& text)
         return control ? "cannot take a typed text" : "no such control";
     if (std::string why = ClickControl(field); !why.empty())
         return why;
-    if (!WaitFor([field] { return QApplication::focusWidget() == field; }))
-        return "does not take the focus";
+    if (!WaitFor([field] { return field->hasFocus(); })) {
+        QWidget* focus = QApplication::focusWidget();
+        return "does not take the focus (" + (focus ? "control " + focus->objectName().toStdString() : "no control") +
+               " has it)";
+    }
     // The first key typed replaces the selected text; an empty text is a Delete of it.
     std::string error;
     const CString selectAll = edit ? "{Home}{Shift+End}" : "{Ctrl+Home}{Ctrl+Shift+End}";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/Keys.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/Afxwin.h"
 
@@ -40,6 +41,7 @@ const bool registered = AfxRegisterDialogTemplate({kTemplate, "Notifications", 2
         {DlgCtl::DateTimePicker, IDC_DATE, "", {100, 110, 80, 12}, DTS_UPDOWN | WS_TABSTOP},
         {DlgCtl::EditText, IDC_BUDDY, "", {7, 130, 40, 12}, ES_NUMBER | WS_TABSTOP},
         {DlgCtl::UpDown, IDC_SPIN, "", {47, 130, 10, 12}, UDS_AUTOBUDDY | UDS_SETBUDDYINT},
+        {DlgCtl::DefPushButton, IDOK, "OK", {200, 180, 50, 14}, WS_TABSTOP},
     }});
 
 // Each handler notes what its control shows while it is told of the change.
@@ -47,6 +49,7 @@ class CNotifyDlg : public CDialog {
 public:
     CNotifyDlg() : CDialog(kTemplate) {}
     std::map<int, std::vector<CString>> m_seen;
+    CString m_doubleClicked;
 
     // What the control shows now, read as a handler reads it.
     CString Shown(int id)
@@ -99,6 +102,7 @@ private:
     static CString Number(int n) { return CString(std::to_string(n)); }
     void Note(int id) { m_seen[id].push_back(Shown(id)); }
     void OnList() { Note(IDC_LIST); }
+    void OnListDoubleClick() { m_doubleClicked = Shown(IDC_LIST); }
     void OnCombo() { Note(IDC_COMBO); }
     void OnView(NMHDR*, LRESULT*) { Note(IDC_VIEW); }
     void OnCheck() { Note(IDC_CHECK); }
@@ -111,6 +115,7 @@ private:
 
 BEGIN_MESSAGE_MAP(CNotifyDlg, CDialog)
     ON_LBN_SELCHANGE(IDC_LIST, OnList)
+    ON_LBN_DBLCLK(IDC_LIST, OnListDoubleClick)
     ON_CBN_SELCHANGE(IDC_COMBO, OnCombo)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_VIEW, OnView)
     ON_BN_CLICKED(IDC_CHECK, OnCheck)
@@ -196,4 +201,18 @@ TEST(NotificationOrder, HandsRefuseWhatAUserCannotReach)
     EXPECT_EQ(ClickEntry(Control(dlg, IDC_LIST), 20), "has no entry 20");
     EXPECT_EQ(dlg.m_seen.count(IDC_CHECK) + dlg.m_seen.count(IDC_RADIO1) + dlg.m_seen.count(IDC_LIST), 0u);
     dlg.DestroyWindow();
+}
+
+// A script's steps are the same hands: a double click on an entry out of view scrolls to it and
+// double-clicks it, and the selection the dialog reads is what the script chose.
+TEST(NotificationOrder, ScriptStepsSelectAndDoubleClickAsAUserDoes)
+{
+    UiDriver driver;
+    driver.OnDialog(kTemplate).Select(IDC_COMBO, "evans").Check(IDC_RADIO2, 1).DoubleClick(IDC_LIST, "HOLMES").Click(IDOK);
+    CNotifyDlg dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_seen[IDC_COMBO], std::vector<CString>{"4"});
+    EXPECT_EQ(dlg.m_seen[IDC_RADIO1], std::vector<CString>{CString(std::to_string(IDC_RADIO2))});
+    EXPECT_EQ(dlg.m_seen[IDC_LIST], std::vector<CString>{"7"});
+    EXPECT_EQ(dlg.m_doubleClicked, "7");
 }
