@@ -15,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWindow>
 #include <functional>
 
@@ -137,8 +138,15 @@ std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
         const QRect row = view->visualRect(index);
         if (viewport->rect().contains(QPoint(viewport->rect().center().x(), row.center().y())))
             return {};
-        if (!bar->isVisible())
-            break;
+        if (!bar->isVisible()) {
+            // A list without a scroll bar of its own (an open combo box list) turns with the wheel.
+            const QPoint middle = viewport->rect().center();
+            QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, QPoint(0, row.center().y() < 0 ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QApplication::processEvents();
+            continue;
+        }
         QStyleOptionSlider option;
         option.initFrom(bar);
         option.orientation = bar->orientation();
@@ -149,14 +157,20 @@ std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
         option.singleStep = bar->singleStep();
         option.pageStep = bar->pageStep();
         option.subControls = QStyle::SC_All;
-        const auto part = row.center().y() < 0 ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage;
-        const QRect area = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        // The page area beside the slider, or the arrow when the slider leaves no room for it.
+        const bool up = row.center().y() < 0;
+        QRect area = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                  up ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage, bar);
+        if (area.width() < 2 || area.height() < 2)
+            area = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                up ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, bar);
         if (area.isEmpty())
             break;
         if (std::string why = Click(bar, area.center(), MouseButton::Left, 1); !why.empty())
             return "its scroll bar " + why;
     }
-    return "entry " + std::to_string(index.row()) + " is out of view";
+    return "entry " + std::to_string(index.row()) + " is out of view (" + (bar->isVisible() ? "the scroll bar" : "the wheel") +
+           " stops at " + std::to_string(bar->value()) + " of " + std::to_string(bar->maximum()) + ")";
 }
 
 std::string ClickRow(QAbstractItemView* view, int index, MouseButton button, int clicks)
