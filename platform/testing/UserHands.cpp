@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +33,8 @@ namespace tav::testing {
 namespace {
 // The longest a state that input brings about (an active window, an open list) is waited for.
 constexpr int kStateTimeoutMs = 10000;
+// The longest text typed key by key; a longer one is pasted.
+constexpr int kLongestTyped = 4000;
 
 QString Q(const CString& s) { return QString::fromUtf8(s.c_str()); }
 
@@ -267,10 +270,17 @@ std::string TypeInto(HWND control, const CString& text)
         return "does not take the focus (" + (focus ? "control " + focus->objectName().toStdString() : "no control") +
                " has it)";
     }
-    // The first key typed replaces the selected text; an empty text is a Delete of it.
+    // The first key typed replaces the selected text; an empty text is a Delete of it, and a long
+    // one is pasted over it, as a user brings a text of pages.
     std::string error;
     const CString selectAll = edit ? "{Home}{Shift+End}" : "{Ctrl+Home}{Ctrl+Shift+End}";
-    if (!TypeKeys(selectAll, error) || !(text.IsEmpty() ? TypeKeys("{Delete}", error) : TypeText(text, error)))
+    if (!TypeKeys(selectAll, error))
+        return error;
+    if (text.GetLength() > kLongestTyped) {
+        QApplication::clipboard()->setText(Q(text));
+        return TypeKeys("{Ctrl+V}", error) ? std::string() : error;
+    }
+    if (!(text.IsEmpty() ? TypeKeys("{Delete}", error) : TypeText(text, error)))
         return error;
     return {};
 }
