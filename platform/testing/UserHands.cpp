@@ -94,8 +94,10 @@ void Send(QWidget* window, const QPoint& at, Qt::MouseButtons state, Qt::MouseBu
 {
     QWindow* handle = window->windowHandle();
     qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), state, button, type, Qt::NoModifier, timestamp);
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents();
+    // What a press brings about settles before the release. What a release posts (a command after a
+    // dialog's end) runs from the event loop that is then running, not from inside the click.
+    if (type == QEvent::MouseButtonPress)
+        QApplication::processEvents();
 }
 
 std::string Click(QWidget* widget, const QPoint& point, MouseButton which, int clicks)
