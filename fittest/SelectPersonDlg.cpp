@@ -402,7 +402,8 @@ void CSelectPersonDlg::OnKillFocusLastName()
     UpdateData(TRUE);
     if (m_bChanged && WithoutBlanks(m_strLastName).IsEmpty())
         AfxMessageBox("Last Name cannot be blank");
-    if (m_nameList.empty())
+    // Only a typed name starts a new entry: a click on Exit also takes the focus from the field.
+    if (m_nameList.empty() && m_bChanged)
         m_bNewRecord = TRUE;
     EnableNextWhenKeyComplete();
 }

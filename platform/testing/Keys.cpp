@@ -142,6 +142,21 @@ void Type(const Stroke& s)
             Send(QEvent::KeyRelease, m->key, held, {});
         }
 }
+
+bool TypeStrokes(const std::vector<Stroke>& strokes, std::string& error)
+{
+    // The window the last step activated may not know it yet: the toolkit tells it after the
+    // events already posted.
+    QCoreApplication::processEvents();
+    for (const Stroke& s : strokes) {
+        if (!FocusWindow()) {
+            error = "no window has the focus";
+            return false;
+        }
+        Type(s);
+    }
+    return true;
+}
 }  // namespace
 
 std::string KeysError(const CString& keys)
@@ -153,19 +168,18 @@ std::string KeysError(const CString& keys)
 bool TypeKeys(const CString& keys, std::string& error)
 {
     const std::optional<std::vector<Stroke>> strokes = Parse(keys, error);
-    if (!strokes)
-        return false;
-    // The window the last step activated may not know it yet: the toolkit tells it after the
-    // events already posted.
-    QCoreApplication::processEvents();
-    for (const Stroke& s : *strokes) {
-        if (!FocusWindow()) {
-            error = "no window has the focus";
-            return false;
-        }
-        Type(s);
-    }
-    return true;
+    return strokes && TypeStrokes(*strokes, error);
+}
+
+bool TypeText(const CString& text, std::string& error)
+{
+    QString characters = QString::fromUtf8(text.c_str());
+    characters.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::vector<Stroke> strokes;
+    for (QChar c : characters)
+        strokes.push_back(c == QLatin1Char('\n') ? Stroke{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")}
+                                                  : OfCharacter(c, Qt::NoModifier));
+    return TypeStrokes(strokes, error);
 }
 
 }  // namespace tav::testing

@@ -17,5 +17,7 @@ std::string KeysError(const CString& keys);
 // shortcuts see them). False with the error, typing nothing, when a key is not known or no window
 // has the focus.
 bool TypeKeys(const CString& keys, std::string& error);
+// Types the text's characters as they stand (braces too); a line break is Enter.
+bool TypeText(const CString& text, std::string& error);
 
 }  // namespace tav::testing

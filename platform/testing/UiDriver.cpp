@@ -4,22 +4,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QMouseEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "platform/testing/Keys.h"
+#include "platform/testing/UserHands.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
@@ -132,23 +127,15 @@ void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
 {
     m_messageAnswers.push_back({textPart, answer, optional});
 }
-bool UiDriver::ClickAt(CWnd* mainWindow, const CString& path, int x, int y)
+std::string UiDriver::ClickAt(CWnd* mainWindow, const CString& path, int x, int y)
 {
     QWidget* widget = mainWindow ? mainWindow->m_hWnd : nullptr;
     for (const QString& id : QString::fromUtf8(path.c_str()).split('/'))
         widget = widget ? widget->findChild<QWidget*>(id) : nullptr;
     if (!widget)
-        return false;
-    const QPointF point(x, y);
-    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return true;
+        return "no window " + path.str() + " in the main window";
+    const std::string why = testing::ClickAt(widget, {x, y});
+    return why.empty() ? why : "window " + path.str() + " " + why;
 }
 
 // Each command runs from the main loop as a menu choice does, and the next one only once the one
@@ -208,8 +195,8 @@ void UiDriver::RunCommandStep(CWinApp& app, CommandExpectation& step)
     }
     if (step.kind == CommandExpectation::Click) {
         Trace("click-main " + step.path.str() + " " + std::to_string(step.x) + " " + std::to_string(step.y));
-        if (!ClickAt(app.m_pMainWnd, step.path, step.x, step.y))
-            Fail("click-main: no window " + step.path.str() + " in the main window");
+        if (const std::string why = ClickAt(app.m_pMainWnd, step.path, step.x, step.y); !why.empty())
+            Fail("click-main: " + why);
         return;
     }
     Trace("command " + std::to_string(step.id));
@@ -534,15 +521,6 @@ std::string RunSnapshot(CDialog& dialog, const DialogStep& step)
     return {};
 }
 
-std::string RunRightClick(CDialog& dialog, const DialogStep&)
-{
-    // What the toolkit gives the dialog for a right click near its corner, where no control is.
-    const QPoint point(2, 2);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, point, dialog.m_hWnd->mapToGlobal(point));
-    QApplication::sendEvent(dialog.m_hWnd, &click);
-    return {};
-}
-
 std::string RunExpect(CDialog& dialog, const DialogStep& step)
 {
     CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
@@ -555,24 +533,9 @@ std::string RunExpect(CDialog& dialog, const DialogStep& step)
     return {};
 }
 
-// The steps that act on a control as a user would: on an enabled, visible control that has the
-// focus. Each returns what failed, after the control's name.
-std::string TypeText(QWidget* widget, const DialogStep& step)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly()) {
-        edit->setText(Q(step.text));
-        emit edit->textEdited(edit->text());
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && !plain->isReadOnly()) {
-        plain->selectAll();
-        tav::ui::TypeIntoPlainEdit(plain, Lines(step.text));
-    } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
-        combo->lineEdit()->setText(Q(step.text));
-        emit combo->lineEdit()->textEdited(combo->lineEdit()->text());
-    } else {
-        return "cannot take a typed text";
-    }
-    return {};
-}
+// The steps that act on a control as a user's hands do (UserHands.h). Each returns what failed,
+// after the control's name.
+std::string TypeText(QWidget* widget, const DialogStep& step) { return TypeInto(widget, step.text); }
 
 std::string SetCheck(QWidget* widget, const DialogStep& step)
 {
@@ -585,62 +548,56 @@ std::string SetCheck(QWidget* widget, const DialogStep& step)
                      : static_cast<int>(button->isChecked());
     };
     for (int i = 0; i < 3 && state() != step.number; ++i)
-        button->click();
+        if (std::string why = ClickControl(button); !why.empty())
+            return why;
     if (state() != step.number)
         return "cannot be set to " + std::to_string(step.number);
     return {};
 }
 
+// An entry of the list is clicked; a text that an editable combo box does not list is typed.
 std::string SelectEntry(QWidget* widget, const DialogStep& step)
 {
-    int index = -1;
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        index = combo->findText(Q(step.text), Qt::MatchFixedString);
-        if (index >= 0) {
-            combo->setCurrentIndex(index);
-            emit combo->activated(index);
-        }
-    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        const auto items = list->findItems(Q(step.text), Qt::MatchFixedString);
-        index = items.isEmpty() ? -1 : list->row(items.first());
-        if (index >= 0)
-            list->setCurrentRow(index);
-    } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
-        const auto items = tree->findItems(Q(step.text), Qt::MatchFixedString);
-        index = items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first());
-        if (index >= 0)
-            tree->setCurrentItem(items.first());
-    }
-    if (index < 0)
-        return "has no entry " + Quote(step.text);
-    return {};
+    const int index = EntryIndex(widget, step.text);
+    if (index >= 0)
+        return ClickEntry(widget, index);
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable())
+        return TypeInto(widget, step.text);
+    return "has no entry " + Quote(step.text);
 }
 
-std::string ClickButton(QWidget* widget, const DialogStep&)
+std::string ClickButton(QWidget* widget, const DialogStep&) { return ClickControl(widget); }
+
+// A double click on the control, or on its entry when the step names one.
+std::string DoubleClick(QWidget* widget, const DialogStep& step)
 {
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    if (!button)
-        return "is not a button";
-    button->click();
-    return {};
+    if (step.text.IsEmpty())
+        return ClickControl(widget, MouseButton::Left, 2);
+    const int index = EntryIndex(widget, step.text);
+    if (index < 0)
+        return "has no entry " + Quote(step.text);
+    return ClickEntry(widget, index, MouseButton::Left, 2);
 }
+
+std::string RightClickControl(QWidget* widget, const DialogStep&) { return ClickControl(widget, MouseButton::Right); }
 
 template <std::string (*Act)(QWidget*, const DialogStep&)>
 std::string OnControl(CDialog& dialog, const DialogStep& step)
 {
     CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
     QWidget* widget = control ? control->m_hWnd : nullptr;
-    std::string failure;
-    if (!widget)
-        failure = "no such control";
-    else if (!widget->isEnabled() || !widget->isVisible())
-        failure = "is disabled or hidden";
-    else {
-        widget->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        failure = Act(widget, step);
-    }
+    const std::string failure = widget ? Act(widget, step) : "no such control";
     return failure.empty() ? failure : ControlName(dialog, step) + ": " + failure;
+}
+
+std::string RunRightClick(CDialog& dialog, const DialogStep& step)
+{
+    if (step.id != 0)
+        return OnControl<RightClickControl>(dialog, step);
+    // Near the dialog's corner, where no control is.
+    if (std::string why = ClickAt(dialog.m_hWnd, {2, 2}, MouseButton::Right); !why.empty())
+        return DialogName(dialog) + ": " + why;
+    return {};
 }
 
 const std::map<DialogStep::Kind, StepHandler> kStepHandlers = {
@@ -649,7 +606,7 @@ const std::map<DialogStep::Kind, StepHandler> kStepHandlers = {
     {DialogStep::Expect, RunExpect},            {DialogStep::Wait, RunWait},
     {DialogStep::WaitUntil, RunWaitUntil},      {DialogStep::WaitUntilClosed, RunWait},
     {DialogStep::WaitUntilDone, RunWaitUntilDone}, {DialogStep::Snapshot, RunSnapshot},
-    {DialogStep::RightClick, RunRightClick},
+    {DialogStep::RightClick, RunRightClick},    {DialogStep::DoubleClick, OnControl<DoubleClick>},
 };
 }  // namespace
 

@@ -42,7 +42,7 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot, RightClick } kind;
+    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot, RightClick, DoubleClick } kind;
     UINT id = 0;
     CString text;
     int number = 0;
@@ -74,8 +74,11 @@ public:
     }
     // Saves a picture of the dialog as it is now (PNG) to the path.
     DialogExpectation& Snapshot(const CString& path) { return Add({DialogStep::Snapshot, 0, path}); }
-    // A right click on the dialog where no control is: its window menu, if it has one.
-    DialogExpectation& RightClick() { return Add({DialogStep::RightClick}); }
+    // A right click on the control (its popup menu), or with no id on the dialog where no control
+    // is (its window menu, if it has one).
+    DialogExpectation& RightClick(UINT id = 0) { return Add({DialogStep::RightClick, id, {}}); }
+    // A double click on the control, or on its entry of that text when one is given.
+    DialogExpectation& DoubleClick(UINT id, const CString& entry = {}) { return Add({DialogStep::DoubleClick, id, entry}); }
 
     UINT TemplateId() const { return m_templateId; }
     const std::vector<DialogStep>& Steps() const { return m_steps; }
@@ -181,7 +184,7 @@ private:
     std::vector<std::string> Pending(bool withOptional) const;
     static std::string Joined(const std::vector<std::string>& lines);
     void MarkAllUsed();
-    static bool ClickAt(CWnd* mainWindow, const CString& path, int x, int y);
+    static std::string ClickAt(CWnd* mainWindow, const CString& path, int x, int y);
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
     std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);

@@ -243,7 +243,8 @@ QWidget* MakeList(DWORD style, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setSelectionMode((style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [list] { NotifyParent(list, LBN_SELCHANGE); });
+    // Told once the selection has changed: a mouse press makes an entry current before it selects it.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] { NotifyParent(list, LBN_SELCHANGE); });
     QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { NotifyParent(list, LBN_DBLCLK); });
     return list;
 }

@@ -46,10 +46,11 @@ PainterDCFn& PainterDC()
 }
 
 namespace {
-// The control a focused widget belongs to (the edit field of a combo box belongs to the box).
+// The control a focused widget belongs to (the edit field of a combo box belongs to the box, and so
+// does its open list: the box keeps the focus while its list is open).
 QWidget* ControlOf(QWidget* widget)
 {
-    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+    for (QWidget* w = widget; w && (!w->isWindow() || w->windowType() == Qt::Popup); w = w->parentWidget())
         if (w->property(kIdProperty).isValid())
             return w;
     return nullptr;

@@ -3,6 +3,7 @@
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
 #include "platform/gdi/RecordingBackend.h"
+#include "platform/testing/UserHands.h"
 #include "reports/PrinterSelection.h"
 #include "reports/PrinterSelectionHost.h"
 #include "tests/reports/ReportFixture.h"
@@ -489,6 +490,29 @@ TEST_F(ReportDialog, SelectPrinterStoresTheReportPrinter)
     GetPrivateProfileString("PrinterConfig", "PrinterName", "", name, sizeof name, GetIniPath());
     EXPECT_STREQ(name, "Office Laser");
     EXPECT_EQ(GetPrivateProfileInt("PrinterConfig", "Landscape", 0, GetIniPath()), 2u);
+    m_report->DestroyWindow();
+    m_report.reset();
+    tav::gdi::SetPrinterSystem(nullptr);
+}
+
+// A report clicked with the mouse is the report the dialog acts on: its details show, and View, Modify
+// and Print are enabled for a statement that finds records.
+TEST_F(ReportDialog, AReportClickedWithTheMouseCanBeViewedModifiedAndPrinted)
+{
+    tav::gdi::SetPrinterSystem(std::make_unique<OnePrinter>());
+    for (const char* last : {"ADAMS", "BAKER"}) AddPerson(last, "ANN", "1", "ACME");
+    WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=7\r\nSELECT_INDEX=1\r\n[REPORT0]\r\nSQL=SELECT LASTNAME FROM People\r\n");
+    m_report = std::make_unique<CReportDlg>();
+    Open();
+    m_report->ShowWindow(SW_SHOW);
+    ASSERT_FALSE(Enabled(CReportDlg::IDC_VIEW)) << "the respirator report has no statement";
+    ASSERT_EQ(tav::testing::ClickEntry(List(CReportDlg::IDC_REPORT_LIST)->m_hWnd, PEOPLE_REPORT), "");
+    EXPECT_EQ(List(CReportDlg::IDC_REPORT_LIST)->GetCurSel(), PEOPLE_REPORT);
+    EXPECT_TRUE(Enabled(CReportDlg::IDC_VIEW));
+    EXPECT_TRUE(Enabled(CReportDlg::IDC_MODIFY));
+    EXPECT_TRUE(Enabled(CReportDlg::IDC_PRINT));
+    EXPECT_EQ(Texts(CReportDlg::IDC_DETAILS),
+              (std::vector<CString>{("DataBase Path: " + m_dbPath).c_str(), "Number of Records: 2"}));
     m_report->DestroyWindow();
     m_report.reset();
     tav::gdi::SetPrinterSystem(nullptr);

@@ -86,6 +86,8 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"keys {Home", "line 1: keys: '{' without '}' in \"{Home\""},
         {"click-main 23422/2 30", "line 1: click-main <id/id...> <x> <y>"},
         {"click-main 23422/2 x 8", "line 1: click-main <id/id...> <x> <y>"},
+        {"dialog 1\n  double-click", "line 2: double-click <control id> [<entry text>]"},
+        {"dialog 1\n  right-click menu", "line 2: right-click [<control id>]"},
     };
     for (const auto& c : cases) {
         UiDriver driver;

@@ -1,0 +1,290 @@
+#include "platform/testing/UserHands.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <QWindow>
+#include <functional>
+
+#include "platform/testing/Keys.h"
+#include "platform/ui/UiHooks.h"
+
+// The toolkit's entry for mouse input that a program makes (its own test library clicks through
+// it): the event goes the way a click of the mouse goes, to the widget under the point.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
+namespace tav::testing {
+namespace {
+// The longest a state that input brings about (an active window, an open list) is waited for.
+constexpr int kStateTimeoutMs = 10000;
+// The longest text typed key by key; a longer one is pasted.
+constexpr int kLongestTyped = 4000;
+
+QString Q(const CString& s) { return QString::fromUtf8(s.c_str()); }
+
+std::string Title(QWidget* window) { return "\"" + window->windowTitle().toStdString() + "\""; }
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    ui::PumpEventsFor(kStateTimeoutMs, done);
+    return done();
+}
+
+// A click makes its window the active one, as the window manager does.
+std::string Activate(QWidget* window)
+{
+    if (QApplication::activeWindow() == window || (window->windowFlags() & Qt::Popup) == Qt::Popup)
+        return {};
+    window->activateWindow();
+    if (!WaitFor([window] { return QApplication::activeWindow() == window; }))
+        return "its window " + Title(window) + " does not become active";
+    return {};
+}
+
+// Why a click at the point of the widget would not reach it; empty when it would.
+std::string Unreachable(QWidget* widget, const QPoint& point)
+{
+    if (!widget->isVisible())
+        return "is hidden";
+    if (!widget->isEnabled())
+        return "is disabled";
+    QWidget* window = widget->window();
+    if (!window->windowHandle())
+        return "its window is not shown";
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup != window)
+            return "is covered by an open list or menu";
+    } else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        return "is covered by the window " + Title(modal);
+    }
+    if (!widget->rect().contains(point))
+        return "has no point " + std::to_string(point.x()) + "," + std::to_string(point.y());
+    QWidget* hit = window->childAt(widget->mapTo(window, point));
+    if (widget != window && hit != widget && !widget->isAncestorOf(hit))
+        return hit ? "is covered there by control " + hit->objectName().toStdString() : "is out of view there";
+    return {};
+}
+
+// Timestamps of the clicks: far apart, so that two clicks never make a double click by chance.
+int NextTimestamp(int step)
+{
+    static int timestamp = 0;
+    timestamp += step;
+    return timestamp;
+}
+
+void Send(QWidget* window, const QPoint& at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+          int timestamp)
+{
+    QWindow* handle = window->windowHandle();
+    qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), state, button, type, Qt::NoModifier, timestamp);
+    // What a press brings about settles before the release. What a release posts (a command after a
+    // dialog's end) runs from the event loop that is then running, not from inside the click.
+    if (type == QEvent::MouseButtonPress)
+        QApplication::processEvents();
+}
+
+std::string Click(QWidget* widget, const QPoint& point, MouseButton which, int clicks)
+{
+    if (std::string why = Unreachable(widget, point); !why.empty())
+        return why;
+    QWidget* window = widget->window();
+    if (std::string why = Activate(window); !why.empty())
+        return why;
+    const QPoint at = widget->mapTo(window, point);
+    const Qt::MouseButton button = which == MouseButton::Right ? Qt::RightButton : Qt::LeftButton;
+    int timestamp = NextTimestamp(10 * QApplication::doubleClickInterval());
+    const QPointer<QWidget> alive(window);
+    for (int i = 0; i < clicks && alive && window->windowHandle(); ++i, ++timestamp) {
+        Send(window, at, button, button, QEvent::MouseButtonPress, timestamp);
+        // A press that opens a modal window comes back only when that window has closed.
+        if (alive && window->windowHandle())
+            Send(window, at, Qt::NoButton, button, QEvent::MouseButtonRelease, timestamp);
+    }
+    NextTimestamp(10 * QApplication::doubleClickInterval());
+    return {};
+}
+
+// Where a user clicks a control: a check box or radio button on its box, anything else in its middle.
+QPoint Place(QWidget* control)
+{
+    const bool check = qobject_cast<QCheckBox*>(control) != nullptr;
+    if (!check && !qobject_cast<QRadioButton*>(control))
+        return control->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(control);
+    option.text = static_cast<QAbstractButton*>(control)->text();
+    const auto box = check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+    return control->style()->subElementRect(box, &option, control).center();
+}
+
+// Scrolls the view by clicks on its vertical scroll bar's page areas until the row's middle shows.
+std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
+{
+    QWidget* viewport = view->viewport();
+    QScrollBar* bar = view->verticalScrollBar();
+    for (int clicks = 0; clicks <= view->model()->rowCount(); ++clicks) {
+        const QRect row = view->visualRect(index);
+        if (viewport->rect().contains(QPoint(viewport->rect().center().x(), row.center().y())))
+            return {};
+        if (!bar->isVisible()) {
+            // A list without a scroll bar of its own (an open combo box list) turns with the wheel.
+            const QPoint middle = viewport->rect().center();
+            QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, QPoint(0, row.center().y() < 0 ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QApplication::processEvents();
+            continue;
+        }
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        // The page area beside the slider, or the arrow when the slider leaves no room for it.
+        const bool up = row.center().y() < 0;
+        QRect area = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                  up ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage, bar);
+        if (area.width() < 2 || area.height() < 2)
+            area = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                up ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, bar);
+        if (area.isEmpty())
+            break;
+        if (std::string why = Click(bar, area.center(), MouseButton::Left, 1); !why.empty())
+            return "its scroll bar " + why;
+    }
+    return "entry " + std::to_string(index.row()) + " is out of view (" + (bar->isVisible() ? "the scroll bar" : "the wheel") +
+           " stops at " + std::to_string(bar->value()) + " of " + std::to_string(bar->maximum()) + ")";
+}
+
+std::string ClickRow(QAbstractItemView* view, int index, MouseButton button, int clicks)
+{
+    const QModelIndex entry = view->model()->index(index, 0, view->rootIndex());
+    if (!entry.isValid())
+        return "has no entry " + std::to_string(index);
+    if (std::string why = ScrollIntoView(view, entry); !why.empty())
+        return why;
+    QWidget* viewport = view->viewport();
+    const QRect shown = view->visualRect(entry) & viewport->rect();
+    return Click(viewport, shown.center(), button, clicks);
+}
+
+std::string ChooseInCombo(QComboBox* combo, int index)
+{
+    if (index < 0 || index >= combo->count())
+        return "has no entry " + std::to_string(index);
+    // A click on the arrow opens the list (of an editable box too).
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    if (std::string why = Click(combo, arrow.center(), MouseButton::Left, 1); !why.empty())
+        return why;
+    QAbstractItemView* list = combo->view();
+    if (!WaitFor([list] { return list->isVisible(); }))
+        return "does not open its list";
+    if (std::string why = ClickRow(list, index, MouseButton::Left, 1); !why.empty()) {
+        combo->hidePopup();
+        return "list: " + why;
+    }
+    if (!WaitFor([list] { return !list->isVisible(); }))
+        return "keeps its list open after the click on entry " + std::to_string(index);
+    return {};
+}
+}  // namespace
+
+std::string ClickAt(HWND window, POINT point, MouseButton button, int clicks)
+{
+    if (!window)
+        return "no such window";
+    return Click(window, QPoint(point.x, point.y), button, clicks);
+}
+
+std::string ClickControl(HWND control, MouseButton button, int clicks)
+{
+    if (!control)
+        return "no such control";
+    return Click(control, Place(control), button, clicks);
+}
+
+int EntryIndex(HWND control, const CString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->findText(Q(text), Qt::MatchFixedString);
+    if (auto* list = qobject_cast<QListWidget*>(control)) {
+        const auto items = list->findItems(Q(text), Qt::MatchFixedString);
+        return items.isEmpty() ? -1 : list->row(items.first());
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
+        const auto items = tree->findItems(Q(text), Qt::MatchFixedString);
+        return items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first());
+    }
+    return -1;
+}
+
+std::string ClickEntry(HWND control, int index, MouseButton button, int clicks)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return ChooseInCombo(combo, index);
+    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+        if (std::string why = Unreachable(view, view->rect().center()); !why.empty())
+            return why;
+        return ClickRow(view, index, button, clicks);
+    }
+    return control ? "has no entries" : "no such control";
+}
+
+std::string TypeInto(HWND control, const CString& text)
+{
+    QWidget* field = control;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        field = combo->isEditable() ? combo->lineEdit() : nullptr;
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    auto* plain = qobject_cast<QPlainTextEdit*>(field);
+    if (!(edit && !edit->isReadOnly()) && !(plain && !plain->isReadOnly()))
+        return control ? "cannot take a typed text" : "no such control";
+    if (std::string why = ClickControl(field); !why.empty())
+        return why;
+    if (!WaitFor([field] { return field->hasFocus(); })) {
+        QWidget* focus = QApplication::focusWidget();
+        return "does not take the focus (" + (focus ? "control " + focus->objectName().toStdString() : "no control") +
+               " has it)";
+    }
+    // The first key typed replaces the selected text; an empty text is a Delete of it, and a long
+    // one is pasted over it, as a user brings a text of pages.
+    std::string error;
+    const CString selectAll = edit ? "{Home}{Shift+End}" : "{Ctrl+Home}{Ctrl+Shift+End}";
+    if (!TypeKeys(selectAll, error))
+        return error;
+    if (text.GetLength() > kLongestTyped) {
+        QApplication::clipboard()->setText(Q(text));
+        return TypeKeys("{Ctrl+V}", error) ? std::string() : error;
+    }
+    if (!(text.IsEmpty() ? TypeKeys("{Delete}", error) : TypeText(text, error)))
+        return error;
+    return {};
+}
+
+}  // namespace tav::testing

@@ -1,0 +1,33 @@
+#pragma once
+// A user's hands: mouse and key input given to the toolkit at a control's place on its window, the
+// way the mouse and the keyboard give it, so that the control changes and notifies as it does for
+// a user. A click first makes its window the active one, as the window manager does. Each function
+// returns "" when the input was given, else why a user could not give it there: the control is
+// hidden or disabled, another window covers it, or the entry is not on the screen.
+#include <string>
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+#include "platform/ui/Wnd.h"
+
+namespace tav::testing {
+
+enum class MouseButton { Left, Right };
+
+// A click (clicks = 2: a double click) at a point of the window, in its client coordinates.
+std::string ClickAt(HWND window, POINT point, MouseButton button = MouseButton::Left, int clicks = 1);
+// The same at the middle of the control.
+std::string ClickControl(HWND control, MouseButton button = MouseButton::Left, int clicks = 1);
+
+// The position of the entry showing the text (case ignored) in a list box, list control (first
+// column) or combo box; -1 when there is none.
+int EntryIndex(HWND control, const CString& text);
+// A click on an entry of a list box or list control, scrolled into view by the list's scroll bar
+// first; of a combo box, by opening its list with a click and clicking the entry there.
+std::string ClickEntry(HWND control, int index, MouseButton button = MouseButton::Left, int clicks = 1);
+
+// A click into an edit (or a combo box's edit field), its whole text selected by the keyboard and
+// the text typed over it (a line break as Enter).
+std::string TypeInto(HWND control, const CString& text);
+
+}  // namespace tav::testing

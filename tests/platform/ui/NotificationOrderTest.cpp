@@ -1,0 +1,218 @@
+// Every kind of control tells its dialog of a change only once the change is made: the handler reads
+// what the control shows, whether the mouse, the keyboard or the program made the change.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/testing/Keys.h"
+#include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
+#include "platform/ui/Afxwin.h"
+
+using namespace tav::testing;
+
+namespace {
+constexpr UINT kTemplate = 9101;
+enum : int {
+    IDC_LIST = 1201,
+    IDC_COMBO,
+    IDC_VIEW,
+    IDC_CHECK,
+    IDC_RADIO1,
+    IDC_RADIO2,
+    IDC_EDIT,
+    IDC_DATE,
+    IDC_BUDDY,
+    IDC_SPIN,
+};
+
+const bool registered = AfxRegisterDialogTemplate({kTemplate, "Notifications", 260, 200, {},
+    {
+        {DlgCtl::ListBox, IDC_LIST, "", {7, 7, 80, 40}, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP},
+        {DlgCtl::ComboBox, IDC_COMBO, "", {100, 7, 80, 60}, CBS_DROPDOWNLIST | WS_TABSTOP},
+        {DlgCtl::ListView, IDC_VIEW, "", {7, 52, 120, 50}, LVS_REPORT | LVS_SINGLESEL | WS_TABSTOP},
+        {DlgCtl::CheckBox, IDC_CHECK, "Check", {140, 52, 60, 10}, WS_TABSTOP},
+        {DlgCtl::RadioButton, IDC_RADIO1, "One", {140, 66, 50, 10}, WS_GROUP | WS_TABSTOP},
+        {DlgCtl::RadioButton, IDC_RADIO2, "Two", {140, 80, 50, 10}},
+        {DlgCtl::EditText, IDC_EDIT, "", {7, 110, 80, 12}, ES_AUTOHSCROLL | WS_GROUP | WS_TABSTOP},
+        {DlgCtl::DateTimePicker, IDC_DATE, "", {100, 110, 80, 12}, DTS_UPDOWN | WS_TABSTOP},
+        {DlgCtl::EditText, IDC_BUDDY, "", {7, 130, 40, 12}, ES_NUMBER | WS_TABSTOP},
+        {DlgCtl::UpDown, IDC_SPIN, "", {47, 130, 10, 12}, UDS_AUTOBUDDY | UDS_SETBUDDYINT},
+        {DlgCtl::DefPushButton, IDOK, "OK", {200, 180, 50, 14}, WS_TABSTOP},
+    }});
+
+// Each handler notes what its control shows while it is told of the change.
+class CNotifyDlg : public CDialog {
+public:
+    CNotifyDlg() : CDialog(kTemplate) {}
+    std::map<int, std::vector<CString>> m_seen;
+    CString m_doubleClicked;
+
+    // What the control shows now, read as a handler reads it.
+    CString Shown(int id)
+    {
+        CWnd* control = GetDlgItem(id);
+        switch (id) {
+        case IDC_LIST: return Number(static_cast<CListBox*>(control)->GetCurSel());
+        case IDC_COMBO: return Number(static_cast<CComboBox*>(control)->GetCurSel());
+        case IDC_VIEW: return Number(static_cast<CListCtrl*>(control)->GetNextItem(-1, LVNI_SELECTED));
+        case IDC_CHECK: return Number(static_cast<CButton*>(control)->GetCheck());
+        case IDC_RADIO1:
+        case IDC_RADIO2: return Number(GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO2));
+        case IDC_DATE: {
+            CTime time;
+            static_cast<CDateTimeCtrl*>(control)->GetTime(time);
+            return time.Format("%Y-%m-%d");
+        }
+        case IDC_SPIN: return Number(static_cast<CSpinButtonCtrl*>(control)->GetPos());
+        default: {
+            CString text;
+            control->GetWindowText(text);
+            return text;
+        }
+        }
+    }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(IDC_LIST));
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO));
+        auto* view = static_cast<CListCtrl*>(GetDlgItem(IDC_VIEW));
+        view->InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+        // More entries than the list shows, so that some are reached only by its scroll bar.
+        for (const char* name : {"ADAMS", "BAKER", "CLARK", "DAVIS", "EVANS", "FROST", "GREEN", "HOLMES"}) {
+            list->AddString(name);
+            combo->AddString(name);
+            view->InsertItem(view->GetItemCount(), name);
+        }
+        auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SPIN));
+        spin->SetRange32(0, 99);
+        spin->SetPos(5);
+        const CTime start(2026, 3, 1, 0, 0, 0);
+        static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DATE))->SetTime(&start);
+        m_seen.clear();
+        return TRUE;
+    }
+
+private:
+    static CString Number(int n) { return CString(std::to_string(n)); }
+    void Note(int id) { m_seen[id].push_back(Shown(id)); }
+    void OnList() { Note(IDC_LIST); }
+    void OnListDoubleClick() { m_doubleClicked = Shown(IDC_LIST); }
+    void OnCombo() { Note(IDC_COMBO); }
+    void OnView(NMHDR*, LRESULT*) { Note(IDC_VIEW); }
+    void OnCheck() { Note(IDC_CHECK); }
+    void OnRadio() { Note(IDC_RADIO1); }
+    void OnEdit() { Note(IDC_EDIT); }
+    void OnDate(NMHDR*, LRESULT*) { Note(IDC_DATE); }
+    void OnBuddy() { Note(IDC_SPIN); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNotifyDlg, CDialog)
+    ON_LBN_SELCHANGE(IDC_LIST, OnList)
+    ON_LBN_DBLCLK(IDC_LIST, OnListDoubleClick)
+    ON_CBN_SELCHANGE(IDC_COMBO, OnCombo)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_VIEW, OnView)
+    ON_BN_CLICKED(IDC_CHECK, OnCheck)
+    ON_BN_CLICKED(IDC_RADIO1, OnRadio)
+    ON_BN_CLICKED(IDC_RADIO2, OnRadio)
+    ON_EN_CHANGE(IDC_EDIT, OnEdit)
+    ON_NOTIFY(DTN_DATETIMECHANGE, IDC_DATE, OnDate)
+    ON_EN_CHANGE(IDC_BUDDY, OnBuddy)
+END_MESSAGE_MAP()
+
+using Action = std::function<std::string(CNotifyDlg&)>;
+
+HWND Control(CNotifyDlg& dlg, int id) { return dlg.GetDlgItem(id)->m_hWnd; }
+Action Entry(int id, int index) { return [=](CNotifyDlg& d) { return ClickEntry(Control(d, id), index); }; }
+Action Mouse(int id) { return [=](CNotifyDlg& d) { return ClickControl(Control(d, id)); }; }
+Action MouseAt(int id, int x, int y) { return [=](CNotifyDlg& d) { return ClickAt(Control(d, id), {x, y}); }; }
+Action Keys(const char* keys)
+{
+    return [=](CNotifyDlg&) {
+        std::string error;
+        return TypeKeys(keys, error) ? std::string() : error;
+    };
+}
+Action Program(std::function<void(CNotifyDlg&)> change)
+{
+    return [=](CNotifyDlg& d) {
+        change(d);
+        return std::string();
+    };
+}
+}  // namespace
+
+// A row: the control, whose handler is watched, and the changes made to it in turn. After each, the
+// handler must have been told and must have read what the control shows.
+TEST(NotificationOrder, EveryControlTellsItsDialogAfterTheChangeByMouseKeyboardOrProgram)
+{
+    struct Case {
+        const char* name;
+        int watched;
+        std::vector<Action> changes;
+    } cases[] = {
+        {"list box", IDC_LIST, {Entry(IDC_LIST, 1), Keys("{Down}"), Entry(IDC_LIST, 7), Keys("{Home}")}},
+        {"combo box", IDC_COMBO, {Entry(IDC_COMBO, 2), Keys("{Down}"), Entry(IDC_COMBO, 7)}},
+        {"list control", IDC_VIEW, {Entry(IDC_VIEW, 1), Keys("{Down}"), Entry(IDC_VIEW, 6), Keys("{Up}")}},
+        {"check box", IDC_CHECK, {Mouse(IDC_CHECK), Keys(" "), Mouse(IDC_CHECK)}},
+        {"radio buttons", IDC_RADIO1, {Mouse(IDC_RADIO2), Mouse(IDC_RADIO1), Mouse(IDC_RADIO2)}},
+        {"edit", IDC_EDIT,
+         {Mouse(IDC_EDIT), Keys("AB"), Keys("{Backspace}"),
+          Program([](CNotifyDlg& d) { d.SetDlgItemText(IDC_EDIT, "XY"); })}},
+        {"date-time", IDC_DATE, {Mouse(IDC_DATE), Keys("{Up}"), Keys("{Down}{Down}")}},
+        {"spin", IDC_SPIN, {MouseAt(IDC_SPIN, 4, 2), Mouse(IDC_BUDDY), Keys("{End}7")}},
+    };
+    for (const Case& c : cases) {
+        CNotifyDlg dlg;
+        ASSERT_TRUE(dlg.Create(kTemplate));
+        dlg.ShowWindow(SW_SHOW);
+        for (size_t step = 0; step < c.changes.size(); ++step) {
+            dlg.m_seen.clear();
+            const CString before = dlg.Shown(c.watched);
+            ASSERT_EQ(c.changes[step](dlg), "") << c.name << ", change " << step;
+            const CString after = dlg.Shown(c.watched);
+            if (after == before)
+                continue;  // a change that changed nothing (a click into an edit) tells nothing
+            ASSERT_FALSE(dlg.m_seen[c.watched].empty()) << c.name << ", change " << step << ": not told";
+            EXPECT_EQ(dlg.m_seen[c.watched].back(), after) << c.name << ", change " << step;
+            for (const CString& seen : dlg.m_seen[c.watched])
+                EXPECT_NE(seen, before) << c.name << ", change " << step << ": told before the change";
+        }
+        dlg.DestroyWindow();
+    }
+}
+
+// What a user cannot reach, the hands cannot either, and they say why.
+TEST(NotificationOrder, HandsRefuseWhatAUserCannotReach)
+{
+    CNotifyDlg dlg;
+    ASSERT_TRUE(dlg.Create(kTemplate));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.GetDlgItem(IDC_CHECK)->EnableWindow(FALSE);
+    dlg.GetDlgItem(IDC_RADIO1)->ShowWindow(SW_HIDE);
+    EXPECT_EQ(ClickControl(Control(dlg, IDC_CHECK)), "is disabled");
+    EXPECT_EQ(ClickControl(Control(dlg, IDC_RADIO1)), "is hidden");
+    EXPECT_EQ(ClickEntry(Control(dlg, IDC_LIST), 20), "has no entry 20");
+    EXPECT_EQ(dlg.m_seen.count(IDC_CHECK) + dlg.m_seen.count(IDC_RADIO1) + dlg.m_seen.count(IDC_LIST), 0u);
+    dlg.DestroyWindow();
+}
+
+// A script's steps are the same hands: a double click on an entry out of view scrolls to it and
+// double-clicks it, and the selection the dialog reads is what the script chose.
+TEST(NotificationOrder, ScriptStepsSelectAndDoubleClickAsAUserDoes)
+{
+    UiDriver driver;
+    driver.OnDialog(kTemplate).Select(IDC_COMBO, "evans").Check(IDC_RADIO2, 1).DoubleClick(IDC_LIST, "HOLMES").Click(IDOK);
+    CNotifyDlg dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_seen[IDC_COMBO], std::vector<CString>{"4"});
+    EXPECT_EQ(dlg.m_seen[IDC_RADIO1], std::vector<CString>{CString(std::to_string(IDC_RADIO2))});
+    EXPECT_EQ(dlg.m_seen[IDC_LIST], std::vector<CString>{"7"});
+    EXPECT_EQ(dlg.m_doubleClicked, "7");
+}
