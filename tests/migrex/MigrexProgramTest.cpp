@@ -301,7 +301,7 @@ void WriteFilesOfEveryFieldType(const std::string& dir)
     const std::vector<std::array<const char*, 6>> numbers = {
         {"   250", "  12.5", "         250.00", "T", "1", "N"},  {"  3.0", "    -3", "           0.10", "F", "", "Y"},
         {"  12.5", "   +7.", "  99999999999.9", "?", "2", " "}, {"      ", "   .25", "               ", "y", "0", "n"},
-        {"    -0", "    x ", "   -12345678.99", "n", "1", "t"}};
+        {"    -0", "   -1.", "   -12345678.99", "n", "1", "t"}};
     std::vector<Record> tests;
     for (size_t i = 0; i < numbers.size(); ++i) {
         const auto& n = numbers[i];

@@ -188,7 +188,8 @@ TEST(Dbase, MissingFoldersAndDamagedFilesAreReportedByName)
 }
 
 // A file whose header or fields say what it cannot be is refused whole, naming the file and the field
-// at fault: no table of it reaches the database.
+// at fault: no table of it reaches the database. A header is refused when the folder is opened; a
+// value, by the statement that reads its row.
 TEST(Dbase, FilesThatLieAboutTheirContentAreRefusedByName)
 {
     struct Case {
@@ -216,10 +217,15 @@ TEST(Dbase, FilesThatLieAboutTheirContentAreRefusedByName)
         c.change(bytes);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         CDatabase db;
-        const CString refused = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+        CString refused = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+        if (db.IsOpen()) {
+            db.Close();
+            refused = ErrorOf<CDBException>([&] { CopyInto(folder, "People"); });
+            CEngineDatabase dest(folder.File("dest.mdb").c_str(), CEngineDatabase::Mode::Open);
+            EXPECT_TRUE(dest.Query("SELECT name FROM sqlite_master WHERE name = 'People'").rows.empty()) << c.what;
+        }
         EXPECT_GE(refused.Find("PEOPLE.DBF' is not a readable dBase III table"), 0) << c.what << ": " << refused;
         for (const std::string& told : c.told) EXPECT_GE(refused.Find(told.c_str()), 0) << c.what << ": " << refused;
-        EXPECT_FALSE(db.IsOpen()) << c.what;
     }
     // What a number field may hold: a sign, digits and a point; an exponent in a floating field.
     TempFolder folder;
