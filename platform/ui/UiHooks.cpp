@@ -46,6 +46,15 @@ static PopupMenuHook& MenuHook()
 
 void SetPopupMenuHook(PopupMenuHook hook) { MenuHook() = std::move(hook); }
 const PopupMenuHook& GetPopupMenuHook() { return MenuHook(); }
+
+static NotificationHook& NotifyHook()
+{
+    static NotificationHook hook;
+    return hook;
+}
+
+void SetNotificationHook(NotificationHook hook) { NotifyHook() = std::move(hook); }
+const NotificationHook& GetNotificationHook() { return NotifyHook(); }
 void SetFileDialogHook(FileDialogHook hook) { FileHook() = std::move(hook); }
 const FileDialogHook& GetFileDialogHook() { return FileHook(); }
 void SetMessageBoxHook(MessageBoxHook hook) { BoxHook() = std::move(hook); }

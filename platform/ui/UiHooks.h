@@ -12,6 +12,7 @@ class CDialog;
 class CMenu;
 class CFileDialog;
 class CWinApp;
+class QWidget;
 
 namespace tav::ui {
 
@@ -34,6 +35,9 @@ using FolderDialogHook = std::function<std::optional<CString>(const CString& tit
 using PopupMenuHook = std::function<UINT(CMenu&, POINT)>;
 // Runs once when the application's main loop starts.
 using MainLoopHook = std::function<void(CWinApp&)>;
+// Sees each notification a control sends its window (the WM_COMMAND or WM_NOTIFY code) just before
+// the window's handler is told: a test reads there what the handler reads.
+using NotificationHook = std::function<void(QWidget* control, UINT code)>;
 
 void SetMessageBoxHook(MessageBoxHook hook);
 void SetModalDialogHook(ModalDialogHook hook);
@@ -43,6 +47,8 @@ const FileDialogHook& GetFileDialogHook();
 void SetFolderDialogHook(FolderDialogHook hook);
 void SetPopupMenuHook(PopupMenuHook hook);
 const PopupMenuHook& GetPopupMenuHook();
+void SetNotificationHook(NotificationHook hook);
+const NotificationHook& GetNotificationHook();
 const FolderDialogHook& GetFolderDialogHook();
 const MessageBoxHook& GetMessageBoxHook();
 const ModalDialogHook& GetModalDialogHook();

@@ -114,6 +114,8 @@ bool Reflect(QWidget* control, UINT message, UINT code, LPARAM lParam, LRESULT* 
 
 void NotifyParent(QWidget* control, UINT code)
 {
+    if (const NotificationHook& hook = GetNotificationHook())
+        hook(control, code);
     if (Reflect(control, WM_REFLECT_COMMAND, code, 0))
         return;
     if (CWnd* owner = OwnerOf(control))
@@ -125,6 +127,8 @@ LRESULT NotifyParentEx(QWidget* control, NMHDR& header)
 {
     header.hwndFrom = control;
     header.idFrom = static_cast<UINT_PTR>(ControlId(control));
+    if (const NotificationHook& hook = GetNotificationHook())
+        hook(control, header.code);
     LRESULT reflected = 0;
     if (Reflect(control, WM_REFLECT_NOTIFY, header.code, reinterpret_cast<LPARAM>(&header), &reflected))
         return reflected;
