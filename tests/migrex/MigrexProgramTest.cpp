@@ -171,6 +171,21 @@ protected:
         return Result(raw);
     }
 
+    // The folder's Migrex converting under the folder's "ui.script", as a child to wait for or kill.
+    pid_t StartConversion() const
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(m_dir.c_str()) != 0) ::_exit(126);
+            ::setenv("TAVOLEN_UI_SCRIPT", "ui.script", 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            if (!::freopen("trace.txt", "w", stderr)) ::_exit(126);
+            ::execl("./Migrex", "Migrex", "-p", "CONV", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return child;
+    }
+
     ProgramRun Result(int raw) const
     {
         ProgramRun run;
@@ -447,15 +462,7 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
     for (int round = 0; round < 11 || (round < 60 && (older < 3 || current < 3)); ++round) {
         for (const char* file : {"Tavolen3Data.mdb", "Tavolen3Data.mdb-journal", "Tavolen.ini", "trace.txt"})
             fs::remove(File(file));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::chdir(m_dir.c_str()) != 0) ::_exit(126);
-            ::setenv("TAVOLEN_UI_SCRIPT", "ui.script", 1);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            if (!::freopen("trace.txt", "w", stderr)) ::_exit(126);
-            ::execl("./Migrex", "Migrex", "-p", "CONV", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        const pid_t child = StartConversion();
         // The finalizing starts when the question is answered (the script's trace says so) and has
         // ended when the INI marks the conversion.
         auto waitFor = [](const std::function<bool()>& seen) { tav::test::WaitFor(seen); };
@@ -504,8 +511,9 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
     EXPECT_GT(current, 1) << finalizing;
 }
 
-// A conversion that was never finalized (Migrex killed between Convert and Finalize) is refused at the main program's start with what the structure check found there: a column of
-// the older layout, not a renamed one.
+// A conversion that was never finalized (Migrex killed between Convert and Finalize) is refused at the
+// main program's start with what the structure check found there: a column of the older layout, not a
+// renamed one.
 TEST_F(MigrexProgram, AnUnfinalizedConversionIsRefusedWithWhatTheCheckFound)
 {
     WriteOldFiles();
@@ -515,15 +523,7 @@ TEST_F(MigrexProgram, AnUnfinalizedConversionIsRefusedWithWhatTheCheckFound)
     std::ofstream(m_dir / "ui.script") << script + "message \"Database Conversion was Successful.\" answer IDOK\n"
                                                    "dialog 103\nclick 1023\nclick 1025\nclick 1027\nclick 1029\n"
                                                    "click 1016\nwait 600000\n";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(m_dir.c_str()) != 0) ::_exit(126);
-        ::setenv("TAVOLEN_UI_SCRIPT", "ui.script", 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (!::freopen("trace.txt", "w", stderr)) ::_exit(126);
-        ::execl("./Migrex", "Migrex", "-p", "CONV", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t child = StartConversion();
     tav::test::WaitFor([&] {
         return tav::test::ReadFile(m_dir / "trace.txt").find("Database Conversion was Successful.") != std::string::npos;
     });
