@@ -2,6 +2,8 @@
 // the whole file loaded as the report code loads it, and a value written into it reads back.
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,12 @@
 #include "platform/base/Profile.h"
 
 namespace {
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The zero-separated names of a buffer filled by the profile functions.
 std::vector<std::string> Names(const std::vector<char>& buffer)
 {
@@ -35,8 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CIniFile whole(path.c_str());
     (void)whole.GetSections();
 
-    // Whatever the file held, a value written is the value read.
-    WritePrivateProfileString("Fuzz Section", "Fuzz Key", "written", path.c_str());
+    // Whatever the file held, a value written is the value read; a file that cannot be settings refuses
+    // the write and keeps its bytes.
+    if (!WritePrivateProfileString("Fuzz Section", "Fuzz Key", "written", path.c_str())) {
+        if (ReadWhole(path) != std::string(reinterpret_cast<const char*>(data), size)) __builtin_trap();
+        return 0;
+    }
     GetPrivateProfileString("Fuzz Section", "Fuzz Key", "", value.data(), static_cast<DWORD>(value.size()), path.c_str());
     if (std::strcmp(value.data(), "written") != 0) __builtin_trap();
     return 0;
