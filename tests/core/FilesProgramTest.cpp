@@ -78,21 +78,34 @@ TEST_F(FilesProgramTest, ADamagedDatabaseIsRefusedAndNotBackedUp)
     for (const char* file : {"Tavolen3Data.omd", "Tavolen3Data.obk"}) EXPECT_FALSE(fs::exists(m_dir / file)) << file;
 }
 
-// People stored without a last name (NULL as the engine stores an empty text, or '' as another tool
-// may) are listed and found like any other, at this start and the next, which opens on the one chosen.
+// People stored with an empty part of the key (NULL as the engine stores an empty text, or '' as
+// another tool may) are listed and found on a click like any other, at this start and the next, which
+// opens on the one chosen.
 TEST_F(FilesProgramTest, PeopleWithoutALastNameAreListedAndFound)
 {
     ASSERT_EQ(m_program.Query("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES "
-                              "(NULL, 'ANNA', '7', 'ACME'), ('', 'BEN', '8', 'BETA'), ('SMITH', 'JOHN', '1', 'GAMMA')"),
+                              "(NULL, 'ANNA', '7', 'ACME'), ('', 'BEN', '8', 'BETA'), ('SMITH', 'JOHN', '1', 'GAMMA'), "
+                              "('CARTER', 'CLARA', NULL, 'DELTA'), ('DOE', 'DAN', '', 'EPSILON'), "
+                              "('EVANS', NULL, NULL, 'ZETA'), ('FOX', '', '', 'ETA')"),
               "");
-    const ProgramRun first = Start(std::string(kToPersonStep) +
-                                   "expect 559 ANNA\nexpect 561 ACME\n"
-                                   "select 573 \"SMITH, JOHN, 1\"\nexpect 561 GAMMA\n"
-                                   "select 573 \", BEN, 8\"\nexpect 591 \"\"\nexpect 559 BEN\nexpect 561 BETA\n"
-                                   "click 1123\n" + kExit);
+    struct Listed {
+        const char* entry;
+        const char* last;
+        const char* company;
+    };
+    const Listed people[] = {
+        {"SMITH, JOHN, 1", "SMITH", "GAMMA"}, {", BEN, 8", "", "BETA"},     {"CARTER, CLARA, ", "CARTER", "DELTA"},
+        {"DOE, DAN, ", "DOE", "EPSILON"},     {"EVANS, , ", "EVANS", "ZETA"}, {"FOX, , ", "FOX", "ETA"},
+    };
+    std::string script = std::string(kToPersonStep) + "expect 559 ANNA\nexpect 561 ACME\n";
+    for (const Listed& person : people)
+        script += std::string("select 573 \"") + person.entry + "\"\nexpect 591 \"" + person.last + "\"\nexpect 561 " +
+                  person.company + "\n";
+    const ProgramRun first = Start(script + "click 1123\n" + kExit);
     ASSERT_EQ(first.status, 0) << first.output;
     std::string again = kToPersonStep;
     again.erase(0, again.find("dialog 192"));  // the default protocol is chosen
-    const ProgramRun next = Start(again + "expect 559 BEN\nexpect 560 8\nclick 1123\n" + kExit);
+    const ProgramRun next = Start(again + "expect 591 FOX\nexpect 559 \"\"\nexpect 560 \"\"\nexpect 561 ETA\n"
+                                          "click 1123\n" + kExit);
     EXPECT_EQ(next.status, 0) << next.output;
 }

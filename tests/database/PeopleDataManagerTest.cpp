@@ -79,26 +79,36 @@ TEST_F(PeopleTest, AddListsUpperCaseAndFindsEveryKeyForm)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
-// People stored without a last name (NULL as the engine stores an empty text, '' as another tool may)
-// are listed, found, renamed and deleted like any other.
+// People stored with an empty part of the key (NULL as the engine stores an empty text, '' as another
+// tool may) are listed, found, renamed and deleted like any other.
 TEST_F(PeopleTest, PeopleWithoutALastNameAreFoundLikeAnyOther)
 {
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " +
-                     tav::test::ShellWord("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) "
-                                          "VALUES (NULL, 'ANNA', '7', 'ACME'), ('', 'BEN', '8', 'BETA')"));
+                     tav::test::ShellWord("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES "
+                                          "(NULL, 'ANNA', '7', 'ACME'), ('', 'BEN', '8', 'BETA'), "
+                                          "('CARTER', 'CLARA', NULL, 'DELTA'), ('DOE', 'DAN', '', 'EPSILON'), "
+                                          "('EVANS', NULL, NULL, 'ZETA'), ('FOX', '', '', 'ETA')"));
     m_mgr.Initialize();
-    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{", ANNA, 7", ", BEN, 8"}));
-    for (const auto& [entry, company] : {std::pair{", ANNA, 7", "ACME"}, std::pair{", BEN, 8", "BETA"}}) {
+    const std::pair<const char*, const char*> people[] = {
+        {", ANNA, 7", "ACME"}, {", BEN, 8", "BETA"}, {"CARTER, CLARA, ", "DELTA"},
+        {"DOE, DAN, ", "EPSILON"}, {"EVANS, , ", "ZETA"}, {"FOX, , ", "ETA"},
+    };
+    std::vector<CString> listed;
+    for (const auto& [entry, company] : people) listed.emplace_back(entry);
+    EXPECT_EQ(m_mgr.GetNameList(), listed);
+    for (const auto& [entry, company] : people) {
         TY_PERSON p;
         CPeopleDataManager::ParseNameListEntry(entry, &p);
         EXPECT_TRUE(m_mgr.LoadPerson(&p)) << entry;
-        EXPECT_EQ(p.COMPANY, company) << entry;
+        EXPECT_EQ(p.COMPANY, CString(company)) << entry;
     }
     TY_PERSON renamed = Person("ADAMS", "ANNA", "7", "ACME");
     EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&renamed, ", ANNA, 7"));
-    TY_PERSON ben = Person("", "BEN", "8");
-    EXPECT_TRUE(m_mgr.Delete(&ben));
-    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"ADAMS, ANNA, 7"}));
+    TY_PERSON numbered = Person("EVANS", "EVE", "5", "ZETA");
+    EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&numbered, "EVANS, , "));
+    for (TY_PERSON gone : {Person("", "BEN", "8"), Person("CARTER", "CLARA", ""), Person("FOX", "", "")})
+        EXPECT_TRUE(m_mgr.Delete(&gone)) << gone.LASTNAME;
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"ADAMS, ANNA, 7", "DOE, DAN, ", "EVANS, EVE, 5"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
