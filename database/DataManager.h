@@ -121,44 +121,40 @@ protected:
     // The value of a bound member that is no date, as the lists show it.
     static const CString& TextOf(const CFieldExchange::Field& field) { return *static_cast<CString*>(field.member); }
 
-    // Runs the read on the shared connection, closed afterwards. A database error shows the box of
-    // OpenDatabase.
-    void RunOnSharedConnection(const std::function<void()>& read)
+    // Runs the read on the shared connection, closed afterwards. A database error shows the box
+    // `error` (by default OpenDatabase's) and gives false.
+    bool RunOnSharedConnection(const std::function<void()>& read, const char* error = nullptr)
     {
         try {
             if (m_pSet && m_pSet->IsOpen()) m_pSet->Close();
             m_pDatabase = Host().GetDatabase();
             read();
             CloseDatabase();
+            return true;
         } catch (CDBException* e) {
             CloseDatabase();
-            ShowDbErrorBox(m_texts.openError, e);
+            ShowDbErrorBox(error ? error : m_texts.openError, e);
+            return false;
         }
     }
 
-    // Reads the values of a bound column on the shared connection: `read` is given the column's index
+    // Reads the values of a bound column on the shared connection: `readColumn` is given the column's index
     // among the bound fields once the name was found there, compared exactly. A database error shows
     // the box and gives an empty list.
     std::vector<CString> ReadColumn(const CString& column, const char* error,
-                                    const std::function<void(size_t, std::vector<CString>&)>& read)
+                                    const std::function<void(size_t, std::vector<CString>&)>& readColumn)
     {
         std::vector<CString> values;
-        try {
-            if (m_pSet && m_pSet->IsOpen()) m_pSet->Close();
-            m_pDatabase = Host().GetDatabase();
+        const bool read = RunOnSharedConnection([&] {
             TSet probe(nullptr);
             const std::vector<CFieldExchange::Field> fields = GetBoundFields(probe);
             for (size_t i = 0; i < fields.size(); ++i) {
                 if (fields[i].name != column) continue;
-                read(i, values);
+                readColumn(i, values);
                 break;
             }
-            CloseDatabase();
-        } catch (CDBException* e) {
-            CloseDatabase();
-            ShowDbErrorBox(error, e);
-            values.clear();
-        }
+        }, error);
+        if (!read) values.clear();
         return values;
     }
 
