@@ -263,7 +263,8 @@ class Case:
 
 class Startup(Case):
     """"Select Active Database" OK to "Perform Daily Checks?"; the script expects no more, so the box
-    ends the program. The anchor is the same start with the same people and no tests."""
+    ends the program. Run twice in one folder: the first start of a copied file and the next one. The
+    anchor is the same starts with the same people and no tests."""
     name = "startup"
 
     def people(self):
@@ -274,9 +275,15 @@ class Startup(Case):
         return database(self.cache, self.size, self.people())
 
     def program(self, tests=None):
+        # A copied file is checked whole at its first start; the next start finds it as it was left.
         db = self.db() if tests is None else database(self.cache, tests, self.people())
-        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, db), START, 3)
-        return {"start-up": between(lines, r"\[ui\] dialog 192", "Perform Daily Checks")}, peak
+        folder = fresh_folder(self.work, db)
+        figures, peak = {}, 0
+        for figure in ("start-up", "start-up again"):
+            lines, _, run_peak = run_program(self.args, self.work, "Tavolen3", folder, START, 3)
+            figures[figure] = between(lines, r"\[ui\] dialog 192", "Perform Daily Checks")
+            peak = max(peak, run_peak)
+        return figures, peak
 
     def anchor(self):
         # The same program with the same people and no tests.

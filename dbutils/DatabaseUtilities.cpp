@@ -5,6 +5,7 @@
 #include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/IniFunctions.h"
+#include "platform/base/Profile.h"
 #include "platform/base/File.h"
 #include "platform/base/Files.h"
 #include "platform/base/SysError.h"
@@ -15,6 +16,9 @@
 namespace {
 
 const char kCopyErrorCaption[] = "Database Utilities Error in Copy Database Operation";
+// The last database file found intact, by its stamp.
+const char kCheckSection[] = "DatabaseCheck";
+const char kCheckedKey[] = "IntactFile";
 
 CString TextOf(CException* e)
 {
@@ -160,15 +164,22 @@ BOOL CDatabaseUtilities::CanOpenDatabase(CString path)
     }
 }
 
+// A file found intact is not read again while it stays as it was: the check reads the whole file,
+// a second or more at a million tests. Its stamp is taken before the check, so a write during the
+// check is seen as a change.
 CString CDatabaseUtilities::FindDamage(CString path)
 {
     CWaitCursor wait;
+    const CString ini = CAppHost::Get().GetIniPath();
+    const CString stamp = SettledFileStamp(path);
+    if (!stamp.IsEmpty() && GetProfileText(kCheckSection, kCheckedKey, "", 512, ini) == stamp) return CString();
     try {
         CDaoWorkspace::CheckDatabase(path);
-        return CString();
     } catch (CDaoException* e) {
         return TextOf(e);
     }
+    if (!stamp.IsEmpty()) WritePrivateProfileString(kCheckSection, kCheckedKey, stamp, ini);
+    return CString();
 }
 
 BOOL CDatabaseUtilities::HoldsFreeSpace(CString path)

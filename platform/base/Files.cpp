@@ -3,6 +3,7 @@
 #include "platform/base/LockedFile.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +159,21 @@ BOOL PathFileExists(LPCTSTR path)
 {
     struct stat st {};
     return path && ::stat(path, &st) == 0;
+}
+
+CString SettledFileStamp(LPCTSTR path)
+{
+    struct stat st {};
+    timespec now {};
+    if (!path || ::stat(path, &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return CString();
+    const auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    if (nanoseconds(now) - std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)) < 1000000000LL) return CString();
+    char text[160];
+    std::snprintf(text, sizeof text, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    return text;
 }
 
 namespace {

@@ -17,6 +17,10 @@ enum : DWORD { MOVEFILE_REPLACE_EXISTING = 0x1 };
 BOOL MoveFileEx(LPCTSTR existingFile, LPCTSTR newFile, DWORD flags);
 // Non-zero when a file or folder of that name exists.
 BOOL PathFileExists(LPCTSTR path);
+// The file's identity (device, number), size and times of its last change, as text: equal texts
+// mean the file was not written in between. Empty when the file is missing or changed less than a
+// second ago: a change within the same tick of the file system's clock leaves the times as they were.
+CString SettledFileStamp(LPCTSTR path);
 // Non-zero when both paths name one file: the same file when both exist (also through links and
 // relative paths), else the same path once the folders on the way are resolved.
 BOOL IsSameFile(LPCTSTR first, LPCTSTR second);

@@ -10,12 +10,14 @@
 #include "dbutils/BackupDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "dbutils/RestoreDatabase.h"
+#include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/KillAtRandomMoments.h"
+#include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -50,10 +52,11 @@ struct BackupRestoreTest : ::testing::Test, CreateDatabaseFixture {
         database.Close();
     }
     static size_t People(const std::string& path) { return Rows(path, "People").size(); }
+    // The settings file and a work file of its own a kill may leave are the settings' concern.
     std::vector<std::string> FilesWithoutIni() const
     {
         std::vector<std::string> names = Files();
-        std::erase_if(names, [](const std::string& name) { return name == "Tavolen.ini" || name.ends_with(".png"); });
+        std::erase_if(names, [](const std::string& name) { return name.starts_with("Tavolen.ini") || name.ends_with(".png"); });
         return names;
     }
 };
@@ -143,6 +146,35 @@ TEST_F(BackupRestoreTest, NoBackupIsEverMadeFromADamagedDatabase)
         }
     }
     EXPECT_GE(refused, 30);
+}
+
+// A file found intact is not read again while it stays as it was; any write makes it checked again:
+// one right after the check (within the same tick of the file system's clock), and one that keeps the
+// size and puts the modification time back, as a copy that keeps times does.
+TEST_F(BackupRestoreTest, ADatabaseWrittenAfterItsCheckIsCheckedAgain)
+{
+    for (int i = 0; i < 100; ++i) AddPerson(db, "ROW");
+    const std::string sound = Bytes(db);
+    std::string damaged = sound;
+    for (size_t i = 4096; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7);
+    auto write = [&](const std::string& bytes) { std::ofstream(db, std::ios::binary | std::ios::trunc) << bytes; };
+    auto findsDamage = [&] { return !CDatabaseUtilities().FindDamage(db.c_str()).IsEmpty(); };
+    for (int round = 0; round < 30; ++round) {
+        write(sound);
+        ASSERT_FALSE(findsDamage()) << round;
+        write(damaged);
+        ASSERT_TRUE(findsDamage()) << round;
+    }
+    write(sound);
+    ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
+    ASSERT_FALSE(findsDamage());
+    const auto written = fs::last_write_time(db);
+    write(damaged);
+    fs::last_write_time(db, written);
+    EXPECT_TRUE(findsDamage());
+    write(sound);
+    ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
+    EXPECT_FALSE(findsDamage());
 }
 
 // Names: any case of the extension, a folder with a "." in its name, the default folder; a database

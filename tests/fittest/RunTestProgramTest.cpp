@@ -270,7 +270,18 @@ TEST_F(RunTestProgramTest, APassedTestPrintsItsReportCopiesAndOneCard)
         "command 360\n"
         "optional message \"Perform Daily Checks?\" answer IDNO\n" +
         kNextTest + RunProtocol("", "Fit Test Completed", {}, "1122") + kExit;
+    const auto today = [] {
+        char text[16];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(text, sizeof text, "%d/%m/%Y", std::localtime(&now));
+        return std::string(text);
+    };
+    const std::string dayBefore = today();
     ASSERT_EQ(Run(script), 0) << Trace();
+    const std::string dayAfter = today();  // the test may run across midnight
+    const auto hasTestDate = [&](const std::string& text) {
+        return text.find(dayBefore) != std::string::npos || text.find(dayAfter) != std::string::npos;
+    };
 
     const fs::path out = m_dir / "printouts";
     const auto pdf = [&](const std::string& name, const std::string& tool) {
@@ -282,14 +293,12 @@ TEST_F(RunTestProgramTest, APassedTestPrintsItsReportCopiesAndOneCard)
         EXPECT_NE(info.find("Pages:           2"), std::string::npos) << report << info;
         EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
     }
-    char today[16];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(today, sizeof today, "%d/%m/%Y", std::localtime(&now));
     const std::string text = pdf("Tavolen-1.pdf", "pdftotext -layout -f 1 -l 1");
     for (const std::string& expected : {std::string("O'NEIL"), std::string("SEAN"), std::string("OPERATOR ONE"),
                                         std::string("BESTANDEN"), std::string("AUSGENOMMEN"), std::string("TALKING"),
-                                        std::string("RUN FOUR"), std::string(today)})
+                                        std::string("RUN FOUR")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    EXPECT_TRUE(hasTestDate(text)) << dayBefore << " in\n" << text;
 
     // One card per passed test, each one page of card size, landscape.
     for (const char* card : {"card-1.pdf", "card-2.pdf"}) {
@@ -299,8 +308,9 @@ TEST_F(RunTestProgramTest, APassedTestPrintsItsReportCopiesAndOneCard)
     }
     const std::string cardText = pdf("card-1.pdf", "pdftotext -layout");
     for (const std::string& expected : {std::string("SEAN O'NEIL"), std::string("Respirator Fit Test Card"),
-                                        std::string("YES"), std::string("RUN FOUR"), std::string(today)})
+                                        std::string("YES"), std::string("RUN FOUR")})
         EXPECT_NE(cardText.find(expected), std::string::npos) << expected << " in\n" << cardText;
+    EXPECT_TRUE(hasTestDate(cardText)) << dayBefore << " in\n" << cardText;
     EXPECT_NE(ReadFile(m_dir / "TavolenReport.ini").find("COLUMN1=119"), std::string::npos) << "the card sizes were reset";
 
     // TAVOLEN_KEEP_PRINTOUTS=folder keeps them, to look at.
