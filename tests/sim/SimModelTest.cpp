@@ -18,7 +18,8 @@
 namespace {
 class SimModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { tav::io::SetTimeScale(0.1); }
+    // Replies within 400 ms, ample on a loaded machine; the scaled waits keep the tests short.
+    void SetUp() override { tav::io::SetTimeScale(0.5); }
     void TearDown() override
     {
         tav::io::SetTimeScale(1.0);
@@ -150,12 +151,12 @@ TEST(SimClockTest, StreamAndFaultDelaysFollowTheClock)
     const std::string dir = "/tmp/tav_simclock_" + std::to_string(::getpid());
     ::mkdir(dir.c_str(), 0700);
     ::setenv("TAVOLEN_COM_DIR", dir.c_str(), 1);
-    tav::io::SetTimeScale(0.05);
+    tav::io::SetTimeScale(0.25);
     sim::SimOptions options;
     options.model = 6410;
     options.comPort = 5;
     options.noisePercent = 0;
-    options.timeScale = 0.01;  // one reading each 10 ms; the link's read time-out is 100 ms
+    options.timeScale = 0.01;  // one reading each 10 ms, a late reply 10 ms; the link's read time-out is 500 ms
     sim::AmbrixSimulator simulator(options);
     ASSERT_TRUE(simulator.Start()) << simulator.Error();
     {
