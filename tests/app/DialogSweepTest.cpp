@@ -107,7 +107,8 @@ TEST_F(TavolenDialogSweep, EveryDialogOfTheMenusActsOnWhatTheUserSees)
         {{ID_UTILITIES_DELETE_DUPLICATES}, {}, 1192}, {{ID_AMBRIX_FITTEST}, {}, 14}, {{ID_AMBRIX_REALTIME}, {}, 21},
         {{ID_AMBRIX_DAILYCHECKS}, {}, 13}, {{ID_REPORT_SELECT}, {}, 8}, {{ID_REPORT_SINGLE_FITTEST}, {}, 45},
         {{ID_SETUP_GLOBAL_OPTIONS}, {}, 41}, {{ID_SETUP_COMM_PORTS}, {}, 25},
-        // The port dialog's sweep tested COM3, where the instrument answers: it is connected now.
+        // The port dialog's sweep tested COM3, where the instrument answers, and kept it as the valid
+        // port: the instrument is found without asking now.
         {{ID_SETUP_AMBRIX_DAILY_SETTINGS}, {}, 35},
         {{ID_SETUP_VANTOR_DAILY_SETTINGS}, {}, 35}, {{ID_SETUP_STANDALONE_SETTINGS}, {}, 39}, {{ID_CARD_OPTIONS}, {}, 231},
         {{ID_APP_ABOUT}, {}, 1133},
