@@ -95,6 +95,11 @@ const Path kToTablePage{{CReportDlg::IDD, {{CReportDlg::IDC_CREATE}}}, {CReportT
 const Path kToFieldsPage = Then(kToTablePage, {49, {{684, "People"}, {1122}}});
 const Path kToCriteriaPage = Then(kToFieldsPage, {50, {{671, "LASTNAME"}, {505}, {1122}}});
 const Path kToSortPage = Then(kToCriteriaPage, {51, {{1122}}});
+// The fit-test report's criteria and sort pages, then its language page.
+const Path kToLanguagePage{
+    {CReportDlg::IDD, {{CReportDlg::IDC_REPORT_LIST, "Fit Test Report[1 Record/Page]"}, {CReportDlg::IDC_MODIFY}}},
+    {51, {{1122}}},
+    {52, {{1122}}}};
 }  // namespace
 
 TEST_F(TavolenDialogSweep, EveryDialogOfTheMenusActsOnWhatTheUserSees)
@@ -135,8 +140,8 @@ TEST_F(TavolenDialogSweep, TheReportWizardsPagesActOnWhatTheUserSees)
         {{ID_REPORT_SELECT}, kToCriteriaPage, 51},
         {{ID_REPORT_SELECT}, kToSortPage, 52},
         {{ID_REPORT_SELECT}, Then(kToSortPage, {52, {{1122}}}), 5},
-        {{ID_REPORT_SELECT}, {{CReportDlg::IDD, {{CReportDlg::IDC_REPORT_LIST, "Fit Test Report[1 Record/Page]"},
-                                                 {CReportDlg::IDC_MODIFY}}}, {51, {{1122}}}, {52, {{1122}}}}, 979},
+        {{ID_REPORT_SELECT}, kToLanguagePage, 979},
+        {{ID_REPORT_SELECT}, Then(kToLanguagePage, {979, {{478}}}), 1048},
         {{ID_REPORT_SELECT}, {{CReportDlg::IDD, {{CReportDlg::IDC_REPORT_LIST, "Past Due Report[1 Record/Line]"},
                                                  {CReportDlg::IDC_VIEW}}}}, 40},
     });
