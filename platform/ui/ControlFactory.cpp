@@ -25,6 +25,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 #include <QValidator>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/ui/Button.h"
@@ -91,6 +92,36 @@ public:
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         QApplication::sendEvent(static_cast<QWidget*>(watched)->window(), event);
+        return true;
+    }
+};
+
+// The arrow keys on a radio button move the focus to the next (Down, Right) or the previous (Up, Left)
+// button of its group that is shown and enabled, round the group, and check it as a click does.
+class RadioArrows : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+        if (!forward && key != Qt::Key_Up && key != Qt::Key_Left)
+            return false;
+        auto* radio = static_cast<QRadioButton*>(watched);
+        std::vector<QRadioButton*> group;
+        for (auto* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (other == radio || (other->property(kGroupProperty) == radio->property(kGroupProperty) &&
+                                   other->isVisible() && other->isEnabled()))
+                group.push_back(other);
+        const size_t at = static_cast<size_t>(std::find(group.begin(), group.end(), radio) - group.begin());
+        QRadioButton* next = group[(at + (forward ? 1 : group.size() - 1)) % group.size()];
+        if (next == radio)
+            return true;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (!next->isChecked())
+            next->click();
         return true;
     }
 };
@@ -201,6 +232,7 @@ QWidget* MakeButton(DlgCtl kind, DWORD style, QWidget* parent)
     case DlgCtl::RadioButton: {
         auto* radio = new QRadioButton(parent);
         radio->setAutoExclusive(false);
+        radio->installEventFilter(new RadioArrows(radio));
         QObject::connect(radio, &QRadioButton::clicked, radio, [radio] {
             radio->setChecked(true);
             ClearRadioSiblings(radio);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/base/Profile.h"
+#include "platform/ui/FindReplaceDialog.h"
 #include "tests/support/DialogSweep.h"
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneAboutDlg.h"
@@ -36,4 +37,16 @@ TEST(DelvaneDialogSweep, EveryDialogActsOnWhatTheUserSees)
     about.DoModal();
     EXPECT_EQ(tav::test::Lines(sweep.Failures()), "");
     EXPECT_EQ(sweep.Swept(), (std::vector<unsigned>{9, CEditSqlDlg::IDD, IDD_DELVANE_ABOUT}));
+}
+
+// No program opens the find dialog (the grid only answers one its owner made); it is swept as made.
+TEST(DelvaneDialogSweep, TheFindDialogActsOnWhatTheUserSees)
+{
+    tav::test::DialogSweep sweep;
+    CFindReplaceDialog find;
+    ASSERT_TRUE(find.Create(TRUE, "PF1"));
+    sweep.Sweep(find);
+    EXPECT_EQ(tav::test::Lines(sweep.Failures()), "");
+    EXPECT_EQ(sweep.Swept(), std::vector<unsigned>{IDD_FINDDLG});
+    find.DestroyWindow();
 }
