@@ -85,6 +85,8 @@ std::string AsciiLower(std::string_view text)
 
 struct IniText {
     Encoding encoding = Encoding::Plain;
+    bool canonical = false;     // written back unchanged, it gives the bytes it was read from
+    bool mayHoldMarks = false;  // its text holds what could be an in-place write's mark
     std::vector<Line> preamble;  // lines before the first section
     std::vector<Section> sections;
     // Where the sections stand by name, so that a lookup does not compare every name: ASCII names
@@ -282,15 +284,30 @@ IniText Parse(std::string_view file)
 
 std::string Serialise(const IniText& ini)
 {
-    std::string out;
+    size_t size = 0;
     for (const Line& line : ini.preamble)
-        out += line.raw + "\r\n";
+        size += line.raw.size() + 2;
     for (const Section& s : ini.sections) {
-        out += s.header + "\r\n";
+        size += s.header.size() + 2;
         for (const Line& line : s.lines)
-            out += line.raw + "\r\n";
+            size += line.raw.size() + 2;
     }
-    return Encoded(out, ini.encoding);
+    std::string out;
+    out.reserve(size);
+    auto put = [&out](const std::string& raw) {
+        out += raw;
+        out += "\r\n";
+    };
+    for (const Line& line : ini.preamble)
+        put(line.raw);
+    for (const Section& s : ini.sections) {
+        put(s.header);
+        for (const Line& line : s.lines)
+            put(line.raw);
+    }
+    if (ini.encoding != Encoding::Plain)
+        return Encoded(out, ini.encoding);
+    return out;
 }
 
 // The file's content, or nothing when it cannot be read (errno tells why).
@@ -661,9 +678,31 @@ public:
             }
         }
         const std::optional<std::string> unfinished = Unfinished(content);
-        auto ini = std::make_shared<const IniText>(Parse(unfinished ? *unfinished : content));
+        auto ini = std::make_shared<IniText>(Parse(unfinished ? *unfinished : content));
+        ini->canonical = !unfinished && Serialise(*ini) == content;
+        ini->mayHoldMarks = content.find(kToken.substr(2)) != std::string::npos;
         Store(path, stamp, stampedAt, content, ini);
         return ini;
+    }
+
+    // The parse to change for a write: the one kept, taken out of the cache, or a copy of it while a
+    // reader still holds it.
+    std::shared_ptr<IniText> Take(const std::string& path, std::shared_ptr<const IniText> parse)
+    {
+        {
+            std::lock_guard guard(m_mutex);
+            m_entries.remove_if([&](const Entry& entry) { return entry.path == path; });
+        }
+        if (parse.use_count() == 1)
+            return std::const_pointer_cast<IniText>(parse);  // every parse kept is made mutable
+        return std::make_shared<IniText>(*parse);
+    }
+
+    // The file as this process wrote it, with its changed parse.
+    void Written(const std::string& path, long long writtenAt, std::string content, std::shared_ptr<IniText> ini)
+    {
+        ini->canonical = true;
+        Store(path, StampOf(path), writtenAt, std::move(content), std::move(ini));
     }
 
 private:
@@ -674,7 +713,7 @@ private:
         FileStamp stamp;
         long long stampedAt = 0;
         std::string content;
-        std::shared_ptr<const IniText> ini;
+        std::shared_ptr<IniText> ini;
     };
     Entry* Find(const std::string& path)
     {
@@ -685,7 +724,7 @@ private:
     }
 
     void Store(const std::string& path, std::optional<FileStamp> stamp, long long stampedAt, std::string content,
-               std::shared_ptr<const IniText> ini)
+               std::shared_ptr<IniText> ini)
     {
         std::lock_guard guard(m_mutex);
         Entry* entry = Find(path);
@@ -734,6 +773,46 @@ std::shared_ptr<const IniText> Load(const char* file)
     return Cache().Parsed(path, stamp, stampedAt, *content);
 }
 
+// The parse of the file as a write finds it, under the writers' lock: an empty one when there is no
+// file, nothing (errno set) when the file cannot be read or is no text.
+std::shared_ptr<const IniText> ParseToWrite(const std::string& path)
+{
+    if (std::shared_ptr<const IniText> ini = Cache().Unchanged(path))
+        return ini;
+    const long long stampedAt = NowNanoseconds();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    const std::optional<std::string> content = ReadWhole(path.c_str());
+    if (!content && errno == ENOENT) {
+        auto none = std::make_shared<IniText>();
+        none->canonical = true;  // nothing to delete in a file that does not exist
+        return none;
+    }
+    if (!content) {
+        const int error = errno;
+        ReportTrouble(path, ReadFailure(error));
+        errno = error;
+        return nullptr;
+    }
+    if (const std::optional<std::string> why = NotText(*content)) {
+        ReportTrouble(path, *why);  // kept as it is: nothing of it could be written back
+        errno = EILSEQ;
+        return nullptr;
+    }
+    return Cache().Parsed(path, stamp, stampedAt, *content);
+}
+
+// The first line of the section that holds the key.
+const Line* FindKey(const Section& section, const char* key)
+{
+    for (const Line& line : section.lines)
+        if (line.hasValue && SameName(line.key, key))
+            return &line;
+    return nullptr;
+}
+Line* FindKey(Section& section, const char* key) { return const_cast<Line*>(FindKey(std::as_const(section), key)); }
+
+std::string KeyLine(const std::string& key, const char* value) { return key + "=" + value; }
+
 void SetValue(IniText& ini, const char* app, const char* key, const char* value)
 {
     Section* section = ini.Find(app);
@@ -742,23 +821,51 @@ void SetValue(IniText& ini, const char* app, const char* key, const char* value)
         ini.Index(ini.sections.size() - 1);
         section = &ini.sections.back();
     }
-    for (Line& line : section->lines) {
-        if (line.hasValue && SameName(line.key, key)) {
-            line.raw = line.key + "=" + value;
-            return;
-        }
+    if (Line* line = FindKey(*section, key)) {
+        line->raw = KeyLine(line->key, value);
+        return;
     }
     // A new key goes after the last non-blank line of its section.
     auto at = section->lines.end();
     while (at != section->lines.begin() && Trimmed((at - 1)->raw).empty())
         --at;
-    section->lines.insert(at, ParseLine(Trimmed(key) + "=" + value));
+    section->lines.insert(at, ParseLine(KeyLine(Trimmed(key), value)));
 }
 
 void DeleteKey(IniText& ini, const char* app, const char* key)
 {
     if (Section* section = ini.Find(app))
         std::erase_if(section->lines, [key](const Line& line) { return line.hasValue && SameName(line.key, key); });
+}
+
+// Whether the write changes what the file holds (a NULL key deletes the section, a NULL value the key).
+bool Changes(const IniText& ini, const char* app, const char* key, const char* value)
+{
+    if (!key)
+        return !ini.Matches(app).empty();
+    const Section* section = ini.Find(app);
+    const Line* line = section ? FindKey(*section, key) : nullptr;
+    if (!value)
+        return line != nullptr;
+    return !line || line->raw != KeyLine(line->key, value);
+}
+
+// Whether the file written from the changed parse parses back to it, so that it need not be parsed
+// again: no line break in the names or the value, a new key that reads back as the same key, a new
+// section name without "]", a text that the file's form keeps byte for byte, and no in-place mark.
+bool ReadsBackAsChanged(const IniText& ini, const char* app, const char* key, const char* value)
+{
+    if (ini.mayHoldMarks || ini.encoding == Encoding::Utf16Le || ini.encoding == Encoding::Utf16Be)
+        return false;
+    for (const char* text : {app, key, value})
+        if (text && std::strpbrk(text, "\r\n"))
+            return false;
+    if (!key || !value)
+        return true;
+    const std::string name = Trimmed(key);
+    const Line line = ParseLine(KeyLine(name, value));
+    return Trimmed(app).find(']') == std::string::npos && line.hasValue && line.key == name &&
+           Trimmed(line.raw)[0] != '[';
 }
 
 void DeleteSection(IniText& ini, const char* app)
@@ -930,36 +1037,27 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
         errno = EACCES;
         return FALSE;
     }
-    const long long stampedAt = NowNanoseconds();
-    const std::optional<FileStamp> stamp = StampOf(path);
-    const std::optional<std::string> content = ReadWhole(path.c_str());
-    if (!content && errno != ENOENT) {
-        const int error = errno;
-        ReportTrouble(path, ReadFailure(error));
-        errno = error;
+    std::shared_ptr<const IniText> current = ParseToWrite(path);
+    if (!current)
         return FALSE;
-    }
-    if (const std::optional<std::string> why = content ? NotText(*content) : std::nullopt) {
-        ReportTrouble(path, *why);  // kept as it is: nothing of it could be written back
-        errno = EILSEQ;
-        return FALSE;
-    }
-    if (!content && (!key || !value))
-        return TRUE;  // nothing to delete in a file that does not exist
-    IniText ini = content ? *Cache().Parsed(path, stamp, stampedAt, *content) : IniText();
+    if (current->canonical && !Changes(*current, app, key, value))
+        return TRUE;  // the file stays as it is
+    const bool readsBack = ReadsBackAsChanged(*current, app, key, value);
+    const std::shared_ptr<IniText> ini = Cache().Take(path, std::move(current));
     if (!key)
-        DeleteSection(ini, app);
+        DeleteSection(*ini, app);
     else if (!value)
-        DeleteKey(ini, app, key);
+        DeleteKey(*ini, app, key);
     else
-        SetValue(ini, app, key, value);
-    const std::string changed = Serialise(ini);
-    if (content && changed == *content)
-        return TRUE;
+        SetValue(*ini, app, key, value);
+    std::string changed = Serialise(*ini);
     const long long writtenAt = NowNanoseconds();
     if (!ReplaceFile(path, changed))
         return FALSE;
-    Cache().Parsed(path, StampOf(path), writtenAt, changed);  // as a later read will parse it
+    if (readsBack)
+        Cache().Written(path, writtenAt, std::move(changed), ini);
+    else
+        Cache().Parsed(path, StampOf(path), writtenAt, changed);  // as a later read will parse it
     return TRUE;
 }
 
