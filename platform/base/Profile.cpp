@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
@@ -30,14 +31,16 @@ namespace {
 // Ctrl-Z, the end-of-file mark of old editors, counts as a blank, as in the Windows reader.
 constexpr const char* kBlanks = " \t\r\n\v\f\x1a";
 
-std::string Trimmed(std::string_view text)
+std::string_view TrimmedView(std::string_view text)
 {
     const size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos)
-        return std::string();
+        return {};
     const size_t last = text.find_last_not_of(kBlanks);
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
+
+std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 
 bool SameName(const std::string& a, const char* b)
 {
@@ -88,16 +91,16 @@ struct IniText {
     bool canonical = false;     // written back unchanged, it gives the bytes it was read from
     bool mayHoldMarks = false;  // its text holds what could be an in-place write's mark
     std::vector<Line> preamble;  // lines before the first section
-    std::vector<Section> sections;
+    std::deque<Section> sections;  // grows without moving the sections read
     // Where the sections stand by name, so that a lookup does not compare every name: ASCII names
     // lower-cased, and the places of the others, which are compared one by one.
-    std::unordered_map<std::string, std::vector<size_t>> asciiNames;
+    std::unordered_multimap<std::string, size_t> asciiNames;
     std::vector<size_t> otherNames;
 
     void Index(size_t i)
     {
         if (IsAscii(sections[i].name))
-            asciiNames[AsciiLower(sections[i].name)].push_back(i);
+            asciiNames.emplace(AsciiLower(sections[i].name), i);
         else
             otherNames.push_back(i);
     }
@@ -105,6 +108,7 @@ struct IniText {
     {
         asciiNames.clear();
         otherNames.clear();
+        asciiNames.reserve(sections.size());
         for (size_t i = 0; i < sections.size(); ++i)
             Index(i);
     }
@@ -120,8 +124,9 @@ struct IniText {
                     found.push_back(i);
             return found;
         }
-        if (const auto named = asciiNames.find(AsciiLower(wanted)); named != asciiNames.end())
-            found = named->second;
+        const auto [from, to] = asciiNames.equal_range(AsciiLower(wanted));
+        for (auto named = from; named != to; ++named)
+            found.push_back(named->second);
         for (size_t i : otherNames)
             if (SameName(sections[i].name, name))
                 found.push_back(i);
@@ -136,13 +141,14 @@ struct IniText {
     Section* Find(const char* name) { return const_cast<Section*>(std::as_const(*this).Find(name)); }
 };
 
-Line ParseLine(const std::string& raw)
+Line ParseLine(std::string raw)
 {
-    Line line{raw, std::string(), false};
-    const std::string trimmed = Trimmed(raw);
-    const size_t eq = raw.find('=');
+    Line line{std::move(raw), std::string(), false};
+    const std::string_view trimmed = TrimmedView(line.raw);
+    const std::string_view rawView = line.raw;
+    const size_t eq = rawView.find('=');
     if (!trimmed.empty() && trimmed[0] != ';' && eq != std::string::npos) {
-        line.key = Trimmed(std::string_view(raw).substr(0, eq));
+        line.key = Trimmed(rawView.substr(0, eq));
         line.hasValue = true;
     }
     return line;
@@ -230,16 +236,29 @@ std::string ToUtf16(std::string_view text, bool bigEndian)
     return out;
 }
 
-// The file's text as UTF-8 (without its byte-order mark), and the form it is stored in.
-std::pair<std::string, Encoding> Decoded(std::string_view content)
+// The form the file's text is stored in, told by its byte-order mark.
+Encoding EncodingOf(std::string_view content)
 {
     if (content.substr(0, kUtf16LeMark.size()) == kUtf16LeMark)
-        return {FromUtf16(content.substr(kUtf16LeMark.size()), false), Encoding::Utf16Le};
+        return Encoding::Utf16Le;
     if (content.substr(0, kUtf16BeMark.size()) == kUtf16BeMark)
-        return {FromUtf16(content.substr(kUtf16BeMark.size()), true), Encoding::Utf16Be};
+        return Encoding::Utf16Be;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        return {std::string(content.substr(kByteOrderMark.size())), Encoding::Utf8};
-    return {std::string(content), Encoding::Plain};
+        return Encoding::Utf8;
+    return Encoding::Plain;
+}
+
+// The file's text as UTF-8, without its byte-order mark: a view of the content itself, or of `decoded`
+// for a UTF-16 file.
+std::string_view Decoded(std::string_view content, Encoding encoding, std::string& decoded)
+{
+    switch (encoding) {
+    case Encoding::Utf16Le: return decoded = FromUtf16(content.substr(kUtf16LeMark.size()), false);
+    case Encoding::Utf16Be: return decoded = FromUtf16(content.substr(kUtf16BeMark.size()), true);
+    case Encoding::Utf8: return content.substr(kByteOrderMark.size());
+    case Encoding::Plain: break;
+    }
+    return content;
 }
 
 std::string Encoded(const std::string& text, Encoding encoding)
@@ -257,25 +276,25 @@ std::string Encoded(const std::string& text, Encoding encoding)
 IniText Parse(std::string_view file)
 {
     IniText ini;
-    const auto [text, encoding] = Decoded(file);
-    ini.encoding = encoding;
-    const std::string_view content = text;
+    ini.encoding = EncodingOf(file);
+    std::string decoded;
+    const std::string_view content = Decoded(file, ini.encoding, decoded);
     size_t pos = 0;
     while (pos < content.size()) {
         size_t end = content.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = content.size();
-        std::string raw(content.substr(pos, end - pos));
+        const std::string_view raw = content.substr(pos, end - pos);
         pos = end + (content.substr(end, 2) == "\r\n" ? 2 : 1);
-        const std::string trimmed = Trimmed(raw);
+        const std::string_view trimmed = TrimmedView(raw);
         if (!trimmed.empty() && trimmed[0] == '[') {
             const size_t close = trimmed.find(']');
-            const std::string name = Trimmed(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            ini.sections.push_back(Section{raw, name, {}});
+            const std::string name = Trimmed(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            ini.sections.push_back(Section{std::string(raw), name, {}});
         } else if (ini.sections.empty()) {
-            ini.preamble.push_back(ParseLine(raw));
+            ini.preamble.push_back(ParseLine(std::string(raw)));
         } else {
-            ini.sections.back().lines.push_back(ParseLine(raw));
+            ini.sections.back().lines.push_back(ParseLine(std::string(raw)));
         }
     }
     ini.IndexAll();
@@ -744,9 +763,10 @@ private:
     std::list<Entry> m_entries;
 };
 
+// Kept to the end of the process: nothing is to be done with it at exit.
 ParsedFiles& Cache()
 {
-    static ParsedFiles files;
+    static ParsedFiles& files = *new ParsedFiles;
     return files;
 }
 
@@ -827,7 +847,7 @@ void SetValue(IniText& ini, const char* app, const char* key, const char* value)
     }
     // A new key goes after the last non-blank line of its section.
     auto at = section->lines.end();
-    while (at != section->lines.begin() && Trimmed((at - 1)->raw).empty())
+    while (at != section->lines.begin() && TrimmedView((at - 1)->raw).empty())
         --at;
     section->lines.insert(at, ParseLine(KeyLine(Trimmed(key), value)));
 }
@@ -865,7 +885,7 @@ bool ReadsBackAsChanged(const IniText& ini, const char* app, const char* key, co
     const std::string name = Trimmed(key);
     const Line line = ParseLine(KeyLine(name, value));
     return Trimmed(app).find(']') == std::string::npos && line.hasValue && line.key == name &&
-           Trimmed(line.raw)[0] != '[';
+           TrimmedView(line.raw)[0] != '[';
 }
 
 void DeleteSection(IniText& ini, const char* app)
