@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <functional>
@@ -751,4 +752,46 @@ TEST_F(ProfileTest, AnotherProcessWritingBetweenOurWritesIsKept)
         }
     }
     fs::permissions(m_dir, fs::perms::owner_all);
+}
+
+// Writes whose text the file reads back otherwise than it was given (a key with "=", a section name
+// with "]", a line break in a value, a UTF-16 file, a comment that looks like an in-place mark): what
+// this process reads afterwards is what a fresh read of the file gives.
+TEST_F(ProfileTest, AfterAnyWriteReadsGiveWhatTheFileHolds)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* app;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"key with =", "[A]\r\nK=1\r\n", "A", "K=2", "v"},
+        {"key like a section", "[A]\r\nK=1\r\n", "A", "[B", "v"},
+        {"key like a comment", "[A]\r\nK=1\r\n", "A", ";K", "v"},
+        {"section name with ]", "[A]\r\nK=1\r\n", "B]x", "K", "v"},
+        {"line break in a value", "[A]\r\nK=1\r\n", "A", "K", "2\r\n[C]\r\nL=3"},
+        {"line break in a key", "[A]\r\nK=1\r\n", "A", "N\nM", "4"},
+        {"UTF-16 file", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\x31\0\r\0\n\0", 20), "A", "K", "\xE9\xFF"},
+        {"mark-like comment", "[A]\r\nK=1\r\n;in-place write of 0 5 0000000000000000 0000000000000000\r\n", "A", "K", "2"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        Get("A", "K");
+        ASSERT_TRUE(WritePrivateProfileString(c.app, c.key, c.value, m_path.c_str())) << c.what;
+        const std::string fresh = (m_dir / "Fresh.ini").string();
+        fs::copy_file(m_path, fresh, fs::copy_options::overwrite_existing);
+        auto everything = [](const std::string& path) {
+            std::vector<char> names(4096), lines(4096);
+            std::string all;
+            const DWORD n = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+            for (const char* name = names.data(); name < names.data() + n; name += std::strlen(name) + 1) {
+                const DWORD m = GetPrivateProfileSection(name, lines.data(), static_cast<DWORD>(lines.size()), path.c_str());
+                all += "[" + std::string(name) + "]" + std::string(lines.data(), m) + "\n";
+            }
+            return all;
+        };
+        EXPECT_EQ(everything(m_path), everything(fresh)) << c.what;
+    }
 }
