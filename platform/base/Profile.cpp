@@ -770,46 +770,19 @@ ParsedFiles& Cache()
     return files;
 }
 
-std::shared_ptr<const IniText> Load(const char* file)
-{
-    static const auto empty = std::make_shared<const IniText>();
-    const std::string path = Resolved(file);
-    RemoveLeftWorkFile(path);
-    FolderLock lock(FolderOf(path).str(), LOCK_SH);
-    if (std::shared_ptr<const IniText> ini = Cache().Unchanged(path))
-        return ini;
-    const long long stampedAt = NowNanoseconds();
-    const std::optional<FileStamp> stamp = StampOf(path);
-    const std::optional<std::string> content = ReadWhole(path.c_str());
-    if (!content) {
-        if (errno != ENOENT)
-            ReportTrouble(path, ReadFailure(errno));
-        return empty;
-    }
-    if (const std::optional<std::string> why = NotText(*content)) {
-        ReportTrouble(path, *why);
-        return empty;
-    }
-    return Cache().Parsed(path, stamp, stampedAt, *content);
-}
-
-// The parse of the file as a write finds it, under the writers' lock: an empty one when there is no
-// file, nothing (errno set) when the file cannot be read or is no text.
-std::shared_ptr<const IniText> ParseToWrite(const std::string& path)
+// The file's parse, kept while the file is unchanged: nothing when there is no file (errno ENOENT) or
+// it cannot be settings (told once; errno says why).
+std::shared_ptr<const IniText> Current(const std::string& path)
 {
     if (std::shared_ptr<const IniText> ini = Cache().Unchanged(path))
         return ini;
     const long long stampedAt = NowNanoseconds();
     const std::optional<FileStamp> stamp = StampOf(path);
     const std::optional<std::string> content = ReadWhole(path.c_str());
-    if (!content && errno == ENOENT) {
-        auto none = std::make_shared<IniText>();
-        none->canonical = true;  // nothing to delete in a file that does not exist
-        return none;
-    }
     if (!content) {
         const int error = errno;
-        ReportTrouble(path, ReadFailure(error));
+        if (error != ENOENT)
+            ReportTrouble(path, ReadFailure(error));
         errno = error;
         return nullptr;
     }
@@ -819,6 +792,28 @@ std::shared_ptr<const IniText> ParseToWrite(const std::string& path)
         return nullptr;
     }
     return Cache().Parsed(path, stamp, stampedAt, *content);
+}
+
+std::shared_ptr<const IniText> Load(const char* file)
+{
+    static const auto empty = std::make_shared<const IniText>();
+    const std::string path = Resolved(file);
+    RemoveLeftWorkFile(path);
+    FolderLock lock(FolderOf(path).str(), LOCK_SH);
+    std::shared_ptr<const IniText> ini = Current(path);
+    return ini ? ini : empty;
+}
+
+// The parse of the file as a write finds it, under the writers' lock: an empty one when there is no
+// file, nothing (errno set) when the file cannot be read or is no text.
+std::shared_ptr<const IniText> ParseToWrite(const std::string& path)
+{
+    std::shared_ptr<const IniText> ini = Current(path);
+    if (ini || errno != ENOENT)
+        return ini;
+    auto none = std::make_shared<IniText>();
+    none->canonical = true;  // nothing to delete in a file that does not exist
+    return none;
 }
 
 // The first line of the section that holds the key.
