@@ -720,9 +720,9 @@ TEST_F(ProfileTest, ARunOfWritesCutAtAnyPointKeepsTheWritesThatReturned)
     EXPECT_GE(points, 12);
 }
 
-// Another program writes the file between two of ours, by replacing it or, in a folder that takes no
-// new file, in place (run as another user where the tests run as root): our next write keeps its key
-// and our reads see it, also at once after our own write, in the same size of file.
+// Another program reads our write and writes the file between two of ours, by replacing it or, in a
+// folder that takes no new file, in place (run as another user where the tests run as root): our next
+// write keeps its key and our reads see it, also at once after our own write, in the same size of file.
 TEST_F(ProfileTest, AnotherProcessWritingBetweenOurWritesIsKept)
 {
     for (const bool inPlace : {false, true}) {
@@ -741,6 +741,8 @@ TEST_F(ProfileTest, AnotherProcessWritingBetweenOurWritesIsKept)
             if (pid == 0) {
                 if (inPlace && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                     ::_exit(2);
+                if (Get("Ours", "N") != value)
+                    ::_exit(3);  // our write is not what the other program reads
                 ::_exit(WritePrivateProfileString("Theirs", "N", value, m_path.c_str()) ? 0 : 1);
             }
             int status = 0;
