@@ -449,6 +449,66 @@ dialog 8
 
 
 # ---------------------------------------------------------------------------------------------------
+# A big Tavolen.ini: the start to the main window and the exit, with the settings a first start left
+# plus a long line or many sections, against the same start with those settings alone.
+
+SETTLED_START = TO_MAIN_LOOP.replace("dialog 237\n  click 1159\n", "")
+
+
+class BigIni(Case):
+    """Tavolen3 started to its main window (the exit command echoed, run once the window is idle) and
+    ended, with a Tavolen.ini holding a first start's settings and what extra() adds; the anchor is the
+    same start with the first start's settings alone."""
+
+    def db(self):
+        return database(self.cache, 0, 40)
+
+    def settings(self):
+        """The Tavolen.ini a first start leaves in the run folder (made once)."""
+        if not hasattr(self, "_settings"):
+            folder = fresh_folder(self.work, self.db())
+            run_program(self.args, self.work, "Tavolen3", folder, TO_MAIN_LOOP + EXIT)
+            with open(os.path.join(folder, "Tavolen.ini"), "rb") as ini:
+                self._settings = ini.read()
+        return self._settings
+
+    def start(self, content):
+        folder = fresh_folder(self.work, self.db())
+        path = os.path.join(folder, "Tavolen.ini")
+        with open(path, "wb") as ini:
+            ini.write(content)
+        os.sync()
+        lines, elapsed, peak = run_program(self.args, self.work, "Tavolen3", folder, SETTLED_START + EXIT)
+        with open(path, "rb") as ini:
+            if ini.read() != content:
+                raise RuntimeError("the start changed Tavolen.ini, whose settings it had left")
+        main_window = next(stamp for stamp, line in lines if line.startswith("[ui] command 57665"))
+        return {"to main window": main_window, "start and exit": elapsed}, peak
+
+    def program(self):
+        return self.start(self.settings() + self.extra())
+
+    def anchor(self):
+        return self.start(self.settings())
+
+
+class IniLine(BigIni):
+    """A section with one value of SIZE MB."""
+    name = "iniline"
+
+    def extra(self):
+        return b"[Notes]\r\nText=" + b"x" * (self.size << 20) + b"\r\n"
+
+
+class IniSections(BigIni):
+    """SIZE sections of one key each."""
+    name = "inisections"
+
+    def extra(self):
+        return b"".join(b"[Section%06d]\r\nKey=Value %d\r\n" % (i, i) for i in range(self.size))
+
+
+# ---------------------------------------------------------------------------------------------------
 # The everyday work at any size: a test saved, one chosen, the split and merge dialogs, the search
 # picker, the conversion.
 
@@ -754,15 +814,16 @@ dialog 103
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
-                              ChooseOldest, SplitDialog, MergeNew, SearchPicker, Conversion)}
+                              ChooseOldest, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
         "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
         "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],
-        "picker": [20000, 200000], "migrex": [100000]}
+        "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
-         "merge": [10000], "picker": [2000], "migrex": [10000]}
-SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200]}
+         "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000]}
+SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
+                                          "iniline": [1], "inisections": [1000]}
 
 
 def measure(case, rounds):

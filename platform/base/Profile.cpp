@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
@@ -30,14 +31,16 @@ namespace {
 // Ctrl-Z, the end-of-file mark of old editors, counts as a blank, as in the Windows reader.
 constexpr const char* kBlanks = " \t\r\n\v\f\x1a";
 
-std::string Trimmed(std::string_view text)
+std::string_view TrimmedView(std::string_view text)
 {
     const size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos)
-        return std::string();
+        return {};
     const size_t last = text.find_last_not_of(kBlanks);
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
+
+std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 
 bool SameName(const std::string& a, const char* b)
 {
@@ -85,17 +88,19 @@ std::string AsciiLower(std::string_view text)
 
 struct IniText {
     Encoding encoding = Encoding::Plain;
+    bool canonical = false;     // written back unchanged, it gives the bytes it was read from
+    bool mayHoldMarks = false;  // its text holds what could be an in-place write's mark
     std::vector<Line> preamble;  // lines before the first section
-    std::vector<Section> sections;
+    std::deque<Section> sections;  // grows without moving the sections read
     // Where the sections stand by name, so that a lookup does not compare every name: ASCII names
     // lower-cased, and the places of the others, which are compared one by one.
-    std::unordered_map<std::string, std::vector<size_t>> asciiNames;
+    std::unordered_multimap<std::string, size_t> asciiNames;
     std::vector<size_t> otherNames;
 
     void Index(size_t i)
     {
         if (IsAscii(sections[i].name))
-            asciiNames[AsciiLower(sections[i].name)].push_back(i);
+            asciiNames.emplace(AsciiLower(sections[i].name), i);
         else
             otherNames.push_back(i);
     }
@@ -103,6 +108,7 @@ struct IniText {
     {
         asciiNames.clear();
         otherNames.clear();
+        asciiNames.reserve(sections.size());
         for (size_t i = 0; i < sections.size(); ++i)
             Index(i);
     }
@@ -118,8 +124,9 @@ struct IniText {
                     found.push_back(i);
             return found;
         }
-        if (const auto named = asciiNames.find(AsciiLower(wanted)); named != asciiNames.end())
-            found = named->second;
+        const auto [from, to] = asciiNames.equal_range(AsciiLower(wanted));
+        for (auto named = from; named != to; ++named)
+            found.push_back(named->second);
         for (size_t i : otherNames)
             if (SameName(sections[i].name, name))
                 found.push_back(i);
@@ -134,13 +141,14 @@ struct IniText {
     Section* Find(const char* name) { return const_cast<Section*>(std::as_const(*this).Find(name)); }
 };
 
-Line ParseLine(const std::string& raw)
+Line ParseLine(std::string raw)
 {
-    Line line{raw, std::string(), false};
-    const std::string trimmed = Trimmed(raw);
-    const size_t eq = raw.find('=');
+    Line line{std::move(raw), std::string(), false};
+    const std::string_view trimmed = TrimmedView(line.raw);
+    const std::string_view rawView = line.raw;
+    const size_t eq = rawView.find('=');
     if (!trimmed.empty() && trimmed[0] != ';' && eq != std::string::npos) {
-        line.key = Trimmed(std::string_view(raw).substr(0, eq));
+        line.key = Trimmed(rawView.substr(0, eq));
         line.hasValue = true;
     }
     return line;
@@ -228,16 +236,29 @@ std::string ToUtf16(std::string_view text, bool bigEndian)
     return out;
 }
 
-// The file's text as UTF-8 (without its byte-order mark), and the form it is stored in.
-std::pair<std::string, Encoding> Decoded(std::string_view content)
+// The form the file's text is stored in, told by its byte-order mark.
+Encoding EncodingOf(std::string_view content)
 {
     if (content.substr(0, kUtf16LeMark.size()) == kUtf16LeMark)
-        return {FromUtf16(content.substr(kUtf16LeMark.size()), false), Encoding::Utf16Le};
+        return Encoding::Utf16Le;
     if (content.substr(0, kUtf16BeMark.size()) == kUtf16BeMark)
-        return {FromUtf16(content.substr(kUtf16BeMark.size()), true), Encoding::Utf16Be};
+        return Encoding::Utf16Be;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        return {std::string(content.substr(kByteOrderMark.size())), Encoding::Utf8};
-    return {std::string(content), Encoding::Plain};
+        return Encoding::Utf8;
+    return Encoding::Plain;
+}
+
+// The file's text as UTF-8, without its byte-order mark: a view of the content itself, or of `decoded`
+// for a UTF-16 file.
+std::string_view Decoded(std::string_view content, Encoding encoding, std::string& decoded)
+{
+    switch (encoding) {
+    case Encoding::Utf16Le: return decoded = FromUtf16(content.substr(kUtf16LeMark.size()), false);
+    case Encoding::Utf16Be: return decoded = FromUtf16(content.substr(kUtf16BeMark.size()), true);
+    case Encoding::Utf8: return content.substr(kByteOrderMark.size());
+    case Encoding::Plain: break;
+    }
+    return content;
 }
 
 std::string Encoded(const std::string& text, Encoding encoding)
@@ -255,25 +276,25 @@ std::string Encoded(const std::string& text, Encoding encoding)
 IniText Parse(std::string_view file)
 {
     IniText ini;
-    const auto [text, encoding] = Decoded(file);
-    ini.encoding = encoding;
-    const std::string_view content = text;
+    ini.encoding = EncodingOf(file);
+    std::string decoded;
+    const std::string_view content = Decoded(file, ini.encoding, decoded);
     size_t pos = 0;
     while (pos < content.size()) {
         size_t end = content.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = content.size();
-        std::string raw(content.substr(pos, end - pos));
+        const std::string_view raw = content.substr(pos, end - pos);
         pos = end + (content.substr(end, 2) == "\r\n" ? 2 : 1);
-        const std::string trimmed = Trimmed(raw);
+        const std::string_view trimmed = TrimmedView(raw);
         if (!trimmed.empty() && trimmed[0] == '[') {
             const size_t close = trimmed.find(']');
-            const std::string name = Trimmed(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            ini.sections.push_back(Section{raw, name, {}});
+            const std::string name = Trimmed(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            ini.sections.push_back(Section{std::string(raw), name, {}});
         } else if (ini.sections.empty()) {
-            ini.preamble.push_back(ParseLine(raw));
+            ini.preamble.push_back(ParseLine(std::string(raw)));
         } else {
-            ini.sections.back().lines.push_back(ParseLine(raw));
+            ini.sections.back().lines.push_back(ParseLine(std::string(raw)));
         }
     }
     ini.IndexAll();
@@ -282,15 +303,30 @@ IniText Parse(std::string_view file)
 
 std::string Serialise(const IniText& ini)
 {
-    std::string out;
+    size_t size = 0;
     for (const Line& line : ini.preamble)
-        out += line.raw + "\r\n";
+        size += line.raw.size() + 2;
     for (const Section& s : ini.sections) {
-        out += s.header + "\r\n";
+        size += s.header.size() + 2;
         for (const Line& line : s.lines)
-            out += line.raw + "\r\n";
+            size += line.raw.size() + 2;
     }
-    return Encoded(out, ini.encoding);
+    std::string out;
+    out.reserve(size);
+    auto put = [&out](const std::string& raw) {
+        out += raw;
+        out += "\r\n";
+    };
+    for (const Line& line : ini.preamble)
+        put(line.raw);
+    for (const Section& s : ini.sections) {
+        put(s.header);
+        for (const Line& line : s.lines)
+            put(line.raw);
+    }
+    if (ini.encoding != Encoding::Plain)
+        return Encoded(out, ini.encoding);
+    return out;
 }
 
 // The file's content, or nothing when it cannot be read (errno tells why).
@@ -661,9 +697,31 @@ public:
             }
         }
         const std::optional<std::string> unfinished = Unfinished(content);
-        auto ini = std::make_shared<const IniText>(Parse(unfinished ? *unfinished : content));
+        auto ini = std::make_shared<IniText>(Parse(unfinished ? *unfinished : content));
+        ini->canonical = !unfinished && Serialise(*ini) == content;
+        ini->mayHoldMarks = content.find(kToken.substr(2)) != std::string::npos;
         Store(path, stamp, stampedAt, content, ini);
         return ini;
+    }
+
+    // The parse to change for a write: the one kept, taken out of the cache, or a copy of it while a
+    // reader still holds it.
+    std::shared_ptr<IniText> Take(const std::string& path, std::shared_ptr<const IniText> parse)
+    {
+        {
+            std::lock_guard guard(m_mutex);
+            m_entries.remove_if([&](const Entry& entry) { return entry.path == path; });
+        }
+        if (parse.use_count() == 1)
+            return std::const_pointer_cast<IniText>(parse);  // every parse kept is made mutable
+        return std::make_shared<IniText>(*parse);
+    }
+
+    // The file as this process wrote it, with its changed parse.
+    void Written(const std::string& path, long long writtenAt, std::string content, std::shared_ptr<IniText> ini)
+    {
+        ini->canonical = true;
+        Store(path, StampOf(path), writtenAt, std::move(content), std::move(ini));
     }
 
 private:
@@ -674,7 +732,7 @@ private:
         FileStamp stamp;
         long long stampedAt = 0;
         std::string content;
-        std::shared_ptr<const IniText> ini;
+        std::shared_ptr<IniText> ini;
     };
     Entry* Find(const std::string& path)
     {
@@ -685,7 +743,7 @@ private:
     }
 
     void Store(const std::string& path, std::optional<FileStamp> stamp, long long stampedAt, std::string content,
-               std::shared_ptr<const IniText> ini)
+               std::shared_ptr<IniText> ini)
     {
         std::lock_guard guard(m_mutex);
         Entry* entry = Find(path);
@@ -705,10 +763,35 @@ private:
     std::list<Entry> m_entries;
 };
 
+// Kept to the end of the process: nothing is to be done with it at exit.
 ParsedFiles& Cache()
 {
-    static ParsedFiles files;
+    static ParsedFiles& files = *new ParsedFiles;
     return files;
+}
+
+// The file's parse, kept while the file is unchanged: nothing when there is no file (errno ENOENT) or
+// it cannot be settings (told once; errno says why).
+std::shared_ptr<const IniText> Current(const std::string& path)
+{
+    if (std::shared_ptr<const IniText> ini = Cache().Unchanged(path))
+        return ini;
+    const long long stampedAt = NowNanoseconds();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    const std::optional<std::string> content = ReadWhole(path.c_str());
+    if (!content) {
+        const int error = errno;
+        if (error != ENOENT)
+            ReportTrouble(path, ReadFailure(error));
+        errno = error;
+        return nullptr;
+    }
+    if (const std::optional<std::string> why = NotText(*content)) {
+        ReportTrouble(path, *why);  // kept as it is: nothing of it could be written back
+        errno = EILSEQ;
+        return nullptr;
+    }
+    return Cache().Parsed(path, stamp, stampedAt, *content);
 }
 
 std::shared_ptr<const IniText> Load(const char* file)
@@ -717,22 +800,33 @@ std::shared_ptr<const IniText> Load(const char* file)
     const std::string path = Resolved(file);
     RemoveLeftWorkFile(path);
     FolderLock lock(FolderOf(path).str(), LOCK_SH);
-    if (std::shared_ptr<const IniText> ini = Cache().Unchanged(path))
-        return ini;
-    const long long stampedAt = NowNanoseconds();
-    const std::optional<FileStamp> stamp = StampOf(path);
-    const std::optional<std::string> content = ReadWhole(path.c_str());
-    if (!content) {
-        if (errno != ENOENT)
-            ReportTrouble(path, ReadFailure(errno));
-        return empty;
-    }
-    if (const std::optional<std::string> why = NotText(*content)) {
-        ReportTrouble(path, *why);
-        return empty;
-    }
-    return Cache().Parsed(path, stamp, stampedAt, *content);
+    std::shared_ptr<const IniText> ini = Current(path);
+    return ini ? ini : empty;
 }
+
+// The parse of the file as a write finds it, under the writers' lock: an empty one when there is no
+// file, nothing (errno set) when the file cannot be read or is no text.
+std::shared_ptr<const IniText> ParseToWrite(const std::string& path)
+{
+    std::shared_ptr<const IniText> ini = Current(path);
+    if (ini || errno != ENOENT)
+        return ini;
+    auto none = std::make_shared<IniText>();
+    none->canonical = true;  // nothing to delete in a file that does not exist
+    return none;
+}
+
+// The first line of the section that holds the key.
+const Line* FindKey(const Section& section, const char* key)
+{
+    for (const Line& line : section.lines)
+        if (line.hasValue && SameName(line.key, key))
+            return &line;
+    return nullptr;
+}
+Line* FindKey(Section& section, const char* key) { return const_cast<Line*>(FindKey(std::as_const(section), key)); }
+
+std::string KeyLine(const std::string& key, const char* value) { return key + "=" + value; }
 
 void SetValue(IniText& ini, const char* app, const char* key, const char* value)
 {
@@ -742,23 +836,51 @@ void SetValue(IniText& ini, const char* app, const char* key, const char* value)
         ini.Index(ini.sections.size() - 1);
         section = &ini.sections.back();
     }
-    for (Line& line : section->lines) {
-        if (line.hasValue && SameName(line.key, key)) {
-            line.raw = line.key + "=" + value;
-            return;
-        }
+    if (Line* line = FindKey(*section, key)) {
+        line->raw = KeyLine(line->key, value);
+        return;
     }
     // A new key goes after the last non-blank line of its section.
     auto at = section->lines.end();
-    while (at != section->lines.begin() && Trimmed((at - 1)->raw).empty())
+    while (at != section->lines.begin() && TrimmedView((at - 1)->raw).empty())
         --at;
-    section->lines.insert(at, ParseLine(Trimmed(key) + "=" + value));
+    section->lines.insert(at, ParseLine(KeyLine(Trimmed(key), value)));
 }
 
 void DeleteKey(IniText& ini, const char* app, const char* key)
 {
     if (Section* section = ini.Find(app))
         std::erase_if(section->lines, [key](const Line& line) { return line.hasValue && SameName(line.key, key); });
+}
+
+// Whether the write changes what the file holds (a NULL key deletes the section, a NULL value the key).
+bool Changes(const IniText& ini, const char* app, const char* key, const char* value)
+{
+    if (!key)
+        return !ini.Matches(app).empty();
+    const Section* section = ini.Find(app);
+    const Line* line = section ? FindKey(*section, key) : nullptr;
+    if (!value)
+        return line != nullptr;
+    return !line || line->raw != KeyLine(line->key, value);
+}
+
+// Whether the file written from the changed parse parses back to it, so that it need not be parsed
+// again: no line break in the names or the value, a new key that reads back as the same key, a new
+// section name without "]", a text that the file's form keeps byte for byte, and no in-place mark.
+bool ReadsBackAsChanged(const IniText& ini, const char* app, const char* key, const char* value)
+{
+    if (ini.mayHoldMarks || ini.encoding == Encoding::Utf16Le || ini.encoding == Encoding::Utf16Be)
+        return false;
+    for (const char* text : {app, key, value})
+        if (text && std::strpbrk(text, "\r\n"))
+            return false;
+    if (!key || !value)
+        return true;
+    const std::string name = Trimmed(key);
+    const Line line = ParseLine(KeyLine(name, value));
+    return Trimmed(app).find(']') == std::string::npos && line.hasValue && line.key == name &&
+           TrimmedView(line.raw)[0] != '[';
 }
 
 void DeleteSection(IniText& ini, const char* app)
@@ -930,36 +1052,27 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
         errno = EACCES;
         return FALSE;
     }
-    const long long stampedAt = NowNanoseconds();
-    const std::optional<FileStamp> stamp = StampOf(path);
-    const std::optional<std::string> content = ReadWhole(path.c_str());
-    if (!content && errno != ENOENT) {
-        const int error = errno;
-        ReportTrouble(path, ReadFailure(error));
-        errno = error;
+    std::shared_ptr<const IniText> current = ParseToWrite(path);
+    if (!current)
         return FALSE;
-    }
-    if (const std::optional<std::string> why = content ? NotText(*content) : std::nullopt) {
-        ReportTrouble(path, *why);  // kept as it is: nothing of it could be written back
-        errno = EILSEQ;
-        return FALSE;
-    }
-    if (!content && (!key || !value))
-        return TRUE;  // nothing to delete in a file that does not exist
-    IniText ini = content ? *Cache().Parsed(path, stamp, stampedAt, *content) : IniText();
+    if (current->canonical && !Changes(*current, app, key, value))
+        return TRUE;  // the file stays as it is
+    const bool readsBack = ReadsBackAsChanged(*current, app, key, value);
+    const std::shared_ptr<IniText> ini = Cache().Take(path, std::move(current));
     if (!key)
-        DeleteSection(ini, app);
+        DeleteSection(*ini, app);
     else if (!value)
-        DeleteKey(ini, app, key);
+        DeleteKey(*ini, app, key);
     else
-        SetValue(ini, app, key, value);
-    const std::string changed = Serialise(ini);
-    if (content && changed == *content)
-        return TRUE;
+        SetValue(*ini, app, key, value);
+    std::string changed = Serialise(*ini);
     const long long writtenAt = NowNanoseconds();
     if (!ReplaceFile(path, changed))
         return FALSE;
-    Cache().Parsed(path, StampOf(path), writtenAt, changed);  // as a later read will parse it
+    if (readsBack)
+        Cache().Written(path, writtenAt, std::move(changed), ini);
+    else
+        Cache().Parsed(path, StampOf(path), writtenAt, changed);  // as a later read will parse it
     return TRUE;
 }
 

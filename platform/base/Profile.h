@@ -6,8 +6,10 @@
 // size-1, NUL-separated lists at size-2 followed by two NULs), never inside a character. A file that
 // starts with a UTF-16 byte-order mark is read and written in UTF-16. A file is created by its first write;
 // a NULL value deletes a key and a NULL key deletes a section. Lines are written as "key=value" CRLF.
-// Several processes may write one file at once: every write takes an exclusive lock, re-reads the
-// file, changes it and atomically replaces it, so no writer loses another's key.
+// Several processes may write one file at once: every write takes an exclusive lock, takes the file
+// as it stands (read again when it changed since this process last saw it), changes it and atomically
+// replaces it before it returns, so no writer loses another's key. A write that would change nothing
+// leaves the file as it is.
 #include <functional>
 #include <string>
 

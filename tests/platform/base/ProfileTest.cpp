@@ -2,9 +2,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -604,4 +606,194 @@ TEST_F(ProfileTest, KilledInPlaceWritesLeaveTheOldOrTheNewContent)
     fs::permissions(m_dir, fs::perms::owner_all);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadFile(), fixed + "[Moving]\r\nValue=end\r\n");
+}
+
+// A long run of writes, reads between them: every value reads back as last written, in this process
+// and in a fresh read of the file, and the lines no write touched keep their bytes and places.
+TEST_F(ProfileTest, ALongRunOfWritesKeepsEveryValueAndTheUntouchedBytes)
+{
+    const std::string head = "; settings\r\n  ; indented note\r\n\r\n";
+    const std::string kept = "[Kept]\r\n  Odd  =  spaced  \r\nQuoted=\" q \"\r\nno equals sign\r\n\r\n";
+    WriteFile(head + "[S0]\r\nK0=start\r\n" + kept + "[S1]\r\n\r\n[S2]\r\n");
+    std::map<std::pair<int, int>, std::string> model{{{0, 0}, "start"}};
+    const char* const values[] = {"a", "bb", "  padded  ", "x=y", "", "; not a comment", "\"quoted\"", "[not a section]"};
+    auto reads = [](const std::string& written) {
+        return written == "  padded  " ? "padded" : written == "\"quoted\"" ? "quoted" : written;
+    };
+    std::srand(46);
+    for (int i = 0; i < 400; ++i) {
+        const int s = std::rand() % 4, k = std::rand() % 6;
+        const std::string app = (std::rand() % 2 ? "s" : " S") + std::to_string(s);
+        const std::string key = (std::rand() % 2 ? "k" : " K") + std::to_string(k) + (std::rand() % 2 ? " " : "");
+        if (std::rand() % 8 == 0) {
+            ASSERT_TRUE(WritePrivateProfileString(app.c_str(), key.c_str(), nullptr, m_path.c_str()));
+            model.erase({s, k});
+        } else {
+            const char* value = values[std::rand() % std::size(values)];
+            ASSERT_TRUE(WritePrivateProfileString(app.c_str(), key.c_str(), value, m_path.c_str()));
+            model[{s, k}] = value;
+        }
+        const auto it = model.find({s, k});
+        ASSERT_EQ(Get(("S" + std::to_string(s)).c_str(), key.c_str()), it == model.end() ? "dflt" : reads(it->second)) << i;
+        if (i % 50 == 49) {
+            const std::string fresh = (m_dir / "Fresh.ini").string();
+            fs::copy_file(m_path, fresh, fs::copy_options::overwrite_existing);
+            for (const auto& [where, value] : model) {
+                char text[64];
+                GetPrivateProfileString(("S" + std::to_string(where.first)).c_str(), ("K" + std::to_string(where.second)).c_str(),
+                                        "dflt", text, sizeof text, fresh.c_str());
+                ASSERT_EQ(text, reads(value)) << i;
+            }
+        }
+    }
+    const std::string content = ReadFile();
+    EXPECT_EQ(content.rfind(head, 0), 0u) << content;
+    const size_t at = content.find(kept);
+    ASSERT_NE(at, std::string::npos) << content;
+    EXPECT_LT(content.find("[S0]"), at);
+    EXPECT_GT(content.find("[S1]"), at);
+    EXPECT_EQ(Get("Kept", "odd"), "spaced");
+}
+
+// A run of writes cut at each of its writes, flushes and renames in turn: the file is always the
+// version of the last write that returned, or of the one cut when the process ended in it. After a
+// write that failed, reads give the old value, and the writes after it build on the file as it is.
+TEST_F(ProfileTest, ARunOfWritesCutAtAnyPointKeepsTheWritesThatReturned)
+{
+    struct Step {
+        const char* app;
+        const char* key;
+        const char* value;
+        const char* before;  // the key's value before the step
+    };
+    const Step steps[] = {
+        {"A", "B", "2", "1"},      {"a", "b", "2", "2"},    {"A", "C", "3", "dflt"}, {"Z", "K", "v", "dflt"},
+        {"A", "B", nullptr, "2"},  {"A", "C", "33", "3"},   {"Z", nullptr, nullptr, "v"},
+    };
+    const std::string versions[] = {
+        "; kept\r\n[A]\r\n  B = 1 \r\nD=4\r\n\r\n[Q]\r\nx=y\r\n",
+        "; kept\r\n[A]\r\nB=2\r\nD=4\r\n\r\n[Q]\r\nx=y\r\n",
+        "; kept\r\n[A]\r\nB=2\r\nD=4\r\n\r\n[Q]\r\nx=y\r\n",
+        "; kept\r\n[A]\r\nB=2\r\nD=4\r\nC=3\r\n\r\n[Q]\r\nx=y\r\n",
+        "; kept\r\n[A]\r\nB=2\r\nD=4\r\nC=3\r\n\r\n[Q]\r\nx=y\r\n[Z]\r\nK=v\r\n",
+        "; kept\r\n[A]\r\nD=4\r\nC=3\r\n\r\n[Q]\r\nx=y\r\n[Z]\r\nK=v\r\n",
+        "; kept\r\n[A]\r\nD=4\r\nC=33\r\n\r\n[Q]\r\nx=y\r\n[Z]\r\nK=v\r\n",
+        "; kept\r\n[A]\r\nD=4\r\nC=33\r\n\r\n[Q]\r\nx=y\r\n",
+    };
+    const std::string progress = (m_dir / "progress").string();
+    auto note = [&](const std::string& text) { std::ofstream(progress, std::ios::app) << text << '\n'; };
+    const long points = AtEveryFaultPoint(
+        [&] {
+            fs::remove(m_path + ".write-work");
+            fs::remove(progress);
+            WriteFile(versions[0]);
+        },
+        [&] {
+            bool ok = true;
+            for (const Step& step : steps) {
+                if (WritePrivateProfileString(step.app, step.key, step.value, m_path.c_str())) {
+                    note("done");
+                    continue;
+                }
+                ok = false;
+                DisarmFaultPoint();
+                const char* key = step.key ? step.key : "K";
+                note(Get(step.app, key) == step.before ? "old value read" : "new value read");
+                if (!WritePrivateProfileString(step.app, step.key, step.value, m_path.c_str()))
+                    note("write again failed");
+            }
+            return ok;
+        },
+        [&](long, FaultOutcome outcome) {
+            const std::string content = ReadFile();
+            const std::string notes = tav::test::ReadFile(progress);
+            if (outcome == FaultOutcome::Ended) {
+                const size_t done = static_cast<size_t>(std::count(notes.begin(), notes.end(), '\n'));
+                ASSERT_LT(done, std::size(steps)) << notes;
+                EXPECT_TRUE(content == versions[done] || content == versions[done + 1]) << done << "\n" << content;
+            } else {
+                EXPECT_EQ(content, versions[std::size(steps)]);
+                EXPECT_EQ(notes.find("new value read"), std::string::npos) << notes;
+                EXPECT_EQ(notes.find("failed"), std::string::npos) << notes;
+            }
+        });
+    EXPECT_GE(points, 12);
+}
+
+// Another program reads our write and writes the file between two of ours, by replacing it or, in a
+// folder that takes no new file, in place (run as another user where the tests run as root): our next
+// write keeps its key and our reads see it, also at once after our own write, in the same size of file.
+TEST_F(ProfileTest, AnotherProcessWritingBetweenOurWritesIsKept)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "replacing");
+        fs::permissions(m_dir, fs::perms::owner_all);
+        WriteFile("[Ours]\r\nN=000\r\n[Theirs]\r\nN=000\r\n");
+        fs::permissions(m_path, fs::perms::all);
+        if (inPlace)
+            fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        for (int round = 1; round <= 30; ++round) {
+            char value[8];
+            std::snprintf(value, sizeof value, "%03d", round);
+            ASSERT_TRUE(WritePrivateProfileString("Ours", "N", value, m_path.c_str()));
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (inPlace && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                    ::_exit(2);
+                if (Get("Ours", "N") != value)
+                    ::_exit(3);  // our write is not what the other program reads
+                ::_exit(WritePrivateProfileString("Theirs", "N", value, m_path.c_str()) ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+            EXPECT_EQ(Get("Theirs", "N"), value) << round;
+            ASSERT_TRUE(WritePrivateProfileString("Ours", "N", "xyz", m_path.c_str()));
+            EXPECT_EQ(ReadFile(), "[Ours]\r\nN=xyz\r\n[Theirs]\r\nN=" + std::string(value) + "\r\n") << round;
+        }
+    }
+    fs::permissions(m_dir, fs::perms::owner_all);
+}
+
+// Writes whose text the file reads back otherwise than it was given (a key with "=", a section name
+// with "]", a line break in a value, a UTF-16 file, a comment that looks like an in-place mark): what
+// this process reads afterwards is what a fresh read of the file gives.
+TEST_F(ProfileTest, AfterAnyWriteReadsGiveWhatTheFileHolds)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* app;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"key with =", "[A]\r\nK=1\r\n", "A", "K=2", "v"},
+        {"key like a section", "[A]\r\nK=1\r\n", "A", "[B", "v"},
+        {"key like a comment", "[A]\r\nK=1\r\n", "A", ";K", "v"},
+        {"section name with ]", "[A]\r\nK=1\r\n", "B]x", "K", "v"},
+        {"line break in a value", "[A]\r\nK=1\r\n", "A", "K", "2\r\n[C]\r\nL=3"},
+        {"line break in a key", "[A]\r\nK=1\r\n", "A", "N\nM", "4"},
+        {"UTF-16 file", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\x31\0\r\0\n\0", 20), "A", "K", "\xE9\xFF"},
+        {"mark-like comment", "[A]\r\nK=1\r\n;in-place write of 0 5 0000000000000000 0000000000000000\r\n", "A", "K", "2"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        Get("A", "K");
+        ASSERT_TRUE(WritePrivateProfileString(c.app, c.key, c.value, m_path.c_str())) << c.what;
+        const std::string fresh = (m_dir / "Fresh.ini").string();
+        fs::copy_file(m_path, fresh, fs::copy_options::overwrite_existing);
+        auto everything = [](const std::string& path) {
+            std::vector<char> names(4096), lines(4096);
+            std::string all;
+            const DWORD n = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+            for (const char* name = names.data(); name < names.data() + n; name += std::strlen(name) + 1) {
+                const DWORD m = GetPrivateProfileSection(name, lines.data(), static_cast<DWORD>(lines.size()), path.c_str());
+                all += "[" + std::string(name) + "]" + std::string(lines.data(), m) + "\n";
+            }
+            return all;
+        };
+        EXPECT_EQ(everything(m_path), everything(fresh)) << c.what;
+    }
 }
