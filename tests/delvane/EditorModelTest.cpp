@@ -1185,7 +1185,11 @@ private:
             refused ? Discard() : Commit();
         }
         if (step.choice % 3)
-            QuitBy([this] { ClickToolbarButton(ID_FILE_CLOSE); });
+            QuitBy([this] {
+                const CWexlorView* table = View();
+                ClickToolbarButton(ID_FILE_CLOSE);
+                if (View() == table) Fail("the toolbar's Close left the table open");
+            });
         else
             Quit(ID_APP_EXIT);
         Start();
