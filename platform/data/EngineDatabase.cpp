@@ -120,7 +120,6 @@ void SyncPath(const std::string& path, int flags)
     if (rc != 0) throw CEngineError("Could not flush '" + path + "': " + std::strerror(errno));
 }
 
-// tav_date(value): NULL for NULL and the empty text, the stored form of a date; an error otherwise.
 // The characters of a text as a column's width check counts them (SQLite's length()).
 sqlite3_int64 CharactersOf(const unsigned char* text)
 {
@@ -152,6 +151,7 @@ void FitsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_int(context, 1);
 }
 
+// tav_date(value): NULL for NULL and the empty text, the stored form of a date; an error otherwise.
 void StoredDateFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
     const unsigned char* text = sqlite3_value_text(argv[0]);
