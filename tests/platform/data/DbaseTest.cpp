@@ -338,6 +338,34 @@ TEST(Dbase, RowsCopiedIntoNarrowerTextsAreRefusedAsTheColumnsWidthsRefuseThem)
     }
 }
 
+TEST(Dbase, AWideTableIsCheckedInEveryTextColumn)
+{
+    // More text columns than one call of a function can take values: the last one is checked too.
+    constexpr int kColumns = 130;
+    std::vector<DbfField> fields;
+    std::string create = "CREATE TABLE [Wide] (";
+    for (int i = 0; i < kColumns; ++i) {
+        fields.push_back({"F" + std::to_string(i), 'C', 8});
+        create += (i ? ", F" : "F") + std::to_string(i) + " TEXT(5) NULL";
+    }
+    for (const bool lastFits : {true, false}) {
+        SCOPED_TRACE(lastFits);
+        TempFolder folder;
+        std::vector<std::string> row(kColumns, "ABCDE");
+        row.back() = lastFits ? "VWXYZ" : "UVWXYZ";
+        WriteDbf(folder.File("WIDE.DBF"), fields, {row});
+        const std::string dest = folder.File("dest.mdb");
+        CEngineDatabase(dest.c_str(), CEngineDatabase::Mode::Create).Execute((create + ")").c_str());
+        CDatabase dbase;
+        dbase.OpenEx(DbaseConnect(folder.Path().string()).c_str());
+        const CString error = ErrorOf<CDBException>(
+            [&] { dbase.ExecuteSQL(("INSERT INTO [Wide] IN '" + dest + "' SELECT * FROM [WIDE]").c_str()); });
+        EXPECT_EQ(error == "<no exception>", lastFits) << error.str();
+        CEngineDatabase db(dest.c_str(), CEngineDatabase::Mode::Open);
+        EXPECT_EQ(db.Query("SELECT * FROM [Wide]").rows.size(), lastFits ? 1u : 0u);
+    }
+}
+
 TEST(Dbase, OnlyDbaseNamesAreTables)
 {
     TempFolder folder;
