@@ -2,7 +2,8 @@
 // written, the connection closed) with 0, 100,000 and 1,000,000 tests stored, beside one INSERT and
 // COMMIT through the raw SQLite C API on the same file; and choosing the oldest entry of the Fit Test
 // Data list at 100,000 and 1,000,000 tests, beside the same choice read up to its place, and the read
-// of the list's last part alone. Peak memory of each timed region in the counter "peak_mb".
+// of the list's last part alone; a write while a sorted snapshot of every test is open on its first row.
+// Peak memory of each timed region in the counter "peak_mb".
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include "bench/BenchDatabase.h"
 #include "bench/BenchHost.h"
 #include "database/FitTestDataManager.h"
+#include "platform/data/EngineSnapshot.h"
 
 using namespace tav::bench;
 
@@ -67,6 +69,30 @@ void BM_RawSaveTest(benchmark::State& state)
     sqlite3_close(db);
 }
 
+// One row written while a sorted snapshot of every test is open on its first row, on the same
+// connection (as a walk that writes as it goes meets it): the snapshot's rows are kept out of memory
+// for the rest of its walk. Beside it, the same write with no snapshot open.
+void WriteBesideSnapshot(benchmark::State& state, bool snapshotOpen)
+{
+    CEngineDatabase engine(FittestCopy(state.range(0)).c_str(), CEngineDatabase::Mode::Open);
+    const std::string sorted = std::string("SELECT * FROM Fittest ORDER BY ") + kSort;
+    int n = 0;
+    ResetPeakResident();
+    const double before = PeakResidentMb();
+    for (auto _ : state) {
+        std::unique_ptr<CEngineSnapshot> snapshot;
+        if (snapshotOpen) {
+            snapshot = engine.OpenSnapshot(sorted);
+            if (!snapshot->Reach(0)) state.SkipWithError("no first row");
+        }
+        engine.ExecuteNative("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('DRAIN', 'ONE', '" +
+                             std::to_string(n++) + "')");
+    }
+    state.counters["peak_mb"] = PeakResidentMb() - before;
+}
+void BM_WriteBesideSnapshot(benchmark::State& state) { WriteBesideSnapshot(state, true); }
+void BM_WriteAlone(benchmark::State& state) { WriteBesideSnapshot(state, false); }
+
 // The oldest entry chosen after the list read its last part, as the box reads it: loaded by the key
 // read there; "walked": chosen where the list has not been read, so that it is read up to the entry's
 // place first (the way every choice went before the keys were kept).
@@ -110,6 +136,8 @@ void BM_ReadLastEntries(benchmark::State& state)
 
 BENCHMARK(BM_SaveTest)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSaveTest)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBesideSnapshot)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAlone)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseOldestEntry)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseOldestEntryWalked)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLastEntries)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

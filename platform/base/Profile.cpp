@@ -352,30 +352,41 @@ std::optional<std::string> ReadWhole(const char* path)
     return content;
 }
 
-std::function<void(const std::string&, const std::string&)>& TroubleHandler()
+using TroubleHandlerFunction = std::function<void(const std::string&, const std::string&, ProfileTrouble)>;
+
+TroubleHandlerFunction& TroubleHandler()
 {
-    static std::function<void(const std::string&, const std::string&)> handler;
+    static TroubleHandlerFunction handler;
     return handler;
 }
 
-// Tells the handler, once per file, why the file cannot be used.
-void ReportTrouble(const std::string& path, const std::string& why)
+// Tells the handler, once per file and kind of trouble, why the file cannot be used or written.
+void ReportTrouble(const std::string& path, const std::string& why, ProfileTrouble trouble = ProfileTrouble::Unusable)
 {
     static std::mutex mutex;
-    static std::set<std::string> told;
-    std::function<void(const std::string&, const std::string&)> handler;
+    static std::set<std::pair<std::string, ProfileTrouble>> told;
+    TroubleHandlerFunction handler;
     {
         std::lock_guard guard(mutex);
-        if (!TroubleHandler() || !told.insert(path).second)
+        if (!TroubleHandler() || !told.insert({path, trouble}).second)
             return;
         handler = TroubleHandler();
     }
-    handler(path, why);
+    handler(path, why, trouble);
 }
 
 std::string ReadFailure(int error)
 {
     return error == EISDIR ? "it is a folder, not a file" : std::strerror(error);
+}
+
+// A change that could not be written: told once, with errno's reason; FALSE for the caller.
+BOOL NotWritten(const std::string& path)
+{
+    const int error = errno;
+    ReportTrouble(path, std::strerror(error), ProfileTrouble::NotWritten);
+    errno = error;
+    return FALSE;
 }
 
 // Why the content cannot be settings: a NUL never stands in an INI text, so a file that holds one
@@ -991,7 +1002,7 @@ std::string ValueOf(const IniText& ini, LPCTSTR app, LPCTSTR key, LPCTSTR def)
 }
 }  // namespace
 
-void SetProfileTroubleHandler(std::function<void(const std::string& path, const std::string& why)> handler)
+void SetProfileTroubleHandler(TroubleHandlerFunction handler)
 {
     TroubleHandler() = std::move(handler);
 }
@@ -1046,15 +1057,16 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
     RemoveLeftWorkFile(path);
     FolderLock lock(FolderOf(path).str(), LOCK_EX);
     if (!lock.Held())
-        return FALSE;
+        return NotWritten(path);
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && (IsReadOnly(st) || ::access(path.c_str(), W_OK) != 0)) {
-        errno = EACCES;
-        return FALSE;
-    }
+    const bool readOnly = ::stat(path.c_str(), &st) == 0 && (IsReadOnly(st) || ::access(path.c_str(), W_OK) != 0);
     std::shared_ptr<const IniText> current = ParseToWrite(path);
     if (!current)
         return FALSE;
+    if (readOnly) {
+        errno = EACCES;
+        return Changes(*current, app, key, value) ? NotWritten(path) : FALSE;
+    }
     if (current->canonical && !Changes(*current, app, key, value))
         return TRUE;  // the file stays as it is
     const bool readsBack = ReadsBackAsChanged(*current, app, key, value);
@@ -1068,7 +1080,7 @@ BOOL WritePrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR value, LPCTSTR 
     std::string changed = Serialise(*ini);
     const long long writtenAt = NowNanoseconds();
     if (!ReplaceFile(path, changed))
-        return FALSE;
+        return NotWritten(path);
     if (readsBack)
         Cache().Written(path, writtenAt, std::move(changed), ini);
     else

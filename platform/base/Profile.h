@@ -17,9 +17,12 @@
 #include "platform/base/WinTypes.h"
 
 // A file that cannot be settings (a folder, a file that cannot be read, binary data or UTF-16 without
-// its byte-order mark) is read as empty and never written, so that it stays as it is; the handler
-// hears of it once per file and process, with the reason.
-void SetProfileTroubleHandler(std::function<void(const std::string& path, const std::string& why)> handler);
+// its byte-order mark) is read as empty and never written, so that it stays as it is; a file whose
+// change cannot be written (read-only, a folder without rights, a full disk) keeps what it held. The
+// handler hears of each kind once per file and process, with the reason.
+enum class ProfileTrouble { Unusable, NotWritten };
+void SetProfileTroubleHandler(
+    std::function<void(const std::string& path, const std::string& why, ProfileTrouble trouble)> handler);
 
 DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file);
 // A single value as read into a buffer of `size` characters (at most size-1), counted as Windows

@@ -120,6 +120,37 @@ void SyncPath(const std::string& path, int flags)
     if (rc != 0) throw CEngineError("Could not flush '" + path + "': " + std::strerror(errno));
 }
 
+// The characters of a text as a column's width check counts them (SQLite's length()).
+sqlite3_int64 CharactersOf(const unsigned char* text)
+{
+    sqlite3_int64 count = 0;
+    while (*text) {
+        ++count;
+        if (*text++ >= 0xC0)
+            while ((*text & 0xC0) == 0x80) ++text;
+    }
+    return count;
+}
+
+// tav_fits(value, width, value, width, ...): 1 when every value fits the text column of its width, as
+// the column's own check would find (the value as the column stores it: a number as its text, a blob's
+// bytes); a value that does not fails as that check fails.
+void FitsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i + 1 < argc; i += 2) {
+        sqlite3_value* value = argv[i];
+        const int type = sqlite3_value_type(value);
+        if (type == SQLITE_NULL) continue;
+        const sqlite3_int64 width = sqlite3_value_int64(argv[i + 1]);
+        const unsigned char* text = type == SQLITE_BLOB ? nullptr : sqlite3_value_text(value);
+        // No more characters than bytes: most values are told by their size alone.
+        if (sqlite3_value_bytes(value) <= width || (text && CharactersOf(text) <= width)) continue;
+        sqlite3_result_error(context, "CHECK constraint failed: width", -1);
+        return;
+    }
+    sqlite3_result_int(context, 1);
+}
+
 // tav_date(value): NULL for NULL and the empty text, the stored form of a date; an error otherwise.
 void StoredDateFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
@@ -326,6 +357,8 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "tav_date_differs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                DateDiffersFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "tav_fits", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FitsFunction, nullptr,
+                               nullptr, nullptr);
     RegisterJetFunctions(m_db);
     // A name in double quotes is a name only: an unknown one is an error, never a text.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -773,6 +806,74 @@ std::string CEngineDatabase::ColumnDefinitions(const std::string& select)
     return out;
 }
 
+// While it lives, the connection's statements are prepared without the tables' checks.
+struct CEngineDatabase::ChecksAside {
+    explicit ChecksAside(sqlite3* db) : db(db) { Set(1); }
+    ~ChecksAside() { Set(0); }
+    void Set(int on) const
+    {
+        sqlite3_exec(db, ("PRAGMA ignore_check_constraints = " + std::to_string(on)).c_str(), nullptr, nullptr, nullptr);
+    }
+    ChecksAside(const ChecksAside&) = delete;
+    ChecksAside& operator=(const ChecksAside&) = delete;
+    sqlite3* db;
+};
+
+bool CEngineDatabase::FromVirtualTable(sqlite3_stmt* select)
+{
+    for (int i = 0; i < sqlite3_column_count(select); ++i) {
+        const char* schema = sqlite3_column_database_name(select, i);
+        const char* table = sqlite3_column_table_name(select, i);
+        if (!schema || !table) continue;
+        return !QueryNative("SELECT 1 FROM " + CJetSql::Identifier(schema) +
+                                ".sqlite_master WHERE name = ? AND sql GLOB 'CREATE VIRTUAL *'",
+                            {std::string(table)})
+                    .rows.empty();
+    }
+    return false;
+}
+
+// The test of a row of the select that stands for the checks of the table it goes into, when those are
+// the width checks of its text columns that the engine's DDL makes and nothing else; else empty.
+std::string CEngineDatabase::FitsCall(const std::string& schema, const CString& table, sqlite3_stmt* select)
+{
+    const CEngineResult created = QueryNative("SELECT sql FROM " + CJetSql::Identifier(schema) +
+                                                  ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                                              {table.str()});
+    if (created.rows.empty()) return "";
+    CString sql(std::string(created.rows[0].View(0)).c_str());
+    sql.MakeUpper();
+    const CEngineResult columns =
+        QueryNative("SELECT name, type FROM pragma_table_info(?, ?) ORDER BY cid", {table.str(), schema});
+    std::map<std::string, int> widths;  // by upper-case name
+    for (const CEngineRow& column : columns.rows) {
+        const CString type(std::string(column.View(1)).c_str());
+        const CEngineColumn described = DescribeType(type);
+        if (described.typeName != "VARCHAR" || type.Find('(') < 0) continue;
+        CString check(("CHECK(LENGTH(" + CJetSql::Identifier(std::string(column.View(0))) + ")<=" +
+                       std::to_string(described.precision) + ")").c_str());
+        if (sql.Find(check.MakeUpper()) < 0) return "";
+        CString name(std::string(column.View(0)).c_str());
+        widths[name.MakeUpper().str()] = described.precision;
+    }
+    size_t checks = 0;
+    for (int at = sql.Find("CHECK"); at >= 0; at = sql.Find("CHECK", at + 1)) ++checks;
+    if (checks != widths.size()) return "";
+    // A call takes at most 63 values with their widths (a function takes at most 127 arguments).
+    constexpr int kPerCall = 63;
+    std::string call;
+    int values = 0;
+    for (int i = 0; i < sqlite3_column_count(select); ++i) {
+        CString name = sqlite3_column_name(select, i);
+        const auto width = widths.find(name.MakeUpper().str());
+        if (width == widths.end()) continue;
+        call += values % kPerCall ? ", " : values ? ") AND tav_fits(" : "tav_fits(";
+        call += CJetSql::Identifier(sqlite3_column_name(select, i)) + ", " + std::to_string(width->second);
+        ++values;
+    }
+    return values ? call + ")" : "";
+}
+
 // INSERT INTO T IN 'path' SELECT ... and SELECT ... INTO T [IN 'path'] FROM ...: the external file is
 // attached under a bound name, the rows are written in one transaction, and the file is detached again.
 // A text file or a workbook ('Text;', 'Excel 8.0;') is written from the rows of the SELECT.
@@ -819,11 +920,20 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
                 inTableOrder = inTableOrder && targetColumns[static_cast<size_t>(i)].CompareNoCase(name) == 0;
                 columns += (columns.empty() ? "" : ", ") + CJetSql::Identifier(name.str());
             }
-            // Columns that stand in the target's order go in as they come, so that the engine can copy the
-            // rows of one table into another of the same definition as they are stored.
-            changed = ExecuteNative(inTableOrder ? "INSERT INTO " + target + " " + into.select
-                                                 : "INSERT INTO " + target + " (" + columns + ") SELECT " + columns +
-                                                       " FROM (" + into.select + ")");
+            const std::string fits = FromVirtualTable(select->stmt) ? FitsCall(schema, into.table, select->stmt) : "";
+            if (!fits.empty()) {
+                // The rows of a virtual table (a dBase file's) are read one at a time and cannot be copied
+                // as stored: their texts' widths are checked by one call a row, not one check a column.
+                const ChecksAside aside(m_db);
+                changed = ExecuteNative("INSERT INTO " + target + " (" + columns + ") SELECT " + columns + " FROM (SELECT * FROM (" +
+                                        into.select + ") LIMIT -1) WHERE " + fits);
+            } else {
+                // Columns that stand in the target's order go in as they come, so that the engine can copy
+                // the rows of one table into another of the same definition as they are stored.
+                changed = ExecuteNative(inTableOrder ? "INSERT INTO " + target + " " + into.select
+                                                     : "INSERT INTO " + target + " (" + columns + ") SELECT " +
+                                                           columns + " FROM (" + into.select + ")");
+            }
         } else {
             if (!targetColumns.empty()) throw CEngineError("Table '" + into.table + "' already exists.", "42S01");
             ExecuteNative("CREATE TABLE " + target + " (" + ColumnDefinitions(into.select) + ")");

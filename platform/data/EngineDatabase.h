@@ -164,6 +164,10 @@ private:
     friend class CEngineSnapshot;
     struct Statement;
     int RunWithExternal(const CString& jetSql);
+    struct ChecksAside;
+    // Whether the select reads a virtual table.
+    bool FromVirtualTable(sqlite3_stmt* select);
+    std::string FitsCall(const std::string& schema, const CString& table, sqlite3_stmt* select);
     void WithExternal(const std::vector<CString>& paths, const std::function<void()>& run);
     std::unique_ptr<Statement> Prepare(const std::string& sql, const std::vector<CEngineValue>& params);
     // Prepare's statement, which the caller finalizes.

@@ -277,16 +277,35 @@ CEngineRow& CEngineSnapshot::ReadCopied(size_t i)
 
 void CEngineSnapshot::Drain() { Keep(true); }
 
+void CEngineSnapshot::MoveOnToFile()
+{
+    auto copy = std::make_unique<CEngineRowFile>();
+    for (const CEngineRow& row : m_result.rows) copy->Append(row);
+    CEngineRow row;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        ReadFields(m_stmt, row);
+        copy->Append(row);
+    }
+    if (rc != SQLITE_DONE) throw m_engine->LastError();
+    m_read = copy->Size();
+    AdoptCopy(std::move(copy));
+}
+
 void CEngineSnapshot::Keep(bool toFile)
 {
     if (!m_windowed) {
-        while (m_stmt) Step(true);
+        // A short query stays in memory; the rest of a longer one goes on into the file.
+        while (m_stmt && (!toFile || m_read <= kWindow)) Step(true);
+        if (!m_stmt) return;
+    } else if (!m_anchor) {
         return;
     }
-    if (!m_anchor) return;
     try {
         while (m_spool && m_stmt) Step();
-        if (m_spool) {
+        if (!m_windowed) {
+            MoveOnToFile();
+        } else if (m_spool) {
             AdoptCopy(std::move(m_spool));
         } else if (toFile) {
             CopyToFile(m_stmt != nullptr);

@@ -6,10 +6,11 @@
 // transaction until the snapshot is destroyed or drained, and an earlier row is read again from the
 // file on demand, in that same transaction, so that it is the row as it was at open. A move far ahead
 // or back lets the database step over the rows it passes (the statement run again from an offset, in
-// the same transaction: the order of a statement does not change with an offset). Before any write on the file through a
-// connection of this process, the engine drains every open snapshot of the file and finalizes its
-// statements: a short query's rows stay in memory, a longer one's are copied in the same read
-// transaction into a temporary file of the snapshot's own and read from there by position, so what a
+// the same transaction: the order of a statement does not change with an offset). Before any write
+// on the file through a connection of this process, the engine drains every open snapshot of the
+// file and finalizes its statements: a short query's rows stay in memory, a longer one's go, in the
+// same read transaction, into a temporary file of the snapshot's own (the rows not yet read straight
+// from the statement, however few were read before) and are read from there by position, so what a
 // walk sees never depends on the writes made during it, and the memory does not grow with the rows.
 #include <array>
 #include <memory>
@@ -80,6 +81,8 @@ private:
     void Keep(bool toFile);
     // The same rows into the snapshot's own temporary file.
     void CopyToFile(bool toEnd);
+    // (not windowed) The rows in memory, then the statement's rest, into the snapshot's own file.
+    void MoveOnToFile();
     // Row i of the snapshot's own file (the drained copy, or the rows kept so far).
     CEngineRow& ReadCopied(size_t i);
     void AdoptCopy(std::unique_ptr<CEngineRowFile> copy);

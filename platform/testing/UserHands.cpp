@@ -222,6 +222,29 @@ std::string ClickAt(HWND window, POINT point, MouseButton button, int clicks)
     return Click(window, QPoint(point.x, point.y), button, clicks);
 }
 
+std::string DragAt(HWND window, POINT from, POINT to)
+{
+    if (!window)
+        return "no such window";
+    const QPoint start(from.x, from.y);
+    if (std::string why = Unreachable(window, start); !why.empty())
+        return why;
+    QWidget* top = window->window();
+    if (std::string why = Activate(top); !why.empty())
+        return why;
+    const QPoint a = window->mapTo(top, start), b = window->mapTo(top, QPoint(to.x, to.y));
+    const int timestamp = NextTimestamp(10 * QApplication::doubleClickInterval());
+    const QPointer<QWidget> alive(top);
+    Send(top, a, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, timestamp);
+    Send(top, a, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, timestamp + 1);
+    if (alive && top->windowHandle())
+        Send(top, b, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove, timestamp + 2);
+    if (alive && top->windowHandle())
+        Send(top, b, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, timestamp + 3);
+    NextTimestamp(10 * QApplication::doubleClickInterval());
+    return {};
+}
+
 std::string ClickControl(HWND control, MouseButton button, int clicks)
 {
     if (!control)

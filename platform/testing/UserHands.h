@@ -19,6 +19,10 @@ std::string ClickAt(HWND window, POINT point, MouseButton button = MouseButton::
 // The same at the middle of the control.
 std::string ClickControl(HWND control, MouseButton button = MouseButton::Left, int clicks = 1);
 
+// A drag with the left button: pressed at a point of the window (client coordinates), moved with the
+// button held to another point and released there.
+std::string DragAt(HWND window, POINT from, POINT to);
+
 // The position of the entry showing the text (case ignored) in a list box, list control (first
 // column) or combo box; -1 when there is none.
 int EntryIndex(HWND control, const CString& text);

@@ -26,13 +26,18 @@ CWinApp*& TheApp()
     static CWinApp* app = nullptr;
     return app;
 }
-// A settings file the program cannot use is named to the operator once, with the reason; the file is
-// kept as it is.
-void TellSettingsTrouble(const std::string& path, const std::string& why)
+// A settings file the program cannot use, or cannot write a change into, is named to the operator
+// once, with the reason; the file is kept as it is.
+void TellSettingsTrouble(const std::string& path, const std::string& why, ProfileTrouble trouble)
 {
-    const CString text = CString("The settings file ") + path.c_str() + " cannot be used: " + why.c_str() +
-                         ".\r\n\nIt is kept as it is. Its settings are not read, and settings cannot be saved in it "
-                         "until it is mended, replaced or removed.";
+    const CString text =
+        trouble == ProfileTrouble::Unusable
+            ? CString("The settings file ") + path.c_str() + " cannot be used: " + why.c_str() +
+                  ".\r\n\nIt is kept as it is. Its settings are not read, and settings cannot be saved in it "
+                  "until it is mended, replaced or removed."
+            : CString("The settings file ") + path.c_str() + " cannot be written: " + why.c_str() +
+                  ".\r\n\nIts settings are read, but what is changed is not saved in it until the program may "
+                  "write it.";
     if (!qApp || QThread::currentThread() == qApp->thread())
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     else

@@ -73,21 +73,26 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
 }
 
 // A Tavolen.ini that cannot be settings (binary data, UTF-16 without its byte-order mark, a folder of
-// that name) is named once, with the reason, when the program starts; the start goes on with the
-// first-start dialogs, and the file is left exactly as it was.
+// that name), or cannot take a change (read-only), is named once, with the reason, when the program
+// starts; the start goes on with the first-start dialogs, and the file is left exactly as it was.
 TEST(ProgramSettingsTest, AnUnusableSettingsFileIsNamedOnceAndKept)
 {
     struct Case {
         const char* what;
-        std::string content;  // empty: a folder
+        std::string content;  // empty: a folder, unless read-only
+        bool readOnly;
         const char* told;
+        const char* saying;
     };
     std::string utf16;
     for (char c : std::string("[Setup_Config]\r\nDefault_Protocol=1\r\n")) utf16 += std::string{c, '\0'};
+    const char* notRead = "settings cannot be saved";
     const std::vector<Case> cases = {
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0\x3E\0", 14), "it is not a text file"},
-        {"UTF-16 without its mark", utf16, "it is not a text file"},
-        {"a folder", "", "it is a folder, not a file"},
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0\x3E\0", 14), false,
+         "cannot be used: it is not a text file", notRead},
+        {"UTF-16 without its mark", utf16, false, "cannot be used: it is not a text file", notRead},
+        {"a folder", "", false, "cannot be used: it is a folder, not a file", notRead},
+        {"read-only", "", true, "cannot be written: Permission denied", "what is changed is not saved"},
     };
     const std::string start =
         "optional dialog 237\nclick 1159\noptional dialog 192\nclick 1129\n"
@@ -98,15 +103,16 @@ TEST(ProgramSettingsTest, AnUnusableSettingsFileIsNamedOnceAndKept)
     for (const Case& c : cases) {
         tav::test::ProgramFolder program;
         const fs::path ini = program.Path() / "Tavolen.ini";
-        if (c.content.empty()) fs::create_directory(ini);
+        if (c.content.empty() && !c.readOnly) fs::create_directory(ini);
         else std::ofstream(ini, std::ios::binary) << c.content;
-        const std::string told = "Tavolen.ini cannot be used: " + std::string(c.told);
+        if (c.readOnly) fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string told = "Tavolen.ini " + std::string(c.told);
         const ProgramRun run = program.Run("message \"" + told + "\" answer IDOK\n" + start, {"", {tav::test::kFastLinks}});
         EXPECT_EQ(run.status, 0) << c.what << "\n" << run.output;
         const std::string trace = run.Trace();
-        EXPECT_EQ(trace.find("cannot be used"), trace.rfind("cannot be used")) << c.what << ": told once\n" << trace;
-        EXPECT_NE(trace.find("settings cannot be saved"), std::string::npos) << c.what << "\n" << trace;
-        if (c.content.empty()) EXPECT_TRUE(fs::is_directory(ini) && fs::is_empty(ini)) << c.what;
+        EXPECT_EQ(trace.find("Tavolen.ini cannot be"), trace.rfind("Tavolen.ini cannot be")) << c.what << ": told once\n" << trace;
+        EXPECT_NE(trace.find(c.saying), std::string::npos) << c.what << "\n" << trace;
+        if (c.content.empty() && !c.readOnly) EXPECT_TRUE(fs::is_directory(ini) && fs::is_empty(ini)) << c.what;
         else EXPECT_EQ(ReadFile(ini), c.content) << c.what;
     }
 }

@@ -17,12 +17,6 @@ using tav::test::ProgramOptions;
 using tav::test::ProgramRun;
 
 namespace {
-// The main program's start-up in a fresh folder, up to its main window.
-const char kMainStart[] = "optional dialog 237\n  click 1159\n"
-                          "dialog 192\n  click 1129\n"
-                          "message \"Perform Daily Checks?\" answer IDNO\n"
-                          "optional dialog 25\n  click 1123\noptional dialog 25\n  click 1123\n"
-                          "dialog 14\n  click 1123\n";
 const char kPeople[] = "SELECT LASTNAME, FIRSTNAME, IDNUMBER FROM People ORDER BY LASTNAME, FIRSTNAME, IDNUMBER";
 
 class DelvaneProgramTest : public ::testing::Test {
@@ -42,7 +36,7 @@ protected:
     ProgramRun RunAdvancedEdit(const std::string& editorScript, const char* answer)
     {
         std::ofstream(m_folder.Path() / "delvane.script") << editorScript;
-        const std::string script = std::string(kMainStart) + "command 903\n"
+        const std::string script = std::string(tav::test::kMainStartScript) + "command 903\n"
                                    "message \"This feature is for Advanced Users Only!\" answer IDYES\n"
                                    "message \"Do You want to Save All the Changes\" answer " + answer + "\n"
                                    "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";

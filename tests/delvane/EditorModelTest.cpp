@@ -15,13 +15,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,8 +43,10 @@
 #include "grid/SheetVScroll.h"
 #include "platform/base/Profile.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 #include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
+#include "tests/support/Program.h"
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneApp.h"
 #include "tools/delvane/DelvaneGrid.h"
@@ -91,12 +94,10 @@ const char kTable[] = "Mixed";
 // --- Values --------------------------------------------------------------------------------------
 
 // A stored value as the file holds it: its storage class and its bytes (an integer in decimal, a
-// real as "%.17g"). A loose value was written back from the text the grid showed: the same value in
-// any stored form (a date as a date, a text in any letter case) is what the operator asked for.
+// real as "%.17g"). A value that an edit passed over unchanged is written back as it is stored.
 struct Value {
     int type = SQLITE_NULL;
     std::string bytes;
-    bool loose = false;
     bool orNull = false;  // the zero a new row shows: written only when an edit ended over it
     bool refused = false; // typed, but the database refuses to write it (a text too long for its field)
 };
@@ -114,53 +115,10 @@ Value Blob(const std::string& v) { return {SQLITE_BLOB, v}; }
 
 std::string Upper(const std::string& text) { return QString::fromUtf8(text.c_str()).toUpper().toUtf8().toStdString(); }
 
-// Days since 1899-12-30 of a civil date.
-long long DaysFromCivil(int y, int m, int d)
+// Whether the file's value is what the model asks for: the same storage class and the same bytes.
+bool Matches(const Value& model, const Value& file)
 {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468 + 25569;
-}
-
-// A date in any form it is stored in, as seconds since 1899-12-30; nothing when it is no date.
-std::optional<long long> DateSeconds(const Value& v)
-{
-    if (v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT)
-        return std::llround(std::atof(v.bytes.c_str()) * 86400.0);
-    if (v.type != SQLITE_TEXT)
-        return std::nullopt;
-    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-    const char* s = v.bytes.c_str();
-    char sep = 0;
-    if (std::sscanf(s, "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &m, &d, &sep, &hh, &mm, &ss) >= 3 ||
-        (std::sscanf(s, "%2d/%2d/%4d %2d:%2d:%2d", &m, &d, &y, &hh, &mm, &ss) >= 3 && (sep = ' ')))
-        return (DaysFromCivil(y, m, d) * 86400) + hh * 3600 + mm * 60 + ss;
-    return std::nullopt;
-}
-
-// Whether the file's value is what the model asks for.
-bool Matches(const Value& model, const Value& file, int col)
-{
-    if (model.orNull && file.type == SQLITE_NULL)
-        return true;
-    if (!model.loose)
-        return model.type == file.type && model.bytes == file.bytes;
-    if (model.type == SQLITE_NULL || file.type == SQLITE_NULL)
-        return model.type == file.type;
-    if (col == DUE) {
-        const auto a = DateSeconds(model), b = DateSeconds(file);
-        return a && b && *a == *b;
-    }
-    if (model.type == SQLITE_TEXT && file.type == SQLITE_TEXT)
-        return Upper(model.bytes) == Upper(file.bytes);
-    if (model.type == SQLITE_INTEGER && file.type == SQLITE_INTEGER)
-        return model.bytes == file.bytes;
-    if ((model.type == SQLITE_INTEGER || model.type == SQLITE_FLOAT) && (file.type == SQLITE_INTEGER || file.type == SQLITE_FLOAT))
-        return std::strtod(model.bytes.c_str(), nullptr) == std::strtod(file.bytes.c_str(), nullptr);
-    return model.type == file.type && model.bytes == file.bytes;
+    return (model.orNull && file.type == SQLITE_NULL) || (model.type == file.type && model.bytes == file.bytes);
 }
 
 std::string Show(const Value& v)
@@ -170,10 +128,10 @@ std::string Show(const Value& v)
     case SQLITE_TEXT: {
         std::string out = "'";
         for (char c : v.bytes) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-        return out + "'" + (v.loose ? "~" : "");
+        return out + "'";
     }
     case SQLITE_BLOB: return "x" + std::to_string(v.bytes.size()) + "bytes";
-    default: return v.bytes + (v.loose ? "~" : "");
+    default: return v.bytes;
     }
 }
 
@@ -190,13 +148,14 @@ std::string Show(const Row& row)
 
 class File {
 public:
-    explicit File(const std::string& path)
-    {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open " + path);
-        sqlite3_busy_timeout(m_db, 5000);
-    }
+    explicit File(const std::string& path) : m_path(path) { Open(); }
     ~File() { sqlite3_close(m_db); }
+    // The file now at the path, after another program replaced it.
+    void Reopen()
+    {
+        sqlite3_close(m_db);
+        Open();
+    }
     void Execute(const std::string& sql)
     {
         char* error = nullptr;
@@ -240,6 +199,14 @@ public:
     }
 
 private:
+    void Open()
+    {
+        if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + m_path);
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+
+    std::string m_path;
     sqlite3* m_db = nullptr;
 };
 
@@ -317,11 +284,15 @@ const char* KeyName(int key)
 }
 
 // Statements that show the table otherwise: the columns and rows they must show (-1: every row).
+// Whether the editor lets its cells be edited.
 const struct {
     const char* sql;
     int cols;
     int rows;
-} kOtherSql[] = {{"SELECT TOP 7 * FROM Mixed ORDER BY TAG;", 9, 7}, {"SELECT TAG, NAME FROM Mixed;", 2, -1}, {"SELECT * FROM MixedView;", 9, -1}};
+    bool updatable;
+} kOtherSql[] = {{"SELECT TOP 7 * FROM Mixed ORDER BY TAG;", 9, 7, true},
+                 {"SELECT TAG, NAME FROM Mixed;", 2, -1, true},
+                 {"SELECT * FROM MixedView;", 9, -1, false}};
 const char* const kExits[] = {"File > Exit", "toolbar Close", "Ctrl+O, then toolbar Close"};
 const char* const kWheres[] = {"TAG > 40", "NAME IS NOT NULL", "AMOUNT < 100 OR AMOUNT IS NULL", "TAG % 3 <> 1"};
 const char* const kOrders[] = {"", "NAME", "DUE DESC", "BIG, TAG", "AMOUNT DESC"};
@@ -351,8 +322,10 @@ std::string Describe(const Step& s)
         out << "File > Open, " << (s.choice && kSecondWindowKeepsTheFocus ? "Open" : "Exit, start again");
         break;
     case Step::Exit: out << kExits[s.choice % 3] << ", start again"; break;
-    case Step::OtherSql: out << "Show SQL String: " << kOtherSql[s.choice % 3].sql << " then SELECT * FROM Mixed"; break;
-    case Step::AddTable: out << "Add New Table (People), then the tab Sheet 1"; break;
+    case Step::OtherSql:
+        out << "Show SQL String: " << kOtherSql[s.choice % 3].sql << " a name typed, then SELECT * FROM Mixed";
+        break;
+    case Step::AddTable: out << "Add New Table (People), a first name typed, then the tab Sheet 1"; break;
     case Step::Advanced: out << "Advanced Edit/Delete, statements into both files, " << (s.answer ? "Yes" : "No"); break;
     }
     return out.str();
@@ -434,6 +407,7 @@ public:
         }
         file.Execute("COMMIT");
         file.Execute("CREATE VIEW MixedView AS SELECT * FROM Mixed");
+        file.Execute("INSERT INTO People (FIRSTNAME, LASTNAME, IDNUMBER) VALUES ('ann', 'Baker', '1'), ('Cy', 'CLARK', '2'), (NULL, 'ward', '3')");
         // Beside it a file of the same name but for the extension, which nothing here may change.
         fs::copy_file(m_path, m_folder.File("Edit.db"));
         File(m_folder.File("Edit.db")).Execute("UPDATE Mixed SET NAME = 'in the other file'");
@@ -539,11 +513,12 @@ private:
         m_app.reset();
         ClearQuit();
     }
-    void Quit(UINT command)
+    void Quit(UINT command) { QuitBy([this, command] { Command(command); }); }
+    void QuitBy(const std::function<void()>& give)
     {
         tav::testing::UiDriver driver;
         ExpectCommit(driver, "The changes of the row were not saved.", true);
-        Command(command);
+        give();
         Pump();
         Refused() ? Discard() : Commit();
         Ended();
@@ -563,6 +538,19 @@ private:
     {
         m_app->m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
         Pump();
+    }
+    // A mouse click on the main window's toolbar button of the command.
+    void ClickToolbarButton(UINT id)
+    {
+        for (QToolBar* bar : m_app->m_pMainWnd->m_hWnd->findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (action->objectName() == QString::number(id)) {
+                    if (const std::string why = tav::testing::ClickControl(bar->widgetForAction(action)); !why.empty())
+                        Fail("the toolbar button " + std::to_string(id) + ": " + why);
+                    Pump();
+                    return;
+                }
+        Fail("the toolbar has no button " + std::to_string(id));
     }
     void SendKey(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -764,7 +752,7 @@ private:
     void EndOpenEditByCommand()
     {
         if (Grid().IsEditing() && IsBlob(Grid().GetEditCol())) SendKey(Qt::Key_Escape);
-        if (Grid().IsEditing() && !(OnNewRow() && !m_pending)) SetPending(Grid().GetEditCol(), Loose(Current(Grid().GetEditCol())));
+        if (Grid().IsEditing() && !(OnNewRow() && !m_pending)) SetPending(Grid().GetEditCol(), Current(Grid().GetEditCol()));
     }
     void Perform(const Step& step)
     {
@@ -800,8 +788,8 @@ private:
         case Step::Reload: Command(ID_RELOAD_DATA); break;
         case Step::FileOpen: FileOpen(driver, step); break;
         case Step::Exit: Exit(driver, step); break;
-        case Step::Advanced: Advanced(driver, step); break;
-        case Step::AddTable: AddTable(); break;
+        case Step::Advanced: Advanced(step); break;
+        case Step::AddTable: AddTable(step); break;
         case Step::OtherSql: OtherSql(step); break;
         }
         Pump();
@@ -881,7 +869,7 @@ private:
                 return;
             }
         } else {
-            SetPending(col, typed ? *typed : Loose(Current(col)));
+            SetPending(col, typed ? *typed : Current(col));
             if (m_failure) return;
             SendKey(key, key == Qt::Key_Return ? QString("\r") : QString(), ModifiersOf(key, true));
         }
@@ -895,11 +883,6 @@ private:
         if (m_cur == last && (key == Qt::Key_Return || key == Qt::Key_Down)) return m_cur > 0 ? Qt::Key_Up : Qt::Key_Tab;
         if (m_cur == 0 && key == Qt::Key_Up) return Count() > 1 ? Qt::Key_Down : Qt::Key_Tab;
         return key;
-    }
-    static Value Loose(Value v)
-    {
-        v.loose = true;
-        return v;
     }
     void TypeInto(tav::testing::UiDriver& driver, const Step& step)
     {
@@ -1201,7 +1184,14 @@ private:
             }
             refused ? Discard() : Commit();
         }
-        Quit(step.choice % 3 ? ID_FILE_CLOSE : ID_APP_EXIT);
+        if (step.choice % 3)
+            QuitBy([this] {
+                const CWexlorView* table = View();
+                ClickToolbarButton(ID_FILE_CLOSE);
+                if (View() == table) Fail("the toolbar's Close left the table open");
+            });
+        else
+            Quit(ID_APP_EXIT);
         Start();
     }
     // The sheet read anew (its row written first) with a statement that shows the table otherwise,
@@ -1220,69 +1210,169 @@ private:
         if (Grid().GetColCount() != other.cols || (Grid().GetRowCount() != rows && rows < 50))
             return Fail(std::string(other.sql) + " shows " + std::to_string(Grid().GetColCount()) + " columns and " +
                         std::to_string(Grid().GetRowCount()) + " rows");
+        TypeIntoOtherSheet(other.updatable, step.choice);
+        if (m_failure) return;
         tav::testing::UiDriver dialog;
         dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, "SELECT * FROM Mixed;").Click(IDOK);
         Command(ID_SHOW_SQL);
         OpenedView();
         ClickCurrentRow();
     }
-    // A sheet of another table, then the first sheet again by a click on its tab: the first sheet
-    // keeps its current row and the values typed into it, and the other table is not written
-    // (the folder check holds it).
-    void AddTable()
+    // A click into a cell, a text typed there (an empty one as a character taken back) and Down:
+    // the row is written as it is left. Whether typing opened an edit.
+    bool TypeAndGoDown(int col, int row, const std::string& text)
+    {
+        CRect rect;
+        Grid().GetCellRect(col, row, &rect);
+        if (rect.IsRectEmpty()) {
+            Fail("the cell " + std::to_string(col) + ", " + std::to_string(row) + " is out of sight");
+            return false;
+        }
+        Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        TypeText(text.empty() ? "x" : text);
+        const bool editing = Grid().IsEditing();
+        if (text.empty()) SendKey(Qt::Key_Backspace, QString("\b"));
+        SendKey(Qt::Key_Down);
+        return editing;
+    }
+    // Into the first row of a sheet showing the table otherwise: its NAME, written on Down, is the
+    // model row's of the TAG shown there; a sheet the editor cannot write opens no edit.
+    void TypeIntoOtherSheet(bool updatable, int choice)
+    {
+        if (Grid().GetRowCount() < 2) return;
+        std::string tag = Grid().GetCellText(TAG, 0);
+        tag.erase(std::remove(tag.begin(), tag.end(), ','), tag.end());
+        std::vector<long long> rows;
+        for (const auto& [rowid, row] : m_model)
+            if (row[TAG].type == SQLITE_INTEGER && row[TAG].bytes == tag) rows.push_back(rowid);
+        if (rows.size() != 1) return;  // identical rows are written together
+        std::string text;
+        const Value value = Typed(NAME, choice / 3, text);
+        const bool edited = TypeAndGoDown(NAME, 0, text);
+        if (edited != updatable) return Fail(std::string("typing into NAME of a sheet ") + (updatable ? "opened no edit" : "opened an edit"));
+        if (updatable) m_model.at(rows.front())[NAME] = value;
+        CheckFile();
+    }
+    // A sheet of another table, typed into, then the first sheet again by a click on its tab: the
+    // first sheet keeps its current row and the values typed into it, and the other table holds
+    // exactly the value typed into it.
+    void AddTable(const Step& step)
     {
         if (Grid().GetSheetCount() >= 3) return;  // the first tab stays in sight
         tav::testing::UiDriver dialog;
         dialog.OnDialog(CEditSqlDlg::IDD).Set(1000, "SELECT * FROM People;").Click(IDOK);
         Command(ID_ADD_TABLE);
         if (Grid().GetCurrentSheet() != Grid().GetSheetCount() - 1) return Fail("Add New Table did not show its sheet");
+        std::string text;
+        const Value value = Typed(NAME, step.choice, text);
+        const std::string expected = PeopleRows(value.type == SQLITE_NULL ? "NULL" : "'" + value.bytes + "'");
+        if (!TypeAndGoDown(0, 0, text)) return Fail("typing into the sheet of People opened no edit");
+        if (PeopleRows("FIRSTNAME") != expected) return Fail("People does not hold the first name typed into its first row");
+        m_otherTables = OtherTables();
         CSheetTabBar* tabs = Grid().GetTabBar();
         const QPoint at(tabs->m_nButtonWidth - tabs->m_nScrollOffset + tabs->m_tabs[0].width / 2, tabs->m_hWnd->height() / 2);
         Click(tabs->m_hWnd, at);
         if (Grid().GetCurrentSheet() != 0) return Fail("a click on the tab Sheet 1 did not show the first sheet");
     }
-    // Advanced Edit/Delete as the main program runs it: the program is ended, the active database is
-    // backed up to its ".bak" and the editor started anew with the signal 0; typed statements then
-    // delete rows in it and, through IN, in the file of the same name but for the extension, which
-    // the editor backs up first. The editor ends; No puts back every file from its own backup, as the
-    // main program does, Yes keeps the changes. Each backup holds its file as it was.
-    void Advanced(tav::testing::UiDriver& driver, const Step& step)
+    // Advanced Edit/Delete: the program is ended, the main program backs up the active database to its
+    // ".bak" and starts the editor anew with the signal 0; typed statements then delete rows in it and,
+    // through IN, in the file of the same name but for the extension, which the editor backs up first.
+    // The editor ends; No puts back every file from its own backup, Yes keeps the changes. Every other
+    // session runs the real main program (and the editor it starts, under a script); in the others
+    // the test plays the main program's part and the editor stays the one the model drives.
+    void Advanced(const Step& step)
     {
         Quit(ID_APP_EXIT);
         if (m_failure) return;
-        const fs::path folder = m_fixture.Folder().Path(), active = m_fixture.Path(), other = folder / "Edit.db";
+        const fs::path folder = m_fixture.Folder().Path(), other = folder / "Edit.db";
+        const std::map<std::string, std::string> before = OtherFiles();
+        const std::map<long long, Row> modelBefore = m_model;
+        const std::string intoOther = "DELETE FROM Mixed IN '" + other.string() + "' WHERE TAG % 3 = 0";
+        const std::string intoActive = "DELETE FROM Mixed WHERE TAG % 5 = 0";
+        if (m_advancedSessions++ % 2 == 0) {
+            AdvancedByTheMainProgram(step, {intoOther, intoActive});
+            if (step.answer) DeleteFromModel();
+        } else {
+            AdvancedPlayingTheMainProgram(step, {intoOther, intoActive});
+        }
+        if (m_failure) return;
+        if (Bytes(folder / "Edit.db.bak") != before.at("Edit.db")) return Fail("Edit.db.bak does not hold Edit.db as it was");
+        if (!step.answer) {
+            m_model = modelBefore;
+            if (Bytes(other) != before.at("Edit.db")) Fail("No did not put Edit.db back as it was");
+        }
+        // The main program may have compacted the file, which gives its rows new identities.
+        CheckFile();
+        m_others = OtherFiles();
+        m_otherTables = OtherTables();
+        Start();
+    }
+    // What the statement into the active database deletes.
+    void DeleteFromModel()
+    {
+        for (auto it = m_model.begin(); it != m_model.end();)
+            it = it->second[TAG].type == SQLITE_INTEGER && std::atoll(it->second[TAG].bytes.c_str()) % 5 == 0 ? m_model.erase(it) : std::next(it);
+    }
+    void AdvancedByTheMainProgram(const Step& step, const std::vector<std::string>& statements)
+    {
+        const fs::path folder = m_fixture.Folder().Path();
+        fs::copy_file(fs::path(TAVOLEN_BINARY_DIR) / "Delvane", folder / "Delvane", fs::copy_options::skip_existing);
+        fs::create_directories(folder / "ports");
+        std::string editor = "dialog 9\n  select 1011 Mixed\n  click 1013\n";
+        for (const std::string& sql : statements)
+            for (const std::string& text : {sql, std::string("SELECT * FROM Mixed;")})
+                editor += "command 32782\ndialog 131\n  set 1000 \"" + text + "\"\n  click 1\n";
+        std::ofstream(folder / "delvane.script") << editor << "command 57665\n";
+        // The main program tells of the tables it does not know at its start, and goes on.
+        std::string script = tav::test::kMainStartScript;
+        const std::string chosen = "dialog 192\n  click 1129\n";
+        script.insert(script.find(chosen) + chosen.size(), "optional message \"Database should not have table: Mixed\" answer IDOK\n"
+                                                           "optional message \"Database should not have table: MixedView\" answer IDOK\n");
+        script += "command 903\nmessage \"This feature is for Advanced Users Only!\" answer IDYES\n"
+                  "message \"Do You want to Save All the Changes\" answer " + std::string(step.answer ? "IDYES" : "IDNO") +
+                  "\ncommand 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";
+        tav::test::ProgramOptions options;
+        options.environment = {tav::test::kFastLinks, "TAVOLEN_UI_SCRIPT_Delvane=delvane.script"};
+        const tav::test::ProgramRun run = tav::test::RunProgramIn(folder, script, options);
+        m_file.Reopen();
+        if (run.status != 0) Fail("the main program's Advanced Edit/Delete ended with " + std::to_string(run.status) + ":\n" + run.output);
+    }
+    void AdvancedPlayingTheMainProgram(const Step& step, const std::vector<std::string>& statements)
+    {
+        const fs::path folder = m_fixture.Folder().Path(), active = m_fixture.Path();
         const std::string ini = (folder / "Tavolen.ini").string();
         fs::copy_file(active, folder / "Edit.bak", fs::copy_options::overwrite_existing);
         WritePrivateProfileString("DELETE_RECS", "BackupCount", "0", ini.c_str());
         WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "0", ini.c_str());
-        const std::map<std::string, std::string> before = OtherFiles();
         const std::string activeBefore = Bytes(active);
         Start();
         if (m_failure) return;
-        const std::map<long long, Row> modelBefore = m_model;
-        Statement("DELETE FROM Mixed IN '" + other.string() + "' WHERE TAG % 3 = 0");
-        for (auto it = m_model.begin(); it != m_model.end();)
-            it = it->second[TAG].type == SQLITE_INTEGER && std::atoll(it->second[TAG].bytes.c_str()) % 5 == 0 ? m_model.erase(it) : std::next(it);
-        Statement("DELETE FROM Mixed WHERE TAG % 5 = 0");
+        for (const std::string& sql : statements) Statement(sql);
+        DeleteFromModel();
         Quit(ID_APP_EXIT);
         if (m_failure) return;
         if (Bytes(folder / "Edit.bak") != activeBefore) return Fail("the active database's backup does not hold it as it was");
-        if (Bytes(folder / "Edit.db.bak") != before.at("Edit.db")) return Fail("Edit.db.bak does not hold Edit.db as it was");
-        if (!step.answer) {
-            m_model = modelBefore;
-            fs::copy_file(folder / "Edit.bak", active, fs::copy_options::overwrite_existing);
-            char count[16] = {};
-            GetPrivateProfileString("DELETE_RECS", "BackupCount", "0", count, sizeof count, ini.c_str());
-            for (int n = 1; n <= std::atoi(count); ++n) {
-                char file[512] = {};
-                GetPrivateProfileString("DELETE_RECS", ("Backup" + std::to_string(n)).c_str(), "", file, sizeof file, ini.c_str());
-                fs::copy_file(std::string(file) + ".bak", file, fs::copy_options::overwrite_existing);
-            }
-            if (Bytes(other) != before.at("Edit.db")) Fail("No did not put Edit.db back as it was");
+        if (step.answer) return;
+        fs::copy_file(folder / "Edit.bak", active, fs::copy_options::overwrite_existing);
+        char count[16] = {};
+        GetPrivateProfileString("DELETE_RECS", "BackupCount", "0", count, sizeof count, ini.c_str());
+        for (int n = 1; n <= std::atoi(count); ++n) {
+            char file[512] = {};
+            GetPrivateProfileString("DELETE_RECS", ("Backup" + std::to_string(n)).c_str(), "", file, sizeof file, ini.c_str());
+            fs::copy_file(std::string(file) + ".bak", file, fs::copy_options::overwrite_existing);
         }
-        m_others = OtherFiles();
-        m_otherTables = OtherTables();
-        Start();
+    }
+    // The rows of People in their order, the first one's first name given as an SQL expression.
+    std::string PeopleRows(const std::string& firstName)
+    {
+        std::string rows;
+        m_file.Query("SELECT CASE WHEN rowid = (SELECT min(rowid) FROM People) THEN " + firstName +
+                         " ELSE FIRSTNAME END, LASTNAME, IDNUMBER FROM People ORDER BY rowid",
+                     [&](sqlite3_stmt* st) {
+                         for (int i = 0; i < 3; ++i) rows += Show(File::Column(st, i)) + "|";
+                         rows += "\n";
+                     });
+        return rows;
     }
     static std::string Bytes(const fs::path& path)
     {
@@ -1361,13 +1451,15 @@ private:
         CheckFile();
         CheckFolder();
     }
-    // Every file of the folder but the edited database and the INI, with its bytes.
+    // Every file of the folder but the edited database, the INI and the editor's program beside the
+    // main program, with its bytes.
     std::map<std::string, std::string> OtherFiles() const
     {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(m_fixture.Folder().Path())) {
             const std::string name = entry.path().filename().string();
-            if (name == "Tavolen.ini" || entry.path() == fs::path(m_fixture.Path())) continue;
+            if (name == "Tavolen.ini" || name == "Delvane" || entry.path() == fs::path(m_fixture.Path()) || !entry.is_regular_file())
+                continue;
             files[name] = Bytes(entry.path());
         }
         return files;
@@ -1419,7 +1511,7 @@ private:
         std::map<long long, long long> rekey;
         const auto same = [](const Row& model, const Row& row) {
             for (int c = 0; c < kCols; ++c)
-                if (!Matches(model[static_cast<size_t>(c)], row[static_cast<size_t>(c)], c)) return false;
+                if (!Matches(model[static_cast<size_t>(c)], row[static_cast<size_t>(c)])) return false;
             return true;
         };
         for (const auto& [tag, modelRows] : byTagModel) {
@@ -1474,6 +1566,7 @@ private:
     std::map<std::string, std::string> m_others;
     std::string m_otherTables;
     long long m_nextTag = 1;
+    int m_advancedSessions = 0;
     size_t m_index = 0;
     std::optional<Failure> m_failure;
 };

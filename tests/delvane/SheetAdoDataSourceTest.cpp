@@ -278,6 +278,8 @@ TEST_F(AdoSourceTest, ANumberTypedOverANumberIsWritten)
 // Values for several rows at once (the grid's paste of two lines): the row being edited takes only
 // its own; a value for another row never joins it, nor takes the edit over to its row (which would
 // lose the first row's name and leave the second row's shown but never written).
+// The grid's paste is called directly: no input of the editor brings one: its grid has no drop target
+// and no paste key, and Ctrl+V in the in-cell edit pastes into that one cell.
 TEST_F(AdoSourceTest, AValueForAnotherRowNeverJoinsTheEditedRow)
 {
     Open();

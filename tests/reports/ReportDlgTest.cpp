@@ -155,11 +155,14 @@ TEST_F(ReportDialog, DeleteRenumbersTheSectionsBehind)
         int line;
         const char* message;
     } refusals[] = {{-1, "Select a report to delete."}, {3, "Deletion of the selected report is not allowed."}};
+    // No click reaches Delete there (it is disabled): its command is sent as a program sends it.
     for (const Refusal& refusal : refusals) {
+        if (refusal.line >= 0) Choose(refusal.line);
         List(CReportDlg::IDC_REPORT_LIST)->SetCurSel(refusal.line);
+        EXPECT_FALSE(Enabled(CReportDlg::IDC_DELETE)) << refusal.line;
         tav::testing::UiDriver driver;
         driver.OnMessage(refusal.message, IDOK);
-        Click(CReportDlg::IDC_DELETE);
+        m_report->SendMessage(WM_COMMAND, MAKEWPARAM(CReportDlg::IDC_DELETE, BN_CLICKED));
     }
     Choose(7);
     {
@@ -219,6 +222,7 @@ TEST_F(ReportDialog, SelectingAReportCountsItOnTheReportSource)
     WriteReportIni("[ReportGenerator]\r\nNUM_REPORTS=8\r\n" + UserSection(7, "MINE", ""));
     Open();
     for (int view = 0; view < 2; ++view) {
+        Choose(view);
         m_calls.clear();
         Choose(7);
         EXPECT_EQ(Calls("GetReportDatabase"), 1) << view;
@@ -234,6 +238,7 @@ TEST_F(ReportDialog, SelectingAReportCountsItOnTheReportSource)
 // report whose section it is, with that report's title.
 TEST_F(ReportDialog, AReportIndexOutsideTheListIsTheSectionsOwn)
 {
+    AddPerson("ADAMS", "ANN", "1", "ACME");  // a report without records cannot be viewed
     for (const char* index : {"-100000", "-5", "8", "2147483647"}) {
         std::string section = UserSection(7, "MINE", "");
         section.replace(section.find("REPORT_INDEX=7"), 14, std::string("REPORT_INDEX=") + index);

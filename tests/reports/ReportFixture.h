@@ -23,6 +23,7 @@
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 #include "grid/SheetOdbcDataSource.h"
 #include "reports/FtCard.h"
 #include "reports/QueryManager.h"
@@ -148,12 +149,20 @@ protected:
     }
 
     // The Report dialog run modeless, so that the test can look at it between the clicks.
-    void Open() { ASSERT_TRUE(m_report->Create(CReportDlg::IDD)); }
-    void Click(UINT id) { m_report->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+    void Open()
+    {
+        ASSERT_TRUE(m_report->Create(CReportDlg::IDD));
+        m_report->ShowWindow(SW_SHOW);
+    }
+    // A mouse click on the dialog's button, and on a line of its report list.
+    void Click(UINT id)
+    {
+        EXPECT_EQ(tav::testing::ClickControl(m_report->GetDlgItem(id)->m_hWnd), "") << "a click on the button " << id;
+    }
     void Choose(int line)
     {
-        static_cast<CListBox*>(m_report->GetDlgItem(CReportDlg::IDC_REPORT_LIST))->SetCurSel(line);
-        m_report->SendMessage(WM_COMMAND, MAKEWPARAM(CReportDlg::IDC_REPORT_LIST, LBN_SELCHANGE));
+        EXPECT_EQ(tav::testing::ClickEntry(m_report->GetDlgItem(CReportDlg::IDC_REPORT_LIST)->m_hWnd, line), "")
+            << "a click on the report list's line " << line;
     }
 
     TY_FTCARD m_card;

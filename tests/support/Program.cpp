@@ -101,8 +101,13 @@ ProgramFolder::ProgramFolder()
 
 ProgramRun ProgramFolder::Run(const std::string& script, const ProgramOptions& options) const
 {
-    std::ofstream(Path() / "ui.script") << script;
-    std::string command = "cd " + ShellWord(Path().string()) +
+    return RunProgramIn(Path(), script, options);
+}
+
+ProgramRun RunProgramIn(const fs::path& folder, const std::string& script, const ProgramOptions& options)
+{
+    std::ofstream(folder / "ui.script") << script;
+    std::string command = "cd " + ShellWord(folder.string()) +
                           " && TAVOLEN_COM_DIR=ports TAVOLEN_UI_SCRIPT=ui.script QT_QPA_PLATFORM=offscreen";
     for (const std::string& setting : options.environment)
         command += " " + setting;
@@ -113,7 +118,7 @@ ProgramRun ProgramFolder::Run(const std::string& script, const ProgramOptions& o
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = ReadFile(Path() / "trace.txt");
+    run.output = ReadFile(folder / "trace.txt");
     return run;
 }
 

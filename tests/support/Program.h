@@ -45,6 +45,16 @@ std::string WizardFirstSteps(const WizardTest& test);
 // installs no fault handler or does not die of the fault.
 std::string CrashReportOfFault(const std::filesystem::path& folder, const std::vector<std::string>& command);
 
+// The main program's first start in a folder, through its dialogs up to its main window.
+inline const char kMainStartScript[] = "optional dialog 237\n  click 1159\n"
+                                       "dialog 192\n  click 1129\n"
+                                       "message \"Perform Daily Checks?\" answer IDNO\n"
+                                       "optional dialog 25\n  click 1123\noptional dialog 25\n  click 1123\n"
+                                       "dialog 14\n  click 1123\n";
+
+// Writes the script as ui.script in the folder and runs the program there on it.
+ProgramRun RunProgramIn(const std::filesystem::path& folder, const std::string& script, const ProgramOptions& options = {});
+
 class ProgramFolder {
 public:
     ProgramFolder();

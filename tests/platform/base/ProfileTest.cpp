@@ -217,7 +217,9 @@ TEST_F(ProfileTest, AFileThatCannotBeSettingsIsToldOnceAndKept)
         if (c.content.empty()) fs::create_directory(path);
         else std::ofstream(path, std::ios::binary) << c.content;
         std::vector<std::string> told;
-        SetProfileTroubleHandler([&](const std::string& file, const std::string& why) { told.push_back(file + ": " + why); });
+        SetProfileTroubleHandler([&](const std::string& file, const std::string& why, ProfileTrouble) {
+            told.push_back(file + ": " + why);
+        });
         char buf[64];
         EXPECT_EQ(GetPrivateProfileString("Setup", "Key", "dflt", buf, sizeof buf, path.c_str()), 4u) << c.what;
         EXPECT_STREQ(buf, "dflt") << c.what;
@@ -232,6 +234,34 @@ TEST_F(ProfileTest, AFileThatCannotBeSettingsIsToldOnceAndKept)
         else EXPECT_EQ(tav::test::ReadFile(path), c.content) << c.what;
         EXPECT_FALSE(fs::exists(path + ".write-work")) << c.what;
     }
+}
+
+// A change that cannot be written (a read-only file, a missing folder) is told once, with the reason;
+// the file keeps what it held and is still read. A write that would change nothing is not told.
+TEST_F(ProfileTest, AChangeThatCannotBeWrittenIsToldOnceAndTheFileKept)
+{
+    const std::string readOnly = (m_dir / "ReadOnly.ini").string();
+    const std::string content = "[Setup]\r\nKey=1\r\n";
+    std::ofstream(readOnly, std::ios::binary) << content;
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string unreachable = (m_dir / "no" / "Test.ini").string();
+    std::vector<std::string> told;
+    SetProfileTroubleHandler([&](const std::string& file, const std::string& why, ProfileTrouble trouble) {
+        told.push_back(file + ": " + why + (trouble == ProfileTrouble::NotWritten ? " (not written)" : " (unusable)"));
+    });
+    EXPECT_FALSE(WritePrivateProfileString("Setup", "Key", "1", readOnly.c_str()));
+    EXPECT_TRUE(told.empty());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(WritePrivateProfileString("Setup", "Key", "2", readOnly.c_str()));
+        EXPECT_FALSE(WritePrivateProfileString("Other", "Key", "3", readOnly.c_str()));
+        EXPECT_FALSE(WritePrivateProfileString("A", "B", "C", unreachable.c_str()));
+    }
+    SetProfileTroubleHandler(nullptr);
+    EXPECT_EQ(told, (std::vector<std::string>{readOnly + ": Permission denied (not written)",
+                                              unreachable + ": No such file or directory (not written)"}));
+    EXPECT_EQ(GetPrivateProfileInt("Setup", "Key", 0, readOnly.c_str()), 1u);
+    EXPECT_EQ(tav::test::ReadFile(readOnly), content);
+    EXPECT_FALSE(fs::exists(readOnly + ".write-work"));
 }
 
 TEST_F(ProfileTest, WriteIntoMissingFolderFails)

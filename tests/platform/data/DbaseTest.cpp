@@ -293,6 +293,79 @@ TEST(Dbase, MemoBlocksOutsideTheMemoFileAreDamage)
     }
 }
 
+TEST(Dbase, RowsCopiedIntoNarrowerTextsAreRefusedAsTheColumnsWidthsRefuseThem)
+{
+    // Whatever a width is counted in (characters of a text, the text of a number), the rows are taken
+    // whole or the copy is refused with the error of a too long text; a target's other checks stand.
+    const CString tooSmall = "The field is too small to accept the amount of data you attempted to add. Try inserting "
+                             "or pasting less data.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> row;  // NAME, COUNT, NOTE
+        bool narrowTakes, checkedTakes;
+    };
+    const Case cases[] = {
+        {"five accented letters in five", {"\xC4\xD6\xDC\xC4\xD6", "123", "A"}, true, true},
+        {"six letters in five", {"ABCDEF", "1", "A"}, false, false},
+        {"six accented letters in five", {"\xC4\xD6\xDC\xC4\xD6\xDC", "1", "A"}, false, false},
+        {"a number of three characters in three", {"AB", "-12", "A"}, true, true},
+        {"a number of four digits in three", {"AB", "1234", "A"}, false, true},
+        {"blank fields", {"", "", ""}, true, true},
+        {"a note the target's own check refuses", {"AB", "1", "BAD"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriteDbf(folder.File("OLD.DBF"), {{"NAME", 'C', 12}, {"COUNT", 'N', 6}, {"NOTE", 'C', 12}},
+                 {{"OK", "7", "FIRST"}, c.row, {"LAST", "8", "Z"}}, 0x03);
+        const std::string dest = folder.File("dest.mdb");
+        {
+            CEngineDatabase created(dest.c_str(), CEngineDatabase::Mode::Create);
+            created.Execute("CREATE TABLE [Narrow] (NAME TEXT(5) NULL, [COUNT] TEXT(3) NULL, NOTE TEXT(12) NULL)");
+            created.ExecuteNative("CREATE TABLE [Checked] (NAME VARCHAR(5) COLLATE NOCASE CHECK(length(\"NAME\")<=5), "
+                                  "[COUNT] TEXT, NOTE TEXT CHECK(NOTE <> 'BAD'))");
+        }
+        CDatabase dbase;
+        dbase.OpenEx(DbaseConnect(folder.Path().string()).c_str());
+        for (const auto& [table, takes] : {std::pair{"Narrow", c.narrowTakes}, std::pair{"Checked", c.checkedTakes}}) {
+            const CString error = ErrorOf<CDBException>([&] {
+                dbase.ExecuteSQL(("INSERT INTO [" + std::string(table) + "] IN '" + dest + "' SELECT * FROM [OLD]").c_str());
+            });
+            CEngineDatabase db(dest.c_str(), CEngineDatabase::Mode::Open);
+            EXPECT_EQ(db.Query(("SELECT * FROM [" + std::string(table) + "]").c_str()).rows.size(), takes ? 3u : 0u) << table;
+            EXPECT_EQ(error, takes ? CString("<no exception>") : tooSmall) << table;
+        }
+    }
+}
+
+TEST(Dbase, AWideTableIsCheckedInEveryTextColumn)
+{
+    // More text columns than one call of a function can take values: the last one is checked too.
+    constexpr int kColumns = 130;
+    std::vector<DbfField> fields;
+    std::string create = "CREATE TABLE [Wide] (";
+    for (int i = 0; i < kColumns; ++i) {
+        fields.push_back({"F" + std::to_string(i), 'C', 8});
+        create += (i ? ", F" : "F") + std::to_string(i) + " TEXT(5) NULL";
+    }
+    for (const bool lastFits : {true, false}) {
+        SCOPED_TRACE(lastFits);
+        TempFolder folder;
+        std::vector<std::string> row(kColumns, "ABCDE");
+        row.back() = lastFits ? "VWXYZ" : "UVWXYZ";
+        WriteDbf(folder.File("WIDE.DBF"), fields, {row});
+        const std::string dest = folder.File("dest.mdb");
+        CEngineDatabase(dest.c_str(), CEngineDatabase::Mode::Create).Execute((create + ")").c_str());
+        CDatabase dbase;
+        dbase.OpenEx(DbaseConnect(folder.Path().string()).c_str());
+        const CString error = ErrorOf<CDBException>(
+            [&] { dbase.ExecuteSQL(("INSERT INTO [Wide] IN '" + dest + "' SELECT * FROM [WIDE]").c_str()); });
+        EXPECT_EQ(error == "<no exception>", lastFits) << error.str();
+        CEngineDatabase db(dest.c_str(), CEngineDatabase::Mode::Open);
+        EXPECT_EQ(db.Query("SELECT * FROM [Wide]").rows.size(), lastFits ? 1u : 0u);
+    }
+}
+
 TEST(Dbase, OnlyDbaseNamesAreTables)
 {
     TempFolder folder;

@@ -603,6 +603,48 @@ TEST_F(SnapshotTest, ALongSetShowsEveryRowAsAtOpenFarAheadBackAndAfterWritesWher
     }
 }
 
+TEST_F(SnapshotTest, ALongSetDrainedBeforeItsWindowIsFullKeepsItsRowsInItsOwnFileInTheOrderOfItsWalk)
+{
+    // A long set of wide rows with many equal sort keys, of which only its first rows were read when
+    // the file is written (a walk that writes as it goes): the rest go into the set's own file, not
+    // into memory, and the set shows the rows and the order of its walk as at open.
+    constexpr long kLong = 3000;
+    Widen(db, kLong);
+    CEngineDatabase& engine = db.GetEngine();
+    engine.ExecuteNative("UPDATE [Rows] SET PAD = replace(hex(zeroblob(120)), '0', 'P') || (N % 7)");
+    engine.ExecuteNative("CREATE TABLE [Saved] AS SELECT * FROM [Rows]");
+    const auto sortByPad = [&](CRowSet& set) {
+        set.m_strSort = "PAD DESC";
+        set.Open(CRecordset::snapshot, "SELECT * FROM [Rows]");
+    };
+    for (const long readBefore : {0L, 1L, 2L, static_cast<long>(CEngineSnapshot::kWindow) - 1,
+                                  static_cast<long>(CEngineSnapshot::kWindow)}) {
+        SCOPED_TRACE(readBefore);
+        engine.ExecuteNative("DELETE FROM [Rows]");
+        engine.ExecuteNative("INSERT INTO [Rows] SELECT * FROM [Saved]");
+        CRowSet walked(&db);
+        sortByPad(walked);
+        const std::vector<std::string> walk = WalkRest(walked);
+        ASSERT_EQ(walk.size(), static_cast<size_t>(kLong));
+        walked.Close();
+        const int unnamedBefore = UnnamedFiles();
+        CRowSet set(&db);
+        sortByPad(set);
+        std::vector<std::string> seen;
+        for (long n = 0; n < readBefore; ++n, set.MoveNext()) seen.push_back(std::to_string(set.m_N) + ":" + set.m_NAME.str());
+        db.ExecuteSQL("UPDATE [Rows] SET NAME = 'W', PAD = NULL");
+        EXPECT_GT(UnnamedFiles(), unnamedBefore);  // the rows are in the set's own file
+        const std::vector<std::string> rest = WalkRest(set);
+        seen.insert(seen.end(), rest.begin(), rest.end());
+        EXPECT_EQ(seen, walk);
+        std::vector<std::string> backwards;
+        for (set.MoveLast(); !set.IsBOF(); set.MovePrev()) backwards.insert(backwards.begin(), std::to_string(set.m_N) + ":" + set.m_NAME.str());
+        EXPECT_EQ(backwards, walk);
+        set.Close();
+        EXPECT_EQ(UnnamedFiles(), unnamedBefore);
+    }
+}
+
 TEST_F(SnapshotTest, AWriteCutAtAnyPointIsWholeOrAbsentAndTheSetShowsNoWrongRow)
 {
     // A write that drains a long set, cut at each write, flush, truncation and removal of the set's
