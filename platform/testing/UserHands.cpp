@@ -15,7 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <QWindow>
 #include <functional>
@@ -237,9 +237,10 @@ int EntryIndex(HWND control, const CString& text)
         const auto items = list->findItems(Q(text), Qt::MatchFixedString);
         return items.isEmpty() ? -1 : list->row(items.first());
     }
-    if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
-        const auto items = tree->findItems(Q(text), Qt::MatchFixedString);
-        return items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first());
+    if (auto* view = qobject_cast<QTreeView*>(control)) {
+        QAbstractItemModel* model = view->model();
+        const auto found = model->match(model->index(0, 0), Qt::DisplayRole, Q(text), 1, Qt::MatchFixedString);
+        return found.isEmpty() ? -1 : found.first().row();
     }
     return -1;
 }
