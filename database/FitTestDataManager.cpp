@@ -197,6 +197,69 @@ std::vector<CString> CFitTestDataManager::GetNameListEntries(int first, int coun
     return entries;
 }
 
+BOOL CFitTestDataManager::ReadQuery(const CString& sql, const std::function<void(const CString& first)>& take)
+{
+    m_pDatabase = Host().GetDatabase();
+    try {
+        CRecordset set(m_pDatabase);
+        set.Open(CRecordset::snapshot, sql, CRecordset::readOnly);
+        CString text;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            set.GetFieldValue(static_cast<short>(0), text);
+            take(text);
+        }
+        set.Close();
+        CloseDatabase();
+        return TRUE;
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
+        return FALSE;
+    }
+}
+
+int CFitTestDataManager::FindNameListEntry(const CString& entry)
+{
+    TY_FITTEST key;
+    CString storedDate;
+    ParseNameListEntry(entry, &key, &storedDate);
+    const CString& last = key.Person.LASTNAME;
+    const CString& first = key.Person.FIRSTNAME;
+    const CString& id = key.Person.IDNUMBER;
+    if (last.IsEmpty() || first.IsEmpty() || id.IsEmpty() || key.TESTDATE.GetTime() == 0) return -1;
+    const CString l = SqlText(last).c_str(), f = SqlText(first).c_str(), i = SqlText(id).c_str();
+    const CString table = m_texts.table;
+    const CString person = "(LASTNAME = '" + l + "') AND (FIRSTNAME = '" + f + "') AND (IDNUMBER = '" + i + "')";
+    // The person's stored dates of the entry's day, latest first: the list shows the latest first.
+    std::vector<CString> dates;
+    const CString day = Host().FormatDate(key.TESTDATE);
+    if (!ReadQuery("SELECT DISTINCT TESTDATE FROM " + table + " WHERE " + person + " ORDER BY TESTDATE DESC",
+                   [&](const CString& stored) {
+                       if (Host().FormatStoredDate(stored) == day) dates.push_back(stored);
+                   }))
+        return -1;
+    for (const CString& stored : dates) {
+        // In the list's order (test date, last name, first name, ID, each descending) the rows before the
+        // key's rows, then the key's rows, among which the entry is.
+        const CString d = SqlText(stored).c_str();
+        long before = 0, rows = 0;
+        const CString sameDate = "(TESTDATE = '" + d + "')";
+        const CString later = "(TESTDATE > '" + d + "') OR (" + sameDate + " AND ((LASTNAME > '" + l + "') OR ((LASTNAME = '" + l +
+                              "') AND ((FIRSTNAME > '" + f + "') OR ((FIRSTNAME = '" + f + "') AND (IDNUMBER > '" + i + "'))))))";
+        if (!ReadQuery("SELECT COUNT(*) FROM " + table + " WHERE " + later, [&](const CString& n) { before = atol(n); }) ||
+            !ReadQuery("SELECT COUNT(*) FROM " + table + " WHERE " + sameDate + " AND " + person,
+                       [&](const CString& n) { rows = atol(n); }))
+            return -1;
+        int found = -1, place = static_cast<int>(before);
+        ReadNameRows(place, static_cast<int>(rows), [&](const CString& listed, const CFitTestNameSet&, const CString&) {
+            if (found == -1 && listed.CompareNoCase(entry) == 0) found = place;
+            ++place;
+        });
+        if (found != -1) return found;
+    }
+    return -1;
+}
+
 const CFitTestDataManager::TY_LISTED_KEY* CFitTestDataManager::ReadKeyAt(int row, const CString& entry) const
 {
     for (auto part = m_ReadParts.rbegin(); part != m_ReadParts.rend(); ++part) {

@@ -63,6 +63,10 @@ public:
     // database error shows the box of BuildNameList and gives what was read before it.
     int GetNameListSize();
     std::vector<CString> GetNameListEntries(int first, int count);
+    // The place of the first entry of the name list equal to this one (case ignored), found by its key
+    // without reading the list up to it; -1 when the key does not find it (a key part or date empty,
+    // a date that is no date, or no such row), and the caller searches the list itself.
+    int FindNameListEntry(const CString& entry);
     static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
                                        const CString& date, const CString& description, const CString& testTime);
     // The key of a list entry: for an entry of the list (loaded by GetFitTestForListEntry, or of
@@ -96,6 +100,9 @@ public:
 private:
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();
+    // Each row of the query on the shared connection, its first column given as text. FALSE after the
+    // box of a database error.
+    BOOL ReadQuery(const CString& sql, const std::function<void(const CString& first)>& take);
     // Reads the rows first .. first + count - 1 of the name list on the shared connection, in its
     // order, giving `take` each row's entry, the row, and its TESTDATE as stored. FALSE after the box
     // of a database error.
