@@ -220,22 +220,22 @@ BOOL CFitTestDataManager::ReadQuery(const CString& sql, const std::function<void
 
 int CFitTestDataManager::FindNameListEntry(const CString& entry)
 {
+    // Split without reading the date: a text that is no entry shows no box.
     TY_FITTEST key;
-    CString storedDate;
-    ParseNameListEntry(entry, &key, &storedDate);
+    CString date;
+    SplitNameListEntry(entry, &key, date);
     const CString& last = key.Person.LASTNAME;
     const CString& first = key.Person.FIRSTNAME;
     const CString& id = key.Person.IDNUMBER;
-    if (last.IsEmpty() || first.IsEmpty() || id.IsEmpty() || key.TESTDATE.GetTime() == 0) return -1;
+    if (last.IsEmpty() || first.IsEmpty() || id.IsEmpty() || date.IsEmpty()) return -1;
     const CString l = SqlText(last).c_str(), f = SqlText(first).c_str(), i = SqlText(id).c_str();
     const CString table = m_texts.table;
     const CString person = "(LASTNAME = '" + l + "') AND (FIRSTNAME = '" + f + "') AND (IDNUMBER = '" + i + "')";
-    // The person's stored dates of the entry's day, latest first: the list shows the latest first.
+    // The person's stored dates listed as the entry's, latest first: the list shows the latest first.
     std::vector<CString> dates;
-    const CString day = Host().FormatDate(key.TESTDATE);
     if (!ReadQuery("SELECT DISTINCT TESTDATE FROM " + table + " WHERE " + person + " ORDER BY TESTDATE DESC",
                    [&](const CString& stored) {
-                       if (Host().FormatStoredDate(stored) == day) dates.push_back(stored);
+                       if (Host().FormatStoredDate(stored) == date) dates.push_back(stored);
                    }))
         return -1;
     for (const CString& stored : dates) {
@@ -330,20 +330,26 @@ void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CStri
         if (pStoredDate) *pStoredDate = key.storedDate;
         return;
     }
+    CString date;
+    SplitNameListEntry(entry, p, date);
+    const BOOL noDate = date.IsEmpty() || m_StoredDates.count(date) != 0;
+    p->TESTDATE = noDate ? CTime() : Host().ParseDate(date);
+    if (pStoredDate) *pStoredDate = noDate ? date : CString();
+}
+
+void CFitTestDataManager::SplitNameListEntry(CString entry, TY_FITTEST* p, CString& date) const
+{
     p->Person.LASTNAME = CutAtComma(entry);
     entry.TrimLeft();
     p->Person.FIRSTNAME = CutAtComma(entry);
     entry.TrimLeft();
     p->Person.IDNUMBER = CutAtComma(entry).Trim();
     entry.Trim();
-    const CString date = CutDateAtComma(entry);
+    date = CutDateAtComma(entry);
     entry.Trim();
     p->DESCRIPT = CutAtComma(entry).Trim();
     entry.Trim();
     p->TESTTIME = entry;
-    const BOOL noDate = date.IsEmpty() || m_StoredDates.count(date) != 0;
-    p->TESTDATE = noDate ? CTime() : Host().ParseDate(date);
-    if (pStoredDate) *pStoredDate = noDate ? date : CString();
 }
 
 // A date listed as its stored text may hold commas of its own: the longest stored text that the entry

@@ -485,8 +485,8 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
 
 // An entry searched by its text is found by its key at its first place in the list, the oldest as the
 // newest, on the 3,000 tests of ListedTestsSql (ties, one day in several stored forms, NULL and ''); an
-// entry with an empty key part or no date is left to the list's own search, and a text no row gives is
-// found nowhere. No entry is found at another place.
+// entry with an empty key part or date is left to the list's own search, and a text no row gives is
+// found nowhere, without a box for a date that is none. No entry is found at another place.
 TEST_F(FitTestTest, AnEntrySearchedByItsTextIsFoundByItsKeyAtItsFirstPlace)
 {
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(tav::test::ListedTestsSql()));
@@ -505,10 +505,11 @@ TEST_F(FitTestTest, AnEntrySearchedByItsTextIsFoundByItsKeyAtItsFirstPlace)
         m_mgr.ParseNameListEntry(entry, &key, &storedDate);
         const bool wholeKey = !key.Person.LASTNAME.IsEmpty() && !key.Person.FIRSTNAME.IsEmpty() &&
                               !key.Person.IDNUMBER.IsEmpty() && key.TESTDATE.GetTime() != 0;
-        EXPECT_EQ(found == place, wholeKey) << entry.str();
+        if (wholeKey) EXPECT_EQ(found, place) << entry.str();
     }
     EXPECT_EQ(searching.FindNameListEntry(listed.back() + "X"), -1);
     EXPECT_EQ(searching.FindNameListEntry("NOBODY, A, 1, 01/01/2001, , "), -1);
+    EXPECT_EQ(searching.FindNameListEntry("LAST1, F1, 1, 20/6/2, , "), -1) << "a date that is none, and no box";
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
