@@ -197,6 +197,69 @@ std::vector<CString> CFitTestDataManager::GetNameListEntries(int first, int coun
     return entries;
 }
 
+BOOL CFitTestDataManager::ReadQuery(const CString& sql, const std::function<void(const CString& first)>& take)
+{
+    m_pDatabase = Host().GetDatabase();
+    try {
+        CRecordset set(m_pDatabase);
+        set.Open(CRecordset::snapshot, sql, CRecordset::readOnly);
+        CString text;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            set.GetFieldValue(static_cast<short>(0), text);
+            take(text);
+        }
+        set.Close();
+        CloseDatabase();
+        return TRUE;
+    } catch (CDBException* e) {
+        CloseDatabase();
+        ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
+        return FALSE;
+    }
+}
+
+int CFitTestDataManager::FindNameListEntry(const CString& entry)
+{
+    // Split without reading the date: a text that is no entry shows no box.
+    TY_FITTEST key;
+    CString date;
+    SplitNameListEntry(entry, &key, date);
+    const CString& last = key.Person.LASTNAME;
+    const CString& first = key.Person.FIRSTNAME;
+    const CString& id = key.Person.IDNUMBER;
+    if (last.IsEmpty() || first.IsEmpty() || id.IsEmpty() || date.IsEmpty()) return -1;
+    const CString l = SqlText(last).c_str(), f = SqlText(first).c_str(), i = SqlText(id).c_str();
+    const CString table = m_texts.table;
+    const CString person = "(LASTNAME = '" + l + "') AND (FIRSTNAME = '" + f + "') AND (IDNUMBER = '" + i + "')";
+    // The person's stored dates listed as the entry's, latest first: the list shows the latest first.
+    std::vector<CString> dates;
+    if (!ReadQuery("SELECT DISTINCT TESTDATE FROM " + table + " WHERE " + person + " ORDER BY TESTDATE DESC",
+                   [&](const CString& stored) {
+                       if (Host().FormatStoredDate(stored) == date) dates.push_back(stored);
+                   }))
+        return -1;
+    for (const CString& stored : dates) {
+        // In the list's order (test date, last name, first name, ID, each descending) the rows before the
+        // key's rows, then the key's rows, among which the entry is.
+        const CString d = SqlText(stored).c_str();
+        long before = 0, rows = 0;
+        const CString sameDate = "(TESTDATE = '" + d + "')";
+        const CString later = "(TESTDATE > '" + d + "') OR (" + sameDate + " AND ((LASTNAME > '" + l + "') OR ((LASTNAME = '" + l +
+                              "') AND ((FIRSTNAME > '" + f + "') OR ((FIRSTNAME = '" + f + "') AND (IDNUMBER > '" + i + "'))))))";
+        if (!ReadQuery("SELECT COUNT(*) FROM " + table + " WHERE " + later, [&](const CString& n) { before = atol(n); }) ||
+            !ReadQuery("SELECT COUNT(*) FROM " + table + " WHERE " + sameDate + " AND " + person,
+                       [&](const CString& n) { rows = atol(n); }))
+            return -1;
+        int found = -1, place = static_cast<int>(before);
+        ReadNameRows(place, static_cast<int>(rows), [&](const CString& listed, const CFitTestNameSet&, const CString&) {
+            if (found == -1 && listed.CompareNoCase(entry) == 0) found = place;
+            ++place;
+        });
+        if (found != -1) return found;
+    }
+    return -1;
+}
+
 const CFitTestDataManager::TY_LISTED_KEY* CFitTestDataManager::ReadKeyAt(int row, const CString& entry) const
 {
     for (auto part = m_ReadParts.rbegin(); part != m_ReadParts.rend(); ++part) {
@@ -267,20 +330,26 @@ void CFitTestDataManager::ParseNameListEntry(CString entry, TY_FITTEST* p, CStri
         if (pStoredDate) *pStoredDate = key.storedDate;
         return;
     }
+    CString date;
+    SplitNameListEntry(entry, p, date);
+    const BOOL noDate = date.IsEmpty() || m_StoredDates.count(date) != 0;
+    p->TESTDATE = noDate ? CTime() : Host().ParseDate(date);
+    if (pStoredDate) *pStoredDate = noDate ? date : CString();
+}
+
+void CFitTestDataManager::SplitNameListEntry(CString entry, TY_FITTEST* p, CString& date) const
+{
     p->Person.LASTNAME = CutAtComma(entry);
     entry.TrimLeft();
     p->Person.FIRSTNAME = CutAtComma(entry);
     entry.TrimLeft();
     p->Person.IDNUMBER = CutAtComma(entry).Trim();
     entry.Trim();
-    const CString date = CutDateAtComma(entry);
+    date = CutDateAtComma(entry);
     entry.Trim();
     p->DESCRIPT = CutAtComma(entry).Trim();
     entry.Trim();
     p->TESTTIME = entry;
-    const BOOL noDate = date.IsEmpty() || m_StoredDates.count(date) != 0;
-    p->TESTDATE = noDate ? CTime() : Host().ParseDate(date);
-    if (pStoredDate) *pStoredDate = noDate ? date : CString();
 }
 
 // A date listed as its stored text may hold commas of its own: the longest stored text that the entry

@@ -63,6 +63,11 @@ public:
     // database error shows the box of BuildNameList and gives what was read before it.
     int GetNameListSize();
     std::vector<CString> GetNameListEntries(int first, int count);
+    // The place of the first entry of the name list equal to this one (case ignored), found by its key
+    // without reading the list up to it; -1 when the key does not find it (a key part or the date
+    // empty, or no such row), and the caller searches the list itself. Shows no box for a text that is
+    // no entry.
+    int FindNameListEntry(const CString& entry);
     static CString FormatNameListEntry(const CString& lastName, const CString& firstName, const CString& id,
                                        const CString& date, const CString& description, const CString& testTime);
     // The key of a list entry: for an entry of the list (loaded by GetFitTestForListEntry, or of
@@ -96,11 +101,16 @@ public:
 private:
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();
+    // Each row of the query on the shared connection, its first column given as text. FALSE after the
+    // box of a database error.
+    BOOL ReadQuery(const CString& sql, const std::function<void(const CString& first)>& take);
     // Reads the rows first .. first + count - 1 of the name list on the shared connection, in its
     // order, giving `take` each row's entry, the row, and its TESTDATE as stored. FALSE after the box
     // of a database error.
     BOOL ReadNameRows(int first, int count,
                       const std::function<void(const CString& entry, const CFitTestNameSet& row, const CString& storedDate)>& take);
+    // The parts of a list entry as its text gives them, the date as listed; no date is read.
+    void SplitNameListEntry(CString entry, TY_FITTEST* p, CString& date) const;
     // Cuts the list entry's date off its rest, as ParseNameListEntry reads it.
     CString CutDateAtComma(CString& rest) const;
     // dateLiteral: "#date#", the quoted stored text of a date that is no date, or empty for any date.

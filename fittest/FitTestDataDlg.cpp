@@ -257,11 +257,11 @@ void CFitTestDataDlg::FillList()
 {
     m_pFitTestMgr->InitializeDatabase();
     // Every test is an entry: the box reads the entries it shows or searches from the manager, never
-    // the whole list at once.
+    // the whole list at once; an entry searched by its text is found by its key.
     CFitTestDataManager* manager = m_pFitTestMgr;
-    Combo(IDC_RECORD_LIST)->SetOwnerData(manager->GetNameListSize(), [manager](int first, int count) {
-        return manager->GetNameListEntries(first, count);
-    });
+    Combo(IDC_RECORD_LIST)->SetOwnerData(
+        manager->GetNameListSize(), [manager](int first, int count) { return manager->GetNameListEntries(first, count); },
+        [manager](const CString& entry) { return manager->FindNameListEntry(entry); });
     Combo(IDC_RECORD_LIST)->SetCurSel(0);
 }
 

@@ -198,7 +198,7 @@ BOOL CSelectPersonDlg::OnInitDialog()
         m_pProtocol->bStepShown = FALSE;
         SelectionChanged();
     } else {
-        FillList();
+        // The list filled above still holds every person: the first is chosen.
         Combo(IDC_PEOPLE_LIST)->SetCurSel(0);
         SelectionChanged();
     }

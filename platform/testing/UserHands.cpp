@@ -15,9 +15,10 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/testing/Keys.h"
@@ -134,11 +135,63 @@ QPoint Place(QWidget* control)
     return control->style()->subElementRect(box, &option, control).center();
 }
 
+// The scroll bar as its style draws it now.
+QStyleOptionSlider SliderOption(QScrollBar* bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return option;
+}
+
+// Presses the left button at one point of the widget, moves to the other and lets go there.
+std::string Drag(QWidget* widget, const QPoint& from, const QPoint& to)
+{
+    if (std::string why = Unreachable(widget, from); !why.empty())
+        return why;
+    QWidget* window = widget->window();
+    const int timestamp = NextTimestamp(10 * QApplication::doubleClickInterval());
+    Send(window, widget->mapTo(window, from), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, timestamp);
+    Send(window, widget->mapTo(window, to), Qt::LeftButton, Qt::NoButton, QEvent::MouseMove, timestamp + 1);
+    Send(window, widget->mapTo(window, to), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, timestamp + 2);
+    QApplication::processEvents();
+    return {};
+}
+
+// A row pages away is reached as a hand reaches it: the scroll bar's slider dragged to the row's share
+// of the list, the page areas clicked from there. None is dragged when the row is near.
+std::string DragSliderTowards(QAbstractItemView* view, QScrollBar* bar, const QModelIndex& index)
+{
+    constexpr int kNearPages = 3;
+    const int rows = view->model()->rowCount(view->rootIndex());
+    const QRect row = view->visualRect(index);
+    if (rows < 2 || !bar->isVisible() || std::abs(row.center().y()) < kNearPages * view->viewport()->height())
+        return {};
+    const QStyleOptionSlider option = SliderOption(bar);
+    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    if (slider.height() < 2 || groove.height() <= slider.height())
+        return {};
+    const int target = static_cast<int>(static_cast<qint64>(bar->maximum() - bar->minimum()) * index.row() / (rows - 1)) + bar->minimum();
+    const int top = groove.top() + QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), target,
+                                                                   groove.height() - slider.height());
+    return Drag(bar, slider.center(), QPoint(slider.center().x(), top + slider.height() / 2));
+}
+
 // Scrolls the view by clicks on its vertical scroll bar's page areas until the row's middle shows.
 std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
 {
     QWidget* viewport = view->viewport();
     QScrollBar* bar = view->verticalScrollBar();
+    if (std::string why = DragSliderTowards(view, bar, index); !why.empty())
+        return "its scroll bar " + why;
     for (int clicks = 0; clicks <= view->model()->rowCount(); ++clicks) {
         const QRect row = view->visualRect(index);
         if (viewport->rect().contains(QPoint(viewport->rect().center().x(), row.center().y())))
@@ -152,16 +205,7 @@ std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
             QApplication::processEvents();
             continue;
         }
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.subControls = QStyle::SC_All;
+        const QStyleOptionSlider option = SliderOption(bar);
         // The page area beside the slider, or the arrow when the slider leaves no room for it.
         const bool up = row.center().y() < 0;
         QRect area = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
@@ -260,9 +304,10 @@ int EntryIndex(HWND control, const CString& text)
         const auto items = list->findItems(Q(text), Qt::MatchFixedString);
         return items.isEmpty() ? -1 : list->row(items.first());
     }
-    if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
-        const auto items = tree->findItems(Q(text), Qt::MatchFixedString);
-        return items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first());
+    if (auto* view = qobject_cast<QTreeView*>(control)) {
+        QAbstractItemModel* model = view->model();
+        const auto found = model->match(model->index(0, 0), Qt::DisplayRole, Q(text), 1, Qt::MatchFixedString);
+        return found.isEmpty() ? -1 : found.first().row();
     }
     return -1;
 }

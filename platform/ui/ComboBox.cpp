@@ -164,7 +164,14 @@ int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
 int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
 {
     QComboBox* combo = Combo(m_hWnd);
-    return combo ? FindEntry(combo->count(), EntriesOf(combo), nIndexStart, ToQ(lpszFind), true) : CB_ERR;
+    if (!combo)
+        return CB_ERR;
+    if (const auto* owned = dynamic_cast<const OwnerDataModel*>(combo->model())) {
+        const int found = owned->FindExact(ToQ(lpszFind), nIndexStart < combo->count() ? nIndexStart : -1);
+        if (found != -1)
+            return found;
+    }
+    return FindEntry(combo->count(), EntriesOf(combo), nIndexStart, ToQ(lpszFind), true);
 }
 
 int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString)
@@ -188,7 +195,7 @@ int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
     return 0;
 }
 
-void CComboBox::SetOwnerData(int nCount, OwnerDataSource source)
+void CComboBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder)
 {
     QComboBox* combo = Combo(m_hWnd);
     if (!combo)
@@ -207,7 +214,8 @@ void CComboBox::SetOwnerData(int nCount, OwnerDataSource source)
         for (const CString& text : source(first, count))
             texts.push_back(ToQ(text));
         return texts;
-    }, combo));
+    }, finder ? OwnerDataModel::Finder([finder = std::move(finder)](const QString& text) { return finder(FromQ(text)); })
+              : OwnerDataModel::Finder(), combo));
     if (combo->isEditable())
         combo->setEditText(QString());
 }

@@ -32,9 +32,11 @@ public:
     // their number, and asks the owner for the texts of the rows it needs (those it shows, those a
     // Find walks through), a run of rows at a time, keeping the last few runs. Selection, GetLBText and
     // the Find functions work on them as on its own; AddString, InsertString and DeleteString fail;
-    // ResetContent ends owner data. No entry is selected afterwards.
+    // ResetContent ends owner data. No entry is selected afterwards. The owner may find an entry by
+    // its text (OwnerDataFinder: its place, -1 when it cannot tell), which FindStringExact asks first.
     using OwnerDataSource = std::function<std::vector<CString>(int nFirst, int nCount)>;
-    void SetOwnerData(int nCount, OwnerDataSource source);
+    using OwnerDataFinder = std::function<int(const CString& text)>;
+    void SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder = nullptr);
     void ShowDropDown(BOOL bShowIt = TRUE);
     BOOL GetDroppedState() const;
 };

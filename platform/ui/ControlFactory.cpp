@@ -23,7 +23,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QValidator>
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +37,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/ListViewModel.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SpinArrows.h"
@@ -283,31 +284,34 @@ QWidget* MakeList(DWORD style, QWidget* parent)
 
 QWidget* MakeListView(DWORD style, QWidget* parent)
 {
-    auto* tree = new QTreeWidget(parent);
-    tree->setRootIsDecorated(false);
-    tree->setUniformRowHeights(true);
-    tree->setAllColumnsShowFocus(true);
-    tree->setColumnCount(0);
-    tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
-    InstallOwnerDraw(tree);
-    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] {
+    // A view on its own model: the rows are the model's, none a toolkit item of its own.
+    auto* view = new QTreeView(parent);
+    view->setModel(new ListViewModel(view));
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+    InstallOwnerDraw(view);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, [view] {
         NMHDR header;
         header.code = LVN_ITEMCHANGED;
-        NotifyParentEx(tree, header);
+        NotifyParentEx(view, header);
     });
-    QObject::connect(tree, &QTreeWidget::itemClicked, tree, [tree] {
+    QObject::connect(view, &QAbstractItemView::clicked, view, [view] {
         NMHDR header;
         header.code = NM_CLICK;
-        NotifyParentEx(tree, header);
+        NotifyParentEx(view, header);
     });
-    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [tree] {
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [view] {
         NMHDR header;
         header.code = NM_DBLCLK;
-        NotifyParentEx(tree, header);
+        NotifyParentEx(view, header);
     });
-    return tree;
+    return view;
 }
 
 QWidget* MakeProgress(DWORD style, QWidget* parent)

@@ -12,7 +12,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
-class QTreeWidget;
+class QTreeView;
 
 namespace tav::ui {
 
@@ -55,6 +55,6 @@ int FindEntry(int count, const EntryText& entryAt, int nStartAfter, const QStrin
 // The radio buttons of the group that starts with the given one, in template order.
 std::vector<CButton*> RadioGroupOf(CWnd& first);
 // Lets a list view's window object draw its rows while the list has the style LVS_OWNERDRAWFIXED.
-void InstallOwnerDraw(QTreeWidget* tree);
+void InstallOwnerDraw(QTreeView* view);
 
 }  // namespace tav::ui

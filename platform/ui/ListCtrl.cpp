@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "platform/ui/ControlFactory.h"
-#include "platform/ui/OwnerDataRuns.h"
+#include "platform/ui/ListViewModel.h"
 #include "platform/ui/QtBridge.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -15,58 +15,27 @@ IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 using namespace tav::ui;
 
 namespace {
-QTreeWidget* Tree(HWND hWnd) { return qobject_cast<QTreeWidget*>(hWnd); }
+QTreeView* View(HWND hWnd) { return qobject_cast<QTreeView*>(hWnd); }
+ListViewModel* Model(QTreeView* view) { return view ? dynamic_cast<ListViewModel*>(view->model()) : nullptr; }
 constexpr const char* kExStyleProperty = "tavExStyle";
 
-using OwnerRuns = OwnerDataRuns<std::vector<QStringList>>;
-
-// The rows of a list with owner data, kept by its tree.
-class OwnerRows : public QObject {
-public:
-    OwnerRows(int count, OwnerRuns::Source source, int longestRun, QTreeWidget* tree)
-        : QObject(tree), m_runs(count, std::move(source), longestRun)
-    {
-        setObjectName(kOwnerRowsName);
-    }
-    static constexpr const char* kOwnerRowsName = "tavOwnerRows";
-    OwnerRuns m_runs;
-};
-
-// Found by name: the class has no meta-object of its own.
-OwnerRows* OwnerRowsOf(QTreeWidget* tree)
-{
-    return static_cast<OwnerRows*>(tree->findChild<QObject*>(OwnerRows::kOwnerRowsName, Qt::FindDirectChildrenOnly));
-}
-
-// A row of a list with owner data: it holds no text; its texts are asked of the owner when they are
-// shown or read.
-class OwnerRowItem : public QTreeWidgetItem {
-public:
-    OwnerRowItem(OwnerRows* rows, int row) : m_rows(rows), m_row(row) {}
-    QVariant data(int column, int role) const override
-    {
-        if (role == Qt::TextAlignmentRole && treeWidget())
-            return treeWidget()->headerItem()->data(column, Qt::UserRole).toInt() | Qt::AlignVCenter;
-        if (role != Qt::DisplayRole && role != Qt::EditRole) return QTreeWidgetItem::data(column, role);
-        const QStringList* texts = m_rows->m_runs.RowAt(m_row);
-        return texts && column >= 0 && column < texts->size() ? (*texts)[column] : QString();
-    }
-
-private:
-    OwnerRows* m_rows;
-    int m_row;
+// Changes of the rows that are no operator's selection: the view and its selection stay silent.
+struct QuietRows {
+    explicit QuietRows(QTreeView* view) : m_view(view), m_selection(view->selectionModel()) {}
+    QSignalBlocker m_view;
+    QSignalBlocker m_selection;
 };
 
 // Rows drawn by the window object: column 0's cell asks it to draw the whole row; the other
 // cells draw nothing.
 class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
-    explicit OwnerDrawDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+    explicit OwnerDrawDelegate(QTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandle(m_tree));
-        const bool ownerDraw = (m_tree->property(kStyleProperty).toUInt() & LVS_OWNERDRAWFIXED) && list && PainterDC();
+        auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandle(m_view));
+        const bool ownerDraw = (m_view->property(kStyleProperty).toUInt() & LVS_OWNERDRAWFIXED) && list && PainterDC();
         if (!ownerDraw) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -74,9 +43,9 @@ public:
         if (index.column() != 0)
             return;
         DRAWITEMSTRUCT item;
-        item.CtlID = static_cast<UINT>(ControlId(m_tree));
+        item.CtlID = static_cast<UINT>(ControlId(m_view));
         item.itemID = static_cast<UINT>(index.row());
-        item.hwndItem = m_tree;
+        item.hwndItem = m_view;
         item.itemData = list->GetItemData(index.row());
         const UINT state = list->GetItemState(index.row(), LVIS_SELECTED | LVIS_FOCUSED);
         item.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
@@ -88,17 +57,18 @@ public:
     }
 
 private:
-    QTreeWidget* m_tree;
+    QTreeView* m_view;
 };
 }  // namespace
 
 namespace tav::ui {
 // A selection or focus change repaints the whole width: owner-drawn rows may reach past the columns.
-void InstallOwnerDraw(QTreeWidget* tree)
+void InstallOwnerDraw(QTreeView* view)
 {
-    tree->setItemDelegate(new OwnerDrawDelegate(tree));
-    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree] { tree->viewport()->update(); });
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [tree] { tree->viewport()->update(); });
+    view->setItemDelegate(new OwnerDrawDelegate(view));
+    QItemSelectionModel* selection = view->selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, view, [view] { view->viewport()->update(); });
+    QObject::connect(selection, &QItemSelectionModel::currentChanged, view, [view] { view->viewport()->update(); });
 }
 }  // namespace tav::ui
 
@@ -109,82 +79,58 @@ BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 
 int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree)
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model)
         return -1;
-    const int count = tree->columnCount();
-    const int col = std::clamp(nCol, 0, count);
-    QStringList headings;
-    for (int i = 0; i < count; ++i)
-        headings << tree->headerItem()->text(i);
-    headings.insert(col, ToQ(lpszColumnHeading));
-    tree->setColumnCount(count + 1);
-    // Existing texts move one column to the right of the new one.
-    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* item = tree->topLevelItem(r);
-        for (int c = count; c > col; --c)
-            item->setText(c, item->text(c - 1));
-        item->setText(col, QString());
-    }
-    tree->setHeaderLabels(headings);
+    const int col = std::clamp(nCol, 0, model->columnCount());
     const Qt::Alignment align = nFormat == LVCFMT_RIGHT ? Qt::AlignRight : nFormat == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
-    tree->headerItem()->setTextAlignment(col, align | Qt::AlignVCenter);
-    tree->headerItem()->setData(col, Qt::UserRole, static_cast<int>(align));
+    model->InsertColumn(col, ToQ(lpszColumnHeading), align);
     if (nWidth >= 0)
-        tree->setColumnWidth(col, nWidth);
+        view->setColumnWidth(col, nWidth);
     return col;
 }
 
 BOOL CListCtrl::DeleteColumn(int nCol)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree || nCol < 0 || nCol >= tree->columnCount())
+    ListViewModel* model = Model(View(m_hWnd));
+    if (!model || nCol < 0 || nCol >= model->columnCount())
         return FALSE;
-    const int count = tree->columnCount();
-    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* item = tree->topLevelItem(r);
-        for (int c = nCol; c + 1 < count; ++c)
-            item->setText(c, item->text(c + 1));
-    }
-    QStringList headings;
-    for (int i = 0; i < count; ++i)
-        if (i != nCol)
-            headings << tree->headerItem()->text(i);
-    tree->setColumnCount(count - 1);
-    tree->setHeaderLabels(headings);
+    model->RemoveColumn(nCol);
     return TRUE;
 }
 
 int CListCtrl::GetColumnWidth(int nCol) const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    return tree ? tree->columnWidth(nCol) : 0;
+    QTreeView* view = View(m_hWnd);
+    return view ? view->columnWidth(nCol) : 0;
 }
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree)
+    QTreeView* view = View(m_hWnd);
+    if (!view)
         return FALSE;
-    tree->setColumnWidth(nCol, cx);
+    view->setColumnWidth(nCol, cx);
     return TRUE;
 }
 
 int CListCtrl::GetColumnCount() const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    return tree ? tree->columnCount() : 0;
+    ListViewModel* model = Model(View(m_hWnd));
+    return model ? model->columnCount() : 0;
 }
 
 void CListCtrl::SetOwnerData(int nCount, OwnerDataSource source)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree)
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model)
         return;
-    DeleteAllItems();
     // A run holds about as many texts as the longest run of a one-column list.
-    const int longest = OwnerRuns::kLongestRun / std::max(tree->columnCount(), 1);
-    auto* rows = new OwnerRows(std::max(nCount, 0), [source = std::move(source)](int first, int count) {
+    const int longest = ListViewModel::OwnerRuns::kLongestRun / std::max(model->columnCount(), 1);
+    const QuietRows quiet(view);
+    model->SetOwnerData(std::max(nCount, 0), [source = std::move(source)](int first, int count) {
         std::vector<QStringList> texts;
         for (const std::vector<CString>& row : source(first, count)) {
             QStringList& columns = texts.emplace_back();
@@ -193,131 +139,125 @@ void CListCtrl::SetOwnerData(int nCount, OwnerDataSource source)
                 columns.push_back(ToQ(text));
         }
         return texts;
-    }, longest, tree);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows->m_runs.Count());
-    for (int r = 0; r < rows->m_runs.Count(); ++r)
-        items.push_back(new OwnerRowItem(rows, r));
-    const QSignalBlocker block(tree);
-    tree->addTopLevelItems(items);
+    }, longest);
 }
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree || OwnerRowsOf(tree))
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model)
         return -1;
-    const int row = std::clamp(nItem, 0, tree->topLevelItemCount());
-    auto* item = new QTreeWidgetItem();
-    for (int c = 0; c < tree->columnCount(); ++c)
-        item->setTextAlignment(c, static_cast<Qt::Alignment>(tree->headerItem()->data(c, Qt::UserRole).toInt()) | Qt::AlignVCenter);
-    item->setText(0, ToQ(lpszItem));
-    const QSignalBlocker block(tree);
-    tree->insertTopLevelItem(row, item);
-    return row;
+    const QuietRows quiet(view);
+    return model->InsertRow(nItem, ToQ(lpszItem));
 }
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    QTreeWidgetItem* item = tree && !OwnerRowsOf(tree) ? tree->topLevelItem(nItem) : nullptr;
-    if (!item || nSubItem < 0 || nSubItem >= tree->columnCount())
-        return FALSE;
-    item->setText(nSubItem, ToQ(lpszText));
-    return TRUE;
+    ListViewModel* model = Model(View(m_hWnd));
+    return model && model->SetText(nItem, nSubItem, ToQ(lpszText));
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
-    return item ? FromQ(item->text(nSubItem)) : CString();
+    ListViewModel* model = Model(View(m_hWnd));
+    return model ? FromQ(model->Text(nItem, nSubItem)) : CString();
 }
 
 BOOL CListCtrl::DeleteItem(int nItem)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree || OwnerRowsOf(tree) || !tree->topLevelItem(nItem))
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model)
         return FALSE;
-    const QSignalBlocker block(tree);
-    delete tree->takeTopLevelItem(nItem);
-    return TRUE;
+    const QuietRows quiet(view);
+    return model->RemoveRow(nItem);
 }
 
 BOOL CListCtrl::DeleteAllItems()
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree)
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model)
         return FALSE;
-    const QSignalBlocker block(tree);
-    tree->clear();
-    delete OwnerRowsOf(tree);  // after its rows
+    const QuietRows quiet(view);
+    model->Clear();
     return TRUE;
 }
 
 int CListCtrl::GetItemCount() const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    return tree ? tree->topLevelItemCount() : 0;
+    ListViewModel* model = Model(View(m_hWnd));
+    return model ? model->rowCount() : 0;
 }
 
 DWORD_PTR CListCtrl::GetItemData(int nItem) const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
-    return item ? static_cast<DWORD_PTR>(item->data(0, Qt::UserRole).toULongLong()) : 0;
+    ListViewModel* model = Model(View(m_hWnd));
+    return model ? static_cast<DWORD_PTR>(model->RowData(nItem)) : 0;
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
-    if (!item)
-        return FALSE;
-    item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(dwData));
-    return TRUE;
+    ListViewModel* model = Model(View(m_hWnd));
+    return model && model->SetRowData(nItem, dwData);
 }
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
-    if (!item)
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model || nItem < 0 || nItem >= model->rowCount())
         return 0;
     UINT state = 0;
-    if (item->isSelected())
+    if (view->selectionModel()->isRowSelected(nItem, QModelIndex()))
         state |= LVIS_SELECTED;
-    if (tree->currentItem() == item)
+    if (view->currentIndex().isValid() && view->currentIndex().row() == nItem)
         state |= LVIS_FOCUSED;
     return state & nMask;
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree)
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model)
         return FALSE;
-    QList<QTreeWidgetItem*> items;
+    QItemSelectionModel* selection = view->selectionModel();
+    std::vector<int> rows;
     if (nItem != -1) {
-        if (QTreeWidgetItem* item = tree->topLevelItem(nItem))
-            items.push_back(item);
+        if (nItem >= 0 && nItem < model->rowCount())
+            rows.push_back(nItem);
     } else if (nMask == LVIS_SELECTED && !(nState & LVIS_SELECTED)) {
-        items = tree->selectedItems();  // clearing every row's selection changes the selected ones only
+        for (const QModelIndex& index : selection->selectedRows())  // clearing every row's selection changes the selected ones only
+            rows.push_back(index.row());
     } else {
-        for (int r = 0; r < tree->topLevelItemCount(); ++r)
-            items.push_back(tree->topLevelItem(r));
+        for (int r = 0; r < model->rowCount(); ++r)
+            rows.push_back(r);
     }
-    for (QTreeWidgetItem* item : items) {
+    for (int row : rows) {
+        const QModelIndex index = model->index(row, 0);
         if (nMask & LVIS_FOCUSED && nState & LVIS_FOCUSED)
-            tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+            selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         if (nMask & LVIS_SELECTED)
-            item->setSelected((nState & LVIS_SELECTED) != 0);
+            selection->select(index, ((nState & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                         QItemSelectionModel::Rows);
     }
     return TRUE;
 }
 
 int CListCtrl::GetNextItem(int nItem, int nFlags) const
 {
+    if (nFlags == static_cast<int>(LVNI_SELECTED)) {
+        // The selected rows, not every row: an owner-data list holds hundreds of thousands.
+        QTreeView* view = View(m_hWnd);
+        int next = -1;
+        if (view && view->selectionModel())
+            for (const QModelIndex& index : view->selectionModel()->selectedRows())
+                if (index.row() > nItem && (next == -1 || index.row() < next))
+                    next = index.row();
+        return next;
+    }
     for (int r = nItem + 1; r < GetItemCount(); ++r)
         if (nFlags == static_cast<int>(LVNI_ALL) || (GetItemState(r, static_cast<UINT>(nFlags)) & static_cast<UINT>(nFlags)))
             return r;
@@ -326,22 +266,23 @@ int CListCtrl::GetNextItem(int nItem, int nFlags) const
 
 int CListCtrl::GetSelectionMark() const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    return tree && tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
+    QTreeView* view = View(m_hWnd);
+    return view && view->currentIndex().isValid() ? view->currentIndex().row() : -1;
 }
 
 UINT CListCtrl::GetSelectedCount() const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    return tree ? static_cast<UINT>(tree->selectedItems().size()) : 0;
+    QTreeView* view = View(m_hWnd);
+    return view && view->selectionModel() ? static_cast<UINT>(view->selectionModel()->selectedRows().size()) : 0;
 }
 
 BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree || !tree->topLevelItem(nItem))
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model || nItem < 0 || nItem >= model->rowCount())
         return FALSE;
-    tree->scrollToItem(tree->topLevelItem(nItem));
+    view->scrollTo(model->index(nItem, 0));
     return TRUE;
 }
 
@@ -362,52 +303,53 @@ int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
 {
     const DWORD old = GetExtendedStyle();
-    if (QTreeWidget* tree = Tree(m_hWnd)) {
-        tree->setProperty(kExStyleProperty, static_cast<uint>(dwNewStyle));
-        tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-        tree->setStyleSheet((dwNewStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }") : QString());
+    if (QTreeView* view = View(m_hWnd)) {
+        view->setProperty(kExStyleProperty, static_cast<uint>(dwNewStyle));
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setStyleSheet((dwNewStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }") : QString());
     }
     return old;
 }
 
 DWORD CListCtrl::GetExtendedStyle() const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    return tree ? tree->property(kExStyleProperty).toUInt() : 0;
+    QTreeView* view = View(m_hWnd);
+    return view ? view->property(kExStyleProperty).toUInt() : 0;
 }
 
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    if (!tree || !pColumn || nCol < 0 || nCol >= tree->columnCount())
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model || !pColumn || nCol < 0 || nCol >= model->columnCount())
         return FALSE;
-    const int align = tree->headerItem()->data(nCol, Qt::UserRole).toInt();
+    const Qt::Alignment align = model->ColumnAlignment(nCol);
     if (pColumn->mask & LVCF_FMT)
         pColumn->fmt = (align & Qt::AlignRight) ? LVCFMT_RIGHT : (align & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT;
     if (pColumn->mask & LVCF_WIDTH)
-        pColumn->cx = tree->columnWidth(nCol);
+        pColumn->cx = view->columnWidth(nCol);
     return TRUE;
 }
 
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
 {
-    QTreeWidget* tree = Tree(m_hWnd);
-    QTreeWidgetItem* item = tree ? tree->topLevelItem(nItem) : nullptr;
-    if (!item || !lpRect)
+    QTreeView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model || !lpRect || nItem < 0 || nItem >= model->rowCount())
         return FALSE;
-    const QRect first = tree->visualItemRect(item);
+    const QRect first = view->visualRect(model->index(nItem, 0));
     int right = first.left();
-    for (int c = 0; c < tree->columnCount(); ++c)
-        right += tree->columnWidth(c);
+    for (int c = 0; c < model->columnCount(); ++c)
+        right += view->columnWidth(c);
     if (nCode == LVIR_LABEL)
-        right = first.left() + tree->columnWidth(0);
+        right = first.left() + view->columnWidth(0);
     *lpRect = CRect(first.left(), first.top(), right, first.bottom() + 1);
     return TRUE;
 }
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QTreeWidget* tree = Tree(m_hWnd);
+    QTreeView* tree = View(m_hWnd);
     const QColor colour(GetRValue(static_cast<COLORREF>(lParam)), GetGValue(static_cast<COLORREF>(lParam)),
                         GetBValue(static_cast<COLORREF>(lParam)));
     QPalette palette = tree ? tree->palette() : QPalette();

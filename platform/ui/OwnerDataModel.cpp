@@ -2,8 +2,8 @@
 
 namespace tav::ui {
 
-OwnerDataModel::OwnerDataModel(int count, Source source, QObject* parent)
-    : QAbstractListModel(parent), m_runs(count, std::move(source))
+OwnerDataModel::OwnerDataModel(int count, Source source, Finder finder, QObject* parent)
+    : QAbstractListModel(parent), m_runs(count, std::move(source)), m_finder(std::move(finder))
 {
 }
 
@@ -20,6 +20,26 @@ QString OwnerDataModel::TextAt(int row) const
 {
     const QString* text = m_runs.RowAt(row);
     return text ? *text : QString();
+}
+
+int OwnerDataModel::FindExact(const QString& text, int startAfter) const
+{
+    const int row = m_finder ? m_finder(text) : -1;
+    return row > startAfter && row < m_runs.Count() ? row : -1;
+}
+
+QModelIndexList OwnerDataModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const
+{
+    const Qt::MatchFlags type = flags & Qt::MatchTypeMask;
+    if (hits == 1 && start.row() == 0 && role == Qt::DisplayRole && (type == Qt::MatchExactly || type == Qt::MatchFixedString)) {
+        const QString text = value.toString();
+        const int row = FindExact(text, -1);
+        const bool caseMatters = type == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive);
+        if (row != -1 && (!caseMatters || TextAt(row) == text))
+            return {index(row)};
+    }
+    return QAbstractListModel::match(start, role, value, hits, flags);
 }
 
 }  // namespace tav::ui

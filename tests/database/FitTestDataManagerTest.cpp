@@ -483,6 +483,36 @@ TEST_F(FitTestTest, NameListReadWhenAskedHoldsTheWorkingSetsEntriesAndRows)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// An entry searched by its text is found by its key at its first place in the list, the oldest as the
+// newest, on the 3,000 tests of ListedTestsSql (ties, one day in several stored forms, NULL and ''); an
+// entry with an empty key part or date is left to the list's own search, and a text no row gives is
+// found nowhere, without a box for a date that is none. No entry is found at another place.
+TEST_F(FitTestTest, AnEntrySearchedByItsTextIsFoundByItsKeyAtItsFirstPlace)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(tav::test::ListedTestsSql()));
+    m_mgr.InitializeDatabase();
+    const std::vector<CString> listed = m_mgr.GetNameList();
+    ASSERT_EQ(listed.size(), 3000u);
+    std::map<CString, int> firstPlace;
+    for (int place = 0; place < static_cast<int>(listed.size()); ++place) firstPlace.emplace(listed[place], place);
+    CFitTestDataManager searching;  // a manager that has not read the list: the box's searches come first
+    searching.InitializeDatabase();
+    for (const auto& [entry, place] : firstPlace) {
+        const int found = searching.FindNameListEntry(entry);
+        EXPECT_TRUE(found == place || found == -1) << entry.str() << " at " << place << ", found at " << found;
+        TY_FITTEST key;  // as the list read it: a date listed as its stored text is no date
+        CString storedDate;
+        m_mgr.ParseNameListEntry(entry, &key, &storedDate);
+        const bool wholeKey = !key.Person.LASTNAME.IsEmpty() && !key.Person.FIRSTNAME.IsEmpty() &&
+                              !key.Person.IDNUMBER.IsEmpty() && key.TESTDATE.GetTime() != 0;
+        if (wholeKey) EXPECT_EQ(found, place) << entry.str();
+    }
+    EXPECT_EQ(searching.FindNameListEntry(listed.back() + "X"), -1);
+    EXPECT_EQ(searching.FindNameListEntry("NOBODY, A, 1, 01/01/2001, , "), -1);
+    EXPECT_EQ(searching.FindNameListEntry("LAST1, F1, 1, 20/6/2, , "), -1) << "a date that is none, and no box";
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 // The list box reads its entries a part at a time; an entry chosen there, first, in the middle or the
 // oldest, loads the test listed at its place, also after another program added a newer test (the entry
 // still names its own test), and after the list was read again (the entry now listed there).

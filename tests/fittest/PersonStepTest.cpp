@@ -175,6 +175,34 @@ TEST_F(PersonStepTest, InTheWizardNextConfirmsTheRememberedPersonAndGoesToStepTw
     EXPECT_EQ(m_host.m_fitTest.Person.LASTNAME.str(), "BRAVO");
 }
 
+// A remembered person no longer stored: the list holds every person once, in name order, and its first
+// entry is the person shown.
+TEST_F(PersonStepTest, ARememberedPersonNoLongerStoredShowsTheFirstOfTheWholeList)
+{
+    struct ListedStep : CSelectPersonDlg {
+        std::vector<CString> entries;
+        BOOL OnInitDialog() override
+        {
+            const BOOL result = CSelectPersonDlg::OnInitDialog();
+            auto* list = static_cast<CComboBox*>(GetDlgItem(kList));
+            for (int i = 0; i < list->GetCount(); ++i) list->GetLBText(i, entries.emplace_back());
+            return result;
+        }
+    };
+    AddPerson("CHARLIE", "C", "3");
+    AddPerson("ALPHA", "A", "1");
+    AddPerson("BRAVO", "B", "2");
+    WritePrivateProfileString("FitTestPerson", "LastName", "GONE", m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "FirstName", "G", m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "IDNumber", "9", m_host.m_iniPath);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog).Expect(kList, "ALPHA, A, 1").Expect(kLastName, "ALPHA").Expect(kId, "1").Click(kExit);
+    ListedStep step;
+    step.DoModal();
+    ExpectDone(driver);
+    EXPECT_EQ(step.entries, (std::vector<CString>{"ALPHA, A, 1", "BRAVO, B, 2", "CHARLIE, C, 3"}));
+}
+
 TEST_F(PersonStepTest, BlankNameSearchAndAnAbandonedDuplicate)
 {
     AddPerson("ALPHA", "A", "1");

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <map>
 
@@ -95,10 +95,10 @@ std::string Shown(QWidget* control)
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return Entries(combo->currentIndex() < 0 ? std::vector<std::string>{}
                                                  : std::vector<std::string>{combo->itemText(combo->currentIndex()).toStdString()});
-    if (auto* view = qobject_cast<QTreeWidget*>(control)) {
+    if (auto* view = qobject_cast<QTreeView*>(control)) {
         std::vector<std::string> texts;
-        for (QTreeWidgetItem* item : view->selectedItems())
-            texts.push_back(item->text(0).toStdString());
+        for (const QModelIndex& row : view->selectionModel()->selectedRows())
+            texts.push_back(row.data().toString().toStdString());
         return Entries(texts);
     }
     if (auto* check = qobject_cast<QCheckBox*>(control))
@@ -128,8 +128,8 @@ int EntryCount(QWidget* control)
         return list->count();
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->count();
-    if (auto* view = qobject_cast<QTreeWidget*>(control))
-        return view->topLevelItemCount();
+    if (auto* view = qobject_cast<QTreeView*>(control))
+        return view->model()->rowCount();
     return 0;
 }
 
