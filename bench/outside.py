@@ -455,6 +455,12 @@ dialog 8
 SETTLED_START = TO_MAIN_LOOP.replace("dialog 237\n  click 1159\n", "")
 
 
+def without_check_stamp(ini):
+    """The settings without the stamp of the database found intact, which a start or exit writes when
+    its check passed on a file that had stood still for a second (a copy made just before may not have)."""
+    return re.sub(rb"(?:(?<=\r\n)\r\n)?\[DatabaseCheck\]\r\n(?:IntactFile=[^\r\n]*\r\n)?", b"", ini)
+
+
 class BigIni(Case):
     """Tavolen3 started to its main window (the exit command echoed, run once the window is idle) and
     ended, with a Tavolen.ini holding a first start's settings and what extra() adds; the anchor is the
@@ -480,7 +486,7 @@ class BigIni(Case):
         os.sync()
         lines, elapsed, peak = run_program(self.args, self.work, "Tavolen3", folder, SETTLED_START + EXIT)
         with open(path, "rb") as ini:
-            if ini.read() != content:
+            if without_check_stamp(ini.read()) != without_check_stamp(content):
                 raise RuntimeError("the start changed Tavolen.ini, whose settings it had left")
         main_window = next(stamp for stamp, line in lines if line.startswith("[ui] command 57665"))
         return {"to main window": main_window, "start and exit": elapsed}, peak
