@@ -262,9 +262,10 @@ class Case:
 
 
 class Startup(Case):
-    """"Select Active Database" OK to "Perform Daily Checks?"; the script expects no more, so the box
-    ends the program. Run twice in one folder: the first start of a copied file and the next one. The
-    anchor is the same starts with the same people and no tests."""
+    """"Select Active Database" OK to "Perform Daily Checks?". Run twice in one folder, as a site has it:
+    the first start of a copied file, ended by File > Exit (whose backup checks the file), and the next
+    start, whose script expects no more after the box, so the box ends the program. The anchor is the
+    same starts with the same people and no tests."""
     name = "startup"
 
     def people(self):
@@ -279,8 +280,8 @@ class Startup(Case):
         db = self.db() if tests is None else database(self.cache, tests, self.people())
         folder = fresh_folder(self.work, db)
         figures, peak = {}, 0
-        for figure in ("start-up", "start-up again"):
-            lines, _, run_peak = run_program(self.args, self.work, "Tavolen3", folder, START, 3)
+        for figure, script, status in (("start-up", TO_MAIN_LOOP + EXIT, 0), ("start-up again", START, 3)):
+            lines, _, run_peak = run_program(self.args, self.work, "Tavolen3", folder, script, status)
             figures[figure] = between(lines, r"\[ui\] dialog 192", "Perform Daily Checks")
             peak = max(peak, run_peak)
         return figures, peak

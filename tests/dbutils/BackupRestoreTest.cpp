@@ -177,6 +177,21 @@ TEST_F(BackupRestoreTest, ADatabaseWrittenAfterItsCheckIsCheckedAgain)
     EXPECT_FALSE(findsDamage());
 }
 
+// A backup at exit checks the file; a compact file is not compacted again, so the check holds at the
+// next start (the compaction writes a new file, which a start would read whole again).
+TEST_F(BackupRestoreTest, ACompactFileBackedUpNeedNotBeCheckedAtTheNextStart)
+{
+    ASSERT_TRUE(CDatabaseUtilities().CompactDatabase(db.c_str()));
+    AddPerson(db, "JONES");
+    ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    CString intact;
+    GetPrivateProfileString("DatabaseCheck", "IntactFile", "", intact, 512, folder.File("Tavolen.ini").c_str());
+    ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
+    EXPECT_EQ(intact, SettledFileStamp(db.c_str()));
+    EXPECT_EQ(People(db), 2u);
+}
+
 // Names: any case of the extension, a folder with a "." in its name, the default folder; a database
 // named like its own backup is refused instead of being copied onto itself.
 TEST_F(BackupRestoreTest, NamesTheBackupsAndRefusesACopyOntoItself)
