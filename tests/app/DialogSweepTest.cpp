@@ -38,11 +38,23 @@ protected:
         const fs::path database = m_dir / "Tavolen3Data.mdb";
         CDaoDatabase db;
         db.Open(database.c_str());
+        // The search picker's column box is left on its eighth column once swept (People CUSTOM4DATA,
+        // Fittest CUSTOM1LABEL): values there give its value list entries to click.
         for (const char* last : {"ADAMS", "BAKER", "CLARK"})
-            db.Execute((std::string("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('") + last +
-                        "', 'ANN', '1', 'ACME')").c_str());
+            db.Execute((std::string("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, CUSTOM4DATA) VALUES ('") +
+                        last + "', 'ANN', '1', 'ACME', 'SITE " + last + "')").c_str());
         db.Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, FFPASSLEV, DESCRIPT, CLASS) "
                    "VALUES ('M1', 'R2', 'HALF', '100', 'M1 R2 HALF [100]', 'N')");
+        // A respirator below 99% (the instrument has no N95 accessory), and a stored test of the last
+        // person, whose results can be viewed.
+        db.Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, FFPASSLEV, DESCRIPT, CLASS) "
+                   "VALUES ('M9', 'N95', 'HALF', '100', 'M9 N95 HALF [100]', 'Y')");
+        db.Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, TESTDATE, TESTTIME, DUEDATE, "
+                   "MANUFACTUR, MODEL, MASKSTYLE, FFPASSLEV, DESCRIPT, PROTOCOL, EXERCISE1, FITFACT1, PASS1, "
+                   "EXCLUDE1, EXERCISE2, FITFACT2, PASS2, EXCLUDE2, OVERALLFF, OVERALLPAS, PERIOD, CUSTOM1LABEL) "
+                   "VALUES ('CLARK', 'ANN', '1', 'ACME', #03/05/2010#, '09:10', #03/05/2011#, 'M1', 'R2', 'HALF', "
+                   "'100', 'M1 R2 HALF [100]', 'OSHA', 'NORMAL BREATHING', '150', 'Y', 'N', 'TALKING', '9', 'N', "
+                   "'Y', '150', 'Y', '12', 'DEPT')");
         db.Close();
         m_app.m_strReportIniPath = (m_dir / "TavolenReport.ini").c_str();
         ASSERT_EQ(m_frame->SetActiveDatabase(database.c_str()), 1);
@@ -129,7 +141,26 @@ TEST_F(TavolenDialogSweep, TheFitTestWizardsLaterStepsActOnWhatTheUserSees)
         {{ID_AMBRIX_FITTEST}, Then(kToProtocolStep, {18, Then(kManualInput, kProtocolFilledIn)}), 44},
         {{ID_AMBRIX_FITTEST}, Then(kToProtocolStep, {18, {{244}}}), 19},
         {{ID_AMBRIX_FITTEST}, Then(Then(kToProtocolStep, {18, {{244}}}), {19, {{511}}}), 20},
+        // The person step's Search; Next on a respirator below 99% without the N95 accessory.
+        {{ID_AMBRIX_FITTEST}, {{14, {{99}}}}, 47},
+        {{ID_AMBRIX_FITTEST}, Then(kToRespiratorStep, {16, {{199, "M9 N95 HALF [100]"}, {177}}}), 43},
     });
+}
+
+TEST_F(TavolenDialogSweep, TheFitTestDataDialogsButtonsLeadToDialogsThatActOnWhatTheUserSees)
+{
+    SweepEach({
+        {{ID_REPORT_SINGLE_FITTEST}, {{45, {{502}}}}, 183},
+        {{ID_REPORT_SINGLE_FITTEST}, {{45, {{520}}}}, 47},
+    });
+}
+
+TEST_F(TavolenDialogSweep, ThePortDialogsNotFoundCaseActsOnWhatTheUserSees)
+{
+    // The instrument is switched off: its port stays silent, and Auto Search finds nothing.
+    m_sims.front()->InjectFault(sim::Fault::Silence, 0);
+    ShortTimeOuts();
+    SweepEach({{{ID_SETUP_COMM_PORTS}, {{25, {{401}}}}, 238}});
 }
 
 TEST_F(TavolenDialogSweep, TheReportWizardsPagesActOnWhatTheUserSees)
