@@ -691,19 +691,26 @@ optional message "Records Merged may have Duplicates" answer IDOK
 
 class SearchPicker(Case):
     """The People dialog's search picker (button 99, dialog 47) with every person: the click to the
-    picker shown. The anchor: a sorted read of every column of every person."""
+    picker shown. The anchor: a sorted read of every column of every person; its peak memory is the
+    same program's to the People dialog without the picker, so that the two peaks differ by the
+    picker's own share."""
     name = "picker"
 
     def db(self):
         return database(self.cache, self.size, self.size)
 
+    def people_dialog(self, picker):
+        steps = "  click 99\n  click 1123\ndialog 47\n  click 1123\n" if picker else "  click 1123\n"
+        script = TO_MAIN_LOOP + "command 841\ndialog 14\n" + steps + EXIT
+        return run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+
     def program(self):
-        script = TO_MAIN_LOOP + "command 841\ndialog 14\n  click 99\n  click 1123\ndialog 47\n  click 1123\n" + EXIT
-        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        lines, _, peak = self.people_dialog(True)
         return {"picker": between(lines, r"\[ui\] dialog 14", r"\[ui\] dialog 47")}, peak
 
     def anchor(self):
-        elapsed, peak = run_anchor(self.work, [self.args.anchor, "read", self.db(), PEOPLE_ROWS_SQL], inner=True)
+        elapsed, _ = run_anchor(self.work, [self.args.anchor, "read", self.db(), PEOPLE_ROWS_SQL], inner=True)
+        _, _, peak = self.people_dialog(False)
         return {"picker": elapsed}, peak
 
 

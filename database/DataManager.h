@@ -59,23 +59,33 @@ public:
     // reads no other column. A database error shows the manager's box of OpenDatabase.
     std::vector<CString> DistinctColumnValues(const CString& column)
     {
-        return ReadColumn(column, m_texts.openError, [&](size_t index, std::vector<CString>& values) {
+        std::vector<CString> values;
+        if (!ReadDistinctValues(column, 0, [&](long, const CString&, const CString& value) {
+                values.push_back(value);
+                return true;
+            }))
+            values.clear();
+        return values;
+    }
+
+    // The rows of DistinctColumnValues from the row `first` on, in one query that holds no row it has
+    // passed: `take` is given each row's number, its value as stored and as DistinctColumnValues gives
+    // it, and ends the read by giving false. FALSE after a database error (its box shown).
+    bool ReadDistinctValues(const CString& column, long first,
+                            const std::function<bool(long row, const CString& stored, const CString& value)>& take)
+    {
+        return ReadColumn(column, m_texts.openError, [&](size_t index) {
             CRecordset set(m_pDatabase);
             set.Open(CRecordset::snapshot, "SELECT DISTINCT [" + column + "] FROM [" + m_texts.table + "] ORDER BY [" +
                                                column + "] ASC");
+            if (first > 0 && !set.IsEOF()) set.Move(first);
             TSet member(nullptr);
             const CFieldExchange::Field field = GetBoundFields(member)[index];
             CDatabaseHost& host = Host();
-            CString text;
-            for (; !set.IsEOF(); set.MoveNext()) {
-                set.GetFieldValue(static_cast<short>(0), text);
-                if (field.kind == CFieldExchange::Kind::Date) {
-                    values.push_back(host.FormatStoredDate(text));
-                    continue;
-                }
-                CFieldExchange::Assign(field, CEngineValue(text.str()));
-                if (field.kind == CFieldExchange::Kind::Text) static_cast<CString*>(field.member)->MakeUpper();
-                values.push_back(TextOf(field));
+            CString stored;
+            for (long row = first; !set.IsEOF(); set.MoveNext(), ++row) {
+                set.GetFieldValue(static_cast<short>(0), stored);
+                if (!take(row, stored, ValueOf(field, stored, host))) break;
             }
             set.Close();
         });
@@ -140,22 +150,27 @@ protected:
 
     // Reads the values of a bound column on the shared connection: `readColumn` is given the column's index
     // among the bound fields once the name was found there, compared exactly. A database error shows
-    // the box and gives an empty list.
-    std::vector<CString> ReadColumn(const CString& column, const char* error,
-                                    const std::function<void(size_t, std::vector<CString>&)>& readColumn)
+    // the box and gives false.
+    bool ReadColumn(const CString& column, const char* error, const std::function<void(size_t)>& readColumn)
     {
-        std::vector<CString> values;
-        const bool read = RunOnSharedConnection([&] {
+        return RunOnSharedConnection([&] {
             TSet probe(nullptr);
             const std::vector<CFieldExchange::Field> fields = GetBoundFields(probe);
             for (size_t i = 0; i < fields.size(); ++i) {
                 if (fields[i].name != column) continue;
-                readColumn(i, values);
+                readColumn(i);
                 break;
             }
         }, error);
-        if (!read) values.clear();
-        return values;
+    }
+
+    // A stored value as the column values give it: a date in the display format, a text in capitals.
+    static CString ValueOf(const CFieldExchange::Field& field, const CString& stored, CDatabaseHost& host)
+    {
+        if (field.kind == CFieldExchange::Kind::Date) return host.FormatStoredDate(stored);
+        CFieldExchange::Assign(field, CEngineValue(stored.str()));
+        if (field.kind == CFieldExchange::Kind::Text) static_cast<CString*>(field.member)->MakeUpper();
+        return TextOf(field);
     }
 
     // Opens the working set on "SELECT * FROM <table>" with the manager's sort.
@@ -224,7 +239,8 @@ protected:
     // list. Dates come in the display format.
     std::vector<CString> ColumnValues(const CString& column, const char* error)
     {
-        return ReadColumn(column, error, [&](size_t index, std::vector<CString>& values) {
+        std::vector<CString> values;
+        const bool read = ReadColumn(column, error, [&](size_t index) {
             CString sort;
             sort.Format("%s ASC", column.c_str());
             OpenQuery(TableQuery(), sort);
@@ -238,6 +254,8 @@ protected:
                 values.push_back(host.FormatStoredDate(text));
             });
         });
+        if (!read) values.clear();
+        return values;
     }
 
     // Detached copies of every row in the working set's order; the caller owns them. alsoEach runs on

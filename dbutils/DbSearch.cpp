@@ -1,6 +1,7 @@
 #include "dbutils/DbSearch.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "core/AppHost.h"
@@ -91,6 +92,17 @@ CString ListColumnName(const std::vector<CString>& names, int nColumn)
         if (!name.IsEmpty() && nColumn-- == 0) return name;
     return "";
 }
+
+bool IsAscii(const CString& text)
+{
+    for (const char* c = text.c_str(); *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80) return false;
+    return true;
+}
+
+struct TY_NO_CASE_LESS {
+    bool operator()(const CString& a, const CString& b) const { return a.CompareNoCase(b) < 0; }
+};
 
 template <class TManager>
 void ReadTableRows(TManager& manager, int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
@@ -263,26 +275,73 @@ void CDbSearch::ChooseColumn()
     const int selected = columns->GetCurSel();
     m_strColumn.Empty();
     if (selected != CB_ERR) columns->GetLBText(selected, m_strColumn);
-    m_values = ColumnValues(m_strColumn);
+    IndexValues();
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
-    values->ResetContent();
-    for (const CString& value : CDatabaseUtilities::DistinctNoCase(m_values))
-        if (!value.IsEmpty()) values->AddString(value);
+    values->SetOwnerData(m_nValues, [this](int nFirst, int nCount) { return ValueEntries(nFirst, nCount); });
     values->SetCurSel(0);
     ValueStep();
     m_strSearchText.Empty();
     ShowMembers();
 }
 
-// The column's values from the table's manager, in ascending order, each stored value once (the list
-// takes each value once). The manager takes only a column of its table into the statement.
-std::vector<CString> CDbSearch::ColumnValues(const CString& column) const
+void CDbSearch::ReadValues(long nFirst,
+                           const std::function<bool(long row, const CString& stored, const CString& value)>& take) const
 {
-    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->DistinctColumnValues(column);
-    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->DistinctColumnValues(column);
-    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->DistinctColumnValues(column);
-    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->DistinctColumnValues(column);
-    return {};
+    if (m_strTable == PEOPLE_TABLE) m_pPeopleMgr->ReadDistinctValues(m_strColumn, nFirst, take);
+    else if (m_strTable == PROTOCOL_TABLE) m_pProtocolMgr->ReadDistinctValues(m_strColumn, nFirst, take);
+    else if (m_strTable == RESPIRATOR_TABLE) m_pRespMgr->ReadDistinctValues(m_strColumn, nFirst, take);
+    else if (m_strTable == FITTEST_TABLE) m_pFitTestMgr->ReadDistinctValues(m_strColumn, nFirst, take);
+}
+
+// The manager gives each stored value once as its case-blind collation compares them, which folds the
+// ASCII letters only: equal values stand next to each other, except where a value was stored with
+// other characters. Those are known after one pass; with any of them, a second pass finds the values
+// that equal one further up.
+void CDbSearch::IndexValues()
+{
+    std::map<CString, long, TY_NO_CASE_LESS> wide;  // such a value, and the first row it stands on (-1: not yet)
+    for (int pass = 0; pass < 2 && (pass == 0 || !wide.empty()); ++pass) {
+        m_nValues = 0;
+        m_valueRows.clear();
+        m_repeatedRows.clear();
+        for (auto& value : wide) value.second = -1;
+        CString before;
+        ReadValues(0, [&](long row, const CString& stored, const CString& value) {
+            if (!IsAscii(stored)) wide.emplace(value, -1);
+            const auto found = value.IsEmpty() || value.CompareNoCase(before) == 0 ? wide.end() : wide.find(value);
+            if (found != wide.end() && found->second != -1) m_repeatedRows.insert(row);
+            else if (found != wide.end()) found->second = row;
+            if (IsListedValue(row, value, before)) {
+                if (m_nValues % kValueStep == 0) m_valueRows.push_back(row);
+                ++m_nValues;
+            }
+            before = value;
+            return true;
+        });
+    }
+}
+
+bool CDbSearch::IsListedValue(long nRow, const CString& value, const CString& before) const
+{
+    return !value.IsEmpty() && value.CompareNoCase(before) != 0 && m_repeatedRows.count(nRow) == 0;
+}
+
+std::vector<CString> CDbSearch::ValueEntries(int nFirst, int nCount) const
+{
+    std::vector<CString> entries;
+    const size_t step = static_cast<size_t>(std::max(nFirst, 0) / kValueStep);
+    if (step >= m_valueRows.size()) return entries;
+    const long from = m_valueRows[step];
+    int entry = static_cast<int>(step) * kValueStep;
+    CString before;
+    // From the row before the step's entry, whose value the entry is compared with.
+    ReadValues(std::max(from - 1, 0L), [&](long row, const CString&, const CString& value) {
+        const bool listed = row >= from && IsListedValue(row, value, before);
+        before = value;
+        if (listed && entry++ >= nFirst) entries.push_back(value);
+        return static_cast<int>(entries.size()) < nCount;
+    });
+    return entries;
 }
 
 void CDbSearch::OnSelchangeValue() { ValueStep(); }

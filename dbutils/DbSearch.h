@@ -5,6 +5,7 @@
 // chosen record's key. The column used last is remembered per table in [DbSearch] of the main INI.
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/ListCtrlEx.h"
@@ -66,7 +67,18 @@ private:
     static CString FieldText(CRecordset& set, const CFieldExchange::Field& field);
     void ChooseColumn();
     void ValueStep();
-    std::vector<CString> ColumnValues(const CString& column) const;
+    // The value list: the chosen column's values from the table's manager, ascending, each non-empty
+    // value once (a value equal to an earlier one without regard to case is skipped). The list box asks
+    // for the entries it shows; the dialog keeps their count and where every kValueStep-th one stands
+    // among the manager's values.
+    static constexpr int kValueStep = 1024;
+    // The manager's values of the chosen column from its row nFirst on (DistinctColumnValues).
+    void ReadValues(long nFirst, const std::function<bool(long row, const CString& stored, const CString& value)>& take) const;
+    void IndexValues();
+    // The value of the manager's row is an entry of the value list: not empty, not the value of the row
+    // before (without regard to case), nor found further up.
+    bool IsListedValue(long nRow, const CString& value, const CString& before) const;
+    std::vector<CString> ValueEntries(int nFirst, int nCount) const;
     // The list column of the chosen column; -1 after "the column name could not be found in database.".
     int FindChosenColumn();
     // The first row from nFrom on whose value in the list column matches; -1 when none.
@@ -86,7 +98,9 @@ private:
     CString m_strSearchText;
     int m_nIndex = -1;
     std::vector<CString> m_columnNames;
-    std::vector<CString> m_values;
+    int m_nValues = 0;
+    std::vector<long> m_valueRows;      // the manager's row of entries 0, kValueStep, 2 * kValueStep ...
+    std::set<long> m_repeatedRows;      // rows whose value equals one further up, not that of the row before
     std::vector<CString> m_tableNames;
     CPeopleDataManager* m_pPeopleMgr = nullptr;
     CFitTestDataManager* m_pFitTestMgr = nullptr;

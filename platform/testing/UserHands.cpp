@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -15,7 +14,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
-#include <QTreeView>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
@@ -300,11 +298,7 @@ int EntryIndex(HWND control, const CString& text)
 {
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->findText(Q(text), Qt::MatchFixedString);
-    if (auto* list = qobject_cast<QListWidget*>(control)) {
-        const auto items = list->findItems(Q(text), Qt::MatchFixedString);
-        return items.isEmpty() ? -1 : list->row(items.first());
-    }
-    if (auto* view = qobject_cast<QTreeView*>(control)) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
         QAbstractItemModel* model = view->model();
         const auto found = model->match(model->index(0, 0), Qt::DisplayRole, Q(text), 1, Qt::MatchFixedString);
         return found.isEmpty() ? -1 : found.first().row();

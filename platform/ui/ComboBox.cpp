@@ -209,13 +209,9 @@ void CComboBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* list = qobject_cast<QListView*>(combo->view()))
         list->setUniformItemSizes(true);
-    ReplaceModel(combo, new OwnerDataModel(nCount, [source = std::move(source)](int first, int count) {
-        QStringList texts;
-        for (const CString& text : source(first, count))
-            texts.push_back(ToQ(text));
-        return texts;
-    }, finder ? OwnerDataModel::Finder([finder = std::move(finder)](const QString& text) { return finder(FromQ(text)); })
-              : OwnerDataModel::Finder(), combo));
+    ReplaceModel(combo, new OwnerDataModel(nCount, ToOwnerDataSource(std::move(source)),
+        finder ? OwnerDataModel::Finder([finder = std::move(finder)](const QString& text) { return finder(FromQ(text)); })
+               : OwnerDataModel::Finder(), combo));
     if (combo->isEditable())
         combo->setEditText(QString());
 }

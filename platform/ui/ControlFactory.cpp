@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QMimeData>
 #include <QPixmap>
@@ -35,6 +34,7 @@
 #include "platform/ui/EventMessages.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ListBoxView.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ListViewModel.h"
@@ -272,15 +272,7 @@ QWidget* MakeCombo(DWORD style, QWidget* parent)
     return combo;
 }
 
-QWidget* MakeList(DWORD style, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setSelectionMode((style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-    // Told once the selection has changed: a mouse press makes an entry current before it selects it.
-    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] { NotifyParent(list, LBN_SELCHANGE); });
-    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { NotifyParent(list, LBN_DBLCLK); });
-    return list;
-}
+QWidget* MakeList(DWORD style, QWidget* parent) { return new ListBoxView(style, parent); }
 
 QWidget* MakeListView(DWORD style, QWidget* parent)
 {
@@ -504,6 +496,16 @@ int FindEntry(int count, const EntryText& entryAt, int nStartAfter, const QStrin
             return i;
     }
     return CB_ERR;
+}
+
+std::function<QStringList(int first, int count)> ToOwnerDataSource(OwnerTexts source)
+{
+    return [source = std::move(source)](int first, int count) {
+        QStringList texts;
+        for (const CString& text : source(first, count))
+            texts.push_back(ToQ(text));
+        return texts;
+    };
 }
 
 std::vector<CButton*> RadioGroupOf(CWnd& first)

@@ -52,6 +52,9 @@ using EntryText = std::function<QString(int)>;
 int SortedIndex(int count, const EntryText& entryAt, const QString& text);
 // Entry search of combo and list boxes: from after nStartAfter, wrapping round; CB_ERR when none.
 int FindEntry(int count, const EntryText& entryAt, int nStartAfter, const QString& text, bool exact);
+// The texts of rows [first, first + count) of a box with owner data, as its owner gives them.
+using OwnerTexts = std::function<std::vector<CString>(int nFirst, int nCount)>;
+std::function<QStringList(int first, int count)> ToOwnerDataSource(OwnerTexts source);
 // The radio buttons of the group that starts with the given one, in template order.
 std::vector<CButton*> RadioGroupOf(CWnd& first);
 // Lets a list view's window object draw its rows while the list has the style LVS_OWNERDRAWFIXED.

@@ -1,9 +1,13 @@
 #include "platform/ui/ListBox.h"
 
-#include <QListWidget>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/EntryListModel.h"
+#include "platform/ui/ListBoxView.h"
+#include "platform/ui/OwnerDataModel.h"
 #include "platform/ui/QtBridge.h"
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
@@ -11,11 +15,21 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 using namespace tav::ui;
 
 namespace {
-QListWidget* List(HWND hWnd) { return qobject_cast<QListWidget*>(hWnd); }
+ListBoxView* List(HWND hWnd) { return ListBoxOf(hWnd); }
 
-EntryText EntriesOf(const QListWidget* list)
+// The box's own entries; null while it has owner data.
+EntryListModel* OwnEntries(const ListBoxView* list) { return dynamic_cast<EntryListModel*>(list->model()); }
+
+int Count(const ListBoxView* list) { return list->model()->rowCount(); }
+
+QModelIndex Entry(const ListBoxView* list, int nIndex) { return list->model()->index(nIndex, 0); }
+
+EntryText EntriesOf(const ListBoxView* list)
 {
-    return [list](int i) { return list->item(i)->text(); };
+    if (const auto* owned = dynamic_cast<const OwnerDataModel*>(list->model()))
+        return [owned](int i) { return owned->TextAt(i); };
+    const EntryListModel* entries = OwnEntries(list);
+    return [entries](int i) { return entries->TextAt(i); };
 }
 }  // namespace
 
@@ -26,76 +40,82 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 
 int CListBox::AddString(LPCTSTR lpszItem)
 {
-    QListWidget* list = List(m_hWnd);
+    ListBoxView* list = List(m_hWnd);
     if (!list)
         return LB_ERR;
-    const int index = (m_dwStyle & LBS_SORT) ? SortedIndex(list->count(), EntriesOf(list), ToQ(lpszItem)) : list->count();
+    const int index = (m_dwStyle & LBS_SORT) ? SortedIndex(Count(list), EntriesOf(list), ToQ(lpszItem)) : Count(list);
     return InsertString(index, lpszItem);
 }
 
 int CListBox::InsertString(int nIndex, LPCTSTR lpszItem)
 {
-    QListWidget* list = List(m_hWnd);
-    if (!list || nIndex > list->count())
+    ListBoxView* list = List(m_hWnd);
+    EntryListModel* entries = list ? OwnEntries(list) : nullptr;
+    if (!entries || nIndex > entries->rowCount())
         return LB_ERR;
-    const int index = nIndex < 0 ? list->count() : nIndex;
+    const int index = nIndex < 0 ? entries->rowCount() : nIndex;
     const QSignalBlocker block(list);
-    list->insertItem(index, ToQ(lpszItem));
+    entries->insertRows(index, 1);
+    entries->setData(entries->index(index), ToQ(lpszItem), Qt::DisplayRole);
     return index;
 }
 
 int CListBox::DeleteString(UINT nIndex)
 {
-    QListWidget* list = List(m_hWnd);
-    if (!list || static_cast<int>(nIndex) >= list->count())
+    ListBoxView* list = List(m_hWnd);
+    EntryListModel* entries = list ? OwnEntries(list) : nullptr;
+    if (!entries || static_cast<int>(nIndex) >= entries->rowCount())
         return LB_ERR;
     const QSignalBlocker block(list);
-    delete list->takeItem(static_cast<int>(nIndex));
-    return list->count();
+    entries->removeRows(static_cast<int>(nIndex), 1);
+    return entries->rowCount();
 }
 
 void CListBox::ResetContent()
 {
-    if (QListWidget* list = List(m_hWnd)) {
+    if (ListBoxView* list = List(m_hWnd)) {
         const QSignalBlocker block(list);
-        list->clear();
+        list->SetEntries(new EntryListModel(list));
     }
 }
 
 int CListBox::GetCount() const
 {
-    QListWidget* list = List(m_hWnd);
-    return list ? list->count() : 0;
+    ListBoxView* list = List(m_hWnd);
+    return list ? Count(list) : 0;
 }
 
 int CListBox::GetCurSel() const
 {
-    QListWidget* list = List(m_hWnd);
-    if (!list || list->currentRow() < 0 || !list->currentItem()->isSelected())
+    ListBoxView* list = List(m_hWnd);
+    const QModelIndex current = list ? list->currentIndex() : QModelIndex();
+    if (!current.isValid() || !list->selectionModel()->isSelected(current))
         return LB_ERR;
-    return list->currentRow();
+    return current.row();
 }
 
 int CListBox::SetCurSel(int nSelect)
 {
-    QListWidget* list = List(m_hWnd);
+    ListBoxView* list = List(m_hWnd);
     if (!list)
         return LB_ERR;
     const QSignalBlocker block(list);
-    if (nSelect < 0 || nSelect >= list->count()) {
-        list->clearSelection();
-        list->setCurrentRow(-1);
+    if (nSelect < 0 || nSelect >= Count(list)) {
+        list->selectionModel()->clear();
         return nSelect < 0 ? 0 : LB_ERR;
     }
-    list->setCurrentRow(nSelect);
-    list->scrollToItem(list->item(nSelect));
+    const QModelIndex entry = Entry(list, nSelect);
+    list->selectionModel()->setCurrentIndex(entry, list->selectionMode() == QAbstractItemView::SingleSelection
+                                                       ? QItemSelectionModel::ClearAndSelect
+                                                       : QItemSelectionModel::SelectCurrent);
+    list->scrollTo(entry);
     return nSelect;
 }
 
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    QListWidget* list = List(m_hWnd);
-    rString = list && nIndex >= 0 && nIndex < list->count() ? FromQ(list->item(nIndex)->text()) : CString();
+    ListBoxView* list = List(m_hWnd);
+    rString = list && nIndex >= 0 && nIndex < Count(list) ? FromQ(EntriesOf(list)(nIndex)) : CString();
 }
 
 int CListBox::GetTextLen(int nIndex) const
@@ -107,14 +127,14 @@ int CListBox::GetTextLen(int nIndex) const
 
 int CListBox::FindString(int nStartAfter, LPCTSTR lpszItem) const
 {
-    QListWidget* list = List(m_hWnd);
-    return list ? FindEntry(list->count(), EntriesOf(list), nStartAfter, ToQ(lpszItem), false) : LB_ERR;
+    ListBoxView* list = List(m_hWnd);
+    return list ? FindEntry(Count(list), EntriesOf(list), nStartAfter, ToQ(lpszItem), false) : LB_ERR;
 }
 
 int CListBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
 {
-    QListWidget* list = List(m_hWnd);
-    return list ? FindEntry(list->count(), EntriesOf(list), nIndexStart, ToQ(lpszFind), true) : LB_ERR;
+    ListBoxView* list = List(m_hWnd);
+    return list ? FindEntry(Count(list), EntriesOf(list), nIndexStart, ToQ(lpszFind), true) : LB_ERR;
 }
 
 int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem)
@@ -125,48 +145,61 @@ int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem)
 
 DWORD_PTR CListBox::GetItemData(int nIndex) const
 {
-    QListWidget* list = List(m_hWnd);
-    return list && list->item(nIndex) ? static_cast<DWORD_PTR>(list->item(nIndex)->data(Qt::UserRole).toULongLong()) : 0;
+    ListBoxView* list = List(m_hWnd);
+    return list ? static_cast<DWORD_PTR>(Entry(list, nIndex).data(Qt::UserRole).toULongLong()) : 0;
 }
 
 int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
 {
-    QListWidget* list = List(m_hWnd);
-    if (!list || !list->item(nIndex))
+    ListBoxView* list = List(m_hWnd);
+    EntryListModel* entries = list ? OwnEntries(list) : nullptr;
+    if (!entries || !entries->setData(entries->index(nIndex), QVariant::fromValue<qulonglong>(dwItemData), Qt::UserRole))
         return LB_ERR;
-    list->item(nIndex)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(dwItemData));
     return 0;
 }
 
 int CListBox::GetSel(int nIndex) const
 {
-    QListWidget* list = List(m_hWnd);
-    return list && list->item(nIndex) ? (list->item(nIndex)->isSelected() ? 1 : 0) : LB_ERR;
+    ListBoxView* list = List(m_hWnd);
+    const QModelIndex entry = list ? Entry(list, nIndex) : QModelIndex();
+    return entry.isValid() ? (list->selectionModel()->isSelected(entry) ? 1 : 0) : LB_ERR;
 }
 
 int CListBox::SetSel(int nIndex, BOOL bSelect)
 {
-    QListWidget* list = List(m_hWnd);
+    ListBoxView* list = List(m_hWnd);
     if (!list)
         return LB_ERR;
     const QSignalBlocker block(list);
-    for (int i = 0; i < list->count(); ++i)
-        if (nIndex == -1 || i == nIndex)
-            list->item(i)->setSelected(bSelect != FALSE);
+    const auto command = bSelect ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+    if (nIndex == -1 && Count(list) > 0)
+        list->selectionModel()->select(QItemSelection(Entry(list, 0), Entry(list, Count(list) - 1)), command);
+    else if (Entry(list, nIndex).isValid())
+        list->selectionModel()->select(Entry(list, nIndex), command);
     return 0;
 }
 
 int CListBox::GetSelCount() const
 {
-    QListWidget* list = List(m_hWnd);
-    return list ? static_cast<int>(list->selectedItems().size()) : LB_ERR;
+    ListBoxView* list = List(m_hWnd);
+    return list ? static_cast<int>(list->selectionModel()->selectedIndexes().size()) : LB_ERR;
 }
 
 int CListBox::SetTopIndex(int nIndex)
 {
-    QListWidget* list = List(m_hWnd);
-    if (!list || !list->item(nIndex))
+    ListBoxView* list = List(m_hWnd);
+    const QModelIndex entry = list ? Entry(list, nIndex) : QModelIndex();
+    if (!entry.isValid())
         return LB_ERR;
-    list->scrollToItem(list->item(nIndex), QAbstractItemView::PositionAtTop);
+    list->scrollTo(entry, QAbstractItemView::PositionAtTop);
     return 0;
+}
+
+void CListBox::SetOwnerData(int nCount, OwnerDataSource source)
+{
+    if (ListBoxView* list = List(m_hWnd)) {
+        const QSignalBlocker block(list);
+        list->SetEntries(new OwnerDataModel(std::max(nCount, 0), ToOwnerDataSource(std::move(source)),
+                                            OwnerDataModel::Finder(), list));
+    }
 }

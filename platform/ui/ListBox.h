@@ -1,5 +1,8 @@
 #pragma once
 // CListBox: sorted or unsorted list boxes with the same operations as the combo box's list.
+#include <functional>
+#include <vector>
+
 #include "platform/ui/Wnd.h"
 
 class CListBox : public CWnd {
@@ -25,4 +28,9 @@ public:
     int SetSel(int nIndex, BOOL bSelect = TRUE);
     int GetSelCount() const;
     int SetTopIndex(int nIndex);
+    // Owner data: nCount entries, none kept by the box, which asks the owner for the texts of the
+    // entries it shows or reads (OwnerDataSource: entries nFirst .. nFirst + nCount - 1, fewer at the
+    // end). The strings added or inserted are refused until ResetContent.
+    using OwnerDataSource = std::function<std::vector<CString>(int nFirst, int nCount)>;
+    void SetOwnerData(int nCount, OwnerDataSource source);
 };

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QThreadPool>
@@ -17,6 +16,7 @@
 #include "platform/base/CLocale.h"
 #include "platform/ui/DataSourceDialog.h"
 #include "platform/ui/DeferredIconStyle.h"
+#include "platform/ui/ListBoxView.h"
 #include "platform/ui/UiHooks.h"
 
 namespace tav::ui {
@@ -63,7 +63,7 @@ void NotifyFocus(QWidget* control, bool gained)
         code = gained ? EN_SETFOCUS : EN_KILLFOCUS;
     else if (qobject_cast<QComboBox*>(control))
         code = gained ? CBN_SETFOCUS : CBN_KILLFOCUS;
-    else if (qobject_cast<QListWidget*>(control))
+    else if (ListBoxOf(control))
         code = gained ? LBN_SETFOCUS : LBN_KILLFOCUS;
     else if (qobject_cast<QAbstractButton*>(control))
         code = gained ? BN_SETFOCUS : BN_KILLFOCUS;

@@ -12,7 +12,8 @@
 
 namespace {
 
-enum { kSplit = 196, kDateList = 833, kExit = 1123, kSearch = 47, kOk = 1122, kText = 837, kFindAgain = 497, kRecords = 653 };
+enum { kSplit = 196, kDateList = 833, kExit = 1123, kSearch = 47, kOk = 1122, kText = 837, kFindAgain = 497, kRecords = 653,
+       kValues = 656 };
 
 // Notes the dates the dialog lists once it is set up.
 struct ListedSplit : CDbSplitByDate {
@@ -37,6 +38,21 @@ struct ListedSearch : CDbSearch {
             std::vector<CString>& texts = rows.emplace_back();
             for (int column = 0; column < list->GetColumnCount(); ++column) texts.push_back(list->GetItemText(row, column));
         }
+        return result;
+    }
+};
+
+// Notes every entry of the value list once the picker is set up: read from the first on, and again
+// from the last back.
+struct ValuedSearch : CDbSearch {
+    std::vector<CString> values, backwards;
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDbSearch::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(kValues));
+        for (int i = 0; i < list->GetCount(); ++i) list->GetText(i, values.emplace_back());
+        for (int i = list->GetCount() - 1; i >= 0; --i) list->GetText(i, backwards.emplace_back());
+        std::reverse(backwards.begin(), backwards.end());
         return result;
     }
 };
@@ -116,6 +132,50 @@ TEST_F(ListsAsReadTest, ThePickerShowsEveryRowAsTheWalkShowedItAndPicksFarRows)
         {"the last row", [](auto& d) { d.Set(kText, "Z").Click(kOk); }, "ZED, Z, "},
         {"the value clicked, then Find Again past several reads",
          [](auto& d) { d.Select(838, "COMPANY").Select(656, "LAST").Click(kFindAgain).Click(kOk); }, "P650, F, 650"},
+    };
+    for (const auto& c : cases) {
+        tav::testing::UiDriver picking;
+        c.steps(picking.OnDialog(kSearch));
+        CString key;
+        EXPECT_TRUE(CDbSearch::PickRecord(PEOPLE_TABLE, key)) << c.what;
+        ExpectDone(picking);
+        EXPECT_EQ(key.str(), c.key) << c.what;
+    }
+}
+
+// The picker's value list on more values than the dialog marks the place of, read as it is shown: the
+// values the manager gave, each non-empty one once without regard to case (also where two stored
+// forms of one value stand apart: letters beyond ASCII, which the engine's collation does not fold),
+// in their order, from whichever entry it is read; a value far down picks its record.
+TEST_F(ListsAsReadTest, ThePickerValueListShowsEachValueOnceAsTheWholeListShowedThem)
+{
+    Sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2599) "
+        "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) SELECT printf('N%04d', i), 'F', i FROM n; "
+        "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('n0005', 'CASE', '1'), ('N0007', 'TIE', '2'), "
+        "(NULL, 'NOLAST', '3'), ('', 'EMPTY', '4'), ('\xC3\x89MILE', 'E', '5'), ('\xC3\x91" "ANDU', 'N', '6'), "
+        "('\xC3\xA9mile', 'e', '7'), ('SAM', 'S', '8'), ('\xC5\xBF' || 'am', 'LONG S', '9'), ('zed', 'Z', '10')");
+    std::vector<CString> expected;
+    for (const CString& value : CDatabaseUtilities::DistinctNoCase(m_host.m_pPeopleMgr->DistinctColumnValues("LASTNAME")))
+        if (!value.IsEmpty()) expected.push_back(value);
+    ASSERT_EQ(expected.size(), 2604u);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kSearch).Click(kOk);
+    ValuedSearch search;
+    search.SetSearchTable(PEOPLE_TABLE);
+    search.DoModal();
+    ExpectDone(driver);
+    EXPECT_EQ(search.values, expected);
+    EXPECT_EQ(search.backwards, expected);
+
+    const struct {
+        const char* what;
+        std::function<void(tav::testing::DialogExpectation&)> steps;
+        std::string key;
+    } cases[] = {
+        {"a value clicked far down", [](auto& d) { d.Select(kValues, "N2517").Click(kOk); }, "N2517, F, 2517"},
+        {"the last value", [](auto& d) { d.Select(kValues, "ZED").Click(kOk); }, "ZED, Z, 10"},
+        {"a value of letters beyond ASCII", [](auto& d) { d.Select(kValues, "\xC3\x91" "ANDU").Click(kOk); },
+         "\xC3\x91" "ANDU, N, 6"},
     };
     for (const auto& c : cases) {
         tav::testing::UiDriver picking;

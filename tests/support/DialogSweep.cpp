@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTreeView>
@@ -14,6 +13,7 @@
 #include "platform/gdi/RecordingBackend.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
+#include "platform/ui/ListBoxView.h"
 #include "platform/ui/Afxwin.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/UiHooks.h"
@@ -49,7 +49,7 @@ std::string Read(QWidget* control)
     CWnd* object = CWnd::FromHandle(control);
     if (auto* list = dynamic_cast<CListBox*>(object)) {
         std::vector<int> rows;
-        if (qobject_cast<QListWidget*>(control)->selectionMode() == QAbstractItemView::MultiSelection) {
+        if (tav::ui::ListBoxOf(control)->selectionMode() == QAbstractItemView::MultiSelection) {
             for (int i = 0; i < list->GetCount(); ++i)
                 if (list->GetSel(i) > 0)
                     rows.push_back(i);
@@ -86,10 +86,10 @@ std::string Read(QWidget* control)
 // What the control shows: the entries drawn selected, the box drawn checked.
 std::string Shown(QWidget* control)
 {
-    if (auto* list = qobject_cast<QListWidget*>(control)) {
+    if (auto* list = tav::ui::ListBoxOf(control)) {
         std::vector<std::string> texts;
-        for (QListWidgetItem* item : list->selectedItems())
-            texts.push_back(item->text().toStdString());
+        for (const QModelIndex& entry : list->selectionModel()->selectedIndexes())
+            texts.push_back(entry.data().toString().toStdString());
         return Entries(texts);
     }
     if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -124,11 +124,9 @@ std::string KindName(DlgCtl kind)
 
 int EntryCount(QWidget* control)
 {
-    if (auto* list = qobject_cast<QListWidget*>(control))
-        return list->count();
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->count();
-    if (auto* view = qobject_cast<QTreeView*>(control))
+    if (auto* view = qobject_cast<QAbstractItemView*>(control))
         return view->model()->rowCount();
     return 0;
 }

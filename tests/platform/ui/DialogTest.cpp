@@ -369,6 +369,57 @@ TEST(Combo, OwnerDataIsAskedForTheRowsNeededOnly)
     EXPECT_EQ(shown, "own");
 }
 
+// A list box with owner data asks its owner for the rows it shows, not for every entry; texts,
+// selection and searches are those of the entries. It takes no strings of its own until ResetContent,
+// and the entries it had are gone then.
+TEST(ListBox, OwnerDataIsAskedForTheRowsShownOnly)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    parent.ShowWindow(SW_SHOW);
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 100, 100), &parent, 2001));
+    constexpr int kCount = 200000;
+    auto text = [](int i) {
+        CString entry;
+        entry.Format("VALUE %06d", i);
+        return entry;
+    };
+    int rowsAsked = 0;
+    list.SetOwnerData(kCount, [&](int first, int count) {
+        rowsAsked += count;
+        std::vector<CString> texts;
+        for (int i = first; i < first + count && i < kCount; ++i) texts.push_back(text(i));
+        return texts;
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(list.GetCount(), kCount);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR);
+    EXPECT_EQ(list.SetCurSel(kCount - 1), kCount - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(list.GetCurSel(), kCount - 1);
+    EXPECT_LT(rowsAsked, 5000) << "showing the list and its last entry reads the rows shown";
+    CString shown;
+    list.GetText(12345, shown);
+    EXPECT_EQ(shown, text(12345));
+    EXPECT_EQ(list.SelectString(-1, "value 1999"), 199900);
+    EXPECT_EQ(list.GetCurSel(), 199900);
+    EXPECT_EQ(list.FindStringExact(-1, "VALUE"), LB_ERR);
+
+    EXPECT_EQ(list.AddString("extra"), LB_ERR);
+    EXPECT_EQ(list.InsertString(0, "extra"), LB_ERR);
+    EXPECT_EQ(list.DeleteString(0), LB_ERR);
+    EXPECT_EQ(list.GetCount(), kCount);
+    list.ResetContent();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.AddString("own"), 0);
+    list.GetText(0, shown);
+    EXPECT_EQ(shown, "own");
+    EXPECT_EQ(list.m_hWnd->findChildren<QAbstractItemModel*>(Qt::FindDirectChildrenOnly).size(), 1)
+        << "the replaced entries are gone";
+    parent.DestroyWindow();
+}
+
 // Sorted boxes place each new entry by a binary search: in any order of insertion they end in
 // the order a stable sort without regard to case gives, equal texts in the order they came.
 TEST(SortedBoxes, AnyInsertionOrderEndsSortedAndStable)
@@ -406,7 +457,24 @@ TEST(SortedBoxes, AnyInsertionOrderEndsSortedAndStable)
     parent.DestroyWindow();
 }
 
-// Boxes of thousands of entries, edited at random and checked against a plain list: a sorted box
+namespace {
+// The text of a combo or list box's entry.
+CString EntryTextOf(CComboBox& box, int i)
+{
+    CString text;
+    box.GetLBText(i, text);
+    return text;
+}
+CString EntryTextOf(CListBox& box, int i)
+{
+    CString text;
+    box.GetText(i, text);
+    return text;
+}
+}  // namespace
+
+// Boxes of thousands of entries (combo and list boxes), edited at random and checked against a plain
+// list: a sorted box
 // places each entry after the entries equal to it without regard to case (AddString gives that
 // place), an unsorted one where it is told; texts, item data, searches and counts agree after every
 // step, also where entries come and go in the middle of a long list.
@@ -417,6 +485,9 @@ TEST(SortedBoxes, RandomEditsOfLongListsAgreeWithAPlainList)
     CComboBox sorted, unsorted;
     ASSERT_TRUE(sorted.Create(WS_CHILD | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 100, 20), &parent, 2001));
     ASSERT_TRUE(unsorted.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 30, 100, 20), &parent, 2003));
+    CListBox sortedList, unsortedList;
+    ASSERT_TRUE(sortedList.Create(WS_CHILD | LBS_SORT, CRect(0, 60, 100, 100), &parent, 2004));
+    ASSERT_TRUE(unsortedList.Create(WS_CHILD, CRect(0, 170, 100, 100), &parent, 2005));
     const char* const tricky[] = {"SMITH", "smith", "Smith", "O'NEIL", "ONEIL", "", " LEADING", "MILLER, JR", "a", "B",
                                   "\xC3\x89MILE", "\xC3\xA9mile", "EMILE", "Zo\xC3\xAB", "STRASSE", "stra\xC3\x9F" "e",
                                   "10", "9", "_UNDER", "~TILDE"};
@@ -428,12 +499,10 @@ TEST(SortedBoxes, RandomEditsOfLongListsAgreeWithAPlainList)
     std::mt19937 random(11);
     auto pick = [&](size_t n) { return static_cast<int>(random() % n); };
     auto name = [&] { return CString(tricky[pick(std::size(tricky))]) + CString(std::to_string(pick(40)).c_str()); };
-    auto check = [&](CComboBox& box, const std::vector<Entry>& model, int step) {
+    auto check = [&](auto& box, const std::vector<Entry>& model, int step) {
         ASSERT_EQ(box.GetCount(), static_cast<int>(model.size())) << step;
         for (int i = 0; i < box.GetCount(); ++i) {
-            CString text;
-            box.GetLBText(i, text);
-            ASSERT_EQ(text, model[i].text) << "step " << step << ", entry " << i;
+            ASSERT_EQ(EntryTextOf(box, i), model[i].text) << "step " << step << ", entry " << i;
             ASSERT_EQ(box.GetItemData(i), model[i].data) << "step " << step << ", entry " << i;
         }
         for (int probe = 0; probe < 20; ++probe) {
@@ -460,30 +529,40 @@ TEST(SortedBoxes, RandomEditsOfLongListsAgreeWithAPlainList)
                                                 [](const CString& t, const Entry& e) { return t.CompareNoCase(e.text) < 0; });
             const int index = static_cast<int>(place - sortedModel.begin());
             ASSERT_EQ(sorted.AddString(text), index) << step;
+            ASSERT_EQ(sortedList.AddString(text), index) << step;
             sortedModel.insert(place, Entry{text, 0});
             const int at = pick(unsortedModel.size() + 1);
             ASSERT_EQ(unsorted.InsertString(at, text), at) << step;
+            ASSERT_EQ(unsortedList.InsertString(at, text), at) << step;
             unsortedModel.insert(unsortedModel.begin() + at, Entry{text, 0});
         } else if (what < 8) {
             const int at = pick(sortedModel.size());
             ASSERT_EQ(sorted.DeleteString(static_cast<UINT>(at)), static_cast<int>(sortedModel.size()) - 1) << step;
+            ASSERT_EQ(sortedList.DeleteString(static_cast<UINT>(at)), static_cast<int>(sortedModel.size()) - 1) << step;
             sortedModel.erase(sortedModel.begin() + at);
             const int other = pick(unsortedModel.size());
             unsorted.DeleteString(static_cast<UINT>(other));
+            unsortedList.DeleteString(static_cast<UINT>(other));
             unsortedModel.erase(unsortedModel.begin() + other);
         } else {
             const int at = pick(sortedModel.size());
             sorted.SetItemData(at, static_cast<DWORD_PTR>(step));
+            sortedList.SetItemData(at, static_cast<DWORD_PTR>(step));
             sortedModel[static_cast<size_t>(at)].data = static_cast<DWORD_PTR>(step);
         }
         if (step % 1000 == 999) {
             check(sorted, sortedModel, step);
             check(unsorted, unsortedModel, step);
+            check(sortedList, sortedModel, step);
+            check(unsortedList, unsortedModel, step);
         }
     }
     sorted.ResetContent();
     EXPECT_EQ(sorted.GetCount(), 0);
     EXPECT_EQ(sorted.AddString("AFTER"), 0);
+    sortedList.ResetContent();
+    EXPECT_EQ(sortedList.GetCount(), 0);
+    EXPECT_EQ(sortedList.AddString("AFTER"), 0);
     parent.DestroyWindow();
 }
 
