@@ -1306,7 +1306,8 @@ private:
         const std::multiset<std::string> activeBefore = RowTexts(m_file.Rows());
         const std::string intoOther = "DELETE FROM Mixed IN '" + other.string() + "' WHERE TAG % 3 = 0";
         const std::string intoActive = "DELETE FROM Mixed WHERE TAG % 5 = 0";
-        if (m_advancedSessions++ % 2 == 0) {
+        const bool byTheMainProgram = m_advancedSessions++ % 2 == 0;
+        if (byTheMainProgram) {
             AdvancedByTheMainProgram(step, {intoOther, intoActive});
             if (step.answer) DeleteFromModel();
         } else {
@@ -1314,8 +1315,10 @@ private:
         }
         if (m_failure) return;
         // Each file keeps a backup of its own as it was: the active database in the main program's
-        // Edit.bak, the other file somewhere beside it.
-        if (!fs::exists(folder / "Edit.bak") || RowTexts(File((folder / "Edit.bak").string()).Rows()) != activeBefore)
+        // Edit.bak (which the main program's exit makes anew from the changes kept), the other file
+        // somewhere beside it.
+        const std::multiset<std::string> backedUp = byTheMainProgram && step.answer ? RowTexts(m_file.Rows()) : activeBefore;
+        if (!fs::exists(folder / "Edit.bak") || RowTexts(File((folder / "Edit.bak").string()).Rows()) != backedUp)
             return Fail("Edit.bak, the backup of the active database, does not hold its rows as they were");
         const std::map<std::string, std::string> after = OtherFiles();
         if (std::none_of(after.begin(), after.end(), [&](const auto& file) { return file.first != "Edit.db" && file.second == before.at("Edit.db"); }))
