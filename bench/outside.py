@@ -519,37 +519,14 @@ class IniSections(BigIni):
 # The everyday work at any size: a test saved, one chosen, the split and merge dialogs, the search
 # picker, the conversion.
 
-SAVE_TEST = """dialog 14
-  click 93
-  set 591 "O'NEIL"
-  set 559 SEAN
-  set 560 A1
-  click 160
-  click 160
-dialog 16
-  click 182
-  set 204 M1
-  set 207 R2
-  set 210 HALF
-  set 223 100
-  click 177
-  click 177
-dialog 18
-  set 264 M
-  set 708 "OPERATOR ONE"
-  check 238 1
-  click 1122
-dialog 44
-  set 106 100
-  set 112 200
-  set 118 400
-  set 124 100
-  set 130 200
-  set 139 100
-  set 144 200
-  click 1122
-  click 1123
-"""
+def manual_test_script():
+    """The UI script of a manually entered test (tests/support/ManualTest.script), without the "@NAME@"
+    lines that stand for what other users of it add."""
+    with open(os.path.join(SOURCE, "tests", "support", "ManualTest.script")) as f:
+        return "".join(line for line in f if not re.fullmatch(r"@[A-Z]+@\n?", line))
+
+
+SAVE_TEST = manual_test_script()
 
 
 class Simulator:

@@ -52,7 +52,24 @@ run() {  # run <program> <arguments...>: runs it on script.txt, failing the buil
 }
 
 P=$OUT
-cat > script.txt <<EOF
+# The manual test's script that the tests share, with a picture of each wizard step and, before manual
+# input, a look at the run window.
+manual_test() {
+  ADD_PERSON="  snapshot $P/wizard-person.png" \
+  ADD_RESPIRATOR="  snapshot $P/wizard-respirator.png" \
+  ADD_PROTOCOL="  check 230 1
+  snapshot $P/wizard-protocol.png
+  click 1122
+dialog 23
+  snapshot $P/run-test.png
+  click 339
+dialog 18" \
+  ADD_ACCEPTED="  snapshot $P/manual-entry.png" \
+  awk '/^@[A-Z]+@$/ { lines = ENVIRON["ADD_" substr($0, 2, length($0) - 2)]; if (lines != "") print lines; next } { print }' \
+    "$SOURCE/tests/support/ManualTest.script"
+}
+{
+cat <<EOF
 dialog 237
   snapshot $P/default-protocol.png
   click 1159
@@ -60,46 +77,9 @@ dialog 192
   snapshot $P/select-database.png
   click 1129
 message "Perform Daily Checks?" answer IDNO
-dialog 14
-  click 93
-  set 591 "O'NEIL"
-  set 559 SEAN
-  set 560 A1
-  click 160
-  snapshot $P/wizard-person.png
-  click 160
-dialog 16
-  click 182
-  set 204 M1
-  set 207 R2
-  set 210 HALF
-  set 223 100
-  click 177
-  snapshot $P/wizard-respirator.png
-  click 177
-dialog 18
-  set 264 M
-  set 708 "OPERATOR ONE"
-  check 230 1
-  snapshot $P/wizard-protocol.png
-  click 1122
-dialog 23
-  snapshot $P/run-test.png
-  click 339
-dialog 18
-  check 238 1
-  click 1122
-dialog 44
-  set 106 100
-  set 112 200
-  set 118 400
-  set 124 100
-  set 130 200
-  set 139 100
-  set 144 200
-  click 1122
-  snapshot $P/manual-entry.png
-  click 1123
+EOF
+manual_test
+cat <<EOF
 snapshot-main $P/main-window.png
 command 370
 dialog 41
@@ -191,6 +171,7 @@ dialog 1192
 command 57665
 message "Exit Tavolen Application?" answer IDYES
 EOF
+} > script.txt
 run ./Tavolen3
 
 cat > script.txt <<EOF

@@ -246,6 +246,8 @@ public:
     int GetCellFromPoint(int x, int y, int* pCol, int* pRow);
     int GetCellAtOffset(int x, int y, int* pCol, int* pRow, LPRECT pRect);
     int GetCellRect(int col, int row, LPRECT pRect);
+    // The rectangle from one cell to a cell further right and down, whatever merges they are part of.
+    void GetSpanRect(int col, int row, int farCol, int farRow, LPRECT pRect);
     int GetRangeRect(int startCol, int startRow, int endCol, int endRow, LPRECT pRect);
     int MergeCells(int startCol, int startRow, int endCol, int endRow);
     int GetMergeOrigin(int* pCol, int* pRow, int* pFarCol, int* pFarRow);

@@ -201,6 +201,13 @@ int CSheetGrid::GetCellRect(int col, int row, LPRECT pRect)
             farRow = fr;
         }
     }
+    GetSpanRect(col, row, farCol, farRow, pRect);
+    return 0;
+}
+
+void CSheetGrid::GetSpanRect(int col, int row, int farCol, int farRow, LPRECT pRect)
+{
+    const CSheetGridState& s = *m_pState;
     int left = 0, right = 0, top = 0, bottom = 0, dummy = 0;
     const auto width = [&s](int c) { return s.ColWidth(c); };
     const auto height = [&s](int r) { return s.RowHeight(r); };
@@ -220,7 +227,6 @@ int CSheetGrid::GetCellRect(int col, int row, LPRECT pRect)
         EdgesOf(farRow, s.m_nRowCount, s.m_nLockedRows, s.m_nTopRow, s.m_nLockedHeight, height, &dummy, &bottom);
     }
     *pRect = CRect(left, top, right, bottom);
-    return 0;
 }
 
 int CSheetGrid::GetRangeRect(int startCol, int startRow, int endCol, int endRow, LPRECT pRect)

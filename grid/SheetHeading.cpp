@@ -28,9 +28,10 @@ CSheetGridState& CSheetHeading::State() const { return *m_pGrid->GetState(); }
 
 void CSheetHeading::ItemEdges(int item, int* pStart, int* pEnd)
 {
+    // The item's own edges: a merge of the cells beside the heading does not widen its heading cell.
+    const int col = m_bTop ? item : std::max(State().m_nLeftCol, 0), row = m_bTop ? std::max(State().m_nTopRow, 0) : item;
     CRect rect;
-    m_pGrid->GetCellRect(m_bTop ? item : std::max(State().m_nLeftCol, 0), m_bTop ? std::max(State().m_nTopRow, 0) : item,
-                         &rect);
+    m_pGrid->GetSpanRect(col, row, col, row, &rect);
     *pStart = m_bTop ? rect.left : rect.top;
     *pEnd = m_bTop ? rect.right : rect.bottom;
 }

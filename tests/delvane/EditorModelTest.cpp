@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Constants.h"
 #include "grid/SheetCellArea.h"
 #include "grid/SheetTabBar.h"
 #include "grid/SheetTopHeading.h"
@@ -309,7 +310,10 @@ std::string Describe(const Step& s)
     case Step::Key: out << KeyName(s.key); break;
     case Step::Inert: out << KeyName(kInertKeys[s.choice % std::size(kInertKeys)]); break;
     case Step::Caret: out << (kCaretKeys[s.choice % 4] == Qt::Key_Home ? "Home" : kCaretKeys[s.choice % 4] == Qt::Key_End ? "End" : KeyName(kCaretKeys[s.choice % 4])); break;
-    case Step::Menu: out << "right click, " << kMenuNames[s.choice % 4] << (s.choice % 4 == 1 ? (s.answer ? ", Yes" : ", No") : ""); break;
+    case Step::Menu:
+        out << "right click, " << kMenuNames[s.choice % 4] << (s.choice % 4 == 1 ? (s.answer ? ", Yes" : ", No") : "")
+            << (s.choice / 4 % 2 ? " (Save Row over a refused write)" : "");
+        break;
     case Step::ScrollClick: out << "scroll bar " << (s.choice ? "below" : "above") << " the thumb"; break;
     case Step::Insert: out << "Insert Record"; break;
     case Step::Delete: out << "Delete, " << (s.answer ? "Yes" : "No"); break;
@@ -343,7 +347,8 @@ std::string ActionName(const Step& s, bool editing)
     std::string name;
     switch (s.kind) {
     case Step::Type: name = std::string("type into ") + kColNames[s.col]; break;
-    case Step::Key: case Step::Inert: case Step::Caret: case Step::Menu: case Step::OtherSql: name = Describe(s); break;
+    case Step::Key: case Step::Inert: case Step::Caret: case Step::OtherSql: name = Describe(s); break;
+    case Step::Menu: name = Describe(s).substr(0, Describe(s).find(" (")); break;
     default: name = Describe(s).substr(0, Describe(s).find_first_of(",:(")); break;
     }
     return name + (editing ? " (edit open)" : "");
@@ -997,7 +1002,8 @@ private:
     // (Escape), as the operator leaves the cell to reach the menu.
     void Menu(tav::testing::UiDriver& driver, const Step& step)
     {
-        const UINT id = kMenuCommands[step.choice % 4];
+        // Over a refused write, Save Row is what an operator tries first.
+        const UINT id = Refused() && step.choice / 4 % 2 ? IDM_GRID_SAVE : kMenuCommands[step.choice % 4];
         if (OnNewRow() && !m_pending && (Grid().IsEditing() || id == IDM_GRID_SAVE)) return;
         if (Grid().IsEditing()) SendKey(Qt::Key_Escape, QString("\x1b"));
         CRect rect;
@@ -1033,6 +1039,16 @@ private:
         }
         if (!refused) m_pending ? Commit() : Discard();
         if (Grid().GetCurrentRow() != m_cur) Fail("Save Row moved the current row to " + std::to_string(Grid().GetCurrentRow()));
+        if (!refused) return;
+        Reached()["right click, Save Row over a refused write"]++;
+        // The row keeps every value typed into it.
+        for (const auto& [col, value] : m_pending->values) {
+            const char* text = Grid().GetCellText(col, m_cur);
+            const std::string shown = text ? text : "";
+            if (value.refused && Upper(shown) != value.bytes)
+                return Fail("Save Row over a refused write: " + std::string(kColNames[col]) + " shows '" + shown + "', not the typed '" +
+                            value.bytes + "'");
+        }
     }
     // Where a key must take the current row: exactly, or somewhere in a range.
     void AfterMove(tav::testing::UiDriver& driver, const Step& step, int from, int key)
@@ -1287,16 +1303,26 @@ private:
         const fs::path folder = m_fixture.Folder().Path(), other = folder / "Edit.db";
         const std::map<std::string, std::string> before = OtherFiles();
         const std::map<long long, Row> modelBefore = m_model;
+        const std::multiset<std::string> activeBefore = RowTexts(m_file.Rows());
         const std::string intoOther = "DELETE FROM Mixed IN '" + other.string() + "' WHERE TAG % 3 = 0";
         const std::string intoActive = "DELETE FROM Mixed WHERE TAG % 5 = 0";
-        if (m_advancedSessions++ % 2 == 0) {
+        const bool byTheMainProgram = m_advancedSessions++ % 2 == 0;
+        if (byTheMainProgram) {
             AdvancedByTheMainProgram(step, {intoOther, intoActive});
             if (step.answer) DeleteFromModel();
         } else {
             AdvancedPlayingTheMainProgram(step, {intoOther, intoActive});
         }
         if (m_failure) return;
-        if (Bytes(folder / "Edit.db.bak") != before.at("Edit.db")) return Fail("Edit.db.bak does not hold Edit.db as it was");
+        // Each file keeps a backup of its own as it was: the active database in the main program's
+        // Edit.bak (which the main program's exit makes anew from the changes kept), the other file
+        // somewhere beside it.
+        const std::multiset<std::string> backedUp = byTheMainProgram && step.answer ? RowTexts(m_file.Rows()) : activeBefore;
+        if (!fs::exists(folder / "Edit.bak") || RowTexts(File((folder / "Edit.bak").string()).Rows()) != backedUp)
+            return Fail("Edit.bak, the backup of the active database, does not hold its rows as they were");
+        const std::map<std::string, std::string> after = OtherFiles();
+        if (std::none_of(after.begin(), after.end(), [&](const auto& file) { return file.first != "Edit.db" && file.second == before.at("Edit.db"); }))
+            return Fail("no file of the folder holds Edit.db as it was: it has no backup of its own");
         if (!step.answer) {
             m_model = modelBefore;
             if (Bytes(other) != before.at("Edit.db")) Fail("No did not put Edit.db back as it was");
@@ -1342,7 +1368,7 @@ private:
         const fs::path folder = m_fixture.Folder().Path(), active = m_fixture.Path();
         const std::string ini = (folder / "Tavolen.ini").string();
         fs::copy_file(active, folder / "Edit.bak", fs::copy_options::overwrite_existing);
-        WritePrivateProfileString("DELETE_RECS", "BackupCount", "0", ini.c_str());
+        WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, "0", ini.c_str());
         WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "0", ini.c_str());
         const std::string activeBefore = Bytes(active);
         Start();
@@ -1354,12 +1380,15 @@ private:
         if (Bytes(folder / "Edit.bak") != activeBefore) return Fail("the active database's backup does not hold it as it was");
         if (step.answer) return;
         fs::copy_file(folder / "Edit.bak", active, fs::copy_options::overwrite_existing);
-        char count[16] = {};
-        GetPrivateProfileString("DELETE_RECS", "BackupCount", "0", count, sizeof count, ini.c_str());
-        for (int n = 1; n <= std::atoi(count); ++n) {
-            char file[512] = {};
-            GetPrivateProfileString("DELETE_RECS", ("Backup" + std::to_string(n)).c_str(), "", file, sizeof file, ini.c_str());
-            fs::copy_file(std::string(file) + ".bak", file, fs::copy_options::overwrite_existing);
+        // As the main program puts back each file the editor listed, from its backup.
+        const int count = static_cast<int>(GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, 0, ini.c_str()));
+        for (int n = 1; n <= count; ++n) {
+            char key[32] = {}, file[512] = {};
+            std::snprintf(key, sizeof key, EDITOR_BACKUP_KEY, n);
+            GetPrivateProfileString(DELETE_RECS_SECTION, key, "", file, sizeof file, ini.c_str());
+            std::error_code error;
+            fs::copy_file(std::string(file) + EDITOR_BACKUP_SUFFIX, file, fs::copy_options::overwrite_existing, error);
+            if (error) return Fail("No cannot put back " + std::string(file) + " from its backup: " + error.message());
         }
     }
     // The rows of People in their order, the first one's first name given as an SQL expression.
@@ -1373,6 +1402,13 @@ private:
                          rows += "\n";
                      });
         return rows;
+    }
+    // A table's rows as texts, whatever their identities.
+    static std::multiset<std::string> RowTexts(const std::map<long long, Row>& rows)
+    {
+        std::multiset<std::string> texts;
+        for (const auto& [rowid, row] : rows) texts.insert(Show(row));
+        return texts;
     }
     static std::string Bytes(const fs::path& path)
     {

@@ -59,47 +59,17 @@ dialog 192
 message "Perform Daily Checks?" answer IDNO
 )";
 
-// A new person with a quote in the name, a new respirator, the default protocol (its sixth exercise
-// excluded), manual entry of seven fit factors, the stored record and its results.
-constexpr char kFirstTest[] = R"(
-dialog 14
-  click 93
-  set 591 "O'NEIL"
-  set 559 SEAN
-  set 560 A1
-  click 160
-  expect 573 "O'NEIL, SEAN, A1"
-  expect 160 "Next >"
-  click 160
-dialog 16
-  click 182
-  set 204 M1
-  set 207 R2
-  set 210 HALF
-  set 223 100
-  expect 215 "M1 R2 HALF [100]"
-  click 177
-  click 177
-dialog 18
-  expect 258 "OSHA 29CFR1910.134"
-  set 264 M
-  set 708 "OPERATOR ONE"
-  check 238 1
-  click 1122
-dialog 44
-  set 106 100
-  set 112 200
-  set 118 400
-  set 124 100
-  set 130 200
-  expect 135 Excl.
-  set 139 100
-  set 144 200
-  click 1122
-  expect 302 147
-  expect 310 YES
-  click 512
-  click 1123
+// The manual test, its steps checked as it goes, then the stored record and its results.
+std::string FirstTest()
+{
+    return tav::test::ManualTestScript({
+               {"PERSON", "  expect 573 \"O'NEIL, SEAN, A1\"\n  expect 160 \"Next >\"\n"},
+               {"RESPIRATOR", "  expect 215 \"M1 R2 HALF [100]\"\n"},
+               {"PROTOCOL", "  expect 258 \"OSHA 29CFR1910.134\"\n"},
+               {"ENTERED", "  expect 135 Excl.\n"},
+               {"ACCEPTED", "  expect 302 147\n  expect 310 YES\n  click 512\n"},
+           }) +
+           R"(
 dialog 45
   expect 107 "O'NEIL"
   expect 164 147
@@ -110,6 +80,7 @@ dialog 183
   expect 793 Y
   click 1123
 )";
+}
 
 // The table editors in mode 1, then File > Exit.
 constexpr char kEditorsAndExit[] = R"(
@@ -149,7 +120,7 @@ message "Exit Tavolen Application?" answer IDYES
 TEST_F(WizardProgramTest, FromAFreshFolderToAStoredManualTestAndTheTableEditors)
 {
     // The data dialog's list names the test by its date and time, which the wizard takes from the clock.
-    ASSERT_EQ(Run(std::string(kFirstStart) + kFirstTest +
+    ASSERT_EQ(Run(std::string(kFirstStart) + FirstTest() +
                   "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n"),
               0)
         << Trace();

@@ -99,6 +99,20 @@ TEST(SheetGridWindow, GeometryOfCellsRangesAndFits)
     EXPECT_EQ(grid.GetColumnWidth(0), 0);
 }
 
+// A heading cell is as wide (or high) as its own column (or row), whatever merges the cells beside it:
+// the card's first row is one merged heading across all its columns.
+TEST(SheetGridWindow, HeadingCellsKeepTheirOwnSizeBesideMergedCells)
+{
+    Shown shown(5, 10);
+    shown.grid.MergeCells(0, 0, 4, 0);
+    shown.grid.MergeCells(0, 3, 0, 5);
+    CRect rect;
+    shown.grid.GetCellRect(2, -1, &rect);
+    EXPECT_EQ(std::make_pair(rect.left, rect.right), std::make_pair(100, 150)) << "the top heading over a merged first row";
+    shown.grid.GetCellRect(-1, 4, &rect);
+    EXPECT_EQ(std::make_pair(rect.top, rect.bottom), std::make_pair(80, 100)) << "the side heading beside a merged first column";
+}
+
 TEST(SheetGridWindow, PaintsTextBordersSeparatorsAndTheCurrentCellFrame)
 {
     Shown shown(5, 10);

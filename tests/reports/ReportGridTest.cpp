@@ -631,25 +631,43 @@ TEST_F(ReportViewTest, TheCardsSizesAreLoadedBackAsTheyWereLeft)
     m_nReportCommand = 1130;
     const auto width = [](int col) { return 61 + 7 * col; };
     const auto height = [](int row) { return 21 + row; };
-    // Each border dragged in the headings with the mouse, from where it is to where it is wanted.
-    const auto drag = [](CWnd* heading, int fromX, int fromY, int toX, int toY) {
-        EXPECT_EQ(tav::testing::DragAt(heading->m_hWnd, CPoint(fromX, fromY), CPoint(toX, toY)), "") << "a drag in a heading";
+    // A heading cell's place on the screen.
+    const auto place = [](CReportGrid& grid, int col, int row) {
+        CRect rect;
+        grid.GetCellRect(col, row, &rect);
+        return rect;
+    };
+    // Each border dragged in the headings with the mouse, from where it shows to where it is wanted.
+    const auto drag = [](CWnd* heading, CPoint from, CPoint to) {
+        EXPECT_EQ(tav::testing::DragAt(heading->m_hWnd, from, to), "") << "a drag in a heading";
+    };
+    // The sizes as the headings show them: every column and row where the one before it ends.
+    const auto expectShown = [&](CReportGrid& grid, const char* when) {
+        for (int col = 0, left = place(grid, 0, -1).left; col < TY_FTCARD::NUM_CARD_COLUMNS; left += width(col), ++col) {
+            const CRect rect = place(grid, col, -1);
+            EXPECT_EQ(std::make_pair(rect.left, rect.Width()), std::make_pair(left, width(col))) << when << ", column " << col;
+        }
+        for (int row = 0, top = place(grid, -1, 0).top; row < TY_FTCARD::NUM_CARD_ROWS; top += height(row), ++row) {
+            const CRect rect = place(grid, -1, row);
+            EXPECT_EQ(std::make_pair(rect.top, rect.Height()), std::make_pair(top, height(row))) << when << ", row " << row;
+        }
     };
     CReportView* view = OpenView();
     CReportGrid& shown = view->m_wndGrid;
-    for (int col = 0, left = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; left += width(col), ++col)
-        drag(shown.GetTopHeading(), left + shown.GetColumnWidth(col) - 1, 5, left + width(col) - 1, 5);
-    for (int row = 0, top = 0; row < TY_FTCARD::NUM_CARD_ROWS; top += height(row), ++row)
-        drag(shown.GetSideHeading(), 5, top + shown.GetRowHeightFast(row) - 1, 5, top + height(row) - 1);
-    for (int col = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; ++col) ASSERT_EQ(shown.GetColumnWidth(col), width(col)) << "column " << col;
-    for (int row = 0; row < TY_FTCARD::NUM_CARD_ROWS; ++row) ASSERT_EQ(shown.GetRowHeightFast(row), height(row)) << "row " << row;
+    for (int col = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; ++col) {
+        const CRect rect = place(shown, col, -1);
+        drag(shown.GetTopHeading(), CPoint(rect.right - 1, rect.CenterPoint().y), CPoint(rect.left + width(col) - 1, rect.CenterPoint().y));
+    }
+    for (int row = 0; row < TY_FTCARD::NUM_CARD_ROWS; ++row) {
+        const CRect rect = place(shown, -1, row);
+        drag(shown.GetSideHeading(), CPoint(rect.CenterPoint().x, rect.bottom - 1), CPoint(rect.CenterPoint().x, rect.top + height(row) - 1));
+    }
+    expectShown(shown, "dragged");
     view->DestroyWindow();
     PumpPendingMessages();
 
     view = OpenView();
-    CReportGrid& grid = view->m_wndGrid;
-    for (int col = 0; col < TY_FTCARD::NUM_CARD_COLUMNS; ++col) EXPECT_EQ(grid.GetColumnWidth(col), width(col)) << "column " << col;
-    for (int row = 0; row < TY_FTCARD::NUM_CARD_ROWS; ++row) EXPECT_EQ(grid.GetRowHeightFast(row), height(row)) << "row " << row;
+    expectShown(view->m_wndGrid, "opened again");
     view->DestroyWindow();
     PumpPendingMessages();
     app.m_pMainWnd = nullptr;

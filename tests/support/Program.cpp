@@ -49,6 +49,24 @@ std::string WizardFirstSteps(const WizardTest& test)
     return script;
 }
 
+std::string ManualTestScript(const std::map<std::string, std::string>& added)
+{
+    std::ifstream file(fs::path(TAVOLEN_SOURCE_DIR) / "tests" / "support" / "ManualTest.script");
+    EXPECT_TRUE(file.is_open()) << "tests/support/ManualTest.script cannot be read";
+    std::string script;
+    std::map<std::string, std::string> left = added;
+    for (std::string line; std::getline(file, line);) {
+        if (line.size() > 2 && line.front() == '@' && line.back() == '@') {
+            script += left[line.substr(1, line.size() - 2)];
+            left.erase(line.substr(1, line.size() - 2));
+        } else {
+            script += line + "\n";
+        }
+    }
+    for (const auto& [name, lines] : left) ADD_FAILURE() << "the manual test's script has no place @" << name << "@";
+    return script;
+}
+
 std::string ProgramRun::Trace() const
 {
     std::string trace;

@@ -3,6 +3,7 @@
 // it there: the folder holds the shipped database and a "ports" folder for simulated serial
 // instruments (TAVOLEN_COM_DIR=ports).
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct WizardTest {
 // The script lines of steps 1 to 3; the run stands in step 3 with its fields set, where the caller goes
 // on (to the instrument or to manual entry) with lines of that dialog.
 std::string WizardFirstSteps(const WizardTest& test);
+
+// The UI script of a manually entered test (tests/support/ManualTest.script), from the wizard's first
+// step to the manual entry closed; each of its "@NAME@" lines is replaced by the lines added for NAME
+// (each ending in a line break), or left out.
+std::string ManualTestScript(const std::map<std::string, std::string>& added = {});
 
 // Starts a program (its path and arguments) in the folder, sends it a fault once it catches faults,
 // and gives the crash report it left there: "" when it wrote none. The test fails when the program
