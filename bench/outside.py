@@ -16,6 +16,7 @@ median of the rounds.
     python3 bench/outside.py --cache ~/outside-cache --cases save,choose --sizes 1000000 --rounds 5
 """
 import argparse
+import functools
 import os
 import random
 import re
@@ -594,23 +595,36 @@ class SaveTest(Case):
             raise RuntimeError(f"{stored} tests stored after the save, expected {expected}")
 
 
-class ChooseOldest(Case):
-    """Fit Test Data: its dialog shown, the oldest test chosen in its list, Exit (the dialog shown to the
-    next command of the main loop). The anchor: the same without the choice, the dialog opened and left."""
+class ChooseEntry(Case):
+    """Fit Test Data: its dialog shown, an entry chosen in its list (the second, the middle one and the
+    oldest, each in a run of its own), Exit (the dialog shown to the next command of the main loop). The
+    anchor: the same without the choice, the dialog opened and left."""
     name = "choose"
+    FIGURES = ("choose 2nd", "choose middle", "choose oldest")
 
     def run(self, steps):
         script = TO_MAIN_LOOP + "command 847\ndialog 45\n" + steps + "  click 1123\n" + EXIT
         lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
-        return {"choose oldest": between(lines, r"\[ui\] dialog 45", r"\[ui\] command 57665")}, peak
+        return between(lines, r"\[ui\] dialog 45", r"\[ui\] command 57665"), peak
+
+    @functools.cached_property
+    def chosen(self):
+        with sqlite3.connect(f"file:{self.db()}?mode=ro", uri=True) as db:
+            middle = db.execute("SELECT COUNT(*) FROM Fittest").fetchone()[0] // 2
+            return {"choose 2nd": db.execute(NAME_LIST_SQL + " LIMIT 1 OFFSET 1").fetchone()[0],
+                    "choose middle": db.execute(NAME_LIST_SQL + f" LIMIT 1 OFFSET {middle}").fetchone()[0],
+                    "choose oldest": db.execute(OLDEST_ENTRY_SQL).fetchone()[0]}
 
     def program(self):
-        with sqlite3.connect(f"file:{self.db()}?mode=ro", uri=True) as db:
-            oldest = db.execute(OLDEST_ENTRY_SQL).fetchone()[0]
-        return self.run(f'  select 648 "{oldest}"\n')
+        figures, peak = {}, 0
+        for figure in self.FIGURES:
+            figures[figure], run_peak = self.run(f'  select 648 "{self.chosen[figure]}"\n')
+            peak = max(peak, run_peak)
+        return figures, peak
 
     def anchor(self):
-        return self.run("")
+        opened, peak = self.run("")
+        return {figure: opened for figure in self.FIGURES}, peak
 
 
 class SplitDialog(Case):
@@ -805,7 +819,7 @@ dialog 103
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
-                              ChooseOldest, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections)}
+                              ChooseEntry, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
         "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
         "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],

@@ -6,10 +6,13 @@
 #include "database/SqlText.h"
 #include "database/TableDefs.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 constexpr char kWriteProtected[] = "Fit Test Table is Write Protected.";
+constexpr char kNameListError[] = "BOOL CFitTestDataManager::BuildNameList() failed\r\n%s";
 
 struct TY_EXERCISE_COLUMNS {
     CString CFitTestDbSet::*name;
@@ -54,6 +57,13 @@ void ForEachNumber(TY_FITTEST& r, CFitTestDbSet& s, F f)
     f(r.MASKPURGE, s.m_MASKPURGE);
     f(r.AVGAMBIENT, s.m_AVGAMBIENT);
     f(r.OVERALLFF, s.m_OVERALLFF);
+}
+
+// The order walked backwards.
+CString Reversed(CString sort)
+{
+    sort.Replace(" DESC", " ASC");
+    return sort;
 }
 
 CString DateLiteral(const CTime& date)
@@ -134,6 +144,7 @@ void CFitTestDataManager::InitializeDatabase()
 {
     RefreshLinks();
     m_ReadParts.clear();
+    m_DateStarts.clear();
     OpenDatabase();
     if (RowsPresent()) {
         // A list of every test grows with the table: it is read when first asked for.
@@ -157,29 +168,18 @@ BOOL CFitTestDataManager::BuildNameList()
     m_NameList.clear();
     m_StoredDates.clear();
     m_ListedKeys.clear();
-    return ReadNameRows(0, INT_MAX, [this](const CString& entry, const CFitTestNameSet& row, const CString& stored) {
+    return ReadNameRows(0, INT_MAX, [this](const CString& entry, const TY_LISTED_KEY& key) {
         m_NameList.push_back(entry);
         // The first row of an entry is the one it loads.
-        if (!m_ListedKeys.count(entry)) m_ListedKeys.emplace(entry, ListedKey(row, stored));
+        m_ListedKeys.emplace(entry, key);
     });
 }
 
 int CFitTestDataManager::GetNameListSize()
 {
-    m_pDatabase = Host().GetDatabase();
-    try {
-        CRecordset count(m_pDatabase);
-        count.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM ") + m_texts.table, CRecordset::readOnly);
-        CString rows;
-        count.GetFieldValue(static_cast<short>(0), rows);
-        count.Close();
-        CloseDatabase();
-        return atoi(rows);
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
-        return 0;
-    }
+    int rows = 0;
+    ReadQuery(CString("SELECT COUNT(*) FROM ") + m_texts.table, [&](const CString& n) { rows = atoi(n); });
+    return rows;
 }
 
 std::vector<CString> CFitTestDataManager::GetNameListEntries(int first, int count)
@@ -188,9 +188,9 @@ std::vector<CString> CFitTestDataManager::GetNameListEntries(int first, int coun
     constexpr size_t kPartsKept = 2;
     std::vector<CString> entries;
     TY_READ_PART part{first, {}};
-    ReadNameRows(first, count, [&](const CString& entry, const CFitTestNameSet& row, const CString& stored) {
+    ReadNameRows(first, count, [&](const CString& entry, const TY_LISTED_KEY& key) {
         entries.push_back(entry);
-        part.rows.emplace_back(entry, ListedKey(row, stored));
+        part.rows.emplace_back(entry, key);
     });
     m_ReadParts.push_back(std::move(part));
     if (m_ReadParts.size() > kPartsKept) m_ReadParts.pop_front();
@@ -199,23 +199,24 @@ std::vector<CString> CFitTestDataManager::GetNameListEntries(int first, int coun
 
 BOOL CFitTestDataManager::ReadQuery(const CString& sql, const std::function<void(const CString& first)>& take)
 {
-    m_pDatabase = Host().GetDatabase();
-    try {
-        CRecordset set(m_pDatabase);
-        set.Open(CRecordset::snapshot, sql, CRecordset::readOnly);
-        CString text;
-        for (; !set.IsEOF(); set.MoveNext()) {
-            set.GetFieldValue(static_cast<short>(0), text);
-            take(text);
-        }
-        set.Close();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
-        return FALSE;
-    }
+    return RunOnSharedConnection(
+        [&] {
+            CRecordset set(m_pDatabase);
+            set.Open(CRecordset::snapshot, sql, CRecordset::readOnly);
+            CString text;
+            for (; !set.IsEOF(); set.MoveNext()) {
+                set.GetFieldValue(static_cast<short>(0), text);
+                take(text);
+            }
+            set.Close();
+        },
+        kNameListError);
+}
+
+BOOL CFitTestDataManager::CountRows(const CString& condition, long& count)
+{
+    return ReadQuery(CString("SELECT COUNT(*) FROM ") + m_texts.table + " WHERE " + condition,
+                     [&](const CString& n) { count = atol(n); });
 }
 
 int CFitTestDataManager::FindNameListEntry(const CString& entry)
@@ -239,19 +240,19 @@ int CFitTestDataManager::FindNameListEntry(const CString& entry)
                    }))
         return -1;
     for (const CString& stored : dates) {
-        // In the list's order (test date, last name, first name, ID, each descending) the rows before the
-        // key's rows, then the key's rows, among which the entry is.
+        // In the list's order (test date, last name, first name, ID, each descending) the rows of later
+        // dates, the date's rows before the key's, then the key's rows, among which the entry is.
         const CString d = SqlText(stored).c_str();
-        long before = 0, rows = 0;
+        long later = 0, before = 0, rows = 0;
         const CString sameDate = "(TESTDATE = '" + d + "')";
-        const CString later = "(TESTDATE > '" + d + "') OR (" + sameDate + " AND ((LASTNAME > '" + l + "') OR ((LASTNAME = '" + l +
-                              "') AND ((FIRSTNAME > '" + f + "') OR ((FIRSTNAME = '" + f + "') AND (IDNUMBER > '" + i + "'))))))";
-        if (!ReadQuery("SELECT COUNT(*) FROM " + table + " WHERE " + later, [&](const CString& n) { before = atol(n); }) ||
-            !ReadQuery("SELECT COUNT(*) FROM " + table + " WHERE " + sameDate + " AND " + person,
-                       [&](const CString& n) { rows = atol(n); }))
+        const CString earlierKey = "((LASTNAME > '" + l + "') OR ((LASTNAME = '" + l + "') AND ((FIRSTNAME > '" + f +
+                                   "') OR ((FIRSTNAME = '" + f + "') AND (IDNUMBER > '" + i + "')))))";
+        if (!CountRows("(TESTDATE > '" + d + "')", later) || !CountRows(sameDate + " AND " + earlierKey, before) ||
+            !CountRows(sameDate + " AND " + person, rows))
             return -1;
-        int found = -1, place = static_cast<int>(before);
-        ReadNameRows(place, static_cast<int>(rows), [&](const CString& listed, const CFitTestNameSet&, const CString&) {
+        NoteDateStart(static_cast<int>(later), stored);
+        int found = -1, place = static_cast<int>(later + before);
+        ReadNameRows(place, static_cast<int>(rows), [&](const CString& listed, const TY_LISTED_KEY&) {
             if (found == -1 && listed.CompareNoCase(entry) == 0) found = place;
             ++place;
         });
@@ -270,39 +271,93 @@ const CFitTestDataManager::TY_LISTED_KEY* CFitTestDataManager::ReadKeyAt(int row
     return nullptr;
 }
 
-BOOL CFitTestDataManager::ReadNameRows(
-    int first, int count, const std::function<void(const CString& entry, const CFitTestNameSet& row, const CString& storedDate)>& take)
+BOOL CFitTestDataManager::ReadNameRows(int first, int count, const TakeNameRow& take)
 {
-    m_pDatabase = Host().GetDatabase();
-    try {
-        CFitTestNameSet names(m_pDatabase);
-        names.m_strSort = m_texts.sort;
-        names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
-        if (first > 0 && !names.IsEOF()) names.Move(first);
-        CTime shownDate;
-        CString shown;  // the date shown, kept while the rows have the same one
-        CString stored;
-        for (int n = 0; n < count && !names.IsEOF(); ++n, names.MoveNext()) {
-            if (shown.IsEmpty() || names.m_TESTDATE != shownDate) {
-                shownDate = names.m_TESTDATE;
-                shown = Host().FormatDate(shownDate);
-            }
-            // A test date that is no date (another tool wrote it) is listed as it stands, none as empty.
-            names.GetFieldValue(CFitTestNameSet::TESTDATE_COLUMN, stored);
-            const BOOL noDate = names.m_TESTDATE.GetTime() == 0;
-            if (noDate && !stored.IsEmpty()) m_StoredDates.insert(stored);
-            take(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER, noDate ? stored : shown,
-                                     names.m_DESCRIPT, names.m_TESTTIME),
-                 names, stored);
-        }
-        names.Close();
-        CloseDatabase();
-        return TRUE;
-    } catch (CDBException* e) {
-        CloseDatabase();
-        ShowDbErrorBox("BOOL CFitTestDataManager::BuildNameList() failed\r\n%s", e);
-        return FALSE;
+    // Where a row read begins a test date, the place is kept to read from later.
+    int place = first;
+    CString before;  // the stored date of the row before
+    const TakeNameRow note = [&](const CString& entry, const TY_LISTED_KEY& key) {
+        if (place > first && key.testDate.GetTime() != 0 && key.storedDate != before) NoteDateStart(place, key.storedDate);
+        before = key.storedDate;
+        ++place;
+        take(entry, key);
+    };
+    return RunOnSharedConnection([&] { ReadNamePlaces(first, count, note); }, kNameListError);
+}
+
+void CFitTestDataManager::ReadNamePlaces(int first, int count, const TakeNameRow& take)
+{
+    const TY_DATE_START* nearest = NearestDateStart(first);
+    if (!nearest) {
+        ReadNameRun(CString(), m_texts.sort, first, count, take);
+        return;
     }
+    // A copy: the rows read note date starts of their own.
+    const TY_DATE_START start = *nearest;
+    const CString date = "'" + SqlText(start.storedDate) + "'";
+    const int from = start.place, end = first + std::min(count, INT_MAX - first);
+    if (first < from) {
+        // The rows of later dates, the nearest to the date's first: read backwards and given in order.
+        const int rowsBefore = std::min(end, from) - first;
+        std::vector<std::pair<CString, TY_LISTED_KEY>> rows;
+        ReadNameRun("TESTDATE > " + date, Reversed(m_texts.sort), from - first - rowsBefore, rowsBefore,
+                    [&](const CString& entry, const TY_LISTED_KEY& key) { rows.emplace_back(entry, key); });
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) take(row->first, row->second);
+    }
+    const int onward = std::max(first, from);
+    if (onward >= end) return;
+    const int read = ReadNameRun("TESTDATE <= " + date, m_texts.sort, onward - from, end - onward, take);
+    // Rows without a date follow the dated ones: they are read from the list's first row.
+    if (onward + read < end) ReadNameRun(CString(), m_texts.sort, onward + read, end - onward - read, take);
+}
+
+int CFitTestDataManager::ReadNameRun(const CString& filter, const CString& sort, int skip, int count, const TakeNameRow& take)
+{
+    CFitTestNameSet names(m_pDatabase);
+    names.m_strFilter = filter;
+    names.m_strSort = sort;
+    names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+    if (skip > 0 && !names.IsEOF()) names.Move(skip);
+    CTime shownDate;
+    CString shown;  // the date shown, kept while the rows have the same one
+    CString stored;
+    int n = 0;
+    for (; n < count && !names.IsEOF(); ++n, names.MoveNext()) {
+        if (shown.IsEmpty() || names.m_TESTDATE != shownDate) {
+            shownDate = names.m_TESTDATE;
+            shown = Host().FormatDate(shownDate);
+        }
+        // A test date that is no date (another tool wrote it) is listed as it stands, none as empty.
+        names.GetFieldValue(CFitTestNameSet::TESTDATE_COLUMN, stored);
+        const BOOL noDate = names.m_TESTDATE.GetTime() == 0;
+        if (noDate && !stored.IsEmpty()) m_StoredDates.insert(stored);
+        take(FormatNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER, noDate ? stored : shown,
+                                 names.m_DESCRIPT, names.m_TESTTIME),
+             ListedKey(names, stored));
+    }
+    names.Close();
+    return n;
+}
+
+void CFitTestDataManager::NoteDateStart(int place, const CString& storedDate)
+{
+    constexpr size_t kDateStartsKept = 8;
+    for (const TY_DATE_START& start : m_DateStarts)
+        if (start.place == place) return;
+    m_DateStarts.push_back({place, storedDate});
+    if (m_DateStarts.size() > kDateStartsKept) m_DateStarts.pop_front();
+}
+
+const CFitTestDataManager::TY_DATE_START* CFitTestDataManager::NearestDateStart(int first) const
+{
+    const TY_DATE_START* nearest = nullptr;
+    int passed = first;  // from the list's first row
+    for (const TY_DATE_START& start : m_DateStarts)
+        if (std::abs(first - start.place) < passed) {
+            passed = std::abs(first - start.place);
+            nearest = &start;
+        }
+    return nearest;
 }
 
 CFitTestDataManager::TY_LISTED_KEY CFitTestDataManager::ListedKey(const CFitTestNameSet& row, const CString& storedDate)
@@ -372,8 +427,8 @@ TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(int row, const CString& 
     if (const TY_LISTED_KEY* read = ReadKeyAt(row, entry))
         m_ListedKeys.insert_or_assign(entry, *read);
     else
-        ReadNameRows(row, 1, [&](const CString& listed, const CFitTestNameSet& names, const CString& stored) {
-            if (listed == entry) m_ListedKeys.insert_or_assign(entry, ListedKey(names, stored));
+        ReadNameRows(row, 1, [&](const CString& listed, const TY_LISTED_KEY& key) {
+            if (listed == entry) m_ListedKeys.insert_or_assign(entry, key);
         });
     TY_FITTEST key;
     ParseNameListEntry(entry, &key, &storedDate);

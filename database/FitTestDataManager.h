@@ -104,11 +104,38 @@ private:
     // Each row of the query on the shared connection, its first column given as text. FALSE after the
     // box of a database error.
     BOOL ReadQuery(const CString& sql, const std::function<void(const CString& first)>& take);
+    // The key of the row a list entry was listed from (the first row of an entry that several share).
+    struct TY_LISTED_KEY {
+        CString lastName, firstName, id;
+        CTime testDate;
+        CString storedDate;  // TESTDATE as stored
+        CString description, testTime;
+    };
+    static TY_LISTED_KEY ListedKey(const CFitTestNameSet& row, const CString& storedDate);
+    using TakeNameRow = std::function<void(const CString& entry, const TY_LISTED_KEY& key)>;
     // Reads the rows first .. first + count - 1 of the name list on the shared connection, in its
-    // order, giving `take` each row's entry, the row, and its TESTDATE as stored. FALSE after the box
-    // of a database error.
-    BOOL ReadNameRows(int first, int count,
-                      const std::function<void(const CString& entry, const CFitTestNameSet& row, const CString& storedDate)>& take);
+    // order, giving `take` each row's entry and key. FALSE after the box of a database error.
+    BOOL ReadNameRows(int first, int count, const TakeNameRow& take);
+    // The same on the open connection: from the place known to begin a test date nearest to first
+    // (rows of later dates read backwards from it, its own and older ones onwards), else from the
+    // list's first row.
+    void ReadNamePlaces(int first, int count, const TakeNameRow& take);
+    // Rows of the name list's query with the filter (none when empty) in the order given, the first
+    // `skip` passed over, at most count given to `take`; the number given.
+    int ReadNameRun(const CString& filter, const CString& sort, int skip, int count, const TakeNameRow& take);
+    // The rows that the condition selects, counted. FALSE after the box of a database error.
+    BOOL CountRows(const CString& condition, long& count);
+    // A place of the list where the rows of a test date begin: from there on the list holds that
+    // date's rows and older ones (and those without a date), before it the rows of later dates.
+    struct TY_DATE_START {
+        int place;
+        CString storedDate;  // TESTDATE as stored
+    };
+    std::deque<TY_DATE_START> m_DateStarts;  // the latest last
+    void NoteDateStart(int place, const CString& storedDate);
+    // The date start that the rows from first are read from with the fewest rows passed; none when
+    // the list's first row is nearer.
+    const TY_DATE_START* NearestDateStart(int first) const;
     // The parts of a list entry as its text gives them, the date as listed; no date is read.
     void SplitNameListEntry(CString entry, TY_FITTEST* p, CString& date) const;
     // Cuts the list entry's date off its rest, as ParseNameListEntry reads it.
@@ -135,14 +162,6 @@ private:
     BOOL m_bNameListRead = TRUE;
     // The test dates the list shows as their stored text.
     std::set<CString> m_StoredDates;
-    // The key of the row a list entry was listed from (the first row of an entry that several share).
-    struct TY_LISTED_KEY {
-        CString lastName, firstName, id;
-        CTime testDate;
-        CString storedDate;  // TESTDATE as stored
-        CString description, testTime;
-    };
-    static TY_LISTED_KEY ListedKey(const CFitTestNameSet& row, const CString& storedDate);
     std::unordered_map<CString, TY_LISTED_KEY> m_ListedKeys;
     // The look-up of the row a listed key was read from (the table open).
     TY_FITTEST* FindListedRow(const TY_LISTED_KEY& key);

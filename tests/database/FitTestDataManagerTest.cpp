@@ -513,6 +513,47 @@ TEST_F(FitTestTest, AnEntrySearchedByItsTextIsFoundByItsKeyAtItsFirstPlace)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// Parts of the list read near an entry searched by its text (as a list box reads the rows around the
+// entry it shows), before it, across it and after it, and on to the rows without a date at the end,
+// hold the entries of the whole list at their places, ties and every stored form of a date included.
+TEST_F(FitTestTest, PartsReadNearASearchedEntryHoldTheListsEntriesAtTheirPlaces)
+{
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(tav::test::ListedTestsSql()));
+    m_mgr.InitializeDatabase();
+    const std::vector<CString> listed = m_mgr.GetNameList();
+    const int size = static_cast<int>(listed.size());
+    ASSERT_EQ(size, 3000);
+    const auto firstPlaceFrom = [&](int from) {
+        // The first entry from there on that its key finds (a whole key), at its first place.
+        for (int place = from; place < size; ++place) {
+            TY_FITTEST key;
+            m_mgr.ParseNameListEntry(listed[place], &key);
+            const bool first = std::find(listed.begin(), listed.end(), listed[place]) - listed.begin() == place;
+            if (first && !key.Person.LASTNAME.IsEmpty() && !key.Person.FIRSTNAME.IsEmpty() && !key.Person.IDNUMBER.IsEmpty() &&
+                key.TESTDATE.GetTime() != 0)
+                return place;
+        }
+        return -1;
+    };
+    for (const int from : {3, 700, 1500, 2600}) {
+        const int place = firstPlaceFrom(from);
+        ASSERT_NE(place, -1) << from;
+        CFitTestDataManager reading;
+        reading.InitializeDatabase();
+        ASSERT_EQ(reading.FindNameListEntry(listed[place]), place) << listed[place].str();
+        const std::pair<int, int> parts[] = {{place - 600, 100}, {place - 300, 400}, {place - place % 256, 256},
+                                             {place, 1},         {place + 37, 97},   {place - 1, 3},
+                                             {size - 150, 256},  {place + 1, 256}};
+        for (const auto& [at, count] : parts) {
+            const int first = std::max(at, 0);
+            const int last = std::min(first + count, size);
+            EXPECT_EQ(reading.GetNameListEntries(first, count), std::vector<CString>(listed.begin() + first, listed.begin() + last))
+                << "entry at " << place << ", rows " << first << " to " << last;
+        }
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 // The list box reads its entries a part at a time; an entry chosen there, first, in the middle or the
 // oldest, loads the test listed at its place, also after another program added a newer test (the entry
 // still names its own test), and after the list was read again (the entry now listed there).
