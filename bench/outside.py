@@ -292,6 +292,19 @@ class Startup(Case):
         return self.program(0)
 
 
+class StartupPeople(Startup):
+    """The start-up of Startup with that many people (and as many tests): the people's name list is
+    built at every start. The anchor is PersonStep's, the same entries given to a plain box."""
+    name = "startpeople"
+
+    def people(self):
+        return self.size
+
+    def anchor(self):
+        elapsed, peak = run_anchor(self.work, [self.args.anchor, "list", self.db(), PEOPLE_LIST_SQL], inner=True)
+        return {"start-up": elapsed, "start-up again": elapsed}, peak
+
+
 class PersonStep(Case):
     """The fit-test wizard's person step (its sorted list of every person) after the start-up."""
     name = "person"
@@ -829,6 +842,9 @@ QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
                                           "iniline": [1], "inisections": [1000]}
+# The start-up with as many people as tests, beside the person step's anchor.
+CASES[StartupPeople.name] = StartupPeople
+FULL[StartupPeople.name], QUICK[StartupPeople.name], SMOKE[StartupPeople.name] = [200000], [2000], [40]
 
 
 def measure(case, rounds):

@@ -47,7 +47,11 @@ void CPeopleDataManager::Initialize()
     FetchCurrentPerson();
     try {
         OpenDatabase();
-        ReloadNameList();
+        // The list is read again only when the file changed since it was built.
+        if (m_nameListStamp && *m_nameListStamp == m_pDatabase->GetChangeStamp())
+            m_nRecordCount = static_cast<long>(m_NameList.size());
+        else
+            ReloadNameList();
         if (m_nRecordCount && m_pSet && m_pSet->IsOpen() && !m_pSet->IsEOF()) CopyRecordToEntry();
         CloseDatabase();
     } catch (CDBException* e) {

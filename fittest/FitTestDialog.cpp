@@ -36,10 +36,7 @@ void CFitTestDialog::UpdateFields(BOOL bSave)
 
 void CFitTestDialog::FillCombo(UINT nID, const std::vector<CString>& entries)
 {
-    CComboBox* combo = Combo(nID);
-    combo->ResetContent();
-    for (const CString& entry : entries)
-        combo->AddString(entry);
+    Combo(nID)->SetEntries(entries);
 }
 
 void CFitTestDialog::SelectEntryOrFirst(UINT nID, const CString& entry)

@@ -1,5 +1,7 @@
 #include "platform/ui/ComboBox.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -110,6 +112,32 @@ void CComboBox::ResetContent()
         if (combo->isEditable())
             combo->setEditText(QString());
     }
+}
+
+void CComboBox::SetEntries(const std::vector<CString>& entries)
+{
+    ResetContent();
+    QComboBox* combo = Combo(m_hWnd);
+    auto* model = combo ? dynamic_cast<EntryListModel*>(combo->model()) : nullptr;
+    if (!model)
+        return;
+    std::vector<const CString*> order;
+    order.reserve(entries.size());
+    for (const CString& entry : entries)
+        order.push_back(&entry);
+    // Texts given in order (the usual case) are not sorted again.
+    auto before = [](const CString* a, const CString* b) { return a->CompareNoCase(*b) < 0; };
+    if ((m_dwStyle & CBS_SORT) && !std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
+    std::vector<QString> texts;
+    texts.reserve(order.size());
+    for (const CString* entry : order)
+        texts.push_back(ToQ(*entry));
+    const QSignalBlocker block(combo);
+    model->Assign(std::move(texts));
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
 }
 
 int CComboBox::GetCount() const

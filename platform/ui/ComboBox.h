@@ -15,6 +15,10 @@ public:
     int InsertString(int nIndex, LPCTSTR lpszString);
     int DeleteString(UINT nIndex);
     void ResetContent();
+    // ResetContent and AddString of each entry in turn, made one change of the box's list: a sorted
+    // box puts them in order without regard to case, equal ones in the order given. No entry is
+    // selected afterwards.
+    void SetEntries(const std::vector<CString>& entries);
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int nSelect);

@@ -82,6 +82,23 @@ bool EntryListModel::insertRows(int row, int count, const QModelIndex& parent)
     return true;
 }
 
+void EntryListModel::Assign(std::vector<QString> texts)
+{
+    beginResetModel();
+    m_blocks.clear();
+    // Blocks half full, as a split leaves them, so that an insertion later splits none at once.
+    for (size_t first = 0; first < texts.size(); first += kBlockSize / 2) {
+        Block& block = m_blocks.emplace_back();
+        const size_t end = std::min(texts.size(), first + kBlockSize / 2);
+        block.reserve(kBlockSize / 2);
+        for (size_t i = first; i < end; ++i) block.push_back({std::move(texts[i]), {}});
+    }
+    m_count = static_cast<int>(texts.size());
+    m_starts.clear();
+    Restart(0);
+    endResetModel();
+}
+
 bool EntryListModel::removeRows(int row, int count, const QModelIndex& parent)
 {
     if (parent.isValid() || row < 0 || count < 1 || row + count > m_count)

@@ -21,6 +21,9 @@ public:
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
+    // Replaces every entry by the texts (without values), in one reset of the model.
+    void Assign(std::vector<QString> texts);
+
     // The text of an entry, without the detour of a model index and a variant.
     const QString& TextAt(int row) const { return At(row).text; }
 

@@ -184,6 +184,35 @@ TEST_F(PeopleTest, TheNameListFollowsTheManagersWritesAndIsRebuiltAfterAnotherPr
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+TEST_F(PeopleTest, InitializeAgainShowsTheTableAsAnotherConnectionLeftIt)
+{
+    Add(Person("LASTB", "FIRSTB", "2"));
+    m_mgr.Initialize();
+    struct TY_STEP {
+        const char* sql;  // run on a connection of its own before Initialize
+        std::vector<CString> list;
+    };
+    const TY_STEP steps[] = {
+        {"", {"LASTB, FIRSTB, 2"}},
+        {"INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('LASTA', 'FIRSTA', '1')",
+         {"LASTA, FIRSTA, 1", "LASTB, FIRSTB, 2"}},
+        {"UPDATE People SET FIRSTNAME = 'ANN' WHERE LASTNAME = 'LASTA'", {"LASTA, ANN, 1", "LASTB, FIRSTB, 2"}},
+        {"", {"LASTA, ANN, 1", "LASTB, FIRSTB, 2"}},
+        {"DELETE FROM People WHERE LASTNAME = 'LASTA'", {"LASTB, FIRSTB, 2"}},
+    };
+    for (const TY_STEP& step : steps) {
+        if (*step.sql) Execute(step.sql);
+        m_host.m_person = TY_PERSON();
+        m_mgr.Initialize();
+        EXPECT_EQ(m_mgr.GetNameList(), step.list) << step.sql;
+        EXPECT_EQ(m_mgr.m_nRecordCount, static_cast<long>(step.list.size())) << step.sql;
+        const TY_PERSON& current = m_host.m_person;
+        EXPECT_EQ(CPeopleDataManager::MakeNameListEntry(current.LASTNAME, current.FIRSTNAME, current.IDNUMBER),
+                  step.list.front()) << step.sql;
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(PeopleTest, DeleteKeepsExactlyOneOfIdenticalRowsAndReportsTheLast)
 {
     InsertRaw("TWIN", "ANNA", "5", "ACME");

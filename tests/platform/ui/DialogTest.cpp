@@ -430,10 +430,15 @@ TEST(SortedBoxes, AnyInsertionOrderEndsSortedAndStable)
     ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 100, 20), &parent, 2001));
     CListBox list;
     ASSERT_TRUE(list.Create(WS_CHILD | LBS_SORT, CRect(0, 0, 100, 100), &parent, 2002));
+    // Given all its entries at once, an editable sorted box and an unsorted one.
+    CComboBox filled, unsorted;
+    ASSERT_TRUE(filled.Create(WS_CHILD | CBS_DROPDOWN | CBS_SORT, CRect(0, 30, 100, 20), &parent, 2003));
+    ASSERT_TRUE(unsorted.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 60, 100, 20), &parent, 2004));
     std::vector<CString> texts;
     for (const char* name : {"SMITH", "smith", "Smith", "ADAMS", "zeta", "O'NEIL", "ONEIL", "", "a", "B", "b", "MILLER, JR"})
         for (int copy = 0; copy < 3; ++copy)
             texts.push_back(copy ? CString(name) + CString(std::to_string(copy).c_str()) : CString(name));
+    auto byText = [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; };
     std::mt19937 random(7);
     for (int round = 0; round < 5; ++round) {
         std::shuffle(texts.begin(), texts.end(), random);
@@ -443,16 +448,31 @@ TEST(SortedBoxes, AnyInsertionOrderEndsSortedAndStable)
             combo.AddString(text);
             list.AddString(text);
         }
+        // The last round gives them in order already.
+        std::vector<CString> given = texts;
+        if (round == 4) std::stable_sort(given.begin(), given.end(), byText);
+        filled.SetCurSel(0);
+        filled.SetEntries(given);
+        unsorted.SetEntries(given);
+        EXPECT_EQ(filled.GetCurSel(), CB_ERR);
+        CString edit;
+        filled.GetWindowText(edit);
+        EXPECT_EQ(edit, "");
         std::vector<CString> expected = texts;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        std::stable_sort(expected.begin(), expected.end(), byText);
+        ASSERT_EQ(filled.GetCount(), static_cast<int>(expected.size()));
         for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
-            CString fromCombo, fromList;
+            CString fromCombo, fromList, fromFilled, fromUnsorted;
             combo.GetLBText(i, fromCombo);
             list.GetText(i, fromList);
+            filled.GetLBText(i, fromFilled);
+            unsorted.GetLBText(i, fromUnsorted);
             ASSERT_EQ(fromCombo, expected[i]) << "round " << round << ", entry " << i;
             ASSERT_EQ(fromList, expected[i]) << "round " << round << ", entry " << i;
+            ASSERT_EQ(fromFilled, fromCombo) << "round " << round << ", entry " << i;
+            ASSERT_EQ(fromUnsorted, given[i]) << "round " << round << ", entry " << i;
         }
+        EXPECT_EQ(filled.FindStringExact(-1, "miller, jr"), combo.FindStringExact(-1, "miller, jr"));
     }
     parent.DestroyWindow();
 }
@@ -549,6 +569,23 @@ TEST(SortedBoxes, RandomEditsOfLongListsAgreeWithAPlainList)
             sorted.SetItemData(at, static_cast<DWORD_PTR>(step));
             sortedList.SetItemData(at, static_cast<DWORD_PTR>(step));
             sortedModel[static_cast<size_t>(at)].data = static_cast<DWORD_PTR>(step);
+        }
+        if (step == 3000) {
+            // Given all their entries at once (the sorted box in another order), the boxes go on as before.
+            std::vector<CString> texts, inOrder;
+            for (const Entry& entry : sortedModel) texts.push_back(entry.text);
+            std::shuffle(texts.begin(), texts.end(), random);
+            sorted.SetEntries(texts);
+            std::stable_sort(texts.begin(), texts.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+            sortedModel.clear();
+            for (const CString& text : texts) sortedModel.push_back(Entry{text, 0});
+            for (Entry& entry : unsortedModel) {
+                inOrder.push_back(entry.text);
+                entry.data = 0;
+            }
+            unsorted.SetEntries(inOrder);
+            check(sorted, sortedModel, step);
+            check(unsorted, unsortedModel, step);
         }
         if (step % 1000 == 999) {
             check(sorted, sortedModel, step);
