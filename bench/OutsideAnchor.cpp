@@ -11,8 +11,10 @@
 // connection of its own (the Report dialog counts the selected report, and the report window counts
 // it again when it opens), then its first 40 rows read on a third and shown in a plain toolkit table,
 // to the table painted.
-// With "dbase FOLDER DATABASE", the anchor of a conversion: every .DBF file of the folder read once
-// and its rows inserted, as texts, into a table of its own in the new database, in one transaction.
+// With "dbase FOLDER DATABASE [SCHEMA [FINALIZE]]", the anchor of a conversion: the statements of the
+// file SCHEMA run (the tables the rows go into), then every .DBF file of the folder read once and its
+// rows inserted, as texts, into the table named like the file (its columns by name; a table of texts of
+// its own when there is none), all in one transaction; then the statements of FINALIZE in another.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,7 +152,19 @@ void Fail(sqlite3* db)
     _exit(1);
 }
 
-// One dBase III file into a table of texts named after it, read a row at a time.
+bool HasTable(sqlite3* db, const std::string& name)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", -1,
+                           &stmt, nullptr) != SQLITE_OK)
+        Fail(db);
+    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// One dBase III file into the table named like it, or into a table of texts made for it, a row at a time.
 void InsertDbase(sqlite3* db, const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -158,18 +173,23 @@ void InsertDbase(sqlite3* db, const std::filesystem::path& file)
     const size_t rows = header[4] | header[5] << 8 | header[6] << 16 | static_cast<size_t>(header[7]) << 24;
     const size_t headerLength = header[8] | header[9] << 8, rowLength = header[10] | header[11] << 8;
     std::vector<size_t> lengths;
-    std::string create = "CREATE TABLE \"" + file.stem().string() + "\" (", insert = "INSERT INTO \"" + file.stem().string() + "\" VALUES (";
+    const std::string table = "\"" + file.stem().string() + "\"";
+    std::string create = "CREATE TABLE " + table + " (", columns, values;
     for (size_t at = 32; at + 32 <= headerLength; at += 32) {
         char field[32];
         in.read(field, sizeof field);
         if (field[0] == '\x0D') break;
-        create += (lengths.empty() ? "\"" : ", \"") + std::string(field, strnlen(field, 11)) + "\" TEXT";
-        insert += lengths.empty() ? "?" : ", ?";
+        const std::string column = "\"" + std::string(field, strnlen(field, 11)) + "\"";
+        create += (lengths.empty() ? "" : ", ") + column + " TEXT";
+        columns += (lengths.empty() ? "" : ", ") + column;
+        values += lengths.empty() ? "?" : ", ?";
         lengths.push_back(static_cast<unsigned char>(field[16]));
     }
-    if (sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db);
+    if (!HasTable(db, file.stem().string()) && sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(db);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail(db);
+    const std::string insert = "INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")";
+    if (sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail(db);
     in.seekg(static_cast<std::streamoff>(headerLength));
     std::string row(rowLength, ' ');
     for (size_t n = 0; n < rows && in.read(row.data(), static_cast<std::streamsize>(rowLength)); ++n) {
@@ -186,13 +206,33 @@ void InsertDbase(sqlite3* db, const std::filesystem::path& file)
     sqlite3_finalize(stmt);
 }
 
-void ConvertDbase(const char* folder, const char* path)
+// The SQL statements of a file.
+std::string Statements(const char* path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        _exit(1);
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the seconds at the end of the conversion and, with finalize, again at the end of its statements
+// (run in a transaction of their own).
+void ConvertDbase(const char* folder, const char* path, const char* schema, const char* finalize)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(path, &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db);
+    if (schema && sqlite3_exec(db, Statements(schema).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db);
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".DBF" || entry.path().extension() == ".dbf") InsertDbase(db, entry.path());
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db);
+    WriteElapsed();
+    if (finalize) {
+        if (sqlite3_exec(db, ("BEGIN;\n" + Statements(finalize) + "COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            Fail(db);
+        WriteElapsed();
+    }
     sqlite3_close(db);
 }
 }  // namespace
@@ -201,9 +241,9 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc >= 4 ? argv[1] : "";
     if ((mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase") ||
-        argc != (mode == "page" ? 5 : 4)) {
+        (mode == "page" ? argc != 5 : mode == "dbase" ? argc < 4 || argc > 6 : argc != 4)) {
         std::fprintf(stderr, "usage: %s walk|list|read|report DATABASE SQL\n       %s page DATABASE SQL COUNT-SQL\n"
-                     "       %s dbase FOLDER DATABASE\n", argv[0], argv[0], argv[0]);
+                     "       %s dbase FOLDER DATABASE [SCHEMA [FINALIZE]]\n", argv[0], argv[0], argv[0]);
         return 2;
     }
     const bool windowed = mode == "list" || mode == "page" || mode == "report";
@@ -217,8 +257,12 @@ int main(int argc, char** argv)
         return 0;
     }
     g_started = std::chrono::steady_clock::now();
-    if (mode == "read" || mode == "dbase") {
-        mode == "read" ? Read(argv[2], argv[3]) : ConvertDbase(argv[2], argv[3]);
+    if (mode == "dbase") {
+        ConvertDbase(argv[2], argv[3], argc > 4 ? argv[4] : nullptr, argc > 5 ? argv[5] : nullptr);
+        return 0;
+    }
+    if (mode == "read") {
+        Read(argv[2], argv[3]);
         WriteElapsed();
         return 0;
     }

@@ -789,7 +789,8 @@ def dbase_folder(cache, tests):
 class Conversion(Case):
     """Migrex -p CONV on the older version's four files: Convert Data (its last file chosen to the box
     that says it is done), and the whole run (Finalize, with the main program's duplicate removal, and
-    Exit). The anchor: the files read and their rows inserted into a new file in one transaction."""
+    Exit). The anchor: the files read and their rows inserted into the older layout's tables of a new
+    file in one transaction; for the whole run, then Finalize's statements in one transaction."""
     name = "migrex"
 
     def program(self):
@@ -826,9 +827,46 @@ dialog 103
         path = os.path.join(self.work, "Converted.mdb")
         if os.path.exists(path):
             os.remove(path)
-        elapsed, peak = run_anchor(self.work, [self.args.anchor, "dbase", dbase_folder(self.cache, self.size), path],
-                                   inner=True)
-        return {"convert": elapsed, "whole": elapsed}, peak
+        schema, finalize = os.path.join(self.work, "schema.sql"), os.path.join(self.work, "finalize.sql")
+        with open(schema, "w") as out:
+            out.write(older_layout())
+        with open(finalize, "w") as out:
+            out.write(finalize_statements())
+        output = os.path.join(self.work, "anchor.out")
+        _, peak = run_anchor(self.work, [self.args.anchor, "dbase", dbase_folder(self.cache, self.size), path, schema,
+                                         finalize], output)
+        with open(output) as seconds:
+            converted, finalized = (float(line) for line in seconds)
+        return {"convert": converted, "whole": finalized}, peak
+
+
+DATE_COLUMNS = {"TESTDATE", "DUEDATE", "DATE"}
+
+
+def text_column(column, width):
+    """A text column as the engine declares TEXT(width): its width checked, compared ignoring case."""
+    return f"{column} VARCHAR({width}) COLLATE NOCASE CHECK(length({column})<={width}) NULL"
+
+
+def older_layout():
+    """The tables of the older layout that the conversion's rows go into, declared as the engine does."""
+    return "".join(f"CREATE TABLE {table} (" + ", ".join(f"{column} DATETIME NULL" if column in DATE_COLUMNS else
+                                                         text_column(column, width) for column, width in fields) + ");\n"
+                   for table, fields in (("Daily", OLD_DAILY), ("People", OLD_PEOPLE), ("Fittest", OLD_FITTEST),
+                                         ("Respirat", OLD_RESPIRAT)))
+
+
+def finalize_statements():
+    """Finalize's change of People and Fittest to the current layout, in the engine's SQL."""
+    statements = []
+    for table in ("People", "Fittest"):
+        for n in range(1, 5):
+            statements += [f"ALTER TABLE {table} ADD COLUMN {text_column(f'CUSTOM{n}LABEL', 10)}",
+                           f"ALTER TABLE {table} ADD COLUMN {text_column(f'CUSTOM{n}DATA', 25)}"]
+        statements += [f"UPDATE {table} SET CUSTOM{n}DATA = CUSTOM{n}" for n in range(1, 5)]
+        statements += [f"ALTER TABLE {table} DROP COLUMN {column}"
+                       for column in ("CUSTOM1", "CUSTOM2", "CUSTOM3", "CUSTOM4", "DBINFO", "FUTURE1", "FUTURE2")]
+    return "".join(statement + ";\n" for statement in statements)
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,

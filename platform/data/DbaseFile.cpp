@@ -126,10 +126,12 @@ private:
     iconv_t m_cd;
 };
 
+// Without trailing blanks and NULs (a loop: find_last_not_of looks up every byte in the set).
 std::string_view TrimRight(std::string_view s)
 {
-    size_t end = s.find_last_not_of(std::string_view(" \0", 2));
-    return s.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    size_t end = s.size();
+    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
+    return s.substr(0, end);
 }
 std::string_view Trim(std::string_view s)
 {
@@ -330,6 +332,8 @@ CDbaseFile::Reader::Reader(const CString& path) : m_path(path), m_files(std::mak
     if (at >= m_headerLength || data[at] != '\x0D') throw damaged("the field descriptions are not ended by 0x0D");
     if (m_fields.empty() || offset != m_rowLength) throw damaged("the field descriptions do not match the row length");
     m_values.resize(m_fields.size());
+    m_read.resize(m_fields.size());
+    m_readFor.assign(m_fields.size(), 0);
     for (const Field& field : m_fields)
         if (field.type == 'M') {
             m_files->memo.Open(MemoPath(path));
@@ -386,8 +390,11 @@ bool CDbaseFile::Reader::Next()
 
 std::optional<std::string_view> CDbaseFile::Reader::Value(size_t i)
 {
+    if (m_readFor[i] == m_next) return m_read[i];
     const std::string_view raw = std::string_view(m_row).substr(m_offsets[i], m_fields[i].length);
-    return ::Value(m_fields[i], raw, m_values[i], m_files->memo, *m_files->convert, m_path);
+    m_read[i] = ::Value(m_fields[i], raw, m_values[i], m_files->memo, *m_files->convert, m_path);
+    m_readFor[i] = m_next;
+    return m_read[i];
 }
 
 CDbaseFile CDbaseFile::Read(const CString& path)

@@ -58,6 +58,10 @@ public:
         size_t m_rowCount = 0, m_headerLength = 0, m_rowLength = 0, m_next = 0;
         std::string m_row;
         std::vector<std::string> m_values;  // a field's text where it is not the file's bytes
+        // Each field's value once read for the row m_next - 1 (m_read names that row): a statement may
+        // ask for a field more than once.
+        std::vector<std::optional<std::string_view>> m_read;
+        std::vector<size_t> m_readFor;
     };
 
     const std::vector<Field>& Fields() const { return m_fields; }

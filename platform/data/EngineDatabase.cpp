@@ -142,9 +142,11 @@ void FitsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL) continue;
         const sqlite3_int64 width = sqlite3_value_int64(argv[i + 1]);
+        // No more characters than bytes: most values are told by their size alone, and their text is not
+        // asked for (which would end it with a NUL, in a buffer made anew for that value).
+        if (sqlite3_value_bytes(value) <= width) continue;
         const unsigned char* text = type == SQLITE_BLOB ? nullptr : sqlite3_value_text(value);
-        // No more characters than bytes: most values are told by their size alone.
-        if (sqlite3_value_bytes(value) <= width || (text && CharactersOf(text) <= width)) continue;
+        if (text && CharactersOf(text) <= width) continue;
         sqlite3_result_error(context, "CHECK constraint failed: width", -1);
         return;
     }
@@ -208,6 +210,14 @@ bool IsSchemaChange(const std::string& sql)
     std::string word = sql.substr(start, 6);
     for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return word == "CREATE" || word.rfind("ALTER", 0) == 0 || word.rfind("DROP", 0) == 0;
+}
+
+// Set before SQLite's first use: it keeps no memory statistics, which nothing reads and which take a
+// lock of the whole process at every allocation.
+void ConfigureEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 }  // namespace
@@ -334,6 +344,7 @@ struct CEngineDatabase::Statement {
 
 CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
 {
+    ConfigureEngine();
     int flags = SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create) {
         m_mark = CEngineFileLock::Share(path, true);  // made here, empty: the engine writes its first page
@@ -925,8 +936,8 @@ int CEngineDatabase::RunWithExternal(const CString& jetSql)
                 // The rows of a virtual table (a dBase file's) are read one at a time and cannot be copied
                 // as stored: their texts' widths are checked by one call a row, not one check a column.
                 const ChecksAside aside(m_db);
-                changed = ExecuteNative("INSERT INTO " + target + " (" + columns + ") SELECT " + columns + " FROM (SELECT * FROM (" +
-                                        into.select + ") LIMIT -1) WHERE " + fits);
+                changed = ExecuteNative("INSERT INTO " + target + " (" + columns + ") SELECT " + columns + " FROM (" +
+                                        into.select + ") WHERE " + fits);
             } else {
                 // Columns that stand in the target's order go in as they come, so that the engine can copy
                 // the rows of one table into another of the same definition as they are stored.
