@@ -871,6 +871,8 @@ class SingleWrite(Case):
         folder = fresh_folder(self.work, db)
         peaks = []
         lines = self.run_script(folder, peaks)
+        echoed = [i for i, (_, line) in enumerate(lines) if line.startswith("[ui")]  # not the program's own lines
+        lines, peaks = [lines[i] for i in echoed], [peaks[i] for i in echoed]
         ends = [i for i, (_, line) in enumerate(lines) if self.end and re.search(self.end, line)]
         starts = [i for i, (_, line) in enumerate(lines) if re.search(self.action, line) and (not ends or i < ends[0])]
         if not starts:
@@ -1004,11 +1006,11 @@ dialog 45
 
 class EditorRowWrite(SingleWrite):
     """Delvane on the Fittest table (as the record editor's case opens it): a text typed into the first
-    row's OPERATOR cell, then Down, which leaves the row and writes it; timed from that key line to the
-    next line."""
+    row's OPERATOR cell, then Enter, which ends the edit and leaves the row, writing it; timed from that
+    key line to the next line."""
     name = "editrow"
     program_name = "Delvane"
-    action = r'\[ui\] keys "\{Down\}"'
+    action = r'\[ui\] keys "\{Enter\}"'
     stored = "SELECT COUNT(*) FROM Fittest WHERE OPERATOR = 'BENCH'"
 
     def script(self, folder):
@@ -1017,8 +1019,8 @@ dialog 9
   click 1008
   select 1011 Fittest
   click 1013
-keys "{{Right}}{{Right}}{{Right}}bench{{Enter}}{{Escape}}"
-keys "{{Down}}"
+keys "{{Right}}{{Right}}{{Right}}bench"
+keys "{{Enter}}"
 command 57665
 """
 
