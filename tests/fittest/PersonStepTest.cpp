@@ -245,15 +245,20 @@ TEST_F(PersonStepTest, TheListAfterEachSaveIsTheWholeTableAsTheBoxOrdersIt)
           "VAN, B, 2"}},
     };
     ListedStep step;
-    std::vector<std::vector<CString>> listed;
+    std::vector<std::vector<CString>> listed(std::size(saves));
+    bool storedElsewhere = false;
     tav::testing::UiDriver driver;
     auto& steps = driver.OnDialog(kDialog);
-    for (const Save& save : saves) {
+    for (size_t i = 0; i < std::size(saves); ++i) {
+        const Save& save = saves[i];
         if (save.elsewhere)
-            steps.WaitUntil(tav::test::kStateLimitMs, [this, &save] {
-                CEngineDatabase other(m_folder.File("Tavolen3Data.mdb").c_str(), CEngineDatabase::Mode::Open);
-                other.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'C', '3')",
-                                    {std::string(save.elsewhere)});
+            steps.WaitUntil(tav::test::kStateLimitMs, [this, &save, &storedElsewhere] {
+                if (!storedElsewhere) {
+                    CEngineDatabase other(m_folder.File("Tavolen3Data.mdb").c_str(), CEngineDatabase::Mode::Open);
+                    other.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'C', '3')",
+                                        {std::string(save.elsewhere)});
+                    storedElsewhere = true;
+                }
                 return true;
             });
         if (save.selected)
@@ -262,15 +267,14 @@ TEST_F(PersonStepTest, TheListAfterEachSaveIsTheWholeTableAsTheBoxOrdersIt)
             steps.Click(kNew);
         steps.Set(kLastName, save.last).Set(kFirstName, save.first).Set(kId, save.id).Click(kNext);
         steps.Expect(kList, CString(save.last) + ", " + save.first + ", " + save.id);
-        steps.WaitUntil(tav::test::kStateLimitMs, [&] {
-            listed.push_back(step.Entries());
+        steps.WaitUntil(tav::test::kStateLimitMs, [&, i] {
+            listed[i] = step.Entries();
             return true;
         });
     }
     steps.Click(kExit);
     step.DoModal();
     ExpectDone(driver);
-    ASSERT_EQ(listed.size(), std::size(saves));
     for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], saves[i].listed) << "after save " << i;
 }
 
