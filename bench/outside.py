@@ -168,10 +168,24 @@ def fresh_folder(work, db):
     return folder
 
 
-def run_program(args, work, program, folder, script, expect_status=0, arguments=(), path=None, io_time_scale="0.01"):
+def peak_so_far_mb(time_process):
+    """The peak resident memory so far of the program that /usr/bin/time runs (NAN when it cannot be read)."""
+    try:
+        with open(f"/proc/{time_process.pid}/task/{time_process.pid}/children") as children:
+            child = children.read().split()[0]
+        with open(f"/proc/{child}/status") as status:
+            found = re.search(r"VmHWM:\s+(\d+) kB", status.read())
+        return int(found.group(1)) / 1024 if found else NAN
+    except (OSError, IndexError):
+        return NAN
+
+
+def run_program(args, work, program, folder, script, expect_status=0, arguments=(), path=None, io_time_scale="0.01",
+                environment=None, peaks=None):
     """Runs the program (the build's, or the one at path) in the folder under the script; returns the
     lines of its stderr, each with the time it arrived (s from the start), its whole wall-clock time and
-    its peak memory."""
+    its peak memory. With peaks (a list), the program's peak memory so far as each line arrived is put
+    there, line by line."""
     script_path = os.path.join(work, "script.txt")
     with open(script_path, "w") as out:
         out.write(script)
@@ -180,12 +194,17 @@ def run_program(args, work, program, folder, script, expect_status=0, arguments=
     ports = os.path.join(work, "ports")
     os.makedirs(ports, exist_ok=True)
     env = dict(os.environ, TAVOLEN_UI_SCRIPT=script_path, QT_QPA_PLATFORM="offscreen", TAVOLEN_COM_DIR=ports,
-               TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE=io_time_scale)
+               TAVOLEN_AMBRIX_ADDRESS="127.0.0.1", TAVOLEN_AMBRIX_PORT="9", TAVOLEN_IO_TIME_SCALE=io_time_scale,
+               **(environment or {}))
     report = os.path.join(work, "time.txt")
     started = time.monotonic()
     process = subprocess.Popen(["/usr/bin/time", "-v", "-o", report, path or os.path.join(args.build, program),
                                 *arguments], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    lines = [(time.monotonic() - started, line.rstrip("\n")) for line in process.stderr]
+    lines = []
+    for line in process.stderr:
+        lines.append((time.monotonic() - started, line.rstrip("\n")))
+        if peaks is not None:
+            peaks.append(peak_so_far_mb(process))
     status = process.wait()
     elapsed = time.monotonic() - started
     if status != expect_status or any("TAVOLEN_UI_SCRIPT" in line and expect_status == 0 for _, line in lines):
@@ -544,15 +563,16 @@ SAVE_TEST = manual_test_script()
 
 
 class Simulator:
-    """The instrument simulator on COM1 of the run's port folder, for the wizard's respirator step."""
+    """The instrument simulator on COM1 of the run's port folder, for the wizard's respirator step (or with
+    other options and environment, for the daily checks)."""
 
-    def __init__(self, args, work):
+    def __init__(self, args, work, options=("--fit-factor", "250"), environment=None):
         ports = os.path.join(work, "ports")
         os.makedirs(ports, exist_ok=True)
         self.process = subprocess.Popen([os.path.join(args.build, "sim", "ambrix-sim"), "--model", "6410", "--com", "1",
-                                         "--com-dir", ports, "--fit-factor", "250"],
+                                         "--com-dir", ports, *options],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                        text=True)
+                                        text=True, env=dict(os.environ, **(environment or {})))
         line = self.process.stdout.readline()
         if not line.startswith("ready:"):
             self.process.kill()
@@ -869,17 +889,212 @@ def finalize_statements():
     return "".join(statement + ";\n" for statement in statements)
 
 
+# ---------------------------------------------------------------------------------------------------
+# Single-record writes: each timed from the step that writes (a Save click, echoed "[ui-step] click ...",
+# or the key line that leaves an edited row) to the next line the program echoes, once it is ready again.
+
+class SingleWrite(Case):
+    """A record written in its window the way a user writes it: from the step that writes to the next line
+    the program echoes (or to the line `end` matches). The anchor is the same write into the smallest
+    file: no tests, few people (one test where the write changes one). The peak is the program's peak
+    memory when the write has ended; its growth over the write is logged. `stored` must count 1 after
+    the write."""
+    program_name = "Tavolen3"
+    end = None
+
+    def people(self):
+        return 40 if self.args.smoke else 20000
+
+    def db(self):
+        return database(self.cache, self.size, self.people())
+
+    def smallest(self):
+        return database(self.cache, 0, self.people())
+
+    def script(self, folder):
+        return TO_MAIN_LOOP + self.steps + EXIT
+
+    def run_script(self, folder, peaks):
+        return run_program(self.args, self.work, self.program_name, folder, self.script(folder), peaks=peaks)[0]
+
+    def write(self, db):
+        folder = fresh_folder(self.work, db)
+        peaks = []
+        lines = self.run_script(folder, peaks)
+        echoed = [i for i, (_, line) in enumerate(lines) if line.startswith("[ui")]  # not the program's own lines
+        lines, peaks = [lines[i] for i in echoed], [peaks[i] for i in echoed]
+        ends = [i for i, (_, line) in enumerate(lines) if self.end and re.search(self.end, line)]
+        starts = [i for i, (_, line) in enumerate(lines) if re.search(self.action, line) and (not ends or i < ends[0])]
+        if not starts:
+            raise RuntimeError(f"no '{self.action}' in:\n" + "\n".join(line for _, line in lines[-15:]))
+        start = starts[-1] if self.end else starts[0]
+        end = ends[0] if self.end else start + 1
+        if end >= len(lines):
+            raise RuntimeError(f"nothing after '{self.action}' in:\n" + "\n".join(line for _, line in lines[-15:]))
+        with sqlite3.connect(os.path.join(folder, "Tavolen3Data.mdb")) as written:
+            stored = written.execute(self.stored).fetchone()[0]
+        if stored != 1:
+            raise RuntimeError(f"'{self.stored}' gave {stored} after the write, expected 1")
+        log(f"    {self.name}: peak {peaks[start]:.0f} MB before the write, {peaks[end]:.0f} MB after it")
+        return {"write": lines[end][0] - lines[start][0]}, peaks[end]
+
+    def program(self):
+        return self.write(self.db())
+
+    def anchor(self):
+        return self.write(self.smallest())
+
+
+class PersonWrite(SingleWrite):
+    """Edit > People (command 841): a new person saved (Save, the list refreshed)."""
+    name = "saveperson"
+    action = r"\[ui-step\] click 160"
+    steps = """command 841
+dialog 14
+  click 93
+  set 591 "O'NEIL"
+  set 559 SEAN
+  set 560 A1
+  click 160
+  click 1123
+"""
+    stored = "SELECT COUNT(*) FROM People WHERE LASTNAME = 'O''NEIL'"
+
+    def db(self):
+        return database(self.cache, self.size * 5, self.size)
+
+    def smallest(self):
+        return database(self.cache, 0, 40)
+
+
+class RespiratorWrite(SingleWrite):
+    """Edit > Respirators (command 845): a new respirator saved."""
+    name = "saverespirator"
+    action = r"\[ui-step\] click 177"
+    steps = """command 845
+dialog 16
+  click 182
+  set 204 M9
+  set 207 R9
+  set 210 HALF
+  set 223 100
+  click 177
+  click 1123
+"""
+    stored = "SELECT COUNT(*) FROM Respirat WHERE DESCRIPT = 'M9 R9 HALF [100]'"
+
+
+class ProtocolWrite(SingleWrite):
+    """Edit > Protocols (command 843): a new protocol saved."""
+    name = "saveprotocol"
+    action = r"\[ui-step\] click 1122"
+    steps = """command 843
+dialog 19
+  click 490
+  set 323 BENCH
+  set 288 NORMAL_BREATHING
+  click 1122
+  click 1123
+optional message "Make Current Protocol the Default Protocol?" answer IDNO
+"""
+    stored = "SELECT COUNT(*) FROM Protocol WHERE PROTOCOL = 'BENCH'"
+
+
+class DailyCheckWrite(SingleWrite):
+    """The daily checks the start-up offers, on the fast clock with the simulator: the particle check, then
+    the zero and maximum fit factor checks, whose end stores the day's row. Timed from Start of the zero
+    check to Exit clicked once "Checks are complete." shows: the two checks (the same in the anchor) and
+    the write."""
+    name = "savedaily"
+    action = r"\[ui-step\] click 87"
+    end = r"\[ui-step\] click 1122"
+    steps = """dialog 237
+  click 1159
+dialog 192
+  click 1129
+message "Perform Daily Checks?" answer IDYES
+dialog 13
+  click 87
+  wait 120000 until 88 "Attach HEPA filter. Press start to begin zero check."
+  click 87
+  wait 120000 until 88 "Checks are complete."
+  click 1122
+dialog 14
+  click 1123
+"""
+    stored = "SELECT COUNT(*) FROM Daily"
+    clock = {"TAVOLEN_TIME_SCALE": "0.01"}
+
+    def script(self, folder):
+        return self.steps + EXIT
+
+    def run_script(self, folder, peaks):
+        steering = os.path.join(self.work, "steer.txt")
+        with open(steering, "w") as out:
+            out.write("ambient 1200\nat command VF 1 attach filter\nat command VF 3 detach\n")
+        with Simulator(self.args, self.work, ("--noise", "0", "--steer", steering), self.clock):
+            return run_program(self.args, self.work, "Tavolen3", folder, self.script(folder), io_time_scale="0.2",
+                               environment=self.clock, peaks=peaks)[0]
+
+
+class FitTestDataWrite(SingleWrite):
+    """Edit > Fit Test Data (command 847), its list of tests open on the current test: the note changed and
+    saved."""
+    name = "savefittestdata"
+    action = r"\[ui-step\] click 1122"
+    steps = """command 847
+dialog 45
+  set 309 CHECKED
+  click 1122
+  click 1123
+"""
+    stored = "SELECT COUNT(*) FROM Fittest WHERE PEOPNOTE = 'CHECKED'"
+
+    def smallest(self):
+        return database(self.cache, 1, 1)
+
+
+class EditorRowWrite(SingleWrite):
+    """Delvane on the Fittest table (as the record editor's case opens it): a text typed into the first
+    row's OPERATOR cell, then Enter, which ends the edit and leaves the row, writing it; timed from that
+    key line to the next line."""
+    name = "editrow"
+    program_name = "Delvane"
+    action = r'\[ui\] keys "\{Enter\}"'
+    stored = "SELECT COUNT(*) FROM Fittest WHERE OPERATOR = 'BENCH'"
+
+    def script(self, folder):
+        return f"""file {os.path.join(folder, "Tavolen3Data.mdb")}
+dialog 9
+  click 1008
+  select 1011 Fittest
+  click 1013
+keys "{{Right}}{{Right}}{{Right}}bench"
+keys "{{Enter}}"
+command 57665
+"""
+
+    def smallest(self):
+        return database(self.cache, 1, 1)
+
+
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
-                              ChooseEntry, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections)}
+                              ChooseEntry, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections,
+                              PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
+                              EditorRowWrite)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
         "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
         "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],
-        "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000]}
+        "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000],
+        "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
+        "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
-         "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000]}
+         "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
+         "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
+         "savefittestdata": [10000], "editrow": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
-                                          "iniline": [1], "inisections": [1000]}
+                                          "iniline": [1], "inisections": [1000], "saveperson": [40]}
 # The start-up with as many people as tests, beside the person step's anchor.
 CASES[StartupPeople.name] = StartupPeople
 FULL[StartupPeople.name], QUICK[StartupPeople.name], SMOKE[StartupPeople.name] = [200000], [2000], [40]

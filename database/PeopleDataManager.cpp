@@ -47,7 +47,8 @@ void CPeopleDataManager::Initialize()
     FetchCurrentPerson();
     try {
         OpenDatabase();
-        // The list is read again only when the file changed since it was built.
+        // The list is read again only when the file was written since it was read or followed (a file
+        // put in its place has another identity).
         if (m_nameListStamp && *m_nameListStamp == m_pDatabase->GetChangeStamp())
             m_nRecordCount = static_cast<long>(m_NameList.size());
         else
@@ -126,7 +127,10 @@ CPeopleDataManager::TY_NAME_KEY CPeopleDataManager::NameKeyOf(const TY_PERSON& p
 
 CString CPeopleDataManager::MakeNameListEntry(const CString& a, const CString& b, const CString& c)
 {
-    return a + ", " + b + ", " + c;
+    std::string entry;  // made in one piece: the whole list is made at every fill
+    entry.reserve(a.str().size() + b.str().size() + c.str().size() + 4);
+    entry.append(a.str()).append(", ").append(b.str()).append(", ").append(c.str());
+    return CString(std::move(entry));
 }
 
 void CPeopleDataManager::ParseNameListEntry(CString entry, TY_PERSON* p)

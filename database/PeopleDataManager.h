@@ -17,6 +17,8 @@ class CPeopleDataManager : public CDataManager<CPeopleDbSet> {
 public:
     CPeopleDataManager();
 
+    // The current person and the name list, which is read again only when the file was written since
+    // the list showed it.
     void Initialize();
     std::vector<CString> GetNameList() const;
     static CString MakeNameListEntry(const CString& a, const CString& b, const CString& c);

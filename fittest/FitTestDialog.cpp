@@ -1,5 +1,8 @@
 #include "fittest/FitTestDialog.h"
 
+#include <algorithm>
+#include <limits>
+
 CFitTestDialog::CFitTestDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
 BOOL CFitTestDialog::OnInitDialog()
@@ -34,16 +37,85 @@ void CFitTestDialog::UpdateFields(BOOL bSave)
     WhileFilling([this, bSave] { UpdateData(bSave); });
 }
 
+namespace {
+// A sorted box given the entries whole puts each after the one before while they come in its order;
+// checked for the entries from `from` up to `to`.
+bool KeepsOrder(const CComboBox& combo, const std::vector<CString>& entries, size_t from,
+                size_t to = std::numeric_limits<size_t>::max())
+{
+    if (!(combo.GetStyle() & CBS_SORT))
+        return true;
+    for (size_t i = from; i < entries.size() && i < to; ++i)
+        if (entries[i - 1].CompareNoCase(entries[i]) > 0)
+            return false;
+    return true;
+}
+}  // namespace
+
 void CFitTestDialog::FillCombo(UINT nID, const std::vector<CString>& entries)
 {
-    Combo(nID)->SetEntries(entries);
+    CComboBox* combo = Combo(nID);
+    combo->SetEntries(entries);
+    if (KeepsOrder(*combo, entries, 1))
+        m_inOrder[nID] = combo->GetCount();
+    else
+        m_inOrder.erase(nID);
+}
+
+bool CFitTestDialog::InOrder(UINT nID) const
+{
+    const auto it = m_inOrder.find(nID);
+    return it != m_inOrder.end() && it->second == Combo(nID)->GetCount();
+}
+
+void CFitTestDialog::RefillCombo(UINT nID, std::vector<CString>& shown, std::vector<CString> entries)
+{
+    CComboBox* combo = Combo(nID);
+    size_t front = 0, back = 0;
+    while (front < shown.size() && front < entries.size() && shown[front] == entries[front])
+        ++front;
+    while (back < shown.size() - front && back < entries.size() - front &&
+           shown[shown.size() - 1 - back] == entries[entries.size() - 1 - back])
+        ++back;
+    if (!InOrder(nID) || combo->GetCount() != static_cast<int>(shown.size()) ||
+        !KeepsOrder(*combo, entries, std::max<size_t>(front, 1), entries.size() - back + 1)) {
+        FillCombo(nID, entries);
+    } else {
+        for (size_t i = front; i < shown.size() - back; ++i)
+            combo->DeleteString(static_cast<UINT>(front));
+        for (size_t i = front; i < entries.size() - back; ++i)
+            combo->InsertString(static_cast<int>(i), entries[i]);
+        m_inOrder[nID] = combo->GetCount();
+    }
+    shown = std::move(entries);
 }
 
 void CFitTestDialog::SelectEntryOrFirst(UINT nID, const CString& entry)
 {
     CComboBox* combo = Combo(nID);
-    const int index = entry.IsEmpty() ? CB_ERR : combo->FindStringExact(-1, entry);
+    const int index = entry.IsEmpty() ? CB_ERR : FindExact(nID, entry);
     combo->SetCurSel(index == CB_ERR ? 0 : index);
+}
+
+int CFitTestDialog::FindExact(UINT nID, const CString& entry) const
+{
+    CComboBox* combo = Combo(nID);
+    if (!(combo->GetStyle() & CBS_SORT) || !InOrder(nID))
+        return combo->FindStringExact(-1, entry);
+    // The box's entries each follow the one before in its order: the first equal one is found by halving.
+    int low = 0, high = combo->GetCount();
+    CString text;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        combo->GetLBText(middle, text);
+        if (text.CompareNoCase(entry) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < combo->GetCount())
+        combo->GetLBText(low, text);
+    return low < combo->GetCount() && text.CompareNoCase(entry) == 0 ? low : CB_ERR;
 }
 
 CString CFitTestDialog::SelectedText(UINT nID) const

@@ -5,6 +5,7 @@
 // box run its Exit (which asks before typed data is dropped) by overriding OnCancel, and Enter press
 // its default button with EnterPressesDefault.
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "fittest/FitTestHost.h"
@@ -44,8 +45,14 @@ protected:
     void WhileFilling(const std::function<void()>& work);
     // The combo box holds the entries, in its own order.
     void FillCombo(UINT nID, const std::vector<CString>& entries);
+    // The same for a box that FillCombo or RefillCombo last gave `shown`: where the box holds them in
+    // their order, only the entries that differ are taken out and put in, where the whole fill would put
+    // them. `shown` then holds the entries.
+    void RefillCombo(UINT nID, std::vector<CString>& shown, std::vector<CString> entries);
     // Selects the entry equal to the text; the first entry when no entry is.
     void SelectEntryOrFirst(UINT nID, const CString& entry);
+    // The first entry equal to the text (case ignored), as FindStringExact finds it; CB_ERR for none.
+    int FindExact(UINT nID, const CString& entry) const;
     // The text of the combo box's selected entry; empty without a selection.
     CString SelectedText(UINT nID) const;
     static CString FormatUnsigned(unsigned value);
@@ -69,5 +76,8 @@ protected:
 private:
     BOOL m_bEnterPressesDefault = FALSE;
     BOOL m_bFilling = FALSE;
+    // Whether the box holds the entries FillCombo or RefillCombo gave it last, in that order (as many).
+    bool InOrder(UINT nID) const;
+    std::map<UINT, int> m_inOrder;  // such boxes, with their number of entries
     EWizardStep m_nextStep = EWizardStep::End;
 };

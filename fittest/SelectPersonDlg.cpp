@@ -215,8 +215,7 @@ void CSelectPersonDlg::SetOptionLabels()
 
 void CSelectPersonDlg::FillList()
 {
-    m_nameList = m_pPeopleMgr->GetNameList();
-    FillCombo(IDC_PEOPLE_LIST, m_nameList);
+    RefillCombo(IDC_PEOPLE_LIST, m_nameList, m_pPeopleMgr->GetNameList());
 }
 
 void CSelectPersonDlg::ReadFields()

@@ -608,10 +608,22 @@ const std::map<DialogStep::Kind, StepHandler> kStepHandlers = {
     {DialogStep::WaitUntilDone, RunWaitUntilDone}, {DialogStep::Snapshot, RunSnapshot},
     {DialogStep::RightClick, RunRightClick},    {DialogStep::DoubleClick, OnControl<DoubleClick>},
 };
+
+// The script's word of each step, for its echo.
+const std::map<DialogStep::Kind, const char*> kStepWords = {
+    {DialogStep::Set, "set"},         {DialogStep::Check, "check"},          {DialogStep::Select, "select"},
+    {DialogStep::Click, "click"},     {DialogStep::Expect, "expect"},        {DialogStep::Wait, "wait"},
+    {DialogStep::WaitUntil, "wait"},  {DialogStep::WaitUntilClosed, "wait"}, {DialogStep::WaitUntilDone, "wait"},
+    {DialogStep::Snapshot, "snapshot"}, {DialogStep::RightClick, "right-click"}, {DialogStep::DoubleClick, "double-click"},
+};
 }  // namespace
 
 void UiDriver::RunStep(CDialog& dialog, const DialogStep& step)
 {
+    // Echoed apart from the dialogs, boxes and commands, as each step is taken: a run can be timed from
+    // a step (a Save click) to the next line.
+    if (m_trace)
+        std::fprintf(stderr, "[ui-step] %s %u\n", kStepWords.at(step.kind), step.id);
     if (const std::string failure = kStepHandlers.at(step.kind)(dialog, step); !failure.empty())
         Fail(failure);
 }

@@ -1,6 +1,8 @@
 // The person step as the People table editor (mode 1) and as wizard step 1 (mode 0).
 #include "fittest/SelectPersonDlg.h"
+#include "platform/data/EngineDatabase.h"
 #include "tests/fittest/FitTestFixture.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 enum {
@@ -201,6 +203,79 @@ TEST_F(PersonStepTest, ARememberedPersonNoLongerStoredShowsTheFirstOfTheWholeLis
     step.DoModal();
     ExpectDone(driver);
     EXPECT_EQ(step.entries, (std::vector<CString>{"ALPHA, A, 1", "BRAVO, B, 2", "CHARLIE, C, 3"}));
+}
+
+// After each save the list holds what reading the whole table and filling the box with it gives, the
+// saved person selected: the saved person in its place, a person another connection stored meanwhile,
+// a renamed person moved, and a name the box orders unlike the table (a blank comes before a comma in
+// the box, while the table puts VAN before VAN DYKE), after which the box no longer holds the table's
+// order.
+TEST_F(PersonStepTest, TheListAfterEachSaveIsTheWholeTableAsTheBoxOrdersIt)
+{
+    struct ListedStep : CSelectPersonDlg {
+        std::vector<CString> Entries()
+        {
+            std::vector<CString> entries;
+            auto* list = static_cast<CComboBox*>(GetDlgItem(kList));
+            for (int i = 0; i < list->GetCount(); ++i) list->GetLBText(i, entries.emplace_back());
+            return entries;
+        }
+    };
+    AddPerson("ALPHA", "A", "1");
+    AddPerson("VAN", "B", "2");
+    AddPerson("ZULU", "Z", "9");
+    struct Save {
+        const char* selected;  // the person changed, or a new one
+        const char* last;
+        const char* first;
+        const char* id;
+        const char* elsewhere;  // stored by another connection before the save
+        std::vector<CString> listed;
+    };
+    const Save saves[] = {
+        {nullptr, "BRAVO", "B", "5", nullptr, {"ALPHA, A, 1", "BRAVO, B, 5", "VAN, B, 2", "ZULU, Z, 9"}},
+        {nullptr, "DELTA", "D", "4", "CHARLIE",
+         {"ALPHA, A, 1", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4", "VAN, B, 2", "ZULU, Z, 9"}},
+        {"ZULU, Z, 9", "ABEL", "Z", "9", nullptr,
+         {"ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4", "VAN, B, 2"}},
+        {nullptr, "VAN DYKE", "A", "1", nullptr,
+         {"ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4", "VAN DYKE, A, 1", "VAN, B, 2"}},
+        {nullptr, "ECHO", "E", "6", nullptr,
+         {"ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4", "ECHO, E, 6", "VAN DYKE, A, 1",
+          "VAN, B, 2"}},
+    };
+    ListedStep step;
+    std::vector<std::vector<CString>> listed(std::size(saves));
+    bool storedElsewhere = false;
+    tav::testing::UiDriver driver;
+    auto& steps = driver.OnDialog(kDialog);
+    for (size_t i = 0; i < std::size(saves); ++i) {
+        const Save& save = saves[i];
+        if (save.elsewhere)
+            steps.WaitUntil(tav::test::kStateLimitMs, [this, &save, &storedElsewhere] {
+                if (!storedElsewhere) {
+                    CEngineDatabase other(m_folder.File("Tavolen3Data.mdb").c_str(), CEngineDatabase::Mode::Open);
+                    other.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'C', '3')",
+                                        {std::string(save.elsewhere)});
+                    storedElsewhere = true;
+                }
+                return true;
+            });
+        if (save.selected)
+            steps.Select(kList, save.selected);
+        else
+            steps.Click(kNew);
+        steps.Set(kLastName, save.last).Set(kFirstName, save.first).Set(kId, save.id).Click(kNext);
+        steps.Expect(kList, CString(save.last) + ", " + save.first + ", " + save.id);
+        steps.WaitUntil(tav::test::kStateLimitMs, [&, i] {
+            listed[i] = step.Entries();
+            return true;
+        });
+    }
+    steps.Click(kExit);
+    step.DoModal();
+    ExpectDone(driver);
+    for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], saves[i].listed) << "after save " << i;
 }
 
 TEST_F(PersonStepTest, BlankNameSearchAndAnAbandonedDuplicate)

@@ -300,6 +300,9 @@ message "Exit Tavolen Application?" answer IDYES
 )");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[ui] message \"Hello ANN\" answer IDOK"), std::string::npos) << run.output;
+    // Each step echoed as it is taken, before what it brings.
+    EXPECT_NE(run.output.find("[ui-step] set 1001\n[ui-step] click 1\n[ui] message \"Hello ANN\""), std::string::npos)
+        << run.output;
 }
 
 TEST(UiScriptProgram, UnexpectedBoxEndsTheProgramWithAFailureStatus)
