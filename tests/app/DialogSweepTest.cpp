@@ -129,6 +129,10 @@ TEST_F(TavolenDialogSweep, EveryDialogOfTheMenusActsOnWhatTheUserSees)
         {{ID_SETUP_AMBRIX_DAILY_SETTINGS}, {}, 35},
         {{ID_SETUP_VANTOR_DAILY_SETTINGS}, {}, 35}, {{ID_SETUP_STANDALONE_SETTINGS}, {}, 39}, {{ID_CARD_OPTIONS}, {}, 231},
         {{ID_APP_ABOUT}, {}, 1133},
+        // Select Active Database's Create New; the global options' card button, which reminds of the
+        // card printer first.
+        {{ID_DATABASE_CHANGE_ACTIVE}, {{192, {{478}}}}, 1185},
+        {{ID_SETUP_GLOBAL_OPTIONS}, {{41, {{481}}}}, 239},
     });
 }
 
