@@ -576,6 +576,8 @@ TEST(SortedBoxes, RandomEditsOfLongListsAgreeWithAPlainList)
             for (const Entry& entry : sortedModel) texts.push_back(entry.text);
             std::shuffle(texts.begin(), texts.end(), random);
             sorted.SetEntries(texts);
+            sortedList.ResetContent();  // the list boxes filled anew entry by entry
+            for (const CString& text : texts) sortedList.AddString(text);
             std::stable_sort(texts.begin(), texts.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
             sortedModel.clear();
             for (const CString& text : texts) sortedModel.push_back(Entry{text, 0});
@@ -584,8 +586,12 @@ TEST(SortedBoxes, RandomEditsOfLongListsAgreeWithAPlainList)
                 entry.data = 0;
             }
             unsorted.SetEntries(inOrder);
+            unsortedList.ResetContent();
+            for (const CString& text : inOrder) unsortedList.AddString(text);
             check(sorted, sortedModel, step);
             check(unsorted, unsortedModel, step);
+            check(sortedList, sortedModel, step);
+            check(unsortedList, unsortedModel, step);
         }
         if (step % 1000 == 999) {
             check(sorted, sortedModel, step);
