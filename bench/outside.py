@@ -299,6 +299,10 @@ class Startup(Case):
         # A copied file is checked whole at its first start; the next start finds it as it was left.
         db = self.db() if tests is None else database(self.cache, tests, self.people())
         folder = fresh_folder(self.work, db)
+        # A site's file has stood still since its last session: a copy a second old is remembered when
+        # its check passes, however quickly the first start ends.
+        copied = os.path.getmtime(os.path.join(folder, "Tavolen3Data.mdb"))
+        time.sleep(max(0.0, copied + 1.1 - time.time()))
         figures, peak = {}, 0
         for figure, script, status in (("start-up", TO_MAIN_LOOP + EXIT, 0), ("start-up again", START, 3)):
             lines, _, run_peak = run_program(self.args, self.work, "Tavolen3", folder, script, status)

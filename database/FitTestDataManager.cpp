@@ -145,6 +145,8 @@ void CFitTestDataManager::InitializeDatabase()
     RefreshLinks();
     m_ReadParts.clear();
     m_DateStarts.clear();
+    m_AllDateStarts.clear();
+    m_bDateStartsCounted = FALSE;
     OpenDatabase();
     if (RowsPresent()) {
         // A list of every test grows with the table: it is read when first asked for.
@@ -287,6 +289,8 @@ BOOL CFitTestDataManager::ReadNameRows(int first, int count, const TakeNameRow& 
 
 void CFitTestDataManager::ReadNamePlaces(int first, int count, const TakeNameRow& take)
 {
+    const auto passed = [first](const TY_DATE_START* start) { return start ? std::abs(first - start->place) : first; };
+    if (!m_bDateStartsCounted && passed(NearestDateStart(first)) > kRowsPassedBeforeCounting) CountDateStarts();
     const TY_DATE_START* nearest = NearestDateStart(first);
     if (!nearest) {
         ReadNameRun(CString(), m_texts.sort, first, count, take);
@@ -352,12 +356,38 @@ const CFitTestDataManager::TY_DATE_START* CFitTestDataManager::NearestDateStart(
 {
     const TY_DATE_START* nearest = nullptr;
     int passed = first;  // from the list's first row
-    for (const TY_DATE_START& start : m_DateStarts)
+    auto consider = [&](const TY_DATE_START& start) {
         if (std::abs(first - start.place) < passed) {
             passed = std::abs(first - start.place);
             nearest = &start;
         }
+    };
+    for (const TY_DATE_START& start : m_DateStarts) consider(start);
+    // Of every date's start: the last at or before first, and the one after it.
+    const auto after = std::upper_bound(m_AllDateStarts.begin(), m_AllDateStarts.end(), first,
+                                        [](int place, const TY_DATE_START& start) { return place < start.place; });
+    if (after != m_AllDateStarts.end()) consider(*after);
+    if (after != m_AllDateStarts.begin()) consider(*std::prev(after));
     return nearest;
+}
+
+void CFitTestDataManager::CountDateStarts()
+{
+    m_bDateStartsCounted = TRUE;
+    CRecordset dates(m_pDatabase);
+    dates.Open(CRecordset::snapshot,
+               CString("SELECT TESTDATE, COUNT(*) FROM ") + m_texts.table +
+                   " WHERE TESTDATE IS NOT NULL GROUP BY TESTDATE ORDER BY TESTDATE DESC",
+               CRecordset::readOnly);
+    int place = 0;
+    CString stored, rows;
+    for (; !dates.IsEOF(); dates.MoveNext()) {
+        dates.GetFieldValue(static_cast<short>(0), stored);
+        dates.GetFieldValue(static_cast<short>(1), rows);
+        m_AllDateStarts.push_back({place, stored});
+        place += atoi(rows);
+    }
+    dates.Close();
 }
 
 CFitTestDataManager::TY_LISTED_KEY CFitTestDataManager::ListedKey(const CFitTestNameSet& row, const CString& storedDate)

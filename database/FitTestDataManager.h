@@ -136,6 +136,12 @@ private:
     // The date start that the rows from first are read from with the fewest rows passed; none when
     // the list's first row is nearer.
     const TY_DATE_START* NearestDateStart(int first) const;
+    // A part farther than this from every known date start has every date's start counted first, once
+    // (one pass over the date index), so that no part passes over more than its own date's rows.
+    static constexpr int kRowsPassedBeforeCounting = 4096;
+    std::vector<TY_DATE_START> m_AllDateStarts;  // in the list's order, when counted
+    BOOL m_bDateStartsCounted = FALSE;
+    void CountDateStarts();
     // The parts of a list entry as its text gives them, the date as listed; no date is read.
     void SplitNameListEntry(CString entry, TY_FITTEST* p, CString& date) const;
     // Cuts the list entry's date off its rest, as ParseNameListEntry reads it.

@@ -554,6 +554,32 @@ TEST_F(FitTestTest, PartsReadNearASearchedEntryHoldTheListsEntriesAtTheirPlaces)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// Parts far from every place known (thousands of rows on) are read from their own date's first row
+// once every date's start has been counted: on 9,000 tests (those of ListedTestsSql three times), each
+// part read by a manager that has read nothing before, and by one that goes on reading, holds the
+// entries of the whole list at their places.
+TEST_F(FitTestTest, PartsFarDownTheListHoldTheListsEntriesAtTheirPlaces)
+{
+    for (int copy = 0; copy < 3; ++copy)
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(tav::test::ListedTestsSql()));
+    m_mgr.InitializeDatabase();
+    const std::vector<CString> listed = m_mgr.GetNameList();
+    const int size = static_cast<int>(listed.size());
+    ASSERT_EQ(size, 9000);
+    CFitTestDataManager goingOn;
+    goingOn.InitializeDatabase();
+    const std::pair<int, int> parts[] = {{4200, 1}, {5000, 97}, {8999, 1},  {6500, 256}, {4097, 300},
+                                         {8800, 256}, {100, 50}, {7000, 2000}, {4500, 10}};
+    for (const auto& [first, count] : parts) {
+        CFitTestDataManager fresh;
+        fresh.InitializeDatabase();
+        const std::vector<CString> expected(listed.begin() + first, listed.begin() + std::min(first + count, size));
+        EXPECT_EQ(fresh.GetNameListEntries(first, count), expected) << "rows from " << first;
+        EXPECT_EQ(goingOn.GetNameListEntries(first, count), expected) << "rows from " << first << ", going on";
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 // The list box reads its entries a part at a time; an entry chosen there, first, in the middle or the
 // oldest, loads the test listed at its place, also after another program added a newer test (the entry
 // still names its own test), and after the list was read again (the entry now listed there).
