@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/Resource.h"
+#include "fittest/DefaultProtocolDlg.h"
 #include "platform/data/Afxdao.h"
 #include "platform/gdi/PrintDialog.h"
 #include "platform/ui/AfxConst.h"
@@ -195,4 +196,15 @@ TEST_F(TavolenDialogSweep, TheDailyCheckAndPrintDialogsActOnWhatTheUserSees)
          {{CReportDlg::IDD, {{CReportDlg::IDC_REPORT_LIST, "People Report [1 Record/Line]"}, {CReportDlg::IDC_VIEW}}}},
          IDD_PRINTDLG},
     });
+}
+
+// The first start's choice of the default protocol, opened as the start opens it: Cancel there ends
+// the program, so it is not reached through a start.
+TEST_F(TavolenDialogSweep, TheFirstStartsProtocolChoiceActsOnWhatTheUserSees)
+{
+    tav::test::DialogSweep sweep;
+    CDefaultProtocolDlg choice;
+    choice.DoModal();
+    EXPECT_EQ(sweep.Swept(), std::vector<unsigned>{CDefaultProtocolDlg::IDD});
+    EXPECT_EQ(tav::test::Lines(sweep.Failures()), "");
 }
