@@ -2,6 +2,7 @@
 // dates (one query over the dates) and the record picker's list (rows read as they are shown, none
 // kept), each showing what a walk over every row showed, on tables with ties, NULLs and odd forms.
 #include <algorithm>
+#include <span>
 
 #include "database/PeopleDbSet.h"
 #include "dbutils/DbSearch.h"
@@ -69,6 +70,23 @@ protected:
         m_host.CloseDatabase();
         tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(sql));
     }
+    // A record picked in the People picker by a user's steps, and the key it gives.
+    struct Pick {
+        const char* what;
+        std::function<void(tav::testing::DialogExpectation&)> steps;
+        std::string key;
+    };
+    static void ExpectPicks(const std::span<const Pick> picks)
+    {
+        for (const Pick& c : picks) {
+            tav::testing::UiDriver picking;
+            c.steps(picking.OnDialog(kSearch));
+            CString key;
+            EXPECT_TRUE(CDbSearch::PickRecord(PEOPLE_TABLE, key)) << c.what;
+            ExpectDone(picking);
+            EXPECT_EQ(key.str(), c.key) << c.what;
+        }
+    }
 };
 
 }  // namespace
@@ -123,24 +141,13 @@ TEST_F(ListsAsReadTest, ThePickerShowsEveryRowAsTheWalkShowedItAndPicksFarRows)
     ExpectDone(driver);
     EXPECT_EQ(search.rows, walked);
 
-    const struct {
-        const char* what;
-        std::function<void(tav::testing::DialogExpectation&)> steps;
-        std::string key;
-    } cases[] = {
+    const Pick cases[] = {
         {"a typed prefix far down", [](auto& d) { d.Set(kText, "P69").Click(kOk); }, "P690, F, 690"},
         {"the last row", [](auto& d) { d.Set(kText, "Z").Click(kOk); }, "ZED, Z, "},
         {"the value clicked, then Find Again past several reads",
          [](auto& d) { d.Select(838, "COMPANY").Select(656, "LAST").Click(kFindAgain).Click(kOk); }, "P650, F, 650"},
     };
-    for (const auto& c : cases) {
-        tav::testing::UiDriver picking;
-        c.steps(picking.OnDialog(kSearch));
-        CString key;
-        EXPECT_TRUE(CDbSearch::PickRecord(PEOPLE_TABLE, key)) << c.what;
-        ExpectDone(picking);
-        EXPECT_EQ(key.str(), c.key) << c.what;
-    }
+    ExpectPicks(cases);
 }
 
 // The picker's value list on more values than the dialog marks the place of, read as it is shown: the
@@ -167,22 +174,11 @@ TEST_F(ListsAsReadTest, ThePickerValueListShowsEachValueOnceAsTheWholeListShowed
     EXPECT_EQ(search.values, expected);
     EXPECT_EQ(search.backwards, expected);
 
-    const struct {
-        const char* what;
-        std::function<void(tav::testing::DialogExpectation&)> steps;
-        std::string key;
-    } cases[] = {
+    const Pick cases[] = {
         {"a value clicked far down", [](auto& d) { d.Select(kValues, "N2517").Click(kOk); }, "N2517, F, 2517"},
         {"the last value", [](auto& d) { d.Select(kValues, "ZED").Click(kOk); }, "ZED, Z, 10"},
         {"a value of letters beyond ASCII", [](auto& d) { d.Select(kValues, "\xC3\x91" "ANDU").Click(kOk); },
          "\xC3\x91" "ANDU, N, 6"},
     };
-    for (const auto& c : cases) {
-        tav::testing::UiDriver picking;
-        c.steps(picking.OnDialog(kSearch));
-        CString key;
-        EXPECT_TRUE(CDbSearch::PickRecord(PEOPLE_TABLE, key)) << c.what;
-        ExpectDone(picking);
-        EXPECT_EQ(key.str(), c.key) << c.what;
-    }
+    ExpectPicks(cases);
 }
