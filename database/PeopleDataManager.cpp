@@ -68,6 +68,7 @@ BOOL CPeopleDataManager::BuildNameList(CPeopleNameSet& names, const CDbChangeSta
     try {
         m_NameList.clear();
         m_nameListStamp.reset();
+        m_lastEdit.reset();
         m_nRecordCount = 0;
         if (names.IsEOF()) return FALSE;
         for (; !names.IsEOF(); names.MoveNext(), ++m_nRecordCount)
@@ -91,23 +92,36 @@ BOOL CPeopleDataManager::ReloadNameList()
     return built;
 }
 
-BOOL CPeopleDataManager::FollowWrite(const CDbChangeStamp& before, const std::function<bool()>& change)
+BOOL CPeopleDataManager::FollowWrite(const CDbChangeStamp& before, const std::optional<TY_NAME_KEY>& removed,
+                                     const TY_NAME_KEY& inserted)
 {
     if (m_nameListStamp == before) {
         const CDbChangeStamp after = m_pDatabase->GetChangeStamp();
-        if (after.IsNextOf(before) && change()) {
+        const auto entry = removed ? m_NameList.find(*removed) : m_NameList.end();
+        if (after.IsNextOf(before) && (!removed || entry != m_NameList.end())) {
+            const CString removedEntry = removed ? EntryOf(*entry) : CString();
+            if (removed) m_NameList.erase(entry);
+            m_NameList.insert(inserted);
             m_nameListStamp = after;
+            m_lastEdit = TY_NAME_LIST_EDIT{before, after, removedEntry, EntryOf(inserted)};
             return TRUE;
         }
     }
     return ReloadNameList();
 }
 
+const CPeopleDataManager::TY_NAME_LIST_EDIT* CPeopleDataManager::GetNameListEdit(
+    const std::optional<CDbChangeStamp>& copied) const
+{
+    const bool follows = m_lastEdit && copied == m_lastEdit->before && m_nameListStamp == m_lastEdit->after;
+    return follows ? &*m_lastEdit : nullptr;
+}
+
 std::vector<CString> CPeopleDataManager::GetNameList() const
 {
     std::vector<CString> list;
     list.reserve(m_NameList.size());
-    for (const TY_NAME_KEY& key : m_NameList) list.push_back(MakeNameListEntry(key.LASTNAME, key.FIRSTNAME, key.IDNUMBER));
+    for (const TY_NAME_KEY& key : m_NameList) list.push_back(EntryOf(key));
     return list;
 }
 
@@ -169,12 +183,8 @@ BOOL CPeopleDataManager::AddNewEntry(TY_PERSON* p)
         if (GetSQLData(p->LASTNAME, p->FIRSTNAME, p->IDNUMBER)) return Refuse({kDuplicatePerson, kDuplicateCaption});
         *m_pCurPerson = *p;
         const CDbChangeStamp before = m_pDatabase->GetChangeStamp();
-        return AddRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [&] {
-            FollowWrite(before, [&] {
-                m_NameList.insert(NameKeyOf(*p));
-                return true;
-            });
-        });
+        return AddRow({kWriteProtected}, [this] { CopyEntryToRecord(); },
+                      [&] { FollowWrite(before, std::nullopt, NameKeyOf(*p)); });
     });
 }
 
@@ -194,14 +204,8 @@ BOOL CPeopleDataManager::UpdateCurrentEntry(TY_PERSON* p, const CString& oldEntr
         *m_pCurPerson = record;
         const CDbChangeStamp before = m_pDatabase->GetChangeStamp();
         return EditRow({kWriteProtected, kErrorCaption}, [this] { CopyEntryToRecord(); }, [&] {
-            const BOOL listed = FollowWrite(before, [&] {
-                auto entry = m_NameList.find(NameKeyOf(old));
-                if (entry == m_NameList.end()) return false;
-                m_NameList.erase(entry);
-                m_NameList.insert(NameKeyOf(record));
-                return true;
-            });
-            if (!listed) ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
+            if (!FollowWrite(before, NameKeyOf(old), NameKeyOf(record)))
+                ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
         });
     });
 }

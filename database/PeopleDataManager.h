@@ -3,7 +3,6 @@
 // add, update and delete by the key (last name, first name, ID), column values, copies of all rows
 // and the renaming of the custom labels. Every successful look-up makes the found row the main
 // frame's current person.
-#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -21,6 +20,17 @@ public:
     // the list showed it.
     void Initialize();
     std::vector<CString> GetNameList() const;
+    // One write of this manager as the name list followed it: the entry taken out (empty for a new
+    // person) and the entry put in, and the file as the list showed it before and after.
+    struct TY_NAME_LIST_EDIT {
+        CDbChangeStamp before, after;
+        CString removed, inserted;
+    };
+    // The file as the name list shows it; none when the list was not built.
+    std::optional<CDbChangeStamp> GetNameListStamp() const { return m_nameListStamp; }
+    // What brings a copy of the name list taken at `copied` to the list as it stands: the last write's
+    // edit, when the list followed that one write since; none when the copy is to be taken whole.
+    const TY_NAME_LIST_EDIT* GetNameListEdit(const std::optional<CDbChangeStamp>& copied) const;
     static CString MakeNameListEntry(const CString& a, const CString& b, const CString& c);
     static void ParseNameListEntry(CString entry, TY_PERSON* p);
     BOOL GetSQLData(CString lastName, CString firstName, CString idNumber);
@@ -45,11 +55,6 @@ private:
     BOOL BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp);
     // Rebuilds the name list from the three columns it shows.
     BOOL ReloadNameList();
-    // After a write of this manager that began at `before`: when it was the only change to the file
-    // since the name list was built, `change` applies it to the list (FALSE when the list does not
-    // hold what it should); otherwise, or then, the list is rebuilt. FALSE when the rebuild failed.
-    BOOL FollowWrite(const CDbChangeStamp& before, const std::function<bool()>& change);
-
     // A name-list key in the table's name order: last name, first name, ID, each compared without
     // regard to the case of ASCII letters.
     struct TY_NAME_KEY {
@@ -59,8 +64,16 @@ private:
         bool operator()(const TY_NAME_KEY& a, const TY_NAME_KEY& b) const;
     };
     static TY_NAME_KEY NameKeyOf(const TY_PERSON& person);
+    static CString EntryOf(const TY_NAME_KEY& key) { return MakeNameListEntry(key.LASTNAME, key.FIRSTNAME, key.IDNUMBER); }
+
+    // After a write of this manager that began at `before`: when it was the only change to the file
+    // since the name list was built, the list follows it (the key `removed`, when given, taken out,
+    // `inserted` put in) and the edit is kept for GetNameListEdit; otherwise, or when the list does not
+    // hold `removed`, the list is rebuilt. FALSE when the rebuild failed.
+    BOOL FollowWrite(const CDbChangeStamp& before, const std::optional<TY_NAME_KEY>& removed, const TY_NAME_KEY& inserted);
 
     std::multiset<TY_NAME_KEY, TY_NAME_ORDER> m_NameList;
     std::optional<CDbChangeStamp> m_nameListStamp;  // the file as the name list shows it
+    std::optional<TY_NAME_LIST_EDIT> m_lastEdit;    // the write the list followed last, since it was built
     TY_PERSON* m_pCurPerson = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "fittest/FitTestDialog.h"
 
 #include <algorithm>
-#include <limits>
 
 CFitTestDialog::CFitTestDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
@@ -38,10 +37,9 @@ void CFitTestDialog::UpdateFields(BOOL bSave)
 }
 
 namespace {
-// A sorted box given the entries whole puts each after the one before while they come in its order;
-// checked for the entries from `from` up to `to`.
-bool KeepsOrder(const CComboBox& combo, const std::vector<CString>& entries, size_t from,
-                size_t to = std::numeric_limits<size_t>::max())
+// Whether each of the entries from `from` up to `to` follows the one before in the box's order (any
+// order does in a box that does not sort).
+bool KeepsOrder(const CComboBox& combo, const std::vector<CString>& entries, size_t from, size_t to)
 {
     if (!(combo.GetStyle() & CBS_SORT))
         return true;
@@ -56,10 +54,7 @@ void CFitTestDialog::FillCombo(UINT nID, const std::vector<CString>& entries)
 {
     CComboBox* combo = Combo(nID);
     combo->SetEntries(entries);
-    if (KeepsOrder(*combo, entries, 1))
-        m_inOrder[nID] = combo->GetCount();
-    else
-        m_inOrder.erase(nID);
+    m_inOrder[nID] = combo->GetCount();
 }
 
 bool CFitTestDialog::InOrder(UINT nID) const
@@ -68,26 +63,45 @@ bool CFitTestDialog::InOrder(UINT nID) const
     return it != m_inOrder.end() && it->second == Combo(nID)->GetCount();
 }
 
-void CFitTestDialog::RefillCombo(UINT nID, std::vector<CString>& shown, std::vector<CString> entries)
+void CFitTestDialog::RefillCombo(UINT nID, const std::vector<CString>& entries)
 {
     CComboBox* combo = Combo(nID);
+    const size_t count = static_cast<size_t>(combo->GetCount());
+    auto shows = [combo](size_t index, const CString& entry) {
+        CString text;
+        combo->GetLBText(static_cast<int>(index), text);
+        return text == entry;
+    };
     size_t front = 0, back = 0;
-    while (front < shown.size() && front < entries.size() && shown[front] == entries[front])
+    while (front < count && front < entries.size() && shows(front, entries[front]))
         ++front;
-    while (back < shown.size() - front && back < entries.size() - front &&
-           shown[shown.size() - 1 - back] == entries[entries.size() - 1 - back])
+    while (back < count - front && back < entries.size() - front &&
+           shows(count - 1 - back, entries[entries.size() - 1 - back]))
         ++back;
-    if (!InOrder(nID) || combo->GetCount() != static_cast<int>(shown.size()) ||
-        !KeepsOrder(*combo, entries, std::max<size_t>(front, 1), entries.size() - back + 1)) {
+    if (!InOrder(nID) || !KeepsOrder(*combo, entries, std::max<size_t>(front, 1), entries.size() - back + 1)) {
         FillCombo(nID, entries);
-    } else {
-        for (size_t i = front; i < shown.size() - back; ++i)
-            combo->DeleteString(static_cast<UINT>(front));
-        for (size_t i = front; i < entries.size() - back; ++i)
-            combo->InsertString(static_cast<int>(i), entries[i]);
-        m_inOrder[nID] = combo->GetCount();
+        return;
     }
-    shown = std::move(entries);
+    for (size_t i = front; i < count - back; ++i)
+        combo->DeleteString(static_cast<UINT>(front));
+    for (size_t i = front; i < entries.size() - back; ++i)
+        combo->InsertString(static_cast<int>(i), entries[i]);
+    m_inOrder[nID] = combo->GetCount();
+}
+
+BOOL CFitTestDialog::ReplaceEntry(UINT nID, const CString& removed, const CString& inserted)
+{
+    CComboBox* combo = Combo(nID);
+    const int index = removed.IsEmpty() ? CB_ERR : FindExact(nID, removed);
+    if (!removed.IsEmpty() && index == CB_ERR)
+        return FALSE;
+    const bool inOrder = InOrder(nID);
+    if (index != CB_ERR)
+        combo->DeleteString(static_cast<UINT>(index));
+    combo->AddString(inserted);
+    if (inOrder)
+        m_inOrder[nID] = combo->GetCount();
+    return TRUE;
 }
 
 void CFitTestDialog::SelectEntryOrFirst(UINT nID, const CString& entry)

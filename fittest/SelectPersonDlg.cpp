@@ -191,7 +191,7 @@ BOOL CSelectPersonDlg::OnInitDialog()
     m_pPerson->FIRSTNAME = IniText("FirstName");
     m_pPerson->IDNUMBER = IniText("IDNumber");
 
-    if (m_nameList.empty()) {
+    if (ListEmpty()) {
         EmptyTable();
     } else if (m_pPeopleMgr->LoadPerson(m_pPerson.get())) {
         SelectEntryOrFirst(IDC_PEOPLE_LIST, EntryOf(*m_pPerson));
@@ -215,8 +215,13 @@ void CSelectPersonDlg::SetOptionLabels()
 
 void CSelectPersonDlg::FillList()
 {
-    RefillCombo(IDC_PEOPLE_LIST, m_nameList, m_pPeopleMgr->GetNameList());
+    const CPeopleDataManager::TY_NAME_LIST_EDIT* edit = m_pPeopleMgr->GetNameListEdit(m_listStamp);
+    if (!edit || !ReplaceEntry(IDC_PEOPLE_LIST, edit->removed, edit->inserted))
+        RefillCombo(IDC_PEOPLE_LIST, m_pPeopleMgr->GetNameList());
+    m_listStamp = m_pPeopleMgr->GetNameListStamp();
 }
+
+BOOL CSelectPersonDlg::ListEmpty() const { return Combo(IDC_PEOPLE_LIST)->GetCount() == 0; }
 
 void CSelectPersonDlg::ReadFields()
 {
@@ -402,7 +407,7 @@ void CSelectPersonDlg::OnKillFocusLastName()
     if (m_bChanged && WithoutBlanks(m_strLastName).IsEmpty())
         AfxMessageBox("Last Name cannot be blank");
     // Only a typed name starts a new entry: a click on Exit also takes the focus from the field.
-    if (m_nameList.empty() && m_bChanged)
+    if (ListEmpty() && m_bChanged)
         m_bNewRecord = TRUE;
     EnableNextWhenKeyComplete();
 }
@@ -464,7 +469,7 @@ void CSelectPersonDlg::OnDelete()
     FillList();
     m_bChanged = FALSE;
     m_bNewRecord = FALSE;
-    if (m_nameList.empty()) {
+    if (ListEmpty()) {
         *m_pPerson = TY_PERSON();
         ShowPerson();
         for (CString& label : m_strCustomLabel)
@@ -475,7 +480,7 @@ void CSelectPersonDlg::OnDelete()
         return;
     }
     // The entry that followed the deleted one now stands at its index; the last entry when it was last.
-    const int count = static_cast<int>(m_nameList.size());
+    const int count = Combo(IDC_PEOPLE_LIST)->GetCount();
     Combo(IDC_PEOPLE_LIST)->SetCurSel(std::clamp(index, 0, count - 1));
     LoadSelected(SelectedText(IDC_PEOPLE_LIST));
     ResetButtons();
@@ -585,7 +590,7 @@ void CSelectPersonDlg::AbandonNewEntry()
 {
     m_bNewRecord = FALSE;
     m_bChanged = FALSE;
-    if (m_nameList.empty()) {
+    if (ListEmpty()) {
         *m_pPerson = TY_PERSON();
         ShowPerson();
         EmptyTable();

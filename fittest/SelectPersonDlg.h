@@ -2,10 +2,11 @@
 // CSelectPersonDlg: step 1 of the fit-test wizard (choose, add or change the tested person) and, in UI
 // mode 1, the editor of the People table.
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "database/PersonRecord.h"
 #include "fittest/FitTestDialog.h"
+#include "platform/data/Database.h"
 
 class CFitTestDataManager;
 class CFitTestOptions;
@@ -53,7 +54,10 @@ private:
     void ShowPerson();
     void ReadFields();
     void StorePerson();
+    // The list made what the manager's name list holds: after a save of this dialog alone, its one entry
+    // taken out and put in; otherwise given whole.
     void FillList();
+    BOOL ListEmpty() const;
     void ResetButtons();
     // Exit during New or Duplicate: the last loaded person comes back.
     void AbandonNewEntry();
@@ -78,7 +82,8 @@ private:
     BOOL m_bChanged = FALSE;
     BOOL m_bNewRecord = FALSE;
     CString m_strSelected;
-    std::vector<CString> m_nameList;
+    // The list shows the people manager's name list as it stood at this stamp (none before the first fill).
+    std::optional<CDbChangeStamp> m_listStamp;
 
     CString m_strLastName;
     CString m_strFirstName;

@@ -1,3 +1,6 @@
+#include <functional>
+#include <optional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +184,74 @@ TEST_F(PeopleTest, TheNameListFollowsTheManagersWritesAndIsRebuiltAfterAnotherPr
     CPeopleDataManager fresh;
     fresh.Initialize();
     EXPECT_EQ(fresh.GetNameList(), withE);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// A copy of the name list taken at a stamp is brought up to date by the edit of the manager's one
+// write since; after two writes, another connection's write (seen by Initialize or by the manager's
+// next write) or a delete, there is no edit and the copy is taken whole.
+TEST_F(PeopleTest, TheEditOfTheOneWriteSinceACopyBringsItUpToDate)
+{
+    Add(Person("LASTA", "FIRSTA", "1"));
+    m_mgr.Initialize();
+    struct TY_STEP {
+        const char* name;
+        std::function<void()> write;
+        const char* removed;  // nullptr: no edit
+        const char* inserted;
+    };
+    const TY_STEP steps[] = {
+        {"an add", [&] { Add(Person("lastb", "firstb", "2")); }, "", "LASTB, FIRSTB, 2"},
+        {"a rename",
+         [&] {
+             TY_PERSON p = Person("LASTC", "FIRSTC", "3");
+             ASSERT_TRUE(m_mgr.UpdateCurrentEntry(&p, "LASTA, FIRSTA, 1"));
+         },
+         "LASTA, FIRSTA, 1", "LASTC, FIRSTC, 3"},
+        {"a change that keeps the key",
+         [&] {
+             TY_PERSON p = Person("LASTC", "FIRSTC", "3", "NEWCO");
+             ASSERT_TRUE(m_mgr.UpdateCurrentEntry(&p, "LASTC, FIRSTC, 3"));
+         },
+         "LASTC, FIRSTC, 3", "LASTC, FIRSTC, 3"},
+        {"another connection's write, then Initialize",
+         [&] {
+             InsertRaw("LASTD", "FIRSTD", "4", "");
+             m_mgr.Initialize();
+         },
+         nullptr, nullptr},
+        {"another connection's write, then an add",
+         [&] {
+             InsertRaw("LASTE", "FIRSTE", "5", "");
+             Add(Person("LASTF", "FIRSTF", "6"));
+         },
+         nullptr, nullptr},
+        {"an add after that", [&] { Add(Person("LASTG", "FIRSTG", "7")); }, "", "LASTG, FIRSTG, 7"},
+        {"a delete",
+         [&] {
+             TY_PERSON p = Person("LASTG", "FIRSTG", "7");
+             ASSERT_TRUE(m_mgr.Delete(&p));
+         },
+         nullptr, nullptr},
+    };
+    std::optional<CDbChangeStamp> twoBefore;
+    for (const TY_STEP& step : steps) {
+        const std::optional<CDbChangeStamp> copied = m_mgr.GetNameListStamp();
+        ASSERT_TRUE(copied) << step.name;
+        step.write();
+        const CPeopleDataManager::TY_NAME_LIST_EDIT* edit = m_mgr.GetNameListEdit(copied);
+        if (!step.removed) {
+            EXPECT_EQ(edit, nullptr) << step.name;
+        } else {
+            ASSERT_NE(edit, nullptr) << step.name;
+            EXPECT_EQ(edit->removed, step.removed) << step.name;
+            EXPECT_EQ(edit->inserted, step.inserted) << step.name;
+        }
+        if (twoBefore) EXPECT_EQ(m_mgr.GetNameListEdit(twoBefore), nullptr) << step.name << ": two writes since";
+        twoBefore = copied;
+    }
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"LASTB, FIRSTB, 2", "LASTC, FIRSTC, 3", "LASTD, FIRSTD, 4",
+                                                         "LASTE, FIRSTE, 5", "LASTF, FIRSTF, 6"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

@@ -243,21 +243,42 @@ TEST_F(PersonStepTest, TheListAfterEachSaveIsTheWholeTableAsTheBoxOrdersIt)
         {nullptr, "ECHO", "E", "6", nullptr,
          {"ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4", "ECHO, E, 6", "VAN DYKE, A, 1",
           "VAN, B, 2"}},
+        // At the head, at the tail after the same last name, beside the same names with another ID.
+        {nullptr, "AARON", "A", "1", nullptr,
+         {"AARON, A, 1", "ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4", "ECHO, E, 6",
+          "VAN DYKE, A, 1", "VAN, B, 2"}},
+        {nullptr, "VAN", "C", "3", nullptr,
+         {"AARON, A, 1", "ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4", "ECHO, E, 6",
+          "VAN DYKE, A, 1", "VAN, B, 2", "VAN, C, 3"}},
+        {nullptr, "BRAVO", "B", "4", nullptr,
+         {"AARON, A, 1", "ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 4", "BRAVO, B, 5", "CHARLIE, C, 3", "DELTA, D, 4",
+          "ECHO, E, 6", "VAN DYKE, A, 1", "VAN, B, 2", "VAN, C, 3"}},
+        // Renamed from the middle to the tail; then a save after another connection stored a person, and
+        // one more after that.
+        {"BRAVO, B, 5", "YANKEE", "Y", "5", nullptr,
+         {"AARON, A, 1", "ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 4", "CHARLIE, C, 3", "DELTA, D, 4", "ECHO, E, 6",
+          "VAN DYKE, A, 1", "VAN, B, 2", "VAN, C, 3", "YANKEE, Y, 5"}},
+        {nullptr, "GOLF", "G", "7", "HOTEL",
+         {"AARON, A, 1", "ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 4", "CHARLIE, C, 3", "DELTA, D, 4", "ECHO, E, 6",
+          "GOLF, G, 7", "HOTEL, C, 3", "VAN DYKE, A, 1", "VAN, B, 2", "VAN, C, 3", "YANKEE, Y, 5"}},
+        {nullptr, "INDIA", "I", "9", nullptr,
+         {"AARON, A, 1", "ABEL, Z, 9", "ALPHA, A, 1", "BRAVO, B, 4", "CHARLIE, C, 3", "DELTA, D, 4", "ECHO, E, 6",
+          "GOLF, G, 7", "HOTEL, C, 3", "INDIA, I, 9", "VAN DYKE, A, 1", "VAN, B, 2", "VAN, C, 3", "YANKEE, Y, 5"}},
     };
     ListedStep step;
     std::vector<std::vector<CString>> listed(std::size(saves));
-    bool storedElsewhere = false;
+    std::vector<bool> storedElsewhere(std::size(saves));
     tav::testing::UiDriver driver;
     auto& steps = driver.OnDialog(kDialog);
     for (size_t i = 0; i < std::size(saves); ++i) {
         const Save& save = saves[i];
         if (save.elsewhere)
-            steps.WaitUntil(tav::test::kStateLimitMs, [this, &save, &storedElsewhere] {
-                if (!storedElsewhere) {
+            steps.WaitUntil(tav::test::kStateLimitMs, [this, &save, &storedElsewhere, i] {
+                if (!storedElsewhere[i]) {
                     CEngineDatabase other(m_folder.File("Tavolen3Data.mdb").c_str(), CEngineDatabase::Mode::Open);
                     other.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'C', '3')",
                                         {std::string(save.elsewhere)});
-                    storedElsewhere = true;
+                    storedElsewhere[i] = true;
                 }
                 return true;
             });
