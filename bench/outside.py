@@ -1066,11 +1066,16 @@ dialog 45
 class EditorRowWrite(SingleWrite):
     """Delvane on the Fittest table (as the record editor's case opens it): a text typed into the first
     row's OPERATOR cell, then Enter, which ends the edit and leaves the row, writing it; timed from that
-    key line to the next line."""
+    key line to the next line. The anchors: the same with two tests (with one, Enter on the last row
+    leaves no row and the row is written only at the exit); the same with 1,000 tests, whose sheet
+    fetches and paints as many rows as a million tests' after the write; and the engine's share, sqlite3
+    updating the same row by its rowid on a copy of the same file (its row read first, as the sheet
+    has read it) and committing."""
     name = "editrow"
     program_name = "Delvane"
     action = r'\[ui\] keys "\{Enter\}"'
     stored = "SELECT COUNT(*) FROM Fittest WHERE OPERATOR = 'BENCH'"
+    FIGURES = ("write", "write (1,000 tests)", "write (sqlite3)")
 
     def script(self, folder):
         return f"""file {os.path.join(folder, "Tavolen3Data.mdb")}
@@ -1083,8 +1088,29 @@ keys "{{Enter}}"
 command 57665
 """
 
-    def smallest(self):
-        return database(self.cache, 1, 1)
+    def program(self):
+        written, peak = self.write(self.db())
+        return {figure: written["write"] for figure in self.FIGURES}, peak
+
+    def anchor(self):
+        two, peak = self.write(database(self.cache, 2, 1))
+        page, _ = self.write(database(self.cache, 1000, 20))
+        return {"write": two["write"], "write (1,000 tests)": page["write"], "write (sqlite3)": self.update()}, peak
+
+    def update(self):
+        path = os.path.join(self.work, "Update.mdb")
+        shutil.copyfile(self.db(), path)
+        os.sync()
+        connection = sqlite3.connect(path)
+        first = connection.execute("SELECT min(rowid) FROM Fittest").fetchone()[0]
+        connection.execute("SELECT * FROM Fittest WHERE rowid = ?", (first,)).fetchall()
+        started = time.monotonic()
+        connection.execute("UPDATE Fittest SET OPERATOR = 'BENCH' WHERE rowid = ?", (first,))
+        connection.commit()
+        elapsed = time.monotonic() - started
+        connection.close()
+        os.remove(path)
+        return elapsed
 
 
 class AdvancedEdit(Case):

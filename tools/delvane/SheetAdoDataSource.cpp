@@ -1040,10 +1040,12 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
     m_row.Committed();
     m_previousPage = CachedPage();  // it holds the row as it was
     if (m_pGrid && m_pGrid->m_hWnd) {
+        // The page is fetched again at the grid's top row: once, by RefreshView when it repaints.
         m_varBookmark.Clear();
-        FillCache(GridTopRow());
         if (bRepaint)
             RefreshView();
+        else
+            FillCache(GridTopRow());
     }
     return 0;
 }
