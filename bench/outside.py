@@ -168,6 +168,15 @@ def fresh_folder(work, db):
     return folder
 
 
+def settled_folder(work, db):
+    """A fresh folder whose database has stood still, as a site's file has since its last session: a copy
+    a second old is remembered when its check passes, however quickly the first start ends."""
+    folder = fresh_folder(work, db)
+    copied = os.path.getmtime(os.path.join(folder, "Tavolen3Data.mdb"))
+    time.sleep(max(0.0, copied + 1.1 - time.time()))
+    return folder
+
+
 def peak_so_far_mb(time_process):
     """The peak resident memory so far of the program that /usr/bin/time runs (NAN when it cannot be read)."""
     try:
@@ -298,11 +307,7 @@ class Startup(Case):
     def program(self, tests=None):
         # A copied file is checked whole at its first start; the next start finds it as it was left.
         db = self.db() if tests is None else database(self.cache, tests, self.people())
-        folder = fresh_folder(self.work, db)
-        # A site's file has stood still since its last session: a copy a second old is remembered when
-        # its check passes, however quickly the first start ends.
-        copied = os.path.getmtime(os.path.join(folder, "Tavolen3Data.mdb"))
-        time.sleep(max(0.0, copied + 1.1 - time.time()))
+        folder = settled_folder(self.work, db)
         figures, peak = {}, 0
         for figure, script, status in (("start-up", TO_MAIN_LOOP + EXIT, 0), ("start-up again", START, 3)):
             lines, _, run_peak = run_program(self.args, self.work, "Tavolen3", folder, script, status)
@@ -1091,21 +1096,54 @@ command 57665
         return database(self.cache, 1, 1)
 
 
+class AdvancedEdit(Case):
+    """Advanced Edit/Delete (command 903) on the active database: "start" from Yes to the warning to the
+    record editor's first dialog (the backup made: the file checked, copied to .omd and .bak); "exit" from
+    the editor's Exit in that dialog to the frame ready again after No to keeping the changes (the backup
+    copied back). The anchor is the copies themselves, by cp: two for the start, one for the exit."""
+    name = "advedit"
+
+    def program(self):
+        folder = settled_folder(self.work, self.db())
+        shutil.copy(os.path.join(self.args.build, "Delvane"), folder)  # installed beside the main program
+        editor = os.path.join(self.work, "editor.txt")
+        with open(editor, "w") as out:
+            out.write("dialog 9\n  click 1014\n")
+        script = TO_MAIN_LOOP + """command 903
+message "This feature is for Advanced Users Only!" answer IDYES
+message "Do You want to Save All the Changes" answer IDNO
+""" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", folder, script,
+                                     environment={"TAVOLEN_UI_SCRIPT_Delvane": editor})
+        return {"start": between(lines, r"\[ui\] message \"This feature", r"\[ui\] dialog 9"),
+                "exit": between(lines, r"\[ui-step\] click 1014", r"\[ui\] command 57665")}, peak
+
+    def anchor(self):
+        copies = os.path.join(self.work, "copies")
+        os.makedirs(copies, exist_ok=True)
+        start, peak = run_anchor(self.work, ["sh", "-c", 'cp "$0" "$1/a.omd" && cp "$0" "$1/a.bak" && sync "$1/a.omd" "$1/a.bak"',
+                                             self.db(), copies])
+        back, _ = run_anchor(self.work, ["sh", "-c", 'cp "$1/a.bak" "$1/a.mdb" && sync "$1/a.mdb"', self.db(), copies])
+        shutil.rmtree(copies, ignore_errors=True)
+        return {"start": start, "exit": back}, peak
+
+
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
                               ChooseEntry, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections,
                               PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
-                              EditorRowWrite)}
+                              EditorRowWrite, AdvancedEdit)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
         "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
         "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],
         "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000],
         "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
-        "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000]}
+        "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000],
+        "advedit": [100000, 1000000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
          "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
-         "savefittestdata": [10000], "editrow": [10000]}
+         "savefittestdata": [10000], "editrow": [10000], "advedit": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
                                           "iniline": [1], "inisections": [1000], "saveperson": [40]}
 # The start-up with as many people as tests, beside the person step's anchor.
