@@ -639,15 +639,18 @@ class SaveTest(Case):
 
 class ChooseEntry(Case):
     """Fit Test Data: its dialog shown, an entry chosen in its list (the second, the middle one and the
-    oldest, each in a run of its own), Exit (the dialog shown to the next command of the main loop). The
-    anchor: the same without the choice, the dialog opened and left."""
+    oldest, each in a run of its own), Exit. Each choice is timed from the click on the entry to the
+    dialog showing its test (the next step begun), as a user waits for it; the hands' way to the entry
+    (the list opened, its slider dragged, its page areas clicked) is a user's own pace. "list opened":
+    the click on the list's arrow to the list shown, the longest of the three runs; "middle, whole
+    step": the middle entry's run from the dialog shown to the next command of the main loop, the
+    hands' way included. The anchor: the dialog opened and left (the same span without the choice)."""
     name = "choose"
-    FIGURES = ("choose 2nd", "choose middle", "choose oldest")
+    FIGURES = ("choose 2nd", "choose middle", "choose oldest", "list opened", "middle, whole step")
 
     def run(self, steps):
         script = TO_MAIN_LOOP + "command 847\ndialog 45\n" + steps + "  click 1123\n" + EXIT
-        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
-        return between(lines, r"\[ui\] dialog 45", r"\[ui\] command 57665"), peak
+        return run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
 
     @functools.cached_property
     def chosen(self):
@@ -658,14 +661,20 @@ class ChooseEntry(Case):
                     "choose oldest": db.execute(OLDEST_ENTRY_SQL).fetchone()[0]}
 
     def program(self):
-        figures, peak = {}, 0
-        for figure in self.FIGURES:
-            figures[figure], run_peak = self.run(f'  select 648 "{self.chosen[figure]}"\n')
+        figures, peak = {"list opened": 0}, 0
+        for figure in self.FIGURES[:3]:
+            lines, _, run_peak = self.run(f'  select 648 "{self.chosen[figure]}"\n')
+            figures[figure] = between(lines, r"\[ui-hand\] click on entry", r"\[ui-step\] click 1123")
+            figures["list opened"] = max(figures["list opened"],
+                                         between(lines, r"\[ui-hand\] click on the list's arrow", r"\[ui-hand\] list opened"))
+            if figure == "choose middle":
+                figures["middle, whole step"] = between(lines, r"\[ui\] dialog 45", r"\[ui\] command 57665")
             peak = max(peak, run_peak)
-        return figures, peak
+        return {figure: figures[figure] for figure in self.FIGURES}, peak
 
     def anchor(self):
-        opened, peak = self.run("")
+        lines, _, peak = self.run("")
+        opened = between(lines, r"\[ui\] dialog 45", r"\[ui\] command 57665")
         return {figure: opened for figure in self.FIGURES}, peak
 
 

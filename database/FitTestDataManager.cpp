@@ -147,6 +147,7 @@ void CFitTestDataManager::InitializeDatabase()
     m_DateStarts.clear();
     m_AllDateStarts.clear();
     m_bDateStartsCounted = FALSE;
+    m_nListedRows = -1;
     OpenDatabase();
     if (RowsPresent()) {
         // A list of every test grows with the table: it is read when first asked for.
@@ -180,7 +181,9 @@ BOOL CFitTestDataManager::BuildNameList()
 int CFitTestDataManager::GetNameListSize()
 {
     int rows = 0;
-    ReadQuery(CString("SELECT COUNT(*) FROM ") + m_texts.table, [&](const CString& n) { rows = atoi(n); });
+    m_nListedRows = -1;
+    if (ReadQuery(CString("SELECT COUNT(*) FROM ") + m_texts.table, [&](const CString& n) { rows = atoi(n); }))
+        m_nListedRows = rows;
     return rows;
 }
 
@@ -289,9 +292,18 @@ BOOL CFitTestDataManager::ReadNameRows(int first, int count, const TakeNameRow& 
 
 void CFitTestDataManager::ReadNamePlaces(int first, int count, const TakeNameRow& take)
 {
+    const int end = first + std::min(count, INT_MAX - first);
+    // A part that ends within the list counted last is that many rows from its last row.
+    const int passedFromEnd = end <= m_nListedRows ? m_nListedRows - end : INT_MAX;
     const auto passed = [first](const TY_DATE_START* start) { return start ? std::abs(first - start->place) : first; };
-    if (!m_bDateStartsCounted && passed(NearestDateStart(first)) > kRowsPassedBeforeCounting) CountDateStarts();
+    if (!m_bDateStartsCounted &&
+        std::min(passed(NearestDateStart(first)), passedFromEnd) > kRowsPassedBeforeCounting)
+        CountDateStarts();
     const TY_DATE_START* nearest = NearestDateStart(first);
+    if (passedFromEnd < passed(nearest)) {
+        ReadNameRunBackwards(CString(), passedFromEnd, end - first, take);
+        return;
+    }
     if (!nearest) {
         ReadNameRun(CString(), m_texts.sort, first, count, take);
         return;
@@ -299,20 +311,25 @@ void CFitTestDataManager::ReadNamePlaces(int first, int count, const TakeNameRow
     // A copy: the rows read note date starts of their own.
     const TY_DATE_START start = *nearest;
     const CString date = "'" + SqlText(start.storedDate) + "'";
-    const int from = start.place, end = first + std::min(count, INT_MAX - first);
+    const int from = start.place;
     if (first < from) {
-        // The rows of later dates, the nearest to the date's first: read backwards and given in order.
+        // The rows of later dates, the nearest to the date's first.
         const int rowsBefore = std::min(end, from) - first;
-        std::vector<std::pair<CString, TY_LISTED_KEY>> rows;
-        ReadNameRun("TESTDATE > " + date, Reversed(m_texts.sort), from - first - rowsBefore, rowsBefore,
-                    [&](const CString& entry, const TY_LISTED_KEY& key) { rows.emplace_back(entry, key); });
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) take(row->first, row->second);
+        ReadNameRunBackwards("TESTDATE > " + date, from - first - rowsBefore, rowsBefore, take);
     }
     const int onward = std::max(first, from);
     if (onward >= end) return;
     const int read = ReadNameRun("TESTDATE <= " + date, m_texts.sort, onward - from, end - onward, take);
     // Rows without a date follow the dated ones: they are read from the list's first row.
     if (onward + read < end) ReadNameRun(CString(), m_texts.sort, onward + read, end - onward - read, take);
+}
+
+void CFitTestDataManager::ReadNameRunBackwards(const CString& filter, int skip, int count, const TakeNameRow& take)
+{
+    std::vector<std::pair<CString, TY_LISTED_KEY>> rows;
+    ReadNameRun(filter, Reversed(m_texts.sort), skip, count,
+                [&](const CString& entry, const TY_LISTED_KEY& key) { rows.emplace_back(entry, key); });
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) take(row->first, row->second);
 }
 
 int CFitTestDataManager::ReadNameRun(const CString& filter, const CString& sort, int skip, int count, const TakeNameRow& take)

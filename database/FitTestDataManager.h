@@ -117,12 +117,17 @@ private:
     // order, giving `take` each row's entry and key. FALSE after the box of a database error.
     BOOL ReadNameRows(int first, int count, const TakeNameRow& take);
     // The same on the open connection: from the place known to begin a test date nearest to first
-    // (rows of later dates read backwards from it, its own and older ones onwards), else from the
-    // list's first row.
+    // (rows of later dates read backwards from it, its own and older ones onwards), from the list's
+    // last row backwards when that is nearer, else from the list's first row.
     void ReadNamePlaces(int first, int count, const TakeNameRow& take);
     // Rows of the name list's query with the filter (none when empty) in the order given, the first
     // `skip` passed over, at most count given to `take`; the number given.
     int ReadNameRun(const CString& filter, const CString& sort, int skip, int count, const TakeNameRow& take);
+    // The count rows of the filter's rows that end `skip` rows before their last, read backwards and
+    // given to `take` in the list's order.
+    void ReadNameRunBackwards(const CString& filter, int skip, int count, const TakeNameRow& take);
+    // The rows of the list when the box last asked for their number (GetNameListSize); -1 before.
+    int m_nListedRows = -1;
     // The rows that the condition selects, counted. FALSE after the box of a database error.
     BOOL CountRows(const CString& condition, long& count);
     // A place of the list where the rows of a test date begin: from there on the list holds that

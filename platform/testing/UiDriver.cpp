@@ -358,6 +358,14 @@ void UiDriver::Fail(const std::string& message)
         GlobalFailureHandler()(message);
 }
 
+void UiDriver::SetTrace(bool trace)
+{
+    m_trace = trace;
+    // The moves of a click on an entry too, so that a run can be timed from the click itself.
+    SetEntryMovesEcho(trace ? [](const std::string& move) { std::fprintf(stderr, "[ui-hand] %s\n", move.c_str()); }
+                            : std::function<void(const std::string&)>());
+}
+
 void UiDriver::Trace(const std::string& line) const
 {
     if (m_trace)

@@ -137,8 +137,9 @@ public:
 
     // Where failures go besides Failures() (a test framework, or stderr and exit for a program).
     static void SetFailureHandler(FailureHandler handler);
-    // Echoes every dialog, box and command to stderr (for whole-program runs).
-    void SetTrace(bool trace) { m_trace = trace; }
+    // Echoes every dialog, box, command and step, and the moves of a click on an entry, to stderr (for
+    // whole-program runs).
+    void SetTrace(bool trace);
     // The longest a driven main loop may go without reaching the next step (a `wait` step adds its
     // own time); then the run fails and its event loops end.
     static constexpr int kDefaultStepTimeoutMs = 60000;

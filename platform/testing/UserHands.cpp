@@ -133,6 +133,17 @@ QPoint Place(QWidget* control)
     return control->style()->subElementRect(box, &option, control).center();
 }
 
+std::function<void(const std::string&)>& EntryMovesEcho()
+{
+    static std::function<void(const std::string&)> echo;
+    return echo;
+}
+
+void Echo(const std::string& move)
+{
+    if (EntryMovesEcho()) EntryMovesEcho()(move);
+}
+
 // The scroll bar as its style draws it now.
 QStyleOptionSlider SliderOption(QScrollBar* bar)
 {
@@ -229,6 +240,7 @@ std::string ClickRow(QAbstractItemView* view, int index, MouseButton button, int
         return why;
     QWidget* viewport = view->viewport();
     const QRect shown = view->visualRect(entry) & viewport->rect();
+    Echo("click on entry " + std::to_string(index));
     return Click(viewport, shown.center(), button, clicks);
 }
 
@@ -242,11 +254,13 @@ std::string ChooseInCombo(QComboBox* combo, int index)
     option.editable = combo->isEditable();
     option.subControls = QStyle::SC_All;
     const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    Echo("click on the list's arrow");
     if (std::string why = Click(combo, arrow.center(), MouseButton::Left, 1); !why.empty())
         return why;
     QAbstractItemView* list = combo->view();
     if (!WaitFor([list] { return list->isVisible(); }))
         return "does not open its list";
+    Echo("list opened");
     if (std::string why = ClickRow(list, index, MouseButton::Left, 1); !why.empty()) {
         combo->hidePopup();
         return "list: " + why;
@@ -256,6 +270,8 @@ std::string ChooseInCombo(QComboBox* combo, int index)
     return {};
 }
 }  // namespace
+
+void SetEntryMovesEcho(std::function<void(const std::string&)> echo) { EntryMovesEcho() = std::move(echo); }
 
 std::string ClickAt(HWND window, POINT point, MouseButton button, int clicks)
 {

@@ -4,6 +4,7 @@
 // a user. A click first makes its window the active one, as the window manager does. Each function
 // returns "" when the input was given, else why a user could not give it there: the control is
 // hidden or disabled, another window covers it, or the entry is not on the screen.
+#include <functional>
 #include <string>
 
 #include "platform/base/String.h"
@@ -29,6 +30,10 @@ int EntryIndex(HWND control, const CString& text);
 // A click on an entry of a list box or list control, scrolled into view by the list's scroll bar
 // first; of a combo box, by opening its list with a click and clicking the entry there.
 std::string ClickEntry(HWND control, int index, MouseButton button = MouseButton::Left, int clicks = 1);
+
+// Told of the moves a click on an entry is made of, as each is made ("list opened", "click on entry
+// 12"), so that a run can be timed from the click itself; none by default.
+void SetEntryMovesEcho(std::function<void(const std::string& move)> echo);
 
 // A click into an edit (or a combo box's edit field), its whole text selected by the keyboard and
 // the text typed over it (a line break as Enter).

@@ -555,8 +555,10 @@ TEST_F(FitTestTest, PartsReadNearASearchedEntryHoldTheListsEntriesAtTheirPlaces)
 }
 
 // Parts far from every place known (thousands of rows on) are read from their own date's first row
-// once every date's start has been counted: on 9,000 tests (those of ListedTestsSql three times), each
-// part read by a manager that has read nothing before, and by one that goes on reading, holds the
+// once every date's start has been counted, or from the list's last row backwards when the manager
+// was asked for the list's size (as the box asks) and that row is nearer: on 9,000 tests (those of
+// ListedTestsSql three times, rows without a date at the end), each part read by a manager that has
+// read nothing before, with and without the size asked, and by one that goes on reading, holds the
 // entries of the whole list at their places.
 TEST_F(FitTestTest, PartsFarDownTheListHoldTheListsEntriesAtTheirPlaces)
 {
@@ -566,15 +568,23 @@ TEST_F(FitTestTest, PartsFarDownTheListHoldTheListsEntriesAtTheirPlaces)
     const std::vector<CString> listed = m_mgr.GetNameList();
     const int size = static_cast<int>(listed.size());
     ASSERT_EQ(size, 9000);
+    ASSERT_TRUE(listed.back().Find(", , ") >= 0) << "rows without a date end the list";
     CFitTestDataManager goingOn;
     goingOn.InitializeDatabase();
-    const std::pair<int, int> parts[] = {{4200, 1}, {5000, 97}, {8999, 1},  {6500, 256}, {4097, 300},
-                                         {8800, 256}, {100, 50}, {7000, 2000}, {4500, 10}};
+    ASSERT_EQ(goingOn.GetNameListSize(), size);
+    // The last four end at the list's end: its last rows, a part across dates and the rows without
+    // a date, a part of more rows than any date holds.
+    const std::pair<int, int> parts[] = {{4200, 1},   {5000, 97},  {8999, 1},  {6500, 256},  {4097, 300},
+                                         {8800, 256}, {100, 50},   {7000, 2000}, {4500, 10}, {8744, 256},
+                                         {8990, 10},  {5100, 3900}, {4200, 4800}};
     for (const auto& [first, count] : parts) {
-        CFitTestDataManager fresh;
-        fresh.InitializeDatabase();
         const std::vector<CString> expected(listed.begin() + first, listed.begin() + std::min(first + count, size));
-        EXPECT_EQ(fresh.GetNameListEntries(first, count), expected) << "rows from " << first;
+        for (const bool sizeAsked : {false, true}) {
+            CFitTestDataManager fresh;
+            fresh.InitializeDatabase();
+            if (sizeAsked) ASSERT_EQ(fresh.GetNameListSize(), size);
+            EXPECT_EQ(fresh.GetNameListEntries(first, count), expected) << "rows from " << first << ", size asked " << sizeAsked;
+        }
         EXPECT_EQ(goingOn.GetNameListEntries(first, count), expected) << "rows from " << first << ", going on";
     }
     EXPECT_TRUE(TakeBoxes().empty());
