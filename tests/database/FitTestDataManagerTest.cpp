@@ -505,7 +505,9 @@ TEST_F(FitTestTest, AnEntrySearchedByItsTextIsFoundByItsKeyAtItsFirstPlace)
         m_mgr.ParseNameListEntry(entry, &key, &storedDate);
         const bool wholeKey = !key.Person.LASTNAME.IsEmpty() && !key.Person.FIRSTNAME.IsEmpty() &&
                               !key.Person.IDNUMBER.IsEmpty() && key.TESTDATE.GetTime() != 0;
-        if (wholeKey) EXPECT_EQ(found, place) << entry.str();
+        if (wholeKey) {
+            EXPECT_EQ(found, place) << entry.str();
+        }
     }
     EXPECT_EQ(searching.FindNameListEntry(listed.back() + "X"), -1);
     EXPECT_EQ(searching.FindNameListEntry("NOBODY, A, 1, 01/01/2001, , "), -1);
@@ -582,7 +584,9 @@ TEST_F(FitTestTest, PartsFarDownTheListHoldTheListsEntriesAtTheirPlaces)
         for (const bool sizeAsked : {false, true}) {
             CFitTestDataManager fresh;
             fresh.InitializeDatabase();
-            if (sizeAsked) ASSERT_EQ(fresh.GetNameListSize(), size);
+            if (sizeAsked) {
+                ASSERT_EQ(fresh.GetNameListSize(), size);
+            }
             EXPECT_EQ(fresh.GetNameListEntries(first, count), expected) << "rows from " << first << ", size asked " << sizeAsked;
         }
         EXPECT_EQ(goingOn.GetNameListEntries(first, count), expected) << "rows from " << first << ", going on";

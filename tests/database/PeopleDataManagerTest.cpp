@@ -247,7 +247,9 @@ TEST_F(PeopleTest, TheEditOfTheOneWriteSinceACopyBringsItUpToDate)
             EXPECT_EQ(edit->removed, step.removed) << step.name;
             EXPECT_EQ(edit->inserted, step.inserted) << step.name;
         }
-        if (twoBefore) EXPECT_EQ(m_mgr.GetNameListEdit(twoBefore), nullptr) << step.name << ": two writes since";
+        if (twoBefore) {
+            EXPECT_EQ(m_mgr.GetNameListEdit(twoBefore), nullptr) << step.name << ": two writes since";
+        }
         twoBefore = copied;
     }
     EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"LASTB, FIRSTB, 2", "LASTC, FIRSTC, 3", "LASTD, FIRSTD, 4",

@@ -28,6 +28,14 @@ protected:
         return dialog.GetNextStep();
     }
     std::vector<std::string> LastNames() { return Column("SELECT LASTNAME FROM People ORDER BY LASTNAME"); }
+    // The entries the dialog's person list holds, in its order.
+    static std::vector<CString> ListEntries(CDialog& dialog)
+    {
+        std::vector<CString> entries;
+        auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(kList));
+        for (int i = 0; i < list->GetCount(); ++i) list->GetLBText(i, entries.emplace_back());
+        return entries;
+    }
 };
 }  // namespace
 
@@ -186,8 +194,7 @@ TEST_F(PersonStepTest, ARememberedPersonNoLongerStoredShowsTheFirstOfTheWholeLis
         BOOL OnInitDialog() override
         {
             const BOOL result = CSelectPersonDlg::OnInitDialog();
-            auto* list = static_cast<CComboBox*>(GetDlgItem(kList));
-            for (int i = 0; i < list->GetCount(); ++i) list->GetLBText(i, entries.emplace_back());
+            entries = ListEntries(*this);
             return result;
         }
     };
@@ -213,13 +220,7 @@ TEST_F(PersonStepTest, ARememberedPersonNoLongerStoredShowsTheFirstOfTheWholeLis
 TEST_F(PersonStepTest, TheListAfterEachSaveIsTheWholeTableAsTheBoxOrdersIt)
 {
     struct ListedStep : CSelectPersonDlg {
-        std::vector<CString> Entries()
-        {
-            std::vector<CString> entries;
-            auto* list = static_cast<CComboBox*>(GetDlgItem(kList));
-            for (int i = 0; i < list->GetCount(); ++i) list->GetLBText(i, entries.emplace_back());
-            return entries;
-        }
+        std::vector<CString> Entries() { return ListEntries(*this); }
     };
     AddPerson("ALPHA", "A", "1");
     AddPerson("VAN", "B", "2");
