@@ -13,17 +13,6 @@ const CString kDuplicatePerson = CString("The First Name, Last Name, and ID Numb
                                  "Change one or more of these data items to create a unique person";
 constexpr char kWriteProtected[] = "People Table is write protected.";
 constexpr char kNotFound[] = "CPeopleDataManagerGetSQLData failed";
-
-// The engine's case-blind order of texts: A-Z folded to a-z, then the bytes compared.
-int CompareAsTheEngine(const CString& a, const CString& b)
-{
-    auto fold = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
-    const std::string& s = a.str();
-    const std::string& t = b.str();
-    for (size_t i = 0; i < s.size() && i < t.size(); ++i)
-        if (fold(s[i]) != fold(t[i])) return fold(s[i]) < fold(t[i]) ? -1 : 1;
-    return s.size() == t.size() ? 0 : s.size() < t.size() ? -1 : 1;
-}
 }  // namespace
 
 CPeopleDataManager::CPeopleDataManager()
@@ -50,7 +39,7 @@ void CPeopleDataManager::Initialize()
         // The list is read again only when the file was written since it was read or followed (a file
         // put in its place has another identity).
         if (m_nameListStamp && *m_nameListStamp == m_pDatabase->GetChangeStamp())
-            m_nRecordCount = static_cast<long>(m_NameList.size());
+            m_nRecordCount = m_NameList.GetCount();
         else
             ReloadNameList();
         if (m_nRecordCount && m_pSet && m_pSet->IsOpen() && !m_pSet->IsEOF()) CopyRecordToEntry();
@@ -66,13 +55,13 @@ void CPeopleDataManager::Initialize()
 BOOL CPeopleDataManager::BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp)
 {
     try {
-        m_NameList.clear();
+        m_NameList.Clear();
         m_nameListStamp.reset();
-        m_lastEdit.reset();
         m_nRecordCount = 0;
         if (names.IsEOF()) return FALSE;
         for (; !names.IsEOF(); names.MoveNext(), ++m_nRecordCount)
-            m_NameList.insert(m_NameList.end(), {names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER});
+            m_NameList.Append({names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER});
+        m_NameList.Sort();
         m_nameListStamp = stamp;
         return TRUE;
     } catch (CDBException* e) {
@@ -97,39 +86,13 @@ BOOL CPeopleDataManager::FollowWrite(const CDbChangeStamp& before, const std::op
 {
     if (m_nameListStamp == before) {
         const CDbChangeStamp after = m_pDatabase->GetChangeStamp();
-        const auto entry = removed ? m_NameList.find(*removed) : m_NameList.end();
-        if (after.IsNextOf(before) && (!removed || entry != m_NameList.end())) {
-            const CString removedEntry = removed ? EntryOf(*entry) : CString();
-            if (removed) m_NameList.erase(entry);
-            m_NameList.insert(inserted);
+        if (after.IsNextOf(before) && (!removed || m_NameList.Remove(*removed))) {
+            m_NameList.Insert(inserted);
             m_nameListStamp = after;
-            m_lastEdit = TY_NAME_LIST_EDIT{before, after, removedEntry, EntryOf(inserted)};
             return TRUE;
         }
     }
     return ReloadNameList();
-}
-
-const CPeopleDataManager::TY_NAME_LIST_EDIT* CPeopleDataManager::GetNameListEdit(
-    const std::optional<CDbChangeStamp>& copied) const
-{
-    const bool follows = m_lastEdit && copied == m_lastEdit->before && m_nameListStamp == m_lastEdit->after;
-    return follows ? &*m_lastEdit : nullptr;
-}
-
-std::vector<CString> CPeopleDataManager::GetNameList() const
-{
-    std::vector<CString> list;
-    list.reserve(m_NameList.size());
-    for (const TY_NAME_KEY& key : m_NameList) list.push_back(EntryOf(key));
-    return list;
-}
-
-bool CPeopleDataManager::TY_NAME_ORDER::operator()(const TY_NAME_KEY& a, const TY_NAME_KEY& b) const
-{
-    for (auto field : {&TY_NAME_KEY::LASTNAME, &TY_NAME_KEY::FIRSTNAME, &TY_NAME_KEY::IDNUMBER})
-        if (int order = CompareAsTheEngine(a.*field, b.*field)) return order < 0;
-    return false;
 }
 
 CPeopleDataManager::TY_NAME_KEY CPeopleDataManager::NameKeyOf(const TY_PERSON& person)
@@ -141,10 +104,7 @@ CPeopleDataManager::TY_NAME_KEY CPeopleDataManager::NameKeyOf(const TY_PERSON& p
 
 CString CPeopleDataManager::MakeNameListEntry(const CString& a, const CString& b, const CString& c)
 {
-    std::string entry;  // made in one piece: the whole list is made at every fill
-    entry.reserve(a.str().size() + b.str().size() + c.str().size() + 4);
-    entry.append(a.str()).append(", ").append(b.str()).append(", ").append(c.str());
-    return CString(std::move(entry));
+    return CString(CPeopleNameList::MakeEntry(a.str(), b.str(), c.str()));
 }
 
 void CPeopleDataManager::ParseNameListEntry(CString entry, TY_PERSON* p)

@@ -4,11 +4,11 @@
 // and the renaming of the custom labels. Every successful look-up makes the found row the main
 // frame's current person.
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "database/DataManager.h"
 #include "database/PeopleDbSet.h"
+#include "database/PeopleNameList.h"
 #include "database/PeopleNameSet.h"
 #include "database/PersonRecord.h"
 
@@ -16,21 +16,15 @@ class CPeopleDataManager : public CDataManager<CPeopleDbSet> {
 public:
     CPeopleDataManager();
 
-    // The current person and the name list, which is read again only when the file was written since
-    // the list showed it.
+    // The current person and the name list (in the order the person step's sorted box shows it), which
+    // is read again only when the file was written since the list showed it.
     void Initialize();
-    std::vector<CString> GetNameList() const;
-    // One write of this manager as the name list followed it: the entry taken out (empty for a new
-    // person) and the entry put in, and the file as the list showed it before and after.
-    struct TY_NAME_LIST_EDIT {
-        CDbChangeStamp before, after;
-        CString removed, inserted;
-    };
-    // The file as the name list shows it; none when the list was not built.
-    std::optional<CDbChangeStamp> GetNameListStamp() const { return m_nameListStamp; }
-    // What brings a copy of the name list taken at `copied` to the list as it stands: the last write's
-    // edit, when the list followed that one write since; none when the copy is to be taken whole.
-    const TY_NAME_LIST_EDIT* GetNameListEdit(const std::optional<CDbChangeStamp>& copied) const;
+    std::vector<CString> GetNameList() const { return m_NameList.GetEntries(0, m_NameList.GetCount()); }
+    // The name list's number of entries, entries first .. first + count - 1 (fewer at the end), and the
+    // place of the first entry of a text (case ignored; -1 when none), read from the list in place.
+    int GetNameListSize() const { return m_NameList.GetCount(); }
+    std::vector<CString> GetNameListEntries(int first, int count) const { return m_NameList.GetEntries(first, count); }
+    int FindNameListEntry(const CString& entry) const { return m_NameList.Find(entry); }
     static CString MakeNameListEntry(const CString& a, const CString& b, const CString& c);
     static void ParseNameListEntry(CString entry, TY_PERSON* p);
     BOOL GetSQLData(CString lastName, CString firstName, CString idNumber);
@@ -55,25 +49,16 @@ private:
     BOOL BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp);
     // Rebuilds the name list from the three columns it shows.
     BOOL ReloadNameList();
-    // A name-list key in the table's name order: last name, first name, ID, each compared without
-    // regard to the case of ASCII letters.
-    struct TY_NAME_KEY {
-        CString LASTNAME, FIRSTNAME, IDNUMBER;
-    };
-    struct TY_NAME_ORDER {
-        bool operator()(const TY_NAME_KEY& a, const TY_NAME_KEY& b) const;
-    };
+    using TY_NAME_KEY = CPeopleNameList::TY_KEY;
     static TY_NAME_KEY NameKeyOf(const TY_PERSON& person);
-    static CString EntryOf(const TY_NAME_KEY& key) { return MakeNameListEntry(key.LASTNAME, key.FIRSTNAME, key.IDNUMBER); }
 
     // After a write of this manager that began at `before`: when it was the only change to the file
     // since the name list was built, the list follows it (the key `removed`, when given, taken out,
-    // `inserted` put in) and the edit is kept for GetNameListEdit; otherwise, or when the list does not
-    // hold `removed`, the list is rebuilt. FALSE when the rebuild failed.
+    // `inserted` put in); otherwise, or when the list does not hold `removed` once, the list is rebuilt.
+    // FALSE when the rebuild failed.
     BOOL FollowWrite(const CDbChangeStamp& before, const std::optional<TY_NAME_KEY>& removed, const TY_NAME_KEY& inserted);
 
-    std::multiset<TY_NAME_KEY, TY_NAME_ORDER> m_NameList;
+    CPeopleNameList m_NameList;
     std::optional<CDbChangeStamp> m_nameListStamp;  // the file as the name list shows it
-    std::optional<TY_NAME_LIST_EDIT> m_lastEdit;    // the write the list followed last, since it was built
     TY_PERSON* m_pCurPerson = nullptr;
 };

@@ -45,14 +45,6 @@ protected:
     void WhileFilling(const std::function<void()>& work);
     // The combo box holds the entries, in its own order.
     void FillCombo(UINT nID, const std::vector<CString>& entries);
-    // The same for a box that FillCombo, RefillCombo or ReplaceEntry filled: where its entries stand in
-    // its order, only those that differ from the entries given are taken out and put in, where the whole
-    // fill would put them.
-    void RefillCombo(UINT nID, const std::vector<CString>& entries);
-    // Such a sorted box after one entry of what it lists changed: `removed` (unless empty) taken out
-    // and `inserted` put where the box's order puts it. FALSE, with the box unchanged, when it does not
-    // hold `removed`.
-    BOOL ReplaceEntry(UINT nID, const CString& removed, const CString& inserted);
     // Selects the entry equal to the text; the first entry when no entry is.
     void SelectEntryOrFirst(UINT nID, const CString& entry);
     // The first entry equal to the text (case ignored), as FindStringExact finds it; CB_ERR for none.
@@ -80,8 +72,8 @@ protected:
 private:
     BOOL m_bEnterPressesDefault = FALSE;
     BOOL m_bFilling = FALSE;
-    // Whether the box holds the entries FillCombo, RefillCombo or ReplaceEntry left in it (as many), each
-    // where a sorted box's order puts it.
+    // Whether the box holds the entries FillCombo left in it (as many), each where a sorted box's order
+    // puts it.
     bool InOrder(UINT nID) const;
     std::map<UINT, int> m_inOrder;  // such boxes, with their number of entries
     EWizardStep m_nextStep = EWizardStep::End;

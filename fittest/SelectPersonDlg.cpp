@@ -215,10 +215,15 @@ void CSelectPersonDlg::SetOptionLabels()
 
 void CSelectPersonDlg::FillList()
 {
-    const CPeopleDataManager::TY_NAME_LIST_EDIT* edit = m_pPeopleMgr->GetNameListEdit(m_listStamp);
-    if (!edit || !ReplaceEntry(IDC_PEOPLE_LIST, edit->removed, edit->inserted))
-        RefillCombo(IDC_PEOPLE_LIST, m_pPeopleMgr->GetNameList());
-    m_listStamp = m_pPeopleMgr->GetNameListStamp();
+    // The box reads the entries it shows or searches from the manager's name list, in its order; it
+    // holds no copy of them.
+    CPeopleDataManager* manager = m_pPeopleMgr;
+    Combo(IDC_PEOPLE_LIST)->SetOwnerData(
+        manager->GetNameListSize(), [manager](int first, int count) { return manager->GetNameListEntries(first, count); },
+        [manager](const CString& entry) {
+            const int place = manager->FindNameListEntry(entry);
+            return place < 0 ? CComboBox::kNoSuchEntry : place;
+        });
 }
 
 BOOL CSelectPersonDlg::ListEmpty() const { return Combo(IDC_PEOPLE_LIST)->GetCount() == 0; }

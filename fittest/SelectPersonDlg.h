@@ -2,11 +2,9 @@
 // CSelectPersonDlg: step 1 of the fit-test wizard (choose, add or change the tested person) and, in UI
 // mode 1, the editor of the People table.
 #include <memory>
-#include <optional>
 
 #include "database/PersonRecord.h"
 #include "fittest/FitTestDialog.h"
-#include "platform/data/Database.h"
 
 class CFitTestDataManager;
 class CFitTestOptions;
@@ -54,8 +52,7 @@ private:
     void ShowPerson();
     void ReadFields();
     void StorePerson();
-    // The list made what the manager's name list holds: after a save of this dialog alone, its one entry
-    // taken out and put in; otherwise given whole.
+    // The list shows what the manager's name list holds now; nothing is selected.
     void FillList();
     BOOL ListEmpty() const;
     void ResetButtons();
@@ -83,7 +80,6 @@ private:
     BOOL m_bNewRecord = FALSE;
     CString m_strSelected;
     // The list shows the people manager's name list as it stood at this stamp (none before the first fill).
-    std::optional<CDbChangeStamp> m_listStamp;
 
     CString m_strLastName;
     CString m_strFirstName;

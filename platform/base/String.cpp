@@ -133,24 +133,25 @@ int CString::Compare(const char* text) const
     return (r > 0) - (r < 0);
 }
 
-int CString::CompareNoCase(const char* text) const
+int CString::CompareNoCase(const char* a, const char* b)
 {
-    const char* other = text ? text : "";
-    if (IsAscii(m_s) && IsAscii(other)) {
-        int r = strcasecmp(m_s.c_str(), other);
+    const char* self = a ? a : "";
+    const char* other = b ? b : "";
+    if (IsAscii(self) && IsAscii(other)) {
+        int r = strcasecmp(self, other);
         return (r > 0) - (r < 0);
     }
-    const QString wide = QString::fromUtf8(m_s.c_str()), otherWide = QString::fromUtf8(other);
-    if (wide.toUtf8() != m_s.c_str() || otherWide.toUtf8() != other) {
+    const QString wide = QString::fromUtf8(self), otherWide = QString::fromUtf8(other);
+    if (wide.toUtf8() != self || otherWide.toUtf8() != other) {
         // Not UTF-8 (Windows-1252 bytes, say): bytes other than ASCII letters compare as they are.
         auto fold = [](unsigned char c) { return c < 0x80 ? std::tolower(c) : static_cast<int>(c); };
-        auto a = reinterpret_cast<const unsigned char*>(m_s.c_str());
-        auto b = reinterpret_cast<const unsigned char*>(other);
-        while (*a && fold(*a) == fold(*b)) {
-            ++a;
-            ++b;
+        auto x = reinterpret_cast<const unsigned char*>(self);
+        auto y = reinterpret_cast<const unsigned char*>(other);
+        while (*x && fold(*x) == fold(*y)) {
+            ++x;
+            ++y;
         }
-        const int r = fold(*a) - fold(*b);
+        const int r = fold(*x) - fold(*y);
         return (r > 0) - (r < 0);
     }
     int r = wide.compare(otherWide, Qt::CaseInsensitive);

@@ -56,7 +56,9 @@ public:
     CString& operator+=(char ch) { m_s += ch; return *this; }
 
     int Compare(const char* text) const;
-    int CompareNoCase(const char* text) const;
+    int CompareNoCase(const char* text) const { return CompareNoCase(c_str(), text); }
+    // The same for two texts of the caller's.
+    static int CompareNoCase(const char* a, const char* b);
     int Collate(const char* text) const { return Compare(text); }
     int CollateNoCase(const char* text) const { return CompareNoCase(text); }
 

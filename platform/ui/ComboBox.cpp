@@ -196,6 +196,8 @@ int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
         return CB_ERR;
     if (const auto* owned = dynamic_cast<const OwnerDataModel*>(combo->model())) {
         const int found = owned->FindExact(ToQ(lpszFind), nIndexStart < combo->count() ? nIndexStart : -1);
+        if (found == OwnerDataModel::kNoSuchRow)
+            return CB_ERR;
         if (found != -1)
             return found;
     }
@@ -222,6 +224,8 @@ int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
     combo->setItemData(nIndex, QVariant::fromValue<qulonglong>(dwItemData));
     return 0;
 }
+
+static_assert(CComboBox::kNoSuchEntry == OwnerDataModel::kNoSuchRow);
 
 void CComboBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder)
 {

@@ -37,7 +37,9 @@ public:
     // Find walks through), a run of rows at a time, keeping the last few runs. Selection, GetLBText and
     // the Find functions work on them as on its own; AddString, InsertString and DeleteString fail;
     // ResetContent ends owner data. No entry is selected afterwards. The owner may find an entry by
-    // its text (OwnerDataFinder: its place, -1 when it cannot tell), which FindStringExact asks first.
+    // its text (OwnerDataFinder: its place; -1 when it cannot tell, and the rows are searched;
+    // kNoSuchEntry when it holds none), which FindStringExact asks first.
+    static constexpr int kNoSuchEntry = -2;
     using OwnerDataSource = std::function<std::vector<CString>(int nFirst, int nCount)>;
     using OwnerDataFinder = std::function<int(const CString& text)>;
     void SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder = nullptr);

@@ -25,6 +25,7 @@ QString OwnerDataModel::TextAt(int row) const
 int OwnerDataModel::FindExact(const QString& text, int startAfter) const
 {
     const int row = m_finder ? m_finder(text) : -1;
+    if (row == kNoSuchRow) return kNoSuchRow;
     return row > startAfter && row < m_runs.Count() ? row : -1;
 }
 
@@ -36,6 +37,8 @@ QModelIndexList OwnerDataModel::match(const QModelIndex& start, int role, const 
         const QString text = value.toString();
         const int row = FindExact(text, -1);
         const bool caseMatters = type == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive);
+        if (row == kNoSuchRow)
+            return {};
         if (row != -1 && (!caseMatters || TextAt(row) == text))
             return {index(row)};
     }

@@ -15,8 +15,10 @@ public:
     // The texts of rows [first, first + count) in their order; fewer when the owner has fewer.
     using Source = OwnerDataRuns<QStringList>::Source;
     // The first row whose text is this one, case ignored, found by the owner without the rows before
-    // it; -1 when the owner cannot tell (the rows are then searched). May be empty.
+    // it; -1 when the owner cannot tell (the rows are then searched), kNoSuchRow when it holds none.
+    // May be empty.
     using Finder = std::function<int(const QString& text)>;
+    static constexpr int kNoSuchRow = -2;
 
     OwnerDataModel(int count, Source source, Finder finder, QObject* parent);
 
@@ -26,7 +28,7 @@ public:
     // The text of a row; empty when the owner gave none for it.
     QString TextAt(int row) const;
     // The first row after startAfter (-1: from the first) whose text is this one, case ignored, as the
-    // owner finds it; -1 when it finds none there.
+    // owner finds it; -1 when it finds none there, kNoSuchRow when it holds none at all.
     int FindExact(const QString& text, int startAfter) const;
     // A search for one row of an exact text from the first row asks the owner first.
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,

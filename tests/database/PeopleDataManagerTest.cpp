@@ -1,5 +1,6 @@
+#include <algorithm>
 #include <functional>
-#include <optional>
+#include <random>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,11 +25,12 @@ TY_PERSON Person(const char* last, const char* first, const char* id, const char
 class PeopleTest : public ManagerTest {
 protected:
     void Add(TY_PERSON p) { ASSERT_TRUE(m_mgr.AddNewEntry(&p)); }
-    void InsertRaw(const char* last, const char* first, const char* id, const char* company)
+    void InsertRaw(CString last, CString first, CString id, CString company)
     {
+        for (CString* text : {&last, &first, &id, &company}) text->Replace("'", "''");
         CString sql;
-        sql.Format("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('%s', '%s', '%s', '%s')", last,
-                   first, id, company);
+        sql.Format("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('%s', '%s', '%s', '%s')",
+                   last.c_str(), first.c_str(), id.c_str(), company.c_str());
         Execute(sql);
     }
     CPeopleDataManager m_mgr;
@@ -187,74 +189,72 @@ TEST_F(PeopleTest, TheNameListFollowsTheManagersWritesAndIsRebuiltAfterAnotherPr
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
-// A copy of the name list taken at a stamp is brought up to date by the edit of the manager's one
-// write since; after two writes, another connection's write (seen by Initialize or by the manager's
-// next write) or a delete, there is no edit and the copy is taken whole.
-TEST_F(PeopleTest, TheEditOfTheOneWriteSinceACopyBringsItUpToDate)
+// After each write the name list is the table's entries as the person step's sorted box orders them
+// (texts compared without regard to case; equal texts in the table's name order), whether the list
+// followed the write in place (the manager's own adds, renames, changes and deletes) or read the table
+// again (after another connection wrote). Names that order otherwise as texts than as columns ("VAN
+// DYKE, " before "VAN, "; "O'NEIL, " before "O, "), letter cases, and rows of one key (identical, or
+// not, as another tool may store them) are drawn at random.
+TEST_F(PeopleTest, AfterEachWriteTheNameListIsTheTableAsTheBoxOrdersIt)
 {
-    Add(Person("LASTA", "FIRSTA", "1"));
+    const char* const lasts[] = {"VAN", "VAN DYKE", "van", "O", "O'NEIL", "L_A", "LAA", "SMITH-JONES", "SMITH", "A, B"};
+    const char* const firsts[] = {"A", "A B", "a", "Z", "B, C", ""};
+    const char* const ids[] = {"", "1", "12", "2"};
+    std::mt19937 random(45);
+    auto pick = [&random](const auto& texts) { return texts[random() % std::size(texts)]; };
+    auto tableAsTheBoxOrdersIt = [this] {
+        std::vector<CString> entries;
+        for (const TY_PERSON& p : m_mgr.GetAllRecords())
+            entries.push_back(CPeopleDataManager::MakeNameListEntry(p.LASTNAME, p.FIRSTNAME, p.IDNUMBER).MakeUpper());
+        std::stable_sort(entries.begin(), entries.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        return entries;
+    };
+    Add(Person("VAN", "A", "1"));
     m_mgr.Initialize();
-    struct TY_STEP {
-        const char* name;
-        std::function<void()> write;
-        const char* removed;  // nullptr: no edit
-        const char* inserted;
-    };
-    const TY_STEP steps[] = {
-        {"an add", [&] { Add(Person("lastb", "firstb", "2")); }, "", "LASTB, FIRSTB, 2"},
-        {"a rename",
-         [&] {
-             TY_PERSON p = Person("LASTC", "FIRSTC", "3");
-             ASSERT_TRUE(m_mgr.UpdateCurrentEntry(&p, "LASTA, FIRSTA, 1"));
-         },
-         "LASTA, FIRSTA, 1", "LASTC, FIRSTC, 3"},
-        {"a change that keeps the key",
-         [&] {
-             TY_PERSON p = Person("LASTC", "FIRSTC", "3", "NEWCO");
-             ASSERT_TRUE(m_mgr.UpdateCurrentEntry(&p, "LASTC, FIRSTC, 3"));
-         },
-         "LASTC, FIRSTC, 3", "LASTC, FIRSTC, 3"},
-        {"another connection's write, then Initialize",
-         [&] {
-             InsertRaw("LASTD", "FIRSTD", "4", "");
-             m_mgr.Initialize();
-         },
-         nullptr, nullptr},
-        {"another connection's write, then an add",
-         [&] {
-             InsertRaw("LASTE", "FIRSTE", "5", "");
-             Add(Person("LASTF", "FIRSTF", "6"));
-         },
-         nullptr, nullptr},
-        {"an add after that", [&] { Add(Person("LASTG", "FIRSTG", "7")); }, "", "LASTG, FIRSTG, 7"},
-        {"a delete",
-         [&] {
-             TY_PERSON p = Person("LASTG", "FIRSTG", "7");
-             ASSERT_TRUE(m_mgr.Delete(&p));
-         },
-         nullptr, nullptr},
-    };
-    std::optional<CDbChangeStamp> twoBefore;
-    for (const TY_STEP& step : steps) {
-        const std::optional<CDbChangeStamp> copied = m_mgr.GetNameListStamp();
-        ASSERT_TRUE(copied) << step.name;
-        step.write();
-        const CPeopleDataManager::TY_NAME_LIST_EDIT* edit = m_mgr.GetNameListEdit(copied);
-        if (!step.removed) {
-            EXPECT_EQ(edit, nullptr) << step.name;
-        } else {
-            ASSERT_NE(edit, nullptr) << step.name;
-            EXPECT_EQ(edit->removed, step.removed) << step.name;
-            EXPECT_EQ(edit->inserted, step.inserted) << step.name;
+    CString log;
+    bool stale = false;  // another connection wrote since the list was last read or written
+    for (int step = 0; step < 1000; ++step) {
+        const std::vector<CString> table = tableAsTheBoxOrdersIt();
+        const std::vector<CString> listed = m_mgr.GetNameList();
+        const CString some = listed.empty() ? CString() : listed[random() % listed.size()];
+        TY_PERSON p = Person(pick(lasts), pick(firsts), pick(ids));
+        switch (random() % 6) {
+        case 0:
+        case 1:
+            log += "add " + CPeopleDataManager::MakeNameListEntry(p.LASTNAME, p.FIRSTNAME, p.IDNUMBER) + "\n";
+            m_mgr.AddNewEntry(&p);
+            break;
+        case 2:
+            log += "rename " + some + " to " + CPeopleDataManager::MakeNameListEntry(p.LASTNAME, p.FIRSTNAME, p.IDNUMBER) + "\n";
+            m_mgr.UpdateCurrentEntry(&p, some);
+            break;
+        case 3:
+            log += "delete " + some + "\n";
+            CPeopleDataManager::ParseNameListEntry(some, &p);
+            m_mgr.Delete(&p);
+            break;
+        case 4:
+            log += "another connection adds " + CPeopleDataManager::MakeNameListEntry(p.LASTNAME, p.FIRSTNAME, p.IDNUMBER) + "\n";
+            InsertRaw(p.LASTNAME, p.FIRSTNAME, p.IDNUMBER, random() % 2 ? "" : "ACME");
+            stale = true;
+            continue;
+        default:
+            log += "Initialize\n";
+            m_mgr.Initialize();
+            stale = false;
+            break;
         }
-        if (twoBefore) {
-            EXPECT_EQ(m_mgr.GetNameListEdit(twoBefore), nullptr) << step.name << ": two writes since";
+        TakeBoxes();  // refusals (a taken key, a person not found) are the managers' own tests
+        const std::vector<CString> expected = tableAsTheBoxOrdersIt();
+        if (expected != table) stale = false;  // the manager wrote: its list is read again or follows
+        if (!stale) {
+            const std::vector<CString> shown = m_mgr.GetNameList();
+            const auto [a, b] = std::mismatch(shown.begin(), shown.end(), expected.begin(), expected.end());
+            ASSERT_TRUE(a == shown.end() && b == expected.end())
+                << "entry " << (a - shown.begin()) << ": listed \"" << (a == shown.end() ? "(none)" : a->c_str())
+                << "\", the table \"" << (b == expected.end() ? "(none)" : b->c_str()) << "\"\n" << log;
         }
-        twoBefore = copied;
     }
-    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"LASTB, FIRSTB, 2", "LASTC, FIRSTC, 3", "LASTD, FIRSTD, 4",
-                                                         "LASTE, FIRSTE, 5", "LASTF, FIRSTF, 6"}));
-    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(PeopleTest, InitializeAgainShowsTheTableAsAnotherConnectionLeftIt)

@@ -306,7 +306,8 @@ TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)
 
 // A box with owner data asks its owner only for the rows it needs: the few it shows, also with its
 // list dropped down, and for a search a few runs of growing length; selection, texts and the searches
-// are those of a box that holds the same entries. It takes no strings of its own until ResetContent.
+// are those of a box that holds the same entries, or the owner's finder's. It takes no strings of its
+// own until ResetContent.
 TEST(Combo, OwnerDataIsAskedForTheRowsNeededOnly)
 {
     CFormDlg parent;
@@ -351,6 +352,17 @@ TEST(Combo, OwnerDataIsAskedForTheRowsNeededOnly)
     EXPECT_EQ(combo.FindStringExact(-1, "odd"), CB_ERR);
     EXPECT_EQ(combo.SelectString(-1, "odd 000003"), 3);
     EXPECT_EQ(combo.GetCurSel(), 3);
+
+    // An owner that finds entries by their text is asked first; its word that it holds none ends the
+    // search without a walk through the rows.
+    combo.SetOwnerData(kCount, owner, [&](const CString& entry) {
+        const int i = atoi(entry.Right(6));
+        return entry.CompareNoCase(text(i)) == 0 ? i : CComboBox::kNoSuchEntry;
+    });
+    asked = 0;
+    EXPECT_EQ(combo.FindStringExact(-1, "ODD 000007"), 7);
+    EXPECT_EQ(combo.FindStringExact(-1, "odd 000008"), CB_ERR);
+    EXPECT_EQ(asked, 0) << "the owner's finder answered both";
 
     EXPECT_EQ(combo.AddString("extra"), CB_ERR);
     EXPECT_EQ(combo.InsertString(0, "extra"), CB_ERR);
