@@ -734,7 +734,7 @@ private:
         std::string error;
         switch (step.kind) {
         case Step::Choose: {
-            const int count = combo->count();
+            const int count = static_cast<CComboBox*>(dialog.GetDlgItem(kList))->GetCount();
             return tav::testing::ClickEntry(combo, count ? step.choice % count : 0);
         }
         case Step::Arrow:
