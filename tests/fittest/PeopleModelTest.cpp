@@ -409,13 +409,18 @@ private:
     }
     void SelectionChanged(int index)
     {
-        const std::string chosen = Entries()[static_cast<size_t>(index)];
+        std::string chosen = Entries()[static_cast<size_t>(index)];
         sel = index;
         if (changed) {
             ReadFields();
-            if (!DiscardAnswered() && !NextHandling().saved) {
-                SelectOrFirst(selected);
-                return;
+            const bool editedChosen = chosen == selected;
+            if (!DiscardAnswered()) {
+                if (!NextHandling().saved) {
+                    SelectOrFirst(selected);
+                    return;
+                }
+                // The edited person chosen again is shown as saved, under its new entry.
+                if (editedChosen) chosen = selected;
             }
         }
         LoadSelected(chosen);
@@ -895,10 +900,11 @@ TEST_F(PeopleModelTest, LongSequences) { RunSeeds(300, 4, 800); }
 // Sequences that longer runs found failing, kept as they were shrunk.
 TEST_F(PeopleModelTest, SequencesOnceFound)
 {
-    const auto step = [](Step::Kind kind, int field = 0, int choice = 0) {
+    const auto step = [](Step::Kind kind, int field = 0, int choice = 0, bool answer = true) {
         Step s{kind};
         s.field = field;
         s.choice = choice;
+        s.answer = answer;
         return s;
     };
     const struct {
@@ -910,6 +916,10 @@ TEST_F(PeopleModelTest, SequencesOnceFound)
         // Save disabled, without a message).
         {std::size(kSeeded), {step(Step::Type, Last), step(Step::Save), step(Step::Type, Last), step(Step::Save)}},
         {2, {step(Step::Type, Company, 1), step(Step::Save), step(Step::Type, First), step(Step::Type, Id), step(Step::Save)}},
+        // The person being edited chosen again in the list and the edit kept (No): the save renamed the
+        // person, then the old entry was looked for ("person not found in database") and the fields
+        // showed a person no longer stored beside another's entry.
+        {std::size(kSeeded), {step(Step::Type, Last, 1), step(Step::Choose, 0, 0, false)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.steps, c.people)) ADD_FAILURE() << failure->what << failure->steps;
