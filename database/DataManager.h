@@ -326,7 +326,7 @@ protected:
     // Writes a record into a new row or into the row the set stands on, and ends the operation: the
     // table's write-protected box when the set cannot be written; otherwise `fill` copies the record
     // into the row, Update writes it and, when it was written, `rebuild` runs. CloseDatabase on every
-    // path; TRUE when the row was written.
+    // path; TRUE when the row was written, or is an edited row that held the record already.
     BOOL AddRow(const TY_MANAGER_BOX& writeProtected, const std::function<void()>& fill,
                 const std::function<void()>& rebuild = {})
     {
@@ -447,7 +447,8 @@ private:
             (m_pSet.get()->*begin)();
             fill();
             try {
-                written = m_pSet->Update() ? TRUE : FALSE;
+                // Update gives FALSE for an edited row that already holds every value: it holds the record.
+                written = m_pSet->Update() || begin == &CRecordset::Edit ? TRUE : FALSE;
             } catch (CDBException* e) {
                 // Identical copies of an edited row change together; they collapse to the one rewritten row.
                 if (begin != &CRecordset::Edit || !IsMultipleRowsError(e)) throw;

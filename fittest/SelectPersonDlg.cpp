@@ -292,10 +292,11 @@ void CSelectPersonDlg::OnSelchangePeopleList() { SelectionChanged(); }
 BOOL CSelectPersonDlg::SelectionChanged()
 {
     CWaitCursor wait;
-    const CString chosen = SelectedText(IDC_PEOPLE_LIST);
+    CString chosen = SelectedText(IDC_PEOPLE_LIST);
     if (m_bChanged) {
         ReadFields();
         if (!AskDiscardChanges(kCaption)) {
+            const BOOL bEditedChosen = chosen.CompareNoCase(m_strSelected) == 0;
             BOOL saved = FALSE;
             NextHandling(&saved);
             if (!saved) {
@@ -303,6 +304,9 @@ BOOL CSelectPersonDlg::SelectionChanged()
                 SelectEntryOrFirst(IDC_PEOPLE_LIST, m_strSelected);
                 return FALSE;
             }
+            // The edited person chosen again is shown as saved: its old entry may be gone.
+            if (bEditedChosen)
+                chosen = m_strSelected;
         }
     }
     LoadSelected(chosen);

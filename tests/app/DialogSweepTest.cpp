@@ -89,7 +89,8 @@ protected:
 
 // The fit-test wizard's steps after the first.
 const Path kToRespiratorStep{{14, {{160}}}};
-const Path kToProtocolStep{{14, {{160}}}, {16, {{177}}}};
+// The respirator is chosen: the sweep of its step may have saved another one, which the step then shows.
+const Path kToProtocolStep{{14, {{160}}}, {16, {{199, "M1 R2 HALF [100]"}, {177}}}};
 Path Then(Path path, const tav::test::Step& step)
 {
     path.push_back(step);

@@ -135,6 +135,8 @@ TEST_F(PeopleTest, UpdateUnderTheOldKey)
     struct Case { TY_PERSON record; const char* oldEntry; BOOL ok; const char* list; };
     const Case cases[] = {
         {Person("LASTA", "FIRSTA", "1", "NEWCO"), "LASTA, FIRSTA, 1", TRUE, "LASTA, FIRSTA, 1|LASTB, FIRSTB, 2"},
+        // The same again, typed in lower case: the row holds it already.
+        {Person("lasta", "firsta", "1", "newco"), "LASTA, FIRSTA, 1", TRUE, "LASTA, FIRSTA, 1|LASTB, FIRSTB, 2"},
         {Person("LASTB", "FIRSTB", "2"), "LASTA, FIRSTA, 1", FALSE, "LASTA, FIRSTA, 1|LASTB, FIRSTB, 2"},
         {Person("LASTC", "FIRSTC", "3"), "LASTA,FIRSTA,1", TRUE, "LASTB, FIRSTB, 2|LASTC, FIRSTC, 3"},
         {Person("LASTD", "FIRSTD", "4"), "NOBODY, HERE, 9", FALSE, "LASTB, FIRSTB, 2|LASTC, FIRSTC, 3"},

@@ -32,6 +32,7 @@
 #include "platform/data/Afxdb.h"
 #include "platform/io/IoTiming.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/ui/ComboBox.h"
 #include "sim/AmbrixSimulator.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TempFolder.h"
@@ -75,6 +76,24 @@ private:
     bool m_done = false;
     QTimer m_timer;
 };
+
+// The person step's controls (template 14) and the record picker's (template 47) that it opens.
+namespace person_step {
+enum {
+    kDialog = 14, kList = 573, kLastName = 591, kFirstName = 559, kId = 560, kCompany = 561, kNote = 572,
+    kNew = 93, kDelete = 95, kDuplicate = 97, kSearch = 99, kNext = 160, kExit = 1123,
+    kSearchDialog = 47, kSearchText = 837, kSearchColumn = 838, kSearchValues = 656, kSearchOk = 1122, kSearchCancel = 1123,
+};
+
+// The entries the dialog's person list holds, in its order.
+inline std::vector<CString> ListEntries(CDialog& dialog)
+{
+    std::vector<CString> entries;
+    auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(kList));
+    for (int i = 0; i < list->GetCount(); ++i) list->GetLBText(i, entries.emplace_back());
+    return entries;
+}
+}  // namespace person_step
 
 // The recording frame with an older instrument on COM3 when a test starts one, the printing that
 // reads what the report would print, and the record picker of the database utilities.

@@ -5,11 +5,7 @@
 #include "tests/support/WaitFor.h"
 
 namespace {
-enum {
-    kDialog = 14, kList = 573, kLastName = 591, kFirstName = 559, kId = 560, kCompany = 561, kNote = 572,
-    kNew = 93, kDelete = 95, kDuplicate = 97, kSearch = 99, kNext = 160, kExit = 1123,
-    kSearchDialog = 47, kSearchText = 837, kSearchColumn = 838, kSearchValues = 656, kSearchOk = 1122, kSearchCancel = 1123,
-};
+using namespace person_step;
 
 class PersonStepTest : public FitTestFixture {
 protected:
@@ -28,14 +24,6 @@ protected:
         return dialog.GetNextStep();
     }
     std::vector<std::string> LastNames() { return Column("SELECT LASTNAME FROM People ORDER BY LASTNAME"); }
-    // The entries the dialog's person list holds, in its order.
-    static std::vector<CString> ListEntries(CDialog& dialog)
-    {
-        std::vector<CString> entries;
-        auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(kList));
-        for (int i = 0; i < list->GetCount(); ++i) list->GetLBText(i, entries.emplace_back());
-        return entries;
-    }
 };
 }  // namespace
 
