@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tav::ui {
 
@@ -248,6 +250,7 @@ void ReportView::PaintRow(QPainter& painter, const QStyleOptionViewItem& base, i
     const int count = m_header->count();
     const int firstShown = std::max(m_header->visualIndexAt(area.left()), 0);
     const int lastShown = m_header->visualIndexAt(area.right()) < 0 ? count - 1 : m_header->visualIndexAt(area.right());
+    std::vector<std::pair<QModelIndex, QStyleOptionViewItem>> cells;
     for (int visual = firstShown; visual <= lastShown; ++visual) {
         const int column = m_header->logicalIndex(visual);
         if (m_header->isSectionHidden(column))
@@ -261,9 +264,13 @@ void ReportView::PaintRow(QPainter& painter, const QStyleOptionViewItem& base, i
                                 : visual == 0         ? QStyleOptionViewItem::Beginning
                                 : visual == count - 1 ? QStyleOptionViewItem::End
                                                       : QStyleOptionViewItem::Middle;
-        style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
-        itemDelegateForIndex(index)->paint(&painter, cell, index);
+        cells.emplace_back(index, cell);
     }
+    // The row's background first: a cell drawn by the window object may reach over the others.
+    for (const auto& [index, cell] : cells)
+        style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
+    for (const auto& [index, cell] : cells)
+        itemDelegateForIndex(index)->paint(&painter, cell, index);
     if (focusRow) {
         // The focus frame spans the whole row.
         QStyleOptionFocusRect focus;

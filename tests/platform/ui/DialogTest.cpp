@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 
 #include "TestDialogs.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 
 using namespace uitest;
 using tav::testing::UiDriver;
@@ -670,4 +674,60 @@ TEST(Dialog, TheWindowActiveBeforeAModalDialogIsActiveAfterIt)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), outer.m_hWnd);
     outer.DestroyWindow();
+}
+
+namespace {
+// The memory the process holds in RAM now.
+long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+}  // namespace
+
+// The view of a list control keeps nothing per row: a million owner-data rows shown, the last one
+// selected and one in the middle clicked cost the memory of the rows read, not of the rows there are.
+TEST(ListCtrl, AMillionOwnerDataRowsCostTheViewNoMemoryPerRow)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 200, 100),
+                            &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "Fit Factor", LVCFMT_RIGHT, 60);
+    parent.ShowWindow(SW_SHOW);
+    tav::ui::PumpPendingEvents();
+    const long before = ResidentBytes();
+
+    constexpr int kCount = 1000000;
+    int rowsAsked = 0;
+    list.SetOwnerData(kCount, [&](int first, int count) {
+        rowsAsked += count;
+        std::vector<std::vector<CString>> rows;
+        for (int i = first; i < first + count && i < kCount; ++i) {
+            CString name;
+            name.Format("NAME %07d", i);
+            rows.push_back({name, "200+"});
+        }
+        return rows;
+    });
+    list.SetItemState(kCount - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.EnsureVisible(kCount - 1, FALSE);
+    tav::ui::PumpPendingEvents();
+    CRect last, shown;
+    ASSERT_TRUE(list.GetItemRect(kCount - 1, &last, LVIR_BOUNDS));
+    list.GetClientRect(&shown);
+    EXPECT_TRUE(CRect().IntersectRect(last, shown)) << "the last row is in view";
+    EXPECT_EQ(tav::testing::ClickEntry(list.m_hWnd, kCount / 2), "");
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), kCount / 2);
+    EXPECT_EQ(list.GetItemText(kCount / 2, 0), "NAME 0500000");
+
+    // A record of 40 bytes a row would be 40 MB.
+    EXPECT_LT(ResidentBytes() - before, 10L << 20);
+    EXPECT_LT(rowsAsked, 50000) << "the rows read are those shown and those the hands passed";
+    parent.DestroyWindow();
 }
