@@ -26,12 +26,15 @@ ReportView::ReportView(QWidget* parent) : QAbstractItemView(parent), m_header(ne
     connect(m_header, &QHeaderView::sectionMoved, viewport(), qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::sectionCountChanged, this, [this] { scheduleDelayedItemsLayout(); });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { updateGeometries(); });
-    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) {
-        int width = m_header->sectionSizeHint(column);
-        for (int row = FirstRow(), last = std::min(Rows(), FirstRow() + RowsPerPage() + 1); row < last; ++row)
-            width = std::max(width, sizeHintForIndex(model()->index(row, column)).width());
-        setColumnWidth(column, width);
-    });
+    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) { FitColumn(column); });
+}
+
+void ReportView::FitColumn(int column)
+{
+    int width = m_header->sectionSizeHint(column);
+    for (int row = FirstRow(), last = std::min(Rows(), FirstRow() + RowsPerPage() + 1); row < last; ++row)
+        width = std::max(width, sizeHintForIndex(model()->index(row, column, rootIndex())).width());
+    setColumnWidth(column, width);
 }
 
 int ReportView::columnWidth(int column) const { return m_header->sectionSize(column); }

@@ -43,6 +43,8 @@ private:
     int RowsPerPage() const;
     // The row at a viewport y, not limited to the rows there are.
     int RowAt(int y) const;
+    // A double click on the column's divider: as wide as its heading and the texts of the rows shown.
+    void FitColumn(int column);
     void PaintRow(QPainter& painter, const QStyleOptionViewItem& base, int row, int y, const QRect& area) const;
 
     QHeaderView* m_header;
