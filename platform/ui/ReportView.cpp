@@ -1,13 +1,14 @@
 #include "platform/ui/ReportView.h"
 
-#include <QEvent>
-#include <QHeaderView>
-#include <QPainter>
-#include <QPaintEvent>
-#include <QScrollBar>
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 
 namespace tav::ui {
 
