@@ -22,7 +22,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
-#include <QTreeView>
 #include <QValidator>
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +39,7 @@
 #include "platform/ui/ListViewModel.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/ReportView.h"
 #include "platform/ui/SpinArrows.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
@@ -277,12 +277,8 @@ QWidget* MakeList(DWORD style, QWidget* parent) { return new ListBoxView(style, 
 QWidget* MakeListView(DWORD style, QWidget* parent)
 {
     // A view on its own model: the rows are the model's, none a toolkit item of its own.
-    auto* view = new QTreeView(parent);
+    auto* view = new ReportView(parent);
     view->setModel(new ListViewModel(view));
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true);
-    view->setAllColumnsShowFocus(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     view->header()->setStretchLastSection(false);

@@ -12,9 +12,9 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
-class QTreeView;
-
 namespace tav::ui {
+
+class ReportView;
 
 // Dialog units to pixels for one dialog font.
 class DialogUnits {
@@ -58,6 +58,6 @@ std::function<QStringList(int first, int count)> ToOwnerDataSource(OwnerTexts so
 // The radio buttons of the group that starts with the given one, in template order.
 std::vector<CButton*> RadioGroupOf(CWnd& first);
 // Lets a list view's window object draw its rows while the list has the style LVS_OWNERDRAWFIXED.
-void InstallOwnerDraw(QTreeView* view);
+void InstallOwnerDraw(ReportView* view);
 
 }  // namespace tav::ui

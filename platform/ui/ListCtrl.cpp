@@ -4,24 +4,24 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTreeView>
 
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/ListViewModel.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/ReportView.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
 using namespace tav::ui;
 
 namespace {
-QTreeView* View(HWND hWnd) { return qobject_cast<QTreeView*>(hWnd); }
-ListViewModel* Model(QTreeView* view) { return view ? dynamic_cast<ListViewModel*>(view->model()) : nullptr; }
+ReportView* View(HWND hWnd) { return dynamic_cast<ReportView*>(hWnd); }
+ListViewModel* Model(ReportView* view) { return view ? dynamic_cast<ListViewModel*>(view->model()) : nullptr; }
 constexpr const char* kExStyleProperty = "tavExStyle";
 
 // Changes of the rows that are no operator's selection: the view and its selection stay silent.
 struct QuietRows {
-    explicit QuietRows(QTreeView* view) : m_view(view), m_selection(view->selectionModel()) {}
+    explicit QuietRows(ReportView* view) : m_view(view), m_selection(view->selectionModel()) {}
     QSignalBlocker m_view;
     QSignalBlocker m_selection;
 };
@@ -30,7 +30,7 @@ struct QuietRows {
 // cells draw nothing.
 class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
-    explicit OwnerDrawDelegate(QTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit OwnerDrawDelegate(ReportView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -57,13 +57,13 @@ public:
     }
 
 private:
-    QTreeView* m_view;
+    ReportView* m_view;
 };
 }  // namespace
 
 namespace tav::ui {
 // A selection or focus change repaints the whole width: owner-drawn rows may reach past the columns.
-void InstallOwnerDraw(QTreeView* view)
+void InstallOwnerDraw(ReportView* view)
 {
     view->setItemDelegate(new OwnerDrawDelegate(view));
     QItemSelectionModel* selection = view->selectionModel();
@@ -79,7 +79,7 @@ BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 
 int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem)
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model)
         return -1;
@@ -102,13 +102,13 @@ BOOL CListCtrl::DeleteColumn(int nCol)
 
 int CListCtrl::GetColumnWidth(int nCol) const
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     return view ? view->columnWidth(nCol) : 0;
 }
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     if (!view)
         return FALSE;
     view->setColumnWidth(nCol, cx);
@@ -123,7 +123,7 @@ int CListCtrl::GetColumnCount() const
 
 void CListCtrl::SetOwnerData(int nCount, OwnerDataSource source)
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model)
         return;
@@ -144,7 +144,7 @@ void CListCtrl::SetOwnerData(int nCount, OwnerDataSource source)
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model)
         return -1;
@@ -166,7 +166,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 
 BOOL CListCtrl::DeleteItem(int nItem)
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model)
         return FALSE;
@@ -176,7 +176,7 @@ BOOL CListCtrl::DeleteItem(int nItem)
 
 BOOL CListCtrl::DeleteAllItems()
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model)
         return FALSE;
@@ -205,7 +205,7 @@ BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model || nItem < 0 || nItem >= model->rowCount())
         return 0;
@@ -219,7 +219,7 @@ UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model)
         return FALSE;
@@ -250,7 +250,7 @@ int CListCtrl::GetNextItem(int nItem, int nFlags) const
 {
     if (nFlags == static_cast<int>(LVNI_SELECTED)) {
         // The selected rows, not every row: an owner-data list holds hundreds of thousands.
-        QTreeView* view = View(m_hWnd);
+        ReportView* view = View(m_hWnd);
         int next = -1;
         if (view && view->selectionModel())
             for (const QModelIndex& index : view->selectionModel()->selectedRows())
@@ -266,19 +266,19 @@ int CListCtrl::GetNextItem(int nItem, int nFlags) const
 
 int CListCtrl::GetSelectionMark() const
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     return view && view->currentIndex().isValid() ? view->currentIndex().row() : -1;
 }
 
 UINT CListCtrl::GetSelectedCount() const
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     return view && view->selectionModel() ? static_cast<UINT>(view->selectionModel()->selectedRows().size()) : 0;
 }
 
 BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model || nItem < 0 || nItem >= model->rowCount())
         return FALSE;
@@ -303,23 +303,23 @@ int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
 {
     const DWORD old = GetExtendedStyle();
-    if (QTreeView* view = View(m_hWnd)) {
+    if (ReportView* view = View(m_hWnd)) {
         view->setProperty(kExStyleProperty, static_cast<uint>(dwNewStyle));
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setStyleSheet((dwNewStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }") : QString());
+        view->setStyleSheet((dwNewStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QAbstractItemView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }") : QString());
     }
     return old;
 }
 
 DWORD CListCtrl::GetExtendedStyle() const
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     return view ? view->property(kExStyleProperty).toUInt() : 0;
 }
 
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model || !pColumn || nCol < 0 || nCol >= model->columnCount())
         return FALSE;
@@ -333,7 +333,7 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
 
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
 {
-    QTreeView* view = View(m_hWnd);
+    ReportView* view = View(m_hWnd);
     ListViewModel* model = Model(view);
     if (!model || !lpRect || nItem < 0 || nItem >= model->rowCount())
         return FALSE;
@@ -349,7 +349,7 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QTreeView* tree = View(m_hWnd);
+    ReportView* tree = View(m_hWnd);
     const QColor colour(GetRValue(static_cast<COLORREF>(lParam)), GetGValue(static_cast<COLORREF>(lParam)),
                         GetBValue(static_cast<COLORREF>(lParam)));
     QPalette palette = tree ? tree->palette() : QPalette();

@@ -1,11 +1,11 @@
 #include "tests/support/DialogSweep.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTreeView>
 #include <algorithm>
 #include <map>
 
@@ -95,7 +95,7 @@ std::string Shown(QWidget* control)
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return Entries(combo->currentIndex() < 0 ? std::vector<std::string>{}
                                                  : std::vector<std::string>{combo->itemText(combo->currentIndex()).toStdString()});
-    if (auto* view = qobject_cast<QTreeView*>(control)) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
         std::vector<std::string> texts;
         for (const QModelIndex& row : view->selectionModel()->selectedRows())
             texts.push_back(row.data().toString().toStdString());

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -15,6 +20,7 @@
 
 #include "TestDialogs.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 
 using namespace uitest;
 using tav::testing::UiDriver;
@@ -682,4 +688,140 @@ TEST(Dialog, TheWindowActiveBeforeAModalDialogIsActiveAfterIt)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), outer.m_hWnd);
     outer.DestroyWindow();
+}
+
+namespace {
+// The memory the process holds in RAM now.
+long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+}  // namespace
+
+// The view of a list control keeps nothing per row: a million owner-data rows shown, the last one
+// selected and one in the middle clicked cost the memory of the rows read, not of the rows there are.
+TEST(ListCtrl, AMillionOwnerDataRowsCostTheViewNoMemoryPerRow)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 200, 100),
+                            &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "Fit Factor", LVCFMT_RIGHT, 60);
+    parent.ShowWindow(SW_SHOW);
+    tav::ui::PumpPendingEvents();
+    const long before = ResidentBytes();
+
+    constexpr int kCount = 1000000;
+    int rowsAsked = 0;
+    list.SetOwnerData(kCount, [&](int first, int count) {
+        rowsAsked += count;
+        std::vector<std::vector<CString>> rows;
+        for (int i = first; i < first + count && i < kCount; ++i) {
+            CString name;
+            name.Format("NAME %07d", i);
+            rows.push_back({name, "200+"});
+        }
+        return rows;
+    });
+    list.SetItemState(kCount - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.EnsureVisible(kCount - 1, FALSE);
+    tav::ui::PumpPendingEvents();
+    CRect last, shown;
+    ASSERT_TRUE(list.GetItemRect(kCount - 1, &last, LVIR_BOUNDS));
+    list.GetClientRect(&shown);
+    EXPECT_TRUE(CRect().IntersectRect(last, shown)) << "the last row is in view";
+    EXPECT_EQ(tav::testing::ClickEntry(list.m_hWnd, kCount / 2), "");
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), kCount / 2);
+    EXPECT_EQ(list.GetItemText(kCount / 2, 0), "NAME 0500000");
+
+    // A record of 40 bytes a row would be 40 MB.
+    EXPECT_LT(ResidentBytes() - before, 10L << 20);
+    EXPECT_LT(rowsAsked, 50000) << "the rows read are those shown and those the hands passed";
+    parent.DestroyWindow();
+}
+
+// A double click on a column's divider in the heading makes the column as wide as its widest text.
+TEST(ListCtrl, ADoubleClickOnAColumnsDividerFitsItsTexts)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 100), &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 40);
+    list.InsertColumn(1, "Fit Factor", LVCFMT_RIGHT, 60);
+    list.InsertItem(0, "A NAME MUCH WIDER THAN ITS COLUMN");
+    list.InsertItem(1, "SHORT");
+    parent.ShowWindow(SW_SHOW);
+    tav::ui::PumpPendingEvents();
+    auto* header = list.m_hWnd->findChild<QHeaderView*>();
+    ASSERT_NE(header, nullptr);
+    const QPoint divider = header->mapTo(list.m_hWnd, QPoint(header->sectionSize(0) - 1, header->height() / 2));
+    EXPECT_EQ(tav::testing::ClickAt(list.m_hWnd, {divider.x(), divider.y()}, tav::testing::MouseButton::Left, 2), "");
+    tav::ui::PumpPendingEvents();
+    const int wide = QFontMetrics(list.m_hWnd->font()).horizontalAdvance("A NAME MUCH WIDER THAN ITS COLUMN");
+    EXPECT_GE(list.GetColumnWidth(0), wide);
+    EXPECT_LT(list.GetColumnWidth(0), wide + 40);
+    EXPECT_EQ(list.GetColumnWidth(1), 60);
+    parent.DestroyWindow();
+}
+
+// The keys move the selection by a row, by a page and to either end, and the row selected is
+// scrolled into view.
+TEST(ListCtrl, KeysMoveTheSelectionByRowsAndPages)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 200, 100),
+                            &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    constexpr int kCount = 1000;
+    list.SetOwnerData(kCount, [](int first, int count) {
+        std::vector<std::vector<CString>> rows;
+        for (int i = first; i < first + count && i < kCount; ++i) {
+            CString name;
+            name.Format("NAME %d", i);
+            rows.push_back({name});
+        }
+        return rows;
+    });
+    parent.ShowWindow(SW_SHOW);
+    tav::ui::PumpPendingEvents();
+    CRect client;
+    list.GetClientRect(&client);
+    enum Move { To, Forward, Back };  // to the row, or more than one row forward or back
+    const struct {
+        int key;
+        Move move;
+        int row;
+    } steps[] = {
+        {Qt::Key_Down, To, 1},  // the focus made the first row the current one
+        {Qt::Key_PageDown, Forward, 0}, {Qt::Key_PageDown, Forward, 0}, {Qt::Key_Up, Back, 0},
+        {Qt::Key_PageUp, Back, 0},      {Qt::Key_End, To, kCount - 1},  {Qt::Key_Down, To, kCount - 1},
+        {Qt::Key_PageDown, To, kCount - 1}, {Qt::Key_PageUp, Back, 0},  {Qt::Key_Home, To, 0},
+        {Qt::Key_Up, To, 0},            {Qt::Key_PageUp, To, 0},
+    };
+    int before = -1;
+    for (const auto& step : steps) {
+        PressKey(list, step.key);
+        tav::ui::PumpPendingEvents();
+        const int selected = list.GetNextItem(-1, LVNI_SELECTED);
+        if (step.move == To)
+            EXPECT_EQ(selected, step.row) << "key " << step.key;
+        else if (step.key == Qt::Key_Up)
+            EXPECT_EQ(selected, before - 1);
+        else
+            EXPECT_GT(step.move == Forward ? selected - before : before - selected, 1) << "key " << step.key;
+        CRect shown;
+        ASSERT_TRUE(list.GetItemRect(std::max(selected, 0), &shown, LVIR_BOUNDS));
+        EXPECT_TRUE(shown.top >= 0 && shown.bottom <= client.bottom) << "row " << selected << " in view";
+        before = selected;
+    }
+    parent.DestroyWindow();
 }
