@@ -48,6 +48,7 @@
 #include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/support/Program.h"
+#include "tests/support/ShrinkSteps.h"
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneApp.h"
 #include "tools/delvane/DelvaneGrid.h"
@@ -1673,28 +1674,6 @@ std::optional<Failure> RunSteps(int rows, unsigned seed, const std::vector<Step>
     return run.Go();
 }
 
-// The shortest list that still fails: chunks of steps, then single steps, are left out while the
-// failure stays.
-std::vector<Step> Shrink(int rows, unsigned seed, std::vector<Step> steps, Failure& failure)
-{
-    steps.resize(std::min(steps.size(), failure.step + 1));
-    for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); chunk >= 1; chunk /= 2) {
-        for (size_t at = 0; at + chunk <= steps.size();) {
-            std::vector<Step> fewer = steps;
-            fewer.erase(fewer.begin() + static_cast<long>(at), fewer.begin() + static_cast<long>(at + chunk));
-            if (auto again = RunSteps(rows, seed, fewer)) {
-                steps = std::move(fewer);
-                steps.resize(std::min(steps.size(), again->step + 1));
-                failure = *again;
-            } else {
-                at += chunk;
-            }
-        }
-        if (chunk == 1) break;
-    }
-    return steps;
-}
-
 struct Runs {
     int seeds;
     int steps;
@@ -1719,7 +1698,8 @@ void RunSeeds(int rows, unsigned firstSeed, Runs runs)
         const std::vector<Step> steps = MakeSteps(seed, runs.steps);
         std::optional<Failure> failure = RunSteps(rows, seed, steps);
         if (!failure) continue;
-        const std::vector<Step> shortest = Shrink(rows, seed, steps, *failure);
+        const std::vector<Step> shortest =
+            tav::test::ShrinkSteps(steps, *failure, [&](const std::vector<Step>& fewer) { return RunSteps(rows, seed, fewer); });
         std::ostringstream list;
         for (size_t i = 0; i < shortest.size(); ++i) list << "\n  " << i + 1 << ". " << Describe(shortest[i]);
         ADD_FAILURE() << "seed " << seed << " (" << rows << " rows): after step " << failure->step + 1 << ": "

@@ -32,6 +32,7 @@
 #include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/fittest/FitTestFixture.h"
+#include "tests/support/ShrinkSteps.h"
 
 namespace {
 using namespace person_step;
@@ -842,28 +843,6 @@ public:
         return steps;
     }
 
-    // The shortest list that still fails: chunks of steps, then single steps, are left out while the
-    // failure stays.
-    std::vector<Step> Shrink(std::vector<Step> steps, size_t people, Failure& failure)
-    {
-        steps.resize(std::min(steps.size(), failure.step + 1));
-        for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); chunk >= 1; chunk /= 2) {
-            for (size_t at = 0; at + chunk <= steps.size();) {
-                std::vector<Step> fewer = steps;
-                fewer.erase(fewer.begin() + static_cast<long>(at), fewer.begin() + static_cast<long>(at + chunk));
-                if (auto again = RunSteps(fewer, people)) {
-                    steps = std::move(fewer);
-                    steps.resize(std::min(steps.size(), again->step + 1));
-                    failure = *again;
-                } else {
-                    at += chunk;
-                }
-            }
-            if (chunk == 1) break;
-        }
-        return steps;
-    }
-
     // The people a seed starts with: none, two (soon all deleted) or ten.
     static size_t PeopleOf(unsigned seed)
     {
@@ -881,7 +860,8 @@ public:
             if (!failure) continue;
             ADD_FAILURE() << "seed " << seed << " (" << PeopleOf(seed) << " people): at step " << failure->step + 1 << ": "
                           << failure->what;
-            Shrink(steps, PeopleOf(seed), *failure);
+            tav::test::ShrinkSteps(steps, *failure,
+                                   [&](const std::vector<Step>& fewer) { return RunSteps(fewer, PeopleOf(seed)); });
             ADD_FAILURE() << "shortest failing steps: " << failure->what << failure->steps;
             return;
         }
