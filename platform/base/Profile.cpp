@@ -28,8 +28,9 @@
 #include "platform/base/String.h"
 
 namespace {
-// Ctrl-Z, the end-of-file mark of old editors, counts as a blank, as in the Windows reader.
-constexpr const char* kBlanks = " \t\r\n\v\f\x1a";
+// Ctrl-Z, the end-of-file mark of old editors, counts as a blank, as in the Windows reader; so does a
+// NUL, which a crash leaves as a zero-filled tail and some tools write at the end of a file.
+constexpr std::string_view kBlanks{" \t\r\n\v\f\x1a\0", 8};
 
 std::string_view TrimmedView(std::string_view text)
 {
@@ -53,9 +54,11 @@ struct Line {
     std::string key;  // trimmed name before "=", empty for comments, blank lines and lines without "="
     bool hasValue = false;
 
+    // A value ends at its first NUL, as a text of the Windows functions does.
     std::string Value() const
     {
-        std::string value = Trimmed(std::string_view(raw).substr(raw.find('=') + 1));
+        std::string_view text = std::string_view(raw).substr(raw.find('=') + 1);
+        std::string value = Trimmed(text.substr(0, text.find('\0')));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return value;
@@ -389,15 +392,24 @@ BOOL NotWritten(const std::string& path)
     return FALSE;
 }
 
-// Why the content cannot be settings: a NUL never stands in an INI text, so a file that holds one
-// without a UTF-16 byte-order mark is binary data (or UTF-16 without its mark).
+// Why the content cannot be settings: UTF-16 text without its byte-order mark, told by a NUL in every
+// other byte (a run of NULs at the end left aside). Any other NUL is kept as the file's bytes, as the
+// Windows functions keep it.
 std::optional<std::string> NotText(std::string_view content)
 {
-    if (content.substr(0, kUtf16LeMark.size()) == kUtf16LeMark || content.substr(0, kUtf16BeMark.size()) == kUtf16BeMark)
+    if (EncodingOf(content) != Encoding::Plain)
         return std::nullopt;
-    if (content.find('\0') == std::string_view::npos)
+    const size_t end = content.find_last_not_of('\0') + 1;  // 0 for a file of NULs only
+    const std::string_view text = content.substr(0, end);
+    const auto nulEvery = [text](size_t first) {
+        for (size_t at = first; at < text.size(); at += 2)
+            if (text[at] != '\0')
+                return false;
+        return true;
+    };
+    if (text.size() < 2 || !(nulEvery(0) || nulEvery(1)))
         return std::nullopt;
-    return "it is not a text file (it holds binary data, or UTF-16 text without a byte-order mark)";
+    return "it is not a text file (it holds UTF-16 text without a byte-order mark)";
 }
 
 // Holds a lock on the folder of an INI file: exclusive while one writer changes it, shared while a

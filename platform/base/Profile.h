@@ -1,9 +1,10 @@
 #pragma once
 // The private-profile (INI file) functions with the Windows semantics.
 //
-// Section and key names match ignoring case and surrounding blanks; values lose their surrounding
-// blanks and one pair of surrounding quotes. Reads are cut at the buffer size (single values at
-// size-1, NUL-separated lists at size-2 followed by two NULs), never inside a character. A file that
+// Section and key names match ignoring case and surrounding blanks; a value ends at its first NUL and
+// loses its surrounding blanks and one pair of surrounding quotes. Reads are cut at the buffer size
+// (single values at size-1, NUL-separated lists at size-2 followed by two NULs), never inside a
+// character. NULs elsewhere in a file are kept as they stand. A file that
 // starts with a UTF-16 byte-order mark is read and written in UTF-16. A file is created by its first write;
 // a NULL value deletes a key and a NULL key deletes a section. Lines are written as "key=value" CRLF.
 // Several processes may write one file at once: every write takes an exclusive lock, takes the file
@@ -16,8 +17,8 @@
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
 
-// A file that cannot be settings (a folder, a file that cannot be read, binary data or UTF-16 without
-// its byte-order mark) is read as empty and never written, so that it stays as it is; a file whose
+// A file that cannot be settings (a folder, a file that cannot be read, UTF-16 without its byte-order
+// mark) is read as empty and never written, so that it stays as it is; a file whose
 // change cannot be written (read-only, a folder without rights, a full disk) keeps what it held. The
 // handler hears of each kind once per file and process, with the reason.
 enum class ProfileTrouble { Unusable, NotWritten };

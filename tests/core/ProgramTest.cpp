@@ -72,7 +72,7 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
     for (const char* backup : {"Tavolen3Data.bak", "Tavolen3Data.omd"}) EXPECT_TRUE(fs::exists(m_dir / backup)) << backup;
 }
 
-// A Tavolen.ini that cannot be settings (binary data, UTF-16 without its byte-order mark, a folder of
+// A Tavolen.ini that cannot be settings (UTF-16 without its byte-order mark, a folder of
 // that name), or cannot take a change (read-only), is named once, with the reason, when the program
 // starts; the start goes on with the first-start dialogs, and the file is left exactly as it was.
 TEST(ProgramSettingsTest, AnUnusableSettingsFileIsNamedOnceAndKept)
@@ -84,13 +84,15 @@ TEST(ProgramSettingsTest, AnUnusableSettingsFileIsNamedOnceAndKept)
         const char* told;
         const char* saying;
     };
-    std::string utf16;
-    for (char c : std::string("[Setup_Config]\r\nDefault_Protocol=1\r\n")) utf16 += std::string{c, '\0'};
+    std::string utf16, utf16BigEndian;
+    for (char c : std::string("[Setup_Config]\r\nDefault_Protocol=1\r\n")) {
+        utf16 += std::string{c, '\0'};
+        utf16BigEndian += std::string{'\0', c};
+    }
     const char* notRead = "settings cannot be saved";
     const std::vector<Case> cases = {
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0\x3E\0", 14), false,
-         "cannot be used: it is not a text file", notRead},
         {"UTF-16 without its mark", utf16, false, "cannot be used: it is not a text file", notRead},
+        {"UTF-16 big-endian without its mark", utf16BigEndian, false, "cannot be used: it is not a text file", notRead},
         {"a folder", "", false, "cannot be used: it is a folder, not a file", notRead},
         {"read-only", "", true, "cannot be written: Permission denied", "what is changed is not saved"},
     };

@@ -203,12 +203,14 @@ TEST_F(ProfileTest, AFileThatCannotBeSettingsIsToldOnceAndKept)
         std::string content;  // empty: a folder of the file's name
         const char* why;
     };
-    const char binary[] = "\x7F" "ELF\x02\x01\x01\0\0\0[Setup]\r\nKey=1\r\n";
-    std::string utf16;
-    for (char c : std::string("[Setup]\r\nKey=1\r\n")) utf16 += std::string{c, '\0'};
+    std::string utf16, utf16BigEndian;
+    for (char c : std::string("[Setup]\r\nKey=1\r\n")) {
+        utf16 += std::string{c, '\0'};
+        utf16BigEndian += std::string{'\0', c};
+    }
     const std::vector<Case> cases = {
-        {"binary", std::string(binary, sizeof binary - 1), "not a text file"},
         {"UTF-16 without its mark", utf16, "not a text file"},
+        {"UTF-16 big-endian without its mark", utf16BigEndian, "not a text file"},
         {"a folder", "", "a folder"},
     };
     for (const Case& c : cases) {
@@ -233,6 +235,51 @@ TEST_F(ProfileTest, AFileThatCannotBeSettingsIsToldOnceAndKept)
         if (c.content.empty()) EXPECT_TRUE(fs::is_directory(path) && fs::is_empty(path)) << c.what;
         else EXPECT_EQ(tav::test::ReadFile(path), c.content) << c.what;
         EXPECT_FALSE(fs::exists(path + ".write-work")) << c.what;
+    }
+}
+
+// A file holding NULs is settings all the same, as the Windows functions read it: a NUL ends a value,
+// a zero-filled tail (left by a crash) or NULs before the first section stay as they are when a key
+// is written, and nothing is told.
+TEST_F(ProfileTest, NulBytesAreKeptAndEndAValue)
+{
+    using namespace std::string_literals;
+    const std::string tail(4096, '\0');
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string written;  // after Key=2 into [Setup] and New=3 into [Other]
+    };
+    const std::vector<Case> cases = {
+        {"a zero-filled tail", "[Setup]\r\nKey=1\r\nName=Ann\r\n"s + tail,
+         "[Setup]\r\nKey=2\r\nName=Ann\r\n"s + tail + "\r\n[Other]\r\nNew=3\r\n"},
+        {"NULs at the end of a value", "[Setup]\r\nKey=1\0\0\0\r\nName=Ann\0\0\r\n"s,
+         "[Setup]\r\nKey=2\r\nName=Ann\0\0\r\n[Other]\r\nNew=3\r\n"s},
+        {"text after a NUL in a value", "[Setup]\r\nKey=1\r\nName=Ann\0Bob\r\n"s,
+         "[Setup]\r\nKey=2\r\nName=Ann\0Bob\r\n[Other]\r\nNew=3\r\n"s},
+        {"NULs before the first section", "\0\0head\0er\0\r\n[Setup]\r\nKey=1\r\nName=Ann\r\n"s,
+         "\0\0head\0er\0\r\n[Setup]\r\nKey=2\r\nName=Ann\r\n[Other]\r\nNew=3\r\n"s},
+        {"a file of NULs only", tail, tail + "\r\n[Other]\r\nNew=3\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.content);
+        std::vector<std::string> told;
+        SetProfileTroubleHandler([&](const std::string& file, const std::string& why, ProfileTrouble) {
+            told.push_back(file + ": " + why);
+        });
+        const bool settings = c.content != tail;
+        EXPECT_EQ(Get("Setup", "Name"), settings ? "Ann" : "dflt") << c.what;
+        EXPECT_EQ(GetPrivateProfileInt("Setup", "Key", 7, m_path.c_str()), settings ? 1u : 7u) << c.what;
+        if (settings) EXPECT_TRUE(WritePrivateProfileString("Setup", "Key", "2", m_path.c_str())) << c.what;
+        EXPECT_TRUE(WritePrivateProfileString("Other", "New", "3", m_path.c_str())) << c.what;
+        SetProfileTroubleHandler(nullptr);
+        EXPECT_TRUE(told.empty()) << c.what << ": " << (told.empty() ? "" : told[0]);
+        EXPECT_EQ(ReadFile(), c.written) << c.what;
+        EXPECT_EQ(Get("Other", "New"), "3") << c.what;
+        char buf[256];
+        const DWORD n = GetPrivateProfileSection("Setup", buf, sizeof buf, m_path.c_str());
+        EXPECT_EQ(std::string(buf, n + 1), settings ? std::string("Key=2\0Name=Ann\0\0", 16) : std::string(1, '\0'))
+            << c.what;
     }
 }
 
