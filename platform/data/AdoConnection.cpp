@@ -5,9 +5,6 @@
 #include "platform/data/DbaseFolder.h"
 #include "platform/data/EngineDatabase.h"
 
-namespace {
-}  // namespace
-
 CAdoConnection::CAdoConnection() = default;
 
 CAdoConnection::~CAdoConnection() { Close(); }
@@ -45,6 +42,14 @@ CEngineDatabase& CAdoConnection::Engine()
 {
     if (!m_engine) throw _com_error("Operation is not allowed when the object is closed.");
     return *m_engine;
+}
+
+std::vector<CString> CAdoConnection::Notes() const
+{
+    std::vector<CString> notes;
+    if (m_dbase)
+        for (const std::string& note : m_dbase->Notes()) notes.push_back(note.c_str());
+    return notes;
 }
 
 long CAdoConnection::Execute(const CString& sql)

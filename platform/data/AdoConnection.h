@@ -3,6 +3,7 @@
 // Source=path") or a folder of dBase files (the dBase driver's string with DefaultDir). Every failure
 // throws _com_error with the provider's description.
 #include <memory>
+#include <vector>
 
 #include "platform/base/String.h"
 #include "platform/data/ComError.h"
@@ -27,6 +28,10 @@ public:
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+
+    // The provider's warnings of the statements run so far: for a folder of dBase files, what their
+    // reads gave cause to note (values read as empty, rows left unread), each naming its file.
+    std::vector<CString> Notes() const;
 
     // The file a Jet connect string names ("Data Source=").
     static CString DataSource(const CString& connect);

@@ -184,6 +184,14 @@ bool IsNumberText(std::string_view text, char type)
     return at == text.size();
 }
 
+// dBase fills a number field with asterisks when the number does not fit it.
+bool IsOverflow(const CDbaseFile::Field& field, std::string_view raw)
+{
+    const std::string_view number = Trim(raw);
+    return (field.type == 'N' || field.type == 'F') && number.find('*') != std::string_view::npos &&
+           number.find_first_not_of("*.") == std::string_view::npos;
+}
+
 CEngineError FewerRows(const CString& path, size_t named, size_t read)
 {
     return CEngineError("'" + path.str() + "' is damaged: its header names " + std::to_string(named) + " rows, but only " +
@@ -350,7 +358,34 @@ CDbaseFile::Reader::Reader(const CString& path) : m_path(path), m_files(std::mak
         }
         throw FewerRows(path, m_rowCount, readable);
     }
+    NoteRowsAfterTheNamedOnes(whole);
     in.seekg(static_cast<std::streamoff>(m_headerLength));
+}
+
+// The rows after those the header names, up to the end-of-file mark or what is no row.
+void CDbaseFile::Reader::NoteRowsAfterTheNamedOnes(size_t wholeRows)
+{
+    std::ifstream& in = m_files->dbf;
+    size_t rows = m_rowCount;
+    for (char mark = 0; rows < wholeRows; ++rows) {
+        in.seekg(static_cast<std::streamoff>(m_headerLength + rows * m_rowLength));
+        if (!in.get(mark) || (mark != ' ' && mark != '*')) break;
+    }
+    in.clear();
+    if (rows == m_rowCount) return;
+    const std::string after = " after row " + std::to_string(m_rowCount);
+    m_notes.push_back("'" + m_path.str() + "' holds " + std::to_string(rows) + " rows, but its header names " +
+                      std::to_string(m_rowCount) + ": " +
+                      (rows - m_rowCount == 1 ? "the row" + after + " was"
+                                              : "the " + std::to_string(rows - m_rowCount) + " rows" + after + " were") +
+                      " not read.");
+}
+
+void CDbaseFile::Reader::NoteOverflow(size_t i, std::string_view number)
+{
+    m_notes.push_back("Row " + std::to_string(m_next) + " of '" + m_path.str() + "': the number field " +
+                      m_fields[i].name.str() + " holds \"" + std::string(Trim(number)) +
+                      "\", a number too large for its field; it was read as empty.");
 }
 
 CDbaseFile::Reader::~Reader() = default;
@@ -392,7 +427,12 @@ std::optional<std::string_view> CDbaseFile::Reader::Value(size_t i)
 {
     if (m_readFor[i] == m_next) return m_read[i];
     const std::string_view raw = std::string_view(m_row).substr(m_offsets[i], m_fields[i].length);
-    m_read[i] = ::Value(m_fields[i], raw, m_values[i], m_files->memo, *m_files->convert, m_path);
+    if (IsOverflow(m_fields[i], raw)) {
+        NoteOverflow(i, raw);
+        m_read[i] = std::nullopt;
+    } else {
+        m_read[i] = ::Value(m_fields[i], raw, m_values[i], m_files->memo, *m_files->convert, m_path);
+    }
     m_readFor[i] = m_next;
     return m_read[i];
 }

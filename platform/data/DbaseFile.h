@@ -42,13 +42,22 @@ public:
         // Moves to the next row not marked deleted; false after the last. Throws CEngineError when the
         // file ends, or its end-of-file mark comes, before the rows its header names.
         bool Next();
-        // Field i of the row: nullopt for NULL. The text stays valid until the next call of Next.
+        // Field i of the row: nullopt for NULL. The text stays valid until the next call of Next. A
+        // number field filled with asterisks (what dBase writes for a number too large for its field)
+        // is NULL, and noted.
         std::optional<std::string_view> Value(size_t i);
+        // What the file gave cause to note, each naming the file, in the order met: rows stored after
+        // those the header names, which are not read (as no dBase reader reads them), and each
+        // number read as NULL for its asterisks, with its row (counted from 1, deleted rows
+        // included) and field.
+        const std::vector<std::string>& Notes() const { return m_notes; }
 
     private:
         struct Files;
         bool ReadRow(size_t index);
         void FindCodePage();
+        void NoteRowsAfterTheNamedOnes(size_t wholeRows);
+        void NoteOverflow(size_t i, std::string_view number);
 
         CString m_path;
         std::unique_ptr<Files> m_files;
@@ -62,6 +71,7 @@ public:
         // ask for a field more than once.
         std::vector<std::optional<std::string_view>> m_read;
         std::vector<size_t> m_readFor;
+        std::vector<std::string> m_notes;
     };
 
     const std::vector<Field>& Fields() const { return m_fields; }

@@ -61,12 +61,13 @@ struct CDbaseFolder::File {
     CString path;
     std::string schema;  // the CREATE TABLE the engine's DDL makes of the file's fields
     std::vector<CDbaseFile::Field> fields;
+    std::vector<std::string> notes;  // of the reads of the statements so far
 };
 
 namespace {
 struct Table {
     sqlite3_vtab base{};
-    const CDbaseFolder::File* file = nullptr;
+    CDbaseFolder::File* file = nullptr;
 };
 
 struct Cursor {
@@ -85,7 +86,7 @@ int Fail(sqlite3_vtab* table, const std::exception& error)
 
 int Connect(sqlite3* db, void* files, int argc, const char* const* argv, sqlite3_vtab** out, char** error)
 {
-    const auto& tables = *static_cast<const std::vector<CDbaseFolder::File>*>(files);
+    auto& tables = *static_cast<std::vector<CDbaseFolder::File>*>(files);
     const size_t index = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : tables.size();
     if (index >= tables.size()) {
         *error = sqlite3_mprintf("no dBase file of this folder");
@@ -117,8 +118,19 @@ int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out)
     return SQLITE_OK;
 }
 
+// The notes of the cursor's read join the file's, each once however often a statement reads the file.
+void KeepNotes(sqlite3_vtab_cursor* base)
+{
+    const auto* cursor = reinterpret_cast<Cursor*>(base);
+    if (!cursor->reader) return;
+    std::vector<std::string>& notes = reinterpret_cast<Table*>(base->pVtab)->file->notes;
+    for (const std::string& note : cursor->reader->Notes())
+        if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+}
+
 int Close(sqlite3_vtab_cursor* cursor)
 {
+    KeepNotes(cursor);
     delete reinterpret_cast<Cursor*>(cursor);
     return SQLITE_OK;
 }
@@ -138,6 +150,7 @@ int Next(sqlite3_vtab_cursor* base)
 int Filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**)
 {
     auto* cursor = reinterpret_cast<Cursor*>(base);
+    KeepNotes(base);
     try {
         cursor->reader = std::make_unique<CDbaseFile::Reader>(reinterpret_cast<Table*>(base->pVtab)->file->path);
     } catch (const std::exception& error) {
@@ -193,7 +206,7 @@ const sqlite3_module kModule = Module();
 
 CDbaseFolder::File Describe(CEngineDatabase& engine, const fs::path& path)
 {
-    CDbaseFolder::File file{path.string().c_str(), "", CDbaseFile::Reader(path.string().c_str()).Fields()};
+    CDbaseFolder::File file{path.string().c_str(), "", CDbaseFile::Reader(path.string().c_str()).Fields(), {}};
     std::string create = "CREATE TABLE [" + path.stem().string() + "] (";
     for (size_t i = 0; i < file.fields.size(); ++i)
         create += (i ? ", [" : "[") + file.fields[i].name.str() + "] " + ColumnType(file.fields[i]) + " NULL";
@@ -235,6 +248,7 @@ CDbaseFolder::CDbaseFolder(const CString& folder) : m_scratch(ScratchPath())
             stem.find_first_of("[]\"") == std::string::npos)
             files.push_back(entry.path());
     }
+    std::sort(files.begin(), files.end());  // the notes of the files in the order of their names
     m_engine = std::make_unique<CEngineDatabase>(m_scratch, CEngineDatabase::Mode::Create);
     try {
         for (const fs::path& path : files) m_files.push_back(Describe(*m_engine, path));
@@ -250,6 +264,13 @@ CDbaseFolder::CDbaseFolder(const CString& folder) : m_scratch(ScratchPath())
         fs::remove(m_scratch.str(), ec);
         throw;
     }
+}
+
+std::vector<std::string> CDbaseFolder::Notes() const
+{
+    std::vector<std::string> notes;
+    for (const File& file : m_files) notes.insert(notes.end(), file.notes.begin(), file.notes.end());
+    return notes;
 }
 
 CDbaseFolder::~CDbaseFolder()

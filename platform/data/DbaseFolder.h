@@ -6,6 +6,7 @@
 // memory than a row. The headers are read when the connection opens; a damaged row is reported by
 // the statement that reaches it. The dBase files themselves are only read.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -22,6 +23,10 @@ public:
 
     // The engine over the scratch file, for the connection to own (and close before this object).
     std::unique_ptr<CEngineDatabase> TakeEngine() { return std::move(m_engine); }
+
+    // What the statements so far gave cause to note of the files they read (CDbaseFile::Reader::Notes),
+    // file by file.
+    std::vector<std::string> Notes() const;
 
     // Whether a connect string names the dBase driver; its folder then is DefaultDir.
     static bool IsDbaseConnect(const CString& connect, CString& folder);

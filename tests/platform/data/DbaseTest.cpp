@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/AdoConnection.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"
@@ -174,6 +175,47 @@ TEST(Dbase, AFileWithFewerRowsThanItsHeaderNamesIsDamaged)
     }
 }
 
+// A number too large for its field is stored as asterisks by dBase: it reads as empty and is noted
+// with its file, row and field, and every other row and field is read. Rows stored after those the
+// header names are not read, as every dBase reader reads what the header names, and are noted.
+TEST(Dbase, OverflowedNumbersAndRowsAfterTheNamedOnesAreNoted)
+{
+    TempFolder folder;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 50; ++i)
+        rows.push_back({"19990312", "OP" + std::to_string(i), i == 7 ? "********" : std::to_string(i), "T"});
+    rows[1].insert(rows[1].begin(), "*");  // deleted rows count as rows
+    rows[9][2] = "  ***.**";
+    WriteDbf(folder.File("DAILY.DBF"), kDaily, rows);
+    WriteDbf(folder.File("FITTEST.DBF"), kDaily, rows);
+    std::fstream file(folder.File("FITTEST.DBF"), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(4);
+    file.put(3);
+    file.close();
+    const std::string dest = folder.File("dest.mdb");
+    { CDaoDatabase created; created.Create(dest.c_str()); }
+    CAdoConnection dbase;
+    dbase.Open(DbaseConnect(folder.Path().string()).c_str());
+    // Daily read twice: its notes are told once.
+    for (const auto& [into, from] : {std::pair{"Daily", "Daily"}, std::pair{"Fittest", "Fittest"}, std::pair{"Again", "Daily"}})
+        dbase.Execute(("SELECT * INTO [" + std::string(into) + "] IN '" + dest + "' FROM [" + from + "]").c_str());
+    const std::vector<CString> notes = dbase.Notes();
+    EXPECT_EQ(notes, (std::vector<CString>{
+                         ("Row 7 of '" + folder.File("DAILY.DBF") + "': the number field COUNT holds \"********\", a "
+                          "number too large for its field; it was read as empty.").c_str(),
+                         ("Row 10 of '" + folder.File("DAILY.DBF") + "': the number field COUNT holds \"***.**\", a "
+                          "number too large for its field; it was read as empty.").c_str(),
+                         ("'" + folder.File("FITTEST.DBF") + "' holds 50 rows, but its header names 3: the 47 rows after "
+                          "row 3 were not read.").c_str()}));
+    dbase.Close();
+    CEngineDatabase db(dest.c_str(), CEngineDatabase::Mode::Open);
+    const auto text = [&](const char* sql) { return std::string(db.QueryNative(sql).rows.at(0).View(0)); };
+    EXPECT_EQ(text("SELECT count(*) || ' ' || count(COUNT) || ' ' || sum(COUNT) FROM Daily"), "49 47 1256");
+    EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE COUNT IS NULL"), "OP7,OP10");
+    EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Fittest"), "OP1,OP3");
+    EXPECT_EQ(text("SELECT count(*) FROM Again"), "49");
+}
+
 TEST(Dbase, MissingFoldersAndDamagedFilesAreReportedByName)
 {
     TempFolder folder;
@@ -208,6 +250,10 @@ TEST(Dbase, FilesThatLieAboutTheirContentAreRefusedByName)
          [](std::string& b) { b[32 + 32 * 4] = ' '; }, {"0x0D"}},
         {"a number field holding garbage", kDaily, {"19990312", "A", "12x4", "T"}, same, {"COUNT", "12x4"}},
         {"a number field holding no digit", kDaily, {"19990312", "A", "ab", "T"}, same, {"COUNT", "ab"}},
+        {"a row length longer than the fields", kDaily, {"19990312", "A", "1", "T"}, [](std::string& b) { ++b[10]; },
+         {"do not match the row length"}},
+        {"a row length shorter than the fields", kDaily, {"19990312", "A", "1", "T"}, [](std::string& b) { --b[10]; },
+         {"do not match the row length"}},
     };
     for (const Case& c : cases) {
         TempFolder folder;
