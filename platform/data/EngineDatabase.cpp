@@ -1123,7 +1123,7 @@ void CEngineDatabase::CopyFile(const CString& source, const CString& destination
     db.BeginTrans();
     db.QueryNative("SELECT count(*) FROM sqlite_master");  // the read lock: no writer commits until the end
     int to = ::open(destination.c_str(), O_WRONLY | O_CLOEXEC);
-    if (to < 0) throw CEngineError("Could not open '" + destination.str() + "': " + std::strerror(errno));
+    if (to < 0) throw CEngineError::FileFailure("open '" + destination.str() + "'", errno);
     int from = db.m_mark->Descriptor();
     char chunk[65536];
     bool ok = true;
@@ -1141,7 +1141,7 @@ void CEngineDatabase::CopyFile(const CString& source, const CString& destination
     int error = errno;
     ::close(to);
     db.Rollback();
-    if (!ok) throw CEngineError("Could not copy '" + source.str() + "' to '" + destination.str() + "': " + std::strerror(error));
+    if (!ok) throw CEngineError::FileFailure("copy '" + source.str() + "' to '" + destination.str() + "'", error);
 }
 
 void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)

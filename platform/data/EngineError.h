@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,13 @@ public:
     // A value of one type met where another is needed: a text read as a date, compared with a number.
     static CEngineError TypeMismatch() { return CEngineError("Data type mismatch in criteria expression.", "22018"); }
     const char* State() const { return m_state.c_str(); }
+
+    // A file operation the system refused, with its cause: "Could not copy 'A' to 'B': No space left on
+    // device".
+    static CEngineError FileFailure(const std::string& what, int error)
+    {
+        return CEngineError("Could not " + what + ": " + std::strerror(error));
+    }
 
 private:
     std::string m_state;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -152,10 +153,12 @@ CXlsWorkbook::Cell SheetCell(size_t row, size_t column, std::string_view value, 
                        "you are connected to the server on which the file resides.");
 }
 
-[[noreturn]] void WriteFailed(int error)
+// Named as the user chose it: the file an overwrite writes first is the export's work file beside it.
+[[noreturn]] void WriteFailed(int error, std::string path)
 {
     if (error == EACCES || error == EPERM || error == EROFS) throw CEngineError("Cannot update.  Database or object is read-only.");
-    throw CEngineError("Disk or network error.");
+    if (path.ends_with(kExportWorkSuffix)) path.resize(path.size() - std::strlen(kExportWorkSuffix));
+    throw CEngineError::FileFailure("write '" + path + "'", error);
 }
 
 bool IsFolder(const std::string& path)
@@ -188,7 +191,7 @@ public:
         : m_path(path), m_work(path.ends_with(kExportWorkSuffix) ? path : path + kExportWorkSuffix)
     {
         m_fd = ::open(m_work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0) WriteFailed(errno);
+        if (m_fd < 0) WriteFailed(errno, m_path);
     }
     ~WorkFile()
     {
@@ -221,7 +224,7 @@ public:
         if (closed != 0 || FaultableRename(m_work.c_str(), m_path.c_str()) != 0) {
             const int error = errno;
             ::unlink(m_work.c_str());
-            WriteFailed(error);
+            WriteFailed(error, m_path);
         }
         Fsync(FolderOf(m_path).str());
     }
@@ -243,7 +246,7 @@ private:
         ::close(m_fd);
         m_fd = -1;
         ::unlink(m_work.c_str());
-        WriteFailed(error);
+        WriteFailed(error, m_path);
     }
 
     std::string m_path, m_work, m_buffer;
@@ -255,7 +258,7 @@ std::string ReadAll(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    if (!in) WriteFailed(errno);
+    if (!in) WriteFailed(errno, path);
     return bytes.str();
 }
 

@@ -2,6 +2,7 @@
 // programs' readers, the overwrite questions, every refusal with the source left as it was.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "database/DatabaseHost.h"
 #include "dbutils/DBExportCSV.h"
 #include "dbutils/DBExportXCL.h"
+#include "platform/base/FaultPoint.h"
 #include "platform/base/Profile.h"
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
@@ -325,4 +327,39 @@ TEST_F(ExportDialogTest, AKilledOverwriteLeavesTheOldFileOrTheNewOneWhole)
     EXPECT_NE(ReadFile(In("FIT_People.csv")).find("\"NEW\",\"ROW 40000\""), std::string::npos);
     EXPECT_NE(SheetRows(In("FIT.xls")).find("T:NEW|T:ROW 40000"), std::string::npos);
     EXPECT_TRUE(driver.Messages().empty());
+}
+
+// A full disk during an export (the first write of the file failing with ENOSPC) is told with its
+// cause and the file; nothing of the file is left and the dialog stays open. Each export runs once
+// before, so that its settings are written then and the failing write is the export's own.
+TEST_F(ExportDialogTest, AFullDiskIsToldWithItsCauseAndTheFile)
+{
+    const std::string csv = In("FIT_Fittest.csv"), book = In("FIT.xls");
+    const auto fillDisk = [](const std::string& file) {
+        return [file] {
+            fs::remove(file);
+            ArmFaultPoint(1, FaultAction::Fail, ENOSPC);
+            return true;
+        };
+    };
+    const auto freeDisk = [] {
+        DisarmFaultPoint();
+        return true;
+    };
+    driver.OnMessage(kCsvDone, IDOK);
+    driver.OnMessage("No space left on device", IDOK);
+    driver.OnDialog(kCsvDialog).Click(kExport).WaitUntil(1000, fillDisk(csv)).Click(kExport).WaitUntil(1000, freeDisk).Click(kExit);
+    Run<CDBExportCSV>();
+    driver.OnMessage(kExcelDone, IDOK);
+    driver.OnMessage("No space left on device", IDOK);
+    driver.OnDialog(kExcelDialog).Click(kExport).WaitUntil(1000, fillDisk(book)).Click(kExport).WaitUntil(1000, freeDisk).Click(kExit);
+    Run<CDBExportXCL>();
+    std::vector<std::string> boxes;
+    for (const tav::testing::RecordedBox& box : driver.Messages()) boxes.push_back(box.caption.str() + ": " + box.text.str());
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         std::string("Tavolen: ") + kCsvDone,
+                         "Tavolen: Could not write '" + csv + "': No space left on device",
+                         std::string("Tavolen: ") + kExcelDone,
+                         "Tavolen: Could not open database: Could not write '" + book + "': No space left on device"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Tavolen.ini", "it's [odd]/FIT.MDB"}));
 }
