@@ -416,7 +416,7 @@ BOOL CConvertDatabaseDlg::ConvertSource(const Source& source)
 {
     const CString sql = CopyStatement(source.table, m_strDestFile, TableOf(source), &source == &kSources[DAILY] || FlagOf(source));
     try {
-        RunStatement(DbaseConnection(DirOf(source)), sql);
+        KeepNotes(RunStatement(DbaseConnection(DirOf(source)), sql));
     } catch (const _com_error& e) {
         EnableSteps(FALSE, FALSE, TRUE);
         ::MessageBox(nullptr, FileOf(source) + "\r\n" + e.Description(), source.errorCaption, MB_OK);
@@ -438,6 +438,7 @@ void CConvertDatabaseDlg::OnConvertData()
         AfxMessageBox("Select Check Box to Convert a Database", MB_OK);
         return;
     }
+    TakeNotes();  // a report tells what this Convert Data read
     try {
         if (!ValidateInputs()) {
             EnableSteps(FALSE, FALSE, TRUE);
@@ -455,8 +456,22 @@ void CConvertDatabaseDlg::OnConvertData()
     for (const Source& source : kSources) CheckDlgButton(source.check, BST_UNCHECKED);
     EnableSteps(TRUE, TRUE, FALSE);
     AfxMessageBox("Database Conversion was Successful.\r\nContinue Converting More Database OR \r\nFinalize to End "
-                  "Conversion.",
+                  "Conversion." + TakeNotes(),
                   MB_OK);
+}
+
+void CConvertDatabaseDlg::KeepNotes(const std::vector<CString>& notes)
+{
+    m_notes.insert(m_notes.end(), notes.begin(), notes.end());
+}
+
+// The notes kept, as the end of a report's text ("" without any); none are kept after.
+CString CConvertDatabaseDlg::TakeNotes()
+{
+    CString text;
+    for (const CString& note : m_notes) text += "\r\n" + note;
+    m_notes.clear();
+    return text.IsEmpty() ? text : "\r\n\nNotes of the conversion:" + text;
 }
 
 void CConvertDatabaseDlg::CreateDatabase(CString path)
@@ -473,11 +488,18 @@ BOOL CConvertDatabaseDlg::HasDailyDbf(const CString& folder)
     return FALSE;
 }
 
-// "Daily.dbf" of the folder becomes the destination's Daily table.
-void CConvertDatabaseDlg::CopyDaily(const CString& folder)
+// "Daily.dbf" of the folder becomes the destination's Daily table. A file that cannot be read is
+// refused as a DAILY row is: FALSE, after the driver's description under the row's caption.
+BOOL CConvertDatabaseDlg::CopyDaily(const CString& folder)
 {
     m_strConnection = DbaseConnection(folder);
-    RunStatement(m_strConnection, CopyStatement(DAILY_TABLE, m_strDestFile, DAILY_TABLE, FALSE));
+    try {
+        KeepNotes(RunStatement(m_strConnection, CopyStatement(DAILY_TABLE, m_strDestFile, DAILY_TABLE, FALSE)));
+        return TRUE;
+    } catch (const _com_error& e) {
+        ShowComError(e, kSources[DAILY].errorCaption);
+        return FALSE;
+    }
 }
 
 void CConvertDatabaseDlg::CreateTables()
@@ -494,7 +516,10 @@ void CConvertDatabaseDlg::CreateTables()
             AfxMessageBox(text, MB_OK);
             return;
         }
-        CopyDaily(m_strDailyDir);
+        if (!CopyDaily(m_strDailyDir)) {
+            GetTableInfo(m_strDestFile);
+            return;
+        }
         const CString protocolMdb = App().m_strAppDir + kProtocolMdb;
         if (!PathFileExists(protocolMdb)) {
             CString text;
@@ -544,13 +569,13 @@ void CConvertDatabaseDlg::OnFinalizeDatabase()
             AfxMessageBox(text, MB_OK);
             return;
         }
-        try {
-            CopyDaily(m_strDailyDir);
-        } catch (const _com_error& e) {
-            ShowComError(e);
+        TakeNotes();
+        if (!CopyDaily(m_strDailyDir)) {
             EnableSteps(FALSE, FALSE, TRUE);
             return;
         }
+        if (const CString notes = TakeNotes(); !notes.IsEmpty())
+            AfxMessageBox(CString(kDailyDbf) + " was converted." + notes, MB_OK | MB_ICONINFORMATION);
         m_bDaily = TRUE;
         CheckDlgButton(IDC_CHECK_DAILY, BST_UNCHECKED);
     }

@@ -49,7 +49,10 @@ private:
     BOOL ConvertSource(const Source& source);
     // The folder holds a "Daily.dbf" (in any letter case); its statement copies it into the destination.
     static BOOL HasDailyDbf(const CString& folder);
-    void CopyDaily(const CString& folder);
+    BOOL CopyDaily(const CString& folder);
+    // The notes of the dBase files read since the last report, for the box that reports them.
+    void KeepNotes(const std::vector<CString>& notes);
+    CString TakeNotes();
     void EnableSteps(BOOL convert, BOOL finalize, BOOL exit);
     void RemoveDuplicates();
 
@@ -62,4 +65,5 @@ private:
     CString m_strProtocolMdb;
     int m_nDestState = 3;
     CString m_strDestFile, m_strDailyFile, m_strFittestFile, m_strPeopleFile, m_strRespiratFile;
+    std::vector<CString> m_notes;
 };

@@ -134,11 +134,12 @@ CString CMigrexDlg::CopyStatement(LPCTSTR table, const CString& destination, con
                   : "SELECT * INTO " + target + " FROM [" + source + "]";
 }
 
-void CMigrexDlg::RunStatement(const CString& connect, const CString& sql)
+std::vector<CString> CMigrexDlg::RunStatement(const CString& connect, const CString& sql)
 {
     CAdoConnection connection;
     connection.Open(connect);
     connection.Execute(sql);
+    return connection.Notes();
 }
 
 void CMigrexDlg::GetTableInfo(const CString& path)

@@ -52,8 +52,9 @@ protected:
     // Appends the rows of the source table to the destination's table, or makes that table from them.
     static CString CopyStatement(LPCTSTR table, const CString& destination, const CString& source, BOOL append);
 
-    // Runs one statement over a connection string; throws _com_error.
-    static void RunStatement(const CString& connect, const CString& sql);
+    // Runs one statement over a connection string; throws _com_error. Returns the provider's notes of
+    // the dBase files the statement read (values read as empty, rows left unread).
+    static std::vector<CString> RunStatement(const CString& connect, const CString& sql);
     // Fills m_tableNames with the user tables of a database; an error shows its description.
     void GetTableInfo(const CString& path);
     BOOL IsListed(LPCTSTR table) const;

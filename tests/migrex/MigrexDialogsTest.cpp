@@ -1,0 +1,167 @@
+// The tool's dialogs run in the test's process, driven by a user's hands, with the tool's files beside
+// a scratch folder taken for its own: every box they show is checked by its whole text and caption.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/data/DbaseFile.h"
+#include "platform/data/EngineDatabase.h"
+#include "platform/testing/UiDriver.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+#include "tools/migrex/ConvertDatabaseDlg.h"
+#include "tools/migrex/MigrexApp.h"
+#include "tools/migrex/SyncDatabaseDlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum {
+    kConvertDialog = 103, kConvertData = 1016, kFinalize = 1017, kBrowsePeople = 1025, kBrowseFittest = 1029,
+    kSyncDialog = 102, kMakeCentral = 1003, kMakeLocal = 1004, kCentral = 1005, kLocal = 1008, kLocalKind = 1020,
+    kExit = 1040,
+};
+
+const char kConverted[] =
+    "Database Conversion was Successful.\r\nContinue Converting More Database OR \r\nFinalize to End Conversion.";
+const char kAllAdded[] = "Has all Data been Added?";
+
+class MigrexDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* file : {"Protocol.mdb", "Daily.dbf"}) fs::copy_file(fs::path(TAVOLEN_BINARY_DIR) / file, Path(file));
+        fs::create_directory(Path("old"));
+        m_app.m_strAppDir = (m_folder.Path().string() + "/").c_str();
+        m_app.m_strIniPath = m_app.m_strAppDir + "Tavolen.ini";
+        m_app.m_strDefaultDb = m_app.m_strAppDir + "Tavolen3Data.mdb";
+    }
+
+    std::string Path(const std::string& name) const { return (m_folder.Path() / name).string(); }
+
+    template <class Dialog>
+    void Run()
+    {
+        Dialog dialog;
+        dialog.DoModal();
+        EXPECT_TRUE(m_driver.Failures().empty()) << m_driver.Failures().front();
+        EXPECT_TRUE(m_driver.Unused().empty());
+    }
+
+    // Each box shown, as "caption: text".
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const tav::testing::RecordedBox& box : m_driver.Messages()) boxes.push_back(box.caption.str() + ": " + box.text.str());
+        return boxes;
+    }
+
+    std::string Query(const char* sql) const
+    {
+        CEngineDatabase db(Path("Tavolen3Data.mdb").c_str(), CEngineDatabase::Mode::Open);
+        std::string text;
+        for (const auto& row : db.QueryNative(sql).rows) text += std::string(row.View(0)) + "\n";
+        return text;
+    }
+
+    TempFolder m_folder;
+    CMigrexApp m_app;
+    tav::testing::UiDriver m_driver;
+};
+
+using Field = CDbaseFile::Field;
+
+// 50 rows of a person each; the header names `named` of them.
+void WriteRows(const std::string& path, const std::vector<Field>& fields, size_t named,
+               const std::function<std::vector<std::string>(int)>& row)
+{
+    std::vector<CDbaseFile::Record> records;
+    for (int i = 1; i <= 50; ++i) records.push_back({row(i), false});
+    CDbaseFile::Write(path.c_str(), fields, records);
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(4);
+    file.put(static_cast<char>(named));
+}
+
+// A number that overflowed its field (asterisks) reads as empty and its 49 neighbours convert; a
+// header that names 3 of the 50 rows its file holds converts those 3. The report names the file,
+// the row and the field, and the rows left unread.
+TEST_F(MigrexDialogs, TheConversionsReportNamesOverflowedNumbersAndRowsLeftUnread)
+{
+    WriteRows(Path("old/PEOPLE.DBF"), {{"LASTNAME", 'C', 25}, {"IDNUMBER", 'C', 11}}, 3,
+              [](int i) { return std::vector<std::string>{"P" + std::to_string(i), std::to_string(i)}; });
+    WriteRows(Path("old/FITTEST.DBF"), {{"LASTNAME", 'C', 25}, {"FITFACT1", 'N', 6, 0}}, 50, [](int i) {
+        return std::vector<std::string>{"T" + std::to_string(i), i == 7 ? "******" : std::to_string(100 + i)};
+    });
+    m_driver.OnFileDialog(Path("old/PEOPLE.DBF").c_str());
+    m_driver.OnFileDialog(Path("old/FITTEST.DBF").c_str());
+    m_driver.OnMessage(kConverted, IDOK);
+    m_driver.OnMessage(kAllAdded, IDNO);
+    m_driver.OnDialog(kConvertDialog).Click(kBrowsePeople).Click(kBrowseFittest).Click(kConvertData).Click(kFinalize).Click(kExit);
+    Run<CConvertDatabaseDlg>();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0], "Migrex: " + std::string(kConverted) + "\r\n\nNotes of the conversion:\r\n'" +
+                              Path("old/PEOPLE.DBF") + "' holds 50 rows, but its header names 3: the 47 rows after row 3 "
+                              "were not read.\r\nRow 7 of '" + Path("old/FITTEST.DBF") + "': the number field FITFACT1 "
+                              "holds \"******\", a number too large for its field; it was read as empty.");
+    EXPECT_EQ(Query("SELECT group_concat(LASTNAME) FROM People"), "P1,P2,P3\n");
+    EXPECT_EQ(Query("SELECT count(*) || ' ' || count(FITFACT1) FROM Fittest"), "50 49\n");
+    EXPECT_EQ(Query("SELECT LASTNAME FROM Fittest WHERE FITFACT1 IS NULL"), "T7\n");
+    EXPECT_EQ(Query("SELECT FITFACT1 FROM Fittest WHERE LASTNAME IN ('T6', 'T8') ORDER BY 1"), "106\n108\n");
+}
+
+// A Daily.dbf beside the program that cannot be read is told under the DAILY row's caption when the
+// new database is made, where the conversion of the chosen file goes on, and again by Finalize, which
+// then ends.
+TEST_F(MigrexDialogs, ADailyFileThatCannotBeReadIsToldUnderItsCaption)
+{
+    std::string daily = tav::test::ReadFile(Path("Daily.dbf"));
+    daily[0] = '\xFF';
+    std::ofstream(Path("Daily.dbf"), std::ios::binary | std::ios::trunc) << daily;
+    WriteRows(Path("old/PEOPLE.DBF"), {{"LASTNAME", 'C', 25}}, 50, [](int i) { return std::vector<std::string>{"P" + std::to_string(i)}; });
+    m_driver.OnFileDialog(Path("old/PEOPLE.DBF").c_str());
+    m_driver.OnMessage("is not a readable dBase III table", IDOK);
+    m_driver.OnMessage(kConverted, IDOK);
+    m_driver.OnMessage("is not a readable dBase III table", IDOK);
+    m_driver.OnDialog(kConvertDialog).Click(kBrowsePeople).Click(kConvertData).Click(kFinalize).Click(kExit);
+    Run<CConvertDatabaseDlg>();
+    const std::string refused = "Daily Database Conversion Error: '" + m_app.m_strAppDir.str() +
+                                "Daily.dbf' is not a readable dBase III table: its version byte 0xFF names no dBase table";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{refused, "Migrex: " + std::string(kConverted), refused}));
+    EXPECT_EQ(Query("SELECT count(*) FROM People"), "50\n");
+}
+
+// Make Central on a Local replica is refused by the dialog itself with its message, and the replica
+// is left byte for byte as it was.
+TEST_F(MigrexDialogs, MakeCentralRefusesALocalReplicaAndLeavesItAsItWas)
+{
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", Path("central.mdb"));
+    std::string before;
+    m_driver.OnMessage("Was Successfully Made a Central Database.", IDOK);
+    m_driver.OnMessage("Was Successfully Made a Local Database.", IDOK);
+    m_driver.OnMessage("Selected database is a Local database.", IDOK);
+    m_driver.OnDialog(kSyncDialog)
+        .Set(kCentral, Path("central.mdb").c_str())
+        .Click(kMakeCentral)
+        .Set(kLocal, Path("local.mdb").c_str())
+        .Click(kMakeLocal)
+        .Expect(kLocalKind, "LOCAL")
+        .WaitUntil(1000, [&] {
+            before = tav::test::ReadFile(Path("local.mdb"));
+            return true;
+        })
+        .Set(kCentral, Path("local.mdb").c_str())
+        .Click(kMakeCentral)
+        .Click(kExit);
+    Run<CSyncDatabaseDlg>();
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes()[2], "Migrex: Selected database is a Local database.");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(tav::test::ReadFile(Path("local.mdb")), before);
+}
+}  // namespace
