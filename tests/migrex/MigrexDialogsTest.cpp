@@ -115,6 +115,35 @@ TEST_F(MigrexDialogs, TheConversionsReportNamesOverflowedNumbersAndRowsLeftUnrea
     EXPECT_EQ(Query("SELECT FITFACT1 FROM Fittest WHERE LASTNAME IN ('T6', 'T8') ORDER BY 1"), "106\n108\n");
 }
 
+// A destination made while no Daily.dbf was beside the program gets it at Finalize; what its read
+// noted is told before Finalize's question.
+TEST_F(MigrexDialogs, FinalizeTellsTheNotesOfTheDailyFileItAdds)
+{
+    fs::remove(Path("Daily.dbf"));
+    WriteRows(Path("old/PEOPLE.DBF"), {{"LASTNAME", 'C', 25}}, 50, [](int i) { return std::vector<std::string>{"P" + std::to_string(i)}; });
+    m_driver.OnFileDialog(Path("old/PEOPLE.DBF").c_str());
+    m_driver.OnMessage("Could NOT find Daily.dbf file.", IDOK);
+    m_driver.OnMessage(kConverted, IDOK);
+    m_driver.OnMessage("Daily.dbf was converted.", IDOK);
+    m_driver.OnMessage(kAllAdded, IDNO);
+    m_driver.OnDialog(kConvertDialog)
+        .Click(kBrowsePeople)
+        .Click(kConvertData)
+        .WaitUntil(1000, [&] {
+            WriteRows(Path("Daily.dbf"), {{"SERIALNO", 'C', 11}, {"PARTICLE", 'N', 8, 0}}, 50,
+                      [](int i) { return std::vector<std::string>{"6410", i == 2 ? "********" : "8000"}; });
+            return true;
+        })
+        .Click(kFinalize)
+        .Click(kExit);
+    Run<CConvertDatabaseDlg>();
+    ASSERT_EQ(Boxes().size(), 4u);
+    EXPECT_EQ(Boxes()[2], "Migrex: Daily.dbf was converted.\r\n\nNotes of the conversion:\r\nRow 2 of '" +
+                              m_app.m_strAppDir.str() + "Daily.dbf': the number field PARTICLE holds \"********\", a number "
+                              "too large for its field; it was read as empty.");
+    EXPECT_EQ(Query("SELECT count(*) || ' ' || count(PARTICLE) FROM Daily"), "50 49\n");
+}
+
 // A Daily.dbf beside the program that cannot be read is told under the DAILY row's caption when the
 // new database is made, where the conversion of the chosen file goes on, and again by Finalize, which
 // then ends.
