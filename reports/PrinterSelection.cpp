@@ -34,6 +34,16 @@ bool IsStored(const TY_PRINTER_CONFIG& config)
 }
 
 constexpr DWORD kNameSize = 255;
+
+BOOL SelectDefaultPrinter(CWinApp& app)
+{
+    CPrintDialog defaults(FALSE);
+    if (!defaults.GetDefaults())
+        return FALSE;
+    app.m_hDevMode = defaults.m_pd.hDevMode;
+    app.m_hDevNames = defaults.m_pd.hDevNames;
+    return TRUE;
+}
 }  // namespace
 
 CPrinterSelection::CPrinterSelection() { EnumeratePrinters(); }
@@ -49,12 +59,19 @@ BOOL CPrinterSelection::SelectApplicationPrinter(int nWhich)
     if (!app || !config)
         return FALSE;
     CPrinterSelection printers;
-    if (!printers.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config))
+    const BOOL selected = printers.SelectPrinter(app->m_hDevMode, app->m_hDevNames, config);
+    // No printer chosen for this use yet, or it is gone: the system's default printer as it comes,
+    // not whatever paper the other use left on the application's printer.
+    if (!selected && !SelectDefaultPrinter(*app))
         return FALSE;
-    // A card goes out on card paper, whatever paper the printer's queue starts with.
-    if (nWhich == CARD_PRINTER)
+    // A card goes out on card paper, whatever paper the printer's queue starts with; across, as a
+    // wallet card lies, where no card printer's orientation was chosen.
+    if (nWhich == CARD_PRINTER) {
         app->m_hDevMode->dmPaperSize = DMPAPER_CARD;
-    return TRUE;
+        if (!selected)
+            printers.SetOrientation(app->m_hDevMode, DMORIENT_LANDSCAPE);
+    }
+    return selected;
 }
 
 void CPrinterSelection::RunPrintSetup(int nWhich, CWnd* pParent)

@@ -33,7 +33,8 @@ public:
     void PrepareRestore();
     void LoadConfig(int nWhich);
     // The card (99) or report configuration made the application's current printer, the card's on
-    // card paper; FALSE when its device cannot be opened.
+    // card paper; FALSE when its device cannot be opened, and then the system's default printer is
+    // the application's (a card on card paper there too, landscape).
     static BOOL SelectApplicationPrinter(int nWhich);
     // The application's current printer stored as the card (99) or report configuration.
     static BOOL StoreApplicationPrinter(int nWhich);

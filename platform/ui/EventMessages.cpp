@@ -68,15 +68,35 @@ void NoteKey(unsigned vk, bool press)
     g_keysDown[vk] = press;
 }
 
+// Every key event of the program tells the key state, whichever window it goes to (a frame that has
+// the focus itself, a control, a window of the toolkit's own): the state goes with the input, not
+// with the window that handles it.
+class KeyStateWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::KeyPress;
+        if (!press && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (!e->isAutoRepeat())
+            NoteKey(VirtualKeyOf(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0), press);
+        return false;
+    }
+};
+
+void WatchKeyState() { QCoreApplication::instance()->installEventFilter(new KeyStateWatcher(QCoreApplication::instance())); }
+
 std::vector<EventMessage> KeyMessages(QKeyEvent* e, bool press)
 {
     std::vector<EventMessage> messages;
     const LPARAM repeat = e->isAutoRepeat() ? (1 | (1 << 30)) : 1;
     const unsigned vk = VirtualKeyOf(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
-    if (vk) {
-        NoteKey(vk, press);
+    if (vk)
         messages.push_back({press ? WM_KEYDOWN : WM_KEYUP, vk, repeat});
-    }
     if (const unsigned ch = press ? CharOfKey(e) : 0)
         messages.push_back({WM_CHAR, ch, repeat});
     return messages;
@@ -93,6 +113,8 @@ CWnd* WindowOf(QWidget* widget)
 
 QPointer<QWidget> g_lastFocus;
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(WatchKeyState)
 
 bool IsKeyDown(unsigned vk) { return vk < g_keysDown.size() && g_keysDown[vk]; }
 bool IsKeyToggled(unsigned vk) { return vk < g_keysToggled.size() && g_keysToggled[vk]; }

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 namespace tav::ui {
 namespace {
@@ -85,10 +87,16 @@ void WaitPumpingEvents(int pollMs, const std::function<bool()>& done)
 
 void PumpEventsFor(int milliseconds, const std::function<bool()>& done)
 {
+    // Sleeps until events come; the timer wakes it at the end, and now and then for a state that no
+    // event of this thread brings (another thread's, another process's).
+    constexpr qint64 kWakeMs = 20;
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.setSingleShot(true);
     while (!(done && done()) && clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        wake.start(static_cast<int>(std::min(kWakeMs, milliseconds - clock.elapsed())));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents();
     }
 }

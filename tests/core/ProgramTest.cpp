@@ -503,3 +503,32 @@ TEST_F(ProgramTest, CardOptionsExitBringsTheGlobalOptionsBackBeforeFileExit)
     EXPECT_NE(trace.find("dialog 231 \"Fit Test Card Options\"\ndialog 41 \"Global Fit Test Options\"\ncommand 57665\n"),
               std::string::npos) << trace;
 }
+
+// A card printed before any card printer was chosen (the sample card of the card options, File >
+// Print) goes out on card paper, across, on the default printer, and that printer is kept as the card
+// printer with card paper.
+TEST_F(ReportProgramTest, ACardPrintedBeforeAnyCardPrinterWasChosenGoesOutOnCardPaper)
+{
+    fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "printers.ini", m_dir / "printers.ini");
+    const std::string script = AroundStartUp("command 1130\ndialog 231\nclick 482\n"
+                                             "command 57607\n"
+                                             "close-child\ndialog 231\nclick 1123\n");
+    const ProgramRun run = m_program.Run(script, {"", {tav::test::kFastLinks, "TAVOLEN_PRINTERS=printers.ini"}, 60});
+    ASSERT_EQ(run.status, 0) << ReadFile(m_dir / "trace.txt");
+    std::vector<fs::path> printed;
+    for (const auto& entry : fs::directory_iterator(m_dir / "printouts"))
+        printed.push_back(entry.path());
+    ASSERT_EQ(printed.size(), 1u) << "one card";
+    const std::string info = tav::test::Shell("pdfinfo '" + printed[0].string() + "'");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       243 x 153 pts"), std::string::npos) << "card paper, 85.6 x 54 mm\n" << info;
+    const std::string text = tav::test::Shell("pdftotext -layout '" + printed[0].string() + "' -");
+    EXPECT_NE(text.find("Respirator Fit Test Card"), std::string::npos) << text;
+    const std::string ini = (m_dir / "Tavolen.ini").string();
+    char paper[16] = {}, printer[64] = {};
+    GetPrivateProfileString("PrinterConfig", "CardPaperSize", "", paper, sizeof paper, ini.c_str());
+    GetPrivateProfileString("PrinterConfig", "CardPrinterName", "", printer, sizeof printer, ini.c_str());
+    EXPECT_STREQ(paper, "256") << "the card printer is kept with card paper";
+    EXPECT_STREQ(printer, "PDF");
+    EXPECT_EQ(GetPrivateProfileInt("PrinterConfig", "CardLandscape", 0, ini.c_str()), 2u);
+}

@@ -1,4 +1,6 @@
+#include "reports/LanguageLabels.h"
 #include "reports/SelectLanguageDlg.h"
+#include "reports/TranslationTableDlg.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace {
@@ -107,4 +109,28 @@ TEST_F(ReportLanguage, NoFilesAtAll)
     CSelectLanguageDlg language;
     EXPECT_EQ(language.DoModal(), IDOK);
     EXPECT_EQ(MainIni("FileName1"), file.c_str());
+}
+
+// Typing into any of the labels of the translation table enables Save, the last one as the first;
+// what each Save wrote the table shows again when it is opened anew.
+TEST_F(ReportLanguage, EveryLabelOfTheTranslationTableEnablesSave)
+{
+    const std::string file = LanguageFile("Table.ini", "");
+    WritePrivateProfileString("SelLangIni", "FileName1", file.c_str(), GetIniPath());
+    const auto typed = [](const TY_LANGUAGE_LABEL& label) { return CString("T") + std::to_string(label.nEditID).c_str(); };
+    tav::testing::UiDriver driver;
+    tav::testing::DialogExpectation& editing = driver.OnDialog(CTranslationTableDlg::IDD);
+    for (const TY_LANGUAGE_LABEL& label : LANGUAGE_LABELS)
+        editing.Set(label.nEditID, typed(label)).Click(CTranslationTableDlg::IDC_SAVE);
+    editing.Click(CTranslationTableDlg::IDC_EXIT);
+    tav::testing::DialogExpectation& reopened = driver.OnDialog(CTranslationTableDlg::IDD);
+    for (const TY_LANGUAGE_LABEL& label : LANGUAGE_LABELS)
+        reopened.Expect(label.nEditID, typed(label));
+    reopened.Click(CTranslationTableDlg::IDC_EXIT);
+    for (int run = 0; run < 2; ++run) {
+        CTranslationTableDlg table;
+        EXPECT_EQ(table.DoModal(), IDOK);
+    }
+    driver.CheckAllUsed();
+    EXPECT_NE(tav::test::ReadFile(file).find("IDC_OVERALLFF_VAL=T978\r\n"), std::string::npos) << tav::test::ReadFile(file);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -209,18 +211,35 @@ TEST_F(ViewPrinting, ThePreviewDrawsThePagesAsTheyPrint)
     }
 }
 
+// Next Page goes on to the last page and is then disabled; Prev Page goes back to the first, where
+// it is disabled.
 TEST_F(ViewPrinting, ThePreviewWindowPagesZoomsAndPrints)
 {
+    constexpr UINT kPage = 0xE301, kNext = 0xE302, kPrev = 0xE303, kZoomIn = 0xE305, kClose = 0xE300;
+    const auto disabled = [](UINT id) {
+        return [id] {
+            QWidget* preview = QApplication::activeModalWidget();
+            QWidget* button = preview ? preview->findChild<QWidget*>(QString::number(id)) : nullptr;
+            return button && !button->isEnabled();
+        };
+    };
     tav::testing::UiDriver driver;
     driver.OnDialog(30721)
-        .Expect(0xE301, "Page 1 of 3")
-        .Click(0xE302)
-        .Expect(0xE301, "Page 2 of 3")
-        .Click(0xE305)
+        .Expect(kPage, "Page 1 of 3")
+        .WaitUntil(0, disabled(kPrev))
+        .Click(kNext)
+        .Expect(kPage, "Page 2 of 3")
+        .Click(kZoomIn)
         .Snapshot(TAVOLEN_BINARY_DIR "/print-preview.png")
-        .Click(0xE303)
-        .Expect(0xE301, "Page 1 of 3")
-        .Click(0xE300);
+        .Click(kNext)
+        .Expect(kPage, "Page 3 of 3")
+        .WaitUntil(0, disabled(kNext))
+        .Click(kPrev)
+        .Expect(kPage, "Page 2 of 3")
+        .Click(kPrev)
+        .Expect(kPage, "Page 1 of 3")
+        .WaitUntil(0, disabled(kPrev))
+        .Click(kClose);
     CPagesView view;
     view.OnFilePrintPreview();
     EXPECT_EQ(view.m_nBegun, 1);

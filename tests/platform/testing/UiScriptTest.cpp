@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -204,23 +206,39 @@ TEST(UiScript, ExpectationsNeverMetFailWhenTheDriverGoesUnlessOptional)
 }
 
 namespace {
-// Counts its timer's ticks in field 1001 and ends itself at the fifth.
+// The processor time the process has used, user and system.
+std::chrono::microseconds CpuTime()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
+// Counts its timer's ticks in field 1001 and ends itself at the last one; notes the processor and
+// the wall time at each tick.
 class CCountingDlg : public CDialog {
 public:
-    CCountingDlg() : CDialog(kFormTemplate) {}
+    CCountingDlg(UINT nInterval, int nLastTick) : CDialog(kFormTemplate), m_nInterval(nInterval), m_nLastTick(nLastTick) {}
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        SetTimer(1, 10);
+        SetTimer(1, m_nInterval);
         return TRUE;
     }
     void OnTimer(UINT_PTR)
     {
+        m_cpu.push_back(CpuTime());
+        m_wall.push_back(std::chrono::steady_clock::now());
         SetDlgItemText(1001, std::to_string(++m_nTicks).c_str());
-        if (m_nTicks == 5)
+        if (m_nTicks == m_nLastTick)
             EndDialog(IDOK);
     }
+    const UINT m_nInterval;
+    const int m_nLastTick;
     int m_nTicks = 0;
+    std::vector<std::chrono::microseconds> m_cpu;
+    std::vector<std::chrono::steady_clock::time_point> m_wall;
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CCountingDlg, CDialog)
@@ -228,7 +246,7 @@ BEGIN_MESSAGE_MAP(CCountingDlg, CDialog)
 END_MESSAGE_MAP()
 
 // The failures of one run of the counting dialog under the script.
-std::vector<std::string> RunCounting(const std::string& script, int* ticks)
+std::vector<std::string> RunCounting(const std::string& script, CCountingDlg& dlg)
 {
     UiDriver driver;
     std::string error;
@@ -236,11 +254,17 @@ std::vector<std::string> RunCounting(const std::string& script, int* ticks)
     ::testing::TestPartResultArray results;
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(&results);
-        CCountingDlg dlg;
         dlg.DoModal();
-        *ticks = dlg.m_nTicks;
     }
     return driver.Failures();
+}
+
+std::vector<std::string> RunCounting(const std::string& script, int* ticks)
+{
+    CCountingDlg dlg(10, 5);
+    std::vector<std::string> failures = RunCounting(script, dlg);
+    *ticks = dlg.m_nTicks;
+    return failures;
 }
 }  // namespace
 
@@ -257,6 +281,20 @@ TEST(UiScript, AWaitCanEndAsSoonAsAControlShowsATextOrTheDialogEnds)
     const std::vector<std::string> open = RunCounting("dialog 9001\n  wait 1 until closed\n  click 2\n", &ticks);
     ASSERT_FALSE(open.empty());
     EXPECT_EQ(open[0], "dialog 9001 is still open after 1 ms");
+}
+
+// A wait for a state that comes after a while waits for events: the process uses little processor
+// time while it waits, and the wait still ends at the tick that brings the state, before the next.
+TEST(UiScript, AWaitUntilAStateLeavesTheProcessorIdleAndEndsWithTheState)
+{
+    CCountingDlg dlg(300, 100);
+    EXPECT_EQ(RunCounting("dialog 9001\n  wait 60000 until 1001 4\n  expect 1001 4\n  click 2\n", dlg),
+              std::vector<std::string>{});
+    ASSERT_GE(dlg.m_nTicks, 4);
+    // From the first tick to the fourth the process only waited.
+    const double busy = std::chrono::duration<double>(dlg.m_cpu[3] - dlg.m_cpu[0]).count() /
+                        std::chrono::duration<double>(dlg.m_wall[3] - dlg.m_wall[0]).count();
+    EXPECT_LT(busy, 0.25) << "processor time per wall time while waiting";
 }
 
 namespace {

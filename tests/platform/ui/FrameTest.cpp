@@ -315,7 +315,8 @@ TEST_F(FrameFixture, ToolbarDocksAtTheSidesItAllows)
 
 // On an X11 display the lock keys' state is the display's, whatever keys the program itself saw: a
 // program started on our own X server sees the Caps Lock and Num Lock that another client locked. A
-// key the display keeps no indicator for (Scroll Lock on this server) follows the program's presses.
+// key the display keeps no indicator for (Scroll Lock on this server) follows the program's presses,
+// also those a frame with the focus takes.
 TEST(LockKeys, AnX11DisplayTellsTheLockKeysState)
 {
     if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
@@ -337,6 +338,10 @@ TEST(LockKeys, AnX11DisplayTellsTheLockKeysState)
                                    "probe=$!\n"
                                    "xdotool search --sync --class lock_keys_probe windowfocus --sync key Scroll_Lock\n"
                                    "wait $probe\n"
+                                   "\"$1\" frame >> states.txt &\n"
+                                   "probe=$!\n"
+                                   "xdotool search --sync --name '^lock keys probe$' windowfocus --sync key Scroll_Lock\n"
+                                   "wait $probe\n"
                                    "kill $xvfb\n";
     const std::string probe = std::string(TAVOLEN_BINARY_DIR) + "/tests/platform/ui/lock_keys_probe";
     const int raw = std::system(("cd '" + dir.string() + "' && timeout 60 sh x.sh '" + probe + "'").c_str());
@@ -346,6 +351,7 @@ TEST(LockKeys, AnX11DisplayTellsTheLockKeysState)
     if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77)
         GTEST_SKIP() << "Xvfb did not start";
     // The server's keyboard map has no Scroll Lock indicator: the key follows the presses the
-    // program's window received.
-    EXPECT_EQ(states.str(), "000\n100\n110\n111\n");
+    // program received, whether a window of its own or a frame that has the focus itself took them,
+    // and the frame's SCRL pane shows it.
+    EXPECT_EQ(states.str(), "000\n100\n110\n111\n111\nSCRL\n");
 }

@@ -2,6 +2,8 @@
 // what the control shows, whether the mouse, the keyboard or the program made the change.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QHeaderView>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,6 +52,7 @@ public:
     CNotifyDlg() : CDialog(kTemplate) {}
     std::map<int, std::vector<CString>> m_seen;
     CString m_doubleClicked;
+    CString m_viewDoubleClicked;
 
     // What the control shows now, read as a handler reads it.
     CString Shown(int id)
@@ -105,6 +108,7 @@ private:
     void OnListDoubleClick() { m_doubleClicked = Shown(IDC_LIST); }
     void OnCombo() { Note(IDC_COMBO); }
     void OnView(NMHDR*, LRESULT*) { Note(IDC_VIEW); }
+    void OnViewDoubleClick(NMHDR*, LRESULT*) { m_viewDoubleClicked = Shown(IDC_VIEW); }
     void OnCheck() { Note(IDC_CHECK); }
     void OnRadio() { Note(IDC_RADIO1); }
     void OnEdit() { Note(IDC_EDIT); }
@@ -118,6 +122,7 @@ BEGIN_MESSAGE_MAP(CNotifyDlg, CDialog)
     ON_LBN_DBLCLK(IDC_LIST, OnListDoubleClick)
     ON_CBN_SELCHANGE(IDC_COMBO, OnCombo)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_VIEW, OnView)
+    ON_NOTIFY(NM_DBLCLK, IDC_VIEW, OnViewDoubleClick)
     ON_BN_CLICKED(IDC_CHECK, OnCheck)
     ON_BN_CLICKED(IDC_RADIO1, OnRadio)
     ON_BN_CLICKED(IDC_RADIO2, OnRadio)
@@ -208,11 +213,58 @@ TEST(NotificationOrder, HandsRefuseWhatAUserCannotReach)
 TEST(NotificationOrder, ScriptStepsSelectAndDoubleClickAsAUserDoes)
 {
     UiDriver driver;
-    driver.OnDialog(kTemplate).Select(IDC_COMBO, "evans").Check(IDC_RADIO2, 1).DoubleClick(IDC_LIST, "HOLMES").Click(IDOK);
+    driver.OnDialog(kTemplate)
+        .Select(IDC_COMBO, "evans")
+        .Check(IDC_RADIO2, 1)
+        .DoubleClick(IDC_LIST, "HOLMES")
+        .DoubleClick(IDC_VIEW, "GREEN")
+        .Click(IDOK);
     CNotifyDlg dlg;
     ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_viewDoubleClicked, "6") << "the list control tells its dialog of the double click";
     EXPECT_EQ(dlg.m_seen[IDC_COMBO], std::vector<CString>{"4"});
     EXPECT_EQ(dlg.m_seen[IDC_RADIO1], std::vector<CString>{CString(std::to_string(IDC_RADIO2))});
     EXPECT_EQ(dlg.m_seen[IDC_LIST], std::vector<CString>{"7"});
     EXPECT_EQ(dlg.m_doubleClicked, "7");
+}
+
+// Down from the last row the list control shows whole scrolls it by one row: the new row is shown
+// whole, below the heading and above the bottom edge, and every row moves up by one row's height.
+TEST(NotificationOrder, DownFromTheLastRowShownScrollsTheListControlByOneRow)
+{
+    CNotifyDlg dlg;
+    ASSERT_TRUE(dlg.Create(kTemplate));
+    dlg.ShowWindow(SW_SHOW);
+    auto* view = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_VIEW));
+    auto* area = qobject_cast<QAbstractScrollArea*>(view->m_hWnd);
+    auto* header = view->m_hWnd->findChild<QHeaderView*>();
+    ASSERT_TRUE(area && header);
+    // Where a row is on the list's window, as a user sees it.
+    const auto shownAt = [&](int row) {
+        CRect item;
+        view->GetItemRect(row, &item, LVIR_BOUNDS);
+        return QRect(area->viewport()->mapTo(view->m_hWnd, QPoint(item.left, item.top)), QSize(item.Width(), item.Height()));
+    };
+    const int headingBottom = header->geometry().bottom();
+    const int shownBottom = area->viewport()->geometry().bottom();
+    const auto wholeInView = [&](int row) { return shownAt(row).top() > headingBottom && shownAt(row).bottom() <= shownBottom; };
+
+    ASSERT_EQ(ClickEntry(Control(dlg, IDC_VIEW), 0), "");
+    std::string error;
+    while (wholeInView(view->GetNextItem(-1, LVNI_SELECTED) + 1))
+        ASSERT_TRUE(TypeKeys("{Down}", error)) << error;
+    const int last = view->GetNextItem(-1, LVNI_SELECTED);
+    ASSERT_GT(last, 0) << "the list shows more than one row";
+    ASSERT_LT(last, view->GetItemCount() - 1) << "the list has rows below those shown";
+    const QRect lastBefore = shownAt(last);
+    EXPECT_TRUE(wholeInView(0)) << "not scrolled yet";
+
+    ASSERT_TRUE(TypeKeys("{Down}", error)) << error;
+    EXPECT_EQ(view->GetNextItem(-1, LVNI_SELECTED), last + 1);
+    EXPECT_TRUE(wholeInView(last + 1)) << "the new row is shown whole, below the heading";
+    EXPECT_EQ(shownAt(last).top(), lastBefore.top() - lastBefore.height()) << "scrolled by exactly one row";
+    EXPECT_EQ(shownAt(last + 1).top(), lastBefore.top());
+    EXPECT_FALSE(wholeInView(0)) << "the first row went out of view";
+    EXPECT_TRUE(wholeInView(1));
+    dlg.DestroyWindow();
 }
