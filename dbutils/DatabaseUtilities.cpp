@@ -229,7 +229,6 @@ BOOL CDatabaseUtilities::RefuseDamaged(CWnd* pOwner, CString path)
     return TRUE;
 }
 
-
 BOOL CDatabaseUtilities::CopyDatabaseFile(CString source, CString destination, BOOL keepData)
 {
     CWaitCursor wait;
