@@ -10,21 +10,6 @@
 #include "platform/base/Files.h"
 #include "platform/data/Afxdb.h"
 
-namespace {
-
-// A file that cannot be opened or is damaged is not taken: 0. What the engine found follows the reasons.
-int RefuseFile(CWnd& frame, const CString& path, const CString& damage)
-{
-    frame.MessageBox(path + "\r\ncould not be opened.\r\n- You may not have read/write access rights to the folder.\r\n"
-                            "- The file or folder may be set as read-only.\r\n"
-                            "- The file may not be a Microsoft Access format database.\r\n- The file may be corrupt." +
-                         (damage.IsEmpty() ? CString() : "\r\n\r\n" + damage),
-                     "Error: Cannot open file", MB_OK | MB_ICONERROR);
-    return 0;
-}
-
-}  // namespace
-
 void CMainFrame::RegisterDataSource(const CString& path) { RegisterAccessDataSource(ACTIVE_DSN_NAME, path); }
 
 // The new file is opened and checked before it replaces the active one: a file that fails leaves
@@ -32,9 +17,9 @@ void CMainFrame::RegisterDataSource(const CString& path) { RegisterAccessDataSou
 int CMainFrame::SetActiveDatabase(CString path)
 {
     CDatabaseUtilities utilities;
-    const BOOL opens = utilities.CanOpenDatabase(path);
-    const CString damage = PathFileExists(path) ? utilities.FindDamage(path) : CString();
-    if (!opens || !damage.IsEmpty()) return RefuseFile(*this, path, damage);
+    if (!utilities.CanOpenDatabase(path))
+        return CDatabaseUtilities::ShowCannotOpen(this, path, PathFileExists(path) ? utilities.FindDamage(path) : CString());
+    if (utilities.RefuseDamaged(this, path)) return 0;
     CloseDatabase();
     RegisterDataSource(path);
     std::unique_ptr<CDatabase> previous = std::move(m_pDatabase);
@@ -55,8 +40,8 @@ int CMainFrame::SetActiveDatabase(CString path)
             SQLConfigDataSource(nullptr, ODBC_REMOVE_DSN, "Microsoft Access Driver (*.mdb)", "DSN=Tavolen3Data\0");
         return 0;
     }
-    // Compacted only once it is taken; a file without free space is compact already.
-    if (utilities.HoldsFreeSpace(path)) utilities.CompactDatabase(path);
+    // Compacted only once it is taken; a file left as its last compaction left it is compact already.
+    utilities.CompactWhenChanged(path);
     m_strConnect = m_pDatabase->GetConnect();
     m_strActiveDbPath = path;
     OnPaint();

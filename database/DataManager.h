@@ -91,6 +91,25 @@ public:
         });
     }
 
+    // Whether any row leaves the column empty (no value, or an empty text), asked by one query that
+    // stops at the first such row: a look-up in the column's index where it has one. A column the set
+    // does not bind, or a database error (its box shown), gives true: a caller then reads the rows.
+    bool HoldsEmptyValue(const CString& column)
+    {
+        bool holds = true;
+        ReadColumn(column, m_texts.openError, [&](size_t index) {
+            TSet probe(nullptr);
+            const CString name = "[" + column + "]";
+            CString empty = name + " IS NULL";
+            if (GetBoundFields(probe)[index].kind != CFieldExchange::Kind::Date) empty += " OR " + name + " = ''";
+            CRecordset set(m_pDatabase);
+            set.Open(CRecordset::snapshot, "SELECT " + name + " FROM [" + m_texts.table + "] WHERE " + empty);
+            holds = !set.IsEOF();
+            set.Close();
+        });
+        return holds;
+    }
+
     // The number of rows of the table, counted by the engine. A database error shows the manager's box
     // of OpenDatabase and gives 0.
     long CountTableRows()

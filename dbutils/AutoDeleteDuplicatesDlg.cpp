@@ -89,8 +89,7 @@ BOOL CAutoDeleteDuplicatesDlg::OnInitDialog()
 {
     CDeleteDupsWindow::OnInitDialog();
     for (int& table : m_bTables) table = 1;
-    const UINT minutes = GetPrivateProfileInt("DbDeleteDuplicates", "TimeLimit", 5, m_strIniPath);
-    m_nTimeLimit = ClampTimeLimit(minutes, 300);
+    m_nTimeLimit = ClampTimeLimit(ReadTimeLimitMinutes(m_strIniPath), 300);
     m_nTimeLimitMinutes = static_cast<UINT>(m_nTimeLimit / 60);
     UpdateData(FALSE);
     GetDlgItem(IDC_DELETE)->EnableWindow(FALSE);

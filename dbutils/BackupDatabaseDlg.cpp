@@ -102,8 +102,8 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
     // Nothing is made from a damaged database, so the backups made before stay as they are.
     const CString damage = PathFileExists(source) ? CDatabaseUtilities().FindDamage(source) : CString();
     if (!damage.IsEmpty()) return ShowBackupError(damage, "a damaged database is not backed up.");
-    // A compact file is left as it is, so the check it just passed still holds at the next start.
-    if (CDatabaseUtilities().HoldsFreeSpace(source)) CDatabaseUtilities().CompactDatabase(source);
+    // A file left as its last compaction left it stays as it is, so the check it just passed still holds.
+    CDatabaseUtilities().CompactWhenChanged(source);
     // The previous backup is kept as it is, byte for byte, whatever it holds.
     if (PathFileExists(backup) && !CopyFile(backup, oldBackup, FALSE)) {
         CString text;

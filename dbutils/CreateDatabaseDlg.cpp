@@ -87,7 +87,7 @@ void CCreateDatabaseDlg::OnCreate()
     GetDlgItemText(IDC_NEW_PATH, m_strPath);
     m_strPath = m_strPath.Left(kMaxPath);
     if (m_strPath.IsEmpty()) {
-        AfxMessageBox("Select a source database");
+        AfxMessageBox("Choose a name for the new database with Browse.");
         return;
     }
     m_strPath = ForceMdbExtension(m_strPath);

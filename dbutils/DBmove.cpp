@@ -293,6 +293,7 @@ BOOL CDBmove::OpenDataSource(TY_SIDE& side)
                                   "database (*.mdb)");
         return FALSE;
     }
+    if (CDatabaseUtilities().RefuseDamaged(this, side.path)) return FALSE;  // rows are written into either side
     if (!RegisterAccessDataSource(side.dsn, side.path, side.description)) {
         if (side.source) {
             char text[256] = {};

@@ -19,6 +19,8 @@ const char kCopyErrorCaption[] = "Database Utilities Error in Copy Database Oper
 // The last database file found intact, by its stamp.
 const char kCheckSection[] = "DatabaseCheck";
 const char kCheckedKey[] = "IntactFile";
+// The last database file compacted, by its identity and its count of committed writes.
+const char kCompactedKey[] = "CompactedFile";
 
 CString TextOf(CException* e)
 {
@@ -26,6 +28,22 @@ CString TextOf(CException* e)
     e->GetErrorMessage(text, sizeof text);
     e->Delete();
     return text;
+}
+
+// "identity:commits" of the file; empty when it cannot be read.
+CString ChangeStampText(const CString& path)
+{
+    try {
+        CDaoDatabase db;
+        db.Open(path, FALSE, FALSE, "");
+        const CDbChangeStamp stamp = db.GetChangeStamp();
+        CString text;
+        text.Format("%llu:%lu", stamp.file, stamp.commits);
+        return text;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return CString();
+    }
 }
 
 }  // namespace
@@ -77,6 +95,16 @@ BOOL CDatabaseUtilities::CompactDatabase(CString path)
                                 MB_OK | MB_ICONSTOP);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CDatabaseUtilities::CompactWhenChanged(CString path)
+{
+    const CString ini = CAppHost::Get().GetIniPath();
+    const CString stamp = ChangeStampText(path);
+    if (!stamp.IsEmpty() && GetProfileText(kCheckSection, kCompactedKey, "", 512, ini) == stamp) return TRUE;
+    if (!CompactDatabase(path)) return FALSE;
+    WritePrivateProfileString(kCheckSection, kCompactedKey, ChangeStampText(path), ini);
     return TRUE;
 }
 
@@ -182,16 +210,23 @@ CString CDatabaseUtilities::FindDamage(CString path)
     return CString();
 }
 
-BOOL CDatabaseUtilities::HoldsFreeSpace(CString path)
+BOOL CDatabaseUtilities::ShowCannotOpen(CWnd* pOwner, const CString& path, const CString& damage)
 {
-    try {
-        CDaoDatabase db;
-        db.Open(path, FALSE, FALSE, "");
-        return db.GetFreePageCount() > 0;
-    } catch (CDaoException* e) {
-        e->Delete();
-        return TRUE;
-    }
+    tav::ui::ShowMessageBox(pOwner,
+                            path + "\r\ncould not be opened.\r\n- You may not have read/write access rights to the folder.\r\n"
+                                   "- The file or folder may be set as read-only.\r\n"
+                                   "- The file may not be a Microsoft Access format database.\r\n- The file may be corrupt." +
+                                (damage.IsEmpty() ? CString() : "\r\n\r\n" + damage),
+                            "Error: Cannot open file", MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
+BOOL CDatabaseUtilities::RefuseDamaged(CWnd* pOwner, CString path)
+{
+    const CString damage = PathFileExists(path) ? FindDamage(path) : CString();
+    if (damage.IsEmpty()) return FALSE;
+    ShowCannotOpen(pOwner, path, damage);
+    return TRUE;
 }
 
 BOOL CDatabaseUtilities::CopyDatabaseFile(CString source, CString destination, BOOL keepData)

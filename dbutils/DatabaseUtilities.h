@@ -26,9 +26,16 @@ public:
     // Empty when a quick check of every page finds the file sound; else the engine's account of the
     // damage, naming the file.
     CString FindDamage(CString path);
-    // 1 when the file holds free space that a compaction would give back, or cannot be asked (the
-    // compaction then tells why); 0 when it is compact already.
-    BOOL HoldsFreeSpace(CString path);
+    // The refusal of a file that cannot be used: the path, "could not be opened." with its likely
+    // reasons and what the engine found (when given), captioned "Error: Cannot open file". FALSE.
+    static BOOL ShowCannotOpen(CWnd* pOwner, const CString& path, const CString& damage);
+    // 1 when a quick check finds the existing file damaged; the refusal is then shown. A file that is
+    // written into (made active, or given rows by a utility) is checked this one way.
+    BOOL RefuseDamaged(CWnd* pOwner, CString path);
+    // Compacts the file when a write was committed to it since its last compaction here (or it is not
+    // the file compacted last, or cannot be asked: the compaction then tells why), and notes the file
+    // as the compaction left it; a file left as it was stays as it is. 0 when the compaction failed.
+    BOOL CompactWhenChanged(CString path);
     // 1 when the destination holds a copy of the source (emptied unless keepData). Engine errors reach the caller.
     BOOL CopyDatabaseFile(CString source, CString destination, BOOL keepData);
     // 1 when every user table was emptied. Engine errors reach the caller.

@@ -293,6 +293,15 @@ void CDbSearch::ReadValues(long nFirst,
     else if (m_strTable == FITTEST_TABLE) m_pFitTestMgr->ReadDistinctValues(m_strColumn, nFirst, take);
 }
 
+bool CDbSearch::HoldsEmptyValue() const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->HoldsEmptyValue(m_strColumn);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->HoldsEmptyValue(m_strColumn);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->HoldsEmptyValue(m_strColumn);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->HoldsEmptyValue(m_strColumn);
+    return false;
+}
+
 // The manager gives each stored value once as its case-blind collation compares them, which folds the
 // ASCII letters only: equal values stand next to each other, except where a value was stored with
 // other characters. Those are known after one pass; with any of them, a second pass finds the values
@@ -358,7 +367,9 @@ void CDbSearch::ValueStep()
     if (first != -1) SelectRow(first);
     const int column = FindChosenColumn();
     if (column != -1) {
-        m_nIndex = FindRow(column, 0, [this](const CString& text) { return text.CompareNoCase(m_strValue) == 0; });
+        // Nothing chosen: rows that leave the column empty are sought only where there are any.
+        const bool absent = m_strValue.IsEmpty() && !HoldsEmptyValue();
+        m_nIndex = absent ? -1 : FindRow(column, 0, [this](const CString& text) { return text.CompareNoCase(m_strValue) == 0; });
         if (m_nIndex != -1) SelectRow(m_nIndex);
     }
     GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);

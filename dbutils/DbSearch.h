@@ -75,6 +75,8 @@ private:
     // The manager's values of the chosen column from its row nFirst on (DistinctColumnValues).
     void ReadValues(long nFirst, const std::function<bool(long row, const CString& stored, const CString& value)>& take) const;
     void IndexValues();
+    // Whether a row of the table leaves the chosen column empty (the manager's one look-up).
+    bool HoldsEmptyValue() const;
     // The value of the manager's row is an entry of the value list: not empty, not the value of the row
     // before (without regard to case), nor found further up.
     bool IsListedValue(long nRow, const CString& value, const CString& before) const;

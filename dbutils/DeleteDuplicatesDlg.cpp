@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "core/AppHost.h"
-#include "core/IniFunctions.h"
 #include "database/DataManagerHost.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"
@@ -11,7 +10,6 @@
 #include "database/RespDataManager.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "platform/base/Files.h"
-#include "platform/base/Profile.h"
 
 namespace {
 
@@ -19,9 +17,6 @@ enum {
     IDC_DELETE = 1122,
     IDC_EXIT = 1123,
 };
-
-constexpr char kSection[] = "DbDeleteDuplicates";
-constexpr char kKey[] = "TimeLimit";
 
 }  // namespace
 
@@ -37,7 +32,7 @@ BOOL CDeleteDuplicatesDlg::OnInitDialog()
     CDeleteDupsWindow::OnInitDialog();
     m_strDbPath = CDatabaseHost::Get().GetActiveDbPath();
     m_nTimeLimit = 60;
-    m_nTimeLimitMinutes = GetPrivateProfileInt(kSection, kKey, 60, CAppHost::Get().GetIniPath());
+    m_nTimeLimitMinutes = ReadTimeLimitMinutes(CAppHost::Get().GetIniPath());
     for (int& table : m_bTables) table = 1;
     UpdateData(FALSE);
     m_progress.SetRange32(0, 0);
@@ -85,7 +80,7 @@ void CDeleteDuplicatesDlg::OnDeleteDuplicates()
     for (CString& count : m_strCounts) count.Empty();
     m_nTimeLimit = ClampTimeLimit(m_nTimeLimitMinutes, 60);
     m_nTimeLimitMinutes = static_cast<UINT>(m_nTimeLimit / 60);
-    WriteProfileInt(kSection, kKey, static_cast<int>(m_nTimeLimitMinutes), CAppHost::Get().GetIniPath());
+    WriteTimeLimitMinutes(m_nTimeLimitMinutes, CAppHost::Get().GetIniPath());
     UpdateData(FALSE);
     const BOOL anyTable = m_bTables[0] || m_bTables[1] || m_bTables[2] || m_bTables[3];
     if (m_strDbPath.IsEmpty() || !anyTable || !PathFileExists(m_strDbPath)) return;

@@ -1,5 +1,7 @@
 #include "dbutils/DeleteDupsWindow.h"
 
+#include "core/IniFunctions.h"
+#include "platform/base/Profile.h"
 #include "platform/base/Tick.h"
 
 namespace {
@@ -16,6 +18,10 @@ enum {
     IDC_EXIT = 1123,
     IDC_PROGRESS = 90,
 };
+
+constexpr char kTimeLimitSection[] = "DbDeleteDuplicates";
+constexpr char kTimeLimitKey[] = "TimeLimit";
+constexpr UINT kDefaultTimeLimitMinutes = 5;
 
 constexpr int kRowTop = 104;
 constexpr int kRowStep = 14;
@@ -83,6 +89,16 @@ int CDeleteDupsWindow::ClampTimeLimit(UINT minutes, int belowMinimum)
     const UINT seconds = minutes * 60u;  // unsigned 32-bit, as the field holds it
     if (seconds < 60u) return belowMinimum;
     return seconds > 3540u ? 3540 : static_cast<int>(seconds);
+}
+
+UINT CDeleteDupsWindow::ReadTimeLimitMinutes(const CString& iniPath)
+{
+    return GetPrivateProfileInt(kTimeLimitSection, kTimeLimitKey, kDefaultTimeLimitMinutes, iniPath);
+}
+
+void CDeleteDupsWindow::WriteTimeLimitMinutes(UINT minutes, const CString& iniPath)
+{
+    WriteProfileInt(kTimeLimitSection, kTimeLimitKey, static_cast<int>(minutes), iniPath);
 }
 
 void CDeleteDupsWindow::UpdateCounts(TY_DELDUPS_PROGRESS progress)

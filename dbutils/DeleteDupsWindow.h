@@ -20,6 +20,10 @@ public:
 
     // The seconds for minutes, held within one and 59 minutes: below one minute gives belowMinimum.
     static int ClampTimeLimit(UINT minutes, int belowMinimum);
+    // The minutes allowed for each table, as both removals keep them ([DbDeleteDuplicates] TimeLimit):
+    // five where nothing was kept yet, a value inside the window's range of 1 to 59.
+    static UINT ReadTimeLimitMinutes(const CString& iniPath);
+    static void WriteTimeLimitMinutes(UINT minutes, const CString& iniPath);
 
     CString m_strDbPath;
     // Totals of People, Fittest, Protocol, Respirat, then their deleted counts.

@@ -50,8 +50,8 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD)
     info.m_lAttributes = 0;
 }
 
-long CDaoDatabase::GetFreePageCount()
+CDbChangeStamp CDaoDatabase::GetChangeStamp()
 {
     CEngineDatabase& engine = Engine();
-    return DaoGuard([&] { return static_cast<long>(engine.FreePageCount()); });
+    return DaoGuard([&] { return engine.ChangeStamp(); });
 }

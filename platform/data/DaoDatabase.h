@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/String.h"
+#include "platform/data/Database.h"
 #include "platform/data/DaoException.h"
 
 class CEngineDatabase;
@@ -42,8 +43,8 @@ public:
     short GetTableDefCount();
     void GetTableDefInfo(int index, CDaoTableDefInfo& info, DWORD infoLevel = AFX_DAO_PRIMARY_INFO);
 
-    // The pages of the file that hold nothing: what a compaction would give back.
-    long GetFreePageCount();
+    // The file's identity and the number of write transactions committed to it (CDatabase's stamp).
+    CDbChangeStamp GetChangeStamp();
 
 private:
     CEngineDatabase& Engine();

@@ -58,6 +58,37 @@ std::string FileKey(const CString& path)
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The tests' observer of statements, and the rows each statement under way has given so far.
+std::mutex g_observeMutex;
+std::function<void(const CEngineStatementRun&)> g_observer;
+std::map<sqlite3_stmt*, long long> g_observedRows;
+
+int ObserveStatement(unsigned type, void*, void* statement, void*)
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    CEngineStatementRun run;
+    std::function<void(const CEngineStatementRun&)> observer;
+    {
+        std::lock_guard lock(g_observeMutex);
+        if (type == SQLITE_TRACE_ROW) {
+            ++g_observedRows[stmt];
+            return 0;
+        }
+        const auto rows = g_observedRows.find(stmt);
+        if (rows != g_observedRows.end()) {
+            run.rows = rows->second;
+            g_observedRows.erase(rows);
+        }
+        observer = g_observer;
+    }
+    if (!observer) return 0;
+    const char* sql = sqlite3_sql(stmt);
+    run.sql = sql ? sql : "";
+    run.fullScanSteps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    observer(run);
+    return 0;
+}
+
 const char kDateMismatch[] = "tav_date: not a date";
 
 // The engine's texts for the errors the system meets, worded as the Access driver words them.
@@ -364,6 +395,10 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_extended_result_codes(m_db, 0);
+    {
+        std::lock_guard lock(g_observeMutex);
+        if (g_observer) sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, ObserveStatement, nullptr);
+    }
     sqlite3_create_function_v2(m_db, "tav_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoredDateFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "tav_date_differs", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -719,7 +754,6 @@ std::vector<long long> CEngineDatabase::QueryIntegers(const std::string& sql)
     return values;
 }
 
-long long CEngineDatabase::FreePageCount() { return QueryIntegers("PRAGMA freelist_count").at(0); }
 
 std::string_view CEngineDatabase::FieldText(sqlite3_stmt* stmt, int i, std::string& exact)
 {
@@ -1176,6 +1210,12 @@ void CEngineDatabase::RequireIntact(bool quick)
         fault = e.what();  // too damaged to be checked
     }
     if (fault != "ok") throw CEngineError("The database '" + m_path.str() + "' is damaged: " + fault + ".");
+}
+
+void CEngineDatabase::ObserveStatements(std::function<void(const CEngineStatementRun&)> observer)
+{
+    std::lock_guard lock(g_observeMutex);
+    g_observer = std::move(observer);
 }
 
 void CEngineDatabase::CheckFile(const CString& path, bool quick) { CEngineDatabase(path, Mode::Open).RequireIntact(quick); }

@@ -74,6 +74,14 @@ struct CEngineColumn {
     bool nullable = true;
 };
 
+// What one run of a statement did, for tests that count the engine's work: its text (the engine's
+// SQL), the rows it gave and the steps it took along a whole table or index.
+struct CEngineStatementRun {
+    std::string sql;
+    long long rows = 0;
+    long long fullScanSteps = 0;
+};
+
 class CEngineDatabase {
 public:
     enum class Mode { Open, OpenReadOnly, Create };
@@ -121,8 +129,6 @@ public:
     std::vector<long long> QueryIntegers(const std::string& sql);
     // The identity of the row this connection inserted last.
     long long LastInsertRowId() const;
-    // The pages of the file that hold nothing: what a compaction would give back.
-    long long FreePageCount();
 
     void BeginTrans();
     void CommitTrans();
@@ -139,6 +145,10 @@ public:
     static bool IsSystemTable(const CString& name);
     std::vector<CEngineColumn> Columns(const CString& table);
     bool HasTable(const CString& table);
+
+    // Tests: each statement that a connection opened from now on runs is told to the observer when it
+    // ends; an empty observer ends the telling.
+    static void ObserveStatements(std::function<void(const CEngineStatementRun&)> observer);
 
     // Open connections of this process, per file.
     static bool IsFileOpen(const CString& path);

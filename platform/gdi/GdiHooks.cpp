@@ -63,6 +63,9 @@ void ApplyControlColors(QWidget* control)
     const QPalette::ColorRole textRole = label ? QPalette::WindowText : QPalette::Text;
     const QPalette::ColorRole backRole = label ? QPalette::Window : QPalette::Base;
     QPalette palette = QApplication::palette(control);
+    // An edit that takes no typing is drawn on the face colour, so that it does not look editable.
+    if (edit)
+        palette.setColor(backRole, ToQColor(background));
     LOGBRUSH logBrush;
     const bool solid = brush && brush->GetLogBrush(&logBrush) && logBrush.lbStyle == BS_SOLID;
     // A disabled control keeps the greyed text.

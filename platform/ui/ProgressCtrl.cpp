@@ -10,6 +10,23 @@ namespace {
 QProgressBar* Bar(HWND hWnd) { return qobject_cast<QProgressBar*>(hWnd); }
 constexpr const char* kStepProperty = "tavStep";
 
+constexpr const char* kEmptyRangeProperty = "tavEmptyRange";
+
+// An empty range (lower equal to upper) draws an empty bar, as the common control does; the toolkit
+// would draw a busy indicator for it. The bar then spans one more step and stays at its start.
+void SetRangeOf(QProgressBar* bar, int lower, int upper)
+{
+    const bool empty = upper == lower;
+    bar->setProperty(kEmptyRangeProperty, empty);
+    bar->setRange(lower, empty ? lower + 1 : upper);
+    if (empty) bar->setValue(lower);
+}
+
+int UpperOf(const QProgressBar* bar)
+{
+    return bar->property(kEmptyRangeProperty).toBool() ? bar->minimum() : bar->maximum();
+}
+
 int StepOf(const QProgressBar* bar)
 {
     const QVariant step = bar->property(kStepProperty);
@@ -20,7 +37,7 @@ int StepOf(const QProgressBar* bar)
 LRESULT MoveTo(QProgressBar* bar, int pos)
 {
     const int old = std::max(bar->value(), bar->minimum());
-    bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+    bar->setValue(std::clamp(pos, bar->minimum(), UpperOf(bar)));
     return old;
 }
 }  // namespace
@@ -54,17 +71,17 @@ LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const int value = static_cast<int>(wParam);
     switch (message) {
     case PBM_SETRANGE:
-        bar->setRange(LOWORD(static_cast<UINT_PTR>(lParam)), HIWORD(static_cast<UINT_PTR>(lParam)));
-        return bar->maximum();
+        SetRangeOf(bar, LOWORD(static_cast<UINT_PTR>(lParam)), HIWORD(static_cast<UINT_PTR>(lParam)));
+        return UpperOf(bar);
     case PBM_SETRANGE32:
-        bar->setRange(value, static_cast<int>(lParam));
-        return bar->maximum();
+        SetRangeOf(bar, value, static_cast<int>(lParam));
+        return UpperOf(bar);
     case PBM_GETRANGE:
         if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) {
             range->iLow = bar->minimum();
-            range->iHigh = bar->maximum();
+            range->iHigh = UpperOf(bar);
         }
-        return wParam ? bar->minimum() : bar->maximum();
+        return wParam ? bar->minimum() : UpperOf(bar);
     case PBM_GETPOS:
         return std::max(bar->value(), bar->minimum());
     case PBM_SETPOS:
@@ -79,7 +96,7 @@ LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case PBM_STEPIT: {
         // Stepping past the upper bound starts again from the lower bound, as the common control does.
         const int next = std::max(bar->value(), bar->minimum()) + StepOf(bar);
-        return MoveTo(bar, next > bar->maximum() ? bar->minimum() + (next - bar->maximum()) : next);
+        return MoveTo(bar, next > UpperOf(bar) ? bar->minimum() + (next - UpperOf(bar)) : next);
     }
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);

@@ -1,5 +1,5 @@
-// Activating a database file: the new file is registered, compacted when it holds free space, opened
-// and checked, and a file that fails leaves the previous activation whole.
+// Activating a database file: the new file is registered, compacted when it was written since its
+// last compaction, opened and checked, and a file that fails leaves the previous activation whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,8 +109,10 @@ TEST_F(ActiveDatabaseTest, NoActiveDatabaseMeansNoConnection)
     EXPECT_EQ(frame->CloseDatabase(), 1);
 }
 
-// Activation gives back the space of deleted rows, also when the same file is activated again.
-TEST_F(ActiveDatabaseTest, ActivationCompactsAFileThatHoldsFreeSpace)
+// Activation gives back the space of deleted rows, also when the same file is activated again: rows
+// deleted at the end (free pages) and every other row deleted, then as many added (half-empty pages,
+// no free page).
+TEST_F(ActiveDatabaseTest, ActivationCompactsAFileWrittenSinceItsLastCompaction)
 {
     CString path = Filled("Fit.mdb", 3000);
     tav::testing::UiDriver driver;
@@ -125,18 +127,28 @@ TEST_F(ActiveDatabaseTest, ActivationCompactsAFileThatHoldsFreeSpace)
         EXPECT_EQ(Sql(path, "SELECT IDNUMBER FROM People WHERE LASTNAME = 'LASTNAME" + std::to_string(kept) + "'"),
                   (kept == 2000 ? "000002000" : "000000500"));
     }
+    Sql(path, "DELETE FROM People WHERE rowid % 2 = 0");
+    Sql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+              "INSERT INTO Fittest (LASTNAME, FIRSTNAME) SELECT 'LASTNAME' || i, 'FIRSTNAME' || i FROM n");
+    ASSERT_EQ(Sql(path, "PRAGMA freelist_count"), "0");
+    const auto halfEmpty = fs::file_size(path.str());
+    EXPECT_EQ(frame->SetActiveDatabase(path), 1);
+    EXPECT_LT(fs::file_size(path.str()), halfEmpty);
+    EXPECT_EQ(Sql(path, "SELECT count(*) FROM People"), "250");
+    EXPECT_EQ(Sql(path, "SELECT count(*) FROM Fittest"), "1000");
     EXPECT_EQ(Sql(path, "PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(driver.Messages().empty());
 }
 
-// A file without free space is compact already: activation opens it as it is, every row kept.
-TEST_F(ActiveDatabaseTest, ActivationLeavesACompactFileInPlace)
+// A file left as its last compaction left it is compact already: activation opens it as it is,
+// every row kept.
+TEST_F(ActiveDatabaseTest, ActivationLeavesAFileAsItsLastCompactionLeftIt)
 {
     CString path = Filled("Fit.mdb", 3000);
-    ASSERT_EQ(Sql(path, "PRAGMA freelist_count"), "0");
+    tav::testing::UiDriver driver;
+    ASSERT_EQ(frame->SetActiveDatabase(path), 1);
     const ino_t inode = Inode(path);
     const auto size = fs::file_size(path.str());
-    tav::testing::UiDriver driver;
     EXPECT_EQ(frame->SetActiveDatabase(path), 1);
     EXPECT_EQ(Inode(path), inode);  // not replaced by a copy
     EXPECT_EQ(fs::file_size(path.str()), size);

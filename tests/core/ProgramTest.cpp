@@ -233,13 +233,13 @@ TEST_F(DuplicateProgramTest, TheDialogCleansTheActiveDatabase)
     std::string script = kStartUpAndExit;
     script.insert(script.find("command 57665"),
                   "command 904\n"
-                  "dialog 1192\nexpect 1204 60\nsnapshot dups-before.png\nclick 1122\nexpect 1199 4\nexpect 1205 5\n"
-                  "expect 1204 59\nsnapshot dups-after.png\nclick 1123\n"
+                  "dialog 1192\nexpect 1204 5\nsnapshot dups-before.png\nclick 1122\nexpect 1199 4\nexpect 1205 5\n"
+                  "expect 1204 5\nsnapshot dups-after.png\nclick 1123\n"
                   "message \"Deleting Duplicate Records was Successful.\" answer IDOK\n");
     const ProgramRun run = Start("", script);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Counts(), "2 1 5\n");
-    EXPECT_EQ(GetPrivateProfileInt("DbDeleteDuplicates", "TimeLimit", 0, Ini().c_str()), 59u);
+    EXPECT_EQ(GetPrivateProfileInt("DbDeleteDuplicates", "TimeLimit", 0, Ini().c_str()), 5u);
     for (const char* file : {"dups-before.png", "dups-after.png"}) EXPECT_TRUE(fs::exists(m_dir / file)) << file;
 }
 

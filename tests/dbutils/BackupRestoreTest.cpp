@@ -177,19 +177,45 @@ TEST_F(BackupRestoreTest, ADatabaseWrittenAfterItsCheckIsCheckedAgain)
     EXPECT_FALSE(findsDamage());
 }
 
-// A backup at exit checks the file; a compact file is not compacted again, so the check holds at the
-// next start (the compaction writes a new file, which a start would read whole again).
-TEST_F(BackupRestoreTest, ACompactFileBackedUpNeedNotBeCheckedAtTheNextStart)
+// A backup compacts a file written since its last compaction, also one whose deletes and inserts left
+// half-empty pages and no free page. A file left as its compaction left it is neither compacted nor
+// checked again, so the check a backup at exit made holds at the next start.
+TEST_F(BackupRestoreTest, ABackupCompactsAFileWrittenSinceItsLastCompactionOnly)
 {
-    ASSERT_TRUE(CDatabaseUtilities().CompactDatabase(db.c_str()));
-    AddPerson(db, "JONES");
-    ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
+    {
+        CEngineDatabase database(db.c_str(), CEngineDatabase::Mode::Open);
+        database.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO People (LASTNAME, FIRSTNAME) SELECT 'LASTNAME' || i, 'FIRSTNAME' || i FROM n");
+        database.ExecuteNative("DELETE FROM People WHERE rowid % 2 = 0");
+        database.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                               "INSERT INTO Fittest (LASTNAME, FIRSTNAME) SELECT 'LASTNAME' || i, 'FIRSTNAME' || i FROM n");
+        ASSERT_EQ(database.QueryIntegers("PRAGMA freelist_count").at(0), 0);
+    }
+    const auto halfEmpty = fs::file_size(db);
     ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
-    CString intact;
-    GetPrivateProfileString("DatabaseCheck", "IntactFile", "", intact, 512, folder.File("Tavolen.ini").c_str());
-    ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
-    EXPECT_EQ(intact, SettledFileStamp(db.c_str()));
-    EXPECT_EQ(People(db), 2u);
+    EXPECT_LT(fs::file_size(db), halfEmpty);
+
+    // What the engine is asked by each further backup: a compaction, a check of every page.
+    std::vector<std::string> asked;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        for (const char* work : {"VACUUM", "quick_check"})
+            if (run.sql.find(work) != std::string::npos) asked.push_back(work);
+    });
+    const std::vector<std::vector<std::string>> expected = {{"quick_check"}, {}};
+    for (const auto& work : expected) {
+        ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
+        const CString stamp = SettledFileStamp(db.c_str());
+        asked.clear();
+        ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+        EXPECT_EQ(asked, work);
+        EXPECT_EQ(SettledFileStamp(db.c_str()), stamp);
+    }
+    AddPerson(db, "JONES");
+    asked.clear();
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    CEngineDatabase::ObserveStatements(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"quick_check", "VACUUM"}));
+    EXPECT_EQ(People(db), 1502u);
 }
 
 // Names: any case of the extension, a folder with a "." in its name, the default folder; a database

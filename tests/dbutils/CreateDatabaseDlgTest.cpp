@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include "app/FitTestApp.h"
 #include "platform/base/Profile.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 
 namespace {
@@ -84,13 +87,50 @@ TEST_F(CreateDatabaseDlgTest, ARefusalKeepsTheDialogOpenAndTheFileWhole)
 
     WritePrivateProfileString("DbCreateNew", "Source", "", app.m_strIniPath);
     driver.OnDialog(CCreateDatabaseDlg::IDD).Expect(IDC_NEW_PATH, "").Click(IDC_CREATE).Click(IDC_EXIT);
-    driver.OnMessage("Select a source database", IDOK);
+    driver.OnMessage("Choose a name for the new database with Browse.", IDOK);
     CCreateDatabaseDlg empty;
     empty.SetDatabasePath(source.c_str());
     EXPECT_EQ(empty.DoModal(), IDCANCEL);
     EXPECT_EQ(driver.Messages().size(), 2u);
     EXPECT_TRUE(driver.Unused().empty());
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "Last.mdb", "Tavolen.ini"}));
+}
+
+// The name is given by the file chooser: the field is drawn on the dialog's face as a field that
+// takes no typing (not on the white of one that does), typing into it changes nothing, and Create
+// without a name says that the new database's name is what is missing. Browse then gives it.
+TEST_F(CreateDatabaseDlgTest, TheNameIsGivenByBrowseAndTheFieldShowsIt)
+{
+    QColor field, face;
+    std::string typed;
+    driver.OnDialog(CCreateDatabaseDlg::IDD)
+        .WaitUntil(5000,
+                   [&] {
+                       CWnd* dialog = tav::testing::FindTopWindow("Create New Database");
+                       CWnd* edit = tav::testing::FindWindowById(dialog, IDC_NEW_PATH);
+                       if (!edit) return false;
+                       typed = tav::testing::ClickControl(edit->m_hWnd);
+                       if (typed.empty()) tav::testing::TypeText("New", typed);
+                       const QImage image = edit->m_hWnd->grab().toImage();
+                       field = image.pixelColor(image.width() - 5, image.height() / 2);
+                       face = dialog->m_hWnd->palette().color(QPalette::Window);
+                       return true;
+                   })
+        .Expect(IDC_NEW_PATH, "")
+        .Click(IDC_CREATE)
+        .Click(IDC_BROWSE)
+        .Click(IDC_CREATE);
+    driver.OnMessage("Choose a name for the new database with Browse.", IDOK);
+    driver.OnFileDialog(folder.File("Named.mdb").c_str());
+    CCreateDatabaseDlg create;
+    create.SetDatabasePath(source.c_str());
+    EXPECT_EQ(create.DoModal(), IDOK);
+    EXPECT_EQ(typed, "");
+    EXPECT_EQ(field, face);
+    EXPECT_EQ(create.GetDatabasePath(), folder.File("Named.mdb").c_str());
+    EXPECT_EQ(driver.Messages().size(), 1u);
+    EXPECT_TRUE(driver.Failures().empty());
+    EXPECT_TRUE(driver.Unused().empty());
 }
 
 // Renders the dialog to build/tavolen3-create-database.png to look at.

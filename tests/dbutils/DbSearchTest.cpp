@@ -3,6 +3,10 @@
 #include "dbutils/DbSearch.h"
 
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/data/EngineDatabase.h"
 
 #include "tests/fittest/FitTestFixture.h"
 
@@ -165,4 +169,26 @@ TEST_F(DbSearchTest, RemembersTheColumnOfAChoiceOnly)
     EXPECT_EQ(empty.GetKey(), "");
     EXPECT_FALSE(empty.bNoDataShown);
     EXPECT_EQ(Ini("DbSearch", "Respirat"), "");
+}
+
+// Opened with nothing chosen, the picker's last step looks for a person without a last name: one
+// look-up in the names' index that reads no row when there is none, not a read of every person.
+TEST_F(DbSearchTest, TheLookUpForAnEmptyValueIsOneIndexSeek)
+{
+    CEngineDatabase(m_folder.File("Tavolen3Data.mdb").c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1995) "
+                       "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) SELECT printf('NAME%d', i % 7), "
+                       "printf('F%d', i), printf('%d', i) FROM n");
+    std::vector<CEngineStatementRun> runs;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        if (run.sql.find("People") != std::string::npos) runs.push_back(run);
+    });
+    EXPECT_EQ(People([](auto& d) { d.Expect(kColumn, "LASTNAME").Expect(kText, "").Click(kCancel); }), "<cancel>");
+    CEngineDatabase::ObserveStatements(nullptr);
+
+    ASSERT_FALSE(runs.empty());
+    const CEngineStatementRun& lookUp = runs.back();
+    EXPECT_NE(lookUp.sql.find("WHERE ((\"LASTNAME\" IS NULL)"), std::string::npos) << lookUp.sql;
+    EXPECT_EQ(lookUp.rows, 0) << lookUp.sql;
+    EXPECT_EQ(lookUp.fullScanSteps, 0) << lookUp.sql;
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "dbutils/DBmove.h"
+#include "dbutils/DatabaseUtilities.h"
 #include "dbutils/DbMerge.h"
 #include "platform/base/Profile.h"
 #include "platform/data/EngineDatabase.h"
@@ -22,6 +23,12 @@ namespace fs = std::filesystem;
 namespace {
 
 using Names = std::map<std::string, long>;  // how often each name stands in a table
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // What one run showed: its message boxes and the driver's failures, kept in a file by the child
 // that ran the dialog, since the parent checks.
@@ -221,4 +228,52 @@ TEST_F(MergeMoveCutTest, AMoveCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord)
         },
         FailedWrite::MayBeGotPast);  // a file list the INI could not keep is not the move's failure
     EXPECT_GT(points, 10);
+}
+
+// A file that a quick check finds damaged (one that Repair kept aside, say) takes no rows: chosen as
+// either side of a move or as the destination of a merge, it is refused as activation refuses it,
+// and stays as it was.
+TEST_F(MergeMoveCutTest, ADamagedFileChosenToTakeRowsIsRefusedAndLeftAsItWas)
+{
+    const auto host = Host();
+    const std::string kept = folder.File("FitDamaged.mdb");
+    fs::copy_file(source, kept);
+    for (const std::string& path : {destination, kept}) {
+        // A page of people overwritten: the file opens, and its check finds the damage.
+        CEngineDatabase(path.c_str(), CEngineDatabase::Mode::Open)
+            .ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO People (LASTNAME, FIRSTNAME) SELECT 'LASTNAME' || i, 'FIRSTNAME' || i FROM n");
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(fs::file_size(path) / 4096 * 3 / 4 * 4096));
+        file << std::string(4096, '\x55');
+        file.close();
+        ASSERT_TRUE(CDatabaseUtilities().CanOpenDatabase(path.c_str())) << path;
+        ASSERT_FALSE(CDatabaseUtilities().FindDamage(path.c_str()).IsEmpty()) << path;
+    }
+    const std::map<std::string, std::string> damaged{{destination, Bytes(destination)}, {kept, Bytes(kept)}};
+    auto refusal = [](const std::string& path) { return CString((path + "\r\ncould not be opened.\r\n").c_str()); };
+    tav::testing::UiDriver driver;
+
+    driver.OnDialog(1085).Click(489).Click(483).Click(1122);  // Browse beside the destination, then the source
+    driver.OnFileDialog(destination.c_str());
+    driver.OnMessage(refusal(destination), IDOK);
+    driver.OnFileDialog(kept.c_str());
+    driver.OnMessage(refusal(kept), IDOK);
+    CDBmove().DoModal();
+
+    driver.OnDialog(897).Click(912).Click(1100).Click(1126).Click(1123);  // Browse, All Records, Merge, Exit
+    driver.OnFileDialog(destination.c_str());
+    driver.OnMessage(refusal(destination), IDOK);
+    CDbMerge().DoModal();
+
+    EXPECT_TRUE(driver.Failures().empty()) << driver.Failures()[0];
+    EXPECT_TRUE(driver.Unused().empty());
+    ASSERT_EQ(driver.Messages().size(), 3u);
+    for (const auto& box : driver.Messages()) {
+        EXPECT_NE(box.text.Find("- The file may be corrupt.\r\n\r\nThe database '"), -1) << box.text;
+        EXPECT_NE(box.text.Find("' is damaged: "), -1) << box.text;
+        EXPECT_EQ(box.caption, "Error: Cannot open file");
+    }
+    for (const auto& [path, bytes] : damaged) EXPECT_EQ(Bytes(path), bytes) << path;
+    EXPECT_EQ(NamesIn(source, "Fittest").size(), 9u);
 }
