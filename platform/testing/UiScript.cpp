@@ -173,6 +173,12 @@ const std::map<std::string, DialogVerb> kDialogVerbs = {
      {"select <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Select(w.Id(1), w.Text(2)); }}},
     {"expect",
      {"expect <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Expect(w.Id(1), w.Text(2)); }}},
+    {"expect-state",
+     {"expect-state <control id> <enabled|disabled|checked|unchecked>",
+      [](const StepWords& w) {
+          return w.Size() == 3 && w.N(1) && (w[2] == "enabled" || w[2] == "disabled" || w[2] == "checked" || w[2] == "unchecked");
+      },
+      [](DialogExpectation& e, const StepWords& w) { e.ExpectState(w.Id(1), w.Text(2)); }}},
     {"check",
      {"check <control id> <0|1|2>", [](const StepWords& w) { return w.Size() == 3 && w.N(1) && w.N(2) && *w.N(2) <= 2; },
       [](DialogExpectation& e, const StepWords& w) { e.Check(w.Id(1), *w.N(2)); }}},
