@@ -11,7 +11,9 @@
 #   #sim <options>    the simulator's options (default: --model 6425 --fit-factor 250)
 #   #steer <line>     a steering line the simulator runs before it serves (e.g. "at reading 12 attach filter")
 #   #ini <line>       a line of Tavolen.ini before the first run (e.g. "[FitTestOptions]")
-#   #run <program> [<arguments>]   the lines up to the next #run are the script of this program's run
+#   #run <program> [<arguments>]   the lines up to the next #run or #child are the script of this program's run
+#   #child <program>  the lines up to the next #run or #child are the script of that program when the
+#                     run before starts it (Delvane, Migrex: TAVOLEN_UI_SCRIPT_<program>)
 #   #insert <file>    the lines of that file of docs/procedures, here
 set -euo pipefail
 BUILD=$(realpath "$1")
@@ -50,14 +52,22 @@ expand() { # expand <file>: its lines, each "#insert" replaced by the file it na
 SIM_OPTIONS="--model 6425 --fit-factor 250"
 : >steer.txt
 runs=()
+children=()  # of each run: its children's settings, "TAVOLEN_UI_SCRIPT_<program>=<script>" ...
+target=
 expand "$PROCEDURE" >procedure.script
 while IFS= read -r line; do
   case $line in
     "#sim "*) SIM_OPTIONS=${line#\#sim } ;;
     "#steer "*) printf '%s\n' "${line#\#steer }" >>steer.txt ;;
     "#ini "*) printf '%s\r\n' "${line#\#ini }" >>Tavolen.ini ;;
-    "#run "*) runs+=("${line#\#run }"); : >"run-${#runs[@]}.script" ;;
-    *) [ ${#runs[@]} -gt 0 ] && printf '%s\n' "$line" >>"run-${#runs[@]}.script" ;;
+    "#run "*) runs+=("${line#\#run }"); children+=(""); target="run-${#runs[@]}.script"; : >"$target" ;;
+    "#child "*)
+      [ ${#runs[@]} -gt 0 ] || { echo "$NAME: #child before any #run" >&2; exit 2; }
+      child=${line#\#child }
+      target="run-${#runs[@]}-$child.script"
+      : >"$target"
+      children[-1]+=" TAVOLEN_UI_SCRIPT_$child=$RUN/$target" ;;
+    *) [ -n "$target" ] && printf '%s\n' "$line" >>"$target" ;;
   esac
 done <procedure.script
 [ ${#runs[@]} -gt 0 ] || { echo "$NAME: the procedure names no #run" >&2; exit 2; }
@@ -78,7 +88,9 @@ for i in "${!runs[@]}"; do
   read -r -a command <<<"${runs[$i]}"
   script="run-$((i + 1)).script"
   echo "$NAME: run $((i + 1)): ${runs[$i]}" >&2
-  if ! TAVOLEN_UI_SCRIPT="$RUN/$script" timeout 600 "./${command[0]}" "${command[@]:1}" >"$script.out" 2>&1; then
+  read -r -a settings <<<"${children[$i]}"
+  if ! env TAVOLEN_UI_SCRIPT="$RUN/$script" "${settings[@]}" timeout 600 "./${command[0]}" "${command[@]:1}" \
+      >"$script.out" 2>&1; then
     echo "$NAME: run $((i + 1)) (${runs[$i]}) failed:" >&2
     grep -v '^\[ui-hand\]' "$script.out" | tail -40 >&2
     exit 1
