@@ -4,7 +4,8 @@
 # under the procedure's UI script lines, which act through real mouse and key events and check what
 # the guide says comes out. Fails with the program's reason when anything differs.
 #   RunProcedure.sh <build folder> <source folder> <procedure> <run folder> [<pictures folder>]
-# The run folder is made afresh and removed at the end. The pictures the procedure takes
+# The run folder is made afresh and removed at the end. TAVOLEN_PROCEDURE_TRACE=1 shows each run's
+# trace of dialogs, boxes and steps, also when it succeeds. The pictures the procedure takes
 # ("snapshot pictures/NAME.png") are copied into the pictures folder when one is given.
 #
 # A procedure file is UI script lines with these lines of its own:
@@ -95,6 +96,7 @@ for i in "${!runs[@]}"; do
     grep -v '^\[ui-hand\]' "$script.out" | tail -40 >&2
     exit 1
   fi
+  [ -z "${TAVOLEN_PROCEDURE_TRACE:-}" ] || grep '^\[ui' "$script.out" >&2
 done
 
 if [ -n "$PICTURES" ] && compgen -G "pictures/*.png" >/dev/null; then
