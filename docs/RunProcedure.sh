@@ -16,6 +16,7 @@
 #   #child <program>  the lines up to the next #run or #child are the script of that program when the
 #                     run before starts it (Delvane, Migrex: TAVOLEN_UI_SCRIPT_<program>)
 #   #insert <file>    the lines of that file of docs/procedures, here
+# and "@RUN@" stands for the run folder (the path a file dialog gives for a file there).
 set -euo pipefail
 BUILD=$(realpath "$1")
 SOURCE=$(realpath "$2")
@@ -44,10 +45,10 @@ export QT_QPA_PLATFORM=offscreen TAVOLEN_PRINTERS="$RUN/printers.ini" CUPS_SERVE
 export TAVOLEN_TIME_SCALE=${TAVOLEN_TIME_SCALE:-0.05} TAVOLEN_IO_TIME_SCALE=1
 unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex
 
-# The procedure with its inserted files, split into the runs' scripts (run-1.script ...).
+# The procedure with its inserted files and the run folder's path, split into the runs' scripts (run-1.script ...).
 expand() { # expand <file>: its lines, each "#insert" replaced by the file it names
   while IFS= read -r line || [ -n "$line" ]; do
-    if [[ $line =~ ^#insert[[:space:]]+(.+)$ ]]; then expand "$PROCEDURES/${BASH_REMATCH[1]}"; else printf '%s\n' "$line"; fi
+    if [[ $line =~ ^#insert[[:space:]]+(.+)$ ]]; then expand "$PROCEDURES/${BASH_REMATCH[1]}"; else printf '%s\n' "${line//@RUN@/$RUN}"; fi
   done <"$1"
 }
 SIM_OPTIONS="--model 6425 --fit-factor 250"
@@ -85,13 +86,27 @@ if grep -q '^ready: .* on 127\.0\.0\.1:' sim.out; then
   grep -qi '^\[TCPIPSelect\]' Tavolen.ini 2>/dev/null || printf '[TCPIPSelect]\r\nPort Type=1\r\n' >>Tavolen.ini
 fi
 
+# Each run in a session of its own, so that the programs it starts (Migrex, Delvane) are waited for
+# too; any of them that leaves a script failure fails the run.
+run_program() { # run_program <out file> <command...>: its status
+  local out=$1 session status=0
+  shift
+  setsid "$@" >"$out.tmp" 2>&1 &
+  session=$!
+  wait "$session" || status=$?
+  for _ in $(seq 6000); do pgrep -s "$session" >/dev/null || break; sleep 0.1; done
+  pkill -KILL -s "$session" 2>/dev/null || true
+  mv "$out.tmp" "$out"
+  grep -q '^TAVOLEN_UI_SCRIPT:' "$out" && [ "$status" = 0 ] && status=3
+  return "$status"
+}
 for i in "${!runs[@]}"; do
   read -r -a command <<<"${runs[$i]}"
   script="run-$((i + 1)).script"
   echo "$NAME: run $((i + 1)): ${runs[$i]}" >&2
   read -r -a settings <<<"${children[$i]}"
-  if ! env TAVOLEN_UI_SCRIPT="$RUN/$script" "${settings[@]}" timeout 600 "./${command[0]}" "${command[@]:1}" \
-      >"$script.out" 2>&1; then
+  if ! run_program "$script.out" env TAVOLEN_UI_SCRIPT="$RUN/$script" "${settings[@]}" timeout 600 \
+      "./${command[0]}" "${command[@]:1}"; then
     echo "$NAME: run $((i + 1)) (${runs[$i]}) failed:" >&2
     grep -v '^\[ui-hand\]' "$script.out" | tail -40 >&2
     exit 1
