@@ -42,8 +42,10 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot, RightClick, DoubleClick,
-                ExpectState } kind;
+    enum Kind {
+        Set, Check, Select, Click, Expect, ExpectState, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot,
+        RightClick, DoubleClick
+    } kind;
     UINT id = 0;
     CString text;
     int number = 0;

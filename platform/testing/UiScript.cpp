@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -176,7 +177,8 @@ const std::map<std::string, DialogVerb> kDialogVerbs = {
     {"expect-state",
      {"expect-state <control id> <enabled|disabled|checked|unchecked>",
       [](const StepWords& w) {
-          return w.Size() == 3 && w.N(1) && (w[2] == "enabled" || w[2] == "disabled" || w[2] == "checked" || w[2] == "unchecked");
+          static const std::set<std::string> states = {"enabled", "disabled", "checked", "unchecked"};
+          return w.Size() == 3 && w.N(1) && states.count(w[2]);
       },
       [](DialogExpectation& e, const StepWords& w) { e.ExpectState(w.Id(1), w.Text(2)); }}},
     {"check",
