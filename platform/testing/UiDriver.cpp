@@ -541,6 +541,26 @@ std::string RunExpect(CDialog& dialog, const DialogStep& step)
     return {};
 }
 
+std::string RunExpectState(CDialog& dialog, const DialogStep& step)
+{
+    CWnd* control = dialog.GetDlgItem(static_cast<int>(step.id));
+    QWidget* widget = control ? control->m_hWnd : nullptr;
+    if (!widget)
+        return ControlName(dialog, step) + ": no such control";
+    const auto* button = qobject_cast<QAbstractButton*>(widget);
+    const std::string& wanted = step.text.str();
+    std::string state;
+    if (wanted == "enabled" || wanted == "disabled")
+        state = widget->isEnabled() ? "enabled" : "disabled";
+    else if (button && button->isCheckable())
+        state = button->isChecked() ? "checked" : "unchecked";
+    else
+        return ControlName(dialog, step) + ": is not a check box or radio button";
+    if (state != wanted)
+        return ControlName(dialog, step) + ": is " + state + ", expected " + wanted;
+    return {};
+}
+
 // The steps that act on a control as a user's hands do (UserHands.h). Each returns what failed,
 // after the control's name.
 std::string TypeText(QWidget* widget, const DialogStep& step) { return TypeInto(widget, step.text); }
@@ -615,6 +635,7 @@ const std::map<DialogStep::Kind, StepHandler> kStepHandlers = {
     {DialogStep::WaitUntil, RunWaitUntil},      {DialogStep::WaitUntilClosed, RunWait},
     {DialogStep::WaitUntilDone, RunWaitUntilDone}, {DialogStep::Snapshot, RunSnapshot},
     {DialogStep::RightClick, RunRightClick},    {DialogStep::DoubleClick, OnControl<DoubleClick>},
+    {DialogStep::ExpectState, RunExpectState},
 };
 
 // The script's word of each step, for its echo.
@@ -623,6 +644,7 @@ const std::map<DialogStep::Kind, const char*> kStepWords = {
     {DialogStep::Click, "click"},     {DialogStep::Expect, "expect"},        {DialogStep::Wait, "wait"},
     {DialogStep::WaitUntil, "wait"},  {DialogStep::WaitUntilClosed, "wait"}, {DialogStep::WaitUntilDone, "wait"},
     {DialogStep::Snapshot, "snapshot"}, {DialogStep::RightClick, "right-click"}, {DialogStep::DoubleClick, "double-click"},
+    {DialogStep::ExpectState, "expect-state"},
 };
 }  // namespace
 

@@ -42,7 +42,10 @@ struct RecordedBox {
 };
 
 struct DialogStep {
-    enum Kind { Set, Check, Select, Click, Expect, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot, RightClick, DoubleClick } kind;
+    enum Kind {
+        Set, Check, Select, Click, Expect, ExpectState, Wait, WaitUntil, WaitUntilClosed, WaitUntilDone, Snapshot,
+        RightClick, DoubleClick
+    } kind;
     UINT id = 0;
     CString text;
     int number = 0;
@@ -59,6 +62,8 @@ public:
     DialogExpectation& Select(UINT id, const CString& entry) { return Add({DialogStep::Select, id, entry}); }
     DialogExpectation& Click(UINT id) { return Add({DialogStep::Click, id, {}, 0}); }
     DialogExpectation& Expect(UINT id, const CString& text) { return Add({DialogStep::Expect, id, text}); }
+    // The control must be in this state: "enabled", "disabled", "checked" or "unchecked".
+    DialogExpectation& ExpectState(UINT id, const CString& state) { return Add({DialogStep::ExpectState, id, state}); }
     // Lets the dialog run (timers, posted messages) for up to ms milliseconds or until it ends.
     DialogExpectation& Wait(int ms) { return Add({DialogStep::Wait, 0, {}, ms}); }
     // Lets the dialog run until the control shows exactly the text or the dialog ends; a failure

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -173,6 +174,13 @@ const std::map<std::string, DialogVerb> kDialogVerbs = {
      {"select <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Select(w.Id(1), w.Text(2)); }}},
     {"expect",
      {"expect <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Expect(w.Id(1), w.Text(2)); }}},
+    {"expect-state",
+     {"expect-state <control id> <enabled|disabled|checked|unchecked>",
+      [](const StepWords& w) {
+          static const std::set<std::string> states = {"enabled", "disabled", "checked", "unchecked"};
+          return w.Size() == 3 && w.N(1) && states.count(w[2]);
+      },
+      [](DialogExpectation& e, const StepWords& w) { e.ExpectState(w.Id(1), w.Text(2)); }}},
     {"check",
      {"check <control id> <0|1|2>", [](const StepWords& w) { return w.Size() == 3 && w.N(1) && w.N(2) && *w.N(2) <= 2; },
       [](DialogExpectation& e, const StepWords& w) { e.Check(w.Id(1), *w.N(2)); }}},

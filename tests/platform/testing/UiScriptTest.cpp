@@ -90,6 +90,7 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"click-main 23422/2 x 8", "line 1: click-main <id/id...> <x> <y>"},
         {"dialog 1\n  double-click", "line 2: double-click <control id> [<entry text>]"},
         {"dialog 1\n  right-click menu", "line 2: right-click [<control id>]"},
+        {"dialog 1\n  expect-state 1003 on", "line 2: expect-state <control id> <enabled|disabled|checked|unchecked>"},
     };
     for (const auto& c : cases) {
         UiDriver driver;
@@ -267,6 +268,39 @@ std::vector<std::string> RunCounting(const std::string& script, int* ticks)
     return failures;
 }
 }  // namespace
+
+// A control's state holds or fails the run with what it is: a check box before and after a click, a
+// button enabled, and a state that a push button cannot have.
+TEST(UiScript, AnExpectedStateHoldsOrFailsWithTheStateShown)
+{
+    const struct {
+        const char* steps;
+        const char* failure;  // "" when the steps hold
+    } cases[] = {
+        {"  expect-state 1003 unchecked\n  check 1003 1\n  expect-state 1003 checked\n  expect-state 1 enabled\n", ""},
+        {"  expect-state 1003 checked\n", "dialog 9001, control 1003: is unchecked, expected checked"},
+        {"  expect-state 1 disabled\n", "dialog 9001, control 1: is enabled, expected disabled"},
+        {"  expect-state 1 checked\n", "dialog 9001, control 1: is not a check box or radio button"},
+    };
+    for (const auto& c : cases) {
+        UiDriver driver;
+        std::string error;
+        ASSERT_TRUE(LoadUiScript(std::string("dialog 9001\n") + c.steps + "  click 1\n", driver, error)) << error;
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(&results);
+            CFormDlg dlg;
+            dlg.DoModal();
+        }
+        const std::vector<std::string> failures = driver.Failures();
+        if (*c.failure == '\0') {
+            EXPECT_TRUE(failures.empty()) << c.steps << failures.front();
+        } else {
+            ASSERT_FALSE(failures.empty()) << c.steps;
+            EXPECT_EQ(failures.front(), c.failure);
+        }
+    }
+}
 
 TEST(UiScript, AWaitCanEndAsSoonAsAControlShowsATextOrTheDialogEnds)
 {

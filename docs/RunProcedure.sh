@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Walks one procedure of the user guide (a file of docs/procedures) as its reader does: in a fresh
+# program folder made from share/, with a simulated instrument, each program the procedure names runs
+# under the procedure's UI script lines, which act through real mouse and key events and check what
+# the guide says comes out. Fails with the program's reason when anything differs.
+#   RunProcedure.sh <build folder> <source folder> <procedure> <run folder> [<pictures folder>]
+# The run folder is made afresh and removed at the end. TAVOLEN_PROCEDURE_TRACE=1 shows each run's
+# trace of dialogs, boxes and steps, also when it succeeds. The pictures the procedure takes
+# ("snapshot pictures/NAME.png") are copied into the pictures folder when one is given.
+#
+# A procedure file is UI script lines with these lines of its own:
+#   #sim <options>    the simulator's options (default: --model 6425 --fit-factor 250)
+#   #steer <line>     a steering line the simulator runs before it serves (e.g. "at reading 12 attach filter")
+#   #ini <line>       a line of Tavolen.ini before the first run (e.g. "[FitTestOptions]")
+#   #run <program> [<arguments>]   the lines up to the next #run or #child are the script of this program's run
+#   #child <program>  the lines up to the next #run or #child are the script of that program when the
+#                     run before starts it (Delvane, Migrex: TAVOLEN_UI_SCRIPT_<program>)
+#   #insert <file>    the lines of that file of docs/procedures, here
+# and "@RUN@" stands for the run folder (the path a file dialog gives for a file there).
+set -euo pipefail
+BUILD=$(realpath "$1")
+SOURCE=$(realpath "$2")
+PROCEDURE=$(realpath "$3")
+RUN=$(realpath -m "$4")
+PICTURES=${5:+$(realpath -m "$5")}
+PROCEDURES=$SOURCE/docs/procedures
+NAME=$(basename "$PROCEDURE" .script)
+
+SIM_PID=
+trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; cd /; rm -rf "$RUN"' EXIT
+rm -rf "$RUN"
+mkdir -p "$RUN/ports" "$RUN/pictures"
+cp -r "$SOURCE/share/." "$RUN/"
+rm -f "$RUN/Tavolen3UsersGuide.pdf"
+# As the run command does: Migrex and Delvane beside the database, Tavolen3 linked there.
+cp "$BUILD/Migrex" "$BUILD/Delvane" "$RUN/"
+ln -s "$BUILD/Tavolen3" "$RUN/Tavolen3"
+cd "$RUN"
+
+# What a fresh site sees, whatever machine runs it: the shipped PDF printers only (CUPS pointed at a
+# socket that does not exist), the project's fonts, the C locale, no serial ports of the machine.
+export QT_QPA_PLATFORM=offscreen TAVOLEN_PRINTERS="$RUN/printers.ini" CUPS_SERVER="$RUN/no-cups.sock" \
+  FONTCONFIG_FILE="$BUILD/test-fonts.conf" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC TAVOLEN_COM_DIR="$RUN/ports"
+# A fast clock for the windows' waits, the links' real time-outs so that a busy machine still answers.
+export TAVOLEN_TIME_SCALE=${TAVOLEN_TIME_SCALE:-0.05} TAVOLEN_IO_TIME_SCALE=1
+unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex
+
+# The procedure with its inserted files and the run folder's path, split into the runs' scripts (run-1.script ...).
+expand() { # expand <file>: its lines, each "#insert" replaced by the file it names
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ $line =~ ^#insert[[:space:]]+(.+)$ ]]; then expand "$PROCEDURES/${BASH_REMATCH[1]}"; else printf '%s\n' "${line//@RUN@/$RUN}"; fi
+  done <"$1"
+}
+SIM_OPTIONS="--model 6425 --fit-factor 250"
+: >steer.txt
+runs=()
+children=()  # of each run: its children's settings, "TAVOLEN_UI_SCRIPT_<program>=<script>" ...
+target=
+expand "$PROCEDURE" >procedure.script
+while IFS= read -r line; do
+  case $line in
+    "#sim "*) SIM_OPTIONS=${line#\#sim } ;;
+    "#steer "*) printf '%s\n' "${line#\#steer }" >>steer.txt ;;
+    "#ini "*) printf '%s\r\n' "${line#\#ini }" >>Tavolen.ini ;;
+    "#run "*) runs+=("${line#\#run }"); children+=(""); target="run-${#runs[@]}.script"; : >"$target" ;;
+    "#child "*)
+      [ ${#runs[@]} -gt 0 ] || { echo "$NAME: #child before any #run" >&2; exit 2; }
+      child=${line#\#child }
+      target="run-${#runs[@]}-$child.script"
+      : >"$target"
+      children[-1]+=" TAVOLEN_UI_SCRIPT_$child=$RUN/$target" ;;
+    *) [ -n "$target" ] && printf '%s\n' "$line" >>"$target" ;;
+  esac
+done <procedure.script
+[ ${#runs[@]} -gt 0 ] || { echo "$NAME: the procedure names no #run" >&2; exit 2; }
+
+# shellcheck disable=SC2086 # the options are words
+"$BUILD/sim/ambrix-sim" $SIM_OPTIONS --com-dir "$RUN/ports" --steer steer.txt </dev/null >sim.out 2>&1 &
+SIM_PID=$!
+for _ in $(seq 200); do grep -q '^ready:' sim.out && break; kill -0 "$SIM_PID" 2>/dev/null || break; sleep 0.05; done
+grep -q '^ready:' sim.out || { echo "$NAME: the instrument simulator did not start:" >&2; cat sim.out >&2; exit 1; }
+if grep -q '^ready: .* on 127\.0\.0\.1:' sim.out; then
+  export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
+  TAVOLEN_AMBRIX_PORT=$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' sim.out)
+  export TAVOLEN_AMBRIX_PORT
+  grep -qi '^\[TCPIPSelect\]' Tavolen.ini 2>/dev/null || printf '[TCPIPSelect]\r\nPort Type=1\r\n' >>Tavolen.ini
+fi
+
+# Each run in a session of its own, so that the programs it starts (Migrex, Delvane) are waited for
+# too; any of them that leaves a script failure fails the run.
+run_program() { # run_program <out file> <command...>: its status
+  local out=$1 session status=0
+  shift
+  setsid "$@" >"$out.tmp" 2>&1 &
+  session=$!
+  wait "$session" || status=$?
+  for _ in $(seq 6000); do pgrep -s "$session" >/dev/null || break; sleep 0.1; done
+  pkill -KILL -s "$session" 2>/dev/null || true
+  mv "$out.tmp" "$out"
+  grep -q '^TAVOLEN_UI_SCRIPT:' "$out" && [ "$status" = 0 ] && status=3
+  return "$status"
+}
+for i in "${!runs[@]}"; do
+  read -r -a command <<<"${runs[$i]}"
+  script="run-$((i + 1)).script"
+  echo "$NAME: run $((i + 1)): ${runs[$i]}" >&2
+  read -r -a settings <<<"${children[$i]}"
+  if ! run_program "$script.out" env TAVOLEN_UI_SCRIPT="$RUN/$script" "${settings[@]}" timeout 600 \
+      "./${command[0]}" "${command[@]:1}"; then
+    echo "$NAME: run $((i + 1)) (${runs[$i]}) failed:" >&2
+    grep -v '^\[ui-hand\]' "$script.out" | tail -40 >&2
+    exit 1
+  fi
+  [ -z "${TAVOLEN_PROCEDURE_TRACE:-}" ] || grep '^\[ui' "$script.out" >&2
+done
+
+if [ -n "$PICTURES" ] && compgen -G "pictures/*.png" >/dev/null; then
+  mkdir -p "$PICTURES"
+  cp pictures/*.png "$PICTURES/"
+fi
+echo "$NAME: walked" >&2
