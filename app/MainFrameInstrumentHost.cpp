@@ -92,13 +92,14 @@ std::shared_ptr<CInstrumentControl> CMainFrame::ConnectNetInstrument()
     return TakeInstrument(bNew);
 }
 
-// Without an answer the Communication Ports dialog opens once.
+// Without a stored port, or without an answer on it, the Communication Ports dialog opens twice in a row.
 std::shared_ptr<CInstrumentControl> CMainFrame::ConnectSerialInstrument()
 {
     const CString port = InstrumentIniText(CAmbrixSerialLink::kCommPortSection, CAmbrixSerialLink::kValidPortKey, 4);
     if (port.IsEmpty() || !m_pSerialLink->ConnectPort(port)) {
         OnCommPorts();
         ForgetInstrument();
+        OnCommPorts();
         return nullptr;
     }
     const BOOL bNew = MakeInstrument();

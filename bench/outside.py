@@ -274,6 +274,8 @@ optional dialog 25
   click 1123
 optional dialog 25
   click 1123
+optional dialog 25
+  click 1123
 dialog 14
   click 1123
 """

@@ -2,6 +2,7 @@
 
 #include "core/FrameHost.h"
 #include "fittest/FitTestDataDlg.h"
+#include "platform/gdi/ClientDC.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ constexpr UINT kFitFactorIds[12] = {242, 247, 253, 257, 260, 263, 266, 267, 269,
 constexpr COLORREF kRed = RGB(255, 40, 40);
 constexpr COLORREF kGreen = RGB(100, 255, 100);
 constexpr COLORREF kYellow = RGB(255, 255, 128);
+
+// Pixels kept free at each side of the large status text, and the height it never goes below.
+constexpr int kLargeStatusMargin = 4;
+constexpr int kSmallestStatusHeight = 12;
 
 constexpr int kRowTop = 200;
 constexpr int RowY(int row) { return kRowTop + 16 * row; }
@@ -141,15 +146,43 @@ void CRunTestDlg::SetBoldFont(UINT nID, int nHeight, std::shared_ptr<CFont>& fon
         GetDlgItem(static_cast<int>(nID))->SetFont(font.get());
 }
 
+// The large status text in the engine's height, or, where the whole text would not lie inside the
+// control (a long exercise name in one word), in the largest smaller height where it does.
+void CRunTestDlg::ShowLargeStatusFont()
+{
+    if (m_nShownStatusHeight == m_engine.m_nLargeStatusHeight && m_strShownStatus == m_engine.m_strLargeStatus)
+        return;
+    m_nShownStatusHeight = m_engine.m_nLargeStatusHeight;
+    m_strShownStatus = m_engine.m_strLargeStatus;
+    CWnd* control = GetDlgItem(IDC_LARGE_STATUS);
+    CRect room;
+    control->GetClientRect(&room);
+    room.DeflateRect(kLargeStatusMargin, 0);
+    CClientDC dc(control);
+    std::shared_ptr<CFont> font;
+    for (int height = m_nShownStatusHeight;; --height) {
+        font = CFrameHost::Get().GetBoldFont(height);
+        if (!font || height <= kSmallestStatusHeight)
+            break;
+        CFont* old = dc.SelectObject(font.get());
+        CRect needed(0, 0, room.Width(), 0);
+        dc.DrawText(m_strShownStatus, &needed, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        dc.SelectObject(old);
+        if (needed.Width() <= room.Width() && needed.Height() <= room.Height())
+            break;
+    }
+    if (!font)
+        return;
+    control->SetFont(font.get());
+    m_statusFont = font;
+}
+
 void CRunTestDlg::ShowState(BOOL bNow)
 {
     if (!m_hWnd)
         return;
     UpdateData(FALSE);
-    if (m_nShownStatusHeight != m_engine.m_nLargeStatusHeight) {
-        m_nShownStatusHeight = m_engine.m_nLargeStatusHeight;
-        SetBoldFont(IDC_LARGE_STATUS, m_nShownStatusHeight, m_statusFont);
-    }
+    ShowLargeStatusFont();
     m_progress.SetRange32(0, static_cast<int>(m_engine.m_nProgressMax));
     m_progress.SetPos(static_cast<int>(m_engine.m_nProgressPos));
     m_progress.SetWindowText(m_engine.m_strProgressLabel);

@@ -53,6 +53,7 @@ private:
     // Ends the dialog with the wizard step that follows; work held after that is dropped.
     void Leave(EWizardStep next, int nResult);
     void SetBoldFont(UINT nID, int nHeight, std::shared_ptr<CFont>& font);
+    void ShowLargeStatusFont();
     CBrush* Brush(CRunTestEngine::EColour colour);
 
     CFitFactorWarning m_fitFactorWarning;
@@ -61,6 +62,8 @@ private:
     CBrush m_brRed;
     CBrush m_brGreen;
     CBrush m_brYellow;
+    // The large status text shown, and the engine's height for it.
+    CString m_strShownStatus;
     int m_nShownStatusHeight = 0;
     // The frame's bold fonts the start button and the large status show.
     std::shared_ptr<CFont> m_startFont;

@@ -7,6 +7,7 @@
 #include "instrument/InstrumentAddress.h"
 #include "platform/io/Adapters.h"
 #include "platform/io/IoTiming.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 constexpr int kSendBufferSize = 256;
@@ -78,6 +79,7 @@ BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
     if (m_pSocket->Connect(*address, InstrumentPort(kInstrumentPort)) ||
         CAsyncSocket::GetLastError() == WSAEWOULDBLOCK) {
         m_bNetConnected = TRUE;
+        m_strConnectedAddress = *address;
         ForgetInput();
         *status = "Connected...";
         tav::io::CommSleep(kConnectWaitMs);
@@ -89,14 +91,28 @@ BOOL CNetLink::ConnectNet(BOOL detect, CString* address, CString* status)
     return FALSE;
 }
 
+void CNetLink::NoteClosedByInstrument()
+{
+    if (m_bClosedByInstrument)
+        return;
+    m_bClosedByInstrument = TRUE;
+    CString text;
+    text.Format("The connection to the Ambrix at %s was lost: the instrument closed the connection.",
+                m_strConnectedAddress.c_str());
+    AfxMessageBox(text);
+}
+
 CString CNetLink::ReceiveFailure(int received)
 {
     if (received == 0) {
-        m_bClosedByInstrument = TRUE;
+        NoteClosedByInstrument();
         return "*Receive() indicates that socket is closed";
     }
+    const int error = CAsyncSocket::GetLastError();
+    if (error == WSAECONNRESET)
+        NoteClosedByInstrument();
     CString text;
-    text.Format("*Receive error %s", tav::io::SocketErrorText(CAsyncSocket::GetLastError()).c_str());
+    text.Format("*Receive error %s", tav::io::SocketErrorText(error).c_str());
     return text;
 }
 

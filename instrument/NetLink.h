@@ -46,7 +46,8 @@ public:
 
     std::unique_ptr<CInstrumentSocket> m_pSocket;
     BOOL m_bNetConnected = FALSE;
-    // The instrument closed the connection; until the next ConnectNet no command reaches it.
+    // The instrument closed the connection (the operator has been told); until the next ConnectNet no
+    // command reaches it.
     BOOL m_bClosedByInstrument = FALSE;
     CString m_strNetAddress;
 
@@ -74,8 +75,12 @@ private:
     BOOL WaitForInput(long long deadline);
     void ForgetInput();
     CString ReceiveFailure(int received);
+    // The instrument closed the connection: told once a connection, as a hung-up serial line is.
+    void NoteClosedByInstrument();
 
     BOOL m_bCommandWaiting = FALSE;
+    // The address of the last connection made.
+    CString m_strConnectedAddress;
     // Counts the sockets made and closed: a wait whose socket was replaced or closed by a message
     // dispatched meanwhile ends.
     unsigned m_nSocketGeneration = 0;

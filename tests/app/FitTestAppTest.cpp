@@ -30,7 +30,7 @@ TEST(FitTestApp, NoN95LimitRaisesTheLimitAndIniPathsFollowTheStartDirectory)
         driver.OnDialog(237).Click(1159);
         driver.OnDialog(192).Click(1129);
         driver.OnMessage("Perform Daily Checks?", IDNO);
-        NoInstrument::ExpectPortDialogs(driver, 2);
+        NoInstrument::ExpectPortDialogs(driver, 3);
         driver.OnDialog(14).Click(1123);
         EXPECT_TRUE(app.InitInstance());
         EXPECT_EQ(driver.Messages().size(), 1u);

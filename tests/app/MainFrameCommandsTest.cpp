@@ -106,7 +106,8 @@ TEST_F(MainFrameCommandsTest, InstrumentCommandsDoNothingMoreWithoutAnInstrument
 {
     for (UINT id : {ID_AMBRIX_REALTIME, ID_AMBRIX_DAILYCHECKS, ID_SETUP_AMBRIX_DAILY_SETTINGS, ID_SETUP_VANTOR_DAILY_SETTINGS}) {
         tav::testing::UiDriver driver;
-        // GetInstrument's own dialogs: none stored, then no port to connect.
+        // GetInstrument's own dialogs: none stored, then twice in a row no port to connect.
+        driver.OnDialog(kCommPortDialog).Click(kCommPortExit);
         driver.OnDialog(kCommPortDialog).Click(kCommPortExit);
         driver.OnDialog(kCommPortDialog).Click(kCommPortExit);
         WritePrivateProfileString("TCPIPSelect", nullptr, nullptr, m_ini);

@@ -20,7 +20,7 @@ constexpr char kToPersonStep[] =
     "dialog 237\nclick 1159\n"
     "dialog 192\nclick 1129\n"
     "message \"Perform Daily Checks?\" answer IDNO\n"
-    "optional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\n"
+    "optional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\n"
     "dialog 14\n";
 
 constexpr char kExit[] =

@@ -69,7 +69,7 @@ struct FrameDataObjectsTest : ::testing::Test {
         tav::testing::UiDriver driver;
         driver.OnDialog(192).Click(1129);
         driver.OnMessage("Perform Daily Checks?", IDNO);
-        NoInstrument::ExpectPortDialogs(driver, 2);
+        NoInstrument::ExpectPortDialogs(driver, 3);
         driver.OnDialog(14).Click(1123);
         EXPECT_EQ(frame->StartUp(), 1);
         EXPECT_TRUE(driver.Failures().empty());

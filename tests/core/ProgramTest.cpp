@@ -31,13 +31,15 @@ protected:
     const fs::path m_dir = m_program.Path();
 };
 
-// No instrument answers: the daily checks' connection opens the Communication Ports dialog twice, the
-// fit test's once more (the dialog has stored the link type by then).
+// No instrument answers: the daily checks' connection opens the Communication Ports dialog three
+// times (nothing is set up yet, then twice in a row no answer), the fit test's twice more (the dialog
+// has stored the link type by then).
 constexpr char kStartUpAndExit[] =
     "dialog 237\nclick 1159\n"
     "dialog 192\nclick 1129\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
     "dialog 25\nclick 1123\ndialog 25\nclick 1123\ndialog 25\nclick 1123\n"
+    "dialog 25\nclick 1123\ndialog 25\nclick 1123\n"
     "dialog 14\nclick 1123\n"
     "command 57665\n"
     "message \"Exit Tavolen Application?\" answer IDYES\n";
@@ -46,6 +48,8 @@ constexpr char kStartUpTrace[] =
     "dialog 237 \"Select Default Exercise Protocol\"\n"
     "dialog 192 \"Select Active Database\"\n"
     "message \"Perform Daily Checks?\" answer IDYES\n"
+    "dialog 25 \"Select Communication Port\"\n"
+    "dialog 25 \"Select Communication Port\"\n"
     "dialog 25 \"Select Communication Port\"\n"
     "dialog 25 \"Select Communication Port\"\n"
     "dialog 25 \"Select Communication Port\"\n"

@@ -20,6 +20,7 @@ TEST(ExportProgramTest, ExportsTheActiveDatabaseFromTheDatabaseMenu)
         "message \"Perform Daily Checks?\" answer IDNO\n"
         "optional dialog 25\nclick 1123\n"
         "optional dialog 25\nclick 1123\n"
+        "optional dialog 25\nclick 1123\n"
         "dialog 14\nclick 1123\n"
         "command 356\n"
         "dialog 33\nsnapshot csv.png\nselect 667 People\nselect 667 Fittest\nclick 1125\nclick 1123\n"

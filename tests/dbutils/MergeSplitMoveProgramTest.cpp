@@ -32,6 +32,7 @@ constexpr char kStart[] = "optional dialog 237\nclick 1159\ndialog 192\nclick 11
                           "message \"Perform Daily Checks?\" answer IDNO\n"
                           "optional message \"person not found in database\" answer IDOK\n"
                           "optional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\n"
+                          "optional dialog 25\nclick 1123\n"
                           "dialog 14\nclick 1123\n";
 constexpr char kExit[] = "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";
 

@@ -1,6 +1,7 @@
 // The run-test dialog around its engine: what it shows in each phase, its buttons, and the operator's
 // input that arrives while a command to a newer instrument waits for its reply.
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include "fittest/RunTestDlg.h"
 #include "platform/base/Tick.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/fittest/RunTestFixture.h"
 
@@ -155,6 +157,49 @@ TEST_F(RunTestDlgTest, StopWhileAReadingIsAwaitedActsOnceTheReadingHasCome)
     EXPECT_TRUE(Enabled(kBack));
     tav::ui::PumpEventsFor(50);
     EXPECT_EQ(m_tcp->Readings(), readings + 1);  // no tick after Stop
+}
+
+// The columns of the control's picture where its text leaves ink: the first and the last; -1 when none.
+std::pair<int, int> InkColumns(QWidget* control)
+{
+    const QImage image = control->grab().toImage();
+    const QRgb background = image.pixel(image.width() / 2, image.height() - 1);
+    std::pair<int, int> ink{-1, -1};
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                ink = {ink.first < 0 ? x : ink.first, x};
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+// Exercise names as long as a protocol takes (25 characters), in one word or in several, are drawn
+// whole inside the large status text, in its large height where they fit.
+TEST_F(RunTestDlgTest, ALongExerciseNameIsDrawnWholeInTheLargeStatusText)
+{
+    const std::vector<const char*> names = {"HEAD_UP_AND_DOWN", "BENDING_FORWARD_AND_TOUCH", "LOOK UP AND DOWN AND TALK",
+                                            "TALKING"};
+    UseProtocol({names});
+    Script(Readings({1000, 1000, 1000, 1000, 1000}, {10, 10, 10, 10}));
+    QWidget* status = Dlg().GetDlgItem(kLargeStatus)->m_hWnd;
+    EXPECT_EQ(tav::testing::ClickControl(Dlg().GetDlgItem(kStart)->m_hWnd), "");
+    int shown = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(RunUntil([&] { return Text(kLargeStatus) == name; }));
+        const auto [first, last] = InkColumns(status);
+        EXPECT_GT(first, 0);
+        EXPECT_LT(last, status->width() - 1);
+        if (++shown == 1)
+            Snapshot("run-test-long-name.png");
+    }
+    // A short name keeps the large height.
+    LOGFONT font{};
+    Dlg().GetDlgItem(kLargeStatus)->GetFont()->GetLogFont(&font);
+    EXPECT_EQ(font.lfHeight, 70);
 }
 
 TEST_F(RunTestDlgTest, ASecondButtonWhileTheFirstReleasesTheInstrumentIsDropped)

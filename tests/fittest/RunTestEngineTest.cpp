@@ -547,15 +547,18 @@ TEST_F(RunTest6425, DpAndHvFollowTheTestOnA6425)
               (std::vector<std::string>{"WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 0"}));
 }
 
-// The instrument closes the connection on the mask valve: the test stops saying that the connection was
-// lost, once, and not that the instrument did not confirm a switch.
+// The instrument closes the connection on the mask valve: the link tells it once, and the test stops
+// saying that the connection was lost, not that the instrument did not confirm a switch.
 TEST_F(RunTest6425, AConnectionClosedOnTheMaskValveIsToldAsSuch)
 {
     StartTcpInstrument(6425).InjectFault(sim::Fault::Close, 1, 0, "WSVALVE M");
     UseProtocol({{kThree[0], kThree[1]}});
     Script(Readings({1000, 1000, 1000}, {10, 10}));
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", IDOK);
     ASSERT_TRUE(Engine().Start());
     RunToEnd();
+    ExpectDone(driver);
     EXPECT_EQ(m_view.m_messages,
               std::vector<std::string>{"The connection to the Ambrix was lost.\n\nThe test is stopped. | Abort test"});
     EXPECT_EQ(Engine().m_strStatus, "Fit Test stopped");

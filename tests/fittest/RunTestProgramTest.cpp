@@ -410,3 +410,40 @@ optional dialog 14
     }
     std::cout << copiesLeft << " of " << kRounds << " kills left the copy of the test to the next start\n";
 }
+
+namespace {
+// The instrument's link lost in the middle of a test, on the mask valve: on both models the operator is
+// told once that the connection was lost, and the test ends aborted with nothing stored. The older
+// model's port is gone with its line, so the program's taking up the link again (at the abort and at
+// Exit) opens the Communication Ports dialog, twice each time; the newer one is reached again.
+TEST_F(RunTestProgramTest, ALinkLostMidTestIsToldTheSameWayOnBothModels)
+{
+    struct LostLink {
+        int model;
+        const char* fault;
+        const char* told;
+        int portDialogs;
+    };
+    const std::vector<LostLink> cases = {
+        {6410, "fault close 1 0 VF", "The connection to the Ambrix on COM1 was lost: the line was hung up.", 4},
+        {6420, "fault close 1 0 WSVALVE M",
+         "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", 0},
+    };
+    for (const LostLink& c : cases) {
+        SCOPED_TRACE(c.model);
+        const fs::path dir = m_dir / std::to_string(c.model);
+        fs::create_directories(dir / "ports");
+        fs::copy_file(m_dir / "Tavolen3Data.mdb", dir / "Tavolen3Data.mdb");
+        AddProtocol([&](const std::string& sql) { return Query(sql, dir); }, "RUN ONE", {"NORMAL_BREATHING"}, "");
+        if (c.model >= 6420)
+            Ini("TCPIPSelect", "Port Type", "1", dir);
+        StartSim(c.model, dir).Steer(c.fault);
+        std::string script = kFirstStart + RunProtocol("RUN ONE", "Fit Test aborted", {"expect 592 NORMAL_BREATHING"}, "1122");
+        for (int i = 0; i < c.portDialogs; ++i)
+            script += "dialog 25\n  expect 438 \"Ambrix could not be found.\"\n  click 1123\n";
+        script += "message \"" + std::string(c.told) + "\" answer IDOK\n" + kExit;
+        EXPECT_EQ(Run(script, dir), 0) << Trace(dir);
+        EXPECT_EQ(Query("SELECT count(*) FROM Fittest", dir), "0\n");
+    }
+}
+}  // namespace

@@ -93,15 +93,41 @@ TEST_F(ConnectionTest, NewerInstrumentIsReachedOverTcp)
     EXPECT_TRUE(forgotten.expired());
 }
 
+// First start with nothing connected: the dialog opens as nothing is set up, then, with the link still
+// serial and no port stored, twice more.
 TEST_F(ConnectionTest, NothingConnectedOpensTheCommunicationPortsDialog)
 {
     // Save with no port chosen writes no port ("COM0" never).
     m_driver->OnDialog(kCommPortDialog).Expect(kComStatus, "Ambrix could not be found.").Click(kSave);
     m_driver->OnDialog(kCommPortDialog).Click(kExit);
+    m_driver->OnDialog(kCommPortDialog).Click(kExit);
     EXPECT_EQ(m_frame->GetInstrument(), nullptr);
     EXPECT_EQ(IniValue("TCPIPSelect", "Port Type"), "0");
     EXPECT_EQ(IniValue("TCPIPSelect", "Port Octet"), "169.254.0.0");
     EXPECT_EQ(IniValue("CommPort", "valid port"), "");
+}
+
+// No answer on the stored port, the instrument there silent or gone: the dialog opens twice in a row,
+// and the caller gets no instrument.
+TEST_F(ConnectionTest, NoAnswerOnTheStoredPortOpensTheCommunicationPortsDialogTwice)
+{
+    WriteIni("TCPIPSelect", "Port Type", "0");
+    WriteIni("CommPort", "valid port", "COM3");
+    ShortTimeOuts();  // every probe waits out its silence
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "absent");
+        if (silent)
+            StartSim(6410, 3).InjectFault(sim::Fault::Silence, 0);
+        for (int opened = 0; opened < 2; ++opened)
+            m_driver->OnDialog(kCommPortDialog).Expect(kComStatus, "Ambrix could not be found.").Click(kExit);
+        EXPECT_EQ(m_frame->GetInstrument(), nullptr);
+        EXPECT_EQ(m_driver->Unused(), std::vector<std::string>{});
+        EXPECT_TRUE(m_driver->Messages().empty());
+    }
+    EXPECT_EQ(m_sims.front()->Log(), (Commands{"J", "ZD", "J",               // the stored port probed
+                                               "J", "ZD", "J", "J", "ZD", "J",  // the first dialog's set-up
+                                               "J", "ZD", "J", "J", "ZD", "J"}));  // the second's
+    EXPECT_EQ(IniValue("CommPort", "valid port"), "COM3");
 }
 
 TEST_F(ConnectionTest, DialogShowsTheStoredPortAndSavesOnlyATestedOne)

@@ -374,3 +374,37 @@ TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)
     EXPECT_EQ(link.SendNetCommand("RDMN"), "6425");
 }
 }  // namespace
+
+namespace {
+// A connection that the instrument closes fails the commands a test sends until it aborts, and is told
+// once for what it is, as a hung-up serial line is; a later connection that is closed is told again.
+TEST_F(NewerCommandsTest, AClosedConnectionFailsEveryCommandAndIsToldOncePerConnection)
+{
+    const std::string told = "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.";
+    ASSERT_NO_FATAL_FAILURE(Connect(6420));
+    ShortTimeOuts();  // what follows fails
+    for (int connection = 0; connection < 2; ++connection) {
+        SCOPED_TRACE(connection);
+        m_sim->InjectFault(sim::Fault::Close, 1);
+        EXPECT_FALSE(m_control->SelectAmbientSample());
+        EXPECT_FALSE(m_control->SelectMaskSample());
+        CString value = "kept";
+        m_control->Beep(1);
+        for (int reading = 0; reading < 3; ++reading)
+            EXPECT_FALSE(m_control->ReadConcentration(&value));
+        EXPECT_EQ(value, "kept");
+        m_control->EndRemoteSession();
+        EXPECT_FALSE(m_control->IsConnected());
+        std::vector<std::string> shown;
+        for (const ShownMessage& message : m_messages)
+            shown.push_back(message.text);
+        EXPECT_EQ(shown, std::vector<std::string>(static_cast<size_t>(connection) + 1, told));
+        CString address, status;
+        ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
+    }
+    // The link is closed by the program: nothing to tell.
+    m_link.CloseNet();
+    EXPECT_FALSE(m_control->SelectAmbientSample());
+    EXPECT_EQ(m_messages.size(), 2u);
+}
+}  // namespace

@@ -217,6 +217,26 @@ TEST_F(SerialLinkTest, ACutLineIsNeitherReplyNorLine)
     EXPECT_EQ(reply, "\n8000.00");
 }
 
+// A reply that silence cuts mid-text while the stream runs: the rest of the cut line, when it comes,
+// is dropped, and the streamed line behind it is read alone, never joined to that rest.
+TEST_F(SerialLinkTest, TheRestOfACutReplyIsNeverJoinedToTheStreamedLineBehindIt)
+{
+    // The first streamed reading is due 1.5 s after "ZE", well after the start of the reply that is cut.
+    auto& instrument = StartSim(6410, 3, 1500);
+    CAmbrixSerialLink link(m_ini);
+    ASSERT_TRUE(link.m_port.m_bOpen);
+    instrument.SetScript({8000, 32});
+    CString reply;
+    ASSERT_EQ(link.SendCommand("ZE", &reply), 0);
+    instrument.InjectFault(sim::Fault::Split, 1, static_cast<int>(tav::io::ScaledMs(2600)));
+    EXPECT_EQ(link.SendCommand("PTA0005", &reply), CSerialPort::kNothingReceived);  // "PTA0" ... "005\r\n"
+    // The rest comes with the readings streamed meanwhile right behind it.
+    EXPECT_EQ(link.ReadResponse(&reply), 0);
+    EXPECT_EQ(reply.str(), "\n8000.00");
+    EXPECT_EQ(link.ReadResponse(&reply), 0);
+    EXPECT_EQ(reply.str(), "\n32.00");
+}
+
 TEST_F(SerialLinkTest, LongLinesAreCutAtTheBuffer)
 {
     auto& instrument = StartSim(6410, 3);

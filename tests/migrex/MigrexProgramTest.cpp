@@ -210,6 +210,7 @@ protected:
     ProgramRun OpenInMainProgram(const std::string& database,
                                  const std::string& then = "message \"Perform Daily Checks?\" answer IDNO\n"
                                                            "optional dialog 25\nclick 1123\noptional dialog 25\nclick 1123\n"
+                                                           "optional dialog 25\nclick 1123\n"
                                                            "dialog 14\nclick 1123\ncommand 57665\n"
                                                            "message \"Exit Tavolen Application?\" answer IDYES\n")
     {

@@ -56,6 +56,7 @@ inline const char kMainStartScript[] = "optional dialog 237\n  click 1159\n"
                                        "dialog 192\n  click 1129\n"
                                        "message \"Perform Daily Checks?\" answer IDNO\n"
                                        "optional dialog 25\n  click 1123\noptional dialog 25\n  click 1123\n"
+                                       "optional dialog 25\n  click 1123\n"
                                        "dialog 14\n  click 1123\n";
 
 // Writes the script as ui.script in the folder and runs the program there on it.
