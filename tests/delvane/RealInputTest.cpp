@@ -55,7 +55,10 @@ protected:
     void TearDown() override
     {
         tav::testing::UiDriver driver;
-        for (int i = 0; i < 3; ++i) driver.OnMessage("", IDNO, true);
+        for (int i = 0; i < 3; ++i) {
+            driver.OnMessage("were not saved", IDOK, true);
+            driver.OnMessage("", IDYES, true);
+        }
         if (m_app && m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
         tav::ui::PumpPendingEvents();
         m_app.reset();
@@ -125,7 +128,7 @@ TEST_F(RealInputTest, ABoxOpenedWhileTheGridHoldsTheMouseIsAnsweredWithTheMouse)
     EXPECT_EQ(driver.Messages().size(), 1u);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     // The date put right and written by Enter; a click on another row goes there.
-    ASSERT_EQ(Keys("{Ctrl+Shift+End}{Backspace}03/03/2003{Enter}"), "");
+    ASSERT_EQ(Keys("{End}{Shift+Home}03/03/2003{Enter}"), "");
     ASSERT_EQ(ClickCell(NAME, 3), "");
     EXPECT_EQ(Grid().GetCurrentRow(), 3);
     EXPECT_EQ(Rows(), "R0|2003-03-03 00:00:00\nR1|\nR2|\nR3|\nR4|\n");
