@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -267,6 +268,15 @@ void AtRest()
 {
     Settle();
     Settle();
+    if (std::getenv("TAVOLEN_HANDS_TRACE")) {
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(g_display, &window, &revert);
+        QWidget* focus = QApplication::focusWidget();
+        std::fprintf(stderr, "[display-hands] at rest: keyboard focus on window %lx, the program's focus %s in \"%s\"\n", window,
+                     focus ? focus->objectName().toStdString().c_str() : "-",
+                     focus ? focus->window()->windowTitle().toStdString().c_str() : "-");
+    }
 }
 
 // --- The hand: keys and buttons held ---
@@ -562,6 +572,9 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
         return NotShown(widget);
     AwayFromLastPress(*root);
     MoveTo(*root);
+    if (std::getenv("TAVOLEN_HANDS_TRACE"))
+        std::fprintf(stderr, "[display-hands] click on control %s at %d,%d\n", widget->objectName().toStdString().c_str(), root->x(),
+                     root->y());
     for (int i = 0; i < clicks; ++i) {
         Button(ButtonNumber(button), true);
         Button(ButtonNumber(button), false);
