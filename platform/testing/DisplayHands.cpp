@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "platform/testing/DisplayInput.h"
+#include "platform/ui/ActivateAgain.h"
 
 // Xlib after the toolkit: its macros (KeyPress, None, Bool ...) would break the toolkit's headers.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -139,19 +139,6 @@ std::string StartServer()
     return {};
 }
 
-bool WindowManagerRuns(Display* display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data);
-    if (data)
-        XFree(data);
-    return items == 1;
-}
-
 std::string StartWindowManager()
 {
     const std::string log = "/tmp/tav-openbox-" + std::to_string(getpid()) + ".log";
@@ -162,7 +149,7 @@ std::string StartWindowManager()
     QElapsedTimer clock;
     clock.start();
     std::string why;
-    while (!WindowManagerRuns(display) && why.empty()) {
+    while (!ui::WindowManagerRuns(display) && why.empty()) {
         why = Gone(g_windowManager, "openbox", log);
         if (why.empty() && clock.elapsed() > kStartLimitMs)
             why = "openbox did not take the screen: " + ReadLog(log);
