@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/QtBridge.h"
@@ -117,6 +118,8 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
     if (!m_bEnded) {
+        // A modal dialog takes the mouse from the window that holds it, as a modal loop does on Windows.
+        ReleaseCapture();
         m_hWnd->setWindowModality(Qt::ApplicationModal);
         m_hWnd->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
@@ -137,8 +140,7 @@ INT_PTR CDialog::DoModal()
     }
     if (m_hWnd)
         DestroyWindow();
-    if (previous && previous->isVisible())
-        previous->activateWindow();
+    ActivateAgain(previous);
     m_pModalState = nullptr;
     return m_nModalResult;
 }

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <vector>
 
+#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiHooks.h"
@@ -65,8 +67,11 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     request.text = lpszText;
     request.caption = lpszCaption ? CString(lpszCaption) : DefaultCaption();
     request.type = nType;
+    // A modal box takes the mouse from the window that holds it, as a modal loop does on Windows.
+    ReleaseCapture();
     if (const MessageBoxHook& hook = GetMessageBoxHook())
-        return hook(request);
+        if (const int answer = hook(request); answer != 0)
+            return answer;
 
     QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, OwnerWidget(pOwner));
     box.setTextFormat(Qt::PlainText);
@@ -79,7 +84,10 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     for (const BoxButton& choice : buttons)
         if (choice.result == IDCANCEL || buttons.size() == 1)
             box.setEscapeButton(choice.button);
+    // As for a dialog, the window active before the box is active again after it.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     box.exec();
+    ActivateAgain(previous);
     for (const BoxButton& choice : buttons)
         if (box.clickedButton() == box.button(choice.button))
             return choice.result;
