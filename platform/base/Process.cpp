@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <spawn.h>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +24,28 @@ ShellFunction& Shell()
 }
 
 pid_t g_lastProcess = 0;
+
+// Every started program is waited for by a thread of its own, so that none stays defunct; the
+// ones still running are listed here. Never destroyed: a waiting thread may outlive the statics.
+struct Children {
+    std::mutex lock;
+    std::set<pid_t> running;
+};
+Children& TheChildren()
+{
+    static Children* children = new Children;
+    return *children;
+}
+
+void Reap(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Children& children = TheChildren();
+    const std::lock_guard<std::mutex> hold(children.lock);
+    children.running.erase(pid);
+}
 
 std::vector<std::string> SplitParameters(const char* text)
 {
@@ -78,11 +103,16 @@ int Spawn(const std::vector<std::string>& args, const char* directory)
         posix_spawn_file_actions_addchdir_np(&actions, directory);
     pid_t pid = 0;
     const bool searchPath = args[0].find('/') == std::string::npos;
+    // Held until the child is listed, so that its waiting thread cannot end it before.
+    Children& children = TheChildren();
+    const std::lock_guard<std::mutex> hold(children.lock);
     const int rc = searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
                               : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return SpawnErrorCode(rc);
+    children.running.insert(pid);
+    std::thread(Reap, pid).detach();
     g_lastProcess = pid;
     return 42;
 }
@@ -142,15 +172,9 @@ DWORD GetLastShellProcessId()
 
 BOOL IsShellProcessRunning(DWORD processId)
 {
-    if (processId == 0)
-        return FALSE;
-    int status = 0;
-    const pid_t rc = ::waitpid(static_cast<pid_t>(processId), &status, WNOHANG);
-    if (rc == 0)
-        return TRUE;
-    if (rc < 0 && errno == ECHILD)
-        return ::kill(static_cast<pid_t>(processId), 0) == 0;
-    return FALSE;
+    Children& children = TheChildren();
+    const std::lock_guard<std::mutex> hold(children.lock);
+    return children.running.count(static_cast<pid_t>(processId)) ? TRUE : FALSE;
 }
 
 void SetShellFunction(ShellFunction shell)

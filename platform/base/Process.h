@@ -28,7 +28,8 @@ HINSTANCE ShellExecute(void* window, LPCTSTR operation, LPCTSTR file, LPCTSTR pa
 
 // Process id of the last program ShellExecute started (0 when none).
 DWORD GetLastShellProcessId();
-// Non-zero while the started process runs; reaps it once it has ended.
+// Non-zero while the started process runs. Every started process is reaped once it has ended,
+// whether anyone asks or not.
 BOOL IsShellProcessRunning(DWORD processId);
 
 // Tests replace the shell: the function gets the arguments and returns the result code.

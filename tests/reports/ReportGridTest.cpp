@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -738,9 +739,10 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
     AddPerson("O'NEIL", "SEAN", "A1", "NORTHWESTERN CONSTRUCTION");
     Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, TESTDATE, DUEDATE, DESCRIPT, TESTTIME, OPERATOR, "
             "OVERALLFF, OVERALLPAS, EXERCISE1, FITFACT1, PASS1, EXERCISE2, FITFACT2, PASS2, EXERCISE3, EXCLUDE3, FITFACT3, "
-            "PASS3) VALUES ('O''NEIL', 'SEAN', 'A1', 'NORTHWESTERN CONSTRUCTION', '2026-03-02 00:00:00', "
-            "'2027-03-02 00:00:00', 'M1 R2 HALF', '09:30', 'J. DOE', 171, 'Y', 'NORMAL_BREATHING', '250', 'Y', "
-            "'TALKING', '98', 'N', 'GRIMACE', 'X', 'EXCL.', 'X')");
+            "PASS3, EXERCISE4, FITFACT4, PASS4) VALUES ('O''NEIL', 'SEAN', 'A1', 'NORTHWESTERN CONSTRUCTION', "
+            "'2026-03-02 00:00:00', '2027-03-02 00:00:00', 'M1 R2 HALF', '09:30', 'J. DOE', 171, 'Y', "
+            "'NORMAL_BREATHING', '250', 'Y', 'TALKING', '98', 'N', 'GRIMACE', 'X', 'EXCL.', 'X', "
+            "'BEND_AND_TOUCH_TOES', '300', 'Y')");
     // Respirators in the order entered, one style too long for its column.
     Execute("INSERT INTO Respirat (MANUFACTUR, MODEL, MASKSTYLE, APPROVAL, FFPASSLEV, CLASS) VALUES ('NORTHWESTERN "
             "SAFETY CORP.', 'HALF FACE 7500', 'ELASTOMERIC', 'TC-84A-0007', '100', 'N')");
@@ -775,6 +777,7 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
     struct Case {
         const char* golden;
         std::function<void()> print;
+        std::vector<std::string> wholeWords = {};  // printed at the size of the first, none shrunk to fit
     };
     // A built-in report viewed from the Report dialog over the shipped report INI.
     const auto fromShippedIni = [this](int line, std::function<void(tav::testing::UiDriver&)> answers = nullptr) {
@@ -800,7 +803,8 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
              printer.m_nCopies = 1;
              printer.PrintReport();
              printer.DestroyWindow();
-         }},
+         },
+         {"TALKING", "BEND_AND_TOUCH_TOES"}},
         {"wallet-card.txt",
          [&] {
              WriteReportIni("");
@@ -849,6 +853,17 @@ TEST_F(ReportViewTest, PrintedPagesReadAsTheirExpectedTexts)
         tav::test::ExpectGoldenText(
             tav::test::Shell("pdftotext -layout -fixed 3 " + tav::test::ShellWord((out / "report-1.pdf").string()) + " -"),
             std::string("reports/golden/") + c.golden);
+        const std::string boxes =
+            tav::test::Shell("pdftotext -bbox " + tav::test::ShellWord((out / "report-1.pdf").string()) + " -");
+        const auto height = [&boxes](const std::string& word) {
+            const std::regex box("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">" + word + "<");
+            std::smatch found;
+            return std::regex_search(boxes, found, box) ? std::stod(found[2]) - std::stod(found[1]) : -1.0;
+        };
+        for (const std::string& word : c.wholeWords) {
+            EXPECT_GT(height(word), 0) << word;
+            EXPECT_NEAR(height(word), height(c.wholeWords.front()), 0.1) << word << " shrinks to fit its column";
+        }
     }
 }
 

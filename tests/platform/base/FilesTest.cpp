@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "platform/base/Tick.h"
 #include "tests/support/FaultPoints.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +188,41 @@ TEST(FolderOf, NamesTheFolderOfTheLastPart)
     } cases[] = {{"/data/Fit.mdb", "/data"}, {"/Fit.mdb", "/"}, {"Fit.mdb", "."}, {"run/out/", "run/out"}, {"", "."}};
     for (const auto& c : cases)
         EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+}
+
+namespace {
+// The state letter of a process ('Z' for one ended but not waited for); 0 once it is gone.
+char ProcessState(DWORD pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line) || line.rfind(')') == std::string::npos)
+        return 0;
+    return line[line.rfind(')') + 2];
+}
+}  // namespace
+
+// A started program nobody waits for leaves no defunct process behind, and one waited for is still
+// seen running until it ends.
+TEST_F(FilesTest, StartedProgramsAreReapedWhenTheyEnd)
+{
+    const std::string script = Path("quick");
+    Write(script, "#!/bin/sh\necho ran > ran.txt\n");
+    fs::permissions(script, fs::perms::owner_all);
+    ASSERT_GT(reinterpret_cast<std::intptr_t>(ShellExecute(nullptr, "open", script.c_str(), nullptr, m_dir.c_str(), 1)), 32);
+    const DWORD quick = GetLastShellProcessId();
+    std::string line;
+    ASSERT_TRUE(tav::test::WaitFor([&] { return tav::test::FirstLine(Path("ran.txt"), &line); }));
+    EXPECT_TRUE(tav::test::WaitFor([&] { return ProcessState(quick) == 0; }))
+        << "the ended program stays a zombie";
+    EXPECT_FALSE(IsShellProcessRunning(quick));
+
+    ASSERT_GT(reinterpret_cast<std::intptr_t>(ShellExecute(nullptr, "open", "/bin/sleep", "60", nullptr, 1)), 32);
+    const DWORD slow = GetLastShellProcessId();
+    EXPECT_TRUE(IsShellProcessRunning(slow));
+    ::kill(static_cast<pid_t>(slow), SIGKILL);
+    EXPECT_TRUE(tav::test::WaitFor([&] { return !IsShellProcessRunning(slow); }));
+    EXPECT_TRUE(tav::test::WaitFor([&] { return ProcessState(slow) == 0; })) << "the killed program stays a zombie";
 }
 
 TEST(SysError, TextsEndWithALineBreakOrAreEmpty)
