@@ -16,6 +16,8 @@
 #   #child <program>  the lines up to the next #run or #child are the script of that program when the
 #                     run before starts it (Delvane, Migrex: TAVOLEN_UI_SCRIPT_<program>)
 #   #insert <file>    the lines of that file of docs/procedures, here
+#   #shell <command>  a shell command run in the run folder between the runs, in its place among them
+#                     (e.g. damaging a file, or checking what a run wrote); a status other than 0 fails
 # and "@RUN@" stands for the run folder (the path a file dialog gives for a file there).
 set -euo pipefail
 BUILD=$(realpath "$1")
@@ -62,6 +64,7 @@ while IFS= read -r line; do
     "#sim "*) SIM_OPTIONS=${line#\#sim } ;;
     "#steer "*) printf '%s\n' "${line#\#steer }" >>steer.txt ;;
     "#ini "*) printf '%s\r\n' "${line#\#ini }" >>Tavolen.ini ;;
+    "#shell "*) runs+=("!${line#\#shell }"); children+=(""); target= ;;
     "#run "*) runs+=("${line#\#run }"); children+=(""); target="run-${#runs[@]}.script"; : >"$target" ;;
     "#child "*)
       [ ${#runs[@]} -gt 0 ] || { echo "$NAME: #child before any #run" >&2; exit 2; }
@@ -101,6 +104,11 @@ run_program() { # run_program <out file> <command...>: its status
   return "$status"
 }
 for i in "${!runs[@]}"; do
+  if [[ ${runs[$i]} == !* ]]; then
+    echo "$NAME: shell: ${runs[$i]#!}" >&2
+    bash -c "${runs[$i]#!}" >&2 || { echo "$NAME: the shell line (${runs[$i]#!}) failed" >&2; exit 1; }
+    continue
+  fi
   read -r -a command <<<"${runs[$i]}"
   script="run-$((i + 1)).script"
   echo "$NAME: run $((i + 1)): ${runs[$i]}" >&2
