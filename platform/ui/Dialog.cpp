@@ -112,7 +112,10 @@ INT_PTR CDialog::DoModal()
     m_nModalResult = -1;
     // As a dialog owned by the active window, the window active before it is active again after it.
     const QPointer<QWidget> previous = QApplication::activeWindow();
+    // The run is modal from its start: OnInitDialog sees it running until it ends the dialog.
+    m_bModalRunning = TRUE;
     if (!CreateFromTemplate(m_pParentWnd)) {
+        m_bModalRunning = FALSE;
         m_pModalState = nullptr;
         return -1;
     }
@@ -124,7 +127,6 @@ INT_PTR CDialog::DoModal()
         m_hWnd->activateWindow();
         QEventLoop loop;
         state.loop = &loop;
-        m_bModalRunning = TRUE;
         if (const ModalDialogHook& hook = GetModalDialogHook())
             QTimer::singleShot(0, &loop, [this, hook] {
                 if (!m_bEnded)
@@ -132,9 +134,9 @@ INT_PTR CDialog::DoModal()
             });
         if (!m_bEnded)
             loop.exec();
-        m_bModalRunning = FALSE;
         state.loop = nullptr;
     }
+    m_bModalRunning = FALSE;
     if (m_hWnd)
         DestroyWindow();
     if (previous && previous->isVisible())
