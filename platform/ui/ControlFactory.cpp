@@ -253,9 +253,10 @@ QWidget* MakeButton(DlgCtl kind, DWORD style, QWidget* parent)
     return button;
 }
 
-// A combo box whose edit field selects no entry by itself. The toolkit makes the entry that equals
-// the typed text the selection, and tells it as the user's choice, when the field loses the focus or
-// takes Enter; a selection change comes only from the list, by the mouse or the arrow keys.
+// A combo box whose edit field selects no entry by itself. The toolkit's box makes the entry equal to
+// the typed text its selection, and tells it as a choice, when the field loses the focus or takes
+// Enter: the field's signals are held then. A selection change comes only from the list, by the mouse
+// or the arrow keys.
 class DropDownCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
