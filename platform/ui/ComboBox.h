@@ -1,6 +1,7 @@
 #pragma once
 // CComboBox: drop-down (with an edit field) and drop-list combo boxes. A sorted box inserts in
-// the order of text compared without regard to case. Programmatic selection sends no CBN_SELCHANGE.
+// the order of text compared without regard to case. Programmatic selection sends no CBN_SELCHANGE;
+// nor does a text typed into the edit field, also when it equals an entry and the focus leaves.
 #include <functional>
 #include <vector>
 

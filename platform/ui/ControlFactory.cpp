@@ -253,9 +253,31 @@ QWidget* MakeButton(DlgCtl kind, DWORD style, QWidget* parent)
     return button;
 }
 
+// A combo box whose edit field selects no entry by itself. The toolkit's box makes the entry equal to
+// the typed text its selection, and tells it as a choice, when the field loses the focus or takes
+// Enter: the field's signals are held then. A selection change comes only from the list, by the mouse
+// or the arrow keys.
+class DropDownCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        const QSignalBlocker typedTextStays(lineEdit());
+        QComboBox::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const QSignalBlocker typedTextStays(enter ? lineEdit() : nullptr);
+        QComboBox::keyPressEvent(event);
+    }
+};
+
 QWidget* MakeCombo(DWORD style, QWidget* parent)
 {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new DropDownCombo(parent);
     combo->setModel(new EntryListModel(combo));
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(12);

@@ -113,7 +113,10 @@ INT_PTR CDialog::DoModal()
     m_nModalResult = -1;
     // As a dialog owned by the active window, the window active before it is active again after it.
     const QPointer<QWidget> previous = QApplication::activeWindow();
+    // The run is modal from its start: OnInitDialog sees it running until it ends the dialog.
+    m_bModalRunning = TRUE;
     if (!CreateFromTemplate(m_pParentWnd)) {
+        m_bModalRunning = FALSE;
         m_pModalState = nullptr;
         return -1;
     }
@@ -127,7 +130,6 @@ INT_PTR CDialog::DoModal()
         m_hWnd->activateWindow();
         QEventLoop loop;
         state.loop = &loop;
-        m_bModalRunning = TRUE;
         if (const ModalDialogHook& hook = GetModalDialogHook())
             QTimer::singleShot(0, &loop, [this, hook] {
                 if (!m_bEnded)
@@ -135,9 +137,9 @@ INT_PTR CDialog::DoModal()
             });
         if (!m_bEnded)
             loop.exec();
-        m_bModalRunning = FALSE;
         state.loop = nullptr;
     }
+    m_bModalRunning = FALSE;
     if (m_hWnd)
         DestroyWindow();
     ActivateAgain(previous);

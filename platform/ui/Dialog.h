@@ -35,7 +35,7 @@ public:
     DWORD GetDefID() const;
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
-    // TRUE while the modal loop runs and the dialog has not been ended.
+    // TRUE during DoModal, OnInitDialog included, until the dialog is ended.
     BOOL IsModalRunning() const { return m_bModalRunning && !m_bEnded; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -36,7 +36,41 @@ protected:
         return dialog.GetProtocolName();
     }
     std::vector<std::string> Names() { return Column("SELECT PROTOCOL FROM Protocol ORDER BY PROTOCOL"); }
+    // Every column of every row, in name order.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        CRecordset set(m_host.GetDatabase());
+        set.Open(CRecordset::snapshot, "SELECT * FROM Protocol ORDER BY PROTOCOL", CRecordset::none);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            std::string row;
+            for (short i = 0; i < set.GetODBCFieldCount(); ++i) {
+                CString value;
+                set.GetFieldValue(i, value);
+                row += value.str() + "|";
+            }
+            rows.push_back(row);
+        }
+        set.Close();
+        m_host.CloseDatabase();
+        return rows;
+    }
+    // The stored times of a protocol, as a test reads them.
+    std::string Times(const char* name)
+    {
+        TY_PROTOCOL p;
+        EXPECT_TRUE(m_host.m_pProtocolMgr->LoadProtocol(name, &p));
+        std::string times = std::to_string(p.AMBPURGE) + " " + std::to_string(p.AMBSAMPLE) + " " +
+                            std::to_string(p.MASKPURGE) + " " + std::to_string(p.AMBPURGEN) + " " +
+                            std::to_string(p.AMBSAMPLEN) + " " + std::to_string(p.MASKPURGEN) + " |";
+        for (int i = 0; i < 12; ++i)
+            times += " " + std::to_string(p.MASKSAMP[i]) + "/" + std::to_string(p.MASKSMPN[i]);
+        return times;
+    }
 };
+
+constexpr char kOsha[] = "OSHA 29CFR1910.134";
+constexpr char kCsa[] = "CSA Z94.4-2002";
 }  // namespace
 
 TEST_F(ProtocolEditorTest, ExitWithAnotherSelectionOffersItAsTheDefault)
@@ -199,4 +233,47 @@ TEST_F(ProtocolEditorTest, TheStoredTestViewShowsTheTestsExercisesReadOnly)
     driver.OnDialog(kTiming).Expect(116, "33").Expect(326, "12").Expect(186, "45").Click(kExit);
     EXPECT_EQ(Run("GONE", TRUE), "GONE");
     ExpectDone(driver);
+}
+
+// Typing another stored protocol's name over the selected one and pressing Save is refused: no
+// other question comes, and every column of both rows stays as it was.
+TEST_F(ProtocolEditorTest, ARenameToAStoredNameIsRefusedAndChangesNoRow)
+{
+    const std::vector<std::string> before = Rows();
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
+    driver.OnMessage("error saving protocol info", IDOK);
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO);
+    driver.OnDialog(kDialog).Select(kName, kOsha).Set(kName, kCsa).Click(kSave).Expect(kNames[5], "GRIMACE").Click(kExit);
+    Run();
+    ExpectDone(driver);
+    ASSERT_EQ(driver.Messages().size(), 4u);
+    EXPECT_EQ(driver.Messages()[2].caption.str(), "Protocol Information") << "the question of Exit";
+    EXPECT_EQ(Rows(), before);
+}
+
+// After a refused rename the protocol's own times stay with its edits: putting its name back and
+// saving stores them again, not those of the protocol whose name was typed.
+TEST_F(ProtocolEditorTest, SavingAfterARefusedRenameKeepsTheProtocolsOwnTimes)
+{
+    const std::string oshaTimes = Times(kOsha);
+    const std::string csaTimes = Times(kCsa);
+    ASSERT_NE(oshaTimes, csaTimes);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
+    driver.OnMessage("error saving protocol info", IDOK);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO);
+    driver.OnDialog(kDialog)
+        .Select(kName, kOsha)
+        .Set(kName, kCsa)
+        .Click(kSave)
+        .Set(kName, kOsha)
+        .Click(kSave)
+        .Expect(kName, kOsha)
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Times(kOsha), oshaTimes);
+    EXPECT_EQ(Times(kCsa), csaTimes);
 }

@@ -115,7 +115,42 @@ command 57665
 message "Exit Tavolen Application?" answer IDYES
 )";
 
+constexpr char kExitProgram[] = "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";
+
+// The wizard left at its first step, then the shown protocol renamed in the Protocol Table to the name
+// of another stored one: refused, and the edits dropped at Exit.
+constexpr char kRefusedRename[] = R"(
+dialog 14
+  click 1123
+command 843
+dialog 19
+  expect 323 "OSHA 29CFR1910.134"
+  set 323 "CSA Z94.4-2002"
+  click 1122
+  click 1123
+message "The name of this protocol is identical to a protocol that is already in the database." answer IDOK
+message "error saving protocol info" answer IDOK
+message "Discard Changes?" answer IDYES
+)";
+
 }  // namespace
+
+// A refused rename in the Protocol Table changes no column of either protocol, and the next test with
+// the protocol stores its own sample times.
+TEST_F(WizardProgramTest, ARefusedProtocolRenameLeavesTheRowsAndTheNextTestsTimes)
+{
+    const std::string protocols = Query("SELECT * FROM Protocol ORDER BY PROTOCOL");
+    ASSERT_EQ(Run(std::string(kFirstStart) + kRefusedRename + kExitProgram), 0) << Trace();
+    EXPECT_EQ(Query("SELECT * FROM Protocol ORDER BY PROTOCOL"), protocols);
+
+    ASSERT_EQ(Run("dialog 192\n  click 1129\nmessage \"Perform Daily Checks?\" answer IDNO\n" +
+                  tav::test::ManualTestScript({{"PROTOCOL", "  expect 258 \"OSHA 29CFR1910.134\"\n"}}) + kExitProgram),
+              0)
+        << Trace();
+    EXPECT_EQ(Query("SELECT PROTOCOL, AMBPURGE, AMBSAMPLE, MASKPURGE, MASKSAMP1, MASKSAMP2, MASKSAMP3, MASKSAMP4, "
+                    "MASKSAMP5, MASKSAMP6, MASKSAMP7, MASKSAMP8, MASKSAMP9, MASKSAMP10, MASKSAMP11, MASKSAMP12 FROM Fittest"),
+              "OSHA 29CFR1910.134|4|5|11|60|60|60|60|60|15|60|60||||\n");
+}
 
 TEST_F(WizardProgramTest, FromAFreshFolderToAStoredManualTestAndTheTableEditors)
 {

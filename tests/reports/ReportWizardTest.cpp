@@ -179,3 +179,68 @@ TEST_F(ReportWizard, ModifyKeepsTheTitleAndThePreviousOrder)
     }
     EXPECT_NE(Section("REPORT7").find("COL_ORDER0=COMPANY\r\nCOL_ORDER1=LASTNAME\r\n"), std::string::npos);
 }
+
+// A saved report with two criteria shows both of them and their AND when it is modified, and going on
+// without touching them saves them unchanged.
+TEST_F(ReportWizard, ModifyShowsAndKeepsBothCriteria)
+{
+    AddPerson("ZED", "AL", "4", "ACME");
+    Open();
+    const std::string criteria = "FILTER_COL0=COMPANY\r\nCONDITION0==\r\nUNION=1\r\nVALUE0=ACME\r\n"
+                                 "FILTER_COL1=LASTNAME\r\nCONDITION1==\r\nVALUE1=ZED\r\n";
+    const std::string where = "FROM People WHERE (COMPANY = 'ACME') AND (LASTNAME = 'ZED')";
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, "Acme Zed").Click(kNext);
+        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+        driver.OnDialog(51)
+            .Check(674, 1)
+            .Select(686, "COMPANY")
+            .Select(675, "EQUAL TO")
+            .Select(676, "ACME")
+            .Check(681, 1)
+            .Select(677, "LASTNAME")
+            .Select(678, "EQUAL TO")
+            .Select(679, "ZED")
+            .Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_CREATE);
+        driver.CheckAllUsed();
+    }
+    ASSERT_NE(Section("REPORT7").find(criteria), std::string::npos) << Section("REPORT7");
+    // The connector and the second criterion can be changed as the first can.
+    auto enabled = [] {
+        CWnd* dialog = tav::testing::FindTopWindow("Criteria to Select Records");
+        for (int id : {680, 681, 682, 677, 678, 679})
+            if (!dialog || !dialog->GetDlgItem(id)->IsWindowEnabled())
+                return false;
+        return true;
+    };
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Click(kNext);
+        driver.OnDialog(49).Click(kNext);
+        driver.OnDialog(50).Click(kNext);
+        driver.OnDialog(51)
+            .Snapshot(TAVOLEN_BINARY_DIR "/criteria-modify.png")
+            .Expect(686, "COMPANY")
+            .Expect(675, "EQUAL TO")
+            .Expect(676, "ACME")
+            .Expect(677, "LASTNAME")
+            .Expect(678, "EQUAL TO")
+            .Expect(679, "ZED")
+            .WaitUntil(1000, enabled)
+            .Check(681, 1)
+            .Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_MODIFY);
+        driver.CheckAllUsed();
+        EXPECT_TRUE(driver.Messages().empty()) << Texts(driver).front();
+    }
+    const std::string section = Section("REPORT7");
+    EXPECT_NE(section.find(criteria), std::string::npos) << section;
+    EXPECT_NE(section.find(where), std::string::npos) << section;
+}

@@ -29,6 +29,7 @@ enum : int {
     IDC_DATE,
     IDC_BUDDY,
     IDC_SPIN,
+    IDC_TYPED,
 };
 
 const bool registered = AfxRegisterDialogTemplate({kTemplate, "Notifications", 260, 200, {},
@@ -43,6 +44,7 @@ const bool registered = AfxRegisterDialogTemplate({kTemplate, "Notifications", 2
         {DlgCtl::DateTimePicker, IDC_DATE, "", {100, 110, 80, 12}, DTS_UPDOWN | WS_TABSTOP},
         {DlgCtl::EditText, IDC_BUDDY, "", {7, 130, 40, 12}, ES_NUMBER | WS_TABSTOP},
         {DlgCtl::UpDown, IDC_SPIN, "", {47, 130, 10, 12}, UDS_AUTOBUDDY | UDS_SETBUDDYINT},
+        {DlgCtl::ComboBox, IDC_TYPED, "", {100, 130, 80, 60}, CBS_DROPDOWN | WS_TABSTOP},
         {DlgCtl::DefPushButton, IDOK, "OK", {200, 180, 50, 14}, WS_TABSTOP},
     }});
 
@@ -60,7 +62,8 @@ public:
         CWnd* control = GetDlgItem(id);
         switch (id) {
         case IDC_LIST: return Number(static_cast<CListBox*>(control)->GetCurSel());
-        case IDC_COMBO: return Number(static_cast<CComboBox*>(control)->GetCurSel());
+        case IDC_COMBO:
+        case IDC_TYPED: return Number(static_cast<CComboBox*>(control)->GetCurSel());
         case IDC_VIEW: return Number(static_cast<CListCtrl*>(control)->GetNextItem(-1, LVNI_SELECTED));
         case IDC_CHECK: return Number(static_cast<CButton*>(control)->GetCheck());
         case IDC_RADIO1:
@@ -84,12 +87,14 @@ public:
         CDialog::OnInitDialog();
         auto* list = static_cast<CListBox*>(GetDlgItem(IDC_LIST));
         auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_COMBO));
+        auto* typed = static_cast<CComboBox*>(GetDlgItem(IDC_TYPED));
         auto* view = static_cast<CListCtrl*>(GetDlgItem(IDC_VIEW));
         view->InsertColumn(0, "Name", LVCFMT_LEFT, 100);
         // More entries than the list shows, so that some are reached only by its scroll bar.
         for (const char* name : {"ADAMS", "BAKER", "CLARK", "DAVIS", "EVANS", "FROST", "GREEN", "HOLMES"}) {
             list->AddString(name);
             combo->AddString(name);
+            typed->AddString(name);
             view->InsertItem(view->GetItemCount(), name);
         }
         auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SPIN));
@@ -107,6 +112,7 @@ private:
     void OnList() { Note(IDC_LIST); }
     void OnListDoubleClick() { m_doubleClicked = Shown(IDC_LIST); }
     void OnCombo() { Note(IDC_COMBO); }
+    void OnTyped() { Note(IDC_TYPED); }
     void OnView(NMHDR*, LRESULT*) { Note(IDC_VIEW); }
     void OnViewDoubleClick(NMHDR*, LRESULT*) { m_viewDoubleClicked = Shown(IDC_VIEW); }
     void OnCheck() { Note(IDC_CHECK); }
@@ -121,6 +127,7 @@ BEGIN_MESSAGE_MAP(CNotifyDlg, CDialog)
     ON_LBN_SELCHANGE(IDC_LIST, OnList)
     ON_LBN_DBLCLK(IDC_LIST, OnListDoubleClick)
     ON_CBN_SELCHANGE(IDC_COMBO, OnCombo)
+    ON_CBN_SELCHANGE(IDC_TYPED, OnTyped)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_VIEW, OnView)
     ON_NOTIFY(NM_DBLCLK, IDC_VIEW, OnViewDoubleClick)
     ON_BN_CLICKED(IDC_CHECK, OnCheck)
@@ -164,6 +171,7 @@ TEST(NotificationOrder, EveryControlTellsItsDialogAfterTheChangeByMouseKeyboardO
     } cases[] = {
         {"list box", IDC_LIST, {Entry(IDC_LIST, 1), Keys("{Down}"), Entry(IDC_LIST, 7), Keys("{Home}")}},
         {"combo box", IDC_COMBO, {Entry(IDC_COMBO, 2), Keys("{Down}"), Entry(IDC_COMBO, 7)}},
+        {"drop-down combo box", IDC_TYPED, {Entry(IDC_TYPED, 2), Keys("{Down}"), Entry(IDC_TYPED, 7), Keys("{Up}")}},
         {"list control", IDC_VIEW, {Entry(IDC_VIEW, 1), Keys("{Down}"), Entry(IDC_VIEW, 6), Keys("{Up}")}},
         {"check box", IDC_CHECK, {Mouse(IDC_CHECK), Keys(" "), Mouse(IDC_CHECK)}},
         {"radio buttons", IDC_RADIO1, {Mouse(IDC_RADIO2), Mouse(IDC_RADIO1), Mouse(IDC_RADIO2)}},
@@ -189,6 +197,27 @@ TEST(NotificationOrder, EveryControlTellsItsDialogAfterTheChangeByMouseKeyboardO
             for (const CString& seen : dlg.m_seen[c.watched])
                 EXPECT_NE(seen, before) << c.name << ", change " << step << ": told before the change";
         }
+        dlg.DestroyWindow();
+    }
+}
+
+// A drop-down combo box's edit field selects no entry: a typed text that equals one is no choice from
+// the list when the focus leaves the box or Enter is pressed. The text stays as typed.
+TEST(NotificationOrder, ADropDownsTypedTextIsNoSelectionChange)
+{
+    for (const char* leave : {"{Tab}", "{Enter}"}) {
+        CNotifyDlg dlg;
+        ASSERT_TRUE(dlg.Create(kTemplate));
+        dlg.ShowWindow(SW_SHOW);
+        ASSERT_EQ(ClickEntry(Control(dlg, IDC_TYPED), 1), "");
+        dlg.m_seen.clear();
+        ASSERT_EQ(TypeInto(Control(dlg, IDC_TYPED), "DAVIS"), "");
+        ASSERT_EQ(Keys(leave)(dlg), "") << leave;
+        EXPECT_EQ(dlg.m_seen.count(IDC_TYPED), 0u) << leave;
+        EXPECT_EQ(dlg.Shown(IDC_TYPED), "1") << leave;
+        CString text;
+        dlg.GetDlgItem(IDC_TYPED)->GetWindowText(text);
+        EXPECT_EQ(text, "DAVIS") << leave;
         dlg.DestroyWindow();
     }
 }
