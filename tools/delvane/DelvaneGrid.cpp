@@ -89,6 +89,17 @@ int CDelvaneGrid::OnEditBegin(int col, int row, CWnd** ppEdit)
     return 1;
 }
 
+// An edit ended by a move to another row (Enter, Up, Down) leaves the row and opens no edit in the
+// next one: the keys that follow move between cells, and a typed character starts a new edit over
+// the text. Tab goes on editing in the next cell of the same row.
+int CDelvaneGrid::OnEditNextCell(int col, int row, int* pNewCol, int* pNewRow)
+{
+    if (*pNewRow == row)
+        return 1;
+    SetCurrentCell(*pNewCol, *pNewRow);
+    return 0;
+}
+
 void CDelvaneGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
 {
     if (row == -1 && sourceCol >= 0 && sourceCol == m_nSortCol) {
