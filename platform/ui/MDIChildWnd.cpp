@@ -1,6 +1,7 @@
 #include "platform/ui/MDIChildWnd.h"
 
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -28,6 +29,22 @@ protected:
         event->ignore();
         if (CWnd* wnd = CWnd::FromHandle(this))
             wnd->SendMessage(WM_CLOSE);
+    }
+    // Restored, the child shows its document at a size that holds it (it may have been made before
+    // its frame had a size), and the frame's title keeps naming the document: "<frame> - <document>"
+    // restored, "<frame> - [<document>]" maximized.
+    void changeEvent(QEvent* event) override
+    {
+        QMdiSubWindow::changeEvent(event);
+        if (event->type() != QEvent::WindowStateChange || isMinimized())
+            return;
+        const bool wasMaximized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+        if (wasMaximized && !isMaximized())
+            if (QMdiArea* area = mdiArea(); area && (width() < area->width() / 4 || height() < area->height() / 4))
+                setGeometry(0, 0, area->width() * 3 / 4, area->height() * 3 / 4);
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(window()));
+        if (frame && window() != this && (frame->GetStyle() & FWS_ADDTOTITLE) && !windowTitle().isEmpty())
+            window()->setWindowTitle(ToQ(frame->m_strTitle) + (isMaximized() ? QStringLiteral(" - [%1]") : QStringLiteral(" - %1")).arg(windowTitle()));
     }
 };
 }  // namespace
