@@ -11,8 +11,8 @@ PACKAGES=(
   libcups2-dev
   cups printer-driver-cups-pdf
   fonts-liberation2 fonts-dejavu-core
-  libx11-dev
-  poppler-utils xvfb xauth x11-utils xdotool
+  libx11-dev libxtst-dev
+  poppler-utils xvfb xauth x11-utils xdotool openbox
   socat procps tzdata locales
   python3-xlrd libreoffice-calc-nogui
   clang libclang-rt-dev

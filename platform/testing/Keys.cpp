@@ -1,5 +1,8 @@
 #include "platform/testing/Keys.h"
 
+#include "platform/testing/DisplayHands.h"
+#include "platform/testing/DisplayInput.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -16,12 +19,6 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
 
 namespace tav::testing {
 namespace {
-struct Stroke {
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-};
-
 struct NamedKey {
     const char* name;
     int key;
@@ -148,6 +145,10 @@ bool TypeStrokes(const std::vector<Stroke>& strokes, std::string& error)
     // The window the last step activated may not know it yet: the toolkit tells it after the
     // events already posted.
     QCoreApplication::processEvents();
+    if (DisplayHandsOn()) {
+        error = DisplayType(strokes);
+        return error.empty();
+    }
     for (const Stroke& s : strokes) {
         if (!FocusWindow()) {
             error = "no window has the focus";

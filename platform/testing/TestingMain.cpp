@@ -1,18 +1,45 @@
-// The main of GUI test programs: a toolkit application (offscreen in CI), the layer's set-up, UI
-// driver failures reported as failures of the running test, and a driver that expects nothing
-// under the tests' own, so that a dialog or box no test expects fails at once instead of waiting.
+// The main of GUI test programs: a toolkit application (offscreen in CI, or on an X server of its
+// own with --display-hands, see DisplayHands.h), the layer's set-up, UI driver failures reported as
+// failures of the running test, and a driver that expects nothing under the tests' own, so that a
+// dialog or box no test expects fails at once instead of waiting.
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <string>
 
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/UiHooks.h"
 
+namespace {
+// Every test skips, with the reason the display hands cannot run.
+class NoDisplay : public ::testing::Environment {
+public:
+    explicit NoDisplay(std::string why) : m_why(std::move(why)) {}
+    void SetUp() override { GTEST_SKIP() << "no display server for the display hands: " << m_why; }
+
+private:
+    std::string m_why;
+};
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    tav::ui::InitToolkit();
-    ::testing::InitGoogleTest(&argc, argv);
-    tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
-    tav::testing::UiDriver expectsNothing;
-    return RUN_ALL_TESTS();
+    const auto display = tav::testing::TakeDisplayHandsOptions(argc, argv);
+    std::string unavailable = display ? tav::testing::StartDisplay(*display) : std::string();
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        if (display && unavailable.empty())
+            unavailable = tav::testing::OpenDisplayHands();
+        tav::ui::InitToolkit();
+        ::testing::InitGoogleTest(&argc, argv);
+        if (!unavailable.empty())
+            ::testing::AddGlobalTestEnvironment(new NoDisplay(unavailable));
+        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
+        tav::testing::UiDriver expectsNothing;
+        result = RUN_ALL_TESTS();
+    }
+    // The server goes after the application, whose connection would break.
+    tav::testing::StopDisplay();
+    return result;
 }

@@ -5,14 +5,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/CmdUI.h"
@@ -62,6 +65,20 @@ std::string Refusal(CWnd& wnd, UINT id)
     CCmdUI state(id);
     wnd.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state);
     return state.IsEnabled() ? "" : "it is disabled";
+}
+
+QMessageBox::StandardButton ButtonOf(int answer)
+{
+    switch (answer) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
 }
 
 const char* AnswerName(int answer)
@@ -383,13 +400,45 @@ int UiDriver::AnswerMessage(const CString& text, const CString& caption, UINT ty
             box.answer = m.answer;
             m_messages.push_back(box);
             Trace("message " + Quote(text) + " answer " + AnswerName(box.answer));
-            return box.answer;
+            return Answered(box);
         }
     }
     box.answer = SafeAnswer(type);
     m_messages.push_back(box);
     Fail("unexpected message box " + Quote(text) + " (caption " + Quote(caption) + ")");
-    return box.answer;
+    return Answered(box);
+}
+
+// Through the display server the box shows, and its button is clicked once it does.
+int UiDriver::Answered(const RecordedBox& box)
+{
+    if (!DisplayHandsOn())
+        return box.answer;
+    QTimer::singleShot(0, [this, box] { ClickBoxButton(box); });
+    return 0;
+}
+
+void UiDriver::ClickBoxButton(const RecordedBox& box)
+{
+    QMessageBox* shown = nullptr;
+    auto opened = [&shown] { return (shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; };
+    ui::PumpEventsFor(kBoxLimitMs, opened);
+    if (!opened()) {
+        Fail("the message box " + Quote(box.text) + " does not show");
+        return;
+    }
+    const QPointer<QMessageBox> alive(shown);
+    QAbstractButton* button = shown->button(ButtonOf(box.answer));
+    const std::string why = button ? ClickControl(button) : std::string("it has no such button");
+    if (!why.empty())
+        Fail("the message box " + Quote(box.text) + " cannot be answered " + AnswerName(box.answer) + ": " + why);
+    else
+        ui::PumpEventsFor(kBoxLimitMs, [&alive] { return !alive || !alive->isVisible(); });
+    if (alive && alive->isVisible()) {
+        if (why.empty())
+            Fail("the message box " + Quote(box.text) + " stays open after a click on its " + AnswerName(box.answer) + " button");
+        alive->done(QMessageBox::Cancel);
+    }
 }
 
 void UiDriver::RunDialog(CDialog& dialog)

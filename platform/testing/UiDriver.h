@@ -174,6 +174,9 @@ private:
     };
 
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
+    int Answered(const RecordedBox& box);
+    void ClickBoxButton(const RecordedBox& box);
+    static constexpr int kBoxLimitMs = 10000;
     void RunDialog(CDialog& dialog);
     void RunCommand(CWinApp& app, size_t index);
     void RunCommandWhenIdle(CWinApp& app, size_t index);

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/testing/DisplayHands.h"
+#include "platform/testing/DisplayInput.h"
 #include "platform/testing/Keys.h"
 #include "platform/ui/UiHooks.h"
 
@@ -48,6 +50,8 @@ bool WaitFor(const std::function<bool()>& done)
 // A click makes its window the active one, as the window manager does.
 std::string Activate(QWidget* window)
 {
+    if (DisplayHandsOn())
+        return {};  // the click itself does, through the display server
     if (QApplication::activeWindow() == window || (window->windowFlags() & Qt::Popup) == Qt::Popup)
         return {};
     window->activateWindow();
@@ -103,11 +107,13 @@ std::string Click(QWidget* widget, const QPoint& point, MouseButton which, int c
 {
     if (std::string why = Unreachable(widget, point); !why.empty())
         return why;
+    const Qt::MouseButton button = which == MouseButton::Right ? Qt::RightButton : Qt::LeftButton;
+    if (DisplayHandsOn())
+        return DisplayClick(widget, point, button, clicks);
     QWidget* window = widget->window();
     if (std::string why = Activate(window); !why.empty())
         return why;
     const QPoint at = widget->mapTo(window, point);
-    const Qt::MouseButton button = which == MouseButton::Right ? Qt::RightButton : Qt::LeftButton;
     int timestamp = NextTimestamp(10 * QApplication::doubleClickInterval());
     const QPointer<QWidget> alive(window);
     for (int i = 0; i < clicks && alive && window->windowHandle(); ++i, ++timestamp) {
@@ -165,6 +171,8 @@ std::string Drag(QWidget* widget, const QPoint& from, const QPoint& to)
 {
     if (std::string why = Unreachable(widget, from); !why.empty())
         return why;
+    if (DisplayHandsOn())
+        return DisplayDrag(widget, from, to);
     QWidget* window = widget->window();
     const int timestamp = NextTimestamp(10 * QApplication::doubleClickInterval());
     Send(window, widget->mapTo(window, from), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, timestamp);
@@ -208,6 +216,11 @@ std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
         if (!bar->isVisible()) {
             // A list without a scroll bar of its own (an open combo box list) turns with the wheel.
             const QPoint middle = viewport->rect().center();
+            if (DisplayHandsOn()) {
+                if (std::string why = DisplayWheel(viewport, middle, row.center().y() < 0); !why.empty())
+                    return why;
+                continue;
+            }
             QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, QPoint(0, row.center().y() < 0 ? 120 : -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
@@ -287,6 +300,8 @@ std::string DragAt(HWND window, POINT from, POINT to)
     const QPoint start(from.x, from.y);
     if (std::string why = Unreachable(window, start); !why.empty())
         return why;
+    if (DisplayHandsOn())
+        return DisplayDrag(window, start, QPoint(to.x, to.y));
     QWidget* top = window->window();
     if (std::string why = Activate(top); !why.empty())
         return why;

@@ -66,7 +66,8 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     request.caption = lpszCaption ? CString(lpszCaption) : DefaultCaption();
     request.type = nType;
     if (const MessageBoxHook& hook = GetMessageBoxHook())
-        return hook(request);
+        if (const int answer = hook(request); answer != 0)
+            return answer;
 
     QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, OwnerWidget(pOwner));
     box.setTextFormat(Qt::PlainText);

@@ -22,7 +22,8 @@ struct MessageBoxRequest {
     UINT type = 0;    // MB_ flags
 };
 
-// Answers a message box instead of showing it: the result (IDOK, IDYES ...).
+// Answers a message box instead of showing it: the result (IDOK, IDYES ...), or 0 to show the box
+// (a hook that answers it on the screen).
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 // Runs inside the modal loop of a dialog, after it is shown and initialised.
 using ModalDialogHook = std::function<void(CDialog&)>;

@@ -1,0 +1,563 @@
+#include "platform/testing/DisplayHands.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStyleHints>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/testing/DisplayInput.h"
+
+// Xlib after the toolkit: its macros (KeyPress, None, Bool ...) would break the toolkit's headers.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace tav::testing {
+namespace {
+// The longest the server, the window manager or a state that input brings about is waited for.
+constexpr int kStartLimitMs = 30000;
+constexpr int kStateLimitMs = 10000;
+constexpr const char* kScreen = "1280x1024x24";
+
+DisplayHandsOptions g_options;
+bool g_on = false;
+pid_t g_server = -1;
+pid_t g_windowManager = -1;
+std::string g_serverLog;
+Display* g_display = nullptr;
+Window g_markWindow = 0;
+Atom g_markAtom = 0;
+unsigned long g_marksSent = 0;
+unsigned long g_marksSeen = 0;
+
+// --- The server and the window manager ---
+
+// Runs the program with its output in the log; the child ends with this process.
+pid_t Spawn(std::vector<std::string> args, int keepFd, const std::string& log)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd)
+            close(fd);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+std::string ReadLog(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text.size() > 400 ? text.substr(text.size() - 400) : text;
+}
+
+void End(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// Why the child is gone ("" while it runs).
+std::string Gone(pid_t& pid, const std::string& name, const std::string& log)
+{
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+        return {};
+    pid = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return name + " is missing (scripts/setup.sh installs it)";
+    return name + " ended at its start: " + ReadLog(log);
+}
+
+// The server writes its display number to the descriptor once it takes connections.
+std::string StartServer()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe for Xvfb";
+    g_serverLog = "/tmp/tav-xvfb-" + std::to_string(getpid()) + ".log";
+    g_server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", kScreen, "-nolisten", "tcp", "-noreset"},
+                     fds[1], g_serverLog);
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, kStartLimitMs) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        const std::string why = Gone(g_server, "Xvfb", g_serverLog);
+        End(g_server);
+        return why.empty() ? "Xvfb did not start: " + ReadLog(g_serverLog) : why;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return {};
+}
+
+bool WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data);
+    if (data)
+        XFree(data);
+    return items == 1;
+}
+
+std::string StartWindowManager()
+{
+    const std::string log = "/tmp/tav-openbox-" + std::to_string(getpid()) + ".log";
+    g_windowManager = Spawn({"openbox", "--sm-disable"}, -1, log);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return "cannot connect to Xvfb";
+    QElapsedTimer clock;
+    clock.start();
+    std::string why;
+    while (!WindowManagerRuns(display) && why.empty()) {
+        why = Gone(g_windowManager, "openbox", log);
+        if (why.empty() && clock.elapsed() > kStartLimitMs)
+            why = "openbox did not take the screen: " + ReadLog(log);
+        usleep(10000);
+    }
+    XCloseDisplay(display);
+    unlink(log.c_str());
+    return why;
+}
+
+// --- Knowing that the program has handled what was sent ---
+
+// A mark sent after the input comes back to the program after it: once the program has read the
+// mark, it has read the input before it.
+class MarkFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        auto* client = static_cast<xcb_client_message_event_t*>(message);
+        if (client->type != g_markAtom)
+            return false;
+        g_marksSeen = std::max<unsigned long>(g_marksSeen, client->data.data32[0]);
+        return true;
+    }
+};
+
+// Processes events until done() holds; false when it still does not after the limit.
+bool WaitUntil(const std::function<bool()>& done, int limitMs = kStateLimitMs)
+{
+    QTimer wake;  // the wait looks again now and then when no event comes
+    wake.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Waits until the program has handled every event sent so far, and what they posted.
+void Settle()
+{
+    XEvent mark{};
+    mark.xclient.type = ClientMessage;
+    mark.xclient.window = g_markWindow;
+    mark.xclient.message_type = g_markAtom;
+    mark.xclient.format = 32;
+    mark.xclient.data.l[0] = static_cast<long>(++g_marksSent);
+    XSendEvent(g_display, g_markWindow, False, NoEventMask, &mark);
+    XFlush(g_display);
+    const unsigned long sent = g_marksSent;
+    WaitUntil([sent] { return g_marksSeen >= sent; });
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// --- The hand: keys and buttons held ---
+
+std::set<unsigned> g_keysHeld;
+std::set<unsigned> g_buttonsHeld;
+
+// At a hand's pace each event is handled before the next; in a burst they go out together.
+void Sent()
+{
+    if (g_options.pace == Pace::Hand)
+        Settle();
+    else
+        XFlush(g_display);
+}
+
+void Key(unsigned keycode, bool down)
+{
+    if (!down && !g_keysHeld.erase(keycode))
+        return;  // let go already, when a box it opened was answered
+    if (down)
+        g_keysHeld.insert(keycode);
+    XTestFakeKeyEvent(g_display, keycode, down, CurrentTime);
+    Sent();
+}
+
+void Button(unsigned button, bool down)
+{
+    if (!down && !g_buttonsHeld.erase(button))
+        return;
+    if (down)
+        g_buttonsHeld.insert(button);
+    XTestFakeButtonEvent(g_display, button, down, CurrentTime);
+    Sent();
+}
+
+void MoveTo(const QPoint& root)
+{
+    XTestFakeMotionEvent(g_display, -1, root.x(), root.y(), CurrentTime);
+    Sent();
+}
+
+// A key or button still down (its press opened a box that is being answered) is let go first.
+void LetGo()
+{
+    for (unsigned button : std::set<unsigned>(g_buttonsHeld))
+        Button(button, false);
+    for (auto key = g_keysHeld.rbegin(); key != g_keysHeld.rend(); key = g_keysHeld.rbegin())
+        Key(*key, false);
+    Settle();
+}
+
+// --- The mouse ---
+
+QPoint g_lastPress(-10000, -10000);
+QElapsedTimer g_sinceLastPress;
+
+// The point of the widget on the screen, as the server places its window now (a window manager
+// may have moved it); nothing when its window is not shown.
+std::optional<QPoint> OnScreen(QWidget* widget, const QPoint& point)
+{
+    QWidget* top = widget->window();
+    QWindow* handle = top->windowHandle();
+    if (!handle || !WaitUntil([handle] { return handle->isExposed(); }))
+        return std::nullopt;
+    const QPoint at = widget->mapTo(top, point);
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(g_display, static_cast<Window>(handle->winId()), DefaultRootWindow(g_display), at.x(), at.y(),
+                               &x, &y, &child))
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+// A press near the last one soon after it would make a double click: the hand moves away first.
+void AwayFromLastPress(const QPoint& root)
+{
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    const QPoint offset = root - g_lastPress;
+    if (std::max(std::abs(offset.x()), std::abs(offset.y())) > distance || !g_sinceLastPress.isValid() ||
+        g_sinceLastPress.elapsed() > 2 * QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        return;
+    const int step = 2 * distance + 2;
+    MoveTo(root + QPoint(root.x() >= step ? -step : step, 0));
+    Settle();
+}
+
+unsigned ButtonNumber(Qt::MouseButton button) { return button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1; }
+
+std::string NotShown(QWidget* widget) { return "its window " + widget->window()->windowTitle().toStdString() + " is not shown"; }
+
+// --- The keyboard ---
+
+struct KeyOfSymbol {
+    unsigned keycode;
+    bool shift;
+};
+
+// A keycode that types no symbol, bound to the symbol (a character the layout lacks).
+unsigned SpareKeycodeFor(KeySym symbol)
+{
+    static std::map<KeySym, unsigned> bound;
+    static std::vector<unsigned> spares;
+    static size_t next = 0;
+    if (auto found = bound.find(symbol); found != bound.end())
+        return found->second;
+    if (spares.empty()) {
+        int first = 0, last = 0, perKeycode = 0;
+        XDisplayKeycodes(g_display, &first, &last);
+        KeySym* map = XGetKeyboardMapping(g_display, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
+        for (int keycode = last; keycode >= first && spares.size() < 8; --keycode) {
+            const KeySym* syms = map + (keycode - first) * perKeycode;
+            if (std::all_of(syms, syms + perKeycode, [](KeySym s) { return s == NoSymbol; }))
+                spares.push_back(static_cast<unsigned>(keycode));
+        }
+        XFree(map);
+        if (spares.empty())
+            return 0;
+    }
+    const unsigned keycode = spares[next++ % spares.size()];
+    std::erase_if(bound, [keycode](const auto& entry) { return entry.second == keycode; });
+    KeySym syms[2] = {symbol, symbol};
+    XChangeKeyboardMapping(g_display, static_cast<int>(keycode), 2, syms, 1);
+    XSync(g_display, False);
+    Settle();  // the program reads the new map before the key
+    bound[symbol] = keycode;
+    return keycode;
+}
+
+KeyOfSymbol KeyOf(KeySym symbol)
+{
+    const KeyCode keycode = XKeysymToKeycode(g_display, symbol);
+    if (keycode != 0) {
+        if (XkbKeycodeToKeysym(g_display, keycode, 0, 0) == symbol)
+            return {keycode, false};
+        if (XkbKeycodeToKeysym(g_display, keycode, 0, 1) == symbol)
+            return {keycode, true};
+    }
+    return {SpareKeycodeFor(symbol), false};
+}
+
+const std::map<int, KeySym> kNamedSymbols = {
+    {Qt::Key_Return, XK_Return},   {Qt::Key_Enter, XK_KP_Enter}, {Qt::Key_Escape, XK_Escape},
+    {Qt::Key_Tab, XK_Tab},         {Qt::Key_Backtab, XK_Tab},    {Qt::Key_Backspace, XK_BackSpace},
+    {Qt::Key_Delete, XK_Delete},   {Qt::Key_Insert, XK_Insert},  {Qt::Key_Home, XK_Home},
+    {Qt::Key_End, XK_End},         {Qt::Key_PageUp, XK_Prior},   {Qt::Key_PageDown, XK_Next},
+    {Qt::Key_Up, XK_Up},           {Qt::Key_Down, XK_Down},      {Qt::Key_Left, XK_Left},
+    {Qt::Key_Right, XK_Right},     {Qt::Key_Space, XK_space},
+};
+
+KeySym SymbolOf(const Stroke& s)
+{
+    if (auto named = kNamedSymbols.find(s.key); named != kNamedSymbols.end())
+        return named->second;
+    if (s.key >= Qt::Key_F1 && s.key <= Qt::Key_F12)
+        return XK_F1 + static_cast<KeySym>(s.key - Qt::Key_F1);
+    // A character as it stands; with Ctrl or Alt (no text) the key's own small letter.
+    const QChar c = s.text.isEmpty() ? QChar(s.key).toLower() : s.text[0];
+    if (c == QLatin1Char('\t'))
+        return XK_Tab;
+    return c.unicode() < 0x100 ? static_cast<KeySym>(c.unicode()) : 0x01000000 | c.unicode();
+}
+
+struct ModifierKey {
+    Qt::KeyboardModifier modifier;
+    KeySym symbol;
+};
+const ModifierKey kModifierKeys[] = {
+    {Qt::ControlModifier, XK_Control_L},
+    {Qt::ShiftModifier, XK_Shift_L},
+    {Qt::AltModifier, XK_Alt_L},
+};
+
+// The modifier keys go down first and up last, as a hand types a combination; a character the
+// layout types with Shift gets it.
+std::string Type(const Stroke& s)
+{
+    const KeyOfSymbol key = KeyOf(SymbolOf(s));
+    if (key.keycode == 0)
+        return "no key types \"" + s.text.toStdString() + "\"";
+    Qt::KeyboardModifiers modifiers = s.modifiers;
+    if (key.shift)
+        modifiers |= Qt::ShiftModifier;
+    std::vector<unsigned> held;
+    for (const ModifierKey& m : kModifierKeys)
+        if (modifiers & m.modifier) {
+            held.push_back(XKeysymToKeycode(g_display, m.symbol));
+            Key(held.back(), true);
+        }
+    Key(key.keycode, true);
+    Key(key.keycode, false);
+    for (auto m = held.rbegin(); m != held.rend(); ++m)
+        Key(*m, false);
+    return {};
+}
+
+// The keys go to the window that has the keyboard focus on the server: the program's window, once
+// it has been told it is active (after a box closes, its owner gets it back).
+bool KeyboardFocusHere()
+{
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus)
+        return false;
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(g_display, &window, &revert);
+    return window == static_cast<Window>(focus->winId());
+}
+}  // namespace
+
+std::optional<DisplayHandsOptions> TakeDisplayHandsOptions(int& argc, char** argv)
+{
+    std::optional<DisplayHandsOptions> options;
+    bool windowManager = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--display-hands=burst" || arg == "--display-hands=pace")
+            options = DisplayHandsOptions{arg.ends_with("burst") ? Pace::Burst : Pace::Hand, false};
+        else if (arg == "--window-manager")
+            windowManager = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    if (options)
+        options->windowManager = windowManager;
+    return options;
+}
+
+std::string StartDisplay(const DisplayHandsOptions& options)
+{
+    g_options = options;
+    std::string why = StartServer();
+    if (why.empty() && options.windowManager)
+        why = StartWindowManager();
+    if (!why.empty()) {
+        StopDisplay();
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return why;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+    return {};
+}
+
+std::string OpenDisplayHands()
+{
+    g_display = XOpenDisplay(nullptr);
+    if (!g_display)
+        return "cannot connect to the X server";
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(g_display, &event, &error, &major, &minor))
+        return "the X server has no XTEST extension";
+    g_markAtom = XInternAtom(g_display, "_TAVOLEN_HANDS_MARK", False);
+    auto* marks = new QWindow;  // never shown: the marks' address, for the application's life
+    marks->create();
+    g_markWindow = static_cast<Window>(marks->winId());
+    qApp->installNativeEventFilter(new MarkFilter);
+    g_on = true;
+    Settle();
+    return {};
+}
+
+void StopDisplay()
+{
+    if (g_display) {
+        XCloseDisplay(g_display);
+        g_display = nullptr;
+    }
+    g_on = false;
+    End(g_windowManager);
+    End(g_server);
+    if (!g_serverLog.empty())
+        unlink(g_serverLog.c_str());
+}
+
+bool DisplayHandsOn() { return g_on; }
+
+DisplayHandsOptions DisplayHandsMode() { return g_options; }
+
+std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton button, int clicks)
+{
+    LetGo();
+    const std::optional<QPoint> root = OnScreen(widget, point);
+    if (!root)
+        return NotShown(widget);
+    AwayFromLastPress(*root);
+    MoveTo(*root);
+    for (int i = 0; i < clicks; ++i) {
+        Button(ButtonNumber(button), true);
+        Button(ButtonNumber(button), false);
+    }
+    g_lastPress = *root;
+    g_sinceLastPress.start();
+    Settle();
+    return {};
+}
+
+std::string DisplayDrag(QWidget* widget, const QPoint& from, const QPoint& to)
+{
+    LetGo();
+    const std::optional<QPoint> start = OnScreen(widget, from), end = OnScreen(widget, to);
+    if (!start || !end)
+        return NotShown(widget);
+    AwayFromLastPress(*start);
+    MoveTo(*start);
+    Button(1, true);
+    MoveTo(*end);
+    Button(1, false);
+    g_lastPress = *start;
+    g_sinceLastPress.start();
+    Settle();
+    return {};
+}
+
+std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up)
+{
+    LetGo();
+    const std::optional<QPoint> root = OnScreen(widget, point);
+    if (!root)
+        return NotShown(widget);
+    MoveTo(*root);
+    Button(up ? 4 : 5, true);
+    Button(up ? 4 : 5, false);
+    Settle();
+    return {};
+}
+
+std::string DisplayType(const std::vector<Stroke>& strokes)
+{
+    LetGo();
+    if (!WaitUntil(KeyboardFocusHere))
+        return "no window of the program has the keyboard focus";
+    for (const Stroke& s : strokes)
+        if (std::string why = Type(s); !why.empty())
+            return why;
+    Settle();
+    return {};
+}
+
+}  // namespace tav::testing

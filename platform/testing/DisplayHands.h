@@ -1,0 +1,48 @@
+#pragma once
+// Hands that pass through the display server.
+//
+// Usage: run a GUI test program (one linked with the testing main) with
+//     --display-hands=burst|pace [--window-manager]
+// It starts an X server of its own (Xvfb, and openbox with --window-manager), runs the program under
+// test on it (the toolkit's xcb platform, chosen before the application exists), and every input of
+// UserHands.h and Keys.h (ClickAt, ClickControl, DragAt, ClickEntry, TypeInto, TypeKeys, TypeText),
+// of the UI driver's dialog steps and of UI scripts goes through the server's XTEST extension at the
+// control's place on the screen, as a mouse and a keyboard give it:
+//   burst  every event of one call is sent, then flushed: the program finds them queued, as a busy
+//          program finds a fast typist's keys;
+//   pace   each event is handled by the program before the next is sent.
+// Message boxes and dialogs are real windows: the UI driver answers a box with a real click on its
+// button. A key or button still held when a new input starts (a press that opened a box) is let go
+// first, as a hand lets go before it moves on. Where the server cannot start, every test of the
+// program skips with the reason. Without the option the hands give the toolkit its events directly.
+// In CMake, tavolen_display_hands_test(<test program> FILTER <gtest filter>) adds the runs with and
+// without a window manager to ctest.
+#include <optional>
+#include <string>
+
+namespace tav::testing {
+
+enum class Pace { Burst, Hand };
+
+struct DisplayHandsOptions {
+    Pace pace = Pace::Hand;
+    bool windowManager = false;
+};
+
+// Takes the options out of the command line; nothing when the program runs without them.
+std::optional<DisplayHandsOptions> TakeDisplayHandsOptions(int& argc, char** argv);
+
+// Before the toolkit application exists: starts the server (and the window manager) and points the
+// toolkit at it. "" when it runs, else why it cannot.
+std::string StartDisplay(const DisplayHandsOptions& options);
+// Once the application exists: the hands' own connection to the server. "" or why not.
+std::string OpenDisplayHands();
+// Ends the window manager and the server.
+void StopDisplay();
+
+// True while the hands go through the display server.
+bool DisplayHandsOn();
+// How the hands go: their pace, and whether a window manager runs.
+DisplayHandsOptions DisplayHandsMode();
+
+}  // namespace tav::testing
