@@ -122,11 +122,11 @@ TEST_F(DelvaneHandsTest, AClickAfterARefusedSortIsNotSwallowed)
     EXPECT_EQ(Changed(), "3|2|FIXED|2003-03-03 00:00:00\n");
 }
 
-// Enter and Down end an edit on the next row's cell with no edit open there: the caret keys move the
+// Enter, Down and Tab end an edit on the next cell with no edit open there: the caret keys move the
 // current cell, and what is typed then replaces the text of the cell moved to.
-TEST_F(DelvaneHandsTest, AMoveOutOfAnEditOpensNoEditInTheNextRow)
+TEST_F(DelvaneHandsTest, AMoveOutOfAnEditOpensNoEditInTheNextCell)
 {
-    for (const char* move : {"{Enter}", "{Down}"}) {
+    for (const char* move : {"{Enter}", "{Down}", "{Tab}{Down}{Left}"}) {
         SCOPED_TRACE(move);
         ClickCell(NAME, 0);
         Keys(std::string("first") + move);
@@ -137,7 +137,7 @@ TEST_F(DelvaneHandsTest, AMoveOutOfAnEditOpensNoEditInTheNextRow)
 }
 
 // The first character typed into a cell after a Yes/No box replaces the cell's text: after a refused
-// write kept with No, and in a new row after Delete's question.
+// write kept with No (the box under its own caption), and in a new row after Delete's question.
 TEST_F(DelvaneHandsTest, TheFirstKeyAfterAYesNoBoxReplacesTheText)
 {
     tav::testing::UiDriver driver;
@@ -145,6 +145,8 @@ TEST_F(DelvaneHandsTest, TheFirstKeyAfterAYesNoBoxReplacesTheText)
     ClickCell(DUE, 1);
     Keys("02/30/2009{Down}");
     ASSERT_EQ(Grid().GetCurrentRow(), 1);
+    ASSERT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(driver.Messages()[0].caption, "Error while updating.");
     Keys("03/03/2003{Down}");
     driver.OnMessage("Delete the current record?", IDNO);
     Command(ID_DELETE_RECORD);

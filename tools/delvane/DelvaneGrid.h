@@ -44,6 +44,7 @@ public:
     void OnGridSetup() override;
     void OnSheetSetup(int sheet) override;
     void OnRowsBeyondEnd(int rowCount, int rowsPast, int rowsAdded) override;
+    void OnKeyPressed(UINT* pKey, int processed) override;
     void OnCellDoubleClick(int col, int row, LPRECT rect, POINT point, int processed) override;
     void OnTopHeadingLButton(int col, int row, int down, LPRECT rect, POINT point, int processed) override;
     void OnCharTyped(UINT* pChar, int processed) override;
