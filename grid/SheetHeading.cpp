@@ -482,13 +482,11 @@ void CSheetHeading::OnLButtonDown(UINT nFlags, CPoint point)
             m_nPressedCol = c;
         return type->OnLButton(c, r, 1, &rect, point);
     });
-    // The mouse is taken before the owner hears of the press: a box the owner shows then takes it
-    // away with the button's release, and the next click goes where it is made.
-    if (m_bTop)
-        SetCapture();
     Notify(col, row, 1, false, &rect, point, processed);
-    if (m_bTop && GetCapture() == this && GetKeyState(VK_LBUTTON) >= 0)
-        ReleaseCapture();
+    // Only while the button is still held: a box the owner showed took its release, and the next
+    // click must go where it is made.
+    if (m_bTop && GetKeyState(VK_LBUTTON) < 0)
+        SetCapture();
 }
 
 void CSheetHeading::OnLButtonUp(UINT nFlags, CPoint point)
