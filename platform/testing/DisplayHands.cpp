@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
@@ -52,6 +54,9 @@ Window g_markWindow = 0;
 Atom g_markAtom = 0;
 unsigned long g_marksSent = 0;
 unsigned long g_marksSeen = 0;
+int g_inputOpcode = -1;  // the server's XInput extension, through which the toolkit reads the mouse
+unsigned long g_inputSent = 0;  // keys and buttons given
+unsigned long g_inputSeen = 0;  // keys and buttons the program read
 
 // --- The server and the window manager ---
 
@@ -169,8 +174,30 @@ std::string StartWindowManager()
 
 // --- Knowing that the program has handled what was sent ---
 
-// A mark sent after the input comes back to the program after it: once the program has read the
-// mark, it has read the input before it.
+// A key or button event the program reads, as the core protocol or the XInput extension brings it.
+bool IsKeyOrButton(const xcb_generic_event_t* event)
+{
+    const int type = event->response_type & 0x7f;
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE || type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE)
+        return true;
+    if (type != XCB_GE_GENERIC)
+        return false;
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    constexpr int kFirstKeyOrButton = 2, kLastKeyOrButton = 5;  // XI_KeyPress ... XI_ButtonRelease
+    if (generic->extension != g_inputOpcode || generic->event_type < kFirstKeyOrButton || generic->event_type > kLastKeyOrButton)
+        return false;
+    // The program hears a press from the device that made it and from the master device that it
+    // moves: the master's (another device than its source) is counted.
+    constexpr size_t kDeviceAt = 10, kSourceAt = 52;  // in the extension's device event
+    uint16_t device = 0, source = 0;
+    std::memcpy(&device, reinterpret_cast<const char*>(event) + kDeviceAt, sizeof device);
+    std::memcpy(&source, reinterpret_cast<const char*>(event) + kSourceAt, sizeof source);
+    return device != source;
+}
+
+// Counts the keys and buttons the program reads, and the marks: a mark sent after the input comes
+// back to the program after it, once the input that goes to it directly has come (a window manager
+// may hold a click a moment before it lets it go on).
 class MarkFilter : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -178,6 +205,8 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
+        if (IsKeyOrButton(event))
+            ++g_inputSeen;
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
         auto* client = static_cast<xcb_client_message_event_t*>(message);
@@ -203,9 +232,20 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs = kStateLimitMs)
     return true;
 }
 
-// Waits until the program has handled every event sent so far, and what they posted.
+// Waits until the server has done what the program asked of it so far (the focus it gave a window).
+void ProgramsRequestsDone()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection)
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Waits until the program has read every event sent so far and handled it with what it posted, and
+// the server has done what the program asked of it meanwhile.
 void Settle()
 {
+    ProgramsRequestsDone();
     XEvent mark{};
     mark.xclient.type = ClientMessage;
     mark.xclient.window = g_markWindow;
@@ -215,9 +255,18 @@ void Settle()
     XSendEvent(g_display, g_markWindow, False, NoEventMask, &mark);
     XFlush(g_display);
     const unsigned long sent = g_marksSent;
-    WaitUntil([sent] { return g_marksSeen >= sent; });
+    // An input the program never gets (a key while no window of it has the focus) is waited for once.
+    if (!WaitUntil([sent] { return g_marksSeen >= sent && g_inputSeen >= g_inputSent; }))
+        g_inputSeen = g_inputSent;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// After an input, what the program did with it has come back: a window it activated has the focus.
+void AtRest()
+{
+    Settle();
+    Settle();
 }
 
 // --- The hand: keys and buttons held ---
@@ -241,6 +290,7 @@ void Key(unsigned keycode, bool down)
     if (down)
         g_keysHeld.insert(keycode);
     XTestFakeKeyEvent(g_display, keycode, down, CurrentTime);
+    ++g_inputSent;
     Sent();
 }
 
@@ -251,6 +301,7 @@ void Button(unsigned button, bool down)
     if (down)
         g_buttonsHeld.insert(button);
     XTestFakeButtonEvent(g_display, button, down, CurrentTime);
+    ++g_inputSent;
     Sent();
 }
 
@@ -473,6 +524,9 @@ std::string OpenDisplayHands()
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(g_display, &event, &error, &major, &minor))
         return "the X server has no XTEST extension";
+    int firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(g_display, "XInputExtension", &g_inputOpcode, &firstEvent, &firstError))
+        g_inputOpcode = -1;
     g_markAtom = XInternAtom(g_display, "_TAVOLEN_HANDS_MARK", False);
     auto* marks = new QWindow;  // never shown: the marks' address, for the application's life
     marks->create();
@@ -514,7 +568,7 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
     }
     g_lastPress = *root;
     g_sinceLastPress.start();
-    Settle();
+    AtRest();
     return {};
 }
 
@@ -531,7 +585,7 @@ std::string DisplayDrag(QWidget* widget, const QPoint& from, const QPoint& to)
     Button(1, false);
     g_lastPress = *start;
     g_sinceLastPress.start();
-    Settle();
+    AtRest();
     return {};
 }
 
@@ -544,7 +598,7 @@ std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up)
     MoveTo(*root);
     Button(up ? 4 : 5, true);
     Button(up ? 4 : 5, false);
-    Settle();
+    AtRest();
     return {};
 }
 
@@ -556,7 +610,7 @@ std::string DisplayType(const std::vector<Stroke>& strokes)
     for (const Stroke& s : strokes)
         if (std::string why = Type(s); !why.empty())
             return why;
-    Settle();
+    AtRest();
     return {};
 }
 

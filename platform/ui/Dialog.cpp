@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/QtBridge.h"
@@ -137,8 +138,7 @@ INT_PTR CDialog::DoModal()
     }
     if (m_hWnd)
         DestroyWindow();
-    if (previous && previous->isVisible())
-        previous->activateWindow();
+    ActivateAgain(previous);
     m_pModalState = nullptr;
     return m_nModalResult;
 }

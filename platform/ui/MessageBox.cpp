@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <vector>
 
+#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiHooks.h"
@@ -80,7 +82,10 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     for (const BoxButton& choice : buttons)
         if (choice.result == IDCANCEL || buttons.size() == 1)
             box.setEscapeButton(choice.button);
+    // As for a dialog, the window active before the box is active again after it.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     box.exec();
+    ActivateAgain(previous);
     for (const BoxButton& choice : buttons)
         if (box.clickedButton() == box.button(choice.button))
             return choice.result;
