@@ -43,6 +43,7 @@
 #include "grid/SheetTopHeading.h"
 #include "grid/SheetVScroll.h"
 #include "platform/base/Profile.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/SystemValues.h"
@@ -482,6 +483,8 @@ private:
         fs::current_path(previous);
         Pump();
         OpenedView();
+        // The operator clicks into the window the program opened, which makes it the active one.
+        ClickCurrentRow();
     }
     void Stop()
     {
@@ -558,41 +561,30 @@ private:
                 }
         Fail("the toolbar has no button " + std::to_string(id));
     }
+    // A key as the keyboard gives it, through the hands (the key state and the shortcuts see it).
     void SendKey(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) {
-            Fail("no window has the focus for the key " + std::string(KeyName(key)));
-            return;
-        }
-        const bool ctrl = modifiers != Qt::NoModifier;
-        if (ctrl)
-            tav::ui::SetKeyStateSource([modifiers](int vk) {
-                return (vk == VK_CONTROL && (modifiers & Qt::ControlModifier)) || (vk == VK_SHIFT && (modifiers & Qt::ShiftModifier));
-            });
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(target, &press);
-        Pump();
-        if ((target = QApplication::focusWidget())) {
-            QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-            QCoreApplication::sendEvent(target, &release);
-        }
-        if (ctrl) tav::ui::SetKeyStateSource(nullptr);
+        std::string name = KeyName(key);
+        if (key == Qt::Key_Backspace) name = "Backspace";
+        if (key == Qt::Key_Home || key == Qt::Key_End) name = key == Qt::Key_Home ? "Home" : "End";
+        if (IsCtrlLetter(key)) name = std::string(1, static_cast<char>('A' + (key - Qt::Key_A)));
+        if (key == Qt::Key_Backtab) name = "Tab";
+        if (modifiers & Qt::ShiftModifier) name = "Shift+" + name;
+        if (modifiers & Qt::ControlModifier) name = "Ctrl+" + name;
+        std::string error;
+        if (!tav::testing::TypeKeys(("{" + name + "}").c_str(), error)) Fail("the key " + name + ": " + error);
         Pump();
     }
     void TypeText(const std::string& text)
     {
-        for (const QChar q : QString::fromUtf8(text.c_str())) {
-            const bool ascii = q.unicode() < 0x80;
-            SendKey(ascii && q.isLetter() ? Qt::Key_A + (q.toUpper().unicode() - 'A') : q.toUpper().unicode(), QString(q));
-        }
+        std::string error;
+        if (!tav::testing::TypeText(text.c_str(), error)) Fail("typing " + text + ": " + error);
+        Pump();
     }
-    void Click(QWidget* widget, QPoint point)
+    void Click(QWidget* widget, QPoint point, tav::testing::MouseButton button = tav::testing::MouseButton::Left, int clicks = 1)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &release);
+        if (const std::string why = tav::testing::ClickAt(widget, {point.x(), point.y()}, button, clicks); !why.empty())
+            Fail("a click at " + std::to_string(point.x()) + ", " + std::to_string(point.y()) + ": " + why);
         Pump();
     }
 
@@ -763,7 +755,7 @@ private:
     void Perform(const Step& step)
     {
         tav::testing::UiDriver driver;
-        driver.OnMessage("An error occured while updating the database.", step.answer ? IDYES : IDNO, true);
+        driver.OnMessage("Do you want to loose changes and continue to another record?", step.answer ? IDYES : IDNO, true);
         // A click or a command while an edit is open may end it: the cell keeps the text it shows.
         const bool leavesEdit = (!kInsertEndsTheEdit && step.kind == Step::Insert) || (!kDeleteEndsTheEdit && step.kind == Step::Delete);
         if (leavesEdit && Grid().IsEditing() && !(OnNewRow() && !m_pending))
@@ -1014,12 +1006,7 @@ private:
         if (rect.IsRectEmpty() || !cells->rect().contains(at)) return;  // scrolled out of sight
         const auto rightClick = [&] {
             driver.OnPopupMenu(id);
-            for (QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent event(kind, at, cells->mapToGlobal(at), Qt::RightButton,
-                                  kind == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(cells, &event);
-            }
-            Pump();
+            Click(cells, at, tav::testing::MouseButton::Right);
         };
         switch (id) {
         case IDM_GRID_APPEND: Insert(driver, step, rightClick); break;
