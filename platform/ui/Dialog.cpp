@@ -118,6 +118,8 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
     if (!m_bEnded) {
+        // A modal dialog takes the mouse from the window that holds it, as a modal loop does on Windows.
+        ReleaseCapture();
         m_hWnd->setWindowModality(Qt::ApplicationModal);
         m_hWnd->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

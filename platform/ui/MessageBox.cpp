@@ -67,6 +67,8 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     request.text = lpszText;
     request.caption = lpszCaption ? CString(lpszCaption) : DefaultCaption();
     request.type = nType;
+    // A modal box takes the mouse from the window that holds it, as a modal loop does on Windows.
+    ReleaseCapture();
     if (const MessageBoxHook& hook = GetMessageBoxHook())
         if (const int answer = hook(request); answer != 0)
             return answer;

@@ -17,6 +17,7 @@
 #include "platform/ui/DataSourceDialog.h"
 #include "platform/ui/DeferredIconStyle.h"
 #include "platform/ui/ListBoxView.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 
 namespace tav::ui {
@@ -90,6 +91,7 @@ void InitToolkit()
 {
     InstallDataSourceDialog();
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
+    WatchInputState();
     // The toolkit spreads a wide fill (a long line, a gradient) over the threads of its pool. Our
     // windows are small enough that one helper does: a thread per processor, made at the first
     // paint, cost a start-up more than they gain.

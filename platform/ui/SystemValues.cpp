@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
 
 #include "platform/ui/EventMessages.h"
 #include "platform/ui/LockKeys.h"
@@ -22,6 +25,56 @@ std::function<bool(int)>& LockSource()
     static std::function<bool(int)> source;
     return source;
 }
+
+// The modifiers and buttons that came with the input event being handled, as Windows keeps them with
+// the message taken from the queue: a key read after the Ctrl that came with it was let go still
+// comes with Ctrl.
+struct InputState {
+    Qt::KeyboardModifiers modifiers;
+    Qt::MouseButtons buttons;
+};
+std::optional<InputState>& Seen()
+{
+    static std::optional<InputState> seen;
+    return seen;
+}
+
+// A modifier key's own press already holds it, its release no longer does.
+Qt::KeyboardModifiers WithOwnModifier(const QKeyEvent* e)
+{
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    switch (e->key()) {
+    case Qt::Key_Shift: own = Qt::ShiftModifier; break;
+    case Qt::Key_Control: own = Qt::ControlModifier; break;
+    case Qt::Key_Alt: own = Qt::AltModifier; break;
+    default: return e->modifiers();
+    }
+    return e->type() == QEvent::KeyRelease ? e->modifiers() & ~own : e->modifiers() | own;
+}
+
+class InputStateWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            Seen() = InputState{WithOwnModifier(static_cast<QKeyEvent*>(event)), Seen() ? Seen()->buttons : Qt::NoButton};
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            Seen() = InputState{e->modifiers(), e->buttons()};
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+};
 
 bool IsLockKey(unsigned vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
 
@@ -104,6 +157,8 @@ void SetKeyStateSource(std::function<bool(int)> isDown) { KeySource() = std::mov
 
 void SetLockKeySource(std::function<bool(int)> isOn) { LockSource() = std::move(isOn); }
 
+void WatchInputState() { qApp->installEventFilter(new InputStateWatch(qApp)); }
+
 }  // namespace tav::ui
 
 COLORREF GetSysColor(int nIndex) { return Service()->Color(nIndex); }
@@ -116,8 +171,8 @@ short GetKeyState(int nVirtKey)
     if (KeySource()) {
         down = KeySource()(nVirtKey);
     } else {
-        const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-        const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+        const Qt::KeyboardModifiers modifiers = Seen() ? Seen()->modifiers : QGuiApplication::queryKeyboardModifiers();
+        const Qt::MouseButtons buttons = Seen() ? Seen()->buttons : QGuiApplication::mouseButtons();
         switch (vk) {
         case VK_SHIFT: down = modifiers & Qt::ShiftModifier; break;
         case VK_CONTROL: down = modifiers & Qt::ControlModifier; break;

@@ -28,6 +28,9 @@ public:
 // by whoever changes colours at run time.
 void SetSystemValuesService(std::shared_ptr<SystemValuesService> service);
 
+// From now on GetKeyState answers from the modifiers and buttons that came with the input event being
+// handled (the toolkit application exists; InitToolkit calls it).
+void WatchInputState();
 // Replaces the keyboard behind GetKeyState (tests); an empty function restores the real one.
 void SetKeyStateSource(std::function<bool(int nVirtKey)> isDown);
 // Replaces the state of the lock keys (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) behind GetKeyState

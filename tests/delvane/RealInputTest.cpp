@@ -1,0 +1,148 @@
+// The record editor given a user's input as the mouse and the keyboard give it: through the display
+// server when the program runs with the display hands (see platform/testing/DisplayHands.h; CTest
+// runs it so with and without a window manager, at a hand's pace and in bursts), else as the
+// toolkit's events. A box that opens while the grid holds the mouse is answered with the mouse, and
+// the keys of a combination typed faster than the program reads them act as the combination.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "grid/SheetCellArea.h"
+#include "grid/SheetTopHeading.h"
+#include "platform/testing/Keys.h"
+#include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/UiHooks.h"
+#include "tests/support/TempFolder.h"
+#include "tools/delvane/DelvaneApp.h"
+#include "tools/delvane/DelvaneGrid.h"
+#include "tools/delvane/OpenDatabaseDlg.h"
+#include "tools/delvane/WexlorView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+enum Col { NAME, DUE };
+
+// The editor over a table of five rows ("R0" ... "R4", none due), started as an operator starts it.
+class RealInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_path);
+        Query("CREATE TABLE Dated (NAME VARCHAR(24), DUE DATETIME);"
+              "INSERT INTO Dated (NAME) VALUES ('R0'), ('R1'), ('R2'), ('R3'), ('R4')");
+        std::ofstream(m_folder.File("Tavolen.ini")) << "[StartDbSel]\nNUMofFILES=1\nFileName1=" << m_path << "\n";
+        const fs::path previous = fs::current_path();
+        fs::current_path(m_folder.Path());
+        m_app = std::make_unique<CWexlorApp>();
+        {
+            tav::testing::UiDriver driver;
+            driver.OnDialog(COpenDatabaseDlg::IDD).Select(1011, "Dated").Click(1013);
+            ASSERT_TRUE(m_app->InitInstance());
+        }
+        fs::current_path(previous);
+        tav::ui::PumpPendingEvents();
+        ASSERT_NE(View(), nullptr);
+    }
+    void TearDown() override
+    {
+        tav::testing::UiDriver driver;
+        for (int i = 0; i < 3; ++i) {
+            driver.OnMessage("were not saved", IDOK, true);
+            driver.OnMessage("", IDYES, true);
+        }
+        if (m_app && m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        tav::ui::PumpPendingEvents();
+        m_app.reset();
+        // A quit the program posted stays with the toolkit; a main loop that ends at once takes it.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    CWexlorView* View() const
+    {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(m_app->m_pMainWnd);
+        auto* child = frame ? frame->MDIGetActive() : nullptr;
+        return child ? dynamic_cast<CWexlorView*>(child->GetActiveView()) : nullptr;
+    }
+    CDelvaneGrid& Grid() const { return View()->m_grid; }
+
+    // A click into the middle of a cell.
+    std::string ClickCell(int col, int row) const
+    {
+        CRect rect;
+        Grid().GetCellRect(col, row, &rect);
+        return tav::testing::ClickAt(Grid().GetCellArea()->m_hWnd, rect.CenterPoint());
+    }
+    std::string Keys(const char* keys) const
+    {
+        std::string error;
+        tav::testing::TypeKeys(keys, error);
+        return error;
+    }
+
+    // The rows as stored: "NAME|DUE" a line, in their order.
+    std::string Rows() const { return Query("SELECT NAME, DUE FROM Dated ORDER BY rowid"); }
+    std::string Query(const std::string& sql) const
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(m_path.c_str(), &db);
+        std::string rows;
+        sqlite3_exec(
+            db, sql.c_str(),
+            [](void* out, int n, char** values, char**) {
+                auto& text = *static_cast<std::string*>(out);
+                for (int i = 0; i < n; ++i) text += (i ? "|" : "") + std::string(values[i] ? values[i] : "");
+                text += "\n";
+                return 0;
+            },
+            &rows, nullptr);
+        sqlite3_close(db);
+        return rows;
+    }
+
+    TempFolder m_folder;
+    std::string m_path = m_folder.File("Edit.mdb");
+    std::unique_ptr<CWexlorApp> m_app;
+};
+}  // namespace
+
+// An impossible date, then a click on another row: the refusal opens while the grid holds the mouse.
+// The box takes the click on its No (the row is kept to be put right); the grid has let go of the
+// mouse, so that the date put right is written and a later click lands on the row clicked.
+TEST_F(RealInputTest, ABoxOpenedWhileTheGridHoldsTheMouseIsAnsweredWithTheMouse)
+{
+    tav::testing::UiDriver driver;
+    ASSERT_EQ(ClickCell(DUE, 0), "");
+    ASSERT_EQ(Keys("02/30/2009"), "");
+    driver.OnMessage("is not a date", IDNO);
+    ASSERT_EQ(ClickCell(NAME, 2), "");
+    EXPECT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    // The date put right and written by Enter; a click on another row goes there.
+    ASSERT_EQ(Keys("{End}{Shift+Home}03/03/2003{Enter}"), "");
+    ASSERT_EQ(ClickCell(NAME, 3), "");
+    EXPECT_EQ(Grid().GetCurrentRow(), 3);
+    EXPECT_EQ(Rows(), "R0|2003-03-03 00:00:00\nR1|\nR2|\nR3|\nR4|\n");
+}
+
+// Ctrl+Home and Ctrl+End in an open edit leave it for the first or the last row, also when the keys
+// are all queued before the program reads the first (the Ctrl is let go by then): the next text goes
+// into that row, never into the row that was being edited.
+TEST_F(RealInputTest, CtrlHomeAndCtrlEndLeaveTheEditAlsoWhenTheKeysAreQueued)
+{
+    tav::testing::UiDriver driver;
+    ASSERT_EQ(ClickCell(NAME, 2), "");
+    ASSERT_EQ(Keys("edited{Ctrl+Home}first{Enter}"), "");
+    ASSERT_EQ(ClickCell(NAME, 2), "");
+    ASSERT_EQ(Keys("again{Ctrl+End}last{Ctrl+Home}"), "");
+    EXPECT_EQ(Rows(), "FIRST|\nR1|\nAGAIN|\nR3|\nLAST|\n");
+}
