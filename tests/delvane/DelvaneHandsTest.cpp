@@ -162,8 +162,9 @@ TEST_F(DelvaneHandsTest, TheFirstKeyAfterAYesNoBoxReplacesTheText)
 TEST_F(DelvaneHandsTest, ATextTypedOverTheSameLettersIsWrittenAndAPassedOverOneIsNot)
 {
     m_folder.Query("UPDATE Dated SET NAME = 'ann' WHERE rowid <= 2");
-    Command(ID_RELOAD_DATA);
     ClickCell(NAME, 0);
+    Keys("{F5}");
+    EXPECT_STREQ(Grid().GetCellText(NAME, 0), "ANN");
     Keys("Ann{Down}");
     ClickCell(NAME, 1, 2);
     EXPECT_TRUE(Grid().IsEditing());
