@@ -42,9 +42,15 @@ protected:
         if (wasMaximized && !isMaximized())
             if (QMdiArea* area = mdiArea(); area && (width() < area->width() / 4 || height() < area->height() / 4))
                 setGeometry(0, 0, area->width() * 3 / 4, area->height() * 3 / 4);
+        // Only where the frame shows its own title with the document's added (a frame that writes
+        // its title itself keeps it).
         auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(window()));
-        if (frame && window() != this && (frame->GetStyle() & FWS_ADDTOTITLE) && !windowTitle().isEmpty())
-            window()->setWindowTitle(ToQ(frame->m_strTitle) + (isMaximized() ? QStringLiteral(" - [%1]") : QStringLiteral(" - %1")).arg(windowTitle()));
+        if (!frame || window() == this || !(frame->GetStyle() & FWS_ADDTOTITLE) || windowTitle().isEmpty())
+            return;
+        const QString own = ToQ(frame->m_strTitle), restored = own + QStringLiteral(" - ") + windowTitle();
+        const QString maximized = own + QStringLiteral(" - [%1]").arg(windowTitle()), shown = window()->windowTitle();
+        if (shown == own || shown == maximized || shown.startsWith(restored))
+            window()->setWindowTitle(isMaximized() ? maximized : restored);
     }
 };
 }  // namespace
