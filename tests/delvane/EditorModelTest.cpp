@@ -1255,8 +1255,10 @@ private:
         if (m_failure || m_cur < 0 || !View()) return;
         CRect rect;
         Grid().GetCellRect(TAG, m_cur, &rect);
-        if (rect.IsRectEmpty()) return;
-        Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        const QPoint at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        // A row out of sight (a move refused and kept with No leaves the view where the move took it).
+        if (rect.IsRectEmpty() || !Grid().GetCellArea()->m_hWnd->rect().contains(at)) return;
+        Click(Grid().GetCellArea()->m_hWnd, at);
         if (Grid().GetCurrentRow() != m_cur) Fail("a click into the current row moved it to " + std::to_string(Grid().GetCurrentRow()));
     }
     // Each way out writes the row being edited; Ctrl+O leaves the row first, as a move leaves it (a
