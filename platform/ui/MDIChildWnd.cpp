@@ -1,10 +1,10 @@
 #include "platform/ui/MDIChildWnd.h"
 
 #include <QCloseEvent>
-#include <QWindowStateChangeEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QWindowStateChangeEvent>
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
