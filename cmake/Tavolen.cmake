@@ -43,20 +43,28 @@ function(tavolen_test name)
                TIMEOUT 300)
 endfunction()
 
-# tavolen_display_hands_test(TEST_BINARY FILTER <gtest filter> [TIMEOUT s]) : the binary's tests that
-# match the filter run again with the display hands (platform/testing/DisplayHands.h) on an X server of
-# their own, once with a window manager at a hand's pace and once without one in bursts. Each run is
-# one CTest test named <binary>.display.wm_pace / .display.nowm_burst; it is reported skipped where no
+# tavolen_display_hands_test(TEST_BINARY FILTER <gtest filter> RUNS <run>... [TIMEOUT s]) : the
+# binary's tests that match the filter run again with the display hands
+# (platform/testing/DisplayHands.h) on an X server of their own, one CTest test per run, named
+# <binary>.display.<run>: wm_pace (openbox, each event handled before the next), wm_burst, nowm_pace,
+# nowm_burst (no window manager, each step's events sent at once). A run is reported skipped where no
 # X server can start.
 function(tavolen_display_hands_test name)
-  cmake_parse_arguments(ARG "" "FILTER;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER;TIMEOUT" "RUNS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  foreach(run IN ITEMS "wm_pace;--display-hands=pace;--window-manager" "nowm_burst;--display-hands=burst")
-    list(POP_FRONT run suffix)
-    add_test(NAME ${name}.display.${suffix} COMMAND ${name} ${run} --gtest_filter=${ARG_FILTER})
-    set_tests_properties(${name}.display.${suffix} PROPERTIES
+  foreach(run IN LISTS ARG_RUNS)
+    string(REGEX MATCH "^(wm|nowm)_(pace|burst)$" valid ${run})
+    if(NOT valid)
+      message(FATAL_ERROR "tavolen_display_hands_test: unknown run ${run}")
+    endif()
+    set(options --display-hands=${CMAKE_MATCH_2})
+    if(CMAKE_MATCH_1 STREQUAL "wm")
+      list(APPEND options --window-manager)
+    endif()
+    add_test(NAME ${name}.display.${run} COMMAND ${name} ${options} --gtest_filter=${ARG_FILTER})
+    set_tests_properties(${name}.display.${run} PROPERTIES
       ENVIRONMENT "TAVOLEN_BINARY_DIR=${CMAKE_BINARY_DIR};TAVOLEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       SKIP_REGULAR_EXPRESSION "no display server for the display hands"
       TIMEOUT ${ARG_TIMEOUT})

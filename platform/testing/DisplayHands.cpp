@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,11 +22,11 @@
 #include <vector>
 
 #include "platform/testing/DisplayInput.h"
+#include "platform/ui/ActivateAgain.h"
 
 // Xlib after the toolkit: its macros (KeyPress, None, Bool ...) would break the toolkit's headers.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -138,19 +139,6 @@ std::string StartServer()
     return {};
 }
 
-bool WindowManagerRuns(Display* display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data);
-    if (data)
-        XFree(data);
-    return items == 1;
-}
-
 std::string StartWindowManager()
 {
     const std::string log = "/tmp/tav-openbox-" + std::to_string(getpid()) + ".log";
@@ -161,7 +149,7 @@ std::string StartWindowManager()
     QElapsedTimer clock;
     clock.start();
     std::string why;
-    while (!WindowManagerRuns(display) && why.empty()) {
+    while (!ui::WindowManagerRuns(display) && why.empty()) {
         why = Gone(g_windowManager, "openbox", log);
         if (why.empty() && clock.elapsed() > kStartLimitMs)
             why = "openbox did not take the screen: " + ReadLog(log);
@@ -267,6 +255,15 @@ void AtRest()
 {
     Settle();
     Settle();
+    if (std::getenv("TAVOLEN_HANDS_TRACE")) {
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(g_display, &window, &revert);
+        QWidget* focus = QApplication::focusWidget();
+        std::fprintf(stderr, "[display-hands] at rest: keyboard focus on window %lx, the program's focus %s in \"%s\"\n", window,
+                     focus ? focus->objectName().toStdString().c_str() : "-",
+                     focus ? focus->window()->windowTitle().toStdString().c_str() : "-");
+    }
 }
 
 // --- The hand: keys and buttons held ---
@@ -562,6 +559,9 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
         return NotShown(widget);
     AwayFromLastPress(*root);
     MoveTo(*root);
+    if (std::getenv("TAVOLEN_HANDS_TRACE"))
+        std::fprintf(stderr, "[display-hands] click on control %s at %d,%d\n", widget->objectName().toStdString().c_str(), root->x(),
+                     root->y());
     for (int i = 0; i < clicks; ++i) {
         Button(ButtonNumber(button), true);
         Button(ButtonNumber(button), false);

@@ -15,8 +15,9 @@
 // button. A key or button still held when a new input starts (a press that opened a box) is let go
 // first, as a hand lets go before it moves on. Where the server cannot start, every test of the
 // program skips with the reason. Without the option the hands give the toolkit its events directly.
-// In CMake, tavolen_display_hands_test(<test program> FILTER <gtest filter>) adds the runs with and
-// without a window manager to ctest.
+// In CMake, tavolen_display_hands_test(<test program> FILTER <gtest filter> RUNS wm_pace nowm_burst ...)
+// adds such runs to CTest. TAVOLEN_HANDS_TRACE=1 echoes each click and where the keyboard focus is
+// after each input.
 #include <optional>
 #include <string>
 

@@ -6,21 +6,35 @@
 #include <QtGui/qguiapplication_platform.h>
 
 // After the toolkit's headers: the X11 headers define macros with common names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace tav::ui {
+
+bool WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data);
+    if (data)
+        XFree(data);
+    return items == 1;
+}
 
 void ActivateAgain(QWidget* window)
 {
     if (!window || !window->isVisible())
         return;
     window->activateWindow();
-    // On X the toolkit asks for the focus with the time of the last event it read, which the server
-    // refuses once the closed window's focus has gone back to the screen (no window manager hands it
-    // on): there the focus is given now.
+    // On X without a window manager the toolkit asks for the focus with the time of the last event it
+    // read, which the server refuses once the closed window's focus has gone back to the screen:
+    // there the focus is given now.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* display = x11 ? x11->display() : nullptr;
-    if (!display || !window->windowHandle())
+    if (!display || !window->windowHandle() || WindowManagerRuns(display))
         return;
     XSetInputFocus(display, static_cast<Window>(window->windowHandle()->winId()), RevertToParent, CurrentTime);
     XFlush(display);

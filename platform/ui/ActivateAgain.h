@@ -1,10 +1,14 @@
 #pragma once
 class QWidget;
+struct _XDisplay;
 
 namespace tav::ui {
 
 // The window that was active before a modal box or dialog is made active again once it has closed,
 // as Windows gives the focus back to the owner (nothing happens when it is gone or hidden).
 void ActivateAgain(QWidget* window);
+
+// True when a window manager runs on the X display (it names its window on the root window).
+bool WindowManagerRuns(_XDisplay* display);
 
 }  // namespace tav::ui

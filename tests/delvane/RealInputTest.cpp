@@ -43,6 +43,7 @@ protected:
         const fs::path previous = fs::current_path();
         fs::current_path(m_folder.Path());
         m_app = std::make_unique<CWexlorApp>();
+        g_bFirstDocument = 1;
         {
             tav::testing::UiDriver driver;
             driver.OnDialog(COpenDatabaseDlg::IDD).Select(1011, "Dated").Click(1013);
