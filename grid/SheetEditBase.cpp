@@ -1,5 +1,7 @@
 #include "grid/SheetEditBase.h"
 
+#include <utility>
+
 #include "grid/SheetCell.h"
 #include "grid/SheetCellArea.h"
 #include "grid/SheetDataSource.h"
@@ -44,6 +46,22 @@ int CSheetEditBase::EditRow() const { return m_pGrid ? m_pGrid->GetEditRow() : 0
 void CSheetEditBase::OnSetFocus(CWnd* pOldWnd)
 {
     Default();
+    // The focus of an edit readied before it came: what was typed since stays as typed.
+    if (std::exchange(m_bReadied, FALSE))
+        return;
+    Ready();
+}
+
+void CSheetEditBase::BeginInCell()
+{
+    if (GetFocus() == this)
+        return;
+    Ready();
+    m_bReadied = TRUE;
+}
+
+void CSheetEditBase::Ready()
+{
     m_bCancelled = FALSE;
     m_bMove = FALSE;
     OnEditFocused();
@@ -69,6 +87,7 @@ void CSheetEditBase::HandOver(CWnd* pNewWnd)
     if (!m_pGrid || m_bHandingOver || !m_pGrid->IsEditing() || m_pGrid->GetEditWindow() != this)
         return;
     m_bHandingOver = TRUE;
+    m_bReadied = FALSE;
     ++m_nHandOvers;
     if (m_pGrid->GetState()->m_nEditFocusOption && (!pNewWnd || (pNewWnd != m_pGrid && pNewWnd->GetParent() != m_pGrid)))
         m_bCancelled = TRUE;

@@ -14,6 +14,10 @@ public:
     CSheetGrid* GetGrid() const { return m_pGrid; }
     // Ends the edit in its own cell with its text, as leaving it to the grid does.
     void EndInCell();
+    // Readies the edit for its cell as taking the focus does (flags cleared, the whole text selected)
+    // when the focus has not come yet: it comes only once the window is active again (after a box),
+    // and the keys typed before it must replace the text, not go in front of it.
+    void BeginInCell();
 
     int m_nNextCol = 0;
     int m_nNextRow = 0;
@@ -45,6 +49,8 @@ protected:
     CSheetGrid* m_pGrid = nullptr;
 
 private:
+    // What taking the focus does once the control had it.
+    void Ready();
     // Ends the edit by a move to (col, row), or cancelled.
     void MoveTo(int col, int row);
     void LeaveToGrid();
@@ -52,5 +58,6 @@ private:
     void HandOver(CWnd* pNewWnd);
 
     BOOL m_bHandingOver = FALSE;
+    BOOL m_bReadied = FALSE;  // readied for its cell before its focus came
     int m_nHandOvers = 0;  // ends handed to the grid so far
 };

@@ -97,6 +97,8 @@ int CSheetGrid::BeginCellEditAt(int col, int row, UINT key)
     edit->SetParent(part);
     edit->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
     edit->SetFocus();
+    if (auto* base = dynamic_cast<CSheetEditBase*>(edit))
+        base->BeginInCell();
     if (key > 0)
         edit->SendMessage(WM_CHAR, key, 1);
     return 0;

@@ -482,9 +482,11 @@ void CSheetHeading::OnLButtonDown(UINT nFlags, CPoint point)
             m_nPressedCol = c;
         return type->OnLButton(c, r, 1, &rect, point);
     });
-    Notify(col, row, 1, false, &rect, point, processed);
+    // The mouse is taken before the owner hears of the press: a box the owner shows takes it away
+    // with the button's release, and the next click goes where it is made.
     if (m_bTop)
         SetCapture();
+    Notify(col, row, 1, false, &rect, point, processed);
 }
 
 void CSheetHeading::OnLButtonUp(UINT nFlags, CPoint point)

@@ -43,6 +43,7 @@
 #include "grid/SheetTopHeading.h"
 #include "grid/SheetVScroll.h"
 #include "platform/base/Profile.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/SystemValues.h"
@@ -226,6 +227,9 @@ struct Step {
         Caret,       // Left, Right, Home or End: inside an open edit, the caret only
         Menu,        // the grid's right-click menu on the current row: Insert, Delete, Reload or Save Row
         ScrollClick, // the vertical scroll bar's track, below or above the thumb
+        ClickRow,    // a click into another row shown
+        DoubleClick, // a double click into a cell of the current row: an edit opens there
+        Look,        // View > Toolbar or Status Bar (twice), or Help > About and its OK: nothing changes
         Insert,
         Delete,
         Sort,
@@ -248,7 +252,10 @@ struct Step {
 const int kEndKeys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down};
 // Keys that give no printable character (the letters with Ctrl; Ctrl+N, O, P, V, X, Z are commands
 // or change the text), and the keys that move the caret inside an edit.
-const int kInertKeys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_S, Qt::Key_C, Qt::Key_A, Qt::Key_B};
+const int kInertKeys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_S, Qt::Key_C, Qt::Key_A, Qt::Key_B,
+                          Qt::Key_F2, Qt::Key_Delete, Qt::Key_V, Qt::Key_X, Qt::Key_Z};
+// Of these, the ones that change the text of an open edit: given with no edit open only.
+bool ChangesAnEdit(int key) { return key == Qt::Key_Delete || key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Z; }
 const int kCaretKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
 const UINT kMenuCommands[] = {IDM_GRID_APPEND, IDM_GRID_DELETE, IDM_GRID_RELOAD, IDM_GRID_SAVE};
 const char* const kMenuNames[] = {"Insert Record", "Delete Record", "Reload Data", "Save Row"};
@@ -281,6 +288,11 @@ const char* KeyName(int key)
     case Qt::Key_C: return "Ctrl+C";
     case Qt::Key_A: return "Ctrl+A";
     case Qt::Key_B: return "Ctrl+B";
+    case Qt::Key_V: return "Ctrl+V";
+    case Qt::Key_X: return "Ctrl+X";
+    case Qt::Key_Z: return "Ctrl+Z";
+    case Qt::Key_F2: return "F2";
+    case Qt::Key_Delete: return "Delete";
     default: return "?";
     }
 }
@@ -295,6 +307,7 @@ const struct {
 } kOtherSql[] = {{"SELECT TOP 7 * FROM Mixed ORDER BY TAG;", 9, 7, true},
                  {"SELECT TAG, NAME FROM Mixed;", 2, -1, true},
                  {"SELECT * FROM MixedView;", 9, -1, false}};
+const char* const kLooks[] = {"View > Toolbar, twice", "View > Status Bar, twice", "Help > About, OK"};
 const char* const kExits[] = {"File > Exit", "toolbar Close", "Ctrl+O, then toolbar Close"};
 const char* const kWheres[] = {"TAG > 40", "NAME IS NOT NULL", "AMOUNT < 100 OR AMOUNT IS NULL", "TAG % 3 <> 1"};
 const char* const kOrders[] = {"", "NAME", "DUE DESC", "BIG, TAG", "AMOUNT DESC"};
@@ -316,13 +329,18 @@ std::string Describe(const Step& s)
             << (s.choice / 4 % 2 ? " (Save Row over a refused write)" : "");
         break;
     case Step::ScrollClick: out << "scroll bar " << (s.choice ? "below" : "above") << " the thumb"; break;
-    case Step::Insert: out << "Insert Record"; break;
-    case Step::Delete: out << "Delete, " << (s.answer ? "Yes" : "No"); break;
+    case Step::Insert: out << (s.choice % 3 == 1 ? "Ctrl+I" : s.choice % 3 == 2 ? "toolbar Insert record" : "Insert Record"); break;
+    case Step::Delete:
+        out << (s.choice % 3 == 1 ? "Ctrl+D" : s.choice % 3 == 2 ? "toolbar Delete" : "Delete") << ", " << (s.answer ? "Yes" : "No");
+        break;
+    case Step::ClickRow: out << "a click into the row " << s.choice % 7 << " rows below the top one shown"; break;
+    case Step::DoubleClick: out << "a double click into " << kColNames[s.col] << " of the current row"; break;
+    case Step::Look: out << kLooks[s.choice % 3]; break;
     case Step::Sort: out << "sort by " << kColNames[s.col]; break;
     case Step::ShowSql:
         out << "Show SQL String: WHERE " << kWheres[s.choice % 4] << " ORDER BY " << kOrders[s.choice / 4 % 5];
         break;
-    case Step::Reload: out << "Reload"; break;
+    case Step::Reload: out << (s.choice % 3 == 1 ? "F5" : s.choice % 3 == 2 ? "toolbar Reload Data" : "Reload"); break;
     case Step::FileOpen:
         out << "File > Open, " << (s.choice && kSecondWindowKeepsTheFocus ? "Open" : "Exit, start again");
         break;
@@ -482,6 +500,8 @@ private:
         fs::current_path(previous);
         Pump();
         OpenedView();
+        // The operator clicks into the window the program opened, which makes it the active one.
+        ClickCurrentRow();
     }
     void Stop()
     {
@@ -548,6 +568,8 @@ private:
     // A mouse click on the main window's toolbar button of the command.
     void ClickToolbarButton(UINT id)
     {
+        // The buttons as the program's idle time leaves them before a user reaches one.
+        if (auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd)) frame->OnIdleUpdateCmdUI();
         for (QToolBar* bar : m_app->m_pMainWnd->m_hWnd->findChildren<QToolBar*>())
             for (QAction* action : bar->actions())
                 if (action->objectName() == QString::number(id)) {
@@ -558,41 +580,30 @@ private:
                 }
         Fail("the toolbar has no button " + std::to_string(id));
     }
+    // A key as the keyboard gives it, through the hands (the key state and the shortcuts see it).
     void SendKey(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) {
-            Fail("no window has the focus for the key " + std::string(KeyName(key)));
-            return;
-        }
-        const bool ctrl = modifiers != Qt::NoModifier;
-        if (ctrl)
-            tav::ui::SetKeyStateSource([modifiers](int vk) {
-                return (vk == VK_CONTROL && (modifiers & Qt::ControlModifier)) || (vk == VK_SHIFT && (modifiers & Qt::ShiftModifier));
-            });
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(target, &press);
-        Pump();
-        if ((target = QApplication::focusWidget())) {
-            QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-            QCoreApplication::sendEvent(target, &release);
-        }
-        if (ctrl) tav::ui::SetKeyStateSource(nullptr);
+        std::string name = KeyName(key);
+        if (key == Qt::Key_Backspace) name = "Backspace";
+        if (key == Qt::Key_Home || key == Qt::Key_End) name = key == Qt::Key_Home ? "Home" : "End";
+        if (IsCtrlLetter(key)) name = std::string(1, static_cast<char>('A' + (key - Qt::Key_A)));
+        if (key == Qt::Key_Backtab) name = "Tab";
+        if (modifiers & Qt::ShiftModifier) name = "Shift+" + name;
+        if (modifiers & Qt::ControlModifier) name = "Ctrl+" + name;
+        std::string error;
+        if (!tav::testing::TypeKeys(("{" + name + "}").c_str(), error)) Fail("the key " + name + ": " + error);
         Pump();
     }
     void TypeText(const std::string& text)
     {
-        for (const QChar q : QString::fromUtf8(text.c_str())) {
-            const bool ascii = q.unicode() < 0x80;
-            SendKey(ascii && q.isLetter() ? Qt::Key_A + (q.toUpper().unicode() - 'A') : q.toUpper().unicode(), QString(q));
-        }
+        std::string error;
+        if (!tav::testing::TypeText(text.c_str(), error)) Fail("typing " + text + ": " + error);
+        Pump();
     }
-    void Click(QWidget* widget, QPoint point)
+    void Click(QWidget* widget, QPoint point, tav::testing::MouseButton button = tav::testing::MouseButton::Left, int clicks = 1)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &release);
+        if (const std::string why = tav::testing::ClickAt(widget, {point.x(), point.y()}, button, clicks); !why.empty())
+            Fail("a click at " + std::to_string(point.x()) + ", " + std::to_string(point.y()) + ": " + why);
         Pump();
     }
 
@@ -763,7 +774,7 @@ private:
     void Perform(const Step& step)
     {
         tav::testing::UiDriver driver;
-        driver.OnMessage("An error occured while updating the database.", step.answer ? IDYES : IDNO, true);
+        driver.OnMessage("Do you want to loose changes and continue to another record?", step.answer ? IDYES : IDNO, true);
         // A click or a command while an edit is open may end it: the cell keeps the text it shows.
         const bool leavesEdit = (!kInsertEndsTheEdit && step.kind == Step::Insert) || (!kDeleteEndsTheEdit && step.kind == Step::Delete);
         if (leavesEdit && Grid().IsEditing() && !(OnNewRow() && !m_pending))
@@ -784,14 +795,17 @@ private:
         case Step::TypeLong: TooLong(driver, step); break;
         case Step::Key: Move(driver, step); break;
         case Step::ScrollClick: ScrollClick(step); break;
-        case Step::Insert: Insert(driver, step, [this] { Command(ID_INSERT_RECORD); }); break;
-        case Step::Delete: Delete(driver, step, [this] { Command(ID_DELETE_RECORD); }); break;
+        case Step::Insert: Insert(driver, step, ByKeyOr(step, "{Ctrl+I}", ID_INSERT_RECORD)); break;
+        case Step::Delete: Delete(driver, step, ByKeyOr(step, "{Ctrl+D}", ID_DELETE_RECORD)); break;
+        case Step::ClickRow: ClickRow(driver, step); break;
+        case Step::DoubleClick: DoubleClick(step); break;
+        case Step::Look: Look(step); break;
         case Step::Inert: Inert(driver, step); break;
         case Step::Caret: Caret(step); break;
         case Step::Menu: Menu(driver, step); break;
         case Step::Sort: Sort(driver, step); break;
         case Step::ShowSql: ShowSql(driver, step); break;
-        case Step::Reload: Command(ID_RELOAD_DATA); break;
+        case Step::Reload: ByKeyOr(step, "{F5}", ID_RELOAD_DATA)(); break;
         case Step::FileOpen: FileOpen(driver, step); break;
         case Step::Exit: Exit(driver, step); break;
         case Step::Advanced: Advanced(step); break;
@@ -981,6 +995,7 @@ private:
             return;
         }
         if (editing && key == Qt::Key_Escape && OnNewRow() && !m_pending) return;  // it takes the new row away
+        if (editing && ChangesAnEdit(key)) return;
         SendKey(key, text, ModifiersOf(key, false));
         if (Grid().GetCurrentRow() != m_cur) {
             Fail(std::string(KeyName(key)) + " moved the current row to " + std::to_string(Grid().GetCurrentRow()));
@@ -1014,12 +1029,7 @@ private:
         if (rect.IsRectEmpty() || !cells->rect().contains(at)) return;  // scrolled out of sight
         const auto rightClick = [&] {
             driver.OnPopupMenu(id);
-            for (QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent event(kind, at, cells->mapToGlobal(at), Qt::RightButton,
-                                  kind == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(cells, &event);
-            }
-            Pump();
+            Click(cells, at, tav::testing::MouseButton::Right);
         };
         switch (id) {
         case IDM_GRID_APPEND: Insert(driver, step, rightClick); break;
@@ -1050,6 +1060,70 @@ private:
                 return Fail("Save Row over a refused write: " + std::string(kColNames[col]) + " shows '" + shown + "', not the typed '" +
                             value.bytes + "'");
         }
+    }
+    // A command given by its key (with no edit open), by the toolbar's button, or as the menu gives it.
+    std::function<void()> ByKeyOr(const Step& step, const char* keys, UINT command)
+    {
+        const int way = step.choice % 3;
+        if (way == 1 && !Grid().IsEditing())
+            return [this, keys] {
+                std::string error;
+                if (!tav::testing::TypeKeys(keys, error)) Fail(std::string(keys) + ": " + error);
+                Pump();
+            };
+        if (way == 2) return [this, command] { ClickToolbarButton(command); };
+        return [this, command] { Command(command); };
+    }
+    // A click into another row shown moves there as a move key does: the row left is written.
+    void ClickRow(tav::testing::UiDriver& driver, const Step& step)
+    {
+        if (Grid().IsEditing() && (IsBlob(Grid().GetEditCol()) || (OnNewRow() && !m_pending))) return;
+        const int from = m_cur, target = Grid().GetTopRow() + step.choice % 7;
+        CRect rect;
+        Grid().GetCellRect(TAG, target, &rect);
+        QWidget* cells = Grid().GetCellArea()->m_hWnd;
+        if (target == from || target >= std::min(Count(), Grid().GetRowCount()) || rect.IsRectEmpty() ||
+            !cells->rect().contains(QPoint(rect.left + 4, rect.bottom - 2)))
+            return;
+        EndOpenEditByCommand();
+        Click(cells, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        const bool refusedNo = Refused() && !step.answer;
+        const int now = Grid().GetCurrentRow();
+        if (now != (refusedNo ? from : target))
+            return Fail("a click into row " + std::to_string(target) + " from row " + std::to_string(from) + " went to row " + std::to_string(now));
+        m_cur = now;
+        Leave(driver, from, true, step);
+        if (!refusedNo && !m_failure) m_cur = Grid().GetCurrentRow();
+    }
+    // A double click into a cell of the current row opens an edit there; nothing is written by it.
+    void DoubleClick(const Step& step)
+    {
+        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col)) return;
+        CRect rect;
+        Grid().GetCellRect(step.col, m_cur, &rect);
+        QWidget* cells = Grid().GetCellArea()->m_hWnd;
+        const QPoint at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        if (rect.IsRectEmpty() || !cells->rect().contains(at)) return;
+        Click(cells, at, tav::testing::MouseButton::Left, 2);
+        if (Grid().GetCurrentRow() != m_cur) return Fail("a double click moved the current row");
+        if (!Grid().IsEditing() || Grid().GetEditCol() != step.col)
+            Fail("a double click into " + std::string(kColNames[step.col]) + " opened no edit there");
+    }
+    // The View and Help menus change nothing in the table or the current row.
+    void Look(const Step& step)
+    {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(m_app->m_pMainWnd);
+        if (!frame) return;
+        if (step.choice % 3 == 2) {
+            tav::testing::UiDriver about;
+            about.OnDialog(IDD_DELVANE_ABOUT).Click(IDOK);
+            Command(ID_APP_ABOUT);
+        } else {
+            const UINT id = step.choice % 3 ? ID_VIEW_STATUS_BAR : ID_VIEW_TOOLBAR;
+            Command(id);
+            Command(id);
+        }
+        if (Grid().GetCurrentRow() != m_cur) Fail(std::string(kLooks[step.choice % 3]) + " moved the current row");
     }
     // Where a key must take the current row: exactly, or somewhere in a range.
     void AfterMove(tav::testing::UiDriver& driver, const Step& step, int from, int key)
@@ -1181,8 +1255,10 @@ private:
         if (m_failure || m_cur < 0 || !View()) return;
         CRect rect;
         Grid().GetCellRect(TAG, m_cur, &rect);
-        if (rect.IsRectEmpty()) return;
-        Click(Grid().GetCellArea()->m_hWnd, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        const QPoint at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        // A row out of sight (a move refused and kept with No leaves the view where the move took it).
+        if (rect.IsRectEmpty() || !Grid().GetCellArea()->m_hWnd->rect().contains(at)) return;
+        Click(Grid().GetCellArea()->m_hWnd, at);
         if (Grid().GetCurrentRow() != m_cur) Fail("a click into the current row moved it to " + std::to_string(Grid().GetCurrentRow()));
     }
     // Each way out writes the row being edited; Ctrl+O leaves the row first, as a move leaves it (a
@@ -1634,9 +1710,14 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             s.kind = Step::Caret;
         } else if (roll < 67) {
             s.kind = Step::Menu;
-        } else if (roll < 70) {
+        } else if (roll < 68) {
             s.kind = Step::ScrollClick;
             s.choice = chance(70);
+        } else if (roll < 69) {
+            s.kind = chance(50) ? Step::ClickRow : Step::Look;
+        } else if (roll < 70) {
+            s.kind = Step::DoubleClick;
+            s.col = static_cast<int>(random() % PHOTO);
         } else if (roll < 75) {
             s.kind = Step::Insert;
         } else if (roll < 79) {

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "tools/delvane/DelvaneResources.h"
 #include "tools/delvane/MainFrame.h"
 #include "tools/delvane/Resource.h"
+#include "tools/delvane/WexlorView.h"
 
 TEST(DelvaneMainFrame, StatusBarShowsTheLockKeysAndTheToolbarDocksAtAnySide)
 {
@@ -62,6 +64,27 @@ TEST(DelvaneMainFrame, TheTitleShowsTheDatabasesPath)
     std::filesystem::current_path(previous);
     tav::ui::PumpPendingEvents();
     CString title;
+    app.m_pMainWnd->GetWindowText(title);
+    EXPECT_EQ(title, CString("Tavolen Database Delete Records - [") + database.c_str() + "]");
+
+    // Restored, the document's window shows its sheet at a size that holds it, and the title still
+    // names the database; maximized again, as before.
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    child->MDIRestore();
+    tav::ui::PumpPendingEvents();
+    const QWidget* area = frame->GetMDIClientWidget();
+    CRect window, grid;
+    child->GetWindowRect(&window);
+    dynamic_cast<CWexlorView*>(frame->GetActiveView())->m_grid.GetClientRect(&grid);
+    EXPECT_GE(window.Width(), area->width() / 2);
+    EXPECT_GE(window.Height(), area->height() / 2);
+    EXPECT_GE(grid.Height(), window.Height() / 2);
+    app.m_pMainWnd->GetWindowText(title);
+    EXPECT_EQ(title, CString("Tavolen Database Delete Records - ") + database.c_str());
+    child->MDIMaximize();
+    tav::ui::PumpPendingEvents();
     app.m_pMainWnd->GetWindowText(title);
     EXPECT_EQ(title, CString("Tavolen Database Delete Records - [") + database.c_str() + "]");
     app.m_pMainWnd->DestroyWindow();

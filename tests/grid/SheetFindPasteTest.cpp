@@ -126,6 +126,31 @@ TEST(SheetFindPaste, FindMovesToTheHitAndTellsWhenThereIsNone)
     EXPECT_EQ(shown.grid.m_bFindActive, 0);
 }
 
+// With "Match whole word" off a cell whose text begins with the search text is a hit, for Find and
+// for Replace (which puts the replacement in place of the whole text); with it on, only a cell that
+// holds exactly the text.
+TEST(SheetFindPaste, WithoutWholeWordACellStartingWithTheTextIsAHit)
+{
+    ShownGrid shown;
+    shown.grid.SetCellText(1, 2, "Needlework");
+    shown.grid.SetCellText(3, 3, "needle");
+    shown.grid.m_bFindAlongRows = 1;
+    tav::testing::UiDriver driver;
+    ReplaceDialog replace(shown.grid);
+    replace.Press(IDOK, "needle", "");
+    EXPECT_EQ(std::pair(shown.grid.GetCurrentCol(), shown.grid.GetCurrentRow()), std::pair(1, 2));
+    replace.Press(IDC_REPLACE, "needle", "pin");
+    EXPECT_EQ(shown.Rows()[2], ". pin . .");
+    EXPECT_EQ(std::pair(shown.grid.GetCurrentCol(), shown.grid.GetCurrentRow()), std::pair(3, 3)) << "the next hit";
+
+    shown.grid.SetCellText(1, 2, "Needlework");
+    shown.grid.SetCurrentCell(0, 0);
+    replace.dialog.CheckDlgButton(IDC_WHOLE_WORD, BST_CHECKED);
+    replace.Press(IDOK, "needle", "");
+    EXPECT_EQ(std::pair(shown.grid.GetCurrentCol(), shown.grid.GetCurrentRow()), std::pair(3, 3));
+    EXPECT_TRUE(driver.Messages().empty());
+}
+
 // Replace All ends after one pass even where every replacement matches again (the search ignores
 // case), and Replace changes only a cell that matches.
 TEST(SheetFindPaste, ReplaceChangesOnlyHitsAndReplaceAllEndsAfterOnePass)

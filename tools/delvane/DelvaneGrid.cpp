@@ -89,6 +89,22 @@ int CDelvaneGrid::OnEditBegin(int col, int row, CWnd** ppEdit)
     return 1;
 }
 
+// An edit ended by a move key (Enter, Up, Down, Tab, Shift+Tab) moves the current cell and opens no
+// edit there: the keys that follow move between cells, and a typed character starts a new edit over
+// the text, so nothing typed goes into a text the operator did not see was open.
+int CDelvaneGrid::OnEditNextCell(int col, int row, int* pNewCol, int* pNewRow)
+{
+    SetCurrentCell(*pNewCol, *pNewRow);
+    return 0;
+}
+
+// Tab and Shift+Tab with no edit open go to the next and the previous cell of the row.
+void CDelvaneGrid::OnKeyPressed(UINT* pKey, int processed)
+{
+    if (*pKey == VK_TAB)
+        *pKey = GetKeyState(VK_SHIFT) < 0 ? VK_LEFT : VK_RIGHT;
+}
+
 void CDelvaneGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
 {
     if (row == -1 && sourceCol >= 0 && sourceCol == m_nSortCol) {

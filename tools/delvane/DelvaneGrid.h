@@ -44,10 +44,12 @@ public:
     void OnGridSetup() override;
     void OnSheetSetup(int sheet) override;
     void OnRowsBeyondEnd(int rowCount, int rowsPast, int rowsAdded) override;
+    void OnKeyPressed(UINT* pKey, int processed) override;
     void OnCellDoubleClick(int col, int row, LPRECT rect, POINT point, int processed) override;
     void OnTopHeadingLButton(int col, int row, int down, LPRECT rect, POINT point, int processed) override;
     void OnCharTyped(UINT* pChar, int processed) override;
     int OnEditBegin(int col, int row, CWnd** ppEdit) override;
+    int OnEditNextCell(int col, int row, int* pNewCol, int* pNewRow) override;
     void OnCellRead(int sourceCol, int row, CSheetCell* pCell) override;
     void OnPopupMenuCommand(int col, int row, int section, UINT id) override;
     void OnSheetTabClicked(int tabId) override;

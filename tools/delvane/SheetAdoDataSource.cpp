@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "grid/SheetCell.h"
 #include "grid/SheetGrid.h"
@@ -20,6 +21,7 @@
 namespace {
 constexpr char kUpdateFailed[] = "An error occured while updating the database.\n";
 constexpr char kLooseChanges[] = "Do you want to loose changes and continue to another record?";
+constexpr char kUpdateCaption[] = "Error while updating.";
 constexpr WORD kAlignLeft = 0x21;
 constexpr WORD kAlignRight = 0x22;
 constexpr WORD kAlignCentre = 0x24;
@@ -278,8 +280,7 @@ void CSheetAdoDataSource::CommitAndClose()
 {
     EndEdit();
     if (m_row.HasValues() && CommitPending(FALSE) != 0)
-        AfxMessageBox(CString(kUpdateFailed) + m_strLastError + "\nThe changes of the row were not saved.",
-                      MB_OK | MB_ICONSTOP);
+        TellRefusedWrite(CString(kUpdateFailed) + m_strLastError + "\nThe changes of the row were not saved.", MB_OK);
     Close();
 }
 
@@ -856,7 +857,8 @@ int CSheetAdoDataSource::SetCell(int col, int row, CSheetCell* pCell)
         return 1;
     if (m_bNewRowMode && row == m_nNewRow)
         TakeNewRow();
-    if (ShowsStoredValue(col, row, pCell->GetDisplayText())) {
+    const bool typed = std::exchange(m_bTextTyped, false);
+    if (!typed && ShowsStoredValue(col, row, pCell->GetDisplayText())) {
         m_row.RemoveValue(row, col);
         return 0;
     }
@@ -910,6 +912,9 @@ int CSheetAdoDataSource::OnEditEnd(int col, int row, CWnd* pEdit, const char* te
             return 0;
         }
     }
+    // A text typed over the one shown is written as typed, even where it shows as the stored one
+    // does ("Ann" over "ann", both shown "ANN"); an edit passed over unchanged writes nothing.
+    m_bTextTyped = !bCancelled && m_pRecordset && !ShowsStoredValue(m_pGrid ? m_pGrid->GetSourceColumn(col) : col, row, text);
     m_row.EndEdit();
     if (bCancelled && m_row.Holds(row) && m_row.GetState() == CEditedRow::State::Appended && m_pGrid) {
         m_row.Drop();
@@ -1056,7 +1061,7 @@ BOOL CSheetAdoDataSource::SaveBeforeReopen()
 {
     if (!m_row.HasValues() || CommitPending(FALSE) == 0)
         return TRUE;
-    AfxMessageBox(CString(kUpdateFailed) + m_strLastError, MB_OK | MB_ICONSTOP);
+    TellRefusedWrite(CString(kUpdateFailed) + m_strLastError, MB_OK);
     return FALSE;
 }
 
@@ -1069,10 +1074,15 @@ BOOL CSheetAdoDataSource::LoseRefusedChanges()
 {
     CString message = CString(kUpdateFailed) + m_strLastError + "\n" + kLooseChanges;
     Raise(ADS_EVENT_COMMIT_FAILED, reinterpret_cast<LPARAM>(&message));
-    if (message.IsEmpty() || AfxMessageBox(message, MB_YESNO | MB_ICONSTOP) != IDYES)
+    if (message.IsEmpty() || TellRefusedWrite(message, MB_YESNO) != IDYES)
         return FALSE;
     DiscardPending();
     return TRUE;
+}
+
+int CSheetAdoDataSource::TellRefusedWrite(const CString& text, UINT type) const
+{
+    return tav::ui::ShowMessageBox(nullptr, text, kUpdateCaption, type | MB_ICONSTOP);
 }
 
 void CSheetAdoDataSource::RemoveRowFromGrid(BOOL bRedraw)

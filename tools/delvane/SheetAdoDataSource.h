@@ -119,6 +119,8 @@ private:
     // Where FillCache reads around for a row outside the cache that is not shown yet.
     int CacheCentreFor(int row) const;
     void RemoveRowFromGrid(BOOL bRedraw);
+    // Tells a refused write in a box of its own caption; the button pressed.
+    int TellRefusedWrite(const CString& text, UINT type) const;
     // In new-row mode: the empty row after the last record becomes the appended row.
     void TakeNewRow();
     // Says that the sheet's rows cannot be added or deleted.
@@ -148,6 +150,8 @@ private:
     int m_nNewRow = -1;
     // The row the operator edits, and what it holds.
     CEditedRow m_row;
+    // The edit that just ended had its text typed over: the grid's next write of the cell stores it.
+    bool m_bTextTyped = false;
     int m_bAppendAllowed = 1;
     CString m_strRowMarker;
     CString m_strConnect;
