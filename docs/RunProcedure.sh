@@ -18,6 +18,7 @@
 #   #insert <file>    the lines of that file of docs/procedures, here
 #   #shell <command>  a shell command run in the run folder between the runs, in its place among them
 #                     (e.g. damaging a file, or checking what a run wrote); a status other than 0 fails
+#   #status <number>  the exit status the run it stands in ends with (default 0); any other fails
 # and "@RUN@" stands for the run folder (the path a file dialog gives for a file there).
 set -euo pipefail
 BUILD=$(realpath "$1")
@@ -57,6 +58,7 @@ SIM_OPTIONS="--model 6425 --fit-factor 250"
 : >steer.txt
 runs=()
 children=()  # of each run: its children's settings, "TAVOLEN_UI_SCRIPT_<program>=<script>" ...
+statuses=()  # of each run: the exit status it ends with
 target=
 expand "$PROCEDURE" >procedure.script
 while IFS= read -r line; do
@@ -64,8 +66,11 @@ while IFS= read -r line; do
     "#sim "*) SIM_OPTIONS=${line#\#sim } ;;
     "#steer "*) printf '%s\n' "${line#\#steer }" >>steer.txt ;;
     "#ini "*) printf '%s\r\n' "${line#\#ini }" >>Tavolen.ini ;;
-    "#shell "*) runs+=("!${line#\#shell }"); children+=(""); target= ;;
-    "#run "*) runs+=("${line#\#run }"); children+=(""); target="run-${#runs[@]}.script"; : >"$target" ;;
+    "#shell "*) runs+=("!${line#\#shell }"); children+=(""); statuses+=(0); target= ;;
+    "#run "*) runs+=("${line#\#run }"); children+=(""); statuses+=(0); target="run-${#runs[@]}.script"; : >"$target" ;;
+    "#status "*)
+      [ -n "$target" ] || { echo "$NAME: #status outside a run" >&2; exit 2; }
+      statuses[-1]=${line#\#status } ;;
     "#child "*)
       [ ${#runs[@]} -gt 0 ] || { echo "$NAME: #child before any #run" >&2; exit 2; }
       child=${line#\#child }
@@ -100,7 +105,7 @@ run_program() { # run_program <out file> <command...>: its status
   for _ in $(seq 6000); do pgrep -s "$session" >/dev/null || break; sleep 0.1; done
   pkill -KILL -s "$session" 2>/dev/null || true
   mv "$out.tmp" "$out"
-  grep -q '^TAVOLEN_UI_SCRIPT:' "$out" && [ "$status" = 0 ] && status=3
+  if grep -q "^TAVOLEN_UI_SCRIPT:" "$out"; then status=3; fi
   return "$status"
 }
 for i in "${!runs[@]}"; do
@@ -113,9 +118,11 @@ for i in "${!runs[@]}"; do
   script="run-$((i + 1)).script"
   echo "$NAME: run $((i + 1)): ${runs[$i]}" >&2
   read -r -a settings <<<"${children[$i]}"
-  if ! run_program "$script.out" env TAVOLEN_UI_SCRIPT="$RUN/$script" "${settings[@]}" timeout 600 \
-      "./${command[0]}" "${command[@]:1}"; then
-    echo "$NAME: run $((i + 1)) (${runs[$i]}) failed:" >&2
+  status=0
+  run_program "$script.out" env TAVOLEN_UI_SCRIPT="$RUN/$script" "${settings[@]}" timeout 600 \
+    "./${command[0]}" "${command[@]:1}" || status=$?
+  if [ "$status" != "${statuses[$i]}" ]; then
+    echo "$NAME: run $((i + 1)) (${runs[$i]}) failed (status $status, expected ${statuses[$i]}):" >&2
     grep -v '^\[ui-hand\]' "$script.out" | tail -40 >&2
     exit 1
   fi
