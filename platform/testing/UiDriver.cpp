@@ -144,14 +144,14 @@ void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
 {
     m_messageAnswers.push_back({textPart, answer, optional});
 }
-std::string UiDriver::ClickAt(CWnd* mainWindow, const CString& path, int x, int y)
+std::string UiDriver::ClickAt(CWnd* mainWindow, const CString& path, int x, int y, bool right)
 {
     QWidget* widget = mainWindow ? mainWindow->m_hWnd : nullptr;
     for (const QString& id : QString::fromUtf8(path.c_str()).split('/'))
         widget = widget ? widget->findChild<QWidget*>(id) : nullptr;
     if (!widget)
         return "no window " + path.str() + " in the main window";
-    const std::string why = testing::ClickAt(widget, {x, y});
+    const std::string why = testing::ClickAt(widget, {x, y}, right ? MouseButton::Right : MouseButton::Left);
     return why.empty() ? why : "window " + path.str() + " " + why;
 }
 
@@ -210,10 +210,12 @@ void UiDriver::RunCommandStep(CWinApp& app, CommandExpectation& step)
             Fail("keys: " + error);
         return;
     }
-    if (step.kind == CommandExpectation::Click) {
-        Trace("click-main " + step.path.str() + " " + std::to_string(step.x) + " " + std::to_string(step.y));
-        if (const std::string why = ClickAt(app.m_pMainWnd, step.path, step.x, step.y); !why.empty())
-            Fail("click-main: " + why);
+    if (step.kind == CommandExpectation::Click || step.kind == CommandExpectation::RightClick) {
+        const bool right = step.kind == CommandExpectation::RightClick;
+        const std::string verb = right ? "right-click-main" : "click-main";
+        Trace(verb + " " + step.path.str() + " " + std::to_string(step.x) + " " + std::to_string(step.y));
+        if (const std::string why = ClickAt(app.m_pMainWnd, step.path, step.x, step.y, right); !why.empty())
+            Fail(verb + ": " + why);
         return;
     }
     Trace("command " + std::to_string(step.id));
@@ -286,6 +288,11 @@ void UiDriver::TypeKeysWhenRunning(const CString& keys)
 void UiDriver::ClickWhenRunning(const CString& path, int x, int y)
 {
     m_commands.push_back({0, false, false, CommandExpectation::Click, path, x, y});
+}
+
+void UiDriver::RightClickWhenRunning(const CString& path, int x, int y)
+{
+    m_commands.push_back({0, false, false, CommandExpectation::RightClick, path, x, y});
 }
 
 void UiDriver::CloseChildWindowWhenRunning() { m_commands.push_back({0, false, false, CommandExpectation::CloseChild, {}}); }

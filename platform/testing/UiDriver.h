@@ -132,6 +132,7 @@ public:
     // control ids from the main window down ("23422/2": the part 2 of the window 23422).
     void TypeKeysWhenRunning(const CString& keys);
     void ClickWhenRunning(const CString& path, int x, int y);
+    void RightClickWhenRunning(const CString& path, int x, int y);
 
     const std::vector<RecordedBox>& Messages() const { return m_messages; }
     const std::vector<std::string>& Failures() const { return m_failures; }
@@ -169,7 +170,7 @@ private:
         bool used = false;
     };
     struct CommandExpectation {
-        enum Kind { Command, Snapshot, CloseChild, Keys, Click };
+        enum Kind { Command, Snapshot, CloseChild, Keys, Click, RightClick };
         UINT id;
         bool optional = false;
         bool used = false;
@@ -193,7 +194,7 @@ private:
     std::vector<std::string> Pending(bool withOptional) const;
     static std::string Joined(const std::vector<std::string>& lines);
     void MarkAllUsed();
-    static std::string ClickAt(CWnd* mainWindow, const CString& path, int x, int y);
+    static std::string ClickAt(CWnd* mainWindow, const CString& path, int x, int y, bool right);
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
     std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);
