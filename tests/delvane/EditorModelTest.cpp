@@ -923,7 +923,9 @@ private:
         } else {
             SetPending(col, typed ? *typed : Current(col));
             if (m_failure) return;
-            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString(), ModifiersOf(key, true));
+            // In an edit Up and Down end it and move whether Shift is held or not.
+            const bool shift = step.shift && (key == Qt::Key_Up || key == Qt::Key_Down);
+            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString(), ModifiersOf(key, true) | (shift ? Qt::ShiftModifier : Qt::NoModifier));
         }
         AfterMove(driver, step, from, key);
     }
@@ -1019,10 +1021,18 @@ private:
             EndEdit(driver, step, Grid().GetEditCol(), std::nullopt);
             return;
         }
+        if (step.shift) {
+            // Without an edit, Shift grows the selection of rows and the current row stays where it
+            // began; with no selection yet to grow, the move is the key's.
+            SendKey(step.key, {}, Qt::ShiftModifier);
+            if (Grid().GetCurrentRow() != m_cur || Shown(driver, "An error occured while updating the database."))
+                AfterMove(driver, step, from, step.key);
+            return;
+        }
         int key = step.key;
         if (!kRefusedWriteEndsTheEdit && Refused() && key != Qt::Key_Up && key != Qt::Key_Down) key = Qt::Key_Down;
         key = AvoidingWrap(key);
-        SendKey(key, {}, ModifiersOf(key, true) | (step.shift ? Qt::ShiftModifier : Qt::NoModifier));
+        SendKey(key, {}, ModifiersOf(key, true));
         AfterMove(driver, step, from, key);
     }
     // A key that gives no printable character opens no edit and moves no row; in an open edit,
@@ -1788,7 +1798,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
         } else if (roll < 50) {
             s.key = moveKeys[random() % std::size(moveKeys)];
-            s.shift = s.key != Qt::Key_Home && s.key != Qt::Key_End && chance(15);
+            s.shift = (s.key == Qt::Key_Up || s.key == Qt::Key_Down) && chance(15);
         } else if (roll < 58) {
             s.kind = Step::Inert;
         } else if (roll < 62) {
