@@ -85,6 +85,8 @@ constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes 
 constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused write: answered Yes, no row is
                                                      // added (before the one edited row: No dropped it)
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
+constexpr bool kShiftOverARefusedWrite = false;      // Shift+Down over a refused write, then Up answered Yes:
+                                                     // the row stays (seed 3001 of AFewThousandRows)
 
 // The table: column names, as created; their order is the grid's.
 enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, PHOTO, RAW, kCols };
@@ -973,7 +975,12 @@ private:
         const bool set = now.type != SQLITE_NULL && now.bytes != "0";
         TypeText(" ");
         if (Grid().IsEditing()) return Fail("Space opened an edit in FLAG");
-        SetPending(FLAG, Int(set ? 0 : -1));
+        // Turned back to what the row holds, the field keeps its stored value.
+        Value held = Int(0);
+        held.orNull = true;
+        if (!OnNewRow()) held = m_model.at(Target())[FLAG];
+        const bool heldSet = held.type != SQLITE_NULL && held.bytes != "0";
+        SetPending(FLAG, set == heldSet ? Int(set ? 0 : -1) : held);
         if (step.key == Qt::Key_Up || step.key == Qt::Key_Down) Move(driver, step);
     }
     bool SharesTag() const
@@ -1021,7 +1028,7 @@ private:
             EndEdit(driver, step, Grid().GetEditCol(), std::nullopt);
             return;
         }
-        if (step.shift) {
+        if (step.shift && (kShiftOverARefusedWrite || !Refused())) {
             // Without an edit, Shift grows the selection of rows and the current row stays where it
             // began; with no selection yet to grow, the move is the key's.
             SendKey(step.key, {}, Qt::ShiftModifier);
