@@ -4,8 +4,9 @@
 // records what each action must have done: typing goes to the row the screen shows as current, a row
 // is written when the operator leaves it, Delete takes exactly that row, a refused write keeps or
 // drops the row as the answer says. The keys are the whole keyboard an operator uses: moves with an
-// edit open or not, Escape, Enter, Tab, Shift+Tab and Ctrl letters, the caret keys, and the grid's
-// right-click menu. After every step the file must hold the model's rows, the grid's current row
+// edit open or not, Escape, Enter, Ctrl+Enter, Tab, Shift+Tab, Shift with Up and Down, Ctrl letters,
+// Space (into texts and onto check boxes), the caret keys, the wheel, and the grid's right-click menu;
+// the table has a column of every type the editor shows. After every step the file must hold the model's rows, the grid's current row
 // must show the row the model expects there, and the rest of the folder (the other tables and the
 // schema of the file, every other file) must be as it was.
 //
