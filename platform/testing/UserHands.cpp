@@ -202,6 +202,18 @@ std::string DragSliderTowards(QAbstractItemView* view, QScrollBar* bar, const QM
     return Drag(bar, slider.center(), QPoint(slider.center().x(), top + slider.height() / 2));
 }
 
+// One notch of the wheel over a point of the widget, away from the user (up) or towards.
+std::string Wheel(QWidget* widget, const QPoint& point, bool up)
+{
+    if (DisplayHandsOn())
+        return DisplayWheel(widget, point, up);
+    QWheelEvent wheel(point, widget->mapToGlobal(point), {}, QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    QApplication::processEvents();
+    return {};
+}
+
 // Scrolls the view by clicks on its vertical scroll bar's page areas until the row's middle shows.
 std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
 {
@@ -215,16 +227,8 @@ std::string ScrollIntoView(QAbstractItemView* view, const QModelIndex& index)
             return {};
         if (!bar->isVisible()) {
             // A list without a scroll bar of its own (an open combo box list) turns with the wheel.
-            const QPoint middle = viewport->rect().center();
-            if (DisplayHandsOn()) {
-                if (std::string why = DisplayWheel(viewport, middle, row.center().y() < 0); !why.empty())
-                    return why;
-                continue;
-            }
-            QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, QPoint(0, row.center().y() < 0 ? 120 : -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &wheel);
-            QApplication::processEvents();
+            if (std::string why = Wheel(viewport, viewport->rect().center(), row.center().y() < 0); !why.empty())
+                return why;
             continue;
         }
         const QStyleOptionSlider option = SliderOption(bar);
@@ -316,6 +320,16 @@ std::string DragAt(HWND window, POINT from, POINT to)
         Send(top, b, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, timestamp + 3);
     NextTimestamp(10 * QApplication::doubleClickInterval());
     return {};
+}
+
+std::string TurnWheel(HWND window, POINT point, bool up)
+{
+    if (!window)
+        return "no such window";
+    const QPoint at(point.x, point.y);
+    if (std::string why = Unreachable(window, at); !why.empty())
+        return why;
+    return Wheel(window, at, up);
 }
 
 std::string ClickControl(HWND control, MouseButton button, int clicks)

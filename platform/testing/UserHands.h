@@ -24,6 +24,10 @@ std::string ClickControl(HWND control, MouseButton button = MouseButton::Left, i
 // button held to another point and released there.
 std::string DragAt(HWND window, POINT from, POINT to);
 
+// One notch of the mouse wheel at a point of the window (client coordinates), away from the user
+// (up) or towards.
+std::string TurnWheel(HWND window, POINT point, bool up);
+
 // The position of the entry showing the text (case ignored) in a list box, list control (first
 // column) or combo box; -1 when there is none.
 int EntryIndex(HWND control, const CString& text);

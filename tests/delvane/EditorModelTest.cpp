@@ -4,8 +4,9 @@
 // records what each action must have done: typing goes to the row the screen shows as current, a row
 // is written when the operator leaves it, Delete takes exactly that row, a refused write keeps or
 // drops the row as the answer says. The keys are the whole keyboard an operator uses: moves with an
-// edit open or not, Escape, Enter, Tab, Shift+Tab and Ctrl letters, the caret keys, and the grid's
-// right-click menu. After every step the file must hold the model's rows, the grid's current row
+// edit open or not, Escape, Enter, Ctrl+Enter, Tab, Shift+Tab, Shift with Up and Down, Ctrl letters,
+// Space (into texts and onto check boxes), the caret keys, the wheel, and the grid's right-click menu;
+// the table has a column of every type the editor shows. After every step the file must hold the model's rows, the grid's current row
 // must show the row the model expects there, and the rest of the folder (the other tables and the
 // schema of the file, every other file) must be as it was.
 //
@@ -85,10 +86,12 @@ constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes 
 constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused write: answered Yes, no row is
                                                      // added (before the one edited row: No dropped it)
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
+constexpr bool kShiftOverARefusedWrite = false;      // Shift+Down over a refused write, then Up answered Yes:
+                                                     // the row stays (seed 3001 of AFewThousandRows)
 
 // The table: column names, as created; their order is the grid's.
-enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, PHOTO, RAW, kCols };
-const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "RATIO", "DUE", "PHOTO", "RAW"};
+enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, PHOTO, RAW, kCols };
+const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "RATIO", "DUE", "FLAG", "QTY", "LEVEL", "PRICE", "PHOTO", "RAW"};
 bool IsBlob(int col) { return col == PHOTO || col == RAW; }
 // The columns the operator types into, and the last one a Tab may lead to.
 constexpr int kTypedCols = kBlobsRefuseEdits ? kCols : RAW;
@@ -227,6 +230,7 @@ struct Step {
         Caret,       // Left, Right, Home or End: inside an open edit, the caret only
         Menu,        // the grid's right-click menu on the current row: Insert, Delete, Reload or Save Row
         ScrollClick, // the vertical scroll bar's track, below or above the thumb
+        Wheel,       // a notch of the mouse wheel over the cells, up or down: the rows shown move, the current stays
         ClickRow,    // a click into another row shown
         DoubleClick, // a double click into a cell of the current row: an edit opens there
         Look,        // View > Toolbar or Status Bar (twice), or Help > About and its OK: nothing changes
@@ -246,6 +250,7 @@ struct Step {
     int key = 0;        // the key ending Type, or the Key
     int choice = 0;     // which value, answer, statement ...
     bool answer = true; // Yes or No: Delete, a refused write
+    bool shift = false; // a Key held with Shift: the selection grows, the move is the key's
 };
 
 // The keys that end typing into a cell.
@@ -253,18 +258,18 @@ const int kEndKeys[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down};
 // Keys that give no printable character (the letters with Ctrl; Ctrl+N, O, P, V, X, Z are commands
 // or change the text), and the keys that move the caret inside an edit.
 const int kInertKeys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_S, Qt::Key_C, Qt::Key_A, Qt::Key_B,
-                          Qt::Key_F2, Qt::Key_Delete, Qt::Key_V, Qt::Key_X, Qt::Key_Z};
+                          Qt::Key_F2, Qt::Key_Delete, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_Enter};
 // Of these, the ones that change the text of an open edit: given with no edit open only.
 bool ChangesAnEdit(int key) { return key == Qt::Key_Delete || key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Z; }
 const int kCaretKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
-const UINT kMenuCommands[] = {IDM_GRID_APPEND, IDM_GRID_DELETE, IDM_GRID_RELOAD, IDM_GRID_SAVE};
-const char* const kMenuNames[] = {"Insert Record", "Delete Record", "Reload Data", "Save Row"};
+const UINT kMenuCommands[] = {IDM_GRID_APPEND, IDM_GRID_DELETE, IDM_GRID_RELOAD, IDM_GRID_SAVE, IDM_GRID_DISCARD};
+const char* const kMenuNames[] = {"Insert Record", "Delete Record", "Reload Data", "Save Row", "Discard Row Changes"};
 bool IsCtrlLetter(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
 // The modifiers a key is pressed with in these sequences: Home and End of a move key with Ctrl.
 Qt::KeyboardModifiers ModifiersOf(int key, bool move)
 {
     if (key == Qt::Key_Backtab) return Qt::ShiftModifier;
-    if (IsCtrlLetter(key) || (move && (key == Qt::Key_Home || key == Qt::Key_End))) return Qt::ControlModifier;
+    if (key == Qt::Key_Enter || IsCtrlLetter(key) || (move && (key == Qt::Key_Home || key == Qt::Key_End))) return Qt::ControlModifier;
     return Qt::NoModifier;
 }
 int BadDateKey(const Step& s) { return kEndKeys[s.choice / 3 % 4]; }
@@ -273,6 +278,7 @@ const char* KeyName(int key)
 {
     switch (key) {
     case Qt::Key_Return: return "Enter";
+    case Qt::Key_Enter: return "Ctrl+Enter";  // the Enter key held with Ctrl
     case Qt::Key_Tab: return "Tab";
     case Qt::Key_Up: return "Up";
     case Qt::Key_Down: return "Down";
@@ -304,9 +310,9 @@ const struct {
     int cols;
     int rows;
     bool updatable;
-} kOtherSql[] = {{"SELECT TOP 7 * FROM Mixed ORDER BY TAG;", 9, 7, true},
+} kOtherSql[] = {{"SELECT TOP 7 * FROM Mixed ORDER BY TAG;", kCols, 7, true},
                  {"SELECT TAG, NAME FROM Mixed;", 2, -1, true},
-                 {"SELECT * FROM MixedView;", 9, -1, false}};
+                 {"SELECT * FROM MixedView;", kCols, -1, false}};
 const char* const kLooks[] = {"View > Toolbar, twice", "View > Status Bar, twice", "Help > About, OK"};
 const char* const kExits[] = {"File > Exit", "toolbar Close", "Ctrl+O, then toolbar Close"};
 const char* const kWheres[] = {"TAG > 40", "NAME IS NOT NULL", "AMOUNT < 100 OR AMOUNT IS NULL", "TAG % 3 <> 1"};
@@ -321,14 +327,15 @@ std::string Describe(const Step& s)
         out << "type a bad date, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
     case Step::TypeLong: out << "type a name too long, Tab (a refused write answered " << (s.answer ? "Yes" : "No") << ")"; break;
-    case Step::Key: out << KeyName(s.key); break;
+    case Step::Key: out << (s.shift ? "Shift+" : "") << KeyName(s.key); break;
     case Step::Inert: out << KeyName(kInertKeys[s.choice % std::size(kInertKeys)]); break;
     case Step::Caret: out << (kCaretKeys[s.choice % 4] == Qt::Key_Home ? "Home" : kCaretKeys[s.choice % 4] == Qt::Key_End ? "End" : KeyName(kCaretKeys[s.choice % 4])); break;
     case Step::Menu:
-        out << "right click, " << kMenuNames[s.choice % 4] << (s.choice % 4 == 1 ? (s.answer ? ", Yes" : ", No") : "")
+        out << "right click, " << kMenuNames[s.choice % std::size(kMenuNames)] << (s.choice % std::size(kMenuNames) == 1 ? (s.answer ? ", Yes" : ", No") : "")
             << (s.choice / 4 % 2 ? " (Save Row over a refused write)" : "");
         break;
     case Step::ScrollClick: out << "scroll bar " << (s.choice ? "below" : "above") << " the thumb"; break;
+    case Step::Wheel: out << "a wheel notch " << (s.choice ? "down" : "up"); break;
     case Step::Insert: out << (s.choice % 3 == 1 ? "Ctrl+I" : s.choice % 3 == 2 ? "toolbar Insert record" : "Insert Record"); break;
     case Step::Delete:
         out << (s.choice % 3 == 1 ? "Ctrl+D" : s.choice % 3 == 2 ? "toolbar Delete" : "Delete") << ", " << (s.answer ? "Yes" : "No");
@@ -395,7 +402,8 @@ public:
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_path);
         File file(m_path);
         file.Execute("CREATE TABLE Mixed (TAG INTEGER, NAME VARCHAR(24) COLLATE NOCASE CHECK(length(NAME)<=24), "
-                     "NOTE LONGCHAR COLLATE NOCASE, BIG INTEGER, AMOUNT DOUBLE, RATIO REAL, DUE DATETIME, PHOTO LONGBINARY, RAW BLOB)");
+                     "NOTE LONGCHAR COLLATE NOCASE, BIG INTEGER, AMOUNT DOUBLE, RATIO REAL, DUE DATETIME, "
+                     "FLAG BIT, QTY SMALLINT, LEVEL BYTE, PRICE CURRENCY, PHOTO LONGBINARY, RAW BLOB)");
         std::mt19937 random(seed);
         auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
         const char* const names[] = {"'alpha'", "'Baker'", "'ZULU'", "NULL", "'o''neil'", "'mid dle'", "'x'"};
@@ -405,6 +413,10 @@ public:
         const char* const ratios[] = {"0.1", "0.3333333333333333", "1e30", "NULL", "-2.75"};
         const char* const dues[] = {"'2026-03-05 10:00:00'", "'2026-03-05T10:00:00'", "'06/05/2026'", "46178",
                                     "'2026-03-05 00:00:00'", "NULL", "'1999-12-31 23:59:59'"};
+        const char* const flags[] = {"-1", "0", "0", "-1"};  // a Yes/No field is never empty
+        const char* const qtys[] = {"-32768", "32767", "0", "NULL", "12"};
+        const char* const levels[] = {"0", "255", "NULL", "7"};
+        const char* const prices[] = {"12.5", "0", "NULL", "-3.25", "1234.5678"};
         const char* const photos[] = {"x'00ff10'", "NULL", "x'89504e470d0a'"};
         const char* const raws[] = {"x'0001'", "NULL", "x'ffd8ffe0'"};
         std::string previous;
@@ -425,7 +437,8 @@ public:
             sql << "INSERT INTO Mixed VALUES (" << i + 1 << ", " << pick(names) << ", "
                 << choose(notes, kMultiLineTextsShown) << ", " << choose(bigs, kRealsAndBigIntegersRoundTrip) << ", "
                 << choose(amounts, kRealsAndBigIntegersRoundTrip) << ", " << choose(ratios, kRealsAndBigIntegersRoundTrip)
-                << ", " << choose(dues, kDatesShownWhole) << ", " << pick(photos) << ", " << pick(raws) << ")";
+                << ", " << choose(dues, kDatesShownWhole) << ", " << pick(flags) << ", " << pick(qtys) << ", " << pick(levels)
+                << ", " << pick(prices) << ", " << pick(photos) << ", " << pick(raws) << ")";
             previous = sql.str();
             file.Execute(previous);
         }
@@ -588,6 +601,7 @@ private:
         if (key == Qt::Key_Home || key == Qt::Key_End) name = key == Qt::Key_Home ? "Home" : "End";
         if (IsCtrlLetter(key)) name = std::string(1, static_cast<char>('A' + (key - Qt::Key_A)));
         if (key == Qt::Key_Backtab) name = "Tab";
+        if (key == Qt::Key_Enter) name = "Enter";
         if (modifiers & Qt::ShiftModifier) name = "Shift+" + name;
         if (modifiers & Qt::ControlModifier) name = "Ctrl+" + name;
         std::string error;
@@ -671,7 +685,9 @@ private:
     {
         if (m_pending && m_pending->values.count(col)) return m_pending->values.at(col);
         if (OnNewRow()) {
-            Value shown = col == TAG || col == BIG ? Int(0) : col == AMOUNT || col == RATIO ? Real(0) : Null();
+            Value shown = col == TAG || col == BIG || col == QTY || col == LEVEL || col == FLAG || col == PRICE ? Int(0)
+                          : col == AMOUNT || col == RATIO                                                ? Real(0)
+                                                                                                         : Null();
             shown.orNull = true;
             return shown;
         }
@@ -786,7 +802,7 @@ private:
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
         const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong ||
-                          step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu;
+                          step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel;
         Reached()[ActionName(step, Grid().IsEditing())]++;
         if (!keys) EndOpenEditByCommand();
         switch (step.kind) {
@@ -795,6 +811,7 @@ private:
         case Step::TypeLong: TooLong(driver, step); break;
         case Step::Key: Move(driver, step); break;
         case Step::ScrollClick: ScrollClick(step); break;
+        case Step::Wheel: Wheel(step); break;
         case Step::Insert: Insert(driver, step, ByKeyOr(step, "{Ctrl+I}", ID_INSERT_RECORD)); break;
         case Step::Delete: Delete(driver, step, ByKeyOr(step, "{Ctrl+D}", ID_DELETE_RECORD)); break;
         case Step::ClickRow: ClickRow(driver, step); break;
@@ -845,6 +862,8 @@ private:
             // An emptied cell (typed, then taken back) is written as NULL.
             static const char* const words[] = {"miller", "o neil", "Ann", "z", "under_score", "ward 2", "\xc3\xa5sa \xc3\xbc" "ber", ""};
             text = words[choice % 8];
+            // Now and then the text starts with Space, which opens the edit as any character does.
+            if (choice / 8 % 7 == 6) text = " " + text;
             return text.empty() ? Null() : Text(Upper(text));
         }
         case BIG: {
@@ -869,6 +888,22 @@ private:
             text = dates[choice % 9];
             return text.empty() ? Null() : Text(stored[choice % 9]);
         }
+        case QTY: {
+            static const char* const small[] = {"12", "-32768", "32767", "0"};
+            text = small[choice % 4];
+            return Int(std::atoll(text.c_str()));
+        }
+        case LEVEL: {
+            static const char* const bytes[] = {"0", "255", "7", "128"};
+            text = bytes[choice % 4];
+            return Int(std::atoll(text.c_str()));
+        }
+        case PRICE: {
+            // Kept to four decimals; a whole amount is stored as an integer.
+            static const char* const amounts[] = {"12.5", "-0.25", "3", "1234.5678"};
+            text = amounts[choice % 4];
+            return choice % 4 == 2 ? Int(3) : Real(std::strtod(text.c_str(), nullptr));
+        }
         default: text = "abc"; return Null();
         }
     }
@@ -891,7 +926,9 @@ private:
         } else {
             SetPending(col, typed ? *typed : Current(col));
             if (m_failure) return;
-            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString(), ModifiersOf(key, true));
+            // In an edit Up and Down end it and move whether Shift is held or not.
+            const bool shift = step.shift && (key == Qt::Key_Up || key == Qt::Key_Down);
+            SendKey(key, key == Qt::Key_Return ? QString("\r") : QString(), ModifiersOf(key, true) | (shift ? Qt::ShiftModifier : Qt::NoModifier));
         }
         AfterMove(driver, step, from, key);
     }
@@ -917,6 +954,7 @@ private:
         // A row told apart from another only by what is typed gets its own TAG first.
         if ((OnNewRow() && !(m_pending && m_pending->values.count(TAG))) || (!m_pending && SharesTag())) col = TAG;
         if (!GoToColumn(col)) return;
+        if (col == FLAG) return ToggleFlag(driver, step);
         std::string text;
         const Value value = Typed(col, step.choice, text);
         if (text.empty()) {
@@ -929,6 +967,22 @@ private:
             return;
         }
         EndEdit(driver, step, col, value);
+    }
+    // Space turns a check box over (a set bit is stored as -1) and opens no edit; Up and Down then
+    // leave the row, Enter and Tab keep it.
+    void ToggleFlag(tav::testing::UiDriver& driver, const Step& step)
+    {
+        const Value now = Current(FLAG);
+        const bool set = now.type != SQLITE_NULL && now.bytes != "0";
+        TypeText(" ");
+        if (Grid().IsEditing()) return Fail("Space opened an edit in FLAG");
+        // Turned back to what the row holds, the field keeps its stored value.
+        Value held = Int(0);
+        held.orNull = true;
+        if (!OnNewRow()) held = m_model.at(Target())[FLAG];
+        const bool heldSet = held.type != SQLITE_NULL && held.bytes != "0";
+        SetPending(FLAG, set == heldSet ? Int(set ? 0 : -1) : held);
+        if (step.key == Qt::Key_Up || step.key == Qt::Key_Down) Move(driver, step);
     }
     bool SharesTag() const
     {
@@ -975,6 +1029,14 @@ private:
             EndEdit(driver, step, Grid().GetEditCol(), std::nullopt);
             return;
         }
+        if (step.shift && (kShiftOverARefusedWrite || !Refused())) {
+            // Without an edit, Shift grows the selection of rows and the current row stays where it
+            // began; with no selection yet to grow, the move is the key's.
+            SendKey(step.key, {}, Qt::ShiftModifier);
+            if (Grid().GetCurrentRow() != m_cur || Shown(driver, "An error occured while updating the database."))
+                AfterMove(driver, step, from, step.key);
+            return;
+        }
         int key = step.key;
         if (!kRefusedWriteEndsTheEdit && Refused() && key != Qt::Key_Up && key != Qt::Key_Down) key = Qt::Key_Down;
         key = AvoidingWrap(key);
@@ -988,7 +1050,7 @@ private:
         const int key = kInertKeys[step.choice % std::size(kInertKeys)];
         const QString text = key == Qt::Key_Escape ? QString("\x1b") : key == Qt::Key_Return ? QString("\r") : key == Qt::Key_Tab ? QString("\t") : QString();
         const bool editing = Grid().IsEditing();
-        if (editing && (key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        if (editing && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
             Step ended = step;
             ended.key = key;
             EndEdit(driver, ended, Grid().GetEditCol(), std::nullopt);
@@ -1019,7 +1081,7 @@ private:
     void Menu(tav::testing::UiDriver& driver, const Step& step)
     {
         // Over a refused write, Save Row is what an operator tries first.
-        const UINT id = Refused() && step.choice / 4 % 2 ? IDM_GRID_SAVE : kMenuCommands[step.choice % 4];
+        const UINT id = Refused() && step.choice / 4 % 2 ? IDM_GRID_SAVE : kMenuCommands[step.choice % std::size(kMenuCommands)];
         if (OnNewRow() && !m_pending && (Grid().IsEditing() || id == IDM_GRID_SAVE)) return;
         if (Grid().IsEditing()) SendKey(Qt::Key_Escape, QString("\x1b"));
         CRect rect;
@@ -1035,6 +1097,7 @@ private:
         case IDM_GRID_APPEND: Insert(driver, step, rightClick); break;
         case IDM_GRID_DELETE: Delete(driver, step, rightClick); break;
         case IDM_GRID_SAVE: SaveRow(driver, rightClick); break;
+        case IDM_GRID_DISCARD: DiscardRow(rightClick); break;
         default: rightClick(); break;
         }
     }
@@ -1060,6 +1123,18 @@ private:
                 return Fail("Save Row over a refused write: " + std::string(kColNames[col]) + " shows '" + shown + "', not the typed '" +
                             value.bytes + "'");
         }
+    }
+    // Discard Row Changes drops what was typed into the row and stays on it; a new row goes with it.
+    void DiscardRow(const std::function<void()>& give)
+    {
+        const bool dropsNewRow = OnNewRow();
+        give();
+        m_pending.reset();
+        if (dropsNewRow) {
+            m_newRow = false;
+            m_cur = std::max(std::min(m_cur, static_cast<int>(m_order.size()) - 1), 0);
+        }
+        if (Grid().IsEditing()) Fail("Discard Row Changes left an edit open");
     }
     // A command given by its key (with no edit open), by the toolbar's button, or as the menu gives it.
     std::function<void()> ByKeyOr(const Step& step, const char* keys, UINT command)
@@ -1098,7 +1173,7 @@ private:
     // A double click into a cell of the current row opens an edit there; nothing is written by it.
     void DoubleClick(const Step& step)
     {
-        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col)) return;
+        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG) return;
         CRect rect;
         Grid().GetCellRect(step.col, m_cur, &rect);
         QWidget* cells = Grid().GetCellArea()->m_hWnd;
@@ -1133,10 +1208,11 @@ private:
         int low = from, high = from;
         switch (key) {
         case Qt::Key_Return:
+        case Qt::Key_Enter:
         case Qt::Key_Down:
             low = high = std::min(from + 1, last);
             // An edit moves on only over rows read: at the last of them it stays.
-            if (key == Qt::Key_Return || Grid().IsEditing())
+            if (key != Qt::Key_Down || Grid().IsEditing())
                 low = from == Grid().GetRowCount() - 1 ? from : low;
             break;
         case Qt::Key_Up: low = high = std::max(from - 1, 0); break;
@@ -1159,6 +1235,21 @@ private:
         m_cur = now;
         Leave(driver, from, low != from || now != from, step);
         if (!refusedNo && m_cur != now && !m_failure) m_cur = Grid().GetCurrentRow();
+    }
+    // Three rows a notch, as far as there are rows.
+    void Wheel(const Step& step)
+    {
+        if (Grid().IsEditing()) return;
+        QWidget* cells = Grid().GetCellArea()->m_hWnd;
+        const int top = Grid().GetTopRow();
+        if (const std::string why = tav::testing::TurnWheel(cells, {cells->width() / 2, cells->height() / 2}, !step.choice); !why.empty())
+            return Fail("the wheel: " + why);
+        Pump();
+        if (Grid().GetCurrentRow() != m_cur) return Fail("the wheel moved the current row to " + std::to_string(Grid().GetCurrentRow()));
+        if (Grid().IsEditing()) return Fail("the wheel opened an edit");
+        const int moved = Grid().GetTopRow() - top;
+        if (step.choice ? moved < 0 || moved > 3 : moved > 0 || moved < -3 || (top >= 3 && moved != -3))
+            Fail("a wheel notch moved the top row from " + std::to_string(top) + " by " + std::to_string(moved));
     }
     void ScrollClick(const Step& step)
     {
@@ -1234,9 +1325,20 @@ private:
     {
         if (Grid().IsEditing() && OnNewRow() && !m_pending) return;
         driver.OnMessage("An error occured while updating the database.", IDOK, true);
-        CRect rect;
-        Grid().GetCellRect(step.col, -1, &rect);
-        Click(Grid().GetTopHeading()->m_hWnd, QPoint((rect.left + rect.right) / 2 - 10, (rect.top + rect.bottom) / 2));
+        QWidget* heading = Grid().GetTopHeading()->m_hWnd;
+        const auto place = [&] {
+            CRect rect;
+            Grid().GetCellRect(step.col, -1, &rect);
+            return QPoint((rect.left + rect.right) / 2 - 10, (rect.top + rect.bottom) / 2);
+        };
+        if (!heading->rect().contains(place())) {
+            // A heading scrolled out of sight is brought back by moving to its column.
+            if (Grid().IsEditing()) return;
+            SendKey(Qt::Key_Home);
+            for (int c = 0; c < step.col; ++c) SendKey(Qt::Key_Right);
+            if (!heading->rect().contains(place())) return;
+        }
+        Click(heading, place());
         Reopened(driver);
     }
     void ShowSql(tav::testing::UiDriver& driver, const Step& step)
@@ -1704,6 +1806,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
         } else if (roll < 50) {
             s.key = moveKeys[random() % std::size(moveKeys)];
+            s.shift = (s.key == Qt::Key_Up || s.key == Qt::Key_Down) && chance(15);
         } else if (roll < 58) {
             s.kind = Step::Inert;
         } else if (roll < 62) {
@@ -1711,7 +1814,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
         } else if (roll < 67) {
             s.kind = Step::Menu;
         } else if (roll < 68) {
-            s.kind = Step::ScrollClick;
+            s.kind = chance(50) ? Step::ScrollClick : Step::Wheel;
             s.choice = chance(70);
         } else if (roll < 69) {
             s.kind = chance(50) ? Step::ClickRow : Step::Look;
@@ -1820,6 +1923,11 @@ TEST(EditorModel, SequencesOnceFound)
           step(Step::Key, Qt::Key_End), step(Step::Type, Qt::Key_Down, BIG, 503)}},
         // The way out wrote the zero an edit showed on a new row, which the model did not expect.
         {300, 2039, {step(Step::Insert), step(Step::Type, Qt::Key_Return, NAME, 775), step(Step::Type, Qt::Key_Tab, NOTE, 519)}},
+        // A Yes/No field left empty by a new row showed as a text cell: Space opened an edit in it
+        // instead of setting it.
+        {300, 1001,
+         {step(Step::Insert, 0, 0, 2), step(Step::Type, Qt::Key_Up, QTY, 384), step(Step::Type, Qt::Key_Return, DUE, 329),
+          step(Step::Type, Qt::Key_Down, FLAG, 976)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

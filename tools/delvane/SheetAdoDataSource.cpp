@@ -537,8 +537,12 @@ int CSheetAdoDataSource::GetColCount()
     try {
         m_nColCount = static_cast<int>(m_pRecordset->GetFields()->GetCount());
         m_binary.assign(static_cast<size_t>(m_nColCount), false);
-        for (int col = 0; col < m_nColCount; ++col)
-            m_binary[static_cast<size_t>(col)] = IsBinaryType(GetField(col)->GetType());
+        m_yesNo.assign(static_cast<size_t>(m_nColCount), false);
+        for (int col = 0; col < m_nColCount; ++col) {
+            const int type = GetField(col)->GetType();
+            m_binary[static_cast<size_t>(col)] = IsBinaryType(type);
+            m_yesNo[static_cast<size_t>(col)] = type == adBoolean;
+        }
     } catch (const _com_error&) {
         return -1;
     }
@@ -633,6 +637,12 @@ void CSheetAdoDataSource::FormatShownCell(int col, CSheetCell* pCell, const _var
 {
     // Binary data has no text the grid could show, nor one that could be written back.
     const bool binary = col < static_cast<int>(m_binary.size()) && m_binary[static_cast<size_t>(col)];
+    // An empty Yes/No field shows as No, its check box still there to be set.
+    const bool yesNo = col < static_cast<int>(m_yesNo.size()) && m_yesNo[static_cast<size_t>(col)];
+    if (yesNo && (value.vt == VT_NULL || value.vt == VT_EMPTY)) {
+        FormatCell(pCell, _variant_t(false));
+        return;
+    }
     FormatCell(pCell, binary ? _variant_t() : value);
 }
 

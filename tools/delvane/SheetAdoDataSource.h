@@ -162,6 +162,7 @@ private:
     CString m_strOrderBy;
     int m_nColCount = -1;
     std::vector<bool> m_binary;  // by column: binary data, which is neither shown nor edited
+    std::vector<bool> m_yesNo;   // by column: a Yes/No field, a check box even when empty
     std::vector<CString> m_tables;
     CString m_strLastError;
 };
