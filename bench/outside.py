@@ -501,9 +501,10 @@ SETTLED_START = TO_MAIN_LOOP.replace("dialog 237\n  click 1159\n", "")
 
 
 def without_check_stamp(ini):
-    """The settings without the stamp of the database found intact, which a start or exit writes when
-    its check passed on a file that had stood still for a second (a copy made just before may not have)."""
-    return re.sub(rb"(?:(?<=\r\n)\r\n)?\[DatabaseCheck\]\r\n(?:IntactFile=[^\r\n]*\r\n)?", b"", ini)
+    """The settings without the stamps of the database found intact and compacted, which a start or exit
+    writes when its check passed on a file that had stood still for a second (a copy made just before may
+    not have) or when it compacted a file written since its last compaction."""
+    return re.sub(rb"(?:(?<=\r\n)\r\n)?\[DatabaseCheck\]\r\n(?:(?:IntactFile|CompactedFile)=[^\r\n]*\r\n)*", b"", ini)
 
 
 class BigIni(Case):
