@@ -333,6 +333,10 @@ TEST_F(AdvancedEditDeleteTest, TheEndSignalEndsTheWait)
     std::thread editor([&] {
         while (Signal() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         while (!IsShellProcessRunning(GetLastShellProcessId())) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The frame turns input away once the start has returned, a moment after the process runs.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_frame->IsWindowEnabled() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(m_frame->IsWindowEnabled()) << "input is refused while the editor runs";
         WritePrivateProfileString("SETUP_CONFIG", "DB_ADV_EDIT_DELETE_EXIT", "1", m_ini.c_str());
     });
