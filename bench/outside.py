@@ -1157,22 +1157,87 @@ message "Do You want to Save All the Changes" answer IDNO
         return {"start": start, "exit": back}, peak
 
 
+class AfterWrite(Case):
+    """A session that writes, as a site's day has it, and the next start. In one folder: a session started,
+    a test saved through the wizard (with an instrument), File > Exit, whose backup checks the file and
+    compacts it (it was written since its last compaction); then the next start to "Perform Daily
+    Checks?", which ends it. "exit after a write": the exit question answered to the process ended;
+    "start after a write": "Select Active Database" OK to the daily-check question. The anchors: the same
+    work by sqlite3 on a copy of the file with a test written into it (the exit: the file checked,
+    VACUUM INTO a new file, written out, put in the file's place, copied to .omd and .bak and written
+    out; the start: the compacted file checked), and the same two sessions with no tests ("(no
+    tests)"). People: a fifth of the tests, 200,000 at the largest."""
+    name = "written"
+    EXIT_SPAN = r"\[ui\] message \"Exit Tavolen Application\?\""
+    START_SPAN = (r"\[ui\] dialog 192", r"Perform Daily Checks")
+
+    def people(self):
+        return 40 if self.args.smoke else max(1, min(200000, self.size // 5))
+
+    def db(self, tests=None):
+        return database(self.cache, self.size if tests is None else tests, self.people())
+
+    def sessions(self, tests=None):
+        folder = settled_folder(self.work, self.db(tests))
+        with Simulator(self.args, self.work):
+            lines, elapsed, peak = run_program(self.args, self.work, "Tavolen3", folder,
+                                               START + 'message "Perform Daily Checks?" answer IDNO\n' + SAVE_TEST + EXIT,
+                                               io_time_scale="0.1" if self.args.smoke else "1")
+        exited = elapsed - next(stamp for stamp, line in lines if re.search(self.EXIT_SPAN, line))
+        path = os.path.join(folder, "Tavolen3Data.mdb")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+            stored = db.execute("SELECT COUNT(*) FROM Fittest").fetchone()[0]
+        if stored != (self.size if tests is None else tests) + 1:
+            raise RuntimeError(f"{stored} tests stored after the session that saved one")
+        compacted = os.stat(path).st_ino
+        lines, _, start_peak = run_program(self.args, self.work, "Tavolen3", folder, START, 3)
+        if os.stat(path).st_ino != compacted:
+            log(f"    {self.name}: the start after the exit's compaction compacted the file again")
+        return exited, between(lines, *self.START_SPAN), max(peak, start_peak)
+
+    def program(self):
+        exited, started, peak = self.sessions()
+        return {"exit after a write": exited, "exit after a write (no tests)": exited,
+                "start after a write": started, "start after a write (no tests)": started}, peak
+
+    def anchor(self):
+        exited, started, _ = self.sessions(0)
+        folder = os.path.join(self.work, "raw")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        path = os.path.join(folder, "Tavolen3Data.mdb")
+        shutil.copyfile(self.db(), path)
+        with sqlite3.connect(path) as db:
+            db.execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, FITFACT1)"
+                       " VALUES ('O''NEIL', 'SEAN', 'A1', '2026-12-15 00:00:00', '100')")
+        os.sync()
+        backup = ('sqlite3 "$0" "PRAGMA quick_check(1)" "VACUUM INTO \'$0.compact\'" && sync "$0.compact"'
+                  ' && mv "$0.compact" "$0" && sync "$(dirname "$0")"'
+                  ' && cp "$0" "${0%.mdb}.omd" && cp "$0" "${0%.mdb}.bak" && sync "${0%.mdb}.omd" "${0%.mdb}.bak"')
+        raw_exit, peak = run_anchor(self.work, ["sh", "-c", backup, path])
+        raw_start, start_peak = run_anchor(self.work, ["sqlite3", path, "PRAGMA quick_check(1)"])
+        shutil.rmtree(folder, ignore_errors=True)
+        return {"exit after a write": raw_exit, "exit after a write (no tests)": exited,
+                "start after a write": raw_start, "start after a write (no tests)": started}, max(peak, start_peak)
+
+
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
                               ChooseEntry, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections,
                               PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
-                              EditorRowWrite, AdvancedEdit)}
+                              EditorRowWrite, AdvancedEdit, AfterWrite)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
         "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
         "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],
         "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000],
         "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
         "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000],
-        "advedit": [100000, 1000000]}
+        "advedit": [100000, 1000000], "written": [10000, 100000, 1000000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
          "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
-         "savefittestdata": [10000], "editrow": [10000], "advedit": [10000]}
+         "savefittestdata": [10000], "editrow": [10000], "advedit": [10000],
+         "written": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
                                           "iniline": [1], "inisections": [1000], "saveperson": [40]}
 # The start-up with as many people as tests, beside the person step's anchor.
