@@ -498,6 +498,7 @@ dialog 8
 # plus a long line or many sections, against the same start with those settings alone.
 
 SETTLED_START = TO_MAIN_LOOP.replace("dialog 237\n  click 1159\n", "")
+SETTLED_START_TO_BOX = START.replace("dialog 237\n  click 1159\n", "")
 
 
 def without_check_stamp(ini):
@@ -1158,18 +1159,25 @@ message "Do You want to Save All the Changes" answer IDNO
 
 
 class AfterWrite(Case):
-    """A session that writes, as a site's day has it, and the next start. In one folder: a session started,
-    a test saved through the wizard (with an instrument), File > Exit, whose backup checks the file and
-    compacts it (it was written since its last compaction); then the next start to "Perform Daily
-    Checks?", which ends it. "exit after a write": the exit question answered to the process ended;
-    "start after a write": "Select Active Database" OK to the daily-check question. The anchors: the same
-    work by sqlite3 on a copy of the file with a test written into it (the exit: the file checked,
-    VACUUM INTO a new file, written out, put in the file's place, copied to .omd and .bak and written
-    out; the start: the compacted file checked), and the same two sessions with no tests ("(no
-    tests)"). People: a fifth of the tests, 200,000 at the largest."""
+    """Sessions in one folder, as a site's days have them: a session that saves a test through the wizard
+    (with an instrument) and ends by File > Exit, whose backup checks the file and compacts it (it was
+    written since its last compaction); the next start; a session that writes nothing (start, File >
+    Exit); and the start after it. Each start is timed from "Select Active Database" OK to "Perform Daily
+    Checks?" (which ends the program), each exit from the exit question answered to the process ended.
+    The anchors: the same work by sqlite3 and cp on a copy of the file with a test written into it (the
+    exit after a write: the file checked, VACUUM INTO a new file, written out, put in the file's place,
+    copied to .omd and .bak and written out; the start after it: the compacted file checked; the exit
+    after no write: the three copies of the backup, .bak to .obk first), and the same sessions with no
+    tests ("(no tests)"; the start after no write has only that anchor). People: a fifth of the tests,
+    200,000 at the largest."""
     name = "written"
-    EXIT_SPAN = r"\[ui\] message \"Exit Tavolen Application\?\""
+    EXIT_QUESTION = r"\[ui\] message \"Exit Tavolen Application\?\""
     START_SPAN = (r"\[ui\] dialog 192", r"Perform Daily Checks")
+    BACKUP = ('sqlite3 "$0" "PRAGMA quick_check(1)" "VACUUM INTO \'$0.compact\'" && sync "$0.compact"'
+              ' && mv "$0.compact" "$0" && sync "$(dirname "$0")" && cp "$0" "${0%.mdb}.omd" && cp "$0" "${0%.mdb}.bak"'
+              ' && sync "${0%.mdb}.omd" "${0%.mdb}.bak"')
+    COPIES = ('cp "${0%.mdb}.bak" "${0%.mdb}.obk" && cp "$0" "${0%.mdb}.omd" && cp "$0" "${0%.mdb}.bak"'
+              ' && sync "${0%.mdb}.obk" "${0%.mdb}.omd" "${0%.mdb}.bak"')
 
     def people(self):
         return 40 if self.args.smoke else max(1, min(200000, self.size // 5))
@@ -1177,31 +1185,48 @@ class AfterWrite(Case):
     def db(self, tests=None):
         return database(self.cache, self.size if tests is None else tests, self.people())
 
+    def session(self, folder, script, status=0, simulator=False):
+        """The session's lines, whole time and peak; the file's identity before and after it logged when
+        the session replaced the file (compacted it)."""
+        path = os.path.join(folder, "Tavolen3Data.mdb")
+        before = os.stat(path).st_ino
+        if simulator:
+            with Simulator(self.args, self.work):
+                result = run_program(self.args, self.work, "Tavolen3", folder, script, status,
+                                     io_time_scale="0.1" if self.args.smoke else "1")
+        else:
+            result = run_program(self.args, self.work, "Tavolen3", folder, script, status)
+        self.compactions.append(int(os.stat(path).st_ino != before))
+        return result
+
+    def exit_time(self, run):
+        lines, elapsed, _ = run
+        return elapsed - next(stamp for stamp, line in lines if re.search(self.EXIT_QUESTION, line))
+
     def sessions(self, tests=None):
         folder = settled_folder(self.work, self.db(tests))
-        with Simulator(self.args, self.work):
-            lines, elapsed, peak = run_program(self.args, self.work, "Tavolen3", folder,
-                                               START + 'message "Perform Daily Checks?" answer IDNO\n' + SAVE_TEST + EXIT,
-                                               io_time_scale="0.1" if self.args.smoke else "1")
-        exited = elapsed - next(stamp for stamp, line in lines if re.search(self.EXIT_SPAN, line))
-        path = os.path.join(folder, "Tavolen3Data.mdb")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+        self.compactions = []
+        written = self.session(folder, START + 'message "Perform Daily Checks?" answer IDNO\n' + SAVE_TEST + EXIT,
+                               simulator=True)
+        with sqlite3.connect(f"file:{os.path.join(folder, 'Tavolen3Data.mdb')}?mode=ro", uri=True) as db:
             stored = db.execute("SELECT COUNT(*) FROM Fittest").fetchone()[0]
         if stored != (self.size if tests is None else tests) + 1:
             raise RuntimeError(f"{stored} tests stored after the session that saved one")
-        compacted = os.stat(path).st_ino
-        lines, _, start_peak = run_program(self.args, self.work, "Tavolen3", folder, START, 3)
-        if os.stat(path).st_ino != compacted:
-            log(f"    {self.name}: the start after the exit's compaction compacted the file again")
-        return exited, between(lines, *self.START_SPAN), max(peak, start_peak)
+        started = self.session(folder, SETTLED_START_TO_BOX, 3)
+        unwritten = self.session(folder, SETTLED_START + EXIT)
+        again = self.session(folder, SETTLED_START_TO_BOX, 3)
+        log(f"    {self.name}: file replaced by the sessions (write, start, no write, start): {self.compactions}")
+        figures = {"exit after a write": self.exit_time(written), "start after a write": between(started[0], *self.START_SPAN),
+                   "exit after no write": self.exit_time(unwritten), "start after no write": between(again[0], *self.START_SPAN)}
+        return figures, max(run[2] for run in (written, started, unwritten, again))
 
     def program(self):
-        exited, started, peak = self.sessions()
-        return {"exit after a write": exited, "exit after a write (no tests)": exited,
-                "start after a write": started, "start after a write (no tests)": started}, peak
+        figures, peak = self.sessions()
+        return figures | {f"{figure} (no tests)": seconds for figure, seconds in figures.items()
+                          if figure != "start after no write"}, peak
 
     def anchor(self):
-        exited, started, _ = self.sessions(0)
+        empty, _ = self.sessions(0)
         folder = os.path.join(self.work, "raw")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
@@ -1211,14 +1236,14 @@ class AfterWrite(Case):
             db.execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, FITFACT1)"
                        " VALUES ('O''NEIL', 'SEAN', 'A1', '2026-12-15 00:00:00', '100')")
         os.sync()
-        backup = ('sqlite3 "$0" "PRAGMA quick_check(1)" "VACUUM INTO \'$0.compact\'" && sync "$0.compact"'
-                  ' && mv "$0.compact" "$0" && sync "$(dirname "$0")"'
-                  ' && cp "$0" "${0%.mdb}.omd" && cp "$0" "${0%.mdb}.bak" && sync "${0%.mdb}.omd" "${0%.mdb}.bak"')
-        raw_exit, peak = run_anchor(self.work, ["sh", "-c", backup, path])
-        raw_start, start_peak = run_anchor(self.work, ["sqlite3", path, "PRAGMA quick_check(1)"])
+        backup, peak = run_anchor(self.work, ["sh", "-c", self.BACKUP, path])
+        check, check_peak = run_anchor(self.work, ["sqlite3", path, "PRAGMA quick_check(1)"])
+        copies, _ = run_anchor(self.work, ["sh", "-c", self.COPIES, path])
         shutil.rmtree(folder, ignore_errors=True)
-        return {"exit after a write": raw_exit, "exit after a write (no tests)": exited,
-                "start after a write": raw_start, "start after a write (no tests)": started}, max(peak, start_peak)
+        return {"exit after a write": backup, "start after a write": check, "exit after no write": copies,
+                "start after no write": empty["start after no write"]} | \
+            {f"{figure} (no tests)": seconds for figure, seconds in empty.items() if figure != "start after no write"}, \
+            max(peak, check_peak)
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
