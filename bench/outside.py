@@ -168,12 +168,17 @@ def fresh_folder(work, db):
     return folder
 
 
+def settle(folder):
+    """Waits until the folder's database has stood still for a second, as a site's file has between its
+    sessions: a file a second old is remembered when its check passes, however quickly a start ends."""
+    info = os.stat(os.path.join(folder, "Tavolen3Data.mdb"))
+    time.sleep(max(0.0, max(info.st_mtime, info.st_ctime) + 1.1 - time.time()))
+
+
 def settled_folder(work, db):
-    """A fresh folder whose database has stood still, as a site's file has since its last session: a copy
-    a second old is remembered when its check passes, however quickly the first start ends."""
+    """A fresh folder whose database has stood still, as a site's file has since its last session."""
     folder = fresh_folder(work, db)
-    copied = os.path.getmtime(os.path.join(folder, "Tavolen3Data.mdb"))
-    time.sleep(max(0.0, copied + 1.1 - time.time()))
+    settle(folder)
     return folder
 
 
@@ -1159,25 +1164,26 @@ message "Do You want to Save All the Changes" answer IDNO
 
 
 class AfterWrite(Case):
-    """Sessions in one folder, as a site's days have them: a session that saves a test through the wizard
-    (with an instrument) and ends by File > Exit, whose backup checks the file and compacts it (it was
-    written since its last compaction); the next start; a session that writes nothing (start, File >
-    Exit); and the start after it. Each start is timed from "Select Active Database" OK to "Perform Daily
-    Checks?" (which ends the program), each exit from the exit question answered to the process ended.
-    The anchors: the same work by sqlite3 and cp on a copy of the file with a test written into it (the
-    exit after a write: the file checked, VACUUM INTO a new file, written out, put in the file's place,
-    copied to .omd and .bak and written out; the start after it: the compacted file checked; the exit
-    after no write: the three copies of the backup, .bak to .obk first), and the same sessions with no
-    tests ("(no tests)"; the start after no write has only that anchor). People: a fifth of the tests,
-    200,000 at the largest."""
+    """Sessions in one folder, as a site's days have them, each once the file has stood still for a
+    second: a session that saves a test through the wizard (with an instrument) and ends by File > Exit,
+    whose backup checks the file and compacts it (it was written since its last compaction); the next
+    start; a session that writes nothing (start, File > Exit); and the start after it. Each start is
+    timed from "Select Active Database" OK to "Perform Daily Checks?" (which ends the program), each exit
+    from the exit question answered to the process ended. The anchors: the same work by sqlite3 and cp
+    on a copy of the file with a test written into it (the exit after a write: the file checked, VACUUM
+    INTO a new file, written out, put in the file's place, copied to .omd and .bak; the start after it:
+    the compacted file checked; the exit after no write: the backup's three copies, .bak to .obk first;
+    each copy written out before it takes its place), and the same sessions with no tests ("(no
+    tests)"; the start after no write has only that anchor). People: a fifth of the tests, 200,000 at
+    the largest."""
     name = "written"
     EXIT_QUESTION = r"\[ui\] message \"Exit Tavolen Application\?\""
     START_SPAN = (r"\[ui\] dialog 192", r"Perform Daily Checks")
-    BACKUP = ('sqlite3 "$0" "PRAGMA quick_check(1)" "VACUUM INTO \'$0.compact\'" && sync "$0.compact"'
-              ' && mv "$0.compact" "$0" && sync "$(dirname "$0")" && cp "$0" "${0%.mdb}.omd" && cp "$0" "${0%.mdb}.bak"'
-              ' && sync "${0%.mdb}.omd" "${0%.mdb}.bak"')
-    COPIES = ('cp "${0%.mdb}.bak" "${0%.mdb}.obk" && cp "$0" "${0%.mdb}.omd" && cp "$0" "${0%.mdb}.bak"'
-              ' && sync "${0%.mdb}.obk" "${0%.mdb}.omd" "${0%.mdb}.bak"')
+    # Each copy as the backup makes it: into a work file, written out, put in its place.
+    PUT = 'put() { cp "$1" "$2.work" && sync "$2.work" && mv "$2.work" "$2"; }; '
+    BACKUP = (PUT + 'sqlite3 "$0" "PRAGMA quick_check(1)" "VACUUM INTO \'$0.compact\'" && sync "$0.compact"'
+              ' && mv "$0.compact" "$0" && sync "$(dirname "$0")" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"')
+    COPIES = PUT + 'put "${0%.mdb}.bak" "${0%.mdb}.obk" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"'
 
     def people(self):
         return 40 if self.args.smoke else max(1, min(200000, self.size // 5))
@@ -1189,6 +1195,7 @@ class AfterWrite(Case):
         """The session's lines, whole time and peak; the file's identity before and after it logged when
         the session replaced the file (compacted it)."""
         path = os.path.join(folder, "Tavolen3Data.mdb")
+        settle(folder)
         before = os.stat(path).st_ino
         if simulator:
             with Simulator(self.args, self.work):
