@@ -1192,8 +1192,7 @@ class AfterWrite(Case):
         return database(self.cache, self.size if tests is None else tests, self.people())
 
     def session(self, folder, script, status=0, simulator=False):
-        """The session's lines, whole time and peak; the file's identity before and after it logged when
-        the session replaced the file (compacted it)."""
+        """The session's lines, whole time and peak; notes whether it replaced the file (compacted it)."""
         path = os.path.join(folder, "Tavolen3Data.mdb")
         settle(folder)
         before = os.stat(path).st_ino
