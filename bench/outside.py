@@ -1173,17 +1173,20 @@ class AfterWrite(Case):
     on a copy of the file with a test written into it (the exit after a write: the file checked, VACUUM
     INTO a new file, written out, put in the file's place, copied to .omd and .bak; the start after it:
     the compacted file checked; the exit after no write: the backup's three copies, .bak to .obk first;
-    each copy written out before it takes its place), and the same sessions with no tests ("(no
-    tests)"; the start after no write has only that anchor). People: a fifth of the tests, 200,000 at
-    the largest."""
+    each copy written out before it takes its place; "(compaction, copies)": the exit after a write without the
+    check), and the same sessions with no tests ("(no tests)"; the start after no write has only that
+    anchor). People: a fifth of the tests, 200,000 at the largest."""
     name = "written"
     EXIT_QUESTION = r"\[ui\] message \"Exit Tavolen Application\?\""
     START_SPAN = (r"\[ui\] dialog 192", r"Perform Daily Checks")
     # Each copy as the backup makes it: into a work file, written out, put in its place.
     PUT = 'put() { cp "$1" "$2.work" && sync "$2.work" && mv "$2.work" "$2"; }; '
-    BACKUP = (PUT + 'sqlite3 "$0" "PRAGMA quick_check(1)" "VACUUM INTO \'$0.compact\'" && sync "$0.compact"'
-              ' && mv "$0.compact" "$0" && sync "$(dirname "$0")" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"')
+    COMPACTION = (PUT + 'sqlite3 "$0" "VACUUM INTO \'$0.compact\'" && sync "$0.compact" && mv "$0.compact" "$0"'
+                  ' && sync "$(dirname "$0")" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"')
+    BACKUP = 'sqlite3 "$0" "PRAGMA quick_check(1)" && ' + COMPACTION
     COPIES = PUT + 'put "${0%.mdb}.bak" "${0%.mdb}.obk" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"'
+    FIGURES = ("exit after a write", "exit after a write (compaction, copies)", "start after a write", "exit after no write",
+               "start after no write")
 
     def people(self):
         return 40 if self.args.smoke else max(1, min(200000, self.size // 5))
@@ -1228,11 +1231,16 @@ class AfterWrite(Case):
 
     def program(self):
         figures, peak = self.sessions()
-        return figures | {f"{figure} (no tests)": seconds for figure, seconds in figures.items()
-                          if figure != "start after no write"}, peak
+        figures["exit after a write (compaction, copies)"] = figures["exit after a write"]
+        return {figure: figures[figure] for figure in self.FIGURES} | self.without_tests(figures), peak
 
-    def anchor(self):
-        empty, _ = self.sessions(0)
+    @staticmethod
+    def without_tests(figures):
+        return {f"{figure} (no tests)": figures[figure]
+                for figure in ("exit after a write", "start after a write", "exit after no write")}
+
+    def raw_file(self):
+        """A copy of the file with a test written into it, in a folder of its own, written out."""
         folder = os.path.join(self.work, "raw")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
@@ -1242,14 +1250,19 @@ class AfterWrite(Case):
             db.execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, FITFACT1)"
                        " VALUES ('O''NEIL', 'SEAN', 'A1', '2026-12-15 00:00:00', '100')")
         os.sync()
+        return path
+
+    def anchor(self):
+        empty, _ = self.sessions(0)
+        compaction, _ = run_anchor(self.work, ["sh", "-c", self.COMPACTION, self.raw_file()])
+        path = self.raw_file()
         backup, peak = run_anchor(self.work, ["sh", "-c", self.BACKUP, path])
         check, check_peak = run_anchor(self.work, ["sqlite3", path, "PRAGMA quick_check(1)"])
         copies, _ = run_anchor(self.work, ["sh", "-c", self.COPIES, path])
-        shutil.rmtree(folder, ignore_errors=True)
-        return {"exit after a write": backup, "start after a write": check, "exit after no write": copies,
-                "start after no write": empty["start after no write"]} | \
-            {f"{figure} (no tests)": seconds for figure, seconds in empty.items() if figure != "start after no write"}, \
-            max(peak, check_peak)
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+        figures = {"exit after a write": backup, "exit after a write (compaction, copies)": compaction, "start after a write": check,
+                   "exit after no write": copies, "start after no write": empty["start after no write"]}
+        return figures | self.without_tests(empty), max(peak, check_peak)
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
