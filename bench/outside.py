@@ -1173,9 +1173,9 @@ class AfterWrite(Case):
     on a copy of the file with a test written into it (the exit after a write: the file checked, VACUUM
     INTO a new file, written out, put in the file's place, copied to .omd and .bak; the start after it:
     the compacted file checked; the exit after no write: the backup's three copies, .bak to .obk first;
-    each copy written out before it takes its place; "(compaction, copies)": the exit after a write without the
-    check), and the same sessions with no tests ("(no tests)"; the start after no write has only that
-    anchor). People: a fifth of the tests, 200,000 at the largest."""
+    each copy written out before it takes its place; "(compaction, copies)": the exit after a write
+    without the check), and the same sessions with no tests ("(no tests)"; the start after no write has
+    only that anchor). People: a fifth of the tests, 200,000 at the largest."""
     name = "written"
     EXIT_QUESTION = r"\[ui\] message \"Exit Tavolen Application\?\""
     START_SPAN = (r"\[ui\] dialog 192", r"Perform Daily Checks")
@@ -1185,8 +1185,8 @@ class AfterWrite(Case):
                   ' && sync "$(dirname "$0")" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"')
     BACKUP = 'sqlite3 "$0" "PRAGMA quick_check(1)" && ' + COMPACTION
     COPIES = PUT + 'put "${0%.mdb}.bak" "${0%.mdb}.obk" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"'
-    FIGURES = ("exit after a write", "exit after a write (compaction, copies)", "start after a write", "exit after no write",
-               "start after no write")
+    FIGURES = ("exit after a write", "exit after a write (compaction, copies)", "start after a write",
+               "exit after no write", "start after no write")
 
     def people(self):
         return 40 if self.args.smoke else max(1, min(200000, self.size // 5))
@@ -1225,8 +1225,10 @@ class AfterWrite(Case):
         unwritten = self.session(folder, SETTLED_START + EXIT)
         again = self.session(folder, SETTLED_START_TO_BOX, 3)
         log(f"    {self.name}: file replaced by the sessions (write, start, no write, start): {self.compactions}")
-        figures = {"exit after a write": self.exit_time(written), "start after a write": between(started[0], *self.START_SPAN),
-                   "exit after no write": self.exit_time(unwritten), "start after no write": between(again[0], *self.START_SPAN)}
+        figures = {"exit after a write": self.exit_time(written),
+                   "start after a write": between(started[0], *self.START_SPAN),
+                   "exit after no write": self.exit_time(unwritten),
+                   "start after no write": between(again[0], *self.START_SPAN)}
         return figures, max(run[2] for run in (written, started, unwritten, again))
 
     def program(self):
@@ -1260,8 +1262,9 @@ class AfterWrite(Case):
         check, check_peak = run_anchor(self.work, ["sqlite3", path, "PRAGMA quick_check(1)"])
         copies, _ = run_anchor(self.work, ["sh", "-c", self.COPIES, path])
         shutil.rmtree(os.path.dirname(path), ignore_errors=True)
-        figures = {"exit after a write": backup, "exit after a write (compaction, copies)": compaction, "start after a write": check,
-                   "exit after no write": copies, "start after no write": empty["start after no write"]}
+        figures = {"exit after a write": backup, "exit after a write (compaction, copies)": compaction,
+                   "start after a write": check, "exit after no write": copies,
+                   "start after no write": empty["start after no write"]}
         return figures | self.without_tests(empty), max(peak, check_peak)
 
 
