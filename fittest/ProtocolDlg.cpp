@@ -470,7 +470,10 @@ void CProtocolDlg::OnDelete()
     const int index = list->FindStringExact(-1, m_pFitTest->PROTOCOL);
     if (index == CB_ERR)
         return;
-    m_pProtocolMgr->Delete(m_pProtocol);
+    // The selected protocol's row goes, whatever name the unsaved edits give the current protocol.
+    TY_PROTOCOL selected;
+    selected.PROTOCOL = m_pFitTest->PROTOCOL;
+    m_pProtocolMgr->Delete(&selected);
     m_pProtocolMgr->Initialize();
     if (!RowsPresent()) {
         Initialize();

@@ -1,4 +1,6 @@
 // The protocol dialog as the table editor, as the wizard's chooser and as the stored-test view.
+#include <algorithm>
+
 #include "fittest/ProtocolDlg.h"
 #include "tests/fittest/FitTestFixture.h"
 
@@ -275,5 +277,23 @@ TEST_F(ProtocolEditorTest, SavingAfterARefusedRenameKeepsTheProtocolsOwnTimes)
     Run();
     ExpectDone(driver);
     EXPECT_EQ(Times(kOsha), oshaTimes);
+    EXPECT_EQ(Times(kCsa), csaTimes);
+}
+
+// After a refused rename the protocol selected is still the one being edited: Delete then removes
+// that protocol, never the one whose name was typed.
+TEST_F(ProtocolEditorTest, DeleteAfterARefusedRenameRemovesTheSelectedProtocol)
+{
+    const std::string csaTimes = Times(kCsa);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
+    driver.OnMessage("error saving protocol info", IDOK);
+    driver.OnMessage("Please Confirm to delete this record", IDYES);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO);
+    driver.OnDialog(kDialog).Select(kName, kOsha).Set(kName, kCsa).Click(kSave).Click(kDelete).Click(kExit);
+    Run();
+    ExpectDone(driver);
+    const std::vector<std::string> names = Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), kOsha), 0) << "the selected protocol is deleted";
     EXPECT_EQ(Times(kCsa), csaTimes);
 }
