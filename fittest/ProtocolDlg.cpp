@@ -292,7 +292,11 @@ void CProtocolDlg::OnSelChange()
     SelectExact(m_strSelectedName);
     m_pFitTest->PROTOCOL = selected;
     m_pProtocolMgr->GetProtocolData(selected);
-    ShowProtocol();
+    // A protocol chosen in the list ends a new entry: the chosen protocol is the one edited.
+    if (m_bNewEntry)
+        RefreshView();
+    else
+        ShowProtocol();
 }
 
 void CProtocolDlg::MarkModified()

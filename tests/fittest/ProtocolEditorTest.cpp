@@ -297,3 +297,29 @@ TEST_F(ProtocolEditorTest, DeleteAfterARefusedRenameRemovesTheSelectedProtocol)
     EXPECT_EQ(std::count(names.begin(), names.end(), kOsha), 0) << "the selected protocol is deleted";
     EXPECT_EQ(Times(kCsa), csaTimes);
 }
+
+// New, a name typed, then a stored protocol chosen in the list: once the new entry is discarded the
+// chosen protocol is selected and edited as any other, so Save stores its change in its own row.
+TEST_F(ProtocolEditorTest, ANewEntryDiscardedForAListedProtocolEditsThatProtocol)
+{
+    const std::vector<std::string> names = Names();
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO, true);
+    driver.OnDialog(kDialog)
+        .Click(kNew)
+        .Set(kName, "MY PROTOCOL")
+        .Select(kName, kCsa)
+        .Expect(kName, kCsa)
+        .ExpectState(kNew, "enabled")
+        .ExpectState(kDelete, "enabled")
+        .Set(kNames[1], "CHANGED")
+        .Click(kSave)
+        .Expect(kName, kCsa)
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(Column(std::string("SELECT EXERCISE2 FROM Protocol WHERE PROTOCOL = '") + kCsa + "'"),
+              std::vector<std::string>{"CHANGED"});
+}
