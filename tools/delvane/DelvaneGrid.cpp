@@ -99,8 +99,8 @@ int CDelvaneGrid::OnEditNextCell(int col, int row, int* pNewCol, int* pNewRow)
 }
 
 // Tab and Shift+Tab with no edit open go to the next and the previous cell of the row. The Shift of
-// Shift+Tab extends no selection, as the Shift of Shift+Left does: the selection starts afresh at the
-// cell moved to, as after Tab.
+// Shift+Tab belongs to the key and, unlike Shift with an arrow, extends no selection: the selection
+// starts afresh at the cell moved to, as after Tab.
 void CDelvaneGrid::OnKeyPressed(UINT* pKey, int processed)
 {
     if (*pKey != VK_TAB)
