@@ -152,20 +152,22 @@ BOOL CPeopleDataManager::UpdateCurrentEntry(TY_PERSON* p, const CString& oldEntr
 {
     if (!p || oldEntry.IsEmpty()) return FALSE;
     const TY_PERSON record = *p;  // p is often the current person, which the look-ups overwrite
-    return RunOperation({"BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n%s", kErrorCaption}, [&] {
-        TY_PERSON old;
-        ParseNameListEntry(oldEntry, &old);
-        const BOOL sameKey = record.LASTNAME.CompareNoCase(old.LASTNAME) == 0 &&
-                             record.FIRSTNAME.CompareNoCase(old.FIRSTNAME) == 0 &&
-                             record.IDNUMBER.CompareNoCase(old.IDNUMBER) == 0;
-        GetSQLData(record.LASTNAME, record.FIRSTNAME, record.IDNUMBER);
-        if (IsKeyTaken(sameKey)) return Refuse({kDuplicatePerson, kDuplicateCaption});
-        if (!GetSQLData(old.LASTNAME, old.FIRSTNAME, old.IDNUMBER)) return Refuse({kNotFound});
-        *m_pCurPerson = record;
-        const CDbChangeStamp before = m_pDatabase->GetChangeStamp();
-        return EditRow({kWriteProtected, kErrorCaption}, [this] { CopyEntryToRecord(); }, [&] {
-            if (!FollowWrite(before, NameKeyOf(old), NameKeyOf(record)))
-                ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
+    return KeepCurrentUnlessUpdated(*Host().GetCurPerson(), [&] {
+        return RunOperation({"BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n%s", kErrorCaption}, [&] {
+            TY_PERSON old;
+            ParseNameListEntry(oldEntry, &old);
+            const BOOL sameKey = record.LASTNAME.CompareNoCase(old.LASTNAME) == 0 &&
+                                 record.FIRSTNAME.CompareNoCase(old.FIRSTNAME) == 0 &&
+                                 record.IDNUMBER.CompareNoCase(old.IDNUMBER) == 0;
+            GetSQLData(record.LASTNAME, record.FIRSTNAME, record.IDNUMBER);
+            if (IsKeyTaken(sameKey)) return Refuse({kDuplicatePerson, kDuplicateCaption});
+            if (!GetSQLData(old.LASTNAME, old.FIRSTNAME, old.IDNUMBER)) return Refuse({kNotFound});
+            *m_pCurPerson = record;
+            const CDbChangeStamp before = m_pDatabase->GetChangeStamp();
+            return EditRow({kWriteProtected, kErrorCaption}, [this] { CopyEntryToRecord(); }, [&] {
+                if (!FollowWrite(before, NameKeyOf(old), NameKeyOf(record)))
+                    ShowErrorBox("Build Name List failed for People Database.", kErrorCaption);
+            });
         });
     });
 }

@@ -152,10 +152,8 @@ BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL* p, const CString& old
 {
     if (!p || oldName.IsEmpty()) return FALSE;
     CopyProtocol(*p, &m_workRecord);
-    // The look-ups overwrite the current record with the rows they find: a refused update gives it back.
-    const TY_PROTOCOL before = Current();
-    const BOOL updated =
-        RunOperation({"BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL *p) failed\r\n%s"}, [&] {
+    return KeepCurrentUnlessUpdated(Current(), [&] {
+        return RunOperation({"BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL *p) failed\r\n%s"}, [&] {
             FindProtocol(m_workRecord.PROTOCOL);
             if (IsKeyTaken(m_workRecord.PROTOCOL.CompareNoCase(oldName) == 0))
                 return Refuse({kDuplicateName, kDuplicateCaption});
@@ -163,8 +161,7 @@ BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL* p, const CString& old
             SetCurrentEntry(m_workRecord);
             return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [this] { BuildNameList(); });
         });
-    if (!updated) Current() = before;
-    return updated;
+    });
 }
 
 BOOL CProtocolDataManager::Delete(TY_PROTOCOL* p)

@@ -128,17 +128,19 @@ BOOL CRespDataManager::UpdateCurrentEntry(TY_RESPIRATOR* p, const CString& oldDe
 {
     if (!p || oldDescription.IsEmpty()) return FALSE;
     const TY_RESPIRATOR record = *p;  // p is often the current respirator, which the look-ups overwrite
-    return RunOperation({"BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n%s"}, [&] {
-        GetSQLData(record.DESCRIPT);
-        if (IsKeyTaken(record.DESCRIPT.CompareNoCase(oldDescription) == 0))
-            return Refuse({kDuplicateRespirator, kDuplicateCaption});
-        if (!GetSQLData(oldDescription)) {
-            CloseDatabase();
-            AfxMessageBox("Respirator not found in database.");
-            return FALSE;
-        }
-        SetCurrentEntry(record);
-        return EditRow({kWriteProtected}, [this] { StructToRecord(); }, [this] { Initialize(); });
+    return KeepCurrentUnlessUpdated(*Host().GetCurRespirator(), [&] {
+        return RunOperation({"BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n%s"}, [&] {
+            GetSQLData(record.DESCRIPT);
+            if (IsKeyTaken(record.DESCRIPT.CompareNoCase(oldDescription) == 0))
+                return Refuse({kDuplicateRespirator, kDuplicateCaption});
+            if (!GetSQLData(oldDescription)) {
+                CloseDatabase();
+                AfxMessageBox("Respirator not found in database.");
+                return FALSE;
+            }
+            SetCurrentEntry(record);
+            return EditRow({kWriteProtected}, [this] { StructToRecord(); }, [this] { Initialize(); });
+        });
     });
 }
 

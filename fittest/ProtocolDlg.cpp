@@ -292,7 +292,11 @@ void CProtocolDlg::OnSelChange()
     SelectExact(m_strSelectedName);
     m_pFitTest->PROTOCOL = selected;
     m_pProtocolMgr->GetProtocolData(selected);
-    ShowProtocol();
+    // A protocol chosen in the list ends a new entry: the chosen protocol is the one edited.
+    if (m_bNewEntry)
+        RefreshView();
+    else
+        ShowProtocol();
 }
 
 void CProtocolDlg::MarkModified()
@@ -470,7 +474,10 @@ void CProtocolDlg::OnDelete()
     const int index = list->FindStringExact(-1, m_pFitTest->PROTOCOL);
     if (index == CB_ERR)
         return;
-    m_pProtocolMgr->Delete(m_pProtocol);
+    // The selected protocol's row goes, whatever name the unsaved edits give the current protocol.
+    TY_PROTOCOL selected;
+    selected.PROTOCOL = m_pFitTest->PROTOCOL;
+    m_pProtocolMgr->Delete(&selected);
     m_pProtocolMgr->Initialize();
     if (!RowsPresent()) {
         Initialize();

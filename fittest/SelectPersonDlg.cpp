@@ -543,7 +543,9 @@ BOOL CSelectPersonDlg::NextHandling(BOOL* pSaved)
         Enable(IDC_NEXT, FALSE);
         Enable(IDC_PEOPLE_LIST, FALSE);
         m_bChanged = FALSE;
-        TY_PERSON stored = *m_pPerson;
+        // The person being edited as stored, which Delete removes; not a person whose key was typed.
+        TY_PERSON stored;
+        CPeopleDataManager::ParseNameListEntry(m_strSelected, &stored);
         if (m_pPeopleMgr->LoadPerson(&stored))
             *m_pPerson = stored;
         return FALSE;

@@ -228,17 +228,20 @@ void CSelectRespiratorDlg::FillList()
     FillCombo(IDC_RESP_LIST, m_nameList);
 }
 
-void CSelectRespiratorDlg::ShowHeldRow()
+TY_RESPIRATOR CSelectRespiratorDlg::HeldRow() const
 {
-    m_strDescription = m_pRespSet->m_DESCRIPT;
-    m_strManufacturer = m_pRespSet->m_MANUFACTUR;
-    m_strModel = m_pRespSet->m_MODEL;
-    m_strStyle = m_pRespSet->m_MASKSTYLE;
-    m_strApproval = m_pRespSet->m_APPROVAL;
-    m_strPassLevel = m_pRespSet->m_FFPASSLEV;
-    m_bClass = m_pRespSet->m_CLASS == FLAG_YES ? 1 : 0;
-    UpdateFields(FALSE);
+    TY_RESPIRATOR held;
+    held.DESCRIPT = m_pRespSet->m_DESCRIPT;
+    held.MANUFACTUR = m_pRespSet->m_MANUFACTUR;
+    held.MODEL = m_pRespSet->m_MODEL;
+    held.MASKSTYLE = m_pRespSet->m_MASKSTYLE;
+    held.APPROVAL = m_pRespSet->m_APPROVAL;
+    held.FFPASSLEV = m_pRespSet->m_FFPASSLEV;
+    held.CLASS = m_pRespSet->m_CLASS == FLAG_YES ? TRUE : FALSE;
+    return held;
 }
+
+void CSelectRespiratorDlg::ShowHeldRow() { ShowRespirator(HeldRow()); }
 
 void CSelectRespiratorDlg::ShowRespirator(const TY_RESPIRATOR& resp)
 {
@@ -512,8 +515,11 @@ CSelectRespiratorDlg::ESave CSelectRespiratorDlg::SaveHandling()
         return ESave::Failed;
     }
     const BOOL bChanged = m_bChanged;
-    if (!SaveRespirator(m_bNewRecord, bChanged))
+    if (!SaveRespirator(m_bNewRecord, bChanged)) {
+        // The fields keep what was typed; the record is the stored respirator shown, which Delete removes.
+        *m_pResp = HeldRow();
         return ESave::Failed;
+    }
     StoreRespirator();
     m_pRespMgr->GetRespDataOnDesc(m_pResp->DESCRIPT, m_pRespSet.get());
     ShowHeldRow();

@@ -62,6 +62,8 @@ private:
     BOOL DiscardOrSave();
     void SelectionChanged();
     void ShowHeldRow();
+    // The held row as a respirator record.
+    TY_RESPIRATOR HeldRow() const;
     void ShowRespirator(const TY_RESPIRATOR& resp);
     void ReadFields();
     void StoreRespirator();

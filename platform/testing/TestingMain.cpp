@@ -1,7 +1,8 @@
 // The main of GUI test programs: a toolkit application (offscreen in CI, or on an X server of its
 // own with --display-hands, see DisplayHands.h), the layer's set-up, UI driver failures reported as
 // failures of the running test, and a driver that expects nothing under the tests' own, so that a
-// dialog or box no test expects fails at once instead of waiting.
+// dialog or box no test expects fails at once instead of waiting. Each test runs as a program of its
+// own, and ends as one: the application's loop takes what the test left queued.
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <string>
@@ -20,6 +21,26 @@ public:
 private:
     std::string m_why;
 };
+
+// A main window that a test closed posted the application's quit, as at a program's end; taken by a
+// later test's loop, it would end that loop and every loop after it as soon as they start. The
+// application's loop runs once after each test, as the program's would, until the queue it found is
+// taken, that quit with it.
+class EndOfRun : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        bool taken = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&taken] {
+                taken = true;
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+        while (!taken)
+            QCoreApplication::exec();
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv)
@@ -36,6 +57,7 @@ int main(int argc, char** argv)
         if (!unavailable.empty())
             ::testing::AddGlobalTestEnvironment(new NoDisplay(unavailable));
         tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
+        ::testing::UnitTest::GetInstance()->listeners().Append(new EndOfRun);
         tav::testing::UiDriver expectsNothing;
         result = RUN_ALL_TESTS();
     }

@@ -143,7 +143,10 @@ TEST_F(PeopleTest, UpdateUnderTheOldKey)
     };
     for (const Case& c : cases) {
         TY_PERSON record = c.record;
+        const CString currentBefore = m_host.m_person.LASTNAME;
         EXPECT_EQ(m_mgr.UpdateCurrentEntry(&record, c.oldEntry), c.ok) << c.oldEntry;
+        // Refused, the update leaves the current person as it was, not the row its look-ups found.
+        if (!c.ok) EXPECT_EQ(m_host.m_person.LASTNAME, currentBefore) << c.oldEntry;
         CString joined;
         for (const CString& e : m_mgr.GetNameList()) joined += (joined.IsEmpty() ? "" : "|") + e;
         if (c.ok) {

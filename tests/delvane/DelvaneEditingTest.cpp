@@ -120,7 +120,7 @@ TEST_F(DelvaneEditingTest, MovingDownWithAnEditReachesEveryRow)
 }
 
 // Only a printable character opens an edit: Escape, Enter, Tab and the Ctrl letters with no edit
-// open leave the next keys to the sheet (Tab moves to the next cell). The keys that move by rows move the current row whether or
+// open leave the next keys to the sheet (Tab moves to the next cell, Shift+Tab to the cell before). The keys that move by rows move the current row whether or
 // not an edit is open; the edit's text goes into its own row, written or refused as on any move.
 TEST_F(DelvaneEditingTest, KeysThatOpenNoEditLeaveTheMovesToTheSheet)
 {
@@ -131,6 +131,8 @@ TEST_F(DelvaneEditingTest, KeysThatOpenNoEditLeaveTheMovesToTheSheet)
         {"Ctrl+S", "keys \"{Down}{Ctrl+S}" + right + "\"\n", "2|PF1|X\n"},
         {"Ctrl+C", "keys \"{Down}{Ctrl+C}" + right + "\"\n", "2|PF1|X\n"},
         {"Tab, to the next cell", "keys \"{Down}{Tab}x{Enter}\"\n", "2|PF1|X\n"},
+        {"Shift+Tab, to the cell before", "keys \"{Down}{Tab}{Tab}{Shift+Tab}x{Enter}\"\n", "2|PF1|X\n"},
+        {"Shift+Tab out of an edit", "keys \"{Down}{Tab}abc{Shift+Tab}x{Enter}\"\n", "2|X|ABC\n"},
         {"Enter", "keys \"{Down}{Enter}" + right + "\"\n", "2|PF1|X\n"},
         {"Escape, then Ctrl+Home", "keys \"{Down}{Down}{Escape}" + home + "\"\n", "1|X|PL0\n"},
         {"Escape after Enter on the last row", "command 32779\nkeys \"last{Enter}{Escape}" + home + "\"\n",

@@ -458,7 +458,8 @@ private:
             nextEnabled = false;
             listEnabled = false;
             changed = false;
-            if (const std::optional<size_t> stored = Find(person)) person = Read(table[*stored]);
+            // The person being edited, as stored: not a person whose key was typed.
+            if (const std::optional<size_t> stored = Find(Parsed(selected))) person = Read(table[*stored]);
             return {};
         }
         selected = Entry(person);

@@ -332,3 +332,37 @@ TEST_F(PersonStepTest, SearchChoosesThePersonOfThePicker)
     EXPECT_EQ(m_host.m_person.LASTNAME.str(), "BRAVO");
     EXPECT_EQ(Ini("DbSearch", "People"), "IDNUMBER");
 }
+
+// A person renamed to the name of another stored person is refused; the person shown and selected is
+// still the one being edited: Delete then removes that person, never the one whose name was typed, and
+// the other person's row stays as it was.
+TEST_F(PersonStepTest, ARefusedRenameLeavesTheOtherPersonToItsOwnRow)
+{
+    AddPerson("ALPHA", "A", "1");
+    AddPerson("BRAVO", "B", "2");
+    m_host.GetDatabase()->ExecuteSQL("UPDATE People SET COMPANY = 'BRAVOCO' WHERE LASTNAME = 'BRAVO'");
+    m_host.CloseDatabase();
+    std::string current;
+    tav::testing::UiDriver driver;
+    driver.OnMessage("identical to a person", IDOK);
+    driver.OnMessage("Please Confirm to delete this record", IDYES);
+    driver.OnDialog(kDialog)
+        .Select(kList, "ALPHA, A, 1")
+        .Set(kLastName, "BRAVO")
+        .Set(kFirstName, "B")
+        .Set(kId, "2")
+        .Click(kNext)
+        .WaitUntil(tav::test::kStateLimitMs,
+                   [&] {
+                       current = m_host.m_person.LASTNAME.str();
+                       return true;
+                   })
+        .Expect(kList, "ALPHA, A, 1")
+        .Click(kDelete)
+        .Expect(kList, "BRAVO, B, 2")
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(current, "ALPHA") << "the current person after the refusal";
+    EXPECT_EQ(Column("SELECT LASTNAME & '|' & COMPANY FROM People"), std::vector<std::string>{"BRAVO|BRAVOCO"});
+}

@@ -1,4 +1,6 @@
 // The protocol dialog as the table editor, as the wizard's chooser and as the stored-test view.
+#include <algorithm>
+
 #include "fittest/ProtocolDlg.h"
 #include "tests/fittest/FitTestFixture.h"
 
@@ -276,4 +278,48 @@ TEST_F(ProtocolEditorTest, SavingAfterARefusedRenameKeepsTheProtocolsOwnTimes)
     ExpectDone(driver);
     EXPECT_EQ(Times(kOsha), oshaTimes);
     EXPECT_EQ(Times(kCsa), csaTimes);
+}
+
+// After a refused rename the protocol selected is still the one being edited: Delete then removes
+// that protocol, never the one whose name was typed.
+TEST_F(ProtocolEditorTest, DeleteAfterARefusedRenameRemovesTheSelectedProtocol)
+{
+    const std::string csaTimes = Times(kCsa);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
+    driver.OnMessage("error saving protocol info", IDOK);
+    driver.OnMessage("Please Confirm to delete this record", IDYES);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO);
+    driver.OnDialog(kDialog).Select(kName, kOsha).Set(kName, kCsa).Click(kSave).Click(kDelete).Click(kExit);
+    Run();
+    ExpectDone(driver);
+    const std::vector<std::string> names = Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), kOsha), 0) << "the selected protocol is deleted";
+    EXPECT_EQ(Times(kCsa), csaTimes);
+}
+
+// New, a name typed, then a stored protocol chosen in the list: once the new entry is discarded the
+// chosen protocol is selected and edited as any other, so Save stores its change in its own row.
+TEST_F(ProtocolEditorTest, ANewEntryDiscardedForAListedProtocolEditsThatProtocol)
+{
+    const std::vector<std::string> names = Names();
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO, true);
+    driver.OnDialog(kDialog)
+        .Click(kNew)
+        .Set(kName, "MY PROTOCOL")
+        .Select(kName, kCsa)
+        .Expect(kName, kCsa)
+        .ExpectState(kNew, "enabled")
+        .ExpectState(kDelete, "enabled")
+        .Set(kNames[1], "CHANGED")
+        .Click(kSave)
+        .Expect(kName, kCsa)
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(Column(std::string("SELECT EXERCISE2 FROM Protocol WHERE PROTOCOL = '") + kCsa + "'"),
+              std::vector<std::string>{"CHANGED"});
 }

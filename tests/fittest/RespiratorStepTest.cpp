@@ -5,6 +5,7 @@
 
 #include "fittest/SelectRespiratorDlg.h"
 #include "tests/fittest/FitTestFixture.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 enum {
@@ -229,4 +230,35 @@ TEST_F(RespiratorStepTest, BackGoesToStepOneAndTheViewShowsTheTestsRespiratorRea
     driver.OnDialog(kDialog).Expect(kDescription, "STORED MASK").Expect(kPassLevel, "250").Click(kExit);
     Run(TRUE);
     ExpectDone(driver);
+}
+
+// A respirator renamed to the description of another stored one is refused; the respirator selected is
+// still the one being edited: Delete then removes that respirator, never the one whose description was
+// typed, and the other respirator's row stays as it was.
+TEST_F(RespiratorStepTest, ARefusedRenameLeavesTheOtherRespiratorToItsOwnRow)
+{
+    AddRespirator("A MASK", FALSE);
+    AddRespirator("B MASK", TRUE);
+    std::string current;
+    tav::testing::UiDriver driver;
+    driver.OnMessage("identical to a respirator", IDOK);
+    driver.OnMessage("Please Confirm to delete this record", IDYES);
+    driver.OnDialog(kDialog)
+        .Select(kList, "A MASK")
+        .Check(kAutoDesc, 0)
+        .Set(kDescription, "B MASK")
+        .Click(kNext)
+        .WaitUntil(tav::test::kStateLimitMs,
+                   [&] {
+                       current = m_host.m_respirator.DESCRIPT.str();
+                       return true;
+                   })
+        .Expect(kList, "A MASK")
+        .Click(kDelete)
+        .Expect(kList, "B MASK")
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(current, "A MASK") << "the current respirator after the refusal";
+    EXPECT_EQ(Column("SELECT DESCRIPT & '|' & CLASS FROM Respirat"), std::vector<std::string>{"B MASK|Y"});
 }

@@ -98,11 +98,21 @@ int CDelvaneGrid::OnEditNextCell(int col, int row, int* pNewCol, int* pNewRow)
     return 0;
 }
 
-// Tab and Shift+Tab with no edit open go to the next and the previous cell of the row.
+// Tab and Shift+Tab with no edit open go to the next and the previous cell of the row. The Shift of
+// Shift+Tab belongs to the key and, unlike Shift with an arrow, extends no selection: the selection
+// starts afresh at the cell moved to, as after Tab.
 void CDelvaneGrid::OnKeyPressed(UINT* pKey, int processed)
 {
-    if (*pKey == VK_TAB)
-        *pKey = GetKeyState(VK_SHIFT) < 0 ? VK_LEFT : VK_RIGHT;
+    if (*pKey != VK_TAB)
+        return;
+    if (GetKeyState(VK_SHIFT) >= 0) {
+        *pKey = VK_RIGHT;
+        return;
+    }
+    *pKey = 0;
+    ClearSelection();
+    SetCurrentCol(GetCurrentCol() - 1);
+    SelectRange(GetCurrentCol(), GetCurrentRow(), GetCurrentCol(), GetCurrentRow());
 }
 
 void CDelvaneGrid::OnCellRead(int sourceCol, int row, CSheetCell* pCell)
