@@ -526,6 +526,9 @@ std::string OpenDisplayHands()
     int firstEvent = 0, firstError = 0;
     if (!XQueryExtension(g_display, "XInputExtension", &g_inputOpcode, &firstEvent, &firstError))
         g_inputOpcode = -1;
+    // A hand taps its keys: at a hand's pace a key goes up only once the program has handled its
+    // press, which a busy program may take longer with than the server waits before it repeats a key.
+    XAutoRepeatOff(g_display);
     g_markAtom = XInternAtom(g_display, "_TAVOLEN_HANDS_MARK", False);
     auto* marks = new QWindow;  // never shown: the marks' address, for the application's life
     marks->create();
