@@ -176,7 +176,9 @@ bool IsKeyOrButton(const xcb_generic_event_t* event)
         return false;
     // The program hears a press from the device that made it and from the master device that it
     // moves: the master's (another device than its source) is counted.
-    constexpr size_t kDeviceAt = 10, kSourceAt = 52;  // in the extension's device event
+    // In the extension's device event as the connection hands it over: the fields after the first 32
+    // bytes stand 4 bytes later, behind the full sequence number it puts at 32.
+    constexpr size_t kDeviceAt = 10, kSourceAt = 56;
     uint16_t device = 0, source = 0;
     std::memcpy(&device, reinterpret_cast<const char*>(event) + kDeviceAt, sizeof device);
     std::memcpy(&source, reinterpret_cast<const char*>(event) + kSourceAt, sizeof source);
@@ -524,6 +526,9 @@ std::string OpenDisplayHands()
     int firstEvent = 0, firstError = 0;
     if (!XQueryExtension(g_display, "XInputExtension", &g_inputOpcode, &firstEvent, &firstError))
         g_inputOpcode = -1;
+    // A hand taps its keys: at a hand's pace a key goes up only once the program has handled its
+    // press, which a busy program may take longer with than the server waits before it repeats a key.
+    XAutoRepeatOff(g_display);
     g_markAtom = XInternAtom(g_display, "_TAVOLEN_HANDS_MARK", False);
     auto* marks = new QWindow;  // never shown: the marks' address, for the application's life
     marks->create();

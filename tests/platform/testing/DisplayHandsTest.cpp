@@ -1,0 +1,79 @@
+// The hands themselves, as the tests rely on them: what a click or a key gives has been handled when
+// the hands return, and a key is tapped, not held. CTest runs these also through the display server,
+// with and without a window manager (DisplayHands.h).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <chrono>
+#include <thread>
+
+#include "../ui/TestDialogs.h"
+#include "platform/testing/Keys.h"
+#include "platform/testing/UserHands.h"
+
+using namespace uitest;
+using tav::testing::ClickControl;
+
+namespace {
+const bool registered = RegisterTestTemplates();
+
+// Stands for a program that is busy a while with each key it reads: longer than a keyboard waits
+// before it repeats a key held down.
+class BusyWithEachKey : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        return false;
+    }
+};
+}  // namespace
+
+// Each click is handled before the hands return: the control clicked has the focus and shows what
+// the clicks so far give. A window manager holds each click a moment before it lets it go on.
+TEST(DisplayHands, EachClickIsHandledWhenTheHandsReturn)
+{
+    CFormDlg form;
+    ASSERT_TRUE(form.Create(kFormTemplate));
+    form.ShowWindow(SW_SHOW);
+    const struct {
+        int control;
+        int check;  // what the control shows after the click
+    } clicks[] = {
+        {IDC_UPPER, BST_CHECKED}, {IDC_PORT2, BST_CHECKED}, {IDC_UPPER, BST_UNCHECKED}, {IDC_LINK2, BST_CHECKED},
+        {IDC_PORT3, BST_CHECKED}, {IDC_UPPER, BST_CHECKED}, {IDC_PORT1, BST_CHECKED}, {IDC_LINK1, BST_CHECKED},
+        {IDC_UPPER, BST_UNCHECKED},
+    };
+    int n = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& click : clicks) {
+            auto* control = static_cast<CButton*>(form.GetDlgItem(click.control));
+            ASSERT_EQ(ClickControl(control->m_hWnd), "");
+            ++n;
+            EXPECT_EQ(QApplication::focusWidget(), control->m_hWnd) << "click " << n << " on control " << click.control;
+            EXPECT_EQ(control->GetCheck(), click.check) << "click " << n << " on control " << click.control;
+        }
+    form.DestroyWindow();
+}
+
+// A key is typed once however long the program takes to handle it.
+TEST(DisplayHands, AKeyABusyProgramTakesLongToHandleIsTypedOnce)
+{
+    CFormDlg form;
+    ASSERT_TRUE(form.Create(kFormTemplate));
+    form.ShowWindow(SW_SHOW);
+    CWnd* name = form.GetDlgItem(IDC_NAME);
+    ASSERT_EQ(ClickControl(name->m_hWnd), "");
+    BusyWithEachKey busy;
+    name->m_hWnd->installEventFilter(&busy);
+    std::string error;
+    ASSERT_TRUE(tav::testing::TypeText("J", error)) << error;
+    name->m_hWnd->removeEventFilter(&busy);
+    CString typed;
+    form.GetDlgItemText(IDC_NAME, typed);
+    EXPECT_EQ(typed, "J");
+    form.DestroyWindow();
+}
