@@ -13,6 +13,7 @@
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SpinArrows.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 
@@ -123,6 +124,7 @@ INT_PTR CDialog::DoModal()
     if (!m_bEnded) {
         // A modal dialog takes the mouse from the window that holds it, as a modal loop does on Windows.
         ReleaseCapture();
+        TakeHeldClick();
         m_hWnd->setWindowModality(Qt::ApplicationModal);
         m_hWnd->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

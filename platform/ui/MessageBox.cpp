@@ -9,6 +9,7 @@
 #include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -69,6 +70,7 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     request.type = nType;
     // A modal box takes the mouse from the window that holds it, as a modal loop does on Windows.
     ReleaseCapture();
+    TakeHeldClick();
     if (const MessageBoxHook& hook = GetMessageBoxHook())
         if (const int answer = hook(request); answer != 0)
             return answer;

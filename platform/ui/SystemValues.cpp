@@ -52,11 +52,50 @@ Qt::KeyboardModifiers WithOwnModifier(const QKeyEvent* e)
     return e->type() == QEvent::KeyRelease ? e->modifiers() & ~own : e->modifiers() | own;
 }
 
+// The click a modal window took: the press that opened it (by its time) and the release that follows.
+struct TakenClick {
+    ulong pressTime = 0;
+    Qt::MouseButton button = Qt::NoButton;
+};
+std::optional<ulong>& LastPressTime()
+{
+    static std::optional<ulong> time;
+    return time;
+}
+std::optional<TakenClick>& Taken()
+{
+    static std::optional<TakenClick> taken;
+    return taken;
+}
+
+// Whether the mouse event belongs to the click a modal window took; it goes no further.
+bool TakenByModal(QEvent* event)
+{
+    if (!Taken())
+        return false;
+    const auto* e = static_cast<QMouseEvent*>(event);
+    if (e->button() != Taken()->button)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        Taken().reset();
+        return true;
+    }
+    if (e->timestamp() == Taken()->pressTime)
+        return true;
+    Taken().reset();  // a new click: the taken one was let go where it could not be seen
+    return false;
+}
+
 class InputStateWatch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress && !Taken())
+            LastPressTime() = static_cast<QMouseEvent*>(event)->timestamp();
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+             event->type() == QEvent::MouseButtonDblClick) && TakenByModal(event))
+            return true;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -158,6 +197,15 @@ void SetKeyStateSource(std::function<bool(int)> isDown) { KeySource() = std::mov
 void SetLockKeySource(std::function<bool(int)> isOn) { LockSource() = std::move(isOn); }
 
 void WatchInputState() { qApp->installEventFilter(new InputStateWatch(qApp)); }
+
+void TakeHeldClick()
+{
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    if (held == Qt::NoButton || !LastPressTime())
+        return;
+    const Qt::MouseButton button = held & Qt::LeftButton ? Qt::LeftButton : held & Qt::RightButton ? Qt::RightButton : Qt::MiddleButton;
+    Taken() = TakenClick{*LastPressTime(), button};
+}
 
 }  // namespace tav::ui
 

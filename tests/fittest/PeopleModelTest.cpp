@@ -192,6 +192,7 @@ public:
 
     std::vector<Box> boxes;  // the message boxes of the step, in order
     bool answer = true;      // the step's answer to a question
+    bool clickTaken = false; // the step's click was taken by the box it opened
 
     // The box's entries: the list texts in order without regard to case.
     std::vector<std::string> Entries() const
@@ -238,15 +239,16 @@ public:
     bool Apply(const Step& s)
     {
         answer = s.answer;
+        clickTaken = false;
         switch (s.kind) {
         case Step::Choose:
             if (!listEnabled) return false;
-            MoveFocus(OnList);
+            if (!ClickTo(OnList)) break;
             SelectionChanged(s.choice % static_cast<int>(table.size()));
             break;
         case Step::Arrow: {
             if (!listEnabled) return false;
-            MoveFocus(OnList);
+            ClickTo(OnList);  // the key goes to the box even when its click was taken
             const int next = sel + (s.choice % 2 ? 1 : -1);
             if (sel >= 0 && next >= 0 && next < static_cast<int>(table.size())) SelectionChanged(next);
             break;
@@ -254,28 +256,24 @@ public:
         case Step::Type: Type(static_cast<Field>(s.field), Typed(s)); break;
         case Step::New:
             if (!newEnabled) return false;
-            MoveFocus(OnNew);
-            New();
+            if (ClickTo(OnNew)) New();
             break;
         case Step::Duplicate:
             if (!listButtons) return false;
-            MoveFocus(OnDuplicate);
-            Duplicate();
+            if (ClickTo(OnDuplicate)) Duplicate();
             break;
         case Step::Save:
             if (!nextEnabled) return false;
-            MoveFocus(OnNext);
+            if (!ClickTo(OnNext)) break;
             // Leaving a name field may disable the button before the click ends.
             if (nextEnabled && NextHandling().confirmed && mode == 0) Close(EWizardStep::Respirator);
             break;
         case Step::Delete:
             if (!listButtons) return false;
-            MoveFocus(OnDelete);
-            Delete();
+            if (ClickTo(OnDelete)) Delete();
             break;
         case Step::Exit:
-            MoveFocus(OnExit);
-            Exit();
+            if (ClickTo(OnExit)) Exit();
             break;
         case Step::Escape: Exit(); break;
         }
@@ -329,6 +327,15 @@ private:
     void FocusOffDisabled()
     {
         while (!Enabled(focus)) focus = static_cast<Focus>(focus + 1);
+    }
+    // A click that moves the focus: the box that leaving a name field opens takes the click.
+    // Returns whether the click reaches the control.
+    bool ClickTo(Focus to)
+    {
+        const size_t before = boxes.size();
+        MoveFocus(to);
+        clickTaken = boxes.size() != before;
+        return !clickTaken;
     }
     void MoveFocus(Focus to)
     {
@@ -740,6 +747,8 @@ private:
         std::string error;
         switch (step.kind) {
         case Step::Choose: {
+            // A box opened by the press keeps the list from opening.
+            if (m_model.clickTaken) return tav::testing::ClickControl(combo);
             const int count = static_cast<CComboBox*>(dialog.GetDlgItem(kList))->GetCount();
             return tav::testing::ClickEntry(combo, count ? step.choice % count : 0);
         }
