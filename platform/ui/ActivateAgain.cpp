@@ -1,5 +1,6 @@
 #include "platform/ui/ActivateAgain.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +23,12 @@ bool WindowManagerRuns(Display* display)
     if (data)
         XFree(data);
     return items == 1;
+}
+
+QWidget* ActiveWindowOr(QWidget* owner)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : owner;
 }
 
 void ActivateAgain(QWidget* window)

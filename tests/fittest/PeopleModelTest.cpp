@@ -909,6 +909,10 @@ TEST_F(PeopleModelTest, SequencesOnceFound)
         // person, then the old entry was looked for ("person not found in database") and the fields
         // showed a person no longer stored beside another's entry.
         {std::size(kSeeded), {step(Step::Type, Last, 1), step(Step::Choose, 0, 0, false)}},
+        // A name typed into an empty table, then New kept with No: two boxes one after the other ("Discard
+        // Changes?", the required fields); after the second the dialog had lost the keyboard focus.
+        {0, {step(Step::Type, Last), step(Step::New, 0, 0, false)}},
+        {0, {step(Step::Type, Id, 7, false), step(Step::Type, First, 10), step(Step::Type, Last, 22, false)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.steps, c.people)) ADD_FAILURE() << failure->what << failure->steps;
