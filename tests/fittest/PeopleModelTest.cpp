@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fittest/SelectPersonDlg.h"
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
@@ -190,8 +191,13 @@ public:
     bool newEnabled = true;
     Focus focus = OnList;
 
+    bool leaving = false;    // a field is being told it lost the focus
     std::vector<Box> boxes;  // the message boxes of the step, in order
     bool answer = true;      // the step's answer to a question
+    // How the hands go: boxes are windows of the screen that take the focus, and a text's keys are
+    // queued together (a box that one of them opens gets the keys after it).
+    bool boxesTakeFocus = false;
+    bool keysQueued = false;
     bool clickTaken = false; // the step's click was taken by the box it opened
 
     // The box's entries: the list texts in order without regard to case.
@@ -300,7 +306,13 @@ private:
         const int index = entry.empty() ? -1 : IndexOf(entry);
         sel = index >= 0 ? index : (table.empty() ? -1 : 0);
     }
-    void Say(const std::string& text, int reply = IDOK) { boxes.push_back({text, reply}); }
+    void Say(const std::string& text, int reply = IDOK)
+    {
+        boxes.push_back({text, reply});
+        // A box shown on the screen takes the focus from the name field that holds it, which is told
+        // it lost the focus; once the box closes the field has the focus again.
+        if (boxesTakeFocus && focus >= OnLast && focus <= OnId) KillFocus(static_cast<Field>(focus - OnLast));
+    }
     bool DiscardAnswered()
     {
         Say(kDiscard, answer ? IDYES : IDNO);
@@ -345,7 +357,10 @@ private:
     }
     void KillFocus(Field f)
     {
+        if (leaving) return;  // the field lost the focus already: a box it shows takes it from no control
+        leaving = true;
         if (changed && Blank(fields[f])) Say(kBlankMessages[f]);
+        leaving = false;
         if (f == Last && table.empty() && changed) isNew = true;
         nextEnabled = KeyComplete();
     }
@@ -369,7 +384,9 @@ private:
             const QString after = (i == 0 ? QString() : before) + typed[i];
             if (after.size() > kFieldLimits[f]) continue;
             text = after.toUtf8().toStdString();
+            const size_t shown = boxes.size();
             Changed(f);
+            if (keysQueued && boxes.size() != shown) return;
         }
     }
     void Changed(Field f)
@@ -642,6 +659,8 @@ private:
         sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db, "DELETE FROM People", nullptr, nullptr, nullptr);
         m_model = Model();
+        m_model.boxesTakeFocus = tav::testing::DisplayHandsOn();
+        m_model.keysQueued = m_model.boxesTakeFocus && tav::testing::DisplayHandsMode().pace == tav::testing::Pace::Burst;
         m_model.table.assign(std::begin(kSeeded), std::begin(kSeeded) + static_cast<long>(people));
         for (const Person& p : m_model.table) {
             sqlite3_stmt* st = nullptr;
@@ -913,6 +932,9 @@ TEST_F(PeopleModelTest, SequencesOnceFound)
         // Changes?", the required fields); after the second the dialog had lost the keyboard focus.
         {0, {step(Step::Type, Last), step(Step::New, 0, 0, false)}},
         {0, {step(Step::Type, Id, 7, false), step(Step::Type, First, 10), step(Step::Type, Last, 22, false)}},
+        {0, {step(Step::Type, Last, 16)}},
+        {0, {step(Step::Type, Last, 13), step(Step::Escape)}},
+        {std::size(kSeeded), {step(Step::New, 0, 0, false), step(Step::Type, Last, 22, false), step(Step::Exit), step(Step::Escape)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.steps, c.people)) ADD_FAILURE() << failure->what << failure->steps;
