@@ -175,12 +175,13 @@ bool IsKeyOrButton(const xcb_generic_event_t* event)
     if (generic->extension != g_inputOpcode || generic->event_type < kFirstKeyOrButton || generic->event_type > kLastKeyOrButton)
         return false;
     // The program hears a press from the device that made it and from the master device that it
-    // moves: the master's (another device than its source) is counted.
-    constexpr size_t kDeviceAt = 10, kSourceAt = 52;  // in the extension's device event
-    uint16_t device = 0, source = 0;
+    // moves (a window manager's grab may bring it from a second device as well): the master's is
+    // counted. The server's master pointer and keyboard are its devices 2 and 3.
+    constexpr size_t kDeviceAt = 10;  // in the extension's device event
+    constexpr uint16_t kMasterPointer = 2, kMasterKeyboard = 3;
+    uint16_t device = 0;
     std::memcpy(&device, reinterpret_cast<const char*>(event) + kDeviceAt, sizeof device);
-    std::memcpy(&source, reinterpret_cast<const char*>(event) + kSourceAt, sizeof source);
-    return device != source;
+    return device == kMasterPointer || device == kMasterKeyboard;
 }
 
 // Counts the keys and buttons the program reads, and the marks: a mark sent after the input comes
