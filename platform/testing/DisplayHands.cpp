@@ -341,6 +341,34 @@ std::optional<QPoint> OnScreen(QWidget* widget, const QPoint& point)
     return QPoint(x, y);
 }
 
+// The window of the screen that holds the window: a window manager's frame, or the window itself.
+Window TopOf(Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(g_display, window, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        window = parent;
+    }
+    return window;
+}
+
+// Whether the widget's window is the one seen at the point of the screen: a box just closed may
+// still cover it a moment (its frame goes when the window manager has seen it go). The hand waits
+// until the eye sees the control.
+bool SeenAt(QWidget* widget, const QPoint& root)
+{
+    const Window screen = DefaultRootWindow(g_display);
+    int x = 0, y = 0;
+    Window top = 0;
+    XTranslateCoordinates(g_display, screen, screen, root.x(), root.y(), &x, &y, &top);
+    return top == TopOf(static_cast<Window>(widget->window()->windowHandle()->winId()));
+}
+
 // A press near the last one soon after it would make a double click: the hand moves away first.
 void AwayFromLastPress(const QPoint& root)
 {
@@ -558,6 +586,7 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
     const std::optional<QPoint> root = OnScreen(widget, point);
     if (!root)
         return NotShown(widget);
+    WaitUntil([&] { return SeenAt(widget, *root); });
     AwayFromLastPress(*root);
     MoveTo(*root);
     if (std::getenv("TAVOLEN_HANDS_TRACE"))
