@@ -261,9 +261,9 @@ void AtRest()
         int revert = 0;
         XGetInputFocus(g_display, &window, &revert);
         QWidget* focus = QApplication::focusWidget();
-        std::fprintf(stderr, "[display-hands] at rest: keyboard focus on window %lx, the program's focus %s in \"%s\"\n", window,
-                     focus ? focus->objectName().toStdString().c_str() : "-",
-                     focus ? focus->window()->windowTitle().toStdString().c_str() : "-");
+        std::fprintf(stderr, "[display-hands] at rest: keyboard focus on window %lx, the program's focus %s in \"%s\" (%lu keys and buttons given, %lu read)\n",
+                     window, focus ? focus->objectName().toStdString().c_str() : "-",
+                     focus ? focus->window()->windowTitle().toStdString().c_str() : "-", g_inputSent, g_inputSeen);
     }
 }
 
