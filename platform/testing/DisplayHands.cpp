@@ -635,11 +635,14 @@ std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up)
 std::string DisplayType(const std::vector<Stroke>& strokes)
 {
     LetGo();
-    if (!WaitUntil(KeyboardFocusHere))
-        return "no window of the program has the keyboard focus";
-    for (const Stroke& s : strokes)
-        if (std::string why = Type(s); !why.empty())
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        // The eye sees where the focus is before the keys, and at a hand's pace before each of them
+        // (a box that one opened has closed and its owner has the focus back).
+        if ((i == 0 || g_options.pace == Pace::Hand) && !WaitUntil(KeyboardFocusHere))
+            return "no window of the program has the keyboard focus";
+        if (std::string why = Type(strokes[i]); !why.empty())
             return why;
+    }
     AtRest();
     return {};
 }

@@ -928,13 +928,23 @@ TEST_F(PeopleModelTest, SequencesOnceFound)
         // person, then the old entry was looked for ("person not found in database") and the fields
         // showed a person no longer stored beside another's entry.
         {std::size(kSeeded), {step(Step::Type, Last, 1), step(Step::Choose, 0, 0, false)}},
-        // A name typed into an empty table, then New kept with No: two boxes one after the other ("Discard
-        // Changes?", the required fields); after the second the dialog had lost the keyboard focus.
+        // Through the display server, where boxes are windows:
+        // - a name typed into an empty table, then New kept with No: two boxes one after the other
+        //   ("Discard Changes?", the required fields); after the second the dialog had lost the focus;
         {0, {step(Step::Type, Last), step(Step::New, 0, 0, false)}},
+        // - a click into Last Name while First Name is left blank: the box of First Name took the focus
+        //   from Last Name before it had it, and Last Name was told it lost it ("Last Name cannot be blank");
         {0, {step(Step::Type, Id, 7, false), step(Step::Type, First, 10), step(Step::Type, Last, 22, false)}},
+        // - a comma typed into a new name: its box takes the focus from the field (a new entry starts);
         {0, {step(Step::Type, Last, 16)}},
+        // - a name typed, then Escape: "Discard Changes?" takes the focus from the field;
         {0, {step(Step::Type, Last, 13), step(Step::Escape)}},
+        // - a click on Exit taken by the box of a blank name: the button stayed pressed (the click that
+        //   answered the box let it through) and took the next Escape;
         {std::size(kSeeded), {step(Step::New, 0, 0, false), step(Step::Type, Last, 22, false), step(Step::Exit), step(Step::Escape)}},
+        // - a blank name kept with No at Escape: after "Discard Changes?" the field has the focus again
+        //   before the next box, which takes it once more.
+        {std::size(kSeeded), {step(Step::Type, Last, 22, false), step(Step::Escape, 0, 0, false)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.steps, c.people)) ADD_FAILURE() << failure->what << failure->steps;
