@@ -262,9 +262,9 @@ void AtRest()
         int revert = 0;
         XGetInputFocus(g_display, &window, &revert);
         QWidget* focus = QApplication::focusWidget();
-        std::fprintf(stderr, "[display-hands] at rest: keyboard focus on window %lx, the program's focus %s in \"%s\"\n", window,
-                     focus ? focus->objectName().toStdString().c_str() : "-",
-                     focus ? focus->window()->windowTitle().toStdString().c_str() : "-");
+        std::fprintf(stderr, "[display-hands] at rest: keyboard focus on window %lx, the program's focus %s in \"%s\" (%lu keys and buttons given, %lu read)\n",
+                     window, focus ? focus->objectName().toStdString().c_str() : "-",
+                     focus ? focus->window()->windowTitle().toStdString().c_str() : "-", g_inputSent, g_inputSeen);
     }
 }
 
@@ -340,6 +340,34 @@ std::optional<QPoint> OnScreen(QWidget* widget, const QPoint& point)
                                &x, &y, &child))
         return std::nullopt;
     return QPoint(x, y);
+}
+
+// The window of the screen that holds the window: a window manager's frame, or the window itself.
+Window TopOf(Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(g_display, window, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        window = parent;
+    }
+    return window;
+}
+
+// Whether the widget's window is the one seen at the point of the screen: a box just closed may
+// still cover it a moment (its frame goes when the window manager has seen it go). The hand waits
+// until the eye sees the control.
+bool SeenAt(QWidget* widget, const QPoint& root)
+{
+    const Window screen = DefaultRootWindow(g_display);
+    int x = 0, y = 0;
+    Window top = 0;
+    XTranslateCoordinates(g_display, screen, screen, root.x(), root.y(), &x, &y, &top);
+    return top == TopOf(static_cast<Window>(widget->window()->windowHandle()->winId()));
 }
 
 // A press near the last one soon after it would make a double click: the hand moves away first.
@@ -562,6 +590,7 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
     const std::optional<QPoint> root = OnScreen(widget, point);
     if (!root)
         return NotShown(widget);
+    WaitUntil([&] { return SeenAt(widget, *root); });
     AwayFromLastPress(*root);
     MoveTo(*root);
     if (std::getenv("TAVOLEN_HANDS_TRACE"))
@@ -610,11 +639,14 @@ std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up)
 std::string DisplayType(const std::vector<Stroke>& strokes)
 {
     LetGo();
-    if (!WaitUntil(KeyboardFocusHere))
-        return "no window of the program has the keyboard focus";
-    for (const Stroke& s : strokes)
-        if (std::string why = Type(s); !why.empty())
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        // The eye sees where the focus is before the keys, and at a hand's pace before each of them
+        // (a box that one opened has closed and its owner has the focus back).
+        if ((i == 0 || g_options.pace == Pace::Hand) && !WaitUntil(KeyboardFocusHere))
+            return "no window of the program has the keyboard focus";
+        if (std::string why = Type(strokes[i]); !why.empty())
             return why;
+    }
     AtRest();
     return {};
 }

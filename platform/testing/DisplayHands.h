@@ -12,8 +12,11 @@
 //          program finds a fast typist's keys;
 //   pace   each event is handled by the program before the next is sent.
 // Message boxes and dialogs are real windows: the UI driver answers a box with a real click on its
-// button. A key or button still held when a new input starts (a press that opened a box) is let go
-// first, as a hand lets go before it moves on. Where the server cannot start, every test of the
+// button once the box shows active. A key or button still held when a new input starts (a press that
+// opened a box) is let go first, as a hand lets go before it moves on. As a user looks before they
+// act, a click waits until its control's window is the one seen at its point (a closed box's frame
+// may linger), and keys wait until a window of the program has the keyboard focus (at a hand's pace
+// before each key). Where the server cannot start, every test of the
 // program skips with the reason. Without the option the hands give the toolkit its events directly.
 // In CMake, tavolen_display_hands_test(<test program> FILTER <gtest filter> RUNS wm_pace nowm_burst ...)
 // adds such runs to CTest. TAVOLEN_HANDS_TRACE=1 echoes each click and where the keyboard focus is

@@ -427,8 +427,13 @@ int UiDriver::Answered(const RecordedBox& box)
 
 void UiDriver::ClickBoxButton(const RecordedBox& box)
 {
+    // The hand answers a box once it is shown active, as the eye sees it: what its showing brings
+    // about (a field told it lost the focus, which may show a box of its own) has happened.
     QMessageBox* shown = nullptr;
-    auto opened = [&shown] { return (shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; };
+    auto opened = [&shown] {
+        shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return shown && QApplication::activeWindow() == shown;
+    };
     ui::PumpEventsFor(kBoxLimitMs, opened);
     if (!opened()) {
         Fail("the message box " + Quote(box.text) + " does not show");

@@ -1,6 +1,10 @@
 #include "platform/ui/ActivateAgain.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -24,20 +28,48 @@ bool WindowManagerRuns(Display* display)
     return items == 1;
 }
 
+QWidget* ActiveWindowOr(QWidget* owner)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : owner;
+}
+
+namespace {
+// The longest the display is given to make a window active.
+constexpr int kActivationLimitMs = 2000;
+
+// Windows has made the owner active (its focused control told) when the box's call returns, so a
+// handler that goes on finds the focus back in its window; the display tells it later. Input events
+// stay queued meanwhile.
+void WaitUntilActive(QWidget* shown)
+{
+    const QPointer<QWidget> window = shown;  // processing events may close it
+    QTimer wake;  // looks again now and then when no event comes
+    wake.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (window && window->isVisible() && QApplication::activeWindow() != window && clock.elapsed() < kActivationLimitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+}  // namespace
+
 void ActivateAgain(QWidget* window)
 {
     if (!window || !window->isVisible())
         return;
     window->activateWindow();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || !window->windowHandle())
+        return;
     // On X without a window manager the toolkit asks for the focus with the time of the last event it
     // read, which the server refuses once the closed window's focus has gone back to the screen:
     // there the focus is given now.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!display || !window->windowHandle() || WindowManagerRuns(display))
-        return;
-    XSetInputFocus(display, static_cast<Window>(window->windowHandle()->winId()), RevertToParent, CurrentTime);
-    XFlush(display);
+    if (!WindowManagerRuns(display)) {
+        XSetInputFocus(display, static_cast<Window>(window->windowHandle()->winId()), RevertToParent, CurrentTime);
+        XFlush(display);
+    }
+    WaitUntilActive(window);
 }
 
 }  // namespace tav::ui

@@ -8,6 +8,11 @@ namespace tav::ui {
 // as Windows gives the focus back to the owner (nothing happens when it is gone or hidden).
 void ActivateAgain(QWidget* window);
 
+// The window to make active again after a modal box or dialog: the one active now, or the modal
+// window's owner while none is shown active (a box that just closed has not had its owner's
+// activation back from the display yet).
+QWidget* ActiveWindowOr(QWidget* owner);
+
 // True when a window manager runs on the X display (it names its window on the root window).
 bool WindowManagerRuns(_XDisplay* display);
 

@@ -13,6 +13,7 @@
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SpinArrows.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 
@@ -112,7 +113,7 @@ INT_PTR CDialog::DoModal()
     m_pModalState = &state;
     m_nModalResult = -1;
     // As a dialog owned by the active window, the window active before it is active again after it.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
+    const QPointer<QWidget> previous = ActiveWindowOr(OwnerWidget(m_pParentWnd));
     // The run is modal from its start: OnInitDialog sees it running until it ends the dialog.
     m_bModalRunning = TRUE;
     if (!CreateFromTemplate(m_pParentWnd)) {
@@ -123,6 +124,7 @@ INT_PTR CDialog::DoModal()
     if (!m_bEnded) {
         // A modal dialog takes the mouse from the window that holds it, as a modal loop does on Windows.
         ReleaseCapture();
+        TakeHeldClick();
         m_hWnd->setWindowModality(Qt::ApplicationModal);
         m_hWnd->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

@@ -9,6 +9,7 @@
 #include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -69,11 +70,13 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     request.type = nType;
     // A modal box takes the mouse from the window that holds it, as a modal loop does on Windows.
     ReleaseCapture();
+    TakeHeldClick();
     if (const MessageBoxHook& hook = GetMessageBoxHook())
         if (const int answer = hook(request); answer != 0)
             return answer;
 
-    QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, OwnerWidget(pOwner));
+    QWidget* owner = OwnerWidget(pOwner);
+    QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     const std::vector<BoxButton> buttons = ButtonsOf(nType);
     for (const BoxButton& choice : buttons)
@@ -85,7 +88,7 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
         if (choice.result == IDCANCEL || buttons.size() == 1)
             box.setEscapeButton(choice.button);
     // As for a dialog, the window active before the box is active again after it.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
+    const QPointer<QWidget> previous = ActiveWindowOr(owner);
     box.exec();
     ActivateAgain(previous);
     for (const BoxButton& choice : buttons)

@@ -5,11 +5,13 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QThreadPool>
 
@@ -73,17 +75,28 @@ void NotifyFocus(QWidget* control, bool gained)
     NotifyParent(control, code);
 }
 
-// Controls tell their parent when they gain and lose the keyboard focus.
-void OnFocusChanged(QWidget* old, QWidget* now)
+// The control whose parent was last told that it has the focus.
+QPointer<QWidget>& FocusTold()
 {
-    QWidget* oldControl = ControlOf(old);
+    static QPointer<QWidget> control;
+    return control;
+}
+
+// Controls tell their parent when they gain and lose the keyboard focus. As on Windows, a control
+// has the focus only once the one that lost it has been told: a box that the loser's handler shows
+// takes the focus from no control, and a handler that moves the focus on leaves the control clicked
+// without it.
+void OnFocusChanged(QWidget*, QWidget* now)
+{
     QWidget* newControl = ControlOf(now);
-    if (oldControl == newControl)
+    if (newControl == FocusTold())
         return;
-    if (oldControl)
+    if (const QPointer<QWidget> oldControl = std::exchange(FocusTold(), nullptr))
         NotifyFocus(oldControl, false);
-    if (newControl)
-        NotifyFocus(newControl, true);
+    if (!newControl || newControl == FocusTold() || newControl != ControlOf(QApplication::focusWidget()))
+        return;
+    FocusTold() = newControl;
+    NotifyFocus(newControl, true);
 }
 }  // namespace
 

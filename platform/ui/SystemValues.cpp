@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <optional>
+#include <utility>
 
 #include "platform/ui/EventMessages.h"
 #include "platform/ui/LockKeys.h"
@@ -52,11 +53,87 @@ Qt::KeyboardModifiers WithOwnModifier(const QKeyEvent* e)
     return e->type() == QEvent::KeyRelease ? e->modifiers() & ~own : e->modifiers() | own;
 }
 
+// The last press: its time, and whether a control has had it.
+struct Press {
+    ulong time = 0;
+    bool reachedControl = false;
+};
+std::optional<Press>& LastPress()
+{
+    static std::optional<Press> press;
+    return press;
+}
+
+// The click a modal window took: the press that opened it (by its time) and the release that follows.
+// The press may still be on its way to its control (the window's focus moved first, which opened the
+// box), and a click answering the box may come meanwhile.
+struct TakenClick {
+    ulong pressTime = 0;
+    Qt::MouseButton button = Qt::NoButton;
+    bool pressDone = false;  // the press has reached its control or been kept from it
+    bool otherDown = false;  // another click is held meanwhile: the next release is its own
+};
+std::optional<TakenClick>& Taken()
+{
+    static std::optional<TakenClick> taken;
+    return taken;
+}
+
+// Whether a control's mouse event belongs to the click a modal window took; it goes no further.
+bool TakenByModal(QEvent* event)
+{
+    const auto* e = static_cast<QMouseEvent*>(event);
+    if (!Taken()) {
+        if (event->type() == QEvent::MouseButtonPress && LastPress() && e->timestamp() == LastPress()->time)
+            LastPress()->reachedControl = true;
+        return false;
+    }
+    TakenClick& taken = *Taken();
+    if (e->button() != taken.button)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (std::exchange(taken.otherDown, false))
+            return false;
+        Taken().reset();
+        return true;
+    }
+    if (e->timestamp() == taken.pressTime) {
+        taken.pressDone = true;
+        return true;
+    }
+    if (!taken.pressDone) {
+        taken.otherDown = true;
+        return false;
+    }
+    Taken().reset();  // a new click: the taken one was let go where it could not be seen
+    return false;
+}
+
+// A press comes to a window; a taken click whose press is done is over (its release went where it
+// could not be seen).
+void NewPress(ulong time)
+{
+    LastPress() = Press{time, false};
+    if (Taken() && Taken()->pressDone)
+        Taken().reset();
+}
+
+bool IsMouseClick(const QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+}
+
 class InputStateWatch : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        // A click comes to its window first, then to the control under it.
+        if (event->type() == QEvent::MouseButtonPress && receiver->isWindowType())
+            NewPress(static_cast<QMouseEvent*>(event)->timestamp());
+        if (IsMouseClick(event) && receiver->isWidgetType() && TakenByModal(event))
+            return true;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -158,6 +235,15 @@ void SetKeyStateSource(std::function<bool(int)> isDown) { KeySource() = std::mov
 void SetLockKeySource(std::function<bool(int)> isOn) { LockSource() = std::move(isOn); }
 
 void WatchInputState() { qApp->installEventFilter(new InputStateWatch(qApp)); }
+
+void TakeHeldClick()
+{
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    if (held == Qt::NoButton || !LastPress())
+        return;
+    const Qt::MouseButton button = held & Qt::LeftButton ? Qt::LeftButton : held & Qt::RightButton ? Qt::RightButton : Qt::MiddleButton;
+    Taken() = TakenClick{LastPress()->time, button, LastPress()->reachedControl, false};
+}
 
 }  // namespace tav::ui
 

@@ -31,6 +31,9 @@ void SetSystemValuesService(std::shared_ptr<SystemValuesService> service);
 // From now on GetKeyState answers from the modifiers and buttons that came with the input event being
 // handled (the toolkit application exists; InitToolkit calls it).
 void WatchInputState();
+// A modal window opening while a mouse button is held (a press that opened it) takes that click: the
+// rest of the press and its release reach no control, as on Windows.
+void TakeHeldClick();
 // Replaces the keyboard behind GetKeyState (tests); an empty function restores the real one.
 void SetKeyStateSource(std::function<bool(int nVirtKey)> isDown);
 // Replaces the state of the lock keys (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) behind GetKeyState

@@ -352,34 +352,39 @@ TEST_F(OptionsDialogTest, OpensWithTheDefaultsOfAnEmptyIniAndFollowsTheOperators
 
 TEST_F(OptionsDialogTest, SaveWritesEveryKeyInOrderAndCapsTheLevel)
 {
-    // The level edit is left twice (for Save and for Exit); each time the range is shown.
+    // A level of two million left in the INI (by hand or by another program) is shown as it is; the
+    // level edit is never left, so Save takes it and stores 100000.
+    WritePrivateProfileString("FitTestOptions", "FTO_SUSPECT_FFLVL", "2000000", m_ini.c_str());
     tav::testing::UiDriver driver;
-    driver.OnMessage("Valid Range is 10000 to 1000000", IDOK);
-    driver.OnMessage("Valid Range is 10000 to 1000000", IDOK);
     CFitTestOptions options;
     RunDialog(options, [](tav::testing::DialogExpectation& d) {
         d.Check(kPrintAll, 1).Set(kCopies, "3").Check(kDateDmy, 1).Check(kSaveNone, 1).Check(kFailedOverall, 1)
-            .Check(kSignatureLines, 0).Set(kLabel1, "ABCDEFGHIJ").Check(kWarn, 1).Set(kLevel, "2000000")
-            .Click(kSave).Expect(kLevel, "2000000").Click(kExit);
+            .Check(kSignatureLines, 0).Set(kLabel1, "ABCDEFGHIJ").Check(kWarn, 1).Expect(kLevel, "2000000")
+            .Click(kSave).Click(kExit);
     }, driver);
-    EXPECT_EQ(driver.Messages().size(), 2u) << "no question after Save";
-    // The record was written as it is: key order and forms, the level above the range as 100000.
-    EXPECT_EQ(Ini(), "[FitTestOptions]\r\nFTO_APRINT_COPIES=3\r\nFTO_SIGN_LINES=0\r\nFTO_ATERM_FAILOVRL=1\r\n"
-                     "FTO_SUSPECT_FFLVL=100000\r\nFTO_SUSPECT_FF=1\r\nTY_PRINT_OPTIONS=0\r\nTY_SAVE_OPTIONS=2\r\n"
+    EXPECT_TRUE(driver.Messages().empty()) << "no question after Save";
+    // The record was written as it is: key order and forms (the level's key was there first), the
+    // level above the range as 100000.
+    EXPECT_EQ(Ini(), "[FitTestOptions]\r\nFTO_SUSPECT_FFLVL=100000\r\nFTO_APRINT_COPIES=3\r\nFTO_SIGN_LINES=0\r\n"
+                     "FTO_ATERM_FAILOVRL=1\r\nFTO_SUSPECT_FF=1\r\nTY_PRINT_OPTIONS=0\r\nTY_SAVE_OPTIONS=2\r\n"
                      "TY_DATE_FORMAT=1\r\nCUSTOM1LABEL=ABCDEFGHIJ\r\nCUSTOM2LABEL=CUSTOM2\r\nCUSTOM3LABEL=CUSTOM3\r\n"
                      "CUSTOM4LABEL=CUSTOM4\r\nFTO_CARD_PP=1\r\n");
 
-    // A new options object reads the same back; a level typed below the range is kept as typed.
+    // A new options object reads the same back. A level typed out of range is refused each time the
+    // edit is left: the box takes the click on Save, the focus goes back to the level and the text
+    // stays as typed; nothing is saved until the level is mended, and Exit then asks.
     CFitTestOptions again;
     EXPECT_EQ(again.GetCustom1Name(), "ABCDEFGHIJ");
     EXPECT_EQ(again.FormatDate(CTime(2010, 3, 5, 0, 0, 0)), "05/03/2010");
     tav::testing::UiDriver second;
     second.OnMessage("Valid Range is 10000 to 1000000", IDOK);
     second.OnMessage("Valid Range is 10000 to 1000000", IDOK);
+    second.OnMessage("Discard Changes?", IDYES);
     RunDialog(again, [](tav::testing::DialogExpectation& d) {
-        d.Expect(kCopies, "3").Expect(kLabel1, "ABCDEFGHIJ").Check(kWarn, 1).Set(kLevel, "5000").Click(kSave).Click(kExit);
+        d.Expect(kCopies, "3").Expect(kLabel1, "ABCDEFGHIJ").Set(kLevel, "5000").Click(kSave).Expect(kLevel, "5000")
+            .Click(kSave).Set(kLevel, "20000").Click(kExit);
     }, second);
-    EXPECT_EQ(Key("FTO_SUSPECT_FFLVL"), "5000");
+    EXPECT_EQ(Key("FTO_SUSPECT_FFLVL"), "100000");
 }
 
 TEST_F(OptionsDialogTest, ExitAsksBeforeDiscardingAndNoSaves)

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fittest/SelectPersonDlg.h"
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
@@ -190,8 +191,14 @@ public:
     bool newEnabled = true;
     Focus focus = OnList;
 
+    bool leaving = false;    // a field is being told it lost the focus
     std::vector<Box> boxes;  // the message boxes of the step, in order
     bool answer = true;      // the step's answer to a question
+    // How the hands go: boxes are windows of the screen that take the focus, and a text's keys are
+    // queued together (a box that one of them opens gets the keys after it).
+    bool boxesTakeFocus = false;
+    bool keysQueued = false;
+    bool clickTaken = false; // the step's click was taken by the box it opened
 
     // The box's entries: the list texts in order without regard to case.
     std::vector<std::string> Entries() const
@@ -238,15 +245,16 @@ public:
     bool Apply(const Step& s)
     {
         answer = s.answer;
+        clickTaken = false;
         switch (s.kind) {
         case Step::Choose:
             if (!listEnabled) return false;
-            MoveFocus(OnList);
+            if (!ClickTo(OnList)) break;
             SelectionChanged(s.choice % static_cast<int>(table.size()));
             break;
         case Step::Arrow: {
             if (!listEnabled) return false;
-            MoveFocus(OnList);
+            ClickTo(OnList);  // the key goes to the box even when its click was taken
             const int next = sel + (s.choice % 2 ? 1 : -1);
             if (sel >= 0 && next >= 0 && next < static_cast<int>(table.size())) SelectionChanged(next);
             break;
@@ -254,28 +262,24 @@ public:
         case Step::Type: Type(static_cast<Field>(s.field), Typed(s)); break;
         case Step::New:
             if (!newEnabled) return false;
-            MoveFocus(OnNew);
-            New();
+            if (ClickTo(OnNew)) New();
             break;
         case Step::Duplicate:
             if (!listButtons) return false;
-            MoveFocus(OnDuplicate);
-            Duplicate();
+            if (ClickTo(OnDuplicate)) Duplicate();
             break;
         case Step::Save:
             if (!nextEnabled) return false;
-            MoveFocus(OnNext);
+            if (!ClickTo(OnNext)) break;
             // Leaving a name field may disable the button before the click ends.
             if (nextEnabled && NextHandling().confirmed && mode == 0) Close(EWizardStep::Respirator);
             break;
         case Step::Delete:
             if (!listButtons) return false;
-            MoveFocus(OnDelete);
-            Delete();
+            if (ClickTo(OnDelete)) Delete();
             break;
         case Step::Exit:
-            MoveFocus(OnExit);
-            Exit();
+            if (ClickTo(OnExit)) Exit();
             break;
         case Step::Escape: Exit(); break;
         }
@@ -302,7 +306,13 @@ private:
         const int index = entry.empty() ? -1 : IndexOf(entry);
         sel = index >= 0 ? index : (table.empty() ? -1 : 0);
     }
-    void Say(const std::string& text, int reply = IDOK) { boxes.push_back({text, reply}); }
+    void Say(const std::string& text, int reply = IDOK)
+    {
+        boxes.push_back({text, reply});
+        // A box shown on the screen takes the focus from the name field that holds it, which is told
+        // it lost the focus; once the box closes the field has the focus again.
+        if (boxesTakeFocus && focus >= OnLast && focus <= OnId) KillFocus(static_cast<Field>(focus - OnLast));
+    }
     bool DiscardAnswered()
     {
         Say(kDiscard, answer ? IDYES : IDNO);
@@ -330,6 +340,15 @@ private:
     {
         while (!Enabled(focus)) focus = static_cast<Focus>(focus + 1);
     }
+    // A click that moves the focus: the box that leaving a name field opens takes the click.
+    // Returns whether the click reaches the control.
+    bool ClickTo(Focus to)
+    {
+        const size_t before = boxes.size();
+        MoveFocus(to);
+        clickTaken = boxes.size() != before;
+        return !clickTaken;
+    }
     void MoveFocus(Focus to)
     {
         const Focus from = focus;
@@ -338,7 +357,10 @@ private:
     }
     void KillFocus(Field f)
     {
+        if (leaving) return;  // the field lost the focus already: a box it shows takes it from no control
+        leaving = true;
         if (changed && Blank(fields[f])) Say(kBlankMessages[f]);
+        leaving = false;
         if (f == Last && table.empty() && changed) isNew = true;
         nextEnabled = KeyComplete();
     }
@@ -362,7 +384,9 @@ private:
             const QString after = (i == 0 ? QString() : before) + typed[i];
             if (after.size() > kFieldLimits[f]) continue;
             text = after.toUtf8().toStdString();
+            const size_t shown = boxes.size();
             Changed(f);
+            if (keysQueued && boxes.size() != shown) return;
         }
     }
     void Changed(Field f)
@@ -636,6 +660,8 @@ private:
         sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db, "DELETE FROM People", nullptr, nullptr, nullptr);
         m_model = Model();
+        m_model.boxesTakeFocus = tav::testing::DisplayHandsOn();
+        m_model.keysQueued = m_model.boxesTakeFocus && tav::testing::DisplayHandsMode().pace == tav::testing::Pace::Burst;
         m_model.table.assign(std::begin(kSeeded), std::begin(kSeeded) + static_cast<long>(people));
         for (const Person& p : m_model.table) {
             sqlite3_stmt* st = nullptr;
@@ -741,6 +767,8 @@ private:
         std::string error;
         switch (step.kind) {
         case Step::Choose: {
+            // A box opened by the press keeps the list from opening.
+            if (m_model.clickTaken) return tav::testing::ClickControl(combo);
             const int count = static_cast<CComboBox*>(dialog.GetDlgItem(kList))->GetCount();
             return tav::testing::ClickEntry(combo, count ? step.choice % count : 0);
         }
@@ -901,6 +929,23 @@ TEST_F(PeopleModelTest, SequencesOnceFound)
         // person, then the old entry was looked for ("person not found in database") and the fields
         // showed a person no longer stored beside another's entry.
         {std::size(kSeeded), {step(Step::Type, Last, 1), step(Step::Choose, 0, 0, false)}},
+        // Through the display server, where boxes are windows:
+        // - a name typed into an empty table, then New kept with No: two boxes one after the other
+        //   ("Discard Changes?", the required fields); after the second the dialog had lost the focus;
+        {0, {step(Step::Type, Last), step(Step::New, 0, 0, false)}},
+        // - a click into Last Name while First Name is left blank: the box of First Name took the focus
+        //   from Last Name before it had it, and Last Name was told it lost it ("Last Name cannot be blank");
+        {0, {step(Step::Type, Id, 7, false), step(Step::Type, First, 10), step(Step::Type, Last, 22, false)}},
+        // - a comma typed into a new name: its box takes the focus from the field (a new entry starts);
+        {0, {step(Step::Type, Last, 16)}},
+        // - a name typed, then Escape: "Discard Changes?" takes the focus from the field;
+        {0, {step(Step::Type, Last, 13), step(Step::Escape)}},
+        // - a click on Exit taken by the box of a blank name: the button stayed pressed (the click that
+        //   answered the box let it through) and took the next Escape;
+        {std::size(kSeeded), {step(Step::New, 0, 0, false), step(Step::Type, Last, 22, false), step(Step::Exit), step(Step::Escape)}},
+        // - a blank name kept with No at Escape: after "Discard Changes?" the field has the focus again
+        //   before the next box, which takes it once more.
+        {std::size(kSeeded), {step(Step::Type, Last, 22, false), step(Step::Escape, 0, 0, false)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.steps, c.people)) ADD_FAILURE() << failure->what << failure->steps;

@@ -115,11 +115,11 @@ TEST_F(PersonStepTest, ExitAndNoNeverStoreAPersonWithoutARequiredField)
         m_host.CloseDatabase();
         AddPerson("SMITH", "ANN", "1");
         tav::testing::UiDriver driver;
-        driver.OnMessage("cannot be blank", IDOK);  // the field left empty
+        driver.OnMessage("cannot be blank", IDOK);  // the field left empty: the box takes the first click
         driver.OnMessage("Discard Changes?", IDNO);
         driver.OnMessage("LastName, First Name and ID Number are required fields", IDOK);
         driver.OnMessage("Discard Changes?", IDYES);
-        driver.OnDialog(kDialog).Set(c.field, "").Click(kExit).Expect(c.field, "").Click(kExit);
+        driver.OnDialog(kDialog).Set(c.field, "").Click(kExit).Click(kExit).Expect(c.field, "").Click(kExit);
         EXPECT_EQ(Run(), EWizardStep::End);
         ExpectDone(driver);
         EXPECT_EQ(driver.Messages().size(), 4u);

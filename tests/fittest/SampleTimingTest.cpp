@@ -73,12 +73,14 @@ TEST_F(SampleTimingTest, TotalsOfTheNamedExercisesAndTheTestTime)
 TEST_F(SampleTimingTest, ValuesOutOfRangeAreNotStoredAndExitThenAsks)
 {
     tav::testing::UiDriver driver;
-    // Each Save and each time the focus leaves the edit (Save puts it back there) shows the range.
+    // Each Save and each time the focus leaves the edit (Save puts it back there) shows the range; a box
+    // shown on leaving the edit takes the click that left it, so each button is clicked again.
     for (int i = 0; i < 5; ++i)
         driver.OnMessage("Valid Range is from 11 to 25.", IDOK);
     driver.OnMessage("Discard Changes?", IDNO);  // keeping the values saves again, which refuses: the dialog stays
     driver.OnMessage("Discard Changes?", IDYES);
-    driver.OnDialog(kDialog).Set(kMaskPurge, "30").Click(kSave).Click(kExit).Expect(kMaskPurge, "30").Click(kExit);
+    driver.OnDialog(kDialog).Set(kMaskPurge, "30").Click(kSave).Click(kSave).Click(kExit).Click(kExit)
+        .Expect(kMaskPurge, "30").Click(kExit).Click(kExit);
     Run(FALSE);
     ExpectDone(driver);
     EXPECT_EQ(Stored("MASKPURGE"), std::vector<std::string>{"11"});
@@ -88,10 +90,12 @@ TEST_F(SampleTimingTest, ValuesOutOfRangeAreNotStoredAndExitThenAsks)
 TEST_F(SampleTimingTest, AnEmptyTimeOfANamedExerciseIsRefused)
 {
     tav::testing::UiDriver driver;
+    // Leaving the edit (the box takes that click on Save), Save, leaving it again (the box takes that
+    // click on Exit).
     for (int i = 0; i < 3; ++i)
-        driver.OnMessage("Valid Range is from 10 to 99.", IDOK);  // leaving the edit, Save, leaving it again
+        driver.OnMessage("Valid Range is from 10 to 99.", IDOK);
     driver.OnMessage("Discard Changes?", IDYES);
-    driver.OnDialog(kDialog).Set(kMaskSample[1], "").Click(kSave).Click(kExit);
+    driver.OnDialog(kDialog).Set(kMaskSample[1], "").Click(kSave).Click(kSave).Click(kExit).Click(kExit);
     Run(FALSE);
     ExpectDone(driver);
     EXPECT_EQ(Stored("MASKSAMP2"), std::vector<std::string>{"40"});

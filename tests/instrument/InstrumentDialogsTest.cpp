@@ -615,9 +615,9 @@ TEST_F(InstrumentDialogsTest, SendSkipsEmptyTimesAndStopsThePassLevelsAtAnInvali
     tav::testing::UiDriver driver;
     driver.OnDialog(kStandAloneDialog)
         .Check(539, 1).Set(477, "").Expect(537, "").Set(542, "0")
-        .Click(499).Click(487);
+        .Click(499).Click(499).Click(487);
     driver.OnMessage("Valid Mask Sample Time is from 10 to 99.", IDOK);         // leaving the emptied field
-    driver.OnMessage("Valid Fit Factor Pass Level is from 1 to 64000.", IDOK);  // leaving the 0
+    driver.OnMessage("Valid Fit Factor Pass Level is from 1 to 64000.", IDOK);  // leaving the 0: takes the click
     driver.OnMessage("Valid Fit Factor Pass Level is from 1 to 64000.", IDOK);  // sending it
     driver.OnMessage("Values were Sent to Ambrix", IDOK);
     Command(ID_SETUP_STANDALONE_SETTINGS);

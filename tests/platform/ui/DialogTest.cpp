@@ -825,3 +825,36 @@ TEST(ListCtrl, KeysMoveTheSelectionByRowsAndPages)
     }
     parent.DestroyWindow();
 }
+
+namespace {
+// A form whose name field refuses to be left blank, with a box shown when it loses the focus.
+class CBlankRefusingDlg : public CDialog {
+public:
+    CBlankRefusingDlg() : CDialog(kFormTemplate) {}
+    int m_nMoreClicks = 0;
+    void OnNameKillFocus()
+    {
+        CString name;
+        GetDlgItemText(IDC_NAME, name);
+        if (name.IsEmpty()) AfxMessageBox("Name cannot be blank");
+    }
+    void OnMore() { ++m_nMoreClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBlankRefusingDlg, CDialog)
+    ON_EN_KILLFOCUS(IDC_NAME, OnNameKillFocus)
+    ON_BN_CLICKED(IDC_NESTED, OnMore)
+END_MESSAGE_MAP()
+}  // namespace
+
+// A box opened by the press of a click (the focus leaving a field) takes that click: the button
+// pressed is not clicked; the next click on it is.
+TEST(MessageBox, ABoxOpenedByAPressTakesTheClick)
+{
+    UiDriver driver;
+    driver.OnMessage("Name cannot be blank", IDOK);
+    driver.OnDialog(kFormTemplate).Click(IDC_NAME).Click(IDC_NESTED).Click(IDC_NESTED).Click(IDCANCEL);
+    CBlankRefusingDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_nMoreClicks, 1);
+}
