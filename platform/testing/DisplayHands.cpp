@@ -28,6 +28,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -58,6 +59,7 @@ unsigned long g_marksSeen = 0;
 int g_inputOpcode = -1;  // the server's XInput extension, through which the toolkit reads the mouse
 unsigned long g_inputSent = 0;  // keys and buttons given
 unsigned long g_inputSeen = 0;  // keys and buttons the program read
+std::set<int> g_masterDevices;  // the server's master pointer and keyboard
 
 // --- The server and the window manager ---
 
@@ -175,12 +177,23 @@ bool IsKeyOrButton(const xcb_generic_event_t* event)
     if (generic->extension != g_inputOpcode || generic->event_type < kFirstKeyOrButton || generic->event_type > kLastKeyOrButton)
         return false;
     // The program hears a press from the device that made it and from the master device that it
-    // moves: the master's (another device than its source) is counted.
-    constexpr size_t kDeviceAt = 10, kSourceAt = 52;  // in the extension's device event
-    uint16_t device = 0, source = 0;
+    // moves; the toolkit acts on the master's, which a window manager's grab may hold back a moment
+    // after the other has come: the master's is counted.
+    constexpr size_t kDeviceAt = 10;  // in the extension's device event
+    uint16_t device = 0;
     std::memcpy(&device, reinterpret_cast<const char*>(event) + kDeviceAt, sizeof device);
-    std::memcpy(&source, reinterpret_cast<const char*>(event) + kSourceAt, sizeof source);
-    return device != source;
+    return g_masterDevices.count(device) > 0;
+}
+
+std::set<int> MasterDevices()
+{
+    std::set<int> masters;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(g_display, XIAllMasterDevices, &count);
+    for (int i = 0; i < count; ++i)
+        masters.insert(devices[i].deviceid);
+    XIFreeDeviceInfo(devices);
+    return masters;
 }
 
 // Counts the keys and buttons the program reads, and the marks: a mark sent after the input comes
@@ -524,6 +537,11 @@ std::string OpenDisplayHands()
     int firstEvent = 0, firstError = 0;
     if (!XQueryExtension(g_display, "XInputExtension", &g_inputOpcode, &firstEvent, &firstError))
         g_inputOpcode = -1;
+    else
+        g_masterDevices = MasterDevices();
+    // A key is held while the program handles its press, which may take longer than the server
+    // waits before it repeats the key: the hands' keys never repeat.
+    XAutoRepeatOff(g_display);
     g_markAtom = XInternAtom(g_display, "_TAVOLEN_HANDS_MARK", False);
     auto* marks = new QWindow;  // never shown: the marks' address, for the application's life
     marks->create();
