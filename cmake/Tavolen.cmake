@@ -43,16 +43,19 @@ function(tavolen_test name)
                TIMEOUT 300)
 endfunction()
 
-# tavolen_display_hands_test(TEST_BINARY FILTER <gtest filter> RUNS <run>... [TIMEOUT s]) : the
-# binary's tests that match the filter run again with the display hands
+# tavolen_display_hands_test(TEST_BINARY FILTER <gtest filter> RUNS <run>... [TIMEOUT s] [NAME n]
+# [ARGS ...]) : the binary's tests that match the filter run again with the display hands
 # (platform/testing/DisplayHands.h) on an X server of their own, one CTest test per run, named
-# <binary>.display.<run>: wm_pace (openbox, each event handled before the next), wm_burst, nowm_pace,
-# nowm_burst (no window manager, each step's events sent at once). A run is reported skipped where no
-# X server can start.
+# <binary>.<n>.<run> (n is "display" unless NAME gives it): wm_pace (openbox, each event handled before
+# the next), wm_burst, nowm_pace, nowm_burst (no window manager, each step's events sent at once). ARGS
+# go to the binary as well. A run is reported skipped where no X server can start.
 function(tavolen_display_hands_test name)
-  cmake_parse_arguments(ARG "" "FILTER;TIMEOUT" "RUNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER;TIMEOUT;NAME" "RUNS;ARGS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
+  endif()
+  if(NOT ARG_NAME)
+    set(ARG_NAME display)
   endif()
   foreach(run IN LISTS ARG_RUNS)
     string(REGEX MATCH "^(wm|nowm)_(pace|burst)$" valid ${run})
@@ -63,8 +66,8 @@ function(tavolen_display_hands_test name)
     if(CMAKE_MATCH_1 STREQUAL "wm")
       list(APPEND options --window-manager)
     endif()
-    add_test(NAME ${name}.display.${run} COMMAND ${name} ${options} --gtest_filter=${ARG_FILTER})
-    set_tests_properties(${name}.display.${run} PROPERTIES
+    add_test(NAME ${name}.${ARG_NAME}.${run} COMMAND ${name} ${options} --gtest_filter=${ARG_FILTER} ${ARG_ARGS})
+    set_tests_properties(${name}.${ARG_NAME}.${run} PROPERTIES
       ENVIRONMENT "TAVOLEN_BINARY_DIR=${CMAKE_BINARY_DIR};TAVOLEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       SKIP_REGULAR_EXPRESSION "no display server for the display hands"
       TIMEOUT ${ARG_TIMEOUT})

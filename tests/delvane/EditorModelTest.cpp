@@ -24,6 +24,9 @@
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +34,13 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Constants.h"
@@ -389,6 +394,18 @@ void PrintReached()
 
 // --- The editor and the model ----------------------------------------------------------------------
 
+// What the run going on does, for the watch on it (StallWatch).
+struct Beat {
+    std::atomic<unsigned> seed{0};
+    std::atomic<size_t> step{0};
+    std::atomic<long long> count{0};
+};
+Beat& TheBeat()
+{
+    static Beat beat;
+    return beat;
+}
+
 struct Failure {
     size_t step;
     std::string message;
@@ -483,8 +500,10 @@ public:
         tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
         Start();
         for (m_index = 0; m_index < m_steps.size() && !m_failure; ++m_index) {
+            TheBeat().step = m_index;
             Perform(m_steps[m_index]);
             if (!m_failure) Check();
+            ++TheBeat().count;
         }
         if (!m_failure) {
             m_index = m_steps.size();
@@ -1851,11 +1870,67 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
     return steps;
 }
 
+// A run that finishes no step for this long waits without end: it is ended, and says where.
+constexpr int kStallSeconds = 180;
+
+// Watches the runs of a test from a thread of its own: a program waiting without end is named and ended
+// instead of holding the test silently.
+class StallWatch {
+public:
+    StallWatch()
+        : m_thread([this] {
+              long long seen = -1;
+              int quiet = 0;
+              std::unique_lock lock(m_mutex);
+              while (!m_done.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; })) {
+                  const long long now = TheBeat().count;
+                  quiet = now == seen ? quiet + 1 : 0;
+                  seen = now;
+                  if (quiet < kStallSeconds) continue;
+                  std::fprintf(stderr, "seed %u: step %zu has not finished for %d s: the editor or the hands wait without end\n",
+                               TheBeat().seed.load(), TheBeat().step.load() + 1, kStallSeconds);
+                  std::fflush(stderr);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~StallWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 std::optional<Failure> RunSteps(int rows, unsigned seed, const std::vector<Step>& steps)
 {
+    TheBeat().seed = seed;
     Fixture fixture(rows, seed);
     Run run(fixture, steps);
     return run.Go();
+}
+
+// The failure with its seed and the shortest list of its steps that still fails; the list is
+// shortened while `shorten` allows.
+void ReportFailure(int rows, unsigned seed, const std::vector<Step>& steps, Failure failure, const std::function<bool()>& shorten)
+{
+    const std::vector<Step> shortest = tav::test::ShrinkSteps(steps, failure, [&](const std::vector<Step>& fewer) {
+        return shorten() ? RunSteps(rows, seed, fewer) : std::nullopt;
+    });
+    std::ostringstream list;
+    for (size_t i = 0; i < shortest.size(); ++i) list << "\n  " << i + 1 << ". " << Describe(shortest[i]);
+    ADD_FAILURE() << "seed " << seed << " (" << rows << " rows): after step " << failure.step + 1 << ": " << failure.message
+                  << "\nshortest failing steps:" << list.str();
 }
 
 struct Runs {
@@ -1876,19 +1951,57 @@ void RunSeeds(int rows, unsigned firstSeed, Runs runs)
     struct Print {
         ~Print() { PrintReached(); }
     } print;
+    StallWatch watch;
     runs = RunsFromEnvironment(runs);
     for (int n = 0; n < runs.seeds; ++n) {
         const unsigned seed = firstSeed + static_cast<unsigned>(n);
         const std::vector<Step> steps = MakeSteps(seed, runs.steps);
-        std::optional<Failure> failure = RunSteps(rows, seed, steps);
-        if (!failure) continue;
-        const std::vector<Step> shortest =
-            tav::test::ShrinkSteps(steps, *failure, [&](const std::vector<Step>& fewer) { return RunSteps(rows, seed, fewer); });
-        std::ostringstream list;
-        for (size_t i = 0; i < shortest.size(); ++i) list << "\n  " << i + 1 << ". " << Describe(shortest[i]);
-        ADD_FAILURE() << "seed " << seed << " (" << rows << " rows): after step " << failure->step + 1 << ": "
-                      << failure->message << "\nshortest failing steps:" << list.str();
-        return;
+        if (std::optional<Failure> failure = RunSteps(rows, seed, steps)) {
+            ReportFailure(rows, seed, steps, *failure, [] { return true; });
+            return;
+        }
+    }
+}
+
+long EnvironmentNumber(const char* name, long fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// Longer runs, seed after seed from TAVOLEN_SOAK_FIRST_SEED (7000), until TAVOLEN_SOAK_SECONDS (600)
+// have gone by; the time only sets how much runs. Odd seeds run over a few thousand rows, even ones over
+// a few hundred. Each seed says how it went as it ends; a failing one says at once how to run it again,
+// then its steps are shortened for as long again as the runs took.
+void RunForAWhile()
+{
+    struct Print {
+        ~Print() { PrintReached(); }
+    } print;
+    StallWatch watch;
+    const auto budget = std::chrono::seconds(EnvironmentNumber("TAVOLEN_SOAK_SECONDS", 600));
+    const unsigned firstSeed = static_cast<unsigned>(EnvironmentNumber("TAVOLEN_SOAK_FIRST_SEED", 7000));
+    constexpr int kSteps = 600;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [start] { return std::chrono::steady_clock::now() - start; };
+    long long stepsRun = 0;
+    for (unsigned seed = firstSeed; seed == firstSeed || elapsed() < budget; ++seed) {
+        const int rows = seed % 2 ? 3000 : 300;
+        const std::vector<Step> steps = MakeSteps(seed, kSteps);
+        const std::optional<Failure> failure = RunSteps(rows, seed, steps);
+        if (failure) {
+            std::printf("seed %u (%d rows, %d steps): failed after step %zu: %s\n  again: TAVOLEN_SOAK_FIRST_SEED=%u "
+                        "TAVOLEN_SOAK_SECONDS=0; the shortest failing steps follow\n",
+                        seed, rows, kSteps, failure->step + 1, failure->message.c_str(), seed);
+            std::fflush(stdout);
+            const auto shortenUntil = elapsed() * 2;
+            ReportFailure(rows, seed, steps, *failure, [&] { return elapsed() < shortenUntil; });
+            return;
+        }
+        stepsRun += kSteps;
+        std::printf("seed %u (%d rows, %d steps): passed; %u seeds, %lld steps, %lld s so far\n", seed, rows, kSteps,
+                    seed - firstSeed + 1, stepsRun, static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(elapsed()).count()));
+        std::fflush(stdout);
     }
 }
 
@@ -1901,6 +2014,10 @@ TEST(EditorModel, AFewHundredRowsMoreSeeds) { RunSeeds(300, 2000, {4, 250}); }
 // A few thousand rows, beyond every page the sheet reads at once.
 TEST(EditorModel, AFewThousandRows) { RunSeeds(3000, 3000, {3, 300}); }
 
+// Longer runs for ten minutes; run by hand or by the CTest tests test_delvane_model.soak.* (through
+// the display hands, with and without a window manager).
+TEST(EditorModel, DISABLED_LongerRunsForAWhile) { RunForAWhile(); }
+
 // Sequences that longer runs found failing, kept as they were shrunk.
 TEST(EditorModel, SequencesOnceFound)
 {
@@ -1909,6 +2026,11 @@ TEST(EditorModel, SequencesOnceFound)
         s.key = key;
         s.col = col;
         s.choice = choice;
+        return s;
+    };
+    const auto shifted = [&](int key) {
+        Step s = step(Step::Key, key);
+        s.shift = true;
         return s;
     };
     const struct {
@@ -1928,6 +2050,8 @@ TEST(EditorModel, SequencesOnceFound)
         {300, 1001,
          {step(Step::Insert, 0, 0, 2), step(Step::Type, Qt::Key_Up, QTY, 384), step(Step::Type, Qt::Key_Return, DUE, 329),
           step(Step::Type, Qt::Key_Down, FLAG, 976)}},
+        // After Shift+Up (the current row stays, the selection grows), Down stayed on the current row.
+        {300, 7000, {step(Step::ClickRow, 0, 0, 5), shifted(Qt::Key_Up), step(Step::Key, Qt::Key_Down)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
