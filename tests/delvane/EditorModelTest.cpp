@@ -95,8 +95,8 @@ constexpr bool kShiftOverARefusedWrite = false;      // Shift+Down over a refuse
                                                      // the row stays (seed 3001 of AFewThousandRows)
 
 // The table: column names, as created; their order is the grid's.
-enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, PHOTO, RAW, kCols };
-const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "RATIO", "DUE", "FLAG", "QTY", "LEVEL", "PRICE", "PHOTO", "RAW"};
+enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, CODE, PHOTO, RAW, kCols };
+const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "RATIO", "DUE", "FLAG", "QTY", "LEVEL", "PRICE", "CODE", "PHOTO", "RAW"};
 bool IsBlob(int col) { return col == PHOTO || col == RAW; }
 // The columns the operator types into, and the last one a Tab may lead to.
 constexpr int kTypedCols = kBlobsRefuseEdits ? kCols : RAW;
@@ -230,6 +230,7 @@ struct Step {
         Type,        // into a column of the current row, ended by a key
         TypeBadDate, // a date that is none, ended by a key: refused when the row is written
         TypeLong,    // a name longer than its field, ended by Tab: refused when the row is written
+        TypeTaken,   // a CODE another row holds, ended by a key: refused when the row is written (unique)
         Key,         // a move key, with an edit open or not
         Inert,       // Escape, Enter, Tab, Shift+Tab or a Ctrl letter: no character, no edit opened by it
         Caret,       // Left, Right, Home or End: inside an open edit, the caret only
@@ -332,6 +333,9 @@ std::string Describe(const Step& s)
         out << "type a bad date, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
     case Step::TypeLong: out << "type a name too long, Tab (a refused write answered " << (s.answer ? "Yes" : "No") << ")"; break;
+    case Step::TypeTaken:
+        out << "type another row's CODE, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
+        break;
     case Step::Key: out << (s.shift ? "Shift+" : "") << KeyName(s.key); break;
     case Step::Inert: out << KeyName(kInertKeys[s.choice % std::size(kInertKeys)]); break;
     case Step::Caret: out << (kCaretKeys[s.choice % 4] == Qt::Key_Home ? "Home" : kCaretKeys[s.choice % 4] == Qt::Key_End ? "End" : KeyName(kCaretKeys[s.choice % 4])); break;
@@ -420,7 +424,7 @@ public:
         File file(m_path);
         file.Execute("CREATE TABLE Mixed (TAG INTEGER, NAME VARCHAR(24) COLLATE NOCASE CHECK(length(NAME)<=24), "
                      "NOTE LONGCHAR COLLATE NOCASE, BIG INTEGER, AMOUNT DOUBLE, RATIO REAL, DUE DATETIME, "
-                     "FLAG BIT, QTY SMALLINT, LEVEL BYTE, PRICE CURRENCY, PHOTO LONGBINARY, RAW BLOB)");
+                     "FLAG BIT, QTY SMALLINT, LEVEL BYTE, PRICE CURRENCY, CODE INTEGER UNIQUE, PHOTO LONGBINARY, RAW BLOB)");
         std::mt19937 random(seed);
         auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
         const char* const names[] = {"'alpha'", "'Baker'", "'ZULU'", "NULL", "'o''neil'", "'mid dle'", "'x'"};
@@ -439,7 +443,7 @@ public:
         std::string previous;
         file.Execute("BEGIN");
         for (int i = 0; i < rows; ++i) {
-            // Every 23rd row repeats the one before it: identical rows.
+            // Every 23rd row repeats the one before it: identical rows (their unique CODE is empty).
             if (i % 23 == 22 && !previous.empty()) {
                 file.Execute(previous);
                 continue;
@@ -455,7 +459,8 @@ public:
                 << choose(notes, kMultiLineTextsShown) << ", " << choose(bigs, kRealsAndBigIntegersRoundTrip) << ", "
                 << choose(amounts, kRealsAndBigIntegersRoundTrip) << ", " << choose(ratios, kRealsAndBigIntegersRoundTrip)
                 << ", " << choose(dues, kDatesShownWhole) << ", " << pick(flags) << ", " << pick(qtys) << ", " << pick(levels)
-                << ", " << pick(prices) << ", " << pick(photos) << ", " << pick(raws) << ")";
+                << ", " << pick(prices) << ", " << (i % 23 >= 21 ? std::string("NULL") : std::to_string(i + 1)) << ", "
+                << pick(photos) << ", " << pick(raws) << ")";
             previous = sql.str();
             file.Execute(previous);
         }
@@ -491,7 +496,10 @@ public:
         m_others = OtherFiles();
         m_otherTables = OtherTables();
         m_model = m_file.Rows();
-        for (const auto& [rowid, row] : m_model) m_nextTag = std::max(m_nextTag, std::atoll(row[TAG].bytes.c_str()) + 1);
+        for (const auto& [rowid, row] : m_model) {
+            m_nextTag = std::max(m_nextTag, std::atoll(row[TAG].bytes.c_str()) + 1);
+            m_nextCode = std::max(m_nextCode, std::atoll(row[CODE].bytes.c_str()) + 1);
+        }
     }
     ~Run() { Stop(); }
 
@@ -704,7 +712,7 @@ private:
     {
         if (m_pending && m_pending->values.count(col)) return m_pending->values.at(col);
         if (OnNewRow()) {
-            Value shown = col == TAG || col == BIG || col == QTY || col == LEVEL || col == FLAG || col == PRICE ? Int(0)
+            Value shown = col == TAG || col == BIG || col == QTY || col == LEVEL || col == FLAG || col == PRICE || col == CODE ? Int(0)
                           : col == AMOUNT || col == RATIO                                                ? Real(0)
                                                                                                          : Null();
             shown.orNull = true;
@@ -721,7 +729,15 @@ private:
             Fail("a value went into a row other than the pending one");
             return;
         }
+        if (col == CODE && value.type != SQLITE_NULL && HeldByAnotherRow(value)) value.refused = true;
         m_pending->values[col] = std::move(value);
+    }
+    // A unique CODE that a row other than the pending one holds.
+    bool HeldByAnotherRow(const Value& code) const
+    {
+        return std::any_of(m_model.begin(), m_model.end(), [&](const auto& entry) {
+            return entry.first != m_pending->rowid && entry.second[CODE].type == code.type && entry.second[CODE].bytes == code.bytes;
+        });
     }
     // The operator left the row: its values are written (or the write refused, see Leave).
     void Commit()
@@ -820,7 +836,7 @@ private:
         if (!kInsertKeepsARefusedRow && step.kind == Step::Insert && Refused()) return;
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
-        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong ||
+        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::TypeTaken ||
                           step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel;
         Reached()[ActionName(step, Grid().IsEditing())]++;
         if (!keys) EndOpenEditByCommand();
@@ -828,6 +844,7 @@ private:
         case Step::Type: TypeInto(driver, step); break;
         case Step::TypeBadDate: BadDate(driver, step); break;
         case Step::TypeLong: TooLong(driver, step); break;
+        case Step::TypeTaken: TakenCode(driver, step); break;
         case Step::Key: Move(driver, step); break;
         case Step::ScrollClick: ScrollClick(step); break;
         case Step::Wheel: Wheel(step); break;
@@ -876,6 +893,7 @@ private:
     {
         switch (col) {
         case TAG: text = std::to_string(m_nextTag); return Int(m_nextTag++);
+        case CODE: text = std::to_string(m_nextCode); return Int(m_nextCode++);
         case NAME:
         case NOTE: {
             // An emptied cell (typed, then taken back) is written as NULL.
@@ -1040,6 +1058,19 @@ private:
         SendKey(Qt::Key_Tab);
         AfterMove(driver, step, m_cur, Qt::Key_Tab);
     }
+    // The CODE of a row chosen among the others that hold one: the unique key refuses it.
+    void TakenCode(tav::testing::UiDriver& driver, const Step& step)
+    {
+        std::vector<std::string> taken;
+        for (const auto& [rowid, row] : m_model)
+            if (rowid != Target() && row[CODE].type == SQLITE_INTEGER) taken.push_back(row[CODE].bytes);
+        if (taken.empty() || !MayTypeRefused() || !GoToColumn(CODE)) return;
+        const std::string code = taken[static_cast<size_t>(step.choice) % taken.size()];
+        TypeText(code);
+        Step ended = step;
+        ended.key = BadDateKey(step);
+        EndEdit(driver, ended, CODE, Int(std::atoll(code.c_str())));
+    }
     void Move(tav::testing::UiDriver& driver, const Step& step)
     {
         const int from = m_cur;
@@ -1192,7 +1223,8 @@ private:
     // A double click into a cell of the current row opens an edit there; nothing is written by it.
     void DoubleClick(const Step& step)
     {
-        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG) return;
+        // (The zero a new row's CODE shows would be a second row's CODE 0.)
+        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG || step.col == CODE) return;
         CRect rect;
         Grid().GetCellRect(step.col, m_cur, &rect);
         QWidget* cells = Grid().GetCellArea()->m_hWnd;
@@ -1800,6 +1832,7 @@ private:
     std::map<std::string, std::string> m_others;
     std::string m_otherTables;
     long long m_nextTag = 1;
+    long long m_nextCode = 1;
     int m_advancedSessions = 0;
     size_t m_index = 0;
     std::optional<Failure> m_failure;
@@ -1856,7 +1889,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
         } else if (roll < 93) {
             s.kind = Step::TypeBadDate;
         } else if (roll < 96) {
-            s.kind = Step::TypeLong;
+            s.kind = chance(50) ? Step::TypeLong : Step::TypeTaken;
         } else if (roll < 98) {
             s.kind = Step::FileOpen;
             s.choice = chance(50);
