@@ -5,6 +5,9 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
 // After the toolkit's headers: the X11 headers define macros with common names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,6 +25,14 @@ bool WindowManagerRuns(Display* display)
     if (data)
         XFree(data);
     return items == 1;
+}
+
+QWidget* OwnerWindow(QWidget* modal)
+{
+    if (modal && modal->parentWidget())
+        return modal->parentWidget()->window();
+    CWnd* main = AfxGetMainWnd();
+    return main && main->m_hWnd && main->m_hWnd->isVisible() ? main->m_hWnd : nullptr;
 }
 
 void ActivateAgain(QWidget* window)

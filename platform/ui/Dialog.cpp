@@ -112,7 +112,7 @@ INT_PTR CDialog::DoModal()
     m_pModalState = &state;
     m_nModalResult = -1;
     // As a dialog owned by the active window, the window active before it is active again after it.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<QWidget> previous = QApplication::activeWindow();
     // The run is modal from its start: OnInitDialog sees it running until it ends the dialog.
     m_bModalRunning = TRUE;
     if (!CreateFromTemplate(m_pParentWnd)) {
@@ -120,6 +120,9 @@ INT_PTR CDialog::DoModal()
         m_pModalState = nullptr;
         return -1;
     }
+    // With none active yet (a box closed just before it gives the activation back), its owner is.
+    if (!previous)
+        previous = OwnerWindow(m_hWnd);
     if (!m_bEnded) {
         // A modal dialog takes the mouse from the window that holds it, as a modal loop does on Windows.
         ReleaseCapture();

@@ -84,8 +84,9 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
     for (const BoxButton& choice : buttons)
         if (choice.result == IDCANCEL || buttons.size() == 1)
             box.setEscapeButton(choice.button);
-    // As for a dialog, the window active before the box is active again after it.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
+    // As for a dialog, the window active before the box (or, with none active yet, its owner) is
+    // active again after it.
+    const QPointer<QWidget> previous = QApplication::activeWindow() ? QApplication::activeWindow() : OwnerWindow(&box);
     box.exec();
     ActivateAgain(previous);
     for (const BoxButton& choice : buttons)

@@ -2064,11 +2064,11 @@ TEST(EditorModel, SequencesOnceFound)
         s.choice = choice;
         return s;
     };
-    const auto advanced = [&](bool answer) {
-        Step s = step(Step::Advanced);
+    const auto answered = [](Step s, bool answer) {
         s.answer = answer;
         return s;
     };
+    const auto advanced = [&](bool answer) { return answered(step(Step::Advanced), answer); };
     const auto shifted = [&](int key) {
         Step s = step(Step::Key, key);
         s.shift = true;
@@ -2096,6 +2096,11 @@ TEST(EditorModel, SequencesOnceFound)
         // A first name typed with a leading space into People: the main program did not find the
         // person of the newest fit test at its start in the next Advanced Edit/Delete, and said so.
         {300, 7006, {step(Step::AddTable, 0, 0, 48), advanced(true)}},
+        // Show SQL String over a refused write: its box, then the dialog, opened before the window
+        // heard it was active again; after them no window of the program had the keyboard (without a
+        // window manager, keys sent at once).
+        {3000, 7005, {answered(step(Step::TypeLong), true), step(Step::ScrollClick, 0, 0, 1), step(Step::ShowSql, 0, 0, 13),
+                      step(Step::Caret, 0, 0, 1)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
