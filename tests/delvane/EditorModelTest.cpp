@@ -231,6 +231,9 @@ struct Step {
         TypeBadDate, // a date that is none, ended by a key: refused when the row is written
         TypeLong,    // a name longer than its field, ended by Tab: refused when the row is written
         TypeTaken,   // a CODE another row holds, ended by a key: refused when the row is written (unique)
+        Locked,      // another program holds the file's write lock while a move key leaves the row
+        OutsideWrite, // another program adds rows to the table while the editor has it open
+        ReadOnly,    // the program ends, the file is made read-only and the program started again on it
         Key,         // a move key, with an edit open or not
         Inert,       // Escape, Enter, Tab, Shift+Tab or a Ctrl letter: no character, no edit opened by it
         Caret,       // Left, Right, Home or End: inside an open edit, the caret only
@@ -333,6 +336,12 @@ std::string Describe(const Step& s)
         out << "type a bad date, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
     case Step::TypeLong: out << "type a name too long, Tab (a refused write answered " << (s.answer ? "Yes" : "No") << ")"; break;
+    case Step::Locked:
+        out << "another program locks the file, " << KeyName(s.key) << " (a refused write answered " << (s.answer ? "Yes" : "No")
+            << "), the lock ends";
+        break;
+    case Step::ReadOnly: out << "File > Exit, the file made read-only, start again"; break;
+    case Step::OutsideWrite: out << "another program adds " << 1 + s.choice % 3 << " rows"; break;
     case Step::TypeTaken:
         out << "type another row's CODE, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
@@ -525,8 +534,14 @@ public:
 
 private:
     // --- The program ---
-    void Start()
+    // The program started on the file, made writable or read-only first (no write bits: read-only
+    // for every user, root too, as a read-only file is on the other platform).
+    void Start(bool readOnly = false)
     {
+        m_readOnly = readOnly;
+        using fs::perms;
+        fs::permissions(m_fixture.Path(), readOnly ? perms::owner_read | perms::group_read | perms::others_read
+                                                   : perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
         const fs::path previous = fs::current_path();
         fs::current_path(m_fixture.Folder().Path());
         m_app = std::make_unique<CWexlorApp>();
@@ -781,7 +796,17 @@ private:
     }
     bool Refused() const
     {
-        return m_pending && std::any_of(m_pending->values.begin(), m_pending->values.end(), [](const auto& v) { return v.second.refused; });
+        return m_pending && (((m_locked || m_readOnly) && Changes()) ||
+                             std::any_of(m_pending->values.begin(), m_pending->values.end(), [](const auto& v) { return v.second.refused; }));
+    }
+    // Whether the pending row needs a write: a new row, or a value other than the stored one.
+    bool Changes() const
+    {
+        if (!m_pending || m_pending->rowid == 0) return m_pending.has_value();
+        const Row& stored = m_model.at(m_pending->rowid);
+        return std::any_of(m_pending->values.begin(), m_pending->values.end(), [&](const auto& v) {
+            return v.second.type != stored[static_cast<size_t>(v.first)].type || v.second.bytes != stored[static_cast<size_t>(v.first)].bytes;
+        });
     }
     bool Shown(tav::testing::UiDriver& driver, const char* text)
     {
@@ -836,7 +861,9 @@ private:
         if (!kInsertKeepsARefusedRow && step.kind == Step::Insert && Refused()) return;
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
-        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::TypeTaken ||
+        // Their writes of their own (other sheets, the main program) are not modelled for a read-only file.
+        if (m_readOnly && (step.kind == Step::OtherSql || step.kind == Step::AddTable || step.kind == Step::Advanced)) return;
+        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::TypeTaken || step.kind == Step::Locked ||
                           step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel;
         Reached()[ActionName(step, Grid().IsEditing())]++;
         if (!keys) EndOpenEditByCommand();
@@ -845,6 +872,9 @@ private:
         case Step::TypeBadDate: BadDate(driver, step); break;
         case Step::TypeLong: TooLong(driver, step); break;
         case Step::TypeTaken: TakenCode(driver, step); break;
+        case Step::Locked: Locked(driver, step); break;
+        case Step::OutsideWrite: OutsideWrite(step); break;
+        case Step::ReadOnly: ReadOnly(); break;
         case Step::Key: Move(driver, step); break;
         case Step::ScrollClick: ScrollClick(step); break;
         case Step::Wheel: Wheel(step); break;
@@ -994,6 +1024,8 @@ private:
         if (col == FLAG) return ToggleFlag(driver, step);
         std::string text;
         const Value value = Typed(col, step.choice, text);
+        // Whether the editor writes a value equal to the stored one is not modelled where writes fail.
+        if (m_readOnly && !OnNewRow() && value.type == Current(col).type && value.bytes == Current(col).bytes) return;
         if (text.empty()) {
             TypeText("x");
             SendKey(Qt::Key_Backspace, QString("\b"));
@@ -1070,6 +1102,39 @@ private:
         Step ended = step;
         ended.key = BadDateKey(step);
         EndEdit(driver, ended, CODE, Int(std::atoll(code.c_str())));
+    }
+    // While another program holds the write lock, the row's write waits for it, then is refused as
+    // any refused write is; the row is kept (No) or its values dropped (Yes). Nothing is lost unasked.
+    void Locked(tav::testing::UiDriver& driver, const Step& step)
+    {
+        if (m_readOnly || !m_pending || !MayTypeRefused()) return;
+        m_file.Execute("BEGIN IMMEDIATE");
+        m_locked = true;
+        Move(driver, step);
+        m_locked = false;
+        m_file.Execute("COMMIT");
+    }
+    // Rows another program adds are kept by every write of the editor; the sheet shows them once it
+    // is opened again (sorted, its statement given again, or the program started again).
+    void OutsideWrite(const Step& step)
+    {
+        if (m_readOnly) return;
+        for (int i = 0; i <= step.choice % 3; ++i) {
+            const long long tag = m_nextTag++;
+            m_file.Execute("INSERT INTO Mixed (TAG, NAME, QTY) VALUES (" + std::to_string(tag) + ", 'from outside', " + std::to_string(i) + ")");
+            Row row(kCols);
+            row[TAG] = Int(tag);
+            row[NAME] = Text("from outside");
+            row[QTY] = Int(i);
+            long long rowid = 0;
+            m_file.Query("SELECT last_insert_rowid()", [&](sqlite3_stmt* st) { rowid = sqlite3_column_int64(st, 0); });
+            m_model[rowid] = row;
+        }
+    }
+    void ReadOnly()
+    {
+        Quit(ID_APP_EXIT);
+        if (!m_failure) Start(true);
     }
     void Move(tav::testing::UiDriver& driver, const Step& step)
     {
@@ -1224,7 +1289,7 @@ private:
     void DoubleClick(const Step& step)
     {
         // (The zero a new row's CODE shows would be a second row's CODE 0.)
-        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG || step.col == CODE) return;
+        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG || step.col == CODE || m_readOnly) return;
         CRect rect;
         Grid().GetCellRect(step.col, m_cur, &rect);
         QWidget* cells = Grid().GetCellArea()->m_hWnd;
@@ -1342,8 +1407,14 @@ private:
     {
         if (Count() == 0 || (!kDeletingTheLastRowKeepsPlace && m_cur >= std::min(Count(), Grid().GetRowCount()) - 1)) return;
         driver.OnMessage("Delete the current record?", step.answer ? IDYES : IDNO);
+        // A read-only file keeps the record, and says why; what was typed into it goes, as the row was
+        // to go (a new row, no record yet, goes).
+        const bool kept = step.answer && m_readOnly && !OnNewRow();
+        if (kept) driver.OnMessage("Database or object is read-only.", IDOK);
         give();
-        if (!step.answer) return;
+        if (kept) m_pending.reset();
+        if (kept && Grid().GetCurrentRow() != m_cur) return Fail("Delete in a read-only file moved the current row");
+        if (!step.answer || kept) return;
         if (OnNewRow()) {
             m_pending.reset();
             m_newRow = false;
@@ -1836,6 +1907,8 @@ private:
     std::string m_otherTables;
     long long m_nextTag = 1;
     long long m_nextCode = 1;
+    bool m_locked = false;  // another program holds the file's write lock
+    bool m_readOnly = false;  // the program was started on the file made read-only
     int m_advancedSessions = 0;
     size_t m_index = 0;
     std::optional<Failure> m_failure;
@@ -1893,11 +1966,15 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             s.kind = Step::TypeBadDate;
         } else if (roll < 96) {
             s.kind = chance(50) ? Step::TypeLong : Step::TypeTaken;
+        } else if (roll < 97) {
+            s.kind = chance(50) ? Step::Locked : Step::OutsideWrite;
+            s.key = moveKeys[random() % 3];
         } else if (roll < 98) {
             s.kind = Step::FileOpen;
             s.choice = chance(50);
         } else if (roll < 99) {
-            s.kind = chance(50) ? Step::Advanced : Step::AddTable;
+            const int kind = static_cast<int>(random() % 3);
+            s.kind = kind == 0 ? Step::Advanced : kind == 1 ? Step::AddTable : Step::ReadOnly;
         } else {
             s.kind = Step::Exit;
         }
