@@ -91,7 +91,7 @@ constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes 
 constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused write: answered Yes, no row is
                                                      // added (before the one edited row: No dropped it)
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
-constexpr bool kShiftOverARefusedWrite = false;      // Shift+Down over a refused write, then Up answered Yes:
+constexpr bool kShiftOverARefusedWrite = true;       // Shift+Down over a refused write, then Up answered Yes:
                                                      // the row stays (seed 3001 of AFewThousandRows)
 
 // The table: column names, as created; their order is the grid's.
@@ -1351,6 +1351,10 @@ private:
         m_cur = now;
         Leave(driver, from, low != from || now != from, step);
         if (!refusedNo && m_cur != now && !m_failure) m_cur = Grid().GetCurrentRow();
+        // The row the operator is kept on is in sight.
+        if (refusedNo && !m_failure && (now < Grid().GetTopRow() || now >= Grid().GetBottomRow()))
+            Fail(std::string(KeyName(key)) + " over a refused write answered No kept row " + std::to_string(now) + " out of sight (rows " +
+                 std::to_string(Grid().GetTopRow()) + " to " + std::to_string(Grid().GetBottomRow() - 1) + " shown)");
     }
     // Three rows a notch, as far as there are rows.
     void Wheel(const Step& step)
@@ -1934,7 +1938,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
         } else if (roll < 50) {
             s.key = moveKeys[random() % std::size(moveKeys)];
-            s.shift = (s.key == Qt::Key_Up || s.key == Qt::Key_Down) && chance(15);
+            s.shift = s.key != Qt::Key_Home && s.key != Qt::Key_End && chance(15);
         } else if (roll < 58) {
             s.kind = Step::Inert;
         } else if (roll < 62) {
@@ -2178,6 +2182,9 @@ TEST(EditorModel, SequencesOnceFound)
         // window manager, keys sent at once).
         {3000, 7005, {answered(step(Step::TypeLong), true), step(Step::ScrollClick, 0, 0, 1), step(Step::ShowSql, 0, 0, 13),
                       step(Step::Caret, 0, 0, 1)}},
+        // A move over a refused write answered No kept the row it left, scrolled out of sight.
+        {3000, 3000, {answered(step(Step::TypeBadDate, 0, 0, 9), false), answered(step(Step::Key, Qt::Key_End), false)}},
+        {300, 1000, {answered(step(Step::TypeTaken, 0, 0, 3), false), answered(step(Step::Key, Qt::Key_PageDown), false)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

@@ -190,8 +190,8 @@ TEST(SheetGridWindow, KeysMoveTheCurrentCellAroundMergesAndToTheEnds)
     EXPECT_EQ(grid.GetTopRow(), top + 3) << "a notch towards the user scrolls three rows down";
 }
 
-// With rows selected by Shift and a key, the current row stays where the selection began; a move key
-// without Shift then moves from that row, as the row shown current says.
+// With rows selected by Shift and a move or page key, the current row stays where the selection
+// began; a move key without Shift then moves from that row, as the row shown current says.
 TEST(SheetGridWindow, AMoveAfterAShiftSelectionGoesFromTheCurrentRow)
 {
     const struct {
@@ -204,6 +204,10 @@ TEST(SheetGridWindow, AMoveAfterAShiftSelectionGoesFromTheCurrentRow)
         {"{Shift+Down}{Down}", 6},
         {"{Shift+Up}{Shift+Up}{Down}", 6},
         {"{Shift+Down}{Ctrl+Home}", 0},
+        // Shift with a page key grows the selection by a page; the current row stays too.
+        {"{Shift+PageDown}", 5},
+        {"{Shift+PageDown}{Down}", 6},
+        {"{Shift+PageUp}{Up}", 4},
     };
     for (const auto& c : cases) {
         Shown shown(5, 50);
