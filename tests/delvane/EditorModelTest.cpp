@@ -6,12 +6,15 @@
 // drops the row as the answer says. The keys are the whole keyboard an operator uses: moves with an
 // edit open or not, Escape, Enter, Ctrl+Enter, Tab, Shift+Tab, Shift with Up and Down, Ctrl letters,
 // Space (into texts and onto check boxes), the caret keys, the wheel, and the grid's right-click menu;
-// the table has a column of every type the editor shows. After every step the file must hold the model's rows, the grid's current row
+// the table has a column of every type the editor shows and a unique key. Another program may hold
+// the file's write lock or add rows meanwhile, and the file may be read-only (no write bits) when the
+// program starts. After every step the file must hold the model's rows, the grid's current row
 // must show the row the model expects there, and the rest of the folder (the other tables and the
 // schema of the file, every other file) must be as it was.
 //
 // A failure prints its seed and the shortest list of steps that still fails. The environment
-// variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs).
+// variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs);
+// EditorModel.DISABLED_LongerRunsForAWhile runs seeds for a while (see RunForAWhile).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
