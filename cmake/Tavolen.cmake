@@ -43,17 +43,21 @@ function(tavolen_test name)
                TIMEOUT 300)
 endfunction()
 
-# tavolen_display_hands_test(TEST_BINARY FILTER <gtest filter> RUNS <run>... [EACH_CASE] [TIMEOUT s]) :
-# the binary's tests that match the filter run again with the display hands
+# tavolen_display_hands_test(TEST_BINARY FILTER <gtest filter> RUNS <run>... [EACH_CASE] [TIMEOUT s]
+# [NAME n] [ARGS ...]) : the binary's tests that match the filter run again with the display hands
 # (platform/testing/DisplayHands.h) on an X server of their own, one CTest test per run, named
-# <binary>.display.<run>: wm_pace (openbox, each event handled before the next), wm_burst, nowm_pace,
-# nowm_burst (no window manager, each step's events sent at once). With EACH_CASE every case runs in a
-# process of its own, named <binary>.<case>.display.<run> (for cases that end by quitting the
-# application). A run is reported skipped where no X server can start.
+# <binary>.<n>.<run> (n is "display" unless NAME gives it): wm_pace (openbox, each event handled before
+# the next), wm_burst, nowm_pace, nowm_burst (no window manager, each step's events sent at once). ARGS
+# go to the binary as well. With EACH_CASE every case runs in a process of its own, named
+# <binary>.<case>.<n>.<run> (for cases that end by quitting the application). A run is reported skipped
+# where no X server can start.
 function(tavolen_display_hands_test name)
-  cmake_parse_arguments(ARG "EACH_CASE" "FILTER;TIMEOUT" "RUNS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "FILTER;TIMEOUT;NAME" "RUNS;ARGS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
+  endif()
+  if(NOT ARG_NAME)
+    set(ARG_NAME display)
   endif()
   set(environment "TAVOLEN_BINARY_DIR=${CMAKE_BINARY_DIR};TAVOLEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   set(skipped "no display server for the display hands")
@@ -71,13 +75,13 @@ function(tavolen_display_hands_test name)
         DISCOVERY_MODE PRE_TEST
         TEST_FILTER ${ARG_FILTER}
         TEST_PREFIX ${name}.
-        TEST_SUFFIX .display.${run}
-        EXTRA_ARGS ${options}
+        TEST_SUFFIX .${ARG_NAME}.${run}
+        EXTRA_ARGS ${options} ${ARG_ARGS}
         PROPERTIES ENVIRONMENT "${environment}" SKIP_REGULAR_EXPRESSION "${skipped}" TIMEOUT ${ARG_TIMEOUT})
       continue()
     endif()
-    add_test(NAME ${name}.display.${run} COMMAND ${name} ${options} --gtest_filter=${ARG_FILTER})
-    set_tests_properties(${name}.display.${run} PROPERTIES
+    add_test(NAME ${name}.${ARG_NAME}.${run} COMMAND ${name} ${options} --gtest_filter=${ARG_FILTER} ${ARG_ARGS})
+    set_tests_properties(${name}.${ARG_NAME}.${run} PROPERTIES
       ENVIRONMENT "${environment}"
       SKIP_REGULAR_EXPRESSION "${skipped}"
       TIMEOUT ${ARG_TIMEOUT})

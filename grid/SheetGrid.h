@@ -226,6 +226,9 @@ public:
     int SetCurrentRow(int row);
     int MoveCurrentCol(int action);
     int MoveCurrentRow(int action);
+    // Before a keyboard move without Shift or Ctrl: the pending cell goes back to where the
+    // selection began, which the current cell shows.
+    void AnchorCurrentCell();
     int ScrollColumns(int action);
     int ScrollRows(int action);
     int SetLeftCol(int col);
@@ -390,7 +393,6 @@ private:
     int PageRows(int start, bool forward) const;
     int PageCols(int start, bool forward) const;
     bool KeyboardMoveWithoutModifiers() const;
-    void AnchorCurrentCell();
     int AskCellChange(int col, int row, bool askSource);
     CCellType* TypeOfCell(const CSheetCell& cell) const;
     CSheetCell* ScratchCell() { return &m_scratch[0]; }

@@ -6,12 +6,15 @@
 // drops the row as the answer says. The keys are the whole keyboard an operator uses: moves with an
 // edit open or not, Escape, Enter, Ctrl+Enter, Tab, Shift+Tab, Shift with Up and Down, Ctrl letters,
 // Space (into texts and onto check boxes), the caret keys, the wheel, and the grid's right-click menu;
-// the table has a column of every type the editor shows. After every step the file must hold the model's rows, the grid's current row
+// the table has a column of every type the editor shows and a unique key. Another program may hold
+// the file's write lock or add rows meanwhile, and the file may be read-only (no write bits) when the
+// program starts. After every step the file must hold the model's rows, the grid's current row
 // must show the row the model expects there, and the rest of the folder (the other tables and the
 // schema of the file, every other file) must be as it was.
 //
 // A failure prints its seed and the shortest list of steps that still fails. The environment
-// variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs).
+// variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs);
+// EditorModel.DISABLED_LongerRunsForAWhile runs seeds for a while (see RunForAWhile).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -24,6 +27,9 @@
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +37,13 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Constants.h"
@@ -86,12 +94,12 @@ constexpr bool kDroppedNewRowLeavesTheLast = true;   // a dropped new row makes 
 constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused write: answered Yes, no row is
                                                      // added (before the one edited row: No dropped it)
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
-constexpr bool kShiftOverARefusedWrite = false;      // Shift+Down over a refused write, then Up answered Yes:
+constexpr bool kShiftOverARefusedWrite = true;       // Shift+Down over a refused write, then Up answered Yes:
                                                      // the row stays (seed 3001 of AFewThousandRows)
 
 // The table: column names, as created; their order is the grid's.
-enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, PHOTO, RAW, kCols };
-const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "RATIO", "DUE", "FLAG", "QTY", "LEVEL", "PRICE", "PHOTO", "RAW"};
+enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, CODE, PHOTO, RAW, kCols };
+const char* const kColNames[kCols] = {"TAG", "NAME", "NOTE", "BIG", "AMOUNT", "RATIO", "DUE", "FLAG", "QTY", "LEVEL", "PRICE", "CODE", "PHOTO", "RAW"};
 bool IsBlob(int col) { return col == PHOTO || col == RAW; }
 // The columns the operator types into, and the last one a Tab may lead to.
 constexpr int kTypedCols = kBlobsRefuseEdits ? kCols : RAW;
@@ -225,6 +233,10 @@ struct Step {
         Type,        // into a column of the current row, ended by a key
         TypeBadDate, // a date that is none, ended by a key: refused when the row is written
         TypeLong,    // a name longer than its field, ended by Tab: refused when the row is written
+        TypeTaken,   // a CODE another row holds, ended by a key: refused when the row is written (unique)
+        Locked,      // another program holds the file's write lock while a move key leaves the row
+        OutsideWrite, // another program adds rows to the table while the editor has it open
+        ReadOnly,    // the program ends, the file is made read-only and the program started again on it
         Key,         // a move key, with an edit open or not
         Inert,       // Escape, Enter, Tab, Shift+Tab or a Ctrl letter: no character, no edit opened by it
         Caret,       // Left, Right, Home or End: inside an open edit, the caret only
@@ -327,6 +339,15 @@ std::string Describe(const Step& s)
         out << "type a bad date, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
     case Step::TypeLong: out << "type a name too long, Tab (a refused write answered " << (s.answer ? "Yes" : "No") << ")"; break;
+    case Step::Locked:
+        out << "another program locks the file, " << KeyName(s.key) << " (a refused write answered " << (s.answer ? "Yes" : "No")
+            << "), the lock ends";
+        break;
+    case Step::ReadOnly: out << "File > Exit, the file made read-only, start again"; break;
+    case Step::OutsideWrite: out << "another program adds " << 1 + s.choice % 3 << " rows"; break;
+    case Step::TypeTaken:
+        out << "type another row's CODE, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
+        break;
     case Step::Key: out << (s.shift ? "Shift+" : "") << KeyName(s.key); break;
     case Step::Inert: out << KeyName(kInertKeys[s.choice % std::size(kInertKeys)]); break;
     case Step::Caret: out << (kCaretKeys[s.choice % 4] == Qt::Key_Home ? "Home" : kCaretKeys[s.choice % 4] == Qt::Key_End ? "End" : KeyName(kCaretKeys[s.choice % 4])); break;
@@ -389,6 +410,18 @@ void PrintReached()
 
 // --- The editor and the model ----------------------------------------------------------------------
 
+// What the run going on does, for the watch on it (StallWatch).
+struct Beat {
+    std::atomic<unsigned> seed{0};
+    std::atomic<size_t> step{0};
+    std::atomic<long long> count{0};
+};
+Beat& TheBeat()
+{
+    static Beat beat;
+    return beat;
+}
+
 struct Failure {
     size_t step;
     std::string message;
@@ -403,7 +436,7 @@ public:
         File file(m_path);
         file.Execute("CREATE TABLE Mixed (TAG INTEGER, NAME VARCHAR(24) COLLATE NOCASE CHECK(length(NAME)<=24), "
                      "NOTE LONGCHAR COLLATE NOCASE, BIG INTEGER, AMOUNT DOUBLE, RATIO REAL, DUE DATETIME, "
-                     "FLAG BIT, QTY SMALLINT, LEVEL BYTE, PRICE CURRENCY, PHOTO LONGBINARY, RAW BLOB)");
+                     "FLAG BIT, QTY SMALLINT, LEVEL BYTE, PRICE CURRENCY, CODE INTEGER UNIQUE, PHOTO LONGBINARY, RAW BLOB)");
         std::mt19937 random(seed);
         auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
         const char* const names[] = {"'alpha'", "'Baker'", "'ZULU'", "NULL", "'o''neil'", "'mid dle'", "'x'"};
@@ -422,7 +455,7 @@ public:
         std::string previous;
         file.Execute("BEGIN");
         for (int i = 0; i < rows; ++i) {
-            // Every 23rd row repeats the one before it: identical rows.
+            // Every 23rd row repeats the one before it: identical rows (their unique CODE is empty).
             if (i % 23 == 22 && !previous.empty()) {
                 file.Execute(previous);
                 continue;
@@ -438,7 +471,8 @@ public:
                 << choose(notes, kMultiLineTextsShown) << ", " << choose(bigs, kRealsAndBigIntegersRoundTrip) << ", "
                 << choose(amounts, kRealsAndBigIntegersRoundTrip) << ", " << choose(ratios, kRealsAndBigIntegersRoundTrip)
                 << ", " << choose(dues, kDatesShownWhole) << ", " << pick(flags) << ", " << pick(qtys) << ", " << pick(levels)
-                << ", " << pick(prices) << ", " << pick(photos) << ", " << pick(raws) << ")";
+                << ", " << pick(prices) << ", " << (i % 23 >= 21 ? std::string("NULL") : std::to_string(i + 1)) << ", "
+                << pick(photos) << ", " << pick(raws) << ")";
             previous = sql.str();
             file.Execute(previous);
         }
@@ -474,7 +508,10 @@ public:
         m_others = OtherFiles();
         m_otherTables = OtherTables();
         m_model = m_file.Rows();
-        for (const auto& [rowid, row] : m_model) m_nextTag = std::max(m_nextTag, std::atoll(row[TAG].bytes.c_str()) + 1);
+        for (const auto& [rowid, row] : m_model) {
+            m_nextTag = std::max(m_nextTag, std::atoll(row[TAG].bytes.c_str()) + 1);
+            m_nextCode = std::max(m_nextCode, std::atoll(row[CODE].bytes.c_str()) + 1);
+        }
     }
     ~Run() { Stop(); }
 
@@ -483,8 +520,10 @@ public:
         tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
         Start();
         for (m_index = 0; m_index < m_steps.size() && !m_failure; ++m_index) {
+            TheBeat().step = m_index;
             Perform(m_steps[m_index]);
             if (!m_failure) Check();
+            ++TheBeat().count;
         }
         if (!m_failure) {
             m_index = m_steps.size();
@@ -498,8 +537,14 @@ public:
 
 private:
     // --- The program ---
-    void Start()
+    // The program started on the file, made writable or read-only first (no write bits: read-only
+    // for every user, root too, as a read-only file is on the other platform).
+    void Start(bool readOnly = false)
     {
+        m_readOnly = readOnly;
+        using fs::perms;
+        fs::permissions(m_fixture.Path(), readOnly ? perms::owner_read | perms::group_read | perms::others_read
+                                                   : perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
         const fs::path previous = fs::current_path();
         fs::current_path(m_fixture.Folder().Path());
         m_app = std::make_unique<CWexlorApp>();
@@ -685,7 +730,7 @@ private:
     {
         if (m_pending && m_pending->values.count(col)) return m_pending->values.at(col);
         if (OnNewRow()) {
-            Value shown = col == TAG || col == BIG || col == QTY || col == LEVEL || col == FLAG || col == PRICE ? Int(0)
+            Value shown = col == TAG || col == BIG || col == QTY || col == LEVEL || col == FLAG || col == PRICE || col == CODE ? Int(0)
                           : col == AMOUNT || col == RATIO                                                ? Real(0)
                                                                                                          : Null();
             shown.orNull = true;
@@ -702,7 +747,15 @@ private:
             Fail("a value went into a row other than the pending one");
             return;
         }
+        if (col == CODE && value.type != SQLITE_NULL && HeldByAnotherRow(value)) value.refused = true;
         m_pending->values[col] = std::move(value);
+    }
+    // A unique CODE that a row other than the pending one holds.
+    bool HeldByAnotherRow(const Value& code) const
+    {
+        return std::any_of(m_model.begin(), m_model.end(), [&](const auto& entry) {
+            return entry.first != m_pending->rowid && entry.second[CODE].type == code.type && entry.second[CODE].bytes == code.bytes;
+        });
     }
     // The operator left the row: its values are written (or the write refused, see Leave).
     void Commit()
@@ -746,7 +799,17 @@ private:
     }
     bool Refused() const
     {
-        return m_pending && std::any_of(m_pending->values.begin(), m_pending->values.end(), [](const auto& v) { return v.second.refused; });
+        return m_pending && (((m_locked || m_readOnly) && Changes()) ||
+                             std::any_of(m_pending->values.begin(), m_pending->values.end(), [](const auto& v) { return v.second.refused; }));
+    }
+    // Whether the pending row needs a write: a new row, or a value other than the stored one.
+    bool Changes() const
+    {
+        if (!m_pending || m_pending->rowid == 0) return m_pending.has_value();
+        const Row& stored = m_model.at(m_pending->rowid);
+        return std::any_of(m_pending->values.begin(), m_pending->values.end(), [&](const auto& v) {
+            return v.second.type != stored[static_cast<size_t>(v.first)].type || v.second.bytes != stored[static_cast<size_t>(v.first)].bytes;
+        });
     }
     bool Shown(tav::testing::UiDriver& driver, const char* text)
     {
@@ -801,7 +864,9 @@ private:
         if (!kInsertKeepsARefusedRow && step.kind == Step::Insert && Refused()) return;
         if (!kReloadKeepsTheNewRow && step.kind == Step::Reload && OnNewRow()) return;
         if (!kOpenThenExitWritesTheRow && step.kind == Step::FileOpen && (m_pending || Grid().IsEditing())) return;
-        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong ||
+        // Their writes of their own (other sheets, the main program) are not modelled for a read-only file.
+        if (m_readOnly && (step.kind == Step::OtherSql || step.kind == Step::AddTable || step.kind == Step::Advanced)) return;
+        const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::TypeTaken || step.kind == Step::Locked ||
                           step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel;
         Reached()[ActionName(step, Grid().IsEditing())]++;
         if (!keys) EndOpenEditByCommand();
@@ -809,6 +874,10 @@ private:
         case Step::Type: TypeInto(driver, step); break;
         case Step::TypeBadDate: BadDate(driver, step); break;
         case Step::TypeLong: TooLong(driver, step); break;
+        case Step::TypeTaken: TakenCode(driver, step); break;
+        case Step::Locked: Locked(driver, step); break;
+        case Step::OutsideWrite: OutsideWrite(step); break;
+        case Step::ReadOnly: ReadOnly(); break;
         case Step::Key: Move(driver, step); break;
         case Step::ScrollClick: ScrollClick(step); break;
         case Step::Wheel: Wheel(step); break;
@@ -857,6 +926,7 @@ private:
     {
         switch (col) {
         case TAG: text = std::to_string(m_nextTag); return Int(m_nextTag++);
+        case CODE: text = std::to_string(m_nextCode); return Int(m_nextCode++);
         case NAME:
         case NOTE: {
             // An emptied cell (typed, then taken back) is written as NULL.
@@ -957,6 +1027,8 @@ private:
         if (col == FLAG) return ToggleFlag(driver, step);
         std::string text;
         const Value value = Typed(col, step.choice, text);
+        // Whether the editor writes a value equal to the stored one is not modelled where writes fail.
+        if (m_readOnly && !OnNewRow() && value.type == Current(col).type && value.bytes == Current(col).bytes) return;
         if (text.empty()) {
             TypeText("x");
             SendKey(Qt::Key_Backspace, QString("\b"));
@@ -1020,6 +1092,52 @@ private:
         SetPending(NAME, RefusedValue("much too long for the field NAME"));
         SendKey(Qt::Key_Tab);
         AfterMove(driver, step, m_cur, Qt::Key_Tab);
+    }
+    // The CODE of a row chosen among the others that hold one: the unique key refuses it.
+    void TakenCode(tav::testing::UiDriver& driver, const Step& step)
+    {
+        std::vector<std::string> taken;
+        for (const auto& [rowid, row] : m_model)
+            if (rowid != Target() && row[CODE].type == SQLITE_INTEGER) taken.push_back(row[CODE].bytes);
+        if (taken.empty() || !MayTypeRefused() || !GoToColumn(CODE)) return;
+        const std::string code = taken[static_cast<size_t>(step.choice) % taken.size()];
+        TypeText(code);
+        Step ended = step;
+        ended.key = BadDateKey(step);
+        EndEdit(driver, ended, CODE, Int(std::atoll(code.c_str())));
+    }
+    // While another program holds the write lock, the row's write waits for it, then is refused as
+    // any refused write is; the row is kept (No) or its values dropped (Yes). Nothing is lost unasked.
+    void Locked(tav::testing::UiDriver& driver, const Step& step)
+    {
+        if (m_readOnly || !m_pending || !MayTypeRefused()) return;
+        m_file.Execute("BEGIN IMMEDIATE");
+        m_locked = true;
+        Move(driver, step);
+        m_locked = false;
+        m_file.Execute("COMMIT");
+    }
+    // Rows another program adds are kept by every write of the editor; the sheet shows them once it
+    // is opened again (sorted, its statement given again, or the program started again).
+    void OutsideWrite(const Step& step)
+    {
+        if (m_readOnly) return;
+        for (int i = 0; i <= step.choice % 3; ++i) {
+            const long long tag = m_nextTag++;
+            m_file.Execute("INSERT INTO Mixed (TAG, NAME, QTY) VALUES (" + std::to_string(tag) + ", 'from outside', " + std::to_string(i) + ")");
+            Row row(kCols);
+            row[TAG] = Int(tag);
+            row[NAME] = Text("from outside");
+            row[QTY] = Int(i);
+            long long rowid = 0;
+            m_file.Query("SELECT last_insert_rowid()", [&](sqlite3_stmt* st) { rowid = sqlite3_column_int64(st, 0); });
+            m_model[rowid] = row;
+        }
+    }
+    void ReadOnly()
+    {
+        Quit(ID_APP_EXIT);
+        if (!m_failure) Start(true);
     }
     void Move(tav::testing::UiDriver& driver, const Step& step)
     {
@@ -1173,7 +1291,8 @@ private:
     // A double click into a cell of the current row opens an edit there; nothing is written by it.
     void DoubleClick(const Step& step)
     {
-        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG) return;
+        // (The zero a new row's CODE shows would be a second row's CODE 0.)
+        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG || step.col == CODE || m_readOnly) return;
         CRect rect;
         Grid().GetCellRect(step.col, m_cur, &rect);
         QWidget* cells = Grid().GetCellArea()->m_hWnd;
@@ -1235,6 +1354,10 @@ private:
         m_cur = now;
         Leave(driver, from, low != from || now != from, step);
         if (!refusedNo && m_cur != now && !m_failure) m_cur = Grid().GetCurrentRow();
+        // The row the operator is kept on is in sight.
+        if (refusedNo && !m_failure && (now < Grid().GetTopRow() || now >= Grid().GetBottomRow()))
+            Fail(std::string(KeyName(key)) + " over a refused write answered No kept row " + std::to_string(now) + " out of sight (rows " +
+                 std::to_string(Grid().GetTopRow()) + " to " + std::to_string(Grid().GetBottomRow() - 1) + " shown)");
     }
     // Three rows a notch, as far as there are rows.
     void Wheel(const Step& step)
@@ -1291,8 +1414,14 @@ private:
     {
         if (Count() == 0 || (!kDeletingTheLastRowKeepsPlace && m_cur >= std::min(Count(), Grid().GetRowCount()) - 1)) return;
         driver.OnMessage("Delete the current record?", step.answer ? IDYES : IDNO);
+        // A read-only file keeps the record, and says why; what was typed into it goes, as the row was
+        // to go (a new row, no record yet, goes).
+        const bool kept = step.answer && m_readOnly && !OnNewRow();
+        if (kept) driver.OnMessage("Database or object is read-only.", IDOK);
         give();
-        if (!step.answer) return;
+        if (kept) m_pending.reset();
+        if (kept && Grid().GetCurrentRow() != m_cur) return Fail("Delete in a read-only file moved the current row");
+        if (!step.answer || kept) return;
         if (OnNewRow()) {
             m_pending.reset();
             m_newRow = false;
@@ -1528,11 +1657,14 @@ private:
             for (const std::string& text : {sql, std::string("SELECT * FROM Mixed;")})
                 editor += "command 32782\ndialog 131\n  set 1000 \"" + text + "\"\n  click 1\n";
         std::ofstream(folder / "delvane.script") << editor << "command 57665\n";
-        // The main program tells of the tables it does not know at its start, and goes on.
+        // The main program tells of the tables it does not know at its start, and of the person of the
+        // newest fit test when a first name typed into People with a leading space hides that person;
+        // and goes on.
         std::string script = tav::test::kMainStartScript;
         const std::string chosen = "dialog 192\n  click 1129\n";
         script.insert(script.find(chosen) + chosen.size(), "optional message \"Database should not have table: Mixed\" answer IDOK\n"
-                                                           "optional message \"Database should not have table: MixedView\" answer IDOK\n");
+                                                           "optional message \"Database should not have table: MixedView\" answer IDOK\n"
+                                                           "optional message \"person not found in database\" answer IDOK\n");
         script += "command 903\nmessage \"This feature is for Advanced Users Only!\" answer IDYES\n"
                   "message \"Do You want to Save All the Changes\" answer " + std::string(step.answer ? "IDYES" : "IDNO") +
                   "\ncommand 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";
@@ -1781,6 +1913,9 @@ private:
     std::map<std::string, std::string> m_others;
     std::string m_otherTables;
     long long m_nextTag = 1;
+    long long m_nextCode = 1;
+    bool m_locked = false;  // another program holds the file's write lock
+    bool m_readOnly = false;  // the program was started on the file made read-only
     int m_advancedSessions = 0;
     size_t m_index = 0;
     std::optional<Failure> m_failure;
@@ -1806,7 +1941,7 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
         } else if (roll < 50) {
             s.key = moveKeys[random() % std::size(moveKeys)];
-            s.shift = (s.key == Qt::Key_Up || s.key == Qt::Key_Down) && chance(15);
+            s.shift = s.key != Qt::Key_Home && s.key != Qt::Key_End && chance(15);
         } else if (roll < 58) {
             s.kind = Step::Inert;
         } else if (roll < 62) {
@@ -1837,12 +1972,16 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
         } else if (roll < 93) {
             s.kind = Step::TypeBadDate;
         } else if (roll < 96) {
-            s.kind = Step::TypeLong;
+            s.kind = chance(50) ? Step::TypeLong : Step::TypeTaken;
+        } else if (roll < 97) {
+            s.kind = chance(50) ? Step::Locked : Step::OutsideWrite;
+            s.key = moveKeys[random() % 3];
         } else if (roll < 98) {
             s.kind = Step::FileOpen;
             s.choice = chance(50);
         } else if (roll < 99) {
-            s.kind = chance(50) ? Step::Advanced : Step::AddTable;
+            const int kind = static_cast<int>(random() % 3);
+            s.kind = kind == 0 ? Step::Advanced : kind == 1 ? Step::AddTable : Step::ReadOnly;
         } else {
             s.kind = Step::Exit;
         }
@@ -1851,11 +1990,67 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
     return steps;
 }
 
+// A run that finishes no step for this long waits without end: it is ended, and says where.
+constexpr int kStallSeconds = 180;
+
+// Watches the runs of a test from a thread of its own: a program waiting without end is named and ended
+// instead of holding the test silently.
+class StallWatch {
+public:
+    StallWatch()
+        : m_thread([this] {
+              long long seen = -1;
+              int quiet = 0;
+              std::unique_lock lock(m_mutex);
+              while (!m_done.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; })) {
+                  const long long now = TheBeat().count;
+                  quiet = now == seen ? quiet + 1 : 0;
+                  seen = now;
+                  if (quiet < kStallSeconds) continue;
+                  std::fprintf(stderr, "seed %u: step %zu has not finished for %d s: the editor or the hands wait without end\n",
+                               TheBeat().seed.load(), TheBeat().step.load() + 1, kStallSeconds);
+                  std::fflush(stderr);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~StallWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 std::optional<Failure> RunSteps(int rows, unsigned seed, const std::vector<Step>& steps)
 {
+    TheBeat().seed = seed;
     Fixture fixture(rows, seed);
     Run run(fixture, steps);
     return run.Go();
+}
+
+// The failure with its seed and the shortest list of its steps that still fails; the list is
+// shortened while `shorten` allows.
+void ReportFailure(int rows, unsigned seed, const std::vector<Step>& steps, Failure failure, const std::function<bool()>& shorten)
+{
+    const std::vector<Step> shortest = tav::test::ShrinkSteps(steps, failure, [&](const std::vector<Step>& fewer) {
+        return shorten() ? RunSteps(rows, seed, fewer) : std::nullopt;
+    });
+    std::ostringstream list;
+    for (size_t i = 0; i < shortest.size(); ++i) list << "\n  " << i + 1 << ". " << Describe(shortest[i]);
+    ADD_FAILURE() << "seed " << seed << " (" << rows << " rows): after step " << failure.step + 1 << ": " << failure.message
+                  << "\nshortest failing steps:" << list.str();
 }
 
 struct Runs {
@@ -1876,19 +2071,57 @@ void RunSeeds(int rows, unsigned firstSeed, Runs runs)
     struct Print {
         ~Print() { PrintReached(); }
     } print;
+    StallWatch watch;
     runs = RunsFromEnvironment(runs);
     for (int n = 0; n < runs.seeds; ++n) {
         const unsigned seed = firstSeed + static_cast<unsigned>(n);
         const std::vector<Step> steps = MakeSteps(seed, runs.steps);
-        std::optional<Failure> failure = RunSteps(rows, seed, steps);
-        if (!failure) continue;
-        const std::vector<Step> shortest =
-            tav::test::ShrinkSteps(steps, *failure, [&](const std::vector<Step>& fewer) { return RunSteps(rows, seed, fewer); });
-        std::ostringstream list;
-        for (size_t i = 0; i < shortest.size(); ++i) list << "\n  " << i + 1 << ". " << Describe(shortest[i]);
-        ADD_FAILURE() << "seed " << seed << " (" << rows << " rows): after step " << failure->step + 1 << ": "
-                      << failure->message << "\nshortest failing steps:" << list.str();
-        return;
+        if (std::optional<Failure> failure = RunSteps(rows, seed, steps)) {
+            ReportFailure(rows, seed, steps, *failure, [] { return true; });
+            return;
+        }
+    }
+}
+
+long EnvironmentNumber(const char* name, long fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// Longer runs, seed after seed from TAVOLEN_SOAK_FIRST_SEED (7000), until TAVOLEN_SOAK_SECONDS (600)
+// have gone by; the time only sets how much runs. Odd seeds run over a few thousand rows, even ones over
+// a few hundred. Each seed says how it went as it ends; a failing one says at once how to run it again,
+// then its steps are shortened for as long again as the runs took.
+void RunForAWhile()
+{
+    struct Print {
+        ~Print() { PrintReached(); }
+    } print;
+    StallWatch watch;
+    const auto budget = std::chrono::seconds(EnvironmentNumber("TAVOLEN_SOAK_SECONDS", 600));
+    const unsigned firstSeed = static_cast<unsigned>(EnvironmentNumber("TAVOLEN_SOAK_FIRST_SEED", 7000));
+    constexpr int kSteps = 600;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [start] { return std::chrono::steady_clock::now() - start; };
+    long long stepsRun = 0;
+    for (unsigned seed = firstSeed; seed == firstSeed || elapsed() < budget; ++seed) {
+        const int rows = seed % 2 ? 3000 : 300;
+        const std::vector<Step> steps = MakeSteps(seed, kSteps);
+        const std::optional<Failure> failure = RunSteps(rows, seed, steps);
+        if (failure) {
+            std::printf("seed %u (%d rows, %d steps): failed after step %zu: %s\n  again: TAVOLEN_SOAK_FIRST_SEED=%u "
+                        "TAVOLEN_SOAK_SECONDS=0; the shortest failing steps follow\n",
+                        seed, rows, kSteps, failure->step + 1, failure->message.c_str(), seed);
+            std::fflush(stdout);
+            const auto shortenUntil = elapsed() * 2;
+            ReportFailure(rows, seed, steps, *failure, [&] { return elapsed() < shortenUntil; });
+            return;
+        }
+        stepsRun += kSteps;
+        std::printf("seed %u (%d rows, %d steps): passed; %u seeds, %lld steps, %lld s so far\n", seed, rows, kSteps,
+                    seed - firstSeed + 1, stepsRun, static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(elapsed()).count()));
+        std::fflush(stdout);
     }
 }
 
@@ -1901,6 +2134,10 @@ TEST(EditorModel, AFewHundredRowsMoreSeeds) { RunSeeds(300, 2000, {4, 250}); }
 // A few thousand rows, beyond every page the sheet reads at once.
 TEST(EditorModel, AFewThousandRows) { RunSeeds(3000, 3000, {3, 300}); }
 
+// Longer runs for ten minutes; run by hand or by the CTest tests test_delvane_model.soak.* (through
+// the display hands, with and without a window manager).
+TEST(EditorModel, DISABLED_LongerRunsForAWhile) { RunForAWhile(); }
+
 // Sequences that longer runs found failing, kept as they were shrunk.
 TEST(EditorModel, SequencesOnceFound)
 {
@@ -1909,6 +2146,16 @@ TEST(EditorModel, SequencesOnceFound)
         s.key = key;
         s.col = col;
         s.choice = choice;
+        return s;
+    };
+    const auto answered = [](Step s, bool answer) {
+        s.answer = answer;
+        return s;
+    };
+    const auto advanced = [&](bool answer) { return answered(step(Step::Advanced), answer); };
+    const auto shifted = [&](int key) {
+        Step s = step(Step::Key, key);
+        s.shift = true;
         return s;
     };
     const struct {
@@ -1928,6 +2175,19 @@ TEST(EditorModel, SequencesOnceFound)
         {300, 1001,
          {step(Step::Insert, 0, 0, 2), step(Step::Type, Qt::Key_Up, QTY, 384), step(Step::Type, Qt::Key_Return, DUE, 329),
           step(Step::Type, Qt::Key_Down, FLAG, 976)}},
+        // After Shift+Up (the current row stays, the selection grows), Down stayed on the current row.
+        {300, 7000, {step(Step::ClickRow, 0, 0, 5), shifted(Qt::Key_Up), step(Step::Key, Qt::Key_Down)}},
+        // A first name typed with a leading space into People: the main program did not find the
+        // person of the newest fit test at its start in the next Advanced Edit/Delete, and said so.
+        {300, 7006, {step(Step::AddTable, 0, 0, 48), advanced(true)}},
+        // Show SQL String over a refused write: its box, then the dialog, opened before the window
+        // heard it was active again; after them no window of the program had the keyboard (without a
+        // window manager, keys sent at once).
+        {3000, 7005, {answered(step(Step::TypeLong), true), step(Step::ScrollClick, 0, 0, 1), step(Step::ShowSql, 0, 0, 13),
+                      step(Step::Caret, 0, 0, 1)}},
+        // A move over a refused write answered No kept the row it left, scrolled out of sight.
+        {3000, 3000, {answered(step(Step::TypeBadDate, 0, 0, 9), false), answered(step(Step::Key, Qt::Key_End), false)}},
+        {300, 1000, {answered(step(Step::TypeTaken, 0, 0, 3), false), answered(step(Step::Key, Qt::Key_PageDown), false)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

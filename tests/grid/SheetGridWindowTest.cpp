@@ -15,6 +15,8 @@
 #include "grid/SheetHScroll.h"
 #include "grid/SheetVScroll.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/testing/Keys.h"
+#include "platform/testing/UserHands.h"
 #include "platform/ui/SystemValues.h"
 
 using tav::gdi::GdiRecord;
@@ -186,6 +188,39 @@ TEST(SheetGridWindow, KeysMoveTheCurrentCellAroundMergesAndToTheEnds)
     const int top = grid.GetTopRow();
     grid.GetCellArea()->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<UINT>(static_cast<unsigned short>(-120))), 0);
     EXPECT_EQ(grid.GetTopRow(), top + 3) << "a notch towards the user scrolls three rows down";
+}
+
+// With rows selected by Shift and a move or page key, the current row stays where the selection
+// began; a move key without Shift then moves from that row, as the row shown current says.
+TEST(SheetGridWindow, AMoveAfterAShiftSelectionGoesFromTheCurrentRow)
+{
+    const struct {
+        const char* keys;
+        int row;
+    } cases[] = {
+        {"{Shift+Up}{Down}", 6},
+        {"{Shift+Up}{Up}", 4},
+        {"{Shift+Down}{Shift+Down}{Up}", 4},
+        {"{Shift+Down}{Down}", 6},
+        {"{Shift+Up}{Shift+Up}{Down}", 6},
+        {"{Shift+Down}{Ctrl+Home}", 0},
+        // Shift with a page key grows the selection by a page; the current row stays too.
+        {"{Shift+PageDown}", 5},
+        {"{Shift+PageDown}{Down}", 6},
+        {"{Shift+PageUp}{Up}", 4},
+    };
+    for (const auto& c : cases) {
+        Shown shown(5, 50);
+        CSheetGrid& grid = shown.grid;
+        grid.EnableMultiSelect(TRUE);
+        CRect cell;
+        grid.GetCellRect(1, 5, &cell);
+        ASSERT_EQ(tav::testing::ClickAt(grid.GetCellArea()->m_hWnd, cell.CenterPoint()), "");
+        ASSERT_EQ(grid.GetCurrentRow(), 5);
+        std::string error;
+        ASSERT_TRUE(tav::testing::TypeKeys(c.keys, error)) << error;
+        EXPECT_EQ(grid.GetCurrentRow(), c.row) << c.keys;
+    }
 }
 
 TEST(SheetGridWindow, KeyAccelerationStaysBoundedAfterLongAutoRepeat)

@@ -1001,7 +1001,18 @@ void CSheetAdoDataSource::OnRowChanged(int oldRow, int newRow)
         state->m_multiSelect.Clear();
         m_pGrid->RepaintRow(newRow);
         m_pGrid->RepaintRow(oldRow);
+        ShowKeptRow(oldRow);
     }
+}
+
+// The row the operator is kept on comes back into sight when the move had scrolled it away.
+void CSheetAdoDataSource::ShowKeptRow(int row)
+{
+    const int top = m_pGrid->GetTopRow(), bottom = m_pGrid->GetBottomRow();
+    if (row < top)
+        m_pGrid->SetTopRow(row);
+    else if (row >= bottom)
+        m_pGrid->SetTopRow(top + row - bottom + 1);
 }
 
 // An in-cell edit about to go on in the row moved to does not open: the operator answered for the

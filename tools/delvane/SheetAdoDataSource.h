@@ -99,6 +99,7 @@ private:
     // After a refused write: asks whether to drop the row's values; TRUE when they were dropped.
     BOOL LoseRefusedChanges();
     void StopEditingAfterMove();
+    void ShowKeptRow(int row);
     _variant_t GetValue(int col, int row);
     // The value of a record's cell as read from the database; false when the row cannot be read.
     bool StoredValue(int col, int row, _variant_t& value);
