@@ -440,6 +440,8 @@ void CSheetCellArea::OnLButtonDown(UINT nFlags, CPoint point)
     if (!m_bHasFocus)
         SetFocus();
     SetCapture();
+    // A click without Shift or Ctrl goes from the current cell, as a move key does.
+    m_pGrid->AnchorCurrentCell();
     s.m_selectAction = SelectAction::LeftClick;
     s.m_nSelectKeyFlags = nFlags & (MK_SHIFT | MK_CONTROL);
     int col = -1, row = -1;
@@ -485,6 +487,7 @@ void CSheetCellArea::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     if (!m_bHasFocus)
         SetFocus();
+    m_pGrid->AnchorCurrentCell();
     s.m_selectAction = SelectAction::RightClick;
     s.m_nSelectKeyFlags = nFlags & (MK_SHIFT | MK_CONTROL);
     int col = -1, row = -1;

@@ -1301,7 +1301,9 @@ private:
         Click(cells, at, tav::testing::MouseButton::Left, 2);
         if (Grid().GetCurrentRow() != m_cur) return Fail("a double click moved the current row");
         if (!Grid().IsEditing() || Grid().GetEditCol() != step.col)
-            Fail("a double click into " + std::string(kColNames[step.col]) + " opened no edit there");
+            Fail("a double click into " + std::string(kColNames[step.col]) + " opened no edit there (" +
+                 (Grid().IsEditing() ? "an edit is open in " + std::string(kColNames[Grid().GetEditCol()]) : std::string("no edit is open")) +
+                 ", the current column is " + std::to_string(Grid().GetCurrentCol()) + ")");
     }
     // The View and Help menus change nothing in the table or the current row.
     void Look(const Step& step)
@@ -2188,6 +2190,11 @@ TEST(EditorModel, SequencesOnceFound)
         // A move over a refused write answered No kept the row it left, scrolled out of sight.
         {3000, 3000, {answered(step(Step::TypeBadDate, 0, 0, 9), false), answered(step(Step::Key, Qt::Key_End), false)}},
         {300, 1000, {answered(step(Step::TypeTaken, 0, 0, 3), false), answered(step(Step::Key, Qt::Key_PageDown), false)}},
+        // A double click into a cell after Save Row over a refused write (with a window manager): the edit
+        // it opened closed again at once.
+        {300, 7006,
+         {step(Step::Type, Qt::Key_Tab, PRICE, 240), answered(step(Step::TypeBadDate), false), step(Step::Type, Qt::Key_Tab, PRICE, 720),
+          step(Step::Type, Qt::Key_Tab, RATIO, 144), step(Step::Reload, 0, 0, 2), step(Step::Menu, 0, 0, 13), step(Step::DoubleClick, 0, TAG)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

@@ -77,11 +77,11 @@ protected:
     CDelvaneGrid& Grid() const { return View()->m_grid; }
 
     // A click into the middle of a cell.
-    std::string ClickCell(int col, int row) const
+    std::string ClickCell(int col, int row, tav::testing::MouseButton button = tav::testing::MouseButton::Left, int clicks = 1) const
     {
         CRect rect;
         Grid().GetCellRect(col, row, &rect);
-        return tav::testing::ClickAt(Grid().GetCellArea()->m_hWnd, rect.CenterPoint());
+        return tav::testing::ClickAt(Grid().GetCellArea()->m_hWnd, rect.CenterPoint(), button, clicks);
     }
     std::string Keys(const char* keys) const
     {
@@ -146,4 +146,28 @@ TEST_F(RealInputTest, CtrlHomeAndCtrlEndLeaveTheEditAlsoWhenTheKeysAreQueued)
     ASSERT_EQ(ClickCell(NAME, 2), "");
     ASSERT_EQ(Keys("again{Ctrl+End}last{Ctrl+Home}"), "");
     EXPECT_EQ(Rows(), "FIRST|\nR1|\nAGAIN|\nR3|\nLAST|\n");
+}
+
+// Shift+Left grows the selection to NAME and leaves DUE current. A double click into NAME then edits
+// NAME, also after a right click there and a command from its menu whose question took the button's
+// release (the menu itself takes it when the user lets go over it): the text goes into the cell
+// clicked, never into the one current before.
+TEST_F(RealInputTest, AfterAShiftMoveADoubleClickEditsTheCellClicked)
+{
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "after the right-click menu" : "after Shift+Left");
+        tav::testing::UiDriver driver;
+        ASSERT_EQ(ClickCell(DUE, 0), "");
+        ASSERT_EQ(Keys("{Shift+Left}"), "");
+        if (menu) {
+            driver.OnPopupMenu(IDM_GRID_DELETE);
+            driver.OnMessage("Delete the current record?", IDNO);
+            ASSERT_EQ(ClickCell(NAME, 0, tav::testing::MouseButton::Right), "");
+            EXPECT_EQ(driver.Messages().size(), 1u);
+        }
+        ASSERT_EQ(ClickCell(NAME, 0, tav::testing::MouseButton::Left, 2), "");
+        EXPECT_EQ(Grid().GetEditCol(), NAME);
+        ASSERT_EQ(Keys(menu ? "Y{Enter}" : "X{Enter}"), "");
+        EXPECT_EQ(Rows(), menu ? "Y|\nR1|\nR2|\nR3|\nR4|\n" : "X|\nR1|\nR2|\nR3|\nR4|\n");
+    }
 }
