@@ -100,6 +100,16 @@ CString IniText(LPCTSTR key)
     return text;
 }
 
+// A key part as written to the INI file: one with blanks around it, or in quotes, goes in quotes, which
+// reading takes off again, so that it reads back as stored.
+CString IniValue(const CString& part)
+{
+    const int last = part.GetLength() - 1;
+    const BOOL blanks = last >= 0 && (part[0] == ' ' || part[last] == ' ');
+    const BOOL quoted = last > 0 && (part[0] == '"' || part[0] == '\'') && part[last] == part[0];
+    return blanks || quoted ? "\"" + part + "\"" : part;
+}
+
 // The person's list text: last name, first name and ID joined by ", ".
 CString EntryOf(const TY_PERSON& person)
 {
@@ -231,9 +241,9 @@ BOOL CSelectPersonDlg::ListEmpty() const { return Combo(IDC_PEOPLE_LIST)->GetCou
 void CSelectPersonDlg::ReadFields()
 {
     UpdateData(TRUE);
-    m_strFirstName.Trim();
-    m_strIdNumber.Trim();
-    m_strLastName.Trim();
+    TrimTyped(m_strFirstName, m_pPerson->FIRSTNAME);
+    TrimTyped(m_strIdNumber, m_pPerson->IDNUMBER);
+    TrimTyped(m_strLastName, m_pPerson->LASTNAME);
     m_pPerson->COMPANY = m_strCompany;
     m_pPerson->LOCATION = m_strLocation;
     m_pPerson->PEOPNOTE = m_strNote;
@@ -249,6 +259,13 @@ void CSelectPersonDlg::ReadFields()
     m_pPerson->IDNUMBER = m_strIdNumber;
     m_pPerson->LASTNAME = m_strLastName;
     UpdateFields(FALSE);
+}
+
+void CSelectPersonDlg::TrimTyped(CString& field, const CString& stored) const
+{
+    // A part still showing the stored key keeps its blanks: the row stays found and is never renamed unasked.
+    if (m_bNewRecord || field != stored)
+        field.Trim();
 }
 
 void CSelectPersonDlg::ShowPerson()
@@ -282,9 +299,9 @@ void CSelectPersonDlg::StorePerson()
 void CSelectPersonDlg::WriteIniPerson(const TY_PERSON& person)
 {
     const CString ini = CAppHost::Get().GetIniPath();
-    WritePrivateProfileString(kSection, "LastName", person.LASTNAME, ini);
-    WritePrivateProfileString(kSection, "FirstName", person.FIRSTNAME, ini);
-    WritePrivateProfileString(kSection, "IDNumber", person.IDNUMBER, ini);
+    WritePrivateProfileString(kSection, "LastName", IniValue(person.LASTNAME), ini);
+    WritePrivateProfileString(kSection, "FirstName", IniValue(person.FIRSTNAME), ini);
+    WritePrivateProfileString(kSection, "IDNumber", IniValue(person.IDNUMBER), ini);
 }
 
 void CSelectPersonDlg::OnSelchangePeopleList() { SelectionChanged(); }
