@@ -241,9 +241,10 @@ BOOL CSelectPersonDlg::ListEmpty() const { return Combo(IDC_PEOPLE_LIST)->GetCou
 void CSelectPersonDlg::ReadFields()
 {
     UpdateData(TRUE);
-    TrimTyped(m_strFirstName, m_pPerson->FIRSTNAME);
-    TrimTyped(m_strIdNumber, m_pPerson->IDNUMBER);
-    TrimTyped(m_strLastName, m_pPerson->LASTNAME);
+    const TY_PERSON stored = m_bNewRecord ? TY_PERSON() : *m_pPerson;  // a new person's key is all typed
+    TrimTypedKeyPart(m_strFirstName, stored.FIRSTNAME);
+    TrimTypedKeyPart(m_strIdNumber, stored.IDNUMBER);
+    TrimTypedKeyPart(m_strLastName, stored.LASTNAME);
     m_pPerson->COMPANY = m_strCompany;
     m_pPerson->LOCATION = m_strLocation;
     m_pPerson->PEOPNOTE = m_strNote;
@@ -259,13 +260,6 @@ void CSelectPersonDlg::ReadFields()
     m_pPerson->IDNUMBER = m_strIdNumber;
     m_pPerson->LASTNAME = m_strLastName;
     UpdateFields(FALSE);
-}
-
-void CSelectPersonDlg::TrimTyped(CString& field, const CString& stored) const
-{
-    // A part still showing the stored key keeps its blanks: the row stays found and is never renamed unasked.
-    if (m_bNewRecord || field != stored)
-        field.Trim();
 }
 
 void CSelectPersonDlg::ShowPerson()

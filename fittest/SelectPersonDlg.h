@@ -51,8 +51,6 @@ private:
     void LoadSelected(const CString& entry);
     void ShowPerson();
     void ReadFields();
-    // A key part typed loses the blanks around it; one that shows the stored person's part keeps them.
-    void TrimTyped(CString& field, const CString& stored) const;
     void StorePerson();
     // The list shows what the manager's name list holds now; nothing is selected.
     void FillList();
