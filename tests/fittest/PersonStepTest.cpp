@@ -440,7 +440,11 @@ TEST_F(PersonStepTest, InTheWizardAPersonStoredWithABlankIsTestedAndRememberedUn
     m_host.m_nMode = 0;
     {
         tav::testing::UiDriver driver;
-        driver.OnDialog(kDialog).Select(kList, "BAKER,  ANN, 1").Expect(kCompany, "ACME").Click(kNext);
+        driver.OnDialog(kDialog)
+            .Select(kList, "BAKER,  ANN, 1")
+            .Expect(kCompany, "ACME")
+            .Snapshot(Shot("person-stored-blank.png"))
+            .Click(kNext);
         EXPECT_EQ(Run(), EWizardStep::Respirator);
         ExpectDone(driver);
         EXPECT_TRUE(driver.Messages().empty());
