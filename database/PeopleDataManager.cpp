@@ -13,6 +13,12 @@ const CString kDuplicatePerson = CString("The First Name, Last Name, and ID Numb
                                  "Change one or more of these data items to create a unique person";
 constexpr char kWriteProtected[] = "People Table is write protected.";
 constexpr char kNotFound[] = "CPeopleDataManagerGetSQLData failed";
+
+// Drops the blank the entry puts after a comma; a name's own leading blanks stay part of its key.
+void DropSeparatorBlank(CString& rest)
+{
+    if (!rest.IsEmpty() && rest[0] == ' ') rest = rest.Mid(1);
+}
 }  // namespace
 
 CPeopleDataManager::CPeopleDataManager()
@@ -110,9 +116,9 @@ CString CPeopleDataManager::MakeNameListEntry(const CString& a, const CString& b
 void CPeopleDataManager::ParseNameListEntry(CString entry, TY_PERSON* p)
 {
     p->LASTNAME = CutAtComma(entry);
-    entry.TrimLeft();
+    DropSeparatorBlank(entry);
     p->FIRSTNAME = CutAtComma(entry);
-    entry.TrimLeft();
+    DropSeparatorBlank(entry);
     p->IDNUMBER = entry;
 }
 

@@ -1,5 +1,7 @@
 #include "fittest/FitTestDataDlg.h"
 
+#include <utility>
+
 #include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
@@ -402,11 +404,14 @@ BOOL CFitTestDataDlg::OnSave()
     CWaitCursor wait;
     if (!UpdateData(TRUE))
         return FALSE;
-    // The key is found again by its list text, which has commas between its parts and no blanks
-    // around them: a key part with a comma, blanks around it, or none at all would lose the test.
-    for (CString* key : {&m_strLastName, &m_strFirstName, &m_strIdNumber}) {
+    // The key is found again by its list text, which has commas between its parts: a key part with a
+    // comma, typed blanks around it, or none at all would lose the test.
+    const TY_PERSON& stored = m_pFitTest->Person;
+    const std::pair<CString*, const CString*> keys[] = {
+        {&m_strLastName, &stored.LASTNAME}, {&m_strFirstName, &stored.FIRSTNAME}, {&m_strIdNumber, &stored.IDNUMBER}};
+    for (const auto& [key, part] : keys) {
         m_pOptions->RemoveCommas(*key, 0);
-        key->Trim();
+        TrimTypedKeyPart(*key, *part);
     }
     UpdateData(FALSE);
     if (m_strLastName.IsEmpty() || m_strFirstName.IsEmpty() || m_strIdNumber.IsEmpty()) {

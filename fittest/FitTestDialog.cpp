@@ -90,3 +90,9 @@ CString CFitTestDialog::FormatUnsigned(unsigned value)
     text.Format("%u", value);
     return text;
 }
+
+void CFitTestDialog::TrimTypedKeyPart(CString& field, const CString& stored)
+{
+    if (field != stored)
+        field.Trim();
+}

@@ -52,6 +52,10 @@ protected:
     // The text of the combo box's selected entry; empty without a selection.
     CString SelectedText(UINT nID) const;
     static CString FormatUnsigned(unsigned value);
+    // A key part (last name, first name, ID) as read from its field: a typed part loses the blanks
+    // around it; one that still shows the stored part keeps them, so that the stored row is found
+    // again and never renamed unasked.
+    static void TrimTypedKeyPart(CString& field, const CString& stored);
 
     CEdit* Edit(UINT nID) const { return static_cast<CEdit*>(GetDlgItem(static_cast<int>(nID))); }
     CComboBox* Combo(UINT nID) const { return static_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID))); }

@@ -100,6 +100,16 @@ CString IniText(LPCTSTR key)
     return text;
 }
 
+// A key part as written to the INI file: one with blanks around it, or in quotes, goes in quotes, which
+// reading takes off again, so that it reads back as stored.
+CString IniValue(const CString& part)
+{
+    const int last = part.GetLength() - 1;
+    const BOOL blanks = last >= 0 && (part[0] == ' ' || part[last] == ' ');
+    const BOOL quoted = last > 0 && (part[0] == '"' || part[0] == '\'') && part[last] == part[0];
+    return blanks || quoted ? "\"" + part + "\"" : part;
+}
+
 // The person's list text: last name, first name and ID joined by ", ".
 CString EntryOf(const TY_PERSON& person)
 {
@@ -231,9 +241,10 @@ BOOL CSelectPersonDlg::ListEmpty() const { return Combo(IDC_PEOPLE_LIST)->GetCou
 void CSelectPersonDlg::ReadFields()
 {
     UpdateData(TRUE);
-    m_strFirstName.Trim();
-    m_strIdNumber.Trim();
-    m_strLastName.Trim();
+    const TY_PERSON stored = m_bNewRecord ? TY_PERSON() : *m_pPerson;  // a new person's key is all typed
+    TrimTypedKeyPart(m_strFirstName, stored.FIRSTNAME);
+    TrimTypedKeyPart(m_strIdNumber, stored.IDNUMBER);
+    TrimTypedKeyPart(m_strLastName, stored.LASTNAME);
     m_pPerson->COMPANY = m_strCompany;
     m_pPerson->LOCATION = m_strLocation;
     m_pPerson->PEOPNOTE = m_strNote;
@@ -282,9 +293,9 @@ void CSelectPersonDlg::StorePerson()
 void CSelectPersonDlg::WriteIniPerson(const TY_PERSON& person)
 {
     const CString ini = CAppHost::Get().GetIniPath();
-    WritePrivateProfileString(kSection, "LastName", person.LASTNAME, ini);
-    WritePrivateProfileString(kSection, "FirstName", person.FIRSTNAME, ini);
-    WritePrivateProfileString(kSection, "IDNumber", person.IDNUMBER, ini);
+    WritePrivateProfileString(kSection, "LastName", IniValue(person.LASTNAME), ini);
+    WritePrivateProfileString(kSection, "FirstName", IniValue(person.FIRSTNAME), ini);
+    WritePrivateProfileString(kSection, "IDNumber", IniValue(person.IDNUMBER), ini);
 }
 
 void CSelectPersonDlg::OnSelchangePeopleList() { SelectionChanged(); }

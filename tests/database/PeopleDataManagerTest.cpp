@@ -357,6 +357,7 @@ TEST_F(PeopleTest, ParseNameListEntry)
         {"LASTA, FIRSTA, 1234", "LASTA", "FIRSTA", "1234"},
         {"LASTA,FIRSTA,1234", "LASTA", "FIRSTA", "1234"},
         {"O'NEIL, ANN , 7 ", "O'NEIL", "ANN ", "7 "},
+        {"BAKER,  ANN,  7", "BAKER", " ANN", " 7"},  // blanks of the key itself, after the entry's own
         {"NOCOMMA", "", "", "NOCOMMA"},
     };
     for (const Case& c : cases) {

@@ -1659,14 +1659,11 @@ private:
             for (const std::string& text : {sql, std::string("SELECT * FROM Mixed;")})
                 editor += "command 32782\ndialog 131\n  set 1000 \"" + text + "\"\n  click 1\n";
         std::ofstream(folder / "delvane.script") << editor << "command 57665\n";
-        // The main program tells of the tables it does not know at its start, and of the person of the
-        // newest fit test when a first name typed into People with a leading space hides that person;
-        // and goes on.
+        // The main program tells of the tables it does not know at its start, and goes on.
         std::string script = tav::test::kMainStartScript;
         const std::string chosen = "dialog 192\n  click 1129\n";
         script.insert(script.find(chosen) + chosen.size(), "optional message \"Database should not have table: Mixed\" answer IDOK\n"
-                                                           "optional message \"Database should not have table: MixedView\" answer IDOK\n"
-                                                           "optional message \"person not found in database\" answer IDOK\n");
+                                                           "optional message \"Database should not have table: MixedView\" answer IDOK\n");
         script += "command 903\nmessage \"This feature is for Advanced Users Only!\" answer IDYES\n"
                   "message \"Do You want to Save All the Changes\" answer " + std::string(step.answer ? "IDYES" : "IDNO") +
                   "\ncommand 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n";
@@ -2179,8 +2176,9 @@ TEST(EditorModel, SequencesOnceFound)
           step(Step::Type, Qt::Key_Down, FLAG, 976)}},
         // After Shift+Up (the current row stays, the selection grows), Down stayed on the current row.
         {300, 7000, {step(Step::ClickRow, 0, 0, 5), shifted(Qt::Key_Up), step(Step::Key, Qt::Key_Down)}},
-        // A first name typed with a leading space into People: the main program did not find the
-        // person of the newest fit test at its start in the next Advanced Edit/Delete, and said so.
+        // A first name typed with a leading space into People: at its start in the next Advanced
+        // Edit/Delete, the main program's person step did not find that person, the first of its list
+        // ("person not found in database").
         {300, 7006, {step(Step::AddTable, 0, 0, 48), advanced(true)}},
         // Show SQL String over a refused write: its box, then the dialog, opened before the window
         // heard it was active again; after them no window of the program had the keyboard (without a

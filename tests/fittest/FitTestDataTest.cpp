@@ -7,7 +7,7 @@
 
 namespace {
 enum {
-    kDialog = 45, kList = 648, kIdNumber = 647, kLastName = 107, kTestDate = 131, kOverallFF = 164, kDueDate = 140, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
+    kDialog = 45, kList = 648, kIdNumber = 647, kLastName = 107, kFirstName = 113, kTestDate = 131, kOverallFF = 164, kDueDate = 140, kNote = 309, kOverallPass = 171, kViewResults = 502, kSearch = 520,
     kPrintCard = 480, kPrintReport = 635, kSave = 1122, kExit = 1123,
 };
 
@@ -101,6 +101,30 @@ TEST_F(FitTestDataTest, ASavedKeyFindsItsTestAgain)
     Run();
     ExpectDone(driver);
     EXPECT_EQ(Column("SELECT LASTNAME & '|' & PEOPNOTE FROM Fittest"), std::vector<std::string>{"MILLER JR|RECHECK"});
+}
+
+// Key parts another tool stored with blanks around them stay as stored when another field is saved,
+// and when another key part is: the test stays the test of the person of that key, and is found again.
+TEST_F(FitTestDataTest, ASaveKeepsKeyPartsStoredWithBlanks)
+{
+    AddTest("MILLER", "10:00");
+    Sql("UPDATE Fittest SET FIRSTNAME = ' ANN', IDNUMBER = '7 '");
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Select(kList, "MILLER,  ANN, 7 , 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Expect(kFirstName, " ANN")
+        .Set(kNote, "RECHECK")
+        .Click(kSave)
+        .Expect(kList, "MILLER,  ANN, 7 , 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Set(kLastName, "SMITH ")
+        .Click(kSave)
+        .Expect(kList, "SMITH,  ANN, 7 , 05/06/2026, M1 R2 HALF [100], 10:00")
+        .Expect(kNote, "RECHECK")
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT '[' & LASTNAME & '|' & FIRSTNAME & '|' & IDNUMBER & '|' & PEOPNOTE & ']' FROM Fittest"),
+              std::vector<std::string>{"[SMITH| ANN|7 |RECHECK]"});
 }
 
 // A test date another tool stored that is no date is listed as it stands (commas and all); the test is

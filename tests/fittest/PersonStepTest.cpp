@@ -24,6 +24,19 @@ protected:
         return dialog.GetNextStep();
     }
     std::vector<std::string> LastNames() { return Column("SELECT LASTNAME FROM People ORDER BY LASTNAME"); }
+    // A person as another tool stores it (the record editor keeps the blanks typed around a name).
+    void StoreAsAnotherTool(const char* last, const char* first, const char* id, const char* company)
+    {
+        m_host.GetDatabase()->ExecuteSQL(CString("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('") +
+                                         last + "', '" + first + "', '" + id + "', '" + company + "')");
+        m_host.CloseDatabase();
+    }
+    // Every person's key and company, in brackets so that blanks show.
+    std::vector<std::string> Keys(const std::string& where = "")
+    {
+        return Column("SELECT '[' & LASTNAME & '|' & FIRSTNAME & '|' & IDNUMBER & '|' & COMPANY & ']' FROM People " + where +
+                      " ORDER BY LASTNAME, FIRSTNAME, IDNUMBER");
+    }
 };
 }  // namespace
 
@@ -365,4 +378,102 @@ TEST_F(PersonStepTest, ARefusedRenameLeavesTheOtherPersonToItsOwnRow)
     ExpectDone(driver);
     EXPECT_EQ(current, "ALPHA") << "the current person after the refusal";
     EXPECT_EQ(Column("SELECT LASTNAME & '|' & COMPANY FROM People"), std::vector<std::string>{"BRAVO|BRAVOCO"});
+}
+
+// A key stored with blanks around a part (by another tool: the record editor keeps what was typed) is
+// the person's key for this dialog too: chosen in the list, the person is found and shown; saved, the
+// row keeps its key as stored; reopened, the person is shown and Delete removes that row.
+TEST_F(PersonStepTest, AKeyStoredWithBlanksIsFoundSavedAndDeletedAsStored)
+{
+    struct Case {
+        const char* last;
+        const char* first;
+        const char* id;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"BAKER", " ANN", "1", "BAKER,  ANN, 1"},
+        {"BAKER", "ANN", "  1", "BAKER, ANN,   1"},
+        {" BAKER", "ANN", "1", " BAKER, ANN, 1"},
+        {"BAKER ", "ANN ", "1 ", "BAKER , ANN , 1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM People");
+        m_host.CloseDatabase();
+        AddPerson("AARON", "A", "1");
+        StoreAsAnotherTool(c.last, c.first, c.id, "ACME");
+        const std::string stored = std::string("[") + c.last + "|" + c.first + "|" + c.id + "|";
+        {
+            tav::testing::UiDriver driver;
+            driver.OnDialog(kDialog)
+                .Select(kList, c.entry)
+                .Expect(kCompany, "ACME")
+                .Set(kCompany, "NEWCO")
+                .Click(kNext)
+                .Expect(kList, c.entry)
+                .Click(kExit);
+            Run();
+            ExpectDone(driver);
+            EXPECT_TRUE(driver.Messages().empty());
+        }
+        EXPECT_EQ(Keys("WHERE LASTNAME <> 'AARON'"), std::vector<std::string>{stored + "NEWCO]"});
+        {
+            tav::testing::UiDriver driver;
+            driver.OnMessage("Please Confirm to delete this record", IDYES);
+            driver.OnDialog(kDialog).Select(kList, c.entry).Expect(kCompany, "NEWCO").Click(kDelete).Click(kExit);
+            Run();
+            ExpectDone(driver);
+            EXPECT_EQ(driver.Messages().size(), 1u);
+        }
+        EXPECT_EQ(LastNames(), std::vector<std::string>{"AARON"});
+    }
+}
+
+// In the wizard, a person stored with a blank before the first name is the tested person, under that
+// key and with the stored row's data, and the next opening selects that person again. A name typed
+// with blanks around it is stored without them.
+TEST_F(PersonStepTest, InTheWizardAPersonStoredWithABlankIsTestedAndRememberedUnderItsKey)
+{
+    AddPerson("AARON", "A", "1");
+    StoreAsAnotherTool("BAKER", " ANN", "1", "ACME");
+    m_host.m_nMode = 0;
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kDialog)
+            .Select(kList, "BAKER,  ANN, 1")
+            .Expect(kCompany, "ACME")
+            .Snapshot(Shot("person-stored-blank.png"))
+            .Click(kNext);
+        EXPECT_EQ(Run(), EWizardStep::Respirator);
+        ExpectDone(driver);
+        EXPECT_TRUE(driver.Messages().empty());
+    }
+    EXPECT_EQ(m_host.m_fitTest.Person.FIRSTNAME.str(), " ANN");
+    EXPECT_EQ(m_host.m_fitTest.Person.COMPANY.str(), "ACME");
+    EXPECT_EQ(m_host.m_person.FIRSTNAME.str(), " ANN");
+    m_host.m_nMode = 1;
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kDialog)
+            .Expect(kList, "BAKER,  ANN, 1")
+            .Expect(kCompany, "ACME")
+            .Click(kNew)
+            .Set(kLastName, " Cole ")
+            .Set(kFirstName, " Cy")
+            .Set(kId, "2 ")
+            .Click(kNext)
+            .Expect(kList, "COLE, CY, 2")
+            .Click(kExit);
+        Run();
+        ExpectDone(driver);
+        EXPECT_TRUE(driver.Messages().empty());
+    }
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"[AARON|A|1|]", "[BAKER| ANN|1|ACME]", "[COLE|CY|2|]"}));
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kDialog).Expect(kList, "COLE, CY, 2").Expect(kFirstName, "CY").Click(kExit);
+        Run();
+        ExpectDone(driver);
+    }
 }
