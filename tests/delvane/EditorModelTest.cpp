@@ -2322,6 +2322,16 @@ TEST(EditorModel, SequencesOnceFound)
         // A move over a refused write answered No kept the row it left, scrolled out of sight.
         {3000, 3000, {answered(step(Step::TypeBadDate, 0, 0, 9), false), answered(step(Step::Key, Qt::Key_End), false)}},
         {300, 1000, {answered(step(Step::TypeTaken, 0, 0, 3), false), answered(step(Step::Key, Qt::Key_PageDown), false)}},
+        // A name typed into a row, then another program changed that name: leaving the program wrote
+        // the typed name over it.
+        {300, 1005, {step(Step::Type, Qt::Key_Tab, NAME, 94), step(Step::OutsideChange, 0, QTY, 761)}},
+        // The same with the edit still open as the other program wrote, and Down.
+        {300, 1005, {step(Step::DoubleClick, 0, NAME), step(Step::OutsideChange, 0, QTY, 20), step(Step::Type, Qt::Key_Down, NAME, 3)}},
+        // Another program deleted the row typed into: its write, and then its Delete, are refused.
+        {300, 1005, {step(Step::Type, Qt::Key_Tab, NAME, 94), step(Step::OutsideChange, 0, QTY, 0), step(Step::Key, Qt::Key_Down),
+                     step(Step::Key, Qt::Key_Up), step(Step::Delete)}},
+        // In a read-only file Space set a check box, whose write was then refused.
+        {300, 1000, {step(Step::ReadOnly), step(Step::Type, Qt::Key_Return, FLAG, 436), step(Step::Key, Qt::Key_End)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
