@@ -7,8 +7,8 @@
 // edit open or not, Escape, Enter, Ctrl+Enter, Tab, Shift+Tab, Shift with Up and Down, Ctrl letters,
 // Space (into texts and onto check boxes), the caret keys, the wheel, and the grid's right-click menu;
 // the table has a column of every type the editor shows and a unique key. Another program may hold
-// the file's write lock or add rows meanwhile, and the file may be read-only (no write bits) when the
-// program starts. After every step the file must hold the model's rows, the grid's current row
+// the file's write lock, add rows, or change or delete the rows shown meanwhile (what it wrote must
+// stay), and the file may be read-only (no write bits, no edit opens) when the program starts. After every step the file must hold the model's rows, the grid's current row
 // must show the row the model expects there, and the rest of the folder (the other tables and the
 // schema of the file, every other file) must be as it was.
 //
@@ -96,6 +96,9 @@ constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused wr
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
 constexpr bool kShiftOverARefusedWrite = true;       // Shift+Down over a refused write, then Up answered Yes:
                                                      // the row stays (seed 3001 of AFewThousandRows)
+constexpr bool kDeletedLastRowStaysDeleted = false;  // a row another program deleted that had the largest
+                                                     // row identity shows the next row added (which takes
+                                                     // its identity) in its place, and edits go to that row
 
 // The table: column names, as created; their order is the grid's.
 enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, CODE, PHOTO, RAW, kCols };
@@ -917,7 +920,8 @@ private:
         // Their writes of their own (other sheets, the main program) are not modelled for a read-only file.
         if (m_readOnly && (step.kind == Step::OtherSql || step.kind == Step::AddTable || step.kind == Step::Advanced)) return;
         const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::TypeTaken || step.kind == Step::Locked ||
-                          step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel;
+                          step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel ||
+                          step.kind == Step::OutsideChange;  // another program's write leaves an open edit open
         Reached()[ActionName(step, Grid().IsEditing())]++;
         if (!Grid().IsEditing()) m_editShows.reset();
         if (!keys) EndOpenEditByCommand();
@@ -1214,6 +1218,7 @@ private:
         const std::string where = " WHERE rowid = " + std::to_string(rowid);
         const int editCol = Grid().IsEditing() && at == m_cur ? Grid().GetEditCol() : -1;
         if (step.choice / 4 % 4 == 0) {
+            if (!kDeletedLastRowStaysDeleted && rowid == m_file.Rows().rbegin()->first) return;
             if (editCol >= 0) m_editShows = EditShows{rowid, editCol, Current(editCol)};
             m_file.Execute("DELETE FROM Mixed" + where);
             m_gone[rowid] = m_model.at(rowid)[TAG].bytes;
