@@ -86,6 +86,8 @@ int CSheetGrid::BeginCellEditAt(int col, int row, UINT key)
         StopEditing();
         return 1;
     }
+    // The source may have read the row anew as the edit opens: the edit shows the cell as it is now.
+    GetResolvedCell(col, row, &cell);
     if (cell.GetDataType() == SC_TYPE_NUMBER)
         cell.SetPropertyMask(cell.GetPropertyMask() | SC_UNFORMATTED);
     const char* text = cell.GetDisplayText();

@@ -485,6 +485,12 @@ HRESULT _Connection::Close()
 
 long _Connection::GetState() const { return m_session ? adStateOpen : adStateClosed; }
 
+long _Connection::GetMode() const
+{
+    if (!m_session) return adModeUnknown;
+    return Guarded(this, [&] { return m_session->Engine().IsReadOnly() ? adModeRead : adModeReadWrite; });
+}
+
 const std::shared_ptr<CAdoSession>& _Connection::Session() const
 {
     if (!m_session) Fail(kClosed);
@@ -651,7 +657,8 @@ HRESULT _Recordset::Open(const _variant_t& source, const _ConnectionPtr& activeC
         if (options == adCmdTable || options == adCmdTableDirect ||
             (options == adCmdUnknown && !name.IsEmpty() && name.FindOneOf(" \t\r\n") < 0 && engine.HasTable(name)))
             sql = "SELECT * FROM [" + name + "]";
-        const bool writable = lockType == adLockOptimistic || lockType == adLockPessimistic || lockType == adLockBatchOptimistic;
+        const bool writable = (lockType == adLockOptimistic || lockType == adLockPessimistic || lockType == adLockBatchOptimistic) &&
+                              !engine.IsReadOnly();
         std::shared_ptr<CAdoRowSource> rows;
         if (auto keyset = CEngineKeyset::Open(engine, sql))
             rows = std::make_shared<CKeysetRows>(std::move(keyset), writable);

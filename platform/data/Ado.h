@@ -16,6 +16,7 @@
 #include "platform/data/Variant.h"
 
 enum CursorTypeEnum { adOpenUnspecified = -1, adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum ConnectModeEnum { adModeUnknown = 0, adModeRead = 1, adModeWrite = 2, adModeReadWrite = 3 };
 enum LockTypeEnum { adLockUnspecified = -1, adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
 enum CommandTypeEnum {
     adCmdUnspecified = -1,
@@ -184,6 +185,8 @@ public:
                  long options = adConnectUnspecified);
     HRESULT Close();
     long GetState() const;
+    // adModeRead for a file that cannot be written (write-protected), else adModeReadWrite.
+    long GetMode() const;
     _bstr_t GetConnectionString() const { return m_connectionString; }
 
     // Runs one statement; *recordsAffected gets the rows it changed (0 for DDL). A statement that
@@ -249,8 +252,8 @@ public:
     _Recordset& operator=(const _Recordset&) = delete;
 
     // Opens a statement (a SELECT or a table name) over an open connection. Keyset with an optimistic
-    // lock opens by row identity where the statement is a single table; any other SELECT, or the
-    // read-only lock, gives a read-only set.
+    // lock opens by row identity where the statement is a single table; any other SELECT, the
+    // read-only lock, or a file that cannot be written gives a read-only set.
     HRESULT Open(const _variant_t& source, const _ConnectionPtr& activeConnection,
                  CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
                  long options = adCmdUnknown);

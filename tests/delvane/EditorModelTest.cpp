@@ -7,8 +7,8 @@
 // edit open or not, Escape, Enter, Ctrl+Enter, Tab, Shift+Tab, Shift with Up and Down, Ctrl letters,
 // Space (into texts and onto check boxes), the caret keys, the wheel, and the grid's right-click menu;
 // the table has a column of every type the editor shows and a unique key. Another program may hold
-// the file's write lock or add rows meanwhile, and the file may be read-only (no write bits) when the
-// program starts. After every step the file must hold the model's rows, the grid's current row
+// the file's write lock, add rows, or change or delete the rows shown meanwhile (what it wrote must
+// stay), and the file may be read-only (no write bits, no edit opens) when the program starts. After every step the file must hold the model's rows, the grid's current row
 // must show the row the model expects there, and the rest of the folder (the other tables and the
 // schema of the file, every other file) must be as it was.
 //
@@ -96,6 +96,9 @@ constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused wr
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
 constexpr bool kShiftOverARefusedWrite = true;       // Shift+Down over a refused write, then Up answered Yes:
                                                      // the row stays (seed 3001 of AFewThousandRows)
+constexpr bool kDeletedLastRowStaysDeleted = false;  // a row another program deleted that had the largest
+                                                     // row identity shows the next row added (which takes
+                                                     // its identity) in its place, and edits go to that row
 
 // The table: column names, as created; their order is the grid's.
 enum Col { TAG, NAME, NOTE, BIG, AMOUNT, RATIO, DUE, FLAG, QTY, LEVEL, PRICE, CODE, PHOTO, RAW, kCols };
@@ -236,6 +239,7 @@ struct Step {
         TypeTaken,   // a CODE another row holds, ended by a key: refused when the row is written (unique)
         Locked,      // another program holds the file's write lock while a move key leaves the row
         OutsideWrite, // another program adds rows to the table while the editor has it open
+        OutsideChange, // another program changes a field of a row shown, or deletes the row
         ReadOnly,    // the program ends, the file is made read-only and the program started again on it
         Key,         // a move key, with an edit open or not
         Inert,       // Escape, Enter, Tab, Shift+Tab or a Ctrl letter: no character, no edit opened by it
@@ -345,6 +349,11 @@ std::string Describe(const Step& s)
         break;
     case Step::ReadOnly: out << "File > Exit, the file made read-only, start again"; break;
     case Step::OutsideWrite: out << "another program adds " << 1 + s.choice % 3 << " rows"; break;
+    case Step::OutsideChange: {
+        static const char* const rows[] = {"the current row", "the current row", "the row below", "the row above"};
+        out << "another program " << (s.choice / 4 % 4 == 0 ? "deletes " : "changes a field of ") << rows[s.choice % 4];
+        break;
+    }
     case Step::TypeTaken:
         out << "type another row's CODE, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
@@ -699,6 +708,8 @@ private:
         });
         m_newRow = false;
         m_pending.reset();
+        m_gone.clear();
+        m_editShows.reset();
         m_added = 0;
         m_cur = Grid().GetCurrentRow();
         if (m_order.empty() ? m_cur > 0 : (m_cur < 0 || m_cur >= Count()))
@@ -724,10 +735,21 @@ private:
     struct Pending {
         long long rowid = 0;  // 0: the new row
         std::map<int, Value> values;
+        // What a record's field held when the operator began to change it.
+        std::map<int, Value> read;
     };
+    // An edit open while another program changed its field shows the field as it was.
+    struct EditShows {
+        long long rowid;
+        int col;
+        Value value;
+    };
+    static bool Same(const Value& a, const Value& b) { return a.type == b.type && a.bytes == b.bytes; }
+    bool Gone(long long rowid) const { return m_gone.count(rowid) > 0; }
     // The value a cell shows and writes back when an edit passes over it unchanged.
     Value Current(int col) const
     {
+        if (m_editShows && m_editShows->rowid == Target() && m_editShows->col == col) return m_editShows->value;
         if (m_pending && m_pending->values.count(col)) return m_pending->values.at(col);
         if (OnNewRow()) {
             Value shown = col == TAG || col == BIG || col == QTY || col == LEVEL || col == FLAG || col == PRICE || col == CODE ? Int(0)
@@ -736,7 +758,21 @@ private:
             shown.orNull = true;
             return shown;
         }
+        // A row another program deleted shows empty once the sheet read it again, as an edit does.
+        if (Gone(Target())) return Null();
         return m_model.at(m_order[static_cast<size_t>(m_cur)]).at(static_cast<size_t>(col));
+    }
+    // What the operator changes a field from: what the edit showed as it opened.
+    Value ReadNow(int col) const
+    {
+        if (m_editShows && m_editShows->rowid == Target() && m_editShows->col == col) return m_editShows->value;
+        return Gone(Target()) ? Null() : m_model.at(Target()).at(static_cast<size_t>(col));
+    }
+    // Whether the editor holds a value for the field: one other than the field held as it was read.
+    bool Held(int col) const
+    {
+        if (!m_pending || !m_pending->values.count(col)) return false;
+        return m_pending->rowid == 0 || !m_pending->read.count(col) || !Same(m_pending->values.at(col), m_pending->read.at(col));
     }
     // The row the operator types into: the one the current row shows (checked in Check).
     long long Target() const { return OnNewRow() ? 0 : m_order[static_cast<size_t>(m_cur)]; }
@@ -748,6 +784,9 @@ private:
             return;
         }
         if (col == CODE && value.type != SQLITE_NULL && HeldByAnotherRow(value)) value.refused = true;
+        // A field's value as read is kept while the editor holds a value for it; else read again.
+        if (m_pending->rowid != 0 && !Held(col)) m_pending->read[col] = ReadNow(col);
+        m_editShows.reset();
         m_pending->values[col] = std::move(value);
     }
     // A unique CODE that a row other than the pending one holds.
@@ -773,9 +812,10 @@ private:
             m_group.push_back(m_group.empty() ? 0 : m_group.back() + 1);
             ++m_added;
             m_newRow = false;
-        } else {
+        } else if (!Gone(m_pending->rowid)) {
             Row& row = m_model.at(m_pending->rowid);
-            for (auto& [col, value] : m_pending->values) row[static_cast<size_t>(col)] = value;
+            for (auto& [col, value] : m_pending->values)
+                if (Held(col)) row[static_cast<size_t>(col)] = value;
         }
         m_pending.reset();
     }
@@ -799,13 +839,26 @@ private:
     }
     bool Refused() const
     {
-        return m_pending && (((m_locked || m_readOnly) && Changes()) ||
+        return m_pending && (((m_locked || m_readOnly) && Changes()) || ChangedMeanwhile() ||
                              std::any_of(m_pending->values.begin(), m_pending->values.end(), [](const auto& v) { return v.second.refused; }));
+    }
+    // Another program deleted the record, or changed a field the editor holds a value for, since the
+    // field was read: the write would lose what that program wrote.
+    bool ChangedMeanwhile() const
+    {
+        if (!m_pending || m_pending->rowid == 0) return false;
+        for (const auto& [col, value] : m_pending->values) {
+            if (!Held(col)) continue;
+            if (Gone(m_pending->rowid) || !Same(m_model.at(m_pending->rowid)[static_cast<size_t>(col)], m_pending->read.at(col)))
+                return true;
+        }
+        return false;
     }
     // Whether the pending row needs a write: a new row, or a value other than the stored one.
     bool Changes() const
     {
         if (!m_pending || m_pending->rowid == 0) return m_pending.has_value();
+        if (Gone(m_pending->rowid)) return std::any_of(m_pending->values.begin(), m_pending->values.end(), [&](const auto& v) { return Held(v.first); });
         const Row& stored = m_model.at(m_pending->rowid);
         return std::any_of(m_pending->values.begin(), m_pending->values.end(), [&](const auto& v) {
             return v.second.type != stored[static_cast<size_t>(v.first)].type || v.second.bytes != stored[static_cast<size_t>(v.first)].bytes;
@@ -867,8 +920,10 @@ private:
         // Their writes of their own (other sheets, the main program) are not modelled for a read-only file.
         if (m_readOnly && (step.kind == Step::OtherSql || step.kind == Step::AddTable || step.kind == Step::Advanced)) return;
         const bool keys = step.kind == Step::Type || step.kind == Step::TypeBadDate || step.kind == Step::TypeLong || step.kind == Step::TypeTaken || step.kind == Step::Locked ||
-                          step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel;
+                          step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel ||
+                          step.kind == Step::OutsideChange;  // another program's write leaves an open edit open
         Reached()[ActionName(step, Grid().IsEditing())]++;
+        if (!Grid().IsEditing()) m_editShows.reset();
         if (!keys) EndOpenEditByCommand();
         switch (step.kind) {
         case Step::Type: TypeInto(driver, step); break;
@@ -877,6 +932,7 @@ private:
         case Step::TypeTaken: TakenCode(driver, step); break;
         case Step::Locked: Locked(driver, step); break;
         case Step::OutsideWrite: OutsideWrite(step); break;
+        case Step::OutsideChange: OutsideChange(step); break;
         case Step::ReadOnly: ReadOnly(); break;
         case Step::Key: Move(driver, step); break;
         case Step::ScrollClick: ScrollClick(step); break;
@@ -910,6 +966,7 @@ private:
             if (grid.GetEditCol() == col) return true;
             if (OnNewRow() && !m_pending) return false;  // Escape would take the new row away
             SendKey(Qt::Key_Escape);
+            m_editShows.reset();
         }
         SendKey(Qt::Key_Home);
         for (int c = 0; c < col; ++c) SendKey(Qt::Key_Right);
@@ -1024,11 +1081,16 @@ private:
         // A row told apart from another only by what is typed gets its own TAG first.
         if ((OnNewRow() && !(m_pending && m_pending->values.count(TAG))) || (!m_pending && SharesTag())) col = TAG;
         if (!GoToColumn(col)) return;
+        if (col == FLAG && !OnNewRow() && Gone(Target())) return;
         if (col == FLAG) return ToggleFlag(driver, step);
         std::string text;
         const Value value = Typed(col, step.choice, text);
-        // Whether the editor writes a value equal to the stored one is not modelled where writes fail.
-        if (m_readOnly && !OnNewRow() && value.type == Current(col).type && value.bytes == Current(col).bytes) return;
+        // A read-only file opens no edit: what is typed goes nowhere.
+        if (m_readOnly) {
+            TypeText(text.empty() ? "x" : text);
+            if (Grid().IsEditing()) Fail("typing opened an edit in " + std::string(kColNames[col]) + " of a read-only file");
+            return;
+        }
         if (text.empty()) {
             TypeText("x");
             SendKey(Qt::Key_Backspace, QString("\b"));
@@ -1048,6 +1110,11 @@ private:
         const bool set = now.type != SQLITE_NULL && now.bytes != "0";
         TypeText(" ");
         if (Grid().IsEditing()) return Fail("Space opened an edit in FLAG");
+        // A read-only file keeps the check box as it is.
+        if (m_readOnly) {
+            if (step.key == Qt::Key_Up || step.key == Qt::Key_Down) Move(driver, step);
+            return;
+        }
         // Turned back to what the row holds, the field keeps its stored value.
         Value held = Int(0);
         held.orNull = true;
@@ -1058,7 +1125,7 @@ private:
     }
     bool SharesTag() const
     {
-        if (OnNewRow()) return false;
+        if (OnNewRow() || Gone(Target())) return false;
         const Value& tag = m_model.at(m_order[static_cast<size_t>(m_cur)])[TAG];
         int count = 0;
         for (const auto& [rowid, row] : m_model) count += row[TAG].bytes == tag.bytes && row[TAG].type == tag.type;
@@ -1067,6 +1134,7 @@ private:
     // A value the database refuses to write, typed into a row the model can tell apart from the others.
     bool MayTypeRefused() const
     {
+        if (m_readOnly || (!OnNewRow() && Gone(Target()))) return false;
         if (OnNewRow() && (!kDroppedNewRowLeavesTheLast || !(m_pending && m_pending->values.count(TAG)))) return false;
         return m_pending || !SharesTag();
     }
@@ -1133,6 +1201,50 @@ private:
             m_file.Query("SELECT last_insert_rowid()", [&](sqlite3_stmt* st) { rowid = sqlite3_column_int64(st, 0); });
             m_model[rowid] = row;
         }
+    }
+    // Another program changes a field of a row shown (the current one or a neighbour), or deletes
+    // the row, while the editor shows it, perhaps with values typed into it or an edit open on it.
+    // What that program wrote stays: the editor writes only the fields the operator changed, and a
+    // row whose changed field (or whole record) another program changed since the editor read it is
+    // refused as any refused write is. The sheet keeps a deleted row until it reads its rows anew.
+    void OutsideChange(const Step& step)
+    {
+        static const int fields[] = {NAME, NOTE, BIG, AMOUNT, QTY, DUE};
+        const auto outside = [](int col) { return std::find(std::begin(fields), std::end(fields), col) != std::end(fields); };
+        if (m_readOnly) return;
+        const int at = m_cur + (step.choice % 4 == 2 ? 1 : step.choice % 4 == 3 ? -1 : 0);
+        if (at < 0 || at >= static_cast<int>(m_order.size()) || Gone(m_order[static_cast<size_t>(at)])) return;
+        const long long rowid = m_order[static_cast<size_t>(at)];
+        const std::string where = " WHERE rowid = " + std::to_string(rowid);
+        const int editCol = Grid().IsEditing() && at == m_cur ? Grid().GetEditCol() : -1;
+        if (step.choice / 4 % 4 == 0) {
+            if (!kDeletedLastRowStaysDeleted && rowid == m_file.Rows().rbegin()->first) return;
+            if (editCol >= 0) m_editShows = EditShows{rowid, editCol, Current(editCol)};
+            m_file.Execute("DELETE FROM Mixed" + where);
+            m_gone[rowid] = m_model.at(rowid)[TAG].bytes;
+            m_model.erase(rowid);
+            return;
+        }
+        // Now and then the field the operator edits or changed.
+        int col = fields[step.col % std::size(fields)];
+        if (step.choice / 16 % 2 && outside(editCol)) {
+            col = editCol;
+        } else if (step.choice / 16 % 2 && m_pending && m_pending->rowid == rowid) {
+            for (const auto& [held, value] : m_pending->values)
+                if (outside(held) && Held(held)) col = held;
+        }
+        const long long n = m_nextOutside++;
+        std::string literal;
+        Value value;
+        switch (col) {
+        case NAME: case NOTE: value = Text("outside " + std::to_string(n)); literal = "'" + value.bytes + "'"; break;
+        case AMOUNT: value = Real(static_cast<double>(n) + 0.5); literal = value.bytes; break;
+        case DUE: value = Text("2001-02-03 04:05:" + std::string(n % 60 < 10 ? "0" : "") + std::to_string(n % 60)); literal = "'" + value.bytes + "'"; break;
+        default: value = Int(100 + n % 100); literal = value.bytes; break;
+        }
+        if (col == editCol) m_editShows = EditShows{rowid, col, Current(col)};
+        m_file.Execute("UPDATE Mixed SET " + std::string(kColNames[col]) + " = " + literal + where);
+        m_model.at(rowid)[static_cast<size_t>(col)] = value;
     }
     void ReadOnly()
     {
@@ -1292,7 +1404,7 @@ private:
     void DoubleClick(const Step& step)
     {
         // (The zero a new row's CODE shows would be a second row's CODE 0.)
-        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG || step.col == CODE || m_readOnly) return;
+        if (Grid().IsEditing() || (OnNewRow() && !m_pending) || IsBlob(step.col) || step.col == FLAG || step.col == CODE) return;
         CRect rect;
         Grid().GetCellRect(step.col, m_cur, &rect);
         QWidget* cells = Grid().GetCellArea()->m_hWnd;
@@ -1300,6 +1412,10 @@ private:
         if (rect.IsRectEmpty() || !cells->rect().contains(at)) return;
         Click(cells, at, tav::testing::MouseButton::Left, 2);
         if (Grid().GetCurrentRow() != m_cur) return Fail("a double click moved the current row");
+        if (m_readOnly) {
+            if (Grid().IsEditing()) Fail("a double click opened an edit in a read-only file");
+            return;
+        }
         if (!Grid().IsEditing() || Grid().GetEditCol() != step.col)
             Fail("a double click into " + std::string(kColNames[step.col]) + " opened no edit there (" +
                  (Grid().IsEditing() ? "an edit is open in " + std::string(kColNames[Grid().GetEditCol()]) : std::string("no edit is open")) +
@@ -1394,6 +1510,14 @@ private:
             if (Grid().GetCurrentRow() != from) Fail("Insert on the empty new row moved the current row");
             return;
         }
+        if (m_readOnly) {
+            // A read-only file takes no record, and says why.
+            driver.OnMessage("Database or object is read-only.", IDOK);
+            give();
+            if (!Shown(driver, "Database or object is read-only.")) Fail("Insert in a read-only file did not say why it added no row");
+            if (Grid().GetCurrentRow() != from) Fail("Insert in a read-only file moved the current row");
+            return;
+        }
         const bool refused = Refused();
         give();
         const bool box = Shown(driver, "An error occured while updating the database.");
@@ -1418,11 +1542,16 @@ private:
         driver.OnMessage("Delete the current record?", step.answer ? IDYES : IDNO);
         // A read-only file keeps the record, and says why; what was typed into it goes, as the row was
         // to go (a new row, no record yet, goes).
-        const bool kept = step.answer && m_readOnly && !OnNewRow();
-        if (kept) driver.OnMessage("Database or object is read-only.", IDOK);
+        // So does a row another program deleted: what was typed into it goes with the row, and the
+        // row stays until the sheet is read anew.
+        const bool gone = step.answer && !OnNewRow() && Gone(Target());
+        const bool kept = step.answer && (m_readOnly || gone) && !OnNewRow();
+        const char* why = gone ? "deleted row" : "Database or object is read-only.";
+        if (kept) driver.OnMessage(why, IDOK);
         give();
         if (kept) m_pending.reset();
-        if (kept && Grid().GetCurrentRow() != m_cur) return Fail("Delete in a read-only file moved the current row");
+        if (kept && !Shown(driver, why)) return Fail(std::string("Delete of a row it cannot delete did not say why (") + why + ")");
+        if (kept && Grid().GetCurrentRow() != m_cur) return Fail("Delete of a row it cannot delete moved the current row");
         if (!step.answer || kept) return;
         if (OnNewRow()) {
             m_pending.reset();
@@ -1782,8 +1911,13 @@ private:
             shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
             bool found = false;
             std::string expected;
-            for (size_t i = 0; i < m_order.size(); ++i) {
-                if (m_group[i] != m_group[static_cast<size_t>(m_cur)]) continue;
+            if (Gone(Target())) {
+                const Value tag = m_pending && m_pending->values.count(TAG) ? m_pending->values.at(TAG) : Value{};
+                found = shown.empty() || shown == m_gone.at(Target()) || (tag.type != SQLITE_NULL && shown == tag.bytes);
+                expected = " (deleted by another program) '' or " + m_gone.at(Target());
+            }
+            for (size_t i = 0; i < m_order.size() && !Gone(Target()); ++i) {
+                if (m_group[i] != m_group[static_cast<size_t>(m_cur)] || Gone(m_order[i])) continue;
                 Value tag = m_model.at(m_order[i])[TAG];
                 if (m_pending && m_pending->rowid == m_order[i] && m_pending->values.count(TAG)) tag = m_pending->values.at(TAG);
                 found = found || tag.bytes == shown;
@@ -1914,6 +2048,9 @@ private:
     long long m_nextTag = 1;
     long long m_nextCode = 1;
     bool m_locked = false;  // another program holds the file's write lock
+    std::map<long long, std::string> m_gone;  // rows shown that another program deleted, with their TAG
+    std::optional<EditShows> m_editShows;
+    long long m_nextOutside = 1;
     bool m_readOnly = false;  // the program was started on the file made read-only
     int m_advancedSessions = 0;
     size_t m_index = 0;
@@ -1938,6 +2075,8 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
             s.col = static_cast<int>(random() % static_cast<unsigned>(kTypedCols));
             s.key = kEndKeys[random() % 4];
             if (s.key == Qt::Key_Tab && s.col + 1 >= kTypedCols) s.key = Qt::Key_Return;
+            // Drawn as a typing step, so that the other steps of a seed stay as they were.
+            if (roll == 29) s.kind = Step::OutsideChange;
         } else if (roll < 50) {
             s.key = moveKeys[random() % std::size(moveKeys)];
             s.shift = s.key != Qt::Key_Home && s.key != Qt::Key_End && chance(15);
@@ -2188,11 +2327,21 @@ TEST(EditorModel, SequencesOnceFound)
         // A move over a refused write answered No kept the row it left, scrolled out of sight.
         {3000, 3000, {answered(step(Step::TypeBadDate, 0, 0, 9), false), answered(step(Step::Key, Qt::Key_End), false)}},
         {300, 1000, {answered(step(Step::TypeTaken, 0, 0, 3), false), answered(step(Step::Key, Qt::Key_PageDown), false)}},
-        // A double click into a cell after Save Row over a refused write (with a window manager): the edit
-        // it opened closed again at once.
+        // Save Row from the right-click menu over a refused write, its box taking the button's release:
+        // a double click into TAG then opened the edit in the cell current before the right click.
         {300, 7006,
          {step(Step::Type, Qt::Key_Tab, PRICE, 240), answered(step(Step::TypeBadDate), false), step(Step::Type, Qt::Key_Tab, PRICE, 720),
           step(Step::Type, Qt::Key_Tab, RATIO, 144), step(Step::Reload, 0, 0, 2), step(Step::Menu, 0, 0, 13), step(Step::DoubleClick, 0, TAG)}},
+        // A name typed into a row, then another program changed that name: leaving the program wrote
+        // the typed name over it.
+        {300, 1005, {step(Step::Type, Qt::Key_Tab, NAME, 94), step(Step::OutsideChange, 0, QTY, 761)}},
+        // The same with the edit still open as the other program wrote, and Down.
+        {300, 1005, {step(Step::DoubleClick, 0, NAME), step(Step::OutsideChange, 0, QTY, 20), step(Step::Type, Qt::Key_Down, NAME, 3)}},
+        // Another program deleted the row typed into: its write, and then its Delete, are refused.
+        {300, 1005, {step(Step::Type, Qt::Key_Tab, NAME, 94), step(Step::OutsideChange, 0, QTY, 0), step(Step::Key, Qt::Key_Down),
+                     step(Step::Key, Qt::Key_Up), step(Step::Delete)}},
+        // In a read-only file Space set a check box, whose write was then refused.
+        {300, 1000, {step(Step::ReadOnly), step(Step::Type, Qt::Key_Return, FLAG, 436), step(Step::Key, Qt::Key_End)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

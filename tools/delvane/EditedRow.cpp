@@ -45,6 +45,7 @@ bool CEditedRow::Append(int row)
         return true;
     if (m_state != State::None || row < 0)
         return false;
+    m_read.RemoveAll();
     m_nRow = row;
     m_bAppended = true;
     m_state = State::Appended;
@@ -55,6 +56,8 @@ bool CEditedRow::BeginEdit(int row)
 {
     if (m_state == State::Committing || (m_nRow >= 0 && row != m_nRow && (HasValues() || m_bAppended)))
         return false;
+    if (row != m_nRow)
+        m_read.RemoveAll();
     m_nRow = row;
     m_state = State::Editing;
     return true;
@@ -70,11 +73,23 @@ bool CEditedRow::SetValue(int row, int col, const _variant_t& value)
 {
     if (m_state == State::Committing || row < 0 || (m_nRow >= 0 && row != m_nRow))
         return false;
+    if (row != m_nRow)
+        m_read.RemoveAll();
     m_nRow = row;
     m_values.Set(col, value);
     if (m_state != State::Editing)
         m_state = State::Pending;
     return true;
+}
+
+void CEditedRow::KeepReadValue(int row, int col, const _variant_t& value)
+{
+    if (m_state == State::Committing || row < 0 || (m_nRow >= 0 && row != m_nRow) || m_values.Contains(col))
+        return;
+    if (row != m_nRow)
+        m_read.RemoveAll();
+    m_nRow = row;
+    m_read.Set(col, value);
 }
 
 void CEditedRow::RemoveValue(int row, int col)
@@ -96,6 +111,7 @@ bool CEditedRow::BeginCommit()
 void CEditedRow::Committed()
 {
     m_values.RemoveAll();
+    m_read.RemoveAll();
     m_bAppended = false;
     m_nRow = -1;
     m_state = State::None;
@@ -110,6 +126,7 @@ void CEditedRow::Refused()
 void CEditedRow::Drop()
 {
     m_values.RemoveAll();
+    m_read.RemoveAll();
     m_bAppended = false;
     m_nRow = -1;
     m_state = State::None;

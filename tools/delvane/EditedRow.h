@@ -1,7 +1,7 @@
 #pragma once
 // CEditedRow: the one row of a sheet that the operator works on: which row it is, whether it is a
-// record or a row appended at the end that is no record yet, the values typed into it, and where it
-// stands on its way to the database. Its state changes only by the transitions below, so that every
+// record or a row appended at the end that is no record yet, the values typed into it, what each
+// field held when the operator began to change it, and where it stands on its way to the database. Its state changes only by the transitions below, so that every
 // command asks the same object what the row holds before it touches a row.
 #include <list>
 #include <utility>
@@ -43,6 +43,13 @@ public:
     bool IsAppended() const { return m_bAppended; }
     bool HasValues() const { return m_values.GetCount() > 0; }
     const CSheetVariantList& GetValues() const { return m_values; }
+    // What the record's field held when the operator began to change it (read as the edit opened);
+    // an error variant when it was not read.
+    _variant_t GetReadValue(int col) const { return m_read.Get(col); }
+    bool HasReadValue(int col) const { return m_read.Contains(col) != 0; }
+    // The field as read when an edit opens on it, or when a value comes into it without one; kept
+    // while the row holds a value typed into the field.
+    void KeepReadValue(int row, int col, const _variant_t& value);
 
     // A row added at the end; only while no other row is edited.
     bool Append(int row);
@@ -71,4 +78,5 @@ private:
     int m_nRow = -1;
     bool m_bAppended = false;
     CSheetVariantList m_values;
+    CSheetVariantList m_read;
 };

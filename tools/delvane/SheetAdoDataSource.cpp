@@ -700,10 +700,31 @@ bool CSheetAdoDataSource::StoredValue(int col, int row, _variant_t& value)
     return false;
 }
 
+bool CSheetAdoDataSource::ReadValue(int col, int row, _variant_t& value)
+{
+    if (row < 0 || row == m_nNewRow || (m_row.Holds(row) && m_row.IsAppended()))
+        return false;
+    if (m_row.Holds(row) && m_row.HasReadValue(col)) {
+        value = m_row.GetReadValue(col);
+        return true;
+    }
+    return StoredValue(col, row, value);
+}
+
+void CSheetAdoDataSource::ReadAsTheEditOpens(int col, int row)
+{
+    if (row == m_nNewRow || m_row.IsAppended() || m_row.GetValues().Contains(col))
+        return;
+    RefreshView();
+    _variant_t value;
+    if (StoredValue(col, row, value))
+        m_row.KeepReadValue(row, col, value);
+}
+
 bool CSheetAdoDataSource::ShowsStoredValue(int col, int row, const char* text)
 {
     _variant_t stored;
-    if (row < 0 || row == m_nNewRow || (m_row.Holds(row) && m_row.IsAppended()) || !StoredValue(col, row, stored))
+    if (!ReadValue(col, row, stored))
         return false;
     CSheetCell shown;
     FormatShownCell(col, &shown, stored);
@@ -868,6 +889,17 @@ int CSheetAdoDataSource::SetCell(int col, int row, CSheetCell* pCell)
     if (m_bNewRowMode && row == m_nNewRow)
         TakeNewRow();
     const bool typed = std::exchange(m_bTextTyped, false);
+    const std::optional<_variant_t> editRead = std::exchange(m_editRead, std::nullopt);
+    if (!m_bUpdatableChecked)
+        CheckUpdatable();
+    if (!m_bUpdatable || !IsUpdatable(col))
+        return 1;
+    // What the field held as the operator began to change it: as the edit opened, else as shown.
+    _variant_t read;
+    if (editRead)
+        m_row.KeepReadValue(row, col, *editRead);
+    else if (!(m_row.Holds(row) && m_row.HasReadValue(col)) && ReadValue(col, row, read))
+        m_row.KeepReadValue(row, col, read);
     if (!typed && ShowsStoredValue(col, row, pCell->GetDisplayText())) {
         m_row.RemoveValue(row, col);
         return 0;
@@ -887,17 +919,25 @@ void CSheetAdoDataSource::TakeNewRow()
     RefreshView();
 }
 
-int CSheetAdoDataSource::OnEditBegin(int col, int row, CWnd** ppEdit)
+bool CSheetAdoDataSource::IsUpdatable(int col) const
 {
     try {
-        if (!m_pRecordset || !(GetField(col)->GetAttributes() & adFldUpdatable))
-            return 0;
+        return m_pRecordset && (GetField(col)->GetAttributes() & adFldUpdatable);
     } catch (const _com_error&) {
-        return 0;
+        return false;
     }
+}
+
+int CSheetAdoDataSource::OnEditBegin(int col, int row, CWnd** ppEdit)
+{
+    if (!IsUpdatable(col))
+        return 0;
     if (!m_bUpdatableChecked)
         CheckUpdatable();
-    return m_bUpdatable && m_row.BeginEdit(row) ? 1 : 0;
+    if (!m_bUpdatable || !m_row.BeginEdit(row))
+        return 0;
+    ReadAsTheEditOpens(col, row);
+    return 1;
 }
 
 int CSheetAdoDataSource::OnEditKey(int col, int row, CWnd* pEdit, UINT* pKey)
@@ -924,7 +964,11 @@ int CSheetAdoDataSource::OnEditEnd(int col, int row, CWnd* pEdit, const char* te
     }
     // A text typed over the one shown is written as typed, even where it shows as the stored one
     // does ("Ann" over "ann", both shown "ANN"); an edit passed over unchanged writes nothing.
-    m_bTextTyped = !bCancelled && m_pRecordset && !ShowsStoredValue(m_pGrid ? m_pGrid->GetSourceColumn(col) : col, row, text);
+    const int sourceCol = m_pGrid ? m_pGrid->GetSourceColumn(col) : col;
+    m_bTextTyped = !bCancelled && m_pRecordset && !ShowsStoredValue(sourceCol, row, text);
+    m_editRead.reset();
+    if (!bCancelled && m_row.Holds(row) && m_row.HasReadValue(sourceCol))
+        m_editRead = m_row.GetReadValue(sourceCol);
     m_row.EndEdit();
     if (bCancelled && m_row.Holds(row) && m_row.GetState() == CEditedRow::State::Appended && m_pGrid) {
         m_row.Drop();
@@ -1033,6 +1077,7 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
 {
     if (!m_pRecordset || !m_row.BeginCommit())
         return 1;
+    bool changedMeanwhile = false;
     try {
         if (m_row.IsAppended()) {
             m_pRecordset->AddNew();
@@ -1040,7 +1085,10 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
             if (m_varBookmark.vt == VT_EMPTY && FillCache(m_row.GetRow()) != 0)
                 throw _com_error("The record to change is no longer there.");
             MoveToRow(m_row.GetRow());
+            changedMeanwhile = !StillAsRead();
         }
+        if (changedMeanwhile)
+            throw _com_error(m_strLastError);
         const int fields = static_cast<int>(m_pRecordset->GetFields()->GetCount());
         for (int col = 0; col < fields; ++col) {
             if (!m_row.GetValues().Contains(col))
@@ -1061,6 +1109,9 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
         } catch (const _com_error&) {
         }
         m_row.Refused();
+        // The rows are shown as they are now, the other program's values with them.
+        if (changedMeanwhile)
+            RefreshView();
         return 1;
     }
     m_row.Committed();
@@ -1074,6 +1125,37 @@ int CSheetAdoDataSource::CommitPending(BOOL bRepaint)
             FillCache(GridTopRow());
     }
     return 0;
+}
+
+// Each field the row changes holds what it held when the operator began to change it; otherwise
+// another program changed it meanwhile, and writing would lose that program's value. A record
+// deleted meanwhile cannot be read: that throws.
+bool CSheetAdoDataSource::StillAsRead()
+{
+    const int fields = static_cast<int>(m_pRecordset->GetFields()->GetCount());
+    for (int col = 0; col < fields; ++col) {
+        if (!m_row.GetValues().Contains(col) || !m_row.HasReadValue(col))
+            continue;
+        FieldPtr field = GetField(col);
+        if (!SameValue(field->GetValue(), m_row.GetReadValue(col))) {
+            m_strLastError.Format("Another program changed the field %s of this record since it was read.",
+                                  CString(field->GetName()).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CSheetAdoDataSource::SameValue(const _variant_t& a, const _variant_t& b)
+{
+    if (a.vt != b.vt)
+        return false;
+    if (a.vt == VT_BSTR)
+        return CString(a.bstrVal) == CString(b.bstrVal);
+    CSheetCell first, second;
+    FormatCell(&first, a);
+    FormatCell(&second, b);
+    return std::strcmp(first.GetDisplayText() ? first.GetDisplayText() : "", second.GetDisplayText() ? second.GetDisplayText() : "") == 0;
 }
 
 int CSheetAdoDataSource::SavePending() { return m_row.HasValues() ? CommitPending(FALSE) : -1; }
@@ -1142,6 +1224,12 @@ void CSheetAdoDataSource::CheckUpdatable()
 
 void CSheetAdoDataSource::RefuseReadOnly() const
 {
+    if (m_pConnection && m_pConnection->GetMode() == adModeRead) {
+        AfxMessageBox("Cannot update. Database or object is read-only.\nThe database file cannot be written: its records can be "
+                      "read, not added, changed or deleted.",
+                      MB_OK | MB_ICONSTOP);
+        return;
+    }
     AfxMessageBox("The rows of this sheet cannot be changed: they do not come from one table whose rows the database "
                   "can find again (a view, a join, a grouping, or a table without row identities or whose columns "
                   "are named rowid, _rowid_ and oid, the names of its row identities).",

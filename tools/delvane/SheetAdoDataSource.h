@@ -5,6 +5,7 @@
 // user tables of the database. A value that does not fit its field is refused with the field's
 // name; a write the database refuses keeps the typed values and tells the database's reason.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/SheetDataSource.h"
@@ -107,6 +108,16 @@ private:
     // not written, so that nothing changes, not even the form of the value (a date another program
     // wrote, a text the grid shows upper-cased).
     bool ShowsStoredValue(int col, int row, const char* text);
+    // What a record's field held as the operator began to change it, else as the sheet read it.
+    bool ReadValue(int col, int row, _variant_t& value);
+    // An edit opens on a record's field: the rows are read anew, so that the edit shows the field as
+    // it is now, and that value is kept for the row's write.
+    void ReadAsTheEditOpens(int col, int row);
+    // The current record still holds, in each field the row changes, the value read for it; false
+    // (with the reason kept) when another program changed one. Throws when the record is gone.
+    bool StillAsRead();
+    bool SameValue(const _variant_t& a, const _variant_t& b);
+    bool IsUpdatable(int col) const;
     void FormatCell(CSheetCell* pCell, const _variant_t& value);
     // A value as its column's cell shows it.
     void FormatShownCell(int col, CSheetCell* pCell, const _variant_t& value);
@@ -153,6 +164,8 @@ private:
     CEditedRow m_row;
     // The edit that just ended had its text typed over: the grid's next write of the cell stores it.
     bool m_bTextTyped = false;
+    // What the field held as the edit that just ended opened: the grid's next write of the cell keeps it.
+    std::optional<_variant_t> m_editRead;
     int m_bAppendAllowed = 1;
     CString m_strRowMarker;
     CString m_strConnect;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -174,6 +175,27 @@ TEST_F(AdoFace, OtherSelectsOpenReadOnly)
     EXPECT_EQ(static_cast<long>(counted->GetCollect("N")), 1);  // w
     _RecordsetPtr readOnly = Open("SELECT * FROM T", adLockReadOnly);
     EXPECT_FALSE(readOnly->Supports(adUpdate));
+    EXPECT_EQ(Table(), "x:1 x:1 y:2 z:3 w:4");
+}
+
+// A file that nobody may write opens read-only: its connection says so, and its record sets take no
+// edit, as a write-protected file's do.
+TEST_F(AdoFace, AFileThatCannotBeWrittenOpensReadOnly)
+{
+    EXPECT_EQ(connection->GetMode(), adModeReadWrite);
+    connection->Close();
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    connection->Open(Jet(path).c_str(), "", "", adConnectUnspecified);
+    EXPECT_EQ(connection->GetMode(), adModeRead);
+    _RecordsetPtr records = Open("SELECT * FROM T");
+    EXPECT_EQ(records->GetRecordCount(), 5);
+    EXPECT_FALSE(records->Supports(adUpdate));
+    EXPECT_FALSE(records->Supports(adAddNew));
+    EXPECT_EQ(records->GetFields()->GetItem("B")->GetAttributes() & adFldUpdatable, 0);
+    EXPECT_THROW(records->PutCollect("B", _variant_t(9L)), _com_error);
+    EXPECT_THROW(records->Delete(), _com_error);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     EXPECT_EQ(Table(), "x:1 x:1 y:2 z:3 w:4");
 }
 
