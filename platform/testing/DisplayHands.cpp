@@ -543,11 +543,14 @@ std::string StartDisplay(const DisplayHandsOptions& options)
     return {};
 }
 
-std::string OpenDisplayHands()
+std::string OpenDisplayHands(Pace pace)
 {
+    if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return "the program does not run on an X server (QT_QPA_PLATFORM=xcb)";
     g_display = XOpenDisplay(nullptr);
     if (!g_display)
         return "cannot connect to the X server";
+    g_options = {pace, ui::WindowManagerRuns(g_display)};
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(g_display, &event, &error, &major, &minor))
         return "the X server has no XTEST extension";
