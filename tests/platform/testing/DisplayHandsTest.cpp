@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <thread>
 
 #include "../ui/TestDialogs.h"
 #include "platform/testing/Keys.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
+#include "platform/ui/UiHooks.h"
 
 using namespace uitest;
 using tav::testing::ClickControl;
@@ -30,7 +33,48 @@ public:
         return false;
     }
 };
+
+// A button that ends its dialog and posts work for later, as a button that opens the dialog again
+// once this one is gone does; the work notes whether the ended dialog was still on the screen.
+class CEndsAndPostsDlg : public CDialog {
+public:
+    CEndsAndPostsDlg() : CDialog(kFormTemplate) {}
+    bool m_bPostedRan = false;
+    bool m_bShownWhenPostedRan = false;
+
+private:
+    void OnNested()
+    {
+        EndDialog(IDOK);
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, window = QPointer<QWidget>(m_hWnd)] {
+                m_bPostedRan = true;
+                m_bShownWhenPostedRan = window && window->isVisible();
+            },
+            Qt::QueuedConnection);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CEndsAndPostsDlg, CDialog)
+    ON_BN_CLICKED(IDC_NESTED, OnNested)
+END_MESSAGE_MAP()
 }  // namespace
+
+// What a click that ends a dialog posts runs from the loop that runs once the dialog is gone, not
+// while the hand waits for the click to be handled, with the ended dialog still shown.
+TEST(DisplayHands, WhatTheEndOfADialogPostsRunsOnceTheDialogIsGone)
+{
+    for (int round = 0; round < 3; ++round) {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kFormTemplate).Click(IDC_NESTED);
+        CEndsAndPostsDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        tav::ui::PumpEventsFor(10000, [&dialog] { return dialog.m_bPostedRan; });
+        ASSERT_TRUE(dialog.m_bPostedRan) << "round " << round;
+        EXPECT_FALSE(dialog.m_bShownWhenPostedRan) << "round " << round;
+    }
+}
 
 // Each click is handled before the hands return: the control clicked has the focus and shows what
 // the clicks so far give. A window manager holds each click a moment before it lets it go on.
