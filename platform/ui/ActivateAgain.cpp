@@ -53,7 +53,7 @@ void WaitUntilActive(QWidget* shown)
 }
 }  // namespace
 
-void ActivateAgain(QWidget* window)
+void Activate(QWidget* window)
 {
     if (!window || !window->isVisible())
         return;
@@ -69,7 +69,13 @@ void ActivateAgain(QWidget* window)
         XSetInputFocus(display, static_cast<Window>(window->windowHandle()->winId()), RevertToParent, CurrentTime);
         XFlush(display);
     }
-    WaitUntilActive(window);
+}
+
+void ActivateAgain(QWidget* window)
+{
+    Activate(window);
+    if (window && window->isVisible() && window->windowHandle())
+        WaitUntilActive(window);
 }
 
 }  // namespace tav::ui

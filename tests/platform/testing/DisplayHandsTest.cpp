@@ -76,6 +76,27 @@ TEST(DisplayHands, WhatTheEndOfADialogPostsRunsOnceTheDialogIsGone)
     }
 }
 
+// A window shown while none of the program is active becomes the active one, as a program's first
+// window does on Windows, also where no window manager gives it the focus: keys typed go to it.
+TEST(DisplayHands, AWindowShownWhileNoneIsActiveTakesTheKeys)
+{
+    for (int round = 0; round < 2; ++round) {
+        tav::ui::PumpEventsFor(10000, [] { return QApplication::activeWindow() == nullptr; });
+        CFormDlg form;
+        ASSERT_TRUE(form.Create(kFormTemplate));
+        form.ShowWindow(SW_SHOW);
+        tav::ui::PumpEventsFor(10000, [&form] { return QApplication::activeWindow() == form.m_hWnd; });
+        EXPECT_EQ(QApplication::activeWindow(), form.m_hWnd) << "round " << round;
+        form.GetDlgItem(IDC_NAME)->SetFocus();
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys("ann", error)) << error;
+        CString name;
+        form.GetDlgItemText(IDC_NAME, name);
+        EXPECT_EQ(name.MakeUpper(), "ANN") << "round " << round;
+        form.DestroyWindow();
+    }
+}
+
 // Each click is handled before the hands return: the control clicked has the focus and shows what
 // the clicks so far give. A window manager holds each click a moment before it lets it go on.
 TEST(DisplayHands, EachClickIsHandledWhenTheHandsReturn)
