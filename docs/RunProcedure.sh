@@ -47,7 +47,7 @@ NAME=$(basename "$PROCEDURE" .script)
 
 SIM_PID=
 SERVER_PID=
-trap 'for pid in $SIM_PID $SERVER_PID; do kill "$pid" 2>/dev/null; done; cd /; rm -rf "$RUN"' EXIT
+trap 'for pid in $SIM_PID $SERVER_PID; do kill "$pid" 2>/dev/null || true; done; cd /; rm -rf "$RUN"' EXIT
 rm -rf "$RUN"
 mkdir -p "$RUN/ports" "$RUN/pictures"
 cp -r "$SOURCE/share/." "$RUN/"
