@@ -43,6 +43,23 @@ function(tavolen_test name)
                TIMEOUT 300)
 endfunction()
 
+# What a run of the display hands reports when no X server can start (CTest's skip pattern).
+set(TAVOLEN_DISPLAY_HANDS_SKIPPED "no display server for the display hands")
+
+# tavolen_display_hands_options(RUN OUT) : the options of a display hands run (wm_pace, wm_burst,
+# nowm_pace, nowm_burst) for a test program or docs/RunProcedure.sh, into OUT.
+function(tavolen_display_hands_options run out)
+  string(REGEX MATCH "^(wm|nowm)_(pace|burst)$" valid ${run})
+  if(NOT valid)
+    message(FATAL_ERROR "unknown display hands run ${run}")
+  endif()
+  set(options --display-hands=${CMAKE_MATCH_2})
+  if(CMAKE_MATCH_1 STREQUAL "wm")
+    list(APPEND options --window-manager)
+  endif()
+  set(${out} ${options} PARENT_SCOPE)
+endfunction()
+
 # tavolen_display_hands_test(TEST_BINARY FILTER <gtest filter> RUNS <run>... [EACH_CASE] [TIMEOUT s]
 # [NAME n] [ARGS ...]) : the binary's tests that match the filter run again with the display hands
 # (platform/testing/DisplayHands.h) on an X server of their own, one CTest test per run, named
@@ -60,16 +77,9 @@ function(tavolen_display_hands_test name)
     set(ARG_NAME display)
   endif()
   set(environment "TAVOLEN_BINARY_DIR=${CMAKE_BINARY_DIR};TAVOLEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  set(skipped "no display server for the display hands")
+  set(skipped "${TAVOLEN_DISPLAY_HANDS_SKIPPED}")
   foreach(run IN LISTS ARG_RUNS)
-    string(REGEX MATCH "^(wm|nowm)_(pace|burst)$" valid ${run})
-    if(NOT valid)
-      message(FATAL_ERROR "tavolen_display_hands_test: unknown run ${run}")
-    endif()
-    set(options --display-hands=${CMAKE_MATCH_2})
-    if(CMAKE_MATCH_1 STREQUAL "wm")
-      list(APPEND options --window-manager)
-    endif()
+    tavolen_display_hands_options(${run} options)
     if(ARG_EACH_CASE)
       gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

@@ -3,7 +3,12 @@
 # program folder made from share/, with a simulated instrument, each program the procedure names runs
 # under the procedure's UI script lines, which act through real mouse and key events and check what
 # the guide says comes out. Fails with the program's reason when anything differs.
-#   RunProcedure.sh <build folder> <source folder> <procedure> <run folder> [<pictures folder>]
+#   RunProcedure.sh [--display-hands=burst|pace [--window-manager]] <build folder> <source folder> <procedure> <run folder> [<pictures folder>]
+# With --display-hands the programs run on an X server of the procedure's own (Xvfb, with openbox when
+# --window-manager is given) and every click and key of their scripts goes through the server's XTEST
+# extension at the control's place (platform/testing/DisplayHands.h), in bursts or at a hand's pace;
+# where no X server can start, the procedure is skipped with the reason. Without it they run on Qt's
+# offscreen platform and the hands give the toolkit its events directly.
 # The run folder is made afresh and removed at the end. TAVOLEN_PROCEDURE_TRACE=1 shows each run's
 # trace of dialogs, boxes and steps, also when it succeeds. The pictures the procedure takes
 # ("snapshot pictures/NAME.png") are copied into the pictures folder when one is given.
@@ -21,6 +26,17 @@
 #   #status <number>  the exit status the run it stands in ends with (default 0); any other fails
 # and "@RUN@" stands for the run folder (the path a file dialog gives for a file there).
 set -euo pipefail
+HANDS=
+SERVER_OPTIONS=()
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --display-hands=burst | --display-hands=pace) HANDS=${1#--display-hands=} ;;
+    --window-manager) SERVER_OPTIONS+=(--window-manager) ;;
+    *) echo "RunProcedure.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+[ -n "$HANDS" ] || [ ${#SERVER_OPTIONS[@]} -eq 0 ] || { echo "RunProcedure.sh: --window-manager without --display-hands" >&2; exit 2; }
 BUILD=$(realpath "$1")
 SOURCE=$(realpath "$2")
 PROCEDURE=$(realpath "$3")
@@ -30,7 +46,8 @@ PROCEDURES=$SOURCE/docs/procedures
 NAME=$(basename "$PROCEDURE" .script)
 
 SIM_PID=
-trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; cd /; rm -rf "$RUN"' EXIT
+SERVER_PID=
+trap 'for pid in $SIM_PID $SERVER_PID; do kill "$pid" 2>/dev/null || true; done; cd /; rm -rf "$RUN"' EXIT
 rm -rf "$RUN"
 mkdir -p "$RUN/ports" "$RUN/pictures"
 cp -r "$SOURCE/share/." "$RUN/"
@@ -46,7 +63,19 @@ export QT_QPA_PLATFORM=offscreen TAVOLEN_PRINTERS="$RUN/printers.ini" CUPS_SERVE
   FONTCONFIG_FILE="$BUILD/test-fonts.conf" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC TAVOLEN_COM_DIR="$RUN/ports"
 # A fast clock for the windows' waits, the links' real time-outs so that a busy machine still answers.
 export TAVOLEN_TIME_SCALE=${TAVOLEN_TIME_SCALE:-0.05} TAVOLEN_IO_TIME_SCALE=1
-unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex
+unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex TAVOLEN_DISPLAY_HANDS
+
+# Through the display hands: the procedure's own X server, which every program of it shares.
+if [ -n "$HANDS" ]; then
+  "$BUILD/platform/testing/display-server" "${SERVER_OPTIONS[@]}" </dev/null >display.out 2>&1 &
+  SERVER_PID=$!
+  while kill -0 "$SERVER_PID" 2>/dev/null && ! grep -q '^DISPLAY=' display.out; do sleep 0.05; done
+  if ! grep -q '^DISPLAY=' display.out; then
+    echo "$NAME: skipped: no display server for the display hands: $(cat display.out)" >&2
+    exit 0
+  fi
+  export "$(grep '^DISPLAY=' display.out)" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none TAVOLEN_DISPLAY_HANDS=$HANDS
+fi
 
 # The procedure with its inserted files and the run folder's path, split into the runs' scripts (run-1.script ...).
 expand() { # expand <file>: its lines, each "#insert" replaced by the file it names
@@ -126,7 +155,7 @@ for i in "${!runs[@]}"; do
     grep -v '^\[ui-hand\]' "$script.out" | tail -40 >&2
     exit 1
   fi
-  [ -z "${TAVOLEN_PROCEDURE_TRACE:-}" ] || grep '^\[ui' "$script.out" >&2
+  [ -z "${TAVOLEN_PROCEDURE_TRACE:-}" ] || grep '^\[\(ui\|display-hands\)' "$script.out" >&2
 done
 
 if [ -n "$PICTURES" ] && compgen -G "pictures/*.png" >/dev/null; then

@@ -9,4 +9,6 @@ inline constexpr char kIoTimeScale[] = "TAVOLEN_IO_TIME_SCALE";
 inline constexpr char kUiScript[] = "TAVOLEN_UI_SCRIPT";
 // Followed by a program's file name: that program's own script.
 inline constexpr char kUiScriptOfProgram[] = "TAVOLEN_UI_SCRIPT_";
+// "burst" or "pace": a program under a UI script gives its input through the X server (DisplayHands.h).
+inline constexpr char kDisplayHands[] = "TAVOLEN_DISPLAY_HANDS";
 }  // namespace tav::env

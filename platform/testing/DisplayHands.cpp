@@ -1,6 +1,7 @@
 #include "platform/testing/DisplayHands.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QPointer>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 
 #include "platform/testing/DisplayInput.h"
 #include "platform/ui/ActivateAgain.h"
+#include "platform/ui/Dialog.h"
 
 // Xlib after the toolkit: its macros (KeyPress, None, Bool ...) would break the toolkit's headers.
 #include <X11/XKBlib.h>
@@ -207,6 +209,38 @@ public:
     }
 };
 
+// The modal dialog that the input of the hand's current call goes to. Once it has ended, the hand
+// waits no longer: what its end posted (a command that opens the dialog again) runs from the loop
+// that is then running, as for a user, not from inside the hand's wait while the ended dialog is still
+// on the screen.
+class InputScope {
+public:
+    explicit InputScope(QWidget* window) : m_previous(s_current)
+    {
+        auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window));
+        m_dialog = dialog && dialog->IsModalRunning() ? window : nullptr;
+        m_watched = m_dialog != nullptr;
+        s_current = this;
+    }
+    ~InputScope() { s_current = m_previous; }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+    static bool DialogEnded()
+    {
+        if (!s_current || !s_current->m_watched)
+            return false;
+        auto* dialog = s_current->m_dialog ? dynamic_cast<CDialog*>(CWnd::FromHandle(s_current->m_dialog)) : nullptr;
+        return !dialog || !dialog->IsModalRunning();
+    }
+
+private:
+    static inline InputScope* s_current = nullptr;
+    InputScope* m_previous;
+    QPointer<QWidget> m_dialog;
+    bool m_watched = false;
+};
+
 // Processes events until done() holds; false when it still does not after the limit.
 bool WaitUntil(const std::function<bool()>& done, int limitMs = kStateLimitMs)
 {
@@ -245,9 +279,12 @@ void Settle()
     XSendEvent(g_display, g_markWindow, False, NoEventMask, &mark);
     XFlush(g_display);
     const unsigned long sent = g_marksSent;
+    const auto handled = [sent] { return g_marksSeen >= sent && g_inputSeen >= g_inputSent; };
     // An input the program never gets (a key while no window of it has the focus) is waited for once.
-    if (!WaitUntil([sent] { return g_marksSeen >= sent && g_inputSeen >= g_inputSent; }))
+    if (!WaitUntil([&handled] { return handled() || InputScope::DialogEnded(); }))
         g_inputSeen = g_inputSent;
+    if (InputScope::DialogEnded())
+        return;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
@@ -543,11 +580,14 @@ std::string StartDisplay(const DisplayHandsOptions& options)
     return {};
 }
 
-std::string OpenDisplayHands()
+std::string OpenDisplayHands(Pace pace)
 {
+    if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return "the program does not run on an X server (QT_QPA_PLATFORM=xcb)";
     g_display = XOpenDisplay(nullptr);
     if (!g_display)
         return "cannot connect to the X server";
+    g_options = {pace, ui::WindowManagerRuns(g_display)};
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(g_display, &event, &error, &major, &minor))
         return "the X server has no XTEST extension";
@@ -586,6 +626,7 @@ DisplayHandsOptions DisplayHandsMode() { return g_options; }
 
 std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton button, int clicks)
 {
+    const InputScope scope(widget->window());
     LetGo();
     const std::optional<QPoint> root = OnScreen(widget, point);
     if (!root)
@@ -608,6 +649,7 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
 
 std::string DisplayDrag(QWidget* widget, const QPoint& from, const QPoint& to)
 {
+    const InputScope scope(widget->window());
     LetGo();
     const std::optional<QPoint> start = OnScreen(widget, from), end = OnScreen(widget, to);
     if (!start || !end)
@@ -625,6 +667,7 @@ std::string DisplayDrag(QWidget* widget, const QPoint& from, const QPoint& to)
 
 std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up)
 {
+    const InputScope scope(widget->window());
     LetGo();
     const std::optional<QPoint> root = OnScreen(widget, point);
     if (!root)
@@ -638,6 +681,7 @@ std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up)
 
 std::string DisplayType(const std::vector<Stroke>& strokes)
 {
+    const InputScope scope(QApplication::activeWindow());
     LetGo();
     for (size_t i = 0; i < strokes.size(); ++i) {
         // The eye sees where the focus is before the keys, and at a hand's pace before each of them

@@ -16,8 +16,10 @@
 // opened a box) is let go first, as a hand lets go before it moves on. As a user looks before they
 // act, a click waits until its control's window is the one seen at its point (a closed box's frame
 // may linger), and keys wait until a window of the program has the keyboard focus (at a hand's pace
-// before each key). Where the server cannot start, every test of the
-// program skips with the reason. Without the option the hands give the toolkit its events directly.
+// before each key). Where the server cannot start, every test of the program skips with the reason. Without the option the hands give the toolkit its events directly.
+// A program run under a UI script (UiScript.h) takes its pace from TAVOLEN_DISPLAY_HANDS ("burst" or
+// "pace") and gives its input through the server that DISPLAY names, started by whoever starts the
+// program (display-server, DisplayServerMain.cpp, starts one as a test program's own is started).
 // In CMake, tavolen_display_hands_test(<test program> FILTER <gtest filter> RUNS wm_pace nowm_burst ...)
 // adds such runs to CTest. TAVOLEN_HANDS_TRACE=1 echoes each click and where the keyboard focus is
 // after each input.
@@ -39,8 +41,9 @@ std::optional<DisplayHandsOptions> TakeDisplayHandsOptions(int& argc, char** arg
 // Before the toolkit application exists: starts the server (and the window manager) and points the
 // toolkit at it. "" when it runs, else why it cannot.
 std::string StartDisplay(const DisplayHandsOptions& options);
-// Once the application exists: the hands' own connection to the server. "" or why not.
-std::string OpenDisplayHands();
+// Once the application exists: the hands' own connection to the server that DISPLAY names, at the
+// pace given (whether a window manager runs there is seen on the server). "" or why not.
+std::string OpenDisplayHands(Pace pace);
 // Ends the window manager and the server.
 void StopDisplay();
 

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     {
         QApplication application(argc, argv);
         if (display && unavailable.empty())
-            unavailable = tav::testing::OpenDisplayHands();
+            unavailable = tav::testing::OpenDisplayHands(display->pace);
         tav::ui::InitToolkit();
         ::testing::InitGoogleTest(&argc, argv);
         if (!unavailable.empty())

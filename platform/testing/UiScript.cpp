@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/base/EnvironmentNames.h"
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/ui/AfxConst.h"
+#include "platform/ui/UiHooks.h"
 
 namespace tav::testing {
 namespace {
@@ -251,6 +253,27 @@ bool Apply(const std::vector<Line>& lines, UiDriver* driver, std::string& error)
     }
     return true;
 }
+// Under a script the program's hands go through the X server when the environment asks for it (the
+// variable stays for the programs it starts); a pace it does not know ends the program with status 2.
+void UseDisplayHandsFromEnvironment()
+{
+    const char* named = std::getenv(tav::env::kDisplayHands);
+    if (!named || !*named)
+        return;
+    const std::string pace = named;
+    if (pace != "burst" && pace != "pace") {
+        std::fprintf(stderr, "%s: \"burst\" or \"pace\", not \"%s\"\n", tav::env::kDisplayHands, named);
+        std::fflush(stderr);
+        _exit(2);
+    }
+    ui::SetToolkitReadyHook([hand = pace == "pace" ? Pace::Hand : Pace::Burst] {
+        if (const std::string why = OpenDisplayHands(hand); !why.empty()) {
+            std::fprintf(stderr, "%s: the display hands cannot start: %s\n", tav::env::kDisplayHands, why.c_str());
+            std::fflush(stderr);
+            _exit(3);
+        }
+    });
+}
 }  // namespace
 
 bool LoadUiScript(const std::string& text, UiDriver& driver, std::string& error)
@@ -298,6 +321,7 @@ void UseUiScriptFromEnvironment()
         std::fflush(stderr);
         _exit(2);
     }
+    UseDisplayHandsFromEnvironment();
     driver.SetTrace(true);
     UiDriver::SetFailureHandler([](const std::string& message) {
         std::fprintf(stderr, "%s: %s\n", tav::env::kUiScript, message.c_str());

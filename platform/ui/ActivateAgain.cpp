@@ -53,15 +53,15 @@ void WaitUntilActive(QWidget* shown)
 }
 }  // namespace
 
-void ActivateAgain(QWidget* window)
+bool Activate(QWidget* window)
 {
     if (!window || !window->isVisible())
-        return;
+        return false;
     window->activateWindow();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* display = x11 ? x11->display() : nullptr;
     if (!display || !window->windowHandle())
-        return;
+        return false;
     // On X without a window manager the toolkit asks for the focus with the time of the last event it
     // read, which the server refuses once the closed window's focus has gone back to the screen:
     // there the focus is given now.
@@ -69,7 +69,13 @@ void ActivateAgain(QWidget* window)
         XSetInputFocus(display, static_cast<Window>(window->windowHandle()->winId()), RevertToParent, CurrentTime);
         XFlush(display);
     }
-    WaitUntilActive(window);
+    return true;
+}
+
+void ActivateAgain(QWidget* window)
+{
+    if (Activate(window))
+        WaitUntilActive(window);
 }
 
 }  // namespace tav::ui

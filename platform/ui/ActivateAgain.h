@@ -4,6 +4,10 @@ struct _XDisplay;
 
 namespace tav::ui {
 
+// Asks for the window to be the active one (on X without a window manager, gives it the keyboard
+// focus at once). True when the X server tells the program later that it is.
+bool Activate(QWidget* window);
+
 // The window that was active before a modal box or dialog is made active again once it has closed,
 // as Windows gives the focus back to the owner (nothing happens when it is gone or hidden).
 void ActivateAgain(QWidget* window);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "platform/base/SysError.h"
 #include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
@@ -60,9 +61,8 @@ QWidget* OwnerWidget(CWnd* pOwner)
     CWnd* main = AfxGetMainWnd();
     return main && main->m_hWnd && main->m_hWnd->isVisible() ? main->m_hWnd : nullptr;
 }
-}  // namespace
 
-int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     MessageBoxRequest request;
     request.text = lpszText;
@@ -95,6 +95,17 @@ int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTy
         if (box.clickedButton() == box.button(choice.button))
             return choice.result;
     return buttons.size() == 1 ? IDOK : IDCANCEL;
+}
+}  // namespace
+
+int ShowMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    // The box leaves the last error as it found it: what the caller tells next is the reason of its
+    // own failure, not of the files and the display connection the toolkit used for the box.
+    const DWORD lastError = GetLastError();
+    const int answer = AskWithBox(pOwner, lpszText, lpszCaption, nType);
+    SetLastError(lastError);
+    return answer;
 }
 
 }  // namespace tav::ui

@@ -121,6 +121,8 @@ void InitToolkit()
     QApplication::setFont(font);
     // The toolkit took the numeric locale from the environment; numbers stay in the C locale.
     tav::UseCNumericLocale();
+    if (const ToolkitReadyHook& hook = GetToolkitReadyHook())
+        hook();
 }
 
 int RoomInPlainEdit(const QPlainTextEdit* edit)

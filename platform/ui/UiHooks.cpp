@@ -25,6 +25,11 @@ MainLoopHook& LoopHook()
     static MainLoopHook hook;
     return hook;
 }
+ToolkitReadyHook& ReadyHook()
+{
+    static ToolkitReadyHook hook;
+    return hook;
+}
 FileDialogHook& FileHook()
 {
     static FileDialogHook hook;
@@ -65,6 +70,8 @@ void SetMainLoopHook(MainLoopHook hook) { LoopHook() = std::move(hook); }
 const MessageBoxHook& GetMessageBoxHook() { return BoxHook(); }
 const ModalDialogHook& GetModalDialogHook() { return DialogHook(); }
 const MainLoopHook& GetMainLoopHook() { return LoopHook(); }
+void SetToolkitReadyHook(ToolkitReadyHook hook) { ReadyHook() = std::move(hook); }
+const ToolkitReadyHook& GetToolkitReadyHook() { return ReadyHook(); }
 
 void PumpPendingEvents()
 {

@@ -36,6 +36,8 @@ using FolderDialogHook = std::function<std::optional<CString>(const CString& tit
 using PopupMenuHook = std::function<UINT(CMenu&, POINT)>;
 // Runs once when the application's main loop starts.
 using MainLoopHook = std::function<void(CWinApp&)>;
+// Runs once the toolkit application exists, before the program makes a window (InitToolkit runs it).
+using ToolkitReadyHook = std::function<void()>;
 // Sees each notification a control sends its window (the WM_COMMAND or WM_NOTIFY code) just before
 // the window's handler is told: a test reads there what the handler reads.
 using NotificationHook = std::function<void(QWidget* control, UINT code)>;
@@ -43,6 +45,7 @@ using NotificationHook = std::function<void(QWidget* control, UINT code)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 void SetModalDialogHook(ModalDialogHook hook);
 void SetMainLoopHook(MainLoopHook hook);
+void SetToolkitReadyHook(ToolkitReadyHook hook);
 void SetFileDialogHook(FileDialogHook hook);
 const FileDialogHook& GetFileDialogHook();
 void SetFolderDialogHook(FolderDialogHook hook);
@@ -54,6 +57,7 @@ const FolderDialogHook& GetFolderDialogHook();
 const MessageBoxHook& GetMessageBoxHook();
 const ModalDialogHook& GetModalDialogHook();
 const MainLoopHook& GetMainLoopHook();
+const ToolkitReadyHook& GetToolkitReadyHook();
 
 // Font substitutions and the C numeric locale, once after the toolkit application exists
 // (AfxWinMain does it; test mains call it).

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/base/Tick.h"
+#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DataExchange.h"
@@ -534,6 +535,15 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 
 BOOL CWnd::IsWindowEnabled() const { return m_hWnd && m_hWnd->isEnabled(); }
 
+namespace {
+// The show commands that make the window the active one.
+bool ShowActivates(int nCmdShow)
+{
+    return nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOWMAXIMIZED || nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE ||
+           nCmdShow == SW_SHOWDEFAULT;
+}
+}  // namespace
+
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
     if (!m_hWnd)
@@ -572,6 +582,10 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         m_hWnd->show();
         break;
     }
+    // A window shown while none of the program is active becomes the active one, as a program's
+    // first window does, also where no window manager gives a new window the focus.
+    if (ShowActivates(nCmdShow) && m_hWnd->isWindow() && !QApplication::activeWindow())
+        tav::ui::Activate(m_hWnd);
     return wasVisible;
 }
 

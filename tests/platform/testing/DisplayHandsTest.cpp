@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <thread>
 
 #include "../ui/TestDialogs.h"
 #include "platform/testing/Keys.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
+#include "platform/ui/UiHooks.h"
 
 using namespace uitest;
 using tav::testing::ClickControl;
@@ -30,7 +33,69 @@ public:
         return false;
     }
 };
+
+// A button that ends its dialog and posts work for later, as a button that opens the dialog again
+// once this one is gone does; the work notes whether the ended dialog was still on the screen.
+class CEndsAndPostsDlg : public CDialog {
+public:
+    CEndsAndPostsDlg() : CDialog(kFormTemplate) {}
+    bool m_bPostedRan = false;
+    bool m_bShownWhenPostedRan = false;
+
+private:
+    void OnNested()
+    {
+        EndDialog(IDOK);
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, window = QPointer<QWidget>(m_hWnd)] {
+                m_bPostedRan = true;
+                m_bShownWhenPostedRan = window && window->isVisible();
+            },
+            Qt::QueuedConnection);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CEndsAndPostsDlg, CDialog)
+    ON_BN_CLICKED(IDC_NESTED, OnNested)
+END_MESSAGE_MAP()
 }  // namespace
+
+// What a click that ends a dialog posts runs from the loop that runs once the dialog is gone, not
+// while the hand waits for the click to be handled, with the ended dialog still shown.
+TEST(DisplayHands, WhatTheEndOfADialogPostsRunsOnceTheDialogIsGone)
+{
+    for (int round = 0; round < 3; ++round) {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kFormTemplate).Click(IDC_NESTED);
+        CEndsAndPostsDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        tav::ui::PumpEventsFor(10000, [&dialog] { return dialog.m_bPostedRan; });
+        ASSERT_TRUE(dialog.m_bPostedRan) << "round " << round;
+        EXPECT_FALSE(dialog.m_bShownWhenPostedRan) << "round " << round;
+    }
+}
+
+// A window shown while none of the program is active becomes the active one, as a program's first
+// window does on Windows, also where no window manager gives it the focus: keys typed go to it.
+TEST(DisplayHands, AWindowShownWhileNoneIsActiveTakesTheKeys)
+{
+    for (int round = 0; round < 2; ++round) {
+        tav::ui::PumpEventsFor(10000, [] { return QApplication::activeWindow() == nullptr; });
+        CFormDlg form;
+        ASSERT_TRUE(form.Create(kFormTemplate));
+        form.ShowWindow(SW_SHOW);
+        tav::ui::PumpEventsFor(10000, [&form] { return QApplication::activeWindow() == form.m_hWnd; });
+        EXPECT_EQ(QApplication::activeWindow(), form.m_hWnd) << "round " << round;
+        form.GetDlgItem(IDC_NAME)->SetFocus();
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys("ann", error)) << error;
+        CString name;
+        form.GetDlgItemText(IDC_NAME, name);
+        EXPECT_EQ(name.MakeUpper(), "ANN") << "round " << round;
+        form.DestroyWindow();
+    }
+}
 
 // Each click is handled before the hands return: the control clicked has the focus and shows what
 // the clicks so far give. A window manager holds each click a moment before it lets it go on.

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "TestDialogs.h"
+#include "platform/base/SysError.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 
@@ -284,6 +285,24 @@ TEST(MessageBox, DefaultCaptionIsTheApplicationName)
     ASSERT_EQ(driver.Messages().size(), 2u);
     EXPECT_EQ(driver.Messages()[0].caption, "Delvane");
     EXPECT_EQ(driver.Messages()[1].caption, "");
+}
+
+// What failed before a box is still the last error after it (shown through the display server, the
+// box's own loop reads the server's connection until it has nothing more).
+TEST(MessageBox, TheLastErrorIsTheSameAfterTheBox)
+{
+    UiDriver driver;
+    driver.OnMessage("Backup failed.", IDOK);
+    driver.OnMessage("Overwrite it?", IDCANCEL);
+    const struct {
+        const char* text;
+        UINT type;
+    } boxes[] = {{"Backup failed.", MB_OK | MB_ICONSTOP}, {"Overwrite it?", MB_OKCANCEL | MB_ICONEXCLAMATION}};
+    for (const auto& box : boxes) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        AfxMessageBox(box.text, box.type);
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << GetSystemErrorText(GetLastError()).c_str();
+    }
 }
 
 TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)
