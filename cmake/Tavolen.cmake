@@ -23,11 +23,15 @@ function(tavolen_library name)
   endif()
 endfunction()
 
-# tavolen_test(NAME [GUI] SOURCES... LIBS ...) : one GoogleTest binary; each test case becomes a CTest
-# test, run under Qt's offscreen platform. GUI tests take their main from tav_testing_main (it creates
-# the application object the window classes need); the others use GoogleTest's own main.
+# tavolen_test(NAME [GUI] [TIMEOUT s] SOURCES... LIBS ...) : one GoogleTest binary; each test case becomes
+# a CTest test, run under Qt's offscreen platform, given 300 s unless TIMEOUT says otherwise. GUI tests
+# take their main from tav_testing_main (it creates the application object the window classes need);
+# the others use GoogleTest's own main.
 function(tavolen_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tav_test_machine ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   if(ARG_GUI)
@@ -40,7 +44,7 @@ function(tavolen_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVOLEN_BINARY_DIR=${CMAKE_BINARY_DIR};TAVOLEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 300)
+               TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # What a run of the display hands reports when no X server can start (CTest's skip pattern).

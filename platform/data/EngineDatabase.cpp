@@ -58,7 +58,9 @@ std::string FileKey(const CString& path)
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// The tests' observer of statements, and the rows each statement under way has given so far.
+// The tests' observer of statements, and the rows each run under way has given so far. A run is
+// counted from its start: the engine reads the catalogue through statements that give rows but never
+// start or end a run, and a later statement may take their memory.
 std::mutex g_observeMutex;
 std::function<void(const CEngineStatementRun&)> g_observer;
 std::map<sqlite3_stmt*, long long> g_observedRows;
@@ -70,11 +72,15 @@ int ObserveStatement(unsigned type, void*, void* statement, void*)
     std::function<void(const CEngineStatementRun&)> observer;
     {
         std::lock_guard lock(g_observeMutex);
-        if (type == SQLITE_TRACE_ROW) {
-            ++g_observedRows[stmt];
+        const auto rows = g_observedRows.find(stmt);
+        if (type == SQLITE_TRACE_STMT) {
+            g_observedRows.try_emplace(stmt, 0);  // a trigger's start within the run counts on
             return 0;
         }
-        const auto rows = g_observedRows.find(stmt);
+        if (type == SQLITE_TRACE_ROW) {
+            if (rows != g_observedRows.end()) ++rows->second;
+            return 0;
+        }
         if (rows != g_observedRows.end()) {
             run.rows = rows->second;
             g_observedRows.erase(rows);
@@ -397,7 +403,8 @@ CEngineDatabase::CEngineDatabase(const CString& path, Mode mode) : m_path(path)
     sqlite3_extended_result_codes(m_db, 0);
     {
         std::lock_guard lock(g_observeMutex);
-        if (g_observer) sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, ObserveStatement, nullptr);
+        if (g_observer)
+            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, ObserveStatement, nullptr);
     }
     sqlite3_create_function_v2(m_db, "tav_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoredDateFunction,
                                nullptr, nullptr, nullptr);

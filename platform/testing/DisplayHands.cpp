@@ -141,6 +141,26 @@ std::string StartServer()
     return {};
 }
 
+// Whether the window manager has taken a window mapped now and shown it. A window manager that has
+// just claimed the screen may still drop the first windows it is asked to map, so the window is
+// asked again until it shows.
+bool WindowManagerShowsWindows(Display* display)
+{
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XWindowAttributes attributes{};
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        XMapWindow(display, probe);
+        XSync(display, False);
+        usleep(10000);
+        XGetWindowAttributes(display, probe, &attributes);
+    } while (attributes.map_state != IsViewable && clock.elapsed() < kStartLimitMs);
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return attributes.map_state == IsViewable;
+}
+
 std::string StartWindowManager()
 {
     const std::string log = "/tmp/tav-openbox-" + std::to_string(getpid()) + ".log";
@@ -157,6 +177,8 @@ std::string StartWindowManager()
             why = "openbox did not take the screen: " + ReadLog(log);
         usleep(10000);
     }
+    if (why.empty() && !WindowManagerShowsWindows(display))
+        why = "openbox shows no window: " + ReadLog(log);
     XCloseDisplay(display);
     unlink(log.c_str());
     return why;

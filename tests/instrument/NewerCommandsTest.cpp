@@ -1,8 +1,6 @@
 // The TCP link and every command of the newer models, against the simulator on loopback.
-#include <chrono>
 #include <functional>
 #include <fstream>
-#include <thread>
 
 #include "instrument/InstrumentControl.h"
 #include "platform/io/Adapters.h"
@@ -164,15 +162,13 @@ TEST_F(NewerCommandsTest, ConcentrationsAndTransportFailures)
     EXPECT_EQ(m_state.GetSerialNumber(), "");
 }
 
-// Faults as the instrument's time: delays around the reply budget of 800 ms.
+// Faults as the instrument's time: delays around the reply budget of 800 ms. A late reply is awaited
+// up to 3 s after its command, so the cases keep the link's own time-outs (at shorter ones a late reply
+// that a loaded machine holds back a little longer passes for the next command's); each is a test of
+// its own, so that they run side by side.
 struct FaultCase {
     sim::Fault fault;
     int delayMs;
-};
-const std::vector<FaultCase> kFaultCases = {
-    {sim::Fault::Late, 900},  {sim::Fault::Late, 1000},  {sim::Fault::Late, 1300},   {sim::Fault::Late, 2000},
-    {sim::Fault::Split, 200}, {sim::Fault::Split, 900},  {sim::Fault::Split, 2000},  {sim::Fault::Silence, 0},
-    {sim::Fault::Missing, 0}, {sim::Fault::Junk, 0},     {sim::Fault::Close, 0},
 };
 
 std::string Describe(const FaultCase& test, int count)
@@ -181,65 +177,83 @@ std::string Describe(const FaultCase& test, int count)
            (count == 0 ? " persistent" : " once");
 }
 
-TEST_F(NewerCommandsTest, UnderEveryFaultACommandGetsItsOwnReplyOrFails)
+class NewerFaultTest : public NewerCommandsTest, public testing::WithParamInterface<FaultCase> {};
+// The faults that move a reply in time.
+class NewerTimingFaultTest : public NewerFaultTest {};
+
+TEST_P(NewerFaultTest, UnderTheFaultACommandGetsItsOwnReplyOrFails)
 {
-    tav::io::SetTimeScale(0.1);
+    const FaultCase& test = GetParam();
     ASSERT_NO_FATAL_FAILURE(Connect());
     const std::vector<std::pair<const char*, CString>> rotation = {
         {"RDMN", "6425"}, {"RDSN", "64251234"}, {"RDBS", "2.13.0"}, {"RSRTLSVC", "1234"}, {"RSLSDATE", "03/24"}};
-    for (const FaultCase& test : kFaultCases) {
-        // A late or cut reply can only be taken by the commands after it; without replies one is enough.
-        const bool replies = test.fault != sim::Fault::Silence && test.fault != sim::Fault::Missing;
-        for (int count : {0, 1}) {
-            if (test.fault == sim::Fault::Silence && count == 1)
-                continue;  // silence lasts until cleared
-            const std::string name = Describe(test, count);
-            CString address, status;
+    // A late or cut reply can only be taken by the commands after it; without replies one is enough.
+    const bool replies = test.fault != sim::Fault::Silence && test.fault != sim::Fault::Missing;
+    for (int count : {0, 1}) {
+        if (test.fault == sim::Fault::Silence && count == 1)
+            continue;  // silence lasts until cleared
+        const std::string name = Describe(test, count);
+        CString address, status;
+        ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
+        m_sim->InjectFault(test.fault, count, test.delayMs);
+        for (size_t i = 0; i < (replies ? rotation.size() + 1 : 2); ++i) {
+            const auto& [command, own] = rotation[i % rotation.size()];
+            const CString reply = m_link.SendNetCommand(command);
+            if (reply.Left(1) != "*" && !(test.fault == sim::Fault::Junk && reply == "#%JUNK&*")) {
+                EXPECT_EQ(reply, own) << name << ", command " << i;
+            }
+        }
+        // Once the fault is over, every command has its own reply again.
+        m_sim->ClearFaults();
+        if (test.fault == sim::Fault::Close) {
             ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
-            m_sim->InjectFault(test.fault, count, static_cast<int>(tav::io::ScaledMs(test.delayMs)));
-            for (size_t i = 0; i < (replies ? rotation.size() + 1 : 2); ++i) {
-                const auto& [command, own] = rotation[i % rotation.size()];
-                const CString reply = m_link.SendNetCommand(command);
-                if (reply.Left(1) != "*" && !(test.fault == sim::Fault::Junk && reply == "#%JUNK&*")) {
-                    EXPECT_EQ(reply, own) << name << ", command " << i;
-                }
-            }
-            // Once the fault is over, every command has its own reply again.
-            m_sim->ClearFaults();
-            if (test.fault == sim::Fault::Close) {
-                ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
-            }
-            FullTimeOuts();
-            for (size_t i = 0; i < 2; ++i) {
-                EXPECT_EQ(m_link.SendNetCommand(rotation[i].first), rotation[i].second) << name << ", after, " << i;
-            }
-            tav::io::SetTimeScale(0.1);
+        }
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(m_link.SendNetCommand(rotation[i].first), rotation[i].second) << name << ", after, " << i;
         }
     }
 }
 
-TEST_F(NewerCommandsTest, AConcentrationIsNeverReadFromAnotherReplyOrAFragment)
+TEST_P(NewerTimingFaultTest, AConcentrationIsNeverReadFromAnotherReplyOrAFragment)
 {
-    tav::io::SetTimeScale(0.1);
+    const FaultCase& test = GetParam();
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->SetAmbient(8000);
     m_sim->AttachRespirator(250);
-    for (const FaultCase& test : kFaultCases) {
-        if (test.fault != sim::Fault::Late && test.fault != sim::Fault::Split)
-            continue;
-        m_sim->InjectFault(test.fault, 0, static_cast<int>(tav::io::ScaledMs(test.delayMs)));
-        CString value;
-        const BOOL ambient = m_control->SelectAmbientSample();
-        if (m_control->ReadConcentration(&value) && ambient) {
-            EXPECT_EQ(value, "8000.00") << Describe(test, 0);
-        }
-        const BOOL mask = m_control->SelectMaskSample();
-        if (m_control->ReadConcentration(&value) && mask) {
-            EXPECT_EQ(value, "32.00") << Describe(test, 0);
-        }
-        m_sim->ClearFaults();
+    m_sim->InjectFault(test.fault, 0, test.delayMs);
+    CString value;
+    const BOOL ambient = m_control->SelectAmbientSample();
+    if (m_control->ReadConcentration(&value) && ambient) {
+        EXPECT_EQ(value, "8000.00") << Describe(test, 0);
+    }
+    const BOOL mask = m_control->SelectMaskSample();
+    if (m_control->ReadConcentration(&value) && mask) {
+        EXPECT_EQ(value, "32.00") << Describe(test, 0);
     }
 }
+
+const std::vector<FaultCase> kTimingFaults = {
+    {sim::Fault::Late, 900},  {sim::Fault::Late, 1000}, {sim::Fault::Late, 1300},  {sim::Fault::Late, 2000},
+    {sim::Fault::Split, 200}, {sim::Fault::Split, 900}, {sim::Fault::Split, 2000},
+};
+
+std::vector<FaultCase> EveryFault()
+{
+    std::vector<FaultCase> faults = kTimingFaults;
+    faults.insert(faults.end(), {{sim::Fault::Silence, 0}, {sim::Fault::Missing, 0}, {sim::Fault::Junk, 0}, {sim::Fault::Close, 0}});
+    return faults;
+}
+
+std::string FaultName(const testing::TestParamInfo<FaultCase>& info)
+{
+    const char* names[] = {"Silence", "Missing", "Junk", "Late", "Split", "Close", "OtherValve"};
+    return names[static_cast<int>(info.param.fault)] + std::to_string(info.param.delayMs);
+}
+
+void PrintTo(const FaultCase& test, std::ostream* out) { *out << FaultName({test, 0}); }
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, NewerFaultTest, testing::ValuesIn(EveryFault()), FaultName);
+INSTANTIATE_TEST_SUITE_P(TimingFaults, NewerTimingFaultTest, testing::ValuesIn(kTimingFaults), FaultName);
 
 TEST_F(NewerCommandsTest, NoLinkLocalGatewayMeansNoInstrument)
 {

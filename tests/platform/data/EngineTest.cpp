@@ -4,11 +4,15 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/DataSourceRegistry.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineSnapshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
 
@@ -523,4 +527,34 @@ TEST(Engine, StatementsDescribeBindAndCountTheirRows)
     SQLRowCount(update, &changed);
     EXPECT_EQ(changed, 1);
     SQLFreeStmt(update, SQL_DROP);
+}
+
+// A run is told with the rows it gave itself. The engine reads the catalogue's rows when a connection
+// first runs a statement, through a statement it never tells of, whose memory a later one may take.
+TEST(Engine, EachObservedRunCountsItsOwnRowsOnly)
+{
+    TempFolder folder;
+    std::string path = folder.File("o.mdb");
+    CreateFile(path, {kNotes, "CREATE INDEX NotesByName ON Notes (NAME)", "CREATE TABLE Other (N LONG NULL)",
+                      "INSERT INTO Notes (NAME) VALUES ('A')"});
+    CEngineDatabase(path.c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+                       "INSERT INTO Other (N) SELECT i FROM n");
+    const std::map<std::string, long long> rowsOf = {{"SELECT count(*) FROM sqlite_master", 1},
+                                                      {"SELECT NAME FROM Notes WHERE NAME = 'C'", 0}};
+    std::vector<CEngineStatementRun> runs;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        if (rowsOf.contains(run.sql)) runs.push_back(run);
+    });
+    {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        std::vector<std::unique_ptr<CEngineSnapshot>> open;  // statements under way side by side
+        for (int i = 0; i < 4; ++i) {
+            open.push_back(db.OpenSnapshot("SELECT N FROM Other"));
+            db.QueryNative("SELECT NAME FROM Notes WHERE NAME = 'C'");
+        }
+    }
+    CEngineDatabase::ObserveStatements(nullptr);
+    ASSERT_EQ(runs.size(), 5u);
+    for (const CEngineStatementRun& run : runs) EXPECT_EQ(run.rows, rowsOf.at(run.sql)) << run.sql;
 }
