@@ -18,13 +18,17 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -255,13 +259,39 @@ QWidget* MakeButton(DlgCtl kind, DWORD style, QWidget* parent)
 
 // A combo box whose edit field selects no entry by itself. The toolkit's box makes the entry equal to
 // the typed text its selection, and tells it as a choice, when the field loses the focus or takes
-// Enter: the field's signals are held then. A selection change comes only from the list, by the mouse
-// or the arrow keys.
+// Enter: the field's signals are held then. A selection change comes only from the list, by the mouse,
+// the arrow keys or the wheel. The toolkit puts the chosen entry into the field before it tells of the
+// choice; the box tells it with the field as the user left it, and the field takes the entry once the
+// dialog's handler returns (what the handler reads, a box it opens meanwhile included, is the text
+// that was there).
 class DropDownCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
+    void NotifySelChange()
+    {
+        if (!m_fieldText) {
+            NotifyParent(this, CBN_SELCHANGE);
+            return;
+        }
+        SetFieldText(*std::exchange(m_fieldText, std::nullopt));
+        const QPointer<QComboBox> self(this);
+        NotifyParent(this, CBN_SELCHANGE);
+        if (self && currentIndex() >= 0)
+            SetFieldText(itemText(currentIndex()));
+    }
+
 protected:
+    void showPopup() override
+    {
+        KeepFieldText();
+        QComboBox::showPopup();
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        KeepFieldText();
+        QComboBox::wheelEvent(event);
+    }
     void focusOutEvent(QFocusEvent* event) override
     {
         const QSignalBlocker typedTextStays(lineEdit());
@@ -269,10 +299,27 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
+        KeepFieldText();
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const QSignalBlocker typedTextStays(enter ? lineEdit() : nullptr);
         QComboBox::keyPressEvent(event);
     }
+
+private:
+    void KeepFieldText()
+    {
+        if (lineEdit())
+            m_fieldText = lineEdit()->text();
+    }
+    void SetFieldText(const QString& text)
+    {
+        const QSignalBlocker noEdit(lineEdit());
+        if (lineEdit()->text() != text)
+            lineEdit()->setText(text);
+    }
+
+    // The field's text before the input that may choose an entry.
+    std::optional<QString> m_fieldText;
 };
 
 QWidget* MakeCombo(DWORD style, QWidget* parent)
@@ -290,7 +337,7 @@ QWidget* MakeCombo(DWORD style, QWidget* parent)
             edit->setValidator(new EditFilter(true, false, edit));
         QObject::connect(edit, &QLineEdit::textEdited, combo, [combo] { NotifyParent(combo, CBN_EDITCHANGE); });
     }
-    QObject::connect(combo, &QComboBox::activated, combo, [combo] { NotifyParent(combo, CBN_SELCHANGE); });
+    QObject::connect(combo, &QComboBox::activated, combo, [combo] { combo->NotifySelChange(); });
     return combo;
 }
 

@@ -55,6 +55,8 @@ public:
     std::map<int, std::vector<CString>> m_seen;
     CString m_doubleClicked;
     CString m_viewDoubleClicked;
+    // The drop-down's field as its selection-change handler read it.
+    std::vector<CString> m_typedField;
 
     // What the control shows now, read as a handler reads it.
     CString Shown(int id)
@@ -112,7 +114,13 @@ private:
     void OnList() { Note(IDC_LIST); }
     void OnListDoubleClick() { m_doubleClicked = Shown(IDC_LIST); }
     void OnCombo() { Note(IDC_COMBO); }
-    void OnTyped() { Note(IDC_TYPED); }
+    void OnTyped()
+    {
+        Note(IDC_TYPED);
+        CString text;
+        GetDlgItem(IDC_TYPED)->GetWindowText(text);
+        m_typedField.push_back(text);
+    }
     void OnView(NMHDR*, LRESULT*) { Note(IDC_VIEW); }
     void OnViewDoubleClick(NMHDR*, LRESULT*) { m_viewDoubleClicked = Shown(IDC_VIEW); }
     void OnCheck() { Note(IDC_CHECK); }
@@ -218,6 +226,36 @@ TEST(NotificationOrder, ADropDownsTypedTextIsNoSelectionChange)
         CString text;
         dlg.GetDlgItem(IDC_TYPED)->GetWindowText(text);
         EXPECT_EQ(text, "DAVIS") << leave;
+        dlg.DestroyWindow();
+    }
+}
+
+// A choice from a drop-down's list is told while the field still holds what the user left there (a
+// handler that opens a box, which takes the focus from the box, reads that text too); the field shows
+// the chosen entry once the handler returns.
+TEST(NotificationOrder, ADropDownsFieldTakesTheChosenEntryOnceItsHandlerReturns)
+{
+    const struct {
+        const char* how;
+        Action choose;
+        const char* chosen;
+    } ways[] = {
+        {"the mouse", Entry(IDC_TYPED, 3), "DAVIS"},
+        {"Down", Keys("{Down}"), "CLARK"},
+        {"Alt+Down, Down, Enter", Keys("{Alt+Down}{Down}{Enter}"), "CLARK"},
+    };
+    for (const auto& way : ways) {
+        CNotifyDlg dlg;
+        ASSERT_TRUE(dlg.Create(kTemplate));
+        dlg.ShowWindow(SW_SHOW);
+        ASSERT_EQ(ClickEntry(Control(dlg, IDC_TYPED), 1), "");
+        ASSERT_EQ(TypeInto(Control(dlg, IDC_TYPED), "BAKER NEW"), "");
+        dlg.m_typedField.clear();
+        ASSERT_EQ(way.choose(dlg), "") << way.how;
+        EXPECT_EQ(dlg.m_typedField, std::vector<CString>{"BAKER NEW"}) << way.how;
+        CString text;
+        dlg.GetDlgItem(IDC_TYPED)->GetWindowText(text);
+        EXPECT_EQ(text, way.chosen) << way.how;
         dlg.DestroyWindow();
     }
 }
