@@ -278,12 +278,18 @@ void CProtocolDlg::OnSelChange()
     if (!RowsPresent())
         return;
     UpdateFields(TRUE);
-    const CString selected = SelectedText(IDC_NAME);
+    CString selected = SelectedText(IDC_NAME);
     if (m_bModified) {
-        if (MessageBox("Discard Changes?", "Protocol Database", MB_ICONWARNING | MB_YESNO) == IDNO && !OnSave()) {
-            // The edits stay, with the protocol they belong to selected.
-            SelectExact(m_strSelectedName);
-            return;
+        if (MessageBox("Discard Changes?", "Protocol Database", MB_ICONWARNING | MB_YESNO) == IDNO) {
+            if (!OnSave()) {
+                // The edits stay, with the protocol they belong to selected.
+                SelectExact(m_strSelectedName);
+                return;
+            }
+            // The entry chosen was the protocol being edited, and the save renamed it: it is shown
+            // under its new name.
+            if (Combo(IDC_NAME)->FindStringExact(-1, selected) == CB_ERR)
+                selected = m_strSelectedName;
         }
         m_bModified = FALSE;
         Enable(IDC_SAVE, FALSE);
@@ -379,27 +385,35 @@ void CProtocolDlg::StoreSelection()
 BOOL CProtocolDlg::OnSave()
 {
     CWaitCursor wait;
+    // A refused save leaves the current protocol as it was before: the manager's look-ups load the row
+    // they find into it, and the collected values would stand for stored ones afterwards. The typed
+    // values stay in the controls for the operator to correct, and count as changes.
+    const TY_PROTOCOL before = *m_pProtocol;
+    if (StoreProtocol())
+        return TRUE;
+    *m_pProtocol = before;
+    m_bModified = TRUE;
+    return FALSE;
+}
+
+BOOL CProtocolDlg::StoreProtocol()
+{
     m_bModified = FALSE;
-    if (!CollectControls()) {
-        m_bModified = TRUE;  // the typed values stay for the operator to correct
+    if (!CollectControls())
         return FALSE;
-    }
     if (!RowsPresent())
         m_bNewEntry = TRUE;
     if (m_bNewEntry) {
         if (m_pProtocol->PROTOCOL == m_pFitTest->PROTOCOL) {
             AfxMessageBox("Select a unique name for the new entry.");
-            m_bModified = TRUE;
             return FALSE;
         }
         if (m_pProtocol->PERIOD == 0) {
             AfxMessageBox("Enter a number for 'Next Test Due In X Months' field.");
-            m_bModified = TRUE;
             return FALSE;
         }
         if (!m_pProtocolMgr->AddNewEntry(m_pProtocol)) {
             AfxMessageBox("Could not add new entry to protocol database");
-            m_bModified = TRUE;
             return FALSE;
         }
         const CString name = m_pProtocol->PROTOCOL;
@@ -417,7 +431,6 @@ BOOL CProtocolDlg::OnSave()
         m_bModified = FALSE;
         if (!m_pProtocolMgr->UpdateCurrentEntry(m_pProtocol, m_strSelectedName)) {
             AfxMessageBox("error saving protocol info");
-            m_bModified = TRUE;  // Exit asks again before the edits are dropped
             return FALSE;
         }
         const CString name = m_pProtocol->PROTOCOL;

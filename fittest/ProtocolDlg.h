@@ -52,6 +52,8 @@ private:
     void ShowProtocol();
     void RefreshView();
     void ShowRoleButtons();
+    // OnSave's steps; FALSE after the message of a refusal.
+    BOOL StoreProtocol();
     // The controls into the current protocol; FALSE (after its message) when the name is too long.
     BOOL CollectControls();
     void StoreSelection();

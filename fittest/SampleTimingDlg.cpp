@@ -319,6 +319,8 @@ BOOL CSampleTimingDlg::OnSave()
             return FALSE;
         }
 
+    // A refused save leaves the current protocol as it was; the typed values stay in the controls.
+    const TY_PROTOCOL before = *m_pProtocol;
     int* target = MaskSampleTimes();
     for (int i = 0; i < 12; ++i)
         target[i] = m_strName[i].IsEmpty() ? 0 : static_cast<int>(ValueOf(m_strMaskSample[i]));
@@ -326,6 +328,7 @@ BOOL CSampleTimingDlg::OnSave()
     AmbientSample() = static_cast<int>(ValueOf(m_strAmbientSample));
     AmbientPurge() = static_cast<int>(ValueOf(m_strAmbientPurge));
     if (m_bModified && !m_pProtocolMgr->UpdateCurrentEntry(m_pProtocol, m_pProtocol->PROTOCOL)) {
+        *m_pProtocol = before;
         AfxMessageBox("error saving protocol info");
         return FALSE;
     }

@@ -323,3 +323,53 @@ TEST_F(ProtocolEditorTest, ANewEntryDiscardedForAListedProtocolEditsThatProtocol
     EXPECT_EQ(Column(std::string("SELECT EXERCISE2 FROM Protocol WHERE PROTOCOL = '") + kCsa + "'"),
               std::vector<std::string>{"CHANGED"});
 }
+
+// After a refused rename the current protocol is still the selected one as stored: Save and the
+// timing buttons are refused again each time (the timing never opens on another protocol's name), and
+// Exit still asks before the edits go. No row changes.
+TEST_F(ProtocolEditorTest, ARefusedRenameIsRefusedAgainByEverySaveThatFollows)
+{
+    const std::vector<std::string> before = Rows();
+    tav::testing::UiDriver driver;
+    for (int i = 0; i < 3; ++i) {
+        driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
+        driver.OnMessage("error saving protocol info", IDOK);
+    }
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO);
+    driver.OnDialog(kDialog)
+        .Select(kName, kOsha)
+        .Set(kName, kCsa)
+        .Click(kSave)
+        .Click(kAlone)
+        .Click(kSave)
+        .Expect(kNames[5], "GRIMACE")
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(m_host.m_protocol.PROTOCOL.str(), kOsha) << "the current protocol";
+}
+
+// A new protocol refused for a stored name keeps the timing of a new protocol: once it is given a
+// free name it is stored with that timing, not with the times of the protocol whose name was typed.
+TEST_F(ProtocolEditorTest, ANewProtocolRefusedForAStoredNameKeepsTheNewTiming)
+{
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
+    driver.OnMessage("Could not add new entry to protocol database", IDOK);
+    driver.OnMessage("Make Current Protocol the Default Protocol?", IDNO);
+    driver.OnDialog(kDialog)
+        .Click(kNew)
+        .Set(kName, kCsa)
+        .Set(kNames[0], "NORMAL_BREATHING")
+        .Set(kNames[1], "TALKING")
+        .Click(kSave)
+        .Set(kName, "SITE WALK")
+        .Click(kSave)
+        .Expect(kName, "SITE WALK")
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Times("SITE WALK"), "4 5 11 6 15 15 | 40/50 40/50 40/50 40/50 40/50 40/50 40/50 40/50 40/50 40/50 40/50 40/50");
+}

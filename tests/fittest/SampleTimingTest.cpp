@@ -130,3 +130,22 @@ TEST_F(SampleTimingTest, SaveWithoutAChangeStoresNothing)
     EXPECT_TRUE(driver.Messages().empty());
     EXPECT_EQ(ChangeCounter(), before) << "nothing was written";
 }
+
+// A save the table refuses (two rows carry the protocol's name) leaves the current protocol as it
+// was: the next Save is refused again, and Exit asks before the typed values go.
+TEST_F(SampleTimingTest, ARefusedSaveLeavesTheProtocolAsItWas)
+{
+    m_host.GetDatabase()->ExecuteSQL("INSERT INTO Protocol SELECT * FROM Protocol WHERE PROTOCOL = 'EIGHT'");
+    m_host.CloseDatabase();
+    tav::testing::UiDriver driver;
+    for (int i = 0; i < 2; ++i) {
+        driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
+        driver.OnMessage("error saving protocol info", IDOK);
+    }
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnDialog(kDialog).Set(kMaskSample[0], "55").Click(kSave).Click(kSave).Click(kExit);
+    Run(FALSE);
+    ExpectDone(driver);
+    EXPECT_EQ(m_host.m_protocol.MASKSAMP[0], 40);
+    EXPECT_EQ(Stored("MASKSAMP1"), (std::vector<std::string>{"40", "40"}));
+}
