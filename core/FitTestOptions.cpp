@@ -1,6 +1,7 @@
 #include "core/FitTestOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -398,8 +399,13 @@ CString CFitTestOptions::FormatDate(const CTime& time) const
 
 CString CFitTestOptions::FormatCalendarDate(int year, int month, int day) const
 {
+    return FormatCalendarDateIn(m_options.nDateFormat, year, month, day);
+}
+
+CString CFitTestOptions::FormatCalendarDateIn(int nFormat, int year, int month, int day)
+{
     CString text;
-    switch (m_options.nDateFormat) {
+    switch (nFormat) {
     case 1:
         text.Format("%02d/%02d/%4d", day, month, year);
         break;
@@ -460,6 +466,24 @@ CTime CFitTestOptions::ParseDate(const CString& text) const
 CTime CFitTestOptions::ParseDateMDY(const CString& text) const
 {
     return ParseDateAt(text, 0, 3, 6, "Year value should be between 1970 and 2050!\r\nSQL m=%d d=%d y=%d");
+}
+
+bool CFitTestOptions::ReadCalendarDate(const CString& text, int nFormat, int& year, int& month, int& day)
+{
+    const DateFields f = FieldsOfFormat(nFormat);
+    const std::string& chars = text.str();
+    if (chars.size() != 10)
+        return false;
+    const char separator = nFormat == 2 ? '-' : '/';
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const bool isSeparator = nFormat == 2 ? (i == 4 || i == 7) : (i == 2 || i == 5);
+        if (isSeparator ? chars[i] != separator : !std::isdigit(static_cast<unsigned char>(chars[i])))
+            return false;
+    }
+    year = FieldValue(text, f.yearAt, 4);
+    month = FieldValue(text, f.monthAt, 2);
+    day = FieldValue(text, f.dayAt, 2);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 CTime CFitTestOptions::ParseDateAt(const CString& text, int monthAt, int dayAt, int yearAt,

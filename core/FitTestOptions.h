@@ -37,6 +37,10 @@ public:
     // a time on that day.
     CString FormatCalendarDate(int year, int month, int day) const;
     CString GetDateFormatText() const;
+    // A calendar date in a date format (0 month first, 1 day first, 2 year first), and back: false for
+    // a text that is no such date. Nothing is shown.
+    static CString FormatCalendarDateIn(int nFormat, int year, int month, int day);
+    static bool ReadCalendarDate(const CString& text, int nFormat, int& year, int& month, int& day);
     CTime ParseDate(const CString& text) const;
     CTime ParseDateMDY(const CString& text) const;
     void FormatFitFactor(char* buffer, float* pFitFactor, BOOL bN95) const;

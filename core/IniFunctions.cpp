@@ -1,5 +1,6 @@
 #include "core/IniFunctions.h"
 
+#include <cctype>
 #include <cerrno>
 
 #include "platform/base/CLocale.h"
@@ -7,6 +8,15 @@
 #include "platform/base/Profile.h"
 #include "platform/base/SysError.h"
 #include "platform/ui/UiHooks.h"
+
+BOOL WriteProfileText(LPCTSTR section, LPCTSTR key, const CString& text, LPCTSTR iniPath)
+{
+    const std::string& chars = text.str();
+    const bool blankAround = !chars.empty() && (std::isspace(static_cast<unsigned char>(chars.front())) ||
+                                                std::isspace(static_cast<unsigned char>(chars.back())));
+    const bool quotedAround = chars.size() >= 2 && (chars.front() == '"' || chars.front() == '\'') && chars.back() == chars.front();
+    return WritePrivateProfileString(section, key, blankAround || quotedAround ? "\"" + text + "\"" : text, iniPath);
+}
 
 BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR iniPath)
 {

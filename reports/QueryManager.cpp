@@ -18,6 +18,24 @@ const TY_COMPARISON COMPARISON_TABLE[NUM_COMPARISONS] = {
 
 namespace {
 
+constexpr int kMonthFirst = 0;
+constexpr int kYearFirst = 2;
+
+int DisplayFormat()
+{
+    const CFitTestOptions* options = CReportHost::Get().GetFitTestOptions();
+    return options ? options->m_options.nDateFormat : kMonthFirst;
+}
+
+// The date of a text in one format written in another; empty when the text is no date of that format.
+CString DateIn(const CString& text, int from, int to)
+{
+    int year = 0, month = 0, day = 0;
+    if (!CFitTestOptions::ReadCalendarDate(text, from, year, month, day))
+        return "";
+    return CFitTestOptions::FormatCalendarDateIn(to, year, month, day);
+}
+
 // Removes every trailing comma and blank.
 void TrimCommas(CString& text)
 {
@@ -69,13 +87,53 @@ void CQueryManager::SelectTable()
     table.DoModal();
 }
 
+BOOL CQueryManager::IsDateColumn(const CString& column) { return column.Find("DATE") >= 0; }
+
+CString CQueryManager::GetShownValue(int i) const
+{
+    if (IsDateColumn(m_astrFilterColumn[i]))
+        if (const CString shown = DateIn(m_astrValue[i], kYearFirst, DisplayFormat()); !shown.IsEmpty())
+            return shown;
+    return m_astrValue[i];
+}
+
+void CQueryManager::SetShownValue(int i, const CString& shown)
+{
+    m_astrValue[i] = shown;
+    if (IsDateColumn(m_astrFilterColumn[i]))
+        if (const CString kept = DateIn(shown, DisplayFormat(), kYearFirst); !kept.IsEmpty())
+            m_astrValue[i] = kept;
+}
+
+void CQueryManager::KeepCriterionDates(const CString& sql)
+{
+    int from = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!IsDateColumn(m_astrFilterColumn[i]) || !DateIn(m_astrValue[i], kYearFirst, kYearFirst).IsEmpty())
+            continue;
+        const CString head = "(" + m_astrFilterColumn[i] + " " + m_astrCondition[i] + " #";
+        const int at = sql.Find(head, from);
+        CString kept = at < 0 ? CString() : DateIn(sql.Mid(at + head.GetLength(), 10), kMonthFirst, kYearFirst);
+        if (kept.IsEmpty())
+            kept = DateIn(m_astrValue[i], DisplayFormat(), kYearFirst);
+        else
+            from = at + head.GetLength();
+        if (!kept.IsEmpty())
+            m_astrValue[i] = kept;
+    }
+}
+
 CString CQueryManager::CriterionText(int i) const
 {
     CString text = "(" + m_astrFilterColumn[i] + " " + m_astrCondition[i];
-    if (m_astrFilterColumn[i].Find("DATE") >= 0) {
-        const CFitTestOptions* options = CReportHost::Get().GetFitTestOptions();
-        const CTime date = options ? options->ParseDate(m_astrValue[i]) : CTime();
-        text += " #" + FormatDateMDY(date) + "#";
+    if (IsDateColumn(m_astrFilterColumn[i])) {
+        CString date = DateIn(m_astrValue[i], kYearFirst, kMonthFirst);
+        if (date.IsEmpty()) {
+            // Not a date as the criteria step keeps it: read in the display format, as typed there.
+            const CFitTestOptions* options = CReportHost::Get().GetFitTestOptions();
+            date = FormatDateMDY(options ? options->ParseDate(m_astrValue[i]) : CTime());
+        }
+        text += " #" + date + "#";
     } else {
         CString value = m_astrValue[i];
         EscapeQuotes(value);

@@ -44,12 +44,21 @@ public:
     // The statement of the definition; every value goes in as a literal, escaped.
     CString BuildSQL(BOOL bAllColumns);
 
+    // The value of a criterion as the criteria step shows it, and the value the step chose. A date is
+    // kept year first ("yyyy-mm-dd") and shown in the display format, so that a change of the format
+    // never changes the rows a saved report selects.
+    CString GetShownValue(int i) const;
+    void SetShownValue(int i, const CString& shown);
+    // A definition written before dates were kept year first holds a date criterion as it was shown
+    // then; its statement holds the date month first, and the criterion takes it from there.
+    void KeepCriterionDates(const CString& sql);
+
     CString m_strTable;
     std::vector<CString> m_astrColumnNames;
     std::vector<CString> m_astrSelColumns;
     CString m_astrFilterColumn[2];
     CString m_astrCondition[2];
-    CString m_astrValue[2];
+    CString m_astrValue[2];  // a date year first (see GetShownValue)
     int m_nUnion = 0;  // 0 none, 1 AND, 2 OR
     std::vector<CString> m_astrSortColumns;
     BOOL m_bCancelled = FALSE;
@@ -58,6 +67,7 @@ public:
     CString m_strSQL;
 
 private:
-    // "(column op literal)": a date column's value read in the display format and written month first.
+    static BOOL IsDateColumn(const CString& column);
+    // "(column op literal)": a date written month first.
     CString CriterionText(int i) const;
 };

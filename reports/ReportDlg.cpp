@@ -331,6 +331,7 @@ void CReportDlg::LoadReportDefinition(const CString& name, int index)
     }
 
     m_strSQL = ReadReportText(section, "SQL", "", kSqlBufferSize);
+    query.KeepCriterionDates(m_strSQL);
     m_nNumRecords = ReadInt(section, "NUM_RECORDS", 0);
     m_bReportLoaded = TRUE;
     (void)name;

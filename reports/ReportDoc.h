@@ -4,4 +4,8 @@
 
 class CReportDoc : public CDocument {
     DECLARE_DYNCREATE(CReportDoc)
+
+public:
+    // A new document is named after the loaded report: its window and its printouts carry the name.
+    BOOL OnNewDocument() override;
 };

@@ -145,6 +145,10 @@ CString CReportPageSource::FieldText(CRecordset& set, int j, short field) const
     }
     CString text;
     set.GetFieldValue(field, text);
+    // A cell is one line: a line break stored in a text shows as a blank between its lines.
+    text.Replace("\r\n", " ");
+    text.Replace('\r', ' ');
+    text.Replace('\n', ' ');
     // The daily checks' sixth column shows nothing for 0.
     if (m_bDailyReport && j == 5 && std::atof(text) == 0)
         text = " ";

@@ -167,7 +167,7 @@ BOOL CSelectCriteriaDlg::RestoreCriterion(int i)
         return TRUE;
     Combo(kBoxes[i].comparison)->SetCurSel(ComparisonOf(Query().m_astrCondition[i]));
     CComboBox* value = Combo(kBoxes[i].value);
-    value->SetCurSel(value->FindStringExact(-1, Query().m_astrValue[i]));
+    value->SetCurSel(value->FindStringExact(-1, Query().GetShownValue(i)));
     return TRUE;
 }
 
@@ -230,7 +230,7 @@ BOOL CSelectCriteriaDlg::StoreCriterion(int i)
         AfxMessageBox(kMessages[i][2]);
         return FALSE;
     }
-    query.m_astrValue[i] = value;
+    query.SetShownValue(i, value);
     return TRUE;
 }
 

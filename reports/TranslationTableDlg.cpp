@@ -2,6 +2,7 @@
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
+#include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
 #include "reports/LanguageLabels.h"
 
@@ -70,7 +71,7 @@ void CTranslationTableDlg::OnSave()
     for (const TY_LANGUAGE_LABEL& label : LANGUAGE_LABELS) {
         CString text;
         GetDlgItemText(static_cast<int>(label.nEditID), text);
-        WritePrivateProfileString(LANGUAGE_SECTION, label.szKey, text, m_strFile);
+        WriteProfileText(LANGUAGE_SECTION, label.szKey, text, m_strFile);
     }
     GetDlgItem(IDC_SAVE)->EnableWindow(FALSE);
 }

@@ -440,9 +440,9 @@ TEST_F(ReportProgramTest, NewAndOpenShowTheLoadedReportInMoreWindows)
     const std::vector<std::string> expected = {
         "command 57600", "dialog 8",  // nothing loaded yet: the Report dialog, which views the People report
         "command 57601", "command 57600",
-        "close-child \"Untitled\"", "dialog 8",
+        "close-child \"People Report [1 Record/Line]\"", "dialog 8",
         "close-child \"Tavolen3Data.mdb\"", "dialog 8",
-        "close-child \"Untitled\"", "dialog 8",
+        "close-child \"People Report [1 Record/Line]\"", "dialog 8",
         "command 57600", "dialog 8",  // the Report dialog made anew holds no report
         "command 57665"};
     EXPECT_EQ(steps, expected) << trace;

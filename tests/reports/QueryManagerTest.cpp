@@ -28,6 +28,8 @@ TEST_F(ReportTest, QueryManagerBuildsTheStatementOfEveryDefinition)
         {"no columns", {}, FALSE, {}, {}, {}, 0, {}, "SELECT FROM People"},
         {"date read in the display format", {"LASTNAME"}, FALSE, {"TESTDATE", ""}, {">=", ""}, {"01/03/2005", ""}, 0,
          {}, "SELECT LASTNAME FROM People WHERE (TESTDATE >= #03/01/2005#)"},
+        {"date kept year first", {"LASTNAME"}, FALSE, {"TESTDATE", ""}, {"<", ""}, {"2005-01-03", ""}, 0, {},
+         "SELECT LASTNAME FROM People WHERE (TESTDATE < #01/03/2005#)"},
         {"a criterion without operator is skipped, and the union with it", {"LASTNAME"}, FALSE, {"LASTNAME", "COMPANY"},
          {"", "<"}, {"X", "Y"}, 2, {}, "SELECT LASTNAME FROM People WHERE (COMPANY < 'Y')"},
         {"OR with only the first criterion", {"LASTNAME"}, FALSE, {"LASTNAME", ""}, {"<=", ""}, {"B", ""}, 2, {},

@@ -708,6 +708,7 @@ TEST_F(ReportViewTest, ColumnReportPrintsOnTheReportPrinterWithItsHeadings)
     PdfReportPrinter printers(m_folder);
     printers.report.strDevice = "Report PDF";
     AddPerson("SMITH", "ANN", "1", "ACME");
+    AddPerson("JONES", "TOM", "2", "NORTH\r\nYARD\nSOUTH\rGATE");  // line breaks stored by another program
     Select(PEOPLE_REPORT, {"[REPORT0]", "COL_ORD_SIZE=2", "COL_ORDER0=LASTNAME", "COL_STRING0=LAST NAME",
                            "COL_ORDER1=COMPANY", "COL_STRING1=COMPANY", "SQL=SELECT * FROM People"});
     CReportView* view = OpenView();
@@ -718,7 +719,7 @@ TEST_F(ReportViewTest, ColumnReportPrintsOnTheReportPrinterWithItsHeadings)
 
     const std::string pdf = (m_folder.Path() / "out" / "report-1.pdf").string();
     const std::string text = tav::test::Shell("pdftotext -layout '" + pdf + "' -");
-    for (const char* part : {"03/09/2026", "PEOPLE REPORT", "LAST NAME", "COMPANY", "SMITH", "ACME"})
+    for (const char* part : {"03/09/2026", "PEOPLE REPORT", "LAST NAME", "COMPANY", "SMITH", "ACME", "NORTH YARD SOUTH GATE"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
     char name[256] = {};
     GetPrivateProfileString("PrinterConfig", "PrinterName", "", name, sizeof name, GetIniPath());

@@ -134,3 +134,30 @@ TEST_F(ReportLanguage, EveryLabelOfTheTranslationTableEnablesSave)
     driver.CheckAllUsed();
     EXPECT_NE(tav::test::ReadFile(file).find("IDC_OVERALLFF_VAL=T978\r\n"), std::string::npos) << tav::test::ReadFile(file);
 }
+
+// A label is saved as typed: blanks around it and quotes around it are read back, by the table opened
+// anew and by the report.
+TEST_F(ReportLanguage, ALabelKeepsItsSurroundingBlanksAndQuotes)
+{
+    m_strLanguageFile = LanguageFile("Blanks.ini", "").c_str();
+    WritePrivateProfileString("SelLangIni", "FileName1", m_strLanguageFile, GetIniPath());
+    const struct {
+        ELanguageLabel label;
+        const char* typed;
+    } cases[] = {{LBL_FIRSTNAME, " LEADING"}, {LBL_LASTNAME, "TRAILING  "}, {LBL_IDNUM, "\"QUOTED\""},
+                 {LBL_COMPANY, "'SINGLE'"}, {LBL_NOTE, "\"HALF"}, {LBL_PASSYES, "  "}};
+    tav::testing::UiDriver driver;
+    tav::testing::DialogExpectation& editing = driver.OnDialog(CTranslationTableDlg::IDD);
+    for (const auto& c : cases) editing.Set(LANGUAGE_LABELS[c.label].nEditID, c.typed);
+    editing.Click(CTranslationTableDlg::IDC_SAVE).Click(CTranslationTableDlg::IDC_EXIT);
+    tav::testing::DialogExpectation& reopened = driver.OnDialog(CTranslationTableDlg::IDD);
+    for (const auto& c : cases) reopened.Expect(LANGUAGE_LABELS[c.label].nEditID, c.typed);
+    reopened.Click(CTranslationTableDlg::IDC_EXIT);
+    for (int run = 0; run < 2; ++run) {
+        CTranslationTableDlg table;
+        EXPECT_EQ(table.DoModal(), IDOK);
+    }
+    driver.CheckAllUsed();
+    m_report->LoadLanguageLabels();
+    for (const auto& c : cases) EXPECT_EQ(m_report->GetLabel(c.label), c.typed) << LANGUAGE_LABELS[c.label].szKey;
+}

@@ -244,3 +244,62 @@ TEST_F(ReportWizard, ModifyShowsAndKeepsBothCriteria)
     EXPECT_NE(section.find(criteria), std::string::npos) << section;
     EXPECT_NE(section.find(where), std::string::npos) << section;
 }
+
+// A date criterion selects the same day whatever date format is chosen after it was saved, also in a
+// definition written before (its value in the format of that time, its statement month first).
+TEST_F(ReportWizard, ADateCriterionKeepsItsDayWhenTheDateFormatChanges)
+{
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE) VALUES ('MARCH', 'A', '1', "
+            "'2009-03-05 00:00:00'), ('MAY', 'B', '2', '2009-05-03 00:00:00')");
+    const std::string where = "WHERE (TESTDATE = #03/05/2009#)";
+    Open();
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, "Fifth of March").Click(kNext);
+        driver.OnDialog(49).Select(684, "Fittest").Click(kNext);
+        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+        driver.OnDialog(51).Check(674, 1).Select(686, "TESTDATE").Select(675, "EQUAL TO").Select(676, "03/05/2009").Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_CREATE);
+        driver.CheckAllUsed();
+    }
+    ASSERT_NE(Section("REPORT7").find(where), std::string::npos) << Section("REPORT7");
+    EXPECT_NE(Section("REPORT7").find("VALUE0=2009-03-05\r\n"), std::string::npos) << "kept year first";
+    auto modifyUntouched = [&](const char* shown) {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Click(kNext);
+        driver.OnDialog(49).Click(kNext);
+        driver.OnDialog(50).Click(kNext);
+        driver.OnDialog(51).Expect(686, "TESTDATE").Expect(676, shown).Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_MODIFY);
+        driver.CheckAllUsed();
+        EXPECT_TRUE(driver.Messages().empty()) << Texts(driver).front();
+        EXPECT_NE(Section("REPORT7").find(where), std::string::npos) << shown << "\n" << Section("REPORT7");
+        EXPECT_NE(Section("REPORT7").find("NUM_RECORDS=1\r\n"), std::string::npos) << shown;
+    };
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(CFitTestOptions::IDD).Check(604, 1).Click(1122).Click(1123);
+        m_pOptions->DoModal();
+        driver.CheckAllUsed();
+    }
+    ASSERT_EQ(m_pOptions->m_options.nDateFormat, 1);
+    modifyUntouched("05/03/2009");
+
+    // As the program wrote the definition before, while the dates were shown day first; now month first.
+    std::string ini = ReportIni();
+    const size_t value = ini.find("VALUE0=");
+    ASSERT_NE(value, std::string::npos);
+    ini.replace(value, ini.find("\r\n", value) - value, "VALUE0=05/03/2009");
+    WriteReportIni(ini);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(CFitTestOptions::IDD).Check(603, 1).Click(1122).Click(1123);
+        m_pOptions->DoModal();
+    }
+    ASSERT_EQ(m_pOptions->m_options.nDateFormat, 0);
+    modifyUntouched("03/05/2009");
+}
