@@ -104,8 +104,9 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
     if (!damage.IsEmpty()) return ShowBackupError(damage, "a damaged database is not backed up.");
     // A file left as its last compaction left it stays as it is, so the check it just passed still holds.
     CDatabaseUtilities().CompactWhenChanged(source);
-    // The previous backup is kept as it is, byte for byte, whatever it holds.
-    if (PathFileExists(backup) && !CopyFile(backup, oldBackup, FALSE)) {
+    // The previous backup is kept as it is, byte for byte, whatever it holds: the file itself where the
+    // file system allows, since the backup's name is given a new file below, never written in place.
+    if (PathFileExists(backup) && !LinkOrCopyFile(backup, oldBackup)) {
         CString text;
         FormatLastError(text);
         return ShowBackupError(text, "copy bak to obk fail");

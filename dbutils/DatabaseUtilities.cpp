@@ -46,6 +46,12 @@ CString ChangeStampText(const CString& path)
     }
 }
 
+// Notes the file of that stamp as found intact; nothing for an empty stamp.
+void NoteIntact(const CString& stamp)
+{
+    if (!stamp.IsEmpty()) WritePrivateProfileString(kCheckSection, kCheckedKey, stamp, CAppHost::Get().GetIniPath());
+}
+
 }  // namespace
 
 std::vector<CString> CDatabaseUtilities::ListUserTables(CDaoDatabase& db)
@@ -66,6 +72,11 @@ void CDatabaseUtilities::EmptyTable(CDaoDatabase& db, const CString& table)
 
 BOOL CDatabaseUtilities::CompactDatabase(CString path)
 {
+    return Compact(path, nullptr);
+}
+
+BOOL CDatabaseUtilities::Compact(const CString& path, CString* mark)
+{
     CWaitCursor wait;
     if (!PathFileExists(path)) {
         AfxMessageBox("Source database not found.");
@@ -80,6 +91,7 @@ BOOL CDatabaseUtilities::CompactDatabase(CString path)
         db.Open(path, FALSE, FALSE, "");
         db.Close();
         CDaoWorkspace::CompactDatabase(path, temp, dbLangGeneral, 0);
+        if (mark) *mark = MarkWrittenFile(temp);
     } catch (CDaoException* e) {
         if (hold) DeleteFile(temp);
         CString text;
@@ -103,8 +115,12 @@ BOOL CDatabaseUtilities::CompactWhenChanged(CString path)
     const CString ini = CAppHost::Get().GetIniPath();
     const CString stamp = ChangeStampText(path);
     if (!stamp.IsEmpty() && GetProfileText(kCheckSection, kCompactedKey, "", 512, ini) == stamp) return TRUE;
-    if (!CompactDatabase(path)) return FALSE;
+    CString mark;
+    if (!Compact(path, &mark)) return FALSE;
     WritePrivateProfileString(kCheckSection, kCompactedKey, ChangeStampText(path), ini);
+    // The new file is the engine's own, written whole from every row: intact as it stands until anyone
+    // writes it, which changes its mark.
+    NoteIntact(MarkedFileStamp(path, mark));
     return TRUE;
 }
 
@@ -193,20 +209,22 @@ BOOL CDatabaseUtilities::CanOpenDatabase(CString path)
 }
 
 // A file found intact is not read again while it stays as it was: the check reads the whole file,
-// a second or more at a million tests. Its stamp is taken before the check, so a write during the
-// check is seen as a change.
+// a second or more at a million tests. A file is noted once its times have settled (so that any later
+// write changes them), its stamp taken before the check, so that a write during the check is seen as
+// a change; a compaction notes the file it wrote (see CompactWhenChanged).
 CString CDatabaseUtilities::FindDamage(CString path)
 {
     CWaitCursor wait;
-    const CString ini = CAppHost::Get().GetIniPath();
-    const CString stamp = SettledFileStamp(path);
-    if (!stamp.IsEmpty() && GetProfileText(kCheckSection, kCheckedKey, "", 512, ini) == stamp) return CString();
+    const CString stamp = FileStamp(path);
+    if (!stamp.IsEmpty() && GetProfileText(kCheckSection, kCheckedKey, "", 512, CAppHost::Get().GetIniPath()) == stamp)
+        return CString();
+    const CString settled = SettledFileStamp(path);
     try {
         CDaoWorkspace::CheckDatabase(path);
     } catch (CDaoException* e) {
         return TextOf(e);
     }
-    if (!stamp.IsEmpty()) WritePrivateProfileString(kCheckSection, kCheckedKey, stamp, ini);
+    NoteIntact(settled);
     return CString();
 }
 

@@ -34,7 +34,8 @@ public:
     BOOL RefuseDamaged(CWnd* pOwner, CString path);
     // Compacts the file when a write was committed to it since its last compaction here (or it is not
     // the file compacted last, or cannot be asked: the compaction then tells why), and notes the file
-    // as the compaction left it; a file left as it was stays as it is. 0 when the compaction failed.
+    // as the compaction left it, also as found intact; a file left as it was stays as it is. 0 when the
+    // compaction failed.
     BOOL CompactWhenChanged(CString path);
     // 1 when the destination holds a copy of the source (emptied unless keepData). Engine errors reach the caller.
     BOOL CopyDatabaseFile(CString source, CString destination, BOOL keepData);
@@ -95,5 +96,9 @@ public:
     static std::vector<CString> DistinctNoCase(const std::vector<CString>& values);
 
 private:
+    // CompactDatabase; with mark, the new file is marked as written (MarkWrittenFile) before it takes
+    // the database's place, and the mark is given there.
+    BOOL Compact(const CString& path, CString* mark);
+
     std::vector<CString> m_tableNames;
 };

@@ -74,6 +74,12 @@ ssize_t FaultablePwrite(int fd, const void* data, size_t size, off_t offset)
     return Faults() ? -1 : ::pwrite(fd, data, size, offset);
 }
 
+ssize_t FaultableCopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size)
+{
+    Record({FaultableCall::Write, to});
+    return Faults() ? -1 : ::copy_file_range(from, fromOffset, to, toOffset, size, 0);
+}
+
 int FaultableFsync(int fd)
 {
     Record({FaultableCall::Flush, fd});
@@ -84,4 +90,10 @@ int FaultableRename(const char* from, const char* to)
 {
     Record({FaultableCall::Rename, -1, from, to});
     return Faults() ? -1 : std::rename(from, to);
+}
+
+int FaultableLink(const char* from, const char* to)
+{
+    Record({FaultableCall::Rename, -1, from, to});
+    return Faults() ? -1 : ::link(from, to);
 }

@@ -24,8 +24,12 @@ int PassFaultPoint();
 
 ssize_t FaultableWrite(int fd, const void* data, size_t size);
 ssize_t FaultablePwrite(int fd, const void* data, size_t size, off_t offset);
+// copy_file_range: a write of the destination.
+ssize_t FaultableCopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size);
 int FaultableFsync(int fd);
 int FaultableRename(const char* from, const char* to);
+// link: counted as a rename (it names a file).
+int FaultableLink(const char* from, const char* to);
 
 // For tests that check the order of a work's calls (a file flushed before it takes its name): each
 // write, flush and rename made through the calls above, as it is made. None is recorded without one.

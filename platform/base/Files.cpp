@@ -1,5 +1,6 @@
 #include "platform/base/Files.h"
 #include "platform/base/FaultPoint.h"
+#include "platform/base/FileCopy.h"
 #include "platform/base/LockedFile.h"
 
 #include <cerrno>
@@ -16,26 +17,6 @@
 #include <unistd.h>
 
 namespace {
-bool CopyContent(int from, int to)
-{
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(from, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = FaultableWrite(to, chunk + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return false;
-            done += w;
-        }
-    }
-}
-
 // Keeps the first errno while the clean-up calls run.
 class ErrnoKeeper {
 public:
@@ -94,7 +75,7 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
         ::close(from);
         return FALSE;
     }
-    bool ok = CopyContent(from, to) && ::fchmod(to, st.st_mode & 0777) == 0 && FaultableFsync(to) == 0;
+    bool ok = CopyFileContent(from, to) && ::fchmod(to, st.st_mode & 0777) == 0 && FaultableFsync(to) == 0;
     {
         ErrnoKeeper keep;
         ::close(from);
@@ -113,6 +94,30 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
         ::unlink(temp.c_str());
     ::close(to);  // the lock lasts until the work file has its final name or is gone
     return ok;
+}
+
+namespace {
+// The file system cannot give the file a second name there: another file system, or none of its own.
+bool CannotLink(int error)
+{
+    return error == EXDEV || error == EPERM || error == EOPNOTSUPP || error == EMLINK;
+}
+}  // namespace
+
+BOOL LinkOrCopyFile(LPCTSTR existingFile, LPCTSTR newFile)
+{
+    struct stat st {}, there {};
+    if (!existingFile || !newFile || ::lstat(existingFile, &st) != 0 || !S_ISREG(st.st_mode))
+        return CopyFile(existingFile, newFile, FALSE);
+    if (::lstat(newFile, &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino) return TRUE;
+    const std::string work = std::string(newFile) + ".link-work";
+    ::unlink(work.c_str());  // left by a link cut short
+    if (FaultableLink(existingFile, work.c_str()) != 0)
+        return CannotLink(errno) ? CopyFile(existingFile, newFile, FALSE) : FALSE;
+    if (MoveFileEx(work.c_str(), newFile, MOVEFILE_REPLACE_EXISTING)) return TRUE;
+    ErrnoKeeper keep;
+    ::unlink(work.c_str());
+    return FALSE;
 }
 
 BOOL DeleteFile(LPCTSTR fileName)
@@ -161,19 +166,57 @@ BOOL PathFileExists(LPCTSTR path)
     return path && ::stat(path, &st) == 0;
 }
 
-CString SettledFileStamp(LPCTSTR path)
+namespace {
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// The stamp's text: what stays the same while the file is not written (identity, size, modification
+// time), then the time of its last change of any kind.
+CString StampText(const struct stat& st)
 {
-    struct stat st {};
-    timespec now {};
-    if (!path || ::stat(path, &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return CString();
-    const auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
-    if (nanoseconds(now) - std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)) < 1000000000LL) return CString();
     char text[160];
     std::snprintf(text, sizeof text, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
                   static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
                   static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
     return text;
+}
+
+CString WithoutChangeTime(const CString& stamp) { return stamp.Left(stamp.ReverseFind(':')); }
+
+}  // namespace
+
+CString FileStamp(LPCTSTR path)
+{
+    struct stat st {};
+    return path && ::stat(path, &st) == 0 ? StampText(st) : CString();
+}
+
+CString SettledFileStamp(LPCTSTR path)
+{
+    struct stat st {};
+    timespec now {};
+    if (!path || ::stat(path, &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return CString();
+    if (Nanoseconds(now) - std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)) < 1000000000LL) return CString();
+    return StampText(st);
+}
+
+CString MarkWrittenFile(LPCTSTR path)
+{
+    timespec times[2] {};
+    if (!path || ::clock_gettime(CLOCK_REALTIME, &times[1]) != 0) return CString();
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec -= 1;
+    struct stat st {};
+    if (::utimensat(AT_FDCWD, path, times, 0) != 0 || ::stat(path, &st) != 0) return CString();
+    // A file system that keeps coarser times could give a later write the same one.
+    return Nanoseconds(st.st_mtim) == Nanoseconds(times[1]) ? StampText(st) : CString();
+}
+
+CString MarkedFileStamp(LPCTSTR path, const CString& mark)
+{
+    const CString stamp = FileStamp(path);
+    return !mark.IsEmpty() && WithoutChangeTime(stamp) == WithoutChangeTime(mark) ? stamp : CString();
 }
 
 namespace {

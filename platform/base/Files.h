@@ -7,6 +7,11 @@
 // Copies the file with its modification time; the copy appears whole or not at all. With
 // failIfExists set an existing destination is left alone and the call fails.
 BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists);
+// CopyFile over an existing destination, for a file that is replaced whole, never written in place:
+// a regular file is given the new name as well, in one step (an existing newFile is whole until
+// then) and without a byte written, where the file system allows it (one file system with links);
+// otherwise it is copied.
+BOOL LinkOrCopyFile(LPCTSTR existingFile, LPCTSTR newFile);
 BOOL DeleteFile(LPCTSTR fileName);
 // Moves a file or folder; fails when the destination exists. Works across file systems for files.
 BOOL MoveFile(LPCTSTR existingFile, LPCTSTR newFile);
@@ -17,10 +22,20 @@ enum : DWORD { MOVEFILE_REPLACE_EXISTING = 0x1 };
 BOOL MoveFileEx(LPCTSTR existingFile, LPCTSTR newFile, DWORD flags);
 // Non-zero when a file or folder of that name exists.
 BOOL PathFileExists(LPCTSTR path);
-// The file's identity (device, number), size and times of its last change, as text: equal texts
-// mean the file was not written in between. Empty when the file is missing or changed less than a
-// second ago: a change within the same tick of the file system's clock leaves the times as they were.
+// The file's identity (device, number), size and times of its last change, as text; empty when the
+// file is missing. Equal texts mean the file was not written in between when the first was a
+// SettledFileStamp or a MarkWrittenFile mark.
+CString FileStamp(LPCTSTR path);
+// FileStamp; empty when the file changed less than a second ago: a change within the same tick of
+// the file system's clock leaves the times as they were.
 CString SettledFileStamp(LPCTSTR path);
+// For a file this process has written whole: sets its modification time a second back, earlier than
+// the file system's clock gives any later write, so that a write by anyone after it changes the
+// file's stamp however soon it comes. Returns the file's stamp then (the mark); empty when the time
+// cannot be set or kept exactly.
+CString MarkWrittenFile(LPCTSTR path);
+// The file's stamp while it is the marked file unwritten since the mark (renamed or not); else empty.
+CString MarkedFileStamp(LPCTSTR path, const CString& mark);
 // Non-zero when both paths name one file: the same file when both exist (also through links and
 // relative paths), else the same path once the folders on the way are resolved.
 BOOL IsSameFile(LPCTSTR first, LPCTSTR second);

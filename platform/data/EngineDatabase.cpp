@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/base/FaultPoint.h"
+#include "platform/base/FileCopy.h"
 #include "platform/base/Files.h"
 #include "platform/data/EngineFaultFiles.h"
 #include "platform/data/EngineFileLock.h"
@@ -1123,18 +1124,6 @@ void SyncFolderOf(const CString& path)
     SyncPath(FolderOf(path).str(), O_RDONLY | O_DIRECTORY);
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = FaultableWrite(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 void CEngineDatabase::CompactFile(const CString& source, const CString& destination)
@@ -1165,20 +1154,7 @@ void CEngineDatabase::CopyFile(const CString& source, const CString& destination
     db.QueryNative("SELECT count(*) FROM sqlite_master");  // the read lock: no writer commits until the end
     int to = ::open(destination.c_str(), O_WRONLY | O_CLOEXEC);
     if (to < 0) throw CEngineError::FileFailure("open '" + destination.str() + "'", errno);
-    int from = db.m_mark->Descriptor();
-    char chunk[65536];
-    bool ok = true;
-    for (off_t at = 0;;) {
-        ssize_t n = ::pread(from, chunk, sizeof chunk, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (!(ok = WriteAll(to, chunk, static_cast<size_t>(n)))) break;
-        at += n;
-    }
-    ok = ok && FaultableFsync(to) == 0;
+    const bool ok = CopyFileContent(db.m_mark->Descriptor(), to) && FaultableFsync(to) == 0;
     int error = errno;
     ::close(to);
     db.Rollback();

@@ -2,7 +2,11 @@
 // of a copy onto itself, the dialogs, and kills at random moments.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -16,6 +20,7 @@
 #include "platform/testing/UiDriver.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/WaitFor.h"
 
@@ -62,7 +67,8 @@ struct BackupRestoreTest : ::testing::Test, CreateDatabaseFixture {
 };
 }  // namespace
 
-// The first backup writes .omd and .bak beside the database; the second keeps the first .bak as .obk.
+// The first backup writes .omd and .bak beside the database; the second keeps the first .bak as .obk:
+// the file itself, not a copy of it.
 TEST_F(BackupRestoreTest, SilentBackupsWriteTheFileSetAndKeepThePreviousBackup)
 {
     CBackupDatabaseDlg backup;
@@ -70,7 +76,14 @@ TEST_F(BackupRestoreTest, SilentBackupsWriteTheFileSetAndKeepThePreviousBackup)
     EXPECT_EQ(backup.m_strDestination, folder.File("data/Fit.bak").c_str());
     EXPECT_EQ(FilesWithoutIni(), (std::vector<std::string>{"data/Fit.bak", "data/Fit.mdb", "data/Fit.omd"}));
     AddPerson(db, "JONES");
+    struct stat first {}, kept {}, made {};
+    ASSERT_EQ(::stat(folder.File("data/Fit.bak").c_str(), &first), 0);
     ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    ASSERT_EQ(::stat(folder.File("data/Fit.obk").c_str(), &kept), 0);
+    ASSERT_EQ(::stat(folder.File("data/Fit.bak").c_str(), &made), 0);
+    EXPECT_EQ(kept.st_ino, first.st_ino);
+    EXPECT_EQ(kept.st_nlink, 1u);
+    EXPECT_NE(made.st_ino, first.st_ino);
     EXPECT_EQ(FilesWithoutIni(),
               (std::vector<std::string>{"data/Fit.bak", "data/Fit.mdb", "data/Fit.obk", "data/Fit.omd"}));
     EXPECT_EQ(People(folder.File("data/Fit.obk")), 1u);
@@ -179,7 +192,7 @@ TEST_F(BackupRestoreTest, ADatabaseWrittenAfterItsCheckIsCheckedAgain)
 
 // A backup compacts a file written since its last compaction, also one whose deletes and inserts left
 // half-empty pages and no free page. A file left as its compaction left it is neither compacted nor
-// checked again, so the check a backup at exit made holds at the next start.
+// checked again.
 TEST_F(BackupRestoreTest, ABackupCompactsAFileWrittenSinceItsLastCompactionOnly)
 {
     {
@@ -201,7 +214,7 @@ TEST_F(BackupRestoreTest, ABackupCompactsAFileWrittenSinceItsLastCompactionOnly)
         for (const char* work : {"VACUUM", "quick_check"})
             if (run.sql.find(work) != std::string::npos) asked.push_back(work);
     });
-    const std::vector<std::vector<std::string>> expected = {{"quick_check"}, {}};
+    const std::vector<std::vector<std::string>> expected = {{}, {}};
     for (const auto& work : expected) {
         ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
         const CString stamp = SettledFileStamp(db.c_str());
@@ -216,6 +229,49 @@ TEST_F(BackupRestoreTest, ABackupCompactsAFileWrittenSinceItsLastCompactionOnly)
     CEngineDatabase::ObserveStatements(nullptr);
     EXPECT_EQ(asked, (std::vector<std::string>{"quick_check", "VACUUM"}));
     EXPECT_EQ(People(db), 1502u);
+}
+
+// The file a backup compacted is the program's own, written whole: the next start right after it reads
+// none of it. Another program's change right after the compaction (within the same tick of the file
+// system's clock, the size kept) has it checked again: a touch, the same bytes written again, a
+// page damaged.
+TEST_F(BackupRestoreTest, AFileTheBackupCompactedIsCheckedAgainOnlyOnceAnotherProgramChangedIt)
+{
+    for (int i = 0; i < 100; ++i) AddPerson(db, "ROW");
+    std::vector<std::string> checks;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        if (run.sql.find("quick_check") != std::string::npos) checks.push_back(run.sql);
+    });
+    auto overwrite = [&](size_t at, const std::string& bytes) {
+        std::fstream(db, std::ios::binary | std::ios::in | std::ios::out).seekp(static_cast<std::streamoff>(at)) << bytes;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> change;
+        bool damaged;
+    };
+    const Change changes[] = {
+        {"none", nullptr, false},
+        {"touch", [&] { ::utimensat(AT_FDCWD, db.c_str(), nullptr, 0); }, false},
+        {"the same bytes", [&] { overwrite(0, Bytes(db)); }, false},
+        {"a page damaged", [&] { overwrite(Bytes(db).size() - 4096, std::string(4096, '\x5a')); }, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        AddPerson(db, "JONES");  // written since its last compaction
+        ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+        checks.clear();
+        if (c.change) {
+            ASSERT_EQ(ExitCode(InChild([&] {
+                          c.change();
+                          return 0;
+                      })),
+                      0);
+        }
+        EXPECT_EQ(CDatabaseUtilities().FindDamage(db.c_str()).IsEmpty(), !c.damaged);
+        EXPECT_EQ(checks.size(), c.change ? 1u : 0u);
+    }
+    CEngineDatabase::ObserveStatements(nullptr);
 }
 
 // Names: any case of the extension, a folder with a "." in its name, the default folder; a database
@@ -390,7 +446,8 @@ TEST_F(BackupRestoreTest, KilledBackupsAndRestoresLeaveWholeFiles)
     const std::string bak = folder.File("data/Fit.bak");
     const size_t people = People(db);
     auto check = [&](int round) {
-        for (const std::string& path : {db, bak}) {
+        for (const std::string& path : {db, bak, folder.File("data/Fit.obk")}) {
+            if (path != db && path != bak && !fs::exists(path)) continue;
             CEngineDatabase::CheckFile(path.c_str());
             ASSERT_EQ(People(path), people) << round << " " << path;
         }
@@ -402,7 +459,8 @@ TEST_F(BackupRestoreTest, KilledBackupsAndRestoresLeaveWholeFiles)
             const bool journal = name.ends_with("-journal");
             const std::string work = journal ? name.substr(0, name.size() - 8) : name;
             const std::string kind = work.substr(work.rfind('.') + 1);
-            ASSERT_TRUE(kind == "compact-work" || kind == "copy-work" || kind == "repair-work") << round << " " << name;
+            ASSERT_TRUE(kind == "compact-work" || kind == "copy-work" || kind == "link-work" || kind == "repair-work")
+                << round << " " << name;
             const std::string file = work.substr(0, work.rfind('.'));
             ASSERT_TRUE(file == "data/Fit.mdb" || file == "data/Fit.bak" || file == "data/Fit.obk" || file == "data/Fit.omd")
                 << round << " " << name;
@@ -414,4 +472,45 @@ TEST_F(BackupRestoreTest, KilledBackupsAndRestoresLeaveWholeFiles)
     ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
     EXPECT_EQ(FilesWithoutIni(),
               (std::vector<std::string>{"data/Fit.bak", "data/Fit.mdb", "data/Fit.obk", "data/Fit.omd"}));
+}
+
+// A backup cut at each write, flush and rename (failed as by a full or failing disk, or the program
+// ended there): the database stays whole with its rows, the .bak is whole (the previous backup, or
+// the new one), the .obk is the one before or the previous backup, and a success leaves the new set.
+TEST_F(BackupRestoreTest, ABackupCutAtAnyPointAlwaysLeavesAWholeBackup)
+{
+    const std::string bak = folder.File("data/Fit.bak"), obk = folder.File("data/Fit.obk"), omd = folder.File("data/Fit.omd");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    AddPerson(db, "JONES");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    AddPerson(db, "BROWN");  // written since its compaction: the backup compacts it
+    std::map<std::string, std::string> saved;
+    for (const std::string& path : {db, bak, obk, omd, std::string(app.m_strIniPath.c_str())}) saved[path] = Bytes(path);
+    auto people = [&](const std::string& path) {
+        CEngineDatabase::CheckFile(path.c_str());
+        return People(path);
+    };
+    using Counts = std::vector<size_t>;  // the database, .bak, .obk, .omd
+    const long points = AtEveryFaultPoint(
+        [&] {
+            for (const std::string& name : Files()) fs::remove(folder.File(name));  // .bak and .obk may be one file
+            for (const auto& [path, bytes] : saved) std::ofstream(path, std::ios::binary) << bytes;
+        },
+        [&] {
+            for (int box = 0; box < 3; ++box) driver.OnMessage("", IDOK, true);
+            return CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()) != FALSE;
+        },
+        [&](long, FaultOutcome outcome) {
+            const Counts found = {people(db), people(bak), people(obk), people(omd)};
+            if (outcome == FaultOutcome::Succeeded) {
+                EXPECT_EQ(found, (Counts{3, 3, 2, 3}));
+            } else {
+                EXPECT_EQ(found[0], 3u);
+                EXPECT_TRUE(found[1] == 2 || found[1] == 3) << found[1];
+                EXPECT_TRUE(found[2] == 1 || found[2] == 2) << found[2];
+                EXPECT_TRUE(found[3] == 2 || found[3] == 3) << found[3];
+            }
+        },
+        FailedWrite::MayBeGotPast);
+    EXPECT_GT(points, 10);
 }

@@ -10,10 +10,13 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base/File.h"
+#include "platform/base/FileCopy.h"
 #include "platform/base/Files.h"
 #include "platform/base/Process.h"
 #include "platform/base/SysError.h"
@@ -90,7 +93,8 @@ TEST_F(FilesTest, CopyMoveAndDelete)
 TEST_F(FilesTest, CopiesAndMovesCutAtAnyPointLeaveTheOldOrTheNewFile)
 {
     const std::string source = Path("source"), destination = Path("destination");
-    const std::string fresh(200000, 'n');  // more than one piece of the copy
+    std::string fresh((2 << 20) + 4321, 'n');  // more than two steps of the copy
+    for (size_t i = 0; i < fresh.size(); i += 997) fresh[i] = static_cast<char>(i);
     const std::string old = "old";
     struct Case {
         const char* name;
@@ -100,12 +104,14 @@ TEST_F(FilesTest, CopiesAndMovesCutAtAnyPointLeaveTheOldOrTheNewFile)
     const Case cases[] = {
         {"CopyFile", [&] { return CopyFile(source.c_str(), destination.c_str(), FALSE) != FALSE; }, true},
         {"MoveFileEx", [&] { return MoveFileEx(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE; }, false},
+        {"LinkOrCopyFile", [&] { return LinkOrCopyFile(source.c_str(), destination.c_str()) != FALSE; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AtEveryFaultPoint(
             [&] {
-                fs::remove(destination + ".copy-work");
+                for (const std::string& path : {source, destination, destination + ".copy-work", destination + ".link-work"})
+                    fs::remove(path);
                 Write(source, fresh);
                 Write(destination, old);
             },
@@ -120,6 +126,86 @@ TEST_F(FilesTest, CopiesAndMovesCutAtAnyPointLeaveTheOldOrTheNewFile)
                 if (c.keepsSource || outcome != FaultOutcome::Succeeded)
                     EXPECT_TRUE(Read(source) == fresh || (!c.keepsSource && content == fresh));
             });
+    }
+}
+
+// LinkOrCopyFile gives a regular file the new name as well; a link is copied as the file it leads to
+// (the new name never becomes a link); a name that is the file already stays so.
+TEST_F(FilesTest, LinkOrCopyFileNamesTheFileItselfWhereItCan)
+{
+    const std::string file = Path("a.bak"), link = Path("link.bak"), kept = Path("a.obk");
+    Write(file, "backup");
+    Write(kept, "older");
+    fs::create_symlink(file, link);
+    ASSERT_TRUE(LinkOrCopyFile(file.c_str(), kept.c_str()));
+    EXPECT_TRUE(fs::equivalent(file, kept));
+    ASSERT_TRUE(LinkOrCopyFile(file.c_str(), kept.c_str()));
+    EXPECT_EQ(fs::hard_link_count(file), 2u);
+    const std::string copied = Path("link.obk");
+    ASSERT_TRUE(LinkOrCopyFile(link.c_str(), copied.c_str()));
+    EXPECT_FALSE(fs::is_symlink(copied));
+    EXPECT_FALSE(fs::equivalent(file, copied));
+    EXPECT_EQ(Read(copied), "backup");
+    EXPECT_FALSE(LinkOrCopyFile(Path("none").c_str(), copied.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
+    EXPECT_EQ(Read(copied), "backup");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 4);  // no work file left
+}
+
+// The whole content is copied from a file the kernel copies and from one it will not copy into a
+// file of another file system (a memory file): the rest read and written.
+TEST_F(FilesTest, CopyFileContentCopiesEveryByte)
+{
+    std::string content((3 << 20) + 777, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 / 7);
+    Write(Path("source"), content);
+    const int memory = ::memfd_create("source", MFD_CLOEXEC);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::write(memory, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    for (const int from : {::open(Path("source").c_str(), O_RDONLY | O_CLOEXEC), memory}) {
+        const std::string destination = Path("destination");
+        const int to = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_TRUE(CopyFileContent(from, to));
+        ::close(to);
+        ::close(from);
+        EXPECT_TRUE(Read(destination) == content);
+    }
+}
+
+// A file marked as written keeps its stamp while nobody writes it, also under another name; a write
+// right after the mark (within the same tick of the file system's clock, the size kept), a touch or
+// the file written anew changes it.
+TEST_F(FilesTest, AMarkedFileShowsAnyWriteAfterTheMark)
+{
+    const std::string work = Path("a.work"), file = Path("a.mdb");
+    struct Change {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Change changes[] = {
+        {"a byte written again",
+         [&] {
+             const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+             EXPECT_EQ(::pwrite(fd, "x", 1, 0), 1);
+             ::close(fd);
+         }},
+        {"touched", [&] { EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0); }},
+        {"written anew", [&] { Write(file, "xyz"); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 20; ++round) {
+            Write(work, "xyz");
+            const CString mark = MarkWrittenFile(work.c_str());
+            ASSERT_FALSE(mark.IsEmpty());
+            ASSERT_EQ(::rename(work.c_str(), file.c_str()), 0);
+            const CString stamp = MarkedFileStamp(file.c_str(), mark);
+            ASSERT_FALSE(stamp.IsEmpty());
+            ASSERT_EQ(stamp, FileStamp(file.c_str()));
+            c.change();
+            EXPECT_TRUE(MarkedFileStamp(file.c_str(), mark).IsEmpty()) << round;
+            EXPECT_NE(FileStamp(file.c_str()), stamp) << round;
+        }
     }
 }
 
