@@ -184,12 +184,33 @@ bool IsNumberText(std::string_view text, char type)
     return at == text.size();
 }
 
-// dBase fills a number field with asterisks when the number does not fit it.
-bool IsOverflow(const CDbaseFile::Field& field, std::string_view raw)
+// A date field holds "YYYYMMDD", blank for no date. A text that is no day of the years a date of
+// the database holds (100 to 9999) is noted, as "20090230", "00000000" or "99999999".
+bool IsDate(std::string_view date)
 {
-    const std::string_view number = Trim(raw);
-    return (field.type == 'N' || field.type == 'F') && number.find('*') != std::string_view::npos &&
-           number.find_first_not_of("*.") == std::string_view::npos;
+    if (date.size() != 8 || !IsDigits(date)) return false;
+    const auto number = [&](size_t at, size_t length) {
+        int value = 0;
+        std::from_chars(date.data() + at, date.data() + at + length, value);
+        return value;
+    };
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return year >= 100 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// What a field holds that reads as empty and is noted: a number too large for its field (dBase fills
+// the field with asterisks), a date that is no date. Null for a value read as it is.
+const char* EmptiedValue(const CDbaseFile::Field& field, std::string_view raw)
+{
+    const std::string_view text = Trim(raw);
+    if ((field.type == 'N' || field.type == 'F') && text.find('*') != std::string_view::npos &&
+        text.find_first_not_of("*.") == std::string_view::npos)
+        return "a number too large for its field";
+    if (field.type == 'D' && !text.empty() && !IsDate(text)) return "which is no date";
+    return nullptr;
 }
 
 CEngineError FewerRows(const CString& path, size_t named, size_t read)
@@ -256,7 +277,7 @@ std::optional<std::string_view> Value(const CDbaseFile::Field& field, std::strin
     case 'C': return convert(TrimRight(raw), out);
     case 'D': {
         const std::string_view date = Trim(raw);
-        if (date.size() != 8 || !IsDigits(date)) return std::nullopt;  // blank (or unreadable) date
+        if (date.empty()) return std::nullopt;  // EmptiedValue notes what is no date
         out.assign(date.substr(0, 4)).append("-").append(date.substr(4, 2)).append("-").append(date.substr(6, 2));
         return std::string_view(out.append(" 00:00:00"));
     }
@@ -381,11 +402,12 @@ void CDbaseFile::Reader::NoteRowsAfterTheNamedOnes(size_t wholeRows)
                       " not read.");
 }
 
-void CDbaseFile::Reader::NoteOverflow(size_t i, std::string_view number)
+void CDbaseFile::Reader::NoteEmptied(size_t i, std::string_view raw, const char* what)
 {
-    m_notes.push_back("Row " + std::to_string(m_next) + " of '" + m_path.str() + "': the number field " +
-                      m_fields[i].name.str() + " holds \"" + std::string(Trim(number)) +
-                      "\", a number too large for its field; it was read as empty.");
+    const char* kind = m_fields[i].type == 'D' ? "date" : "number";
+    m_notes.push_back("Row " + std::to_string(m_next) + " of '" + m_path.str() + "': the " + kind + " field " +
+                      m_fields[i].name.str() + " holds \"" + std::string(Trim(raw)) + "\", " + what +
+                      "; it was read as empty.");
 }
 
 CDbaseFile::Reader::~Reader() = default;
@@ -427,8 +449,8 @@ std::optional<std::string_view> CDbaseFile::Reader::Value(size_t i)
 {
     if (m_readFor[i] == m_next) return m_read[i];
     const std::string_view raw = std::string_view(m_row).substr(m_offsets[i], m_fields[i].length);
-    if (IsOverflow(m_fields[i], raw)) {
-        NoteOverflow(i, raw);
+    if (const char* what = EmptiedValue(m_fields[i], raw)) {
+        NoteEmptied(i, raw, what);
         m_read[i] = std::nullopt;
     } else {
         m_read[i] = ::Value(m_fields[i], raw, m_values[i], m_files->memo, *m_files->convert, m_path);

@@ -44,12 +44,12 @@ public:
         bool Next();
         // Field i of the row: nullopt for NULL. The text stays valid until the next call of Next. A
         // number field filled with asterisks (what dBase writes for a number too large for its field)
-        // is NULL, and noted.
+        // and a date field that holds no date are NULL, and noted.
         std::optional<std::string_view> Value(size_t i);
         // What the file gave cause to note, each naming the file, in the order met: rows stored after
         // those the header names, which are not read (as no dBase reader reads them), and each
-        // number read as NULL for its asterisks, with its row (counted from 1, deleted rows
-        // included) and field.
+        // number read as NULL for its asterisks and each date read as NULL for holding no date, with
+        // its row (counted from 1, deleted rows included) and field.
         const std::vector<std::string>& Notes() const { return m_notes; }
 
     private:
@@ -57,7 +57,7 @@ public:
         bool ReadRow(size_t index);
         void FindCodePage();
         void NoteRowsAfterTheNamedOnes(size_t wholeRows);
-        void NoteOverflow(size_t i, std::string_view number);
+        void NoteEmptied(size_t i, std::string_view raw, const char* what);
 
         CString m_path;
         std::unique_ptr<Files> m_files;

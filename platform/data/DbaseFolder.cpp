@@ -56,11 +56,11 @@ void ResultNumber(sqlite3_context* context, std::string_view text, bool whole)
 }  // namespace
 
 // Each file of the folder is a table of the engine whose rows are read from the file as a statement
-// reaches them (a virtual table): a file is read once per statement, one row at a time.
+// reaches them (a virtual table): a file is read once per statement, one row at a time. Its header is
+// read when a statement first names it, so that the files no statement names are never read.
 struct CDbaseFolder::File {
     CString path;
-    std::string schema;  // the CREATE TABLE the engine's DDL makes of the file's fields
-    std::vector<CDbaseFile::Field> fields;
+    std::vector<CDbaseFile::Field> fields;  // known once the header has been read
     std::vector<std::string> notes;  // of the reads of the statements so far
 };
 
@@ -84,6 +84,16 @@ int Fail(sqlite3_vtab* table, const std::exception& error)
     return SQLITE_ERROR;
 }
 
+// The CREATE TABLE the engine's DDL makes of the file's fields.
+std::string Schema(const fs::path& path, const std::vector<CDbaseFile::Field>& fields)
+{
+    std::string create = "CREATE TABLE [" + path.stem().string() + "] (";
+    for (size_t i = 0; i < fields.size(); ++i)
+        create += (i ? ", [" : "[") + fields[i].name.str() + "] " + ColumnType(fields[i]) + " NULL";
+    return CJetSql::Translate((create + ")").c_str());
+}
+
+// The file's table, when a statement first names it: its header is read now.
 int Connect(sqlite3* db, void* files, int argc, const char* const* argv, sqlite3_vtab** out, char** error)
 {
     auto& tables = *static_cast<std::vector<CDbaseFolder::File>*>(files);
@@ -92,10 +102,34 @@ int Connect(sqlite3* db, void* files, int argc, const char* const* argv, sqlite3
         *error = sqlite3_mprintf("no dBase file of this folder");
         return SQLITE_ERROR;
     }
-    if (const int rc = sqlite3_declare_vtab(db, tables[index].schema.c_str()); rc != SQLITE_OK) return rc;
+    CDbaseFolder::File& file = tables[index];
+    try {
+        file.fields = CDbaseFile::Reader(file.path).Fields();
+    } catch (const std::exception& e) {
+        *error = sqlite3_mprintf("%s", e.what());
+        return SQLITE_ERROR;
+    }
+    const int limit = sqlite3_limit(db, SQLITE_LIMIT_COLUMN, -1);
+    if (file.fields.size() > static_cast<size_t>(limit)) {
+        *error = sqlite3_mprintf("'%s' has %d fields; a table holds at most %d.", file.path.c_str(),
+                                 static_cast<int>(file.fields.size()), limit);
+        return SQLITE_ERROR;
+    }
+    if (sqlite3_declare_vtab(db, Schema(file.path.str(), file.fields).c_str()) != SQLITE_OK) {
+        *error = sqlite3_mprintf("'%s' cannot be read as a table: %s", file.path.c_str(), sqlite3_errmsg(db));
+        return SQLITE_ERROR;
+    }
     auto* table = new Table;
-    table->file = &tables[index];
+    table->file = &file;
     *out = &table->base;
+    return SQLITE_OK;
+}
+
+// A file's table as the scratch file first records it, before any header is read.
+int Record(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**)
+{
+    if (const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(x)"); rc != SQLITE_OK) return rc;
+    *out = &(new Table)->base;
     return SQLITE_OK;
 }
 
@@ -204,15 +238,13 @@ sqlite3_module Module()
 }
 const sqlite3_module kModule = Module();
 
-CDbaseFolder::File Describe(CEngineDatabase& engine, const fs::path& path)
+sqlite3_module RecordingModule()
 {
-    CDbaseFolder::File file{path.string().c_str(), "", CDbaseFile::Reader(path.string().c_str()).Fields(), {}};
-    std::string create = "CREATE TABLE [" + path.stem().string() + "] (";
-    for (size_t i = 0; i < file.fields.size(); ++i)
-        create += (i ? ", [" : "[") + file.fields[i].name.str() + "] " + ColumnType(file.fields[i]) + " NULL";
-    file.schema = engine.Translate((create + ")").c_str());
-    return file;
+    sqlite3_module module = Module();
+    module.xCreate = module.xConnect = Record;
+    return module;
 }
+const sqlite3_module kRecordingModule = RecordingModule();
 
 CString ScratchPath()
 {
@@ -235,6 +267,8 @@ bool CDbaseFolder::IsDbaseConnect(const CString& connect, CString& folder)
     return true;
 }
 
+// The scratch file records a table for each file of the folder; the engine that then opens it connects
+// a table (and reads its file's header) when a statement first names it.
 CDbaseFolder::CDbaseFolder(const CString& folder) : m_scratch(ScratchPath())
 {
     std::error_code ec;
@@ -249,16 +283,21 @@ CDbaseFolder::CDbaseFolder(const CString& folder) : m_scratch(ScratchPath())
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());  // the notes of the files in the order of their names
-    m_engine = std::make_unique<CEngineDatabase>(m_scratch, CEngineDatabase::Mode::Create);
+    for (const fs::path& path : files) m_files.push_back(File{path.string().c_str(), {}, {}});
     try {
-        for (const fs::path& path : files) m_files.push_back(Describe(*m_engine, path));
+        {
+            CEngineDatabase recording(m_scratch, CEngineDatabase::Mode::Create);
+            if (sqlite3_create_module(recording.Handle(), "tav_dbase", &kRecordingModule, nullptr) != SQLITE_OK)
+                throw CEngineError(sqlite3_errmsg(recording.Handle()));
+            recording.BeginTrans();
+            for (size_t i = 0; i < files.size(); ++i)
+                recording.ExecuteNative("CREATE VIRTUAL TABLE " + CJetSql::Identifier(files[i].stem().string()) +
+                                        " USING tav_dbase(" + std::to_string(i) + ")");
+            recording.CommitTrans();
+        }
+        m_engine = std::make_unique<CEngineDatabase>(m_scratch, CEngineDatabase::Mode::Open);
         if (sqlite3_create_module(m_engine->Handle(), "tav_dbase", &kModule, &m_files) != SQLITE_OK)
             throw CEngineError(sqlite3_errmsg(m_engine->Handle()));
-        m_engine->BeginTrans();
-        for (size_t i = 0; i < files.size(); ++i)
-            m_engine->ExecuteNative("CREATE VIRTUAL TABLE " + CJetSql::Identifier(files[i].stem().string()) +
-                                    " USING tav_dbase(" + std::to_string(i) + ")");
-        m_engine->CommitTrans();
     } catch (...) {
         m_engine.reset();
         fs::remove(m_scratch.str(), ec);

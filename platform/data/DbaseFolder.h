@@ -3,8 +3,9 @@
 // at most 8 characters). Each file is a table of a scratch file of the engine whose rows are read
 // from the file, a row at a time, as a statement reaches them, so statements across files, and into
 // other databases ("IN 'path'"), run as on any other database, and a file of any size takes no more
-// memory than a row. The headers are read when the connection opens; a damaged row is reported by
-// the statement that reaches it. The dBase files themselves are only read.
+// memory than a row. A file is read only when a statement names it: its header when the first one
+// does, a damaged header or row is reported by the statement that reaches it, and files no statement
+// names are never read. The dBase files themselves are only read.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 
 class CDbaseFolder {
 public:
-    // Throws CEngineError when the folder is missing or one of its tables cannot be read.
+    // Throws CEngineError when the folder is missing.
     explicit CDbaseFolder(const CString& folder);
     // Removes the scratch file; the engine must be closed by then.
     ~CDbaseFolder();

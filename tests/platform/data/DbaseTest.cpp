@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include "platform/data/EngineDatabase.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -167,27 +170,34 @@ TEST(Dbase, AFileWithFewerRowsThanItsHeaderNamesIsDamaged)
         file.seekp(4);
         file.put(c.headerCount);
         file.close();
-        CDatabase db;
-        const CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+        const CString damaged = ErrorOf<CDBException>([&] { CopyInto(folder, "Daily"); });
         EXPECT_GE(damaged.Find("DAILY.DBF' is damaged"), 0) << damaged;
         EXPECT_GE(damaged.Find(c.told), 0) << damaged;
-        EXPECT_FALSE(db.IsOpen());
+        EXPECT_FALSE(CEngineDatabase(folder.File("dest.mdb").c_str(), CEngineDatabase::Mode::Open).HasTable("Daily"));
     }
 }
 
 // A number too large for its field is stored as asterisks by dBase: it reads as empty and is noted
-// with its file, row and field, and every other row and field is read. Rows stored after those the
-// header names are not read, as every dBase reader reads what the header names, and are noted.
-TEST(Dbase, OverflowedNumbersAndRowsAfterTheNamedOnesAreNoted)
+// with its file, row and field, and every other row and field is read; so is a date that is no day of
+// the calendar. Rows stored after those the header names are not read, as every dBase reader reads
+// what the header names, and are noted, counted whether they are marked deleted or not.
+TEST(Dbase, OverflowedNumbersImpossibleDatesAndRowsAfterTheNamedOnesAreNoted)
 {
     TempFolder folder;
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 50; ++i)
         rows.push_back({"19990312", "OP" + std::to_string(i), i == 7 ? "********" : std::to_string(i), "T"});
-    rows[1].insert(rows[1].begin(), "*");  // deleted rows count as rows
     rows[9][2] = "  ***.**";
+    rows[11][0] = "20000229";  // a leap day
+    rows[12][0] = "20090230";
+    rows[13][0] = "99999999";
+    rows[14][0] = "00000000";
+    rows[15][0] = "19991301";
+    rows[1].insert(rows[1].begin(), "*");  // deleted rows count as rows
+    auto fittest = rows;
+    fittest[3].insert(fittest[3].begin(), "*");  // the first row after the named ones
     WriteDbf(folder.File("DAILY.DBF"), kDaily, rows);
-    WriteDbf(folder.File("FITTEST.DBF"), kDaily, rows);
+    WriteDbf(folder.File("FITTEST.DBF"), kDaily, fittest);
     std::fstream file(folder.File("FITTEST.DBF"), std::ios::binary | std::ios::in | std::ios::out);
     file.seekp(4);
     file.put(3);
@@ -205,6 +215,14 @@ TEST(Dbase, OverflowedNumbersAndRowsAfterTheNamedOnesAreNoted)
                           "number too large for its field; it was read as empty.").c_str(),
                          ("Row 10 of '" + folder.File("DAILY.DBF") + "': the number field COUNT holds \"***.**\", a "
                           "number too large for its field; it was read as empty.").c_str(),
+                         ("Row 13 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"20090230\", "
+                          "which is no date; it was read as empty.").c_str(),
+                         ("Row 14 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"99999999\", "
+                          "which is no date; it was read as empty.").c_str(),
+                         ("Row 15 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"00000000\", "
+                          "which is no date; it was read as empty.").c_str(),
+                         ("Row 16 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"19991301\", "
+                          "which is no date; it was read as empty.").c_str(),
                          ("'" + folder.File("FITTEST.DBF") + "' holds 50 rows, but its header names 3: the 47 rows after "
                           "row 3 were not read.").c_str()}));
     dbase.Close();
@@ -212,6 +230,8 @@ TEST(Dbase, OverflowedNumbersAndRowsAfterTheNamedOnesAreNoted)
     const auto text = [&](const char* sql) { return std::string(db.QueryNative(sql).rows.at(0).View(0)); };
     EXPECT_EQ(text("SELECT count(*) || ' ' || count(COUNT) || ' ' || sum(COUNT) FROM Daily"), "49 47 1256");
     EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE COUNT IS NULL"), "OP7,OP10");
+    EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE CHECKDATE IS NULL"), "OP13,OP14,OP15,OP16");
+    EXPECT_EQ(text("SELECT CHECKDATE FROM Daily WHERE OPERATOR = 'OP12'"), "2000-02-29 00:00:00");
     EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Fittest"), "OP1,OP3");
     EXPECT_EQ(text("SELECT count(*) FROM Again"), "49");
 }
@@ -224,9 +244,37 @@ TEST(Dbase, MissingFoldersAndDamagedFilesAreReportedByName)
     EXPECT_GE(missing.Find("nowhere"), 0) << missing;
 
     std::ofstream(folder.File("FITTEST.DBF"), std::ios::binary) << std::string("\x03\x60\x01\x0F garbage", 13);
-    CString damaged = ErrorOf<CDBException>([&] { db.OpenEx(DbaseConnect(folder.Path().string()).c_str()); });
+    CString damaged = ErrorOf<CDBException>([&] { CopyInto(folder, "Fittest"); });
     EXPECT_GE(damaged.Find("FITTEST.DBF"), 0) << damaged;
-    EXPECT_FALSE(db.IsOpen());
+}
+
+// Only the files a statement names are read: others of the folder that cannot be read (another
+// program's table, a damaged file, more fields than a table holds) keep none from being read, and are
+// refused by name when a statement names them.
+TEST(Dbase, OnlyTheFilesAStatementNamesAreRead)
+{
+    TempFolder folder;
+    WriteDbf(folder.File("DAILY.DBF"), kDaily, {{"19990312", "SMITH", "1", "T"}});
+    WriteDbf(folder.File("FOXPRO.DBF"), kDaily, {{"19990312", "SMITH", "1", "T"}});
+    std::string foxPro = ReadWhole(folder.File("FOXPRO.DBF"));
+    foxPro[0] = '\x30';
+    std::ofstream(folder.File("FOXPRO.DBF"), std::ios::binary | std::ios::trunc) << foxPro;
+    std::ofstream(folder.File("BROKEN.DBF"), std::ios::binary) << std::string("\x03\x60\x01\x0F garbage", 13);
+    std::vector<DbfField> many;
+    for (int i = 0; i < 2040; ++i) many.push_back({"F" + std::to_string(i), 'C', 1});
+    WriteDbf(folder.File("WIDE.DBF"), many, {});
+    EXPECT_EQ(CopyInto(folder, "Daily").rows.size(), 1u);
+    const struct {
+        const char* table;
+        const char* told;
+    } refused[] = {{"FoxPro", "FOXPRO.DBF' is not a readable dBase III table: its version byte 0x30 names no dBase table"},
+                   {"Broken", "BROKEN.DBF' is not a readable dBase III table"},
+                   {"Wide", "WIDE.DBF' has 2040 fields; a table holds at most 2000."}};
+    for (const auto& r : refused) {
+        fs::remove(folder.File("dest.mdb"));
+        const CString error = ErrorOf<CDBException>([&] { CopyInto(folder, r.table); });
+        EXPECT_GE(error.Find(r.told), 0) << error;
+    }
 }
 
 // A file whose header or fields say what it cannot be is refused whole, naming the file and the field
@@ -417,10 +465,12 @@ TEST(Dbase, OnlyDbaseNamesAreTables)
     TempFolder folder;
     WriteDbf(folder.File("RESPIRAT.dbf"), {{"MODEL", 'C', 5}}, {{"A"}});
     WriteDbf(folder.File("LONGNAME9.DBF"), {{"MODEL", 'C', 5}}, {{"A"}});
-    std::ofstream(folder.File("NOTES.TXT")) << "x";
+    WriteDbf(folder.File("NOTES.TXT"), {{"MODEL", 'C', 5}}, {{"A"}});
     CDatabase db;
     db.OpenEx(DbaseConnect(folder.Path().string()).c_str());
-    EXPECT_EQ(db.GetEngine().TableNames(), std::vector<CString>{"RESPIRAT"});
+    EXPECT_EQ(db.GetEngine().Query("SELECT MODEL FROM [Respirat]").rows.size(), 1u);
+    for (const char* table : {"LONGNAME9", "NOTES"})
+        EXPECT_THROW(db.GetEngine().Query((std::string("SELECT * FROM [") + table + "]").c_str()), CEngineError) << table;
 }
 
 }  // namespace
