@@ -7,10 +7,9 @@
 // every column of every row is read and nothing kept. It writes the seconds from the start of the
 // walk to its end (or to the dialog shown) on standard output, in the C locale whatever the user's:
 // the toolkit's own start is no part of the figure, as the programs' start is no part of theirs.
-// With "report", the anchor of a report's first page: the query counted twice, each time on a
-// connection of its own (the Report dialog counts the selected report, and the report window counts
-// it again when it opens), then its first 40 rows read on a third and shown in a plain toolkit table,
-// to the table painted.
+// With "report", the anchor of a report's first page: the query counted once on a connection of its
+// own (the Report dialog counts the selected report, and the report window takes that count), then its
+// first 40 rows read on a second and shown in a plain toolkit table, to the table painted.
 // With "dbase FOLDER DATABASE [SCHEMA [FINALIZE]]", the anchor of a conversion: the statements of the
 // file SCHEMA run (the tables the rows go into), then every .DBF file of the folder read once and its
 // rows inserted, as texts, into the table named like the file (its columns by name; a table of texts of
@@ -126,10 +125,10 @@ void ShowTable(const std::vector<std::vector<std::string>>& rows)
     while (!paint.m_bPainted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The report's first page after its two counts.
+// The report's first page after its count.
 void ShowFirstPage(const char* path, const std::string& sql)
 {
-    for (int count = 0; count < 2; ++count) Rows(path, "SELECT COUNT(*) FROM (" + sql + ")");
+    Rows(path, "SELECT COUNT(*) FROM (" + sql + ")");
     ShowTable(Rows(path, sql + " LIMIT 40"));
     WriteElapsed();
 }

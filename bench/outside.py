@@ -477,8 +477,8 @@ dialog 9
 
 class Report(Case):
     """Report > Select Report > View of a report of every test: View to the window shown with its first
-    page. The anchor counts the report twice, as the Report dialog and the report window each count it,
-    and shows the first 40 rows in a plain toolkit table."""
+    page. The anchor counts the report once, as the Report dialog counts it (the report window takes
+    that count), and shows the first 40 rows in a plain toolkit table."""
     name = "report"
 
     def program(self):

@@ -23,14 +23,22 @@ const TY_DUPS_TABLE PEOPLE_DUPS = {
                      "CUSTOM4DATA"},
 };
 
+// A test's results: two tests of one key and minute with other results are two tests.
+#define FITTEST_RESULTS                                                                                          \
+    "FITFACT1", "PASS1", "FITFACT2", "PASS2", "FITFACT3", "PASS3", "FITFACT4", "PASS4", "FITFACT5", "PASS5",     \
+        "FITFACT6", "PASS6", "FITFACT7", "PASS7", "FITFACT8", "PASS8", "FITFACT9", "PASS9", "FITFACT10", "PASS10", \
+        "FITFACT11", "PASS11", "FITFACT12", "PASS12", "AVGAMBIENT", "OVERALLFF", "OVERALLPAS"
+
 const TY_DUPS_TABLE FITTEST_DUPS = {
     .nIndex = 1,
     .required = {"FIRSTNAME", "LASTNAME", "IDNUMBER"},
     .commas = {"FIRSTNAME", "LASTNAME", "IDNUMBER", "DESCRIPT", "PROTOCOL"},
     .compared = {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
+    .results = {FITTEST_RESULTS},
     .bUniqueWhenKeyEmpty = TRUE,
-    .repositioned = {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL"},
+    .repositioned = {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL", FITTEST_RESULTS},
 };
+#undef FITTEST_RESULTS
 
 const TY_DUPS_TABLE PROTOCOL_DUPS = {
     .nIndex = 2,
@@ -95,6 +103,12 @@ Places FindPlaces(const Fields& fields, const std::vector<const char*>& names)
         places.push_back(field ? static_cast<int>(field - fields.data()) : -1);
     }
     return places;
+}
+
+Places Joined(Places first, const Places& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
 }
 
 // The values of the fields at the places, each ended by a separator no text holds; *pAllSet is false
@@ -177,7 +191,8 @@ public:
     {
         const Fields fields = GetBoundFields(set);
         std::vector<void*> members;
-        for (const auto* names : {&table.required, &table.commas, &table.compared, &table.comparedWhenSet, &table.repositioned})
+        for (const auto* names :
+             {&table.required, &table.commas, &table.compared, &table.comparedWhenSet, &table.results, &table.repositioned})
             for (const char* name : *names)
                 if (const CFieldExchange::Field* field = FindField(fields, name)) members.push_back(field->member);
         set.FetchOnly(members);
@@ -210,7 +225,9 @@ public:
           m_hash(hash),
           m_makeScratch(makeScratch),
           m_fields(GetBoundFields(set)),
-          m_compared(FindPlaces(m_fields, table.compared)),
+          m_key(FindPlaces(m_fields, table.compared)),
+          m_results(FindPlaces(m_fields, table.results)),
+          m_compared(Joined(m_key, m_results)),
           m_whenSet(FindPlaces(m_fields, table.comparedWhenSet)),
           m_repositioned(FindPlaces(m_fields, table.repositioned))
     {
@@ -223,7 +240,7 @@ public:
     {
         Entry row;
         bool allSet = true;
-        row.compared = m_hash(JoinValues(m_fields, m_compared, &allSet));
+        row.compared = m_hash(JoinValues(m_fields, m_key, &allSet) + JoinValues(m_fields, m_results));
         row.keyEmpty = !allSet;
         row.unique = m_table.bUniqueWhenKeyEmpty && row.keyEmpty;
         row.repositioned = RepositionsByCompared() ? row.compared : m_hash(JoinValues(m_fields, m_repositioned));
@@ -273,6 +290,7 @@ private:
     const Hash& m_hash;
     const std::function<std::unique_ptr<CRecordset>()>& m_makeScratch;
     const Fields m_fields;
+    const Places m_key, m_results;  // a row lacking a value of the key has no copies where the table says so
     const Places m_compared, m_whenSet, m_repositioned;
     std::unique_ptr<CRecordset> m_scratch;  // holds a row read again
     Fields m_scratchFields;

@@ -2,7 +2,7 @@
 // CDuplicatePass: one table's duplicate removal, on the main set of the table opened in the table's
 // order. A clean-up first removes the rows that lack a required value and strips the commas that
 // would break the name lists; then the walk deletes each row of which the table holds a copy (a row
-// equal on the table's compared columns, or a fuller row that holds every value the row has), so
+// equal on the table's compared columns and stored results, or a fuller row that holds every value the row has), so
 // that exactly one copy of each group remains. It reports to the Delete Duplicates window, lets the
 // window's messages through every 50 ms, stops at the operator's Abort and when the table's time is up.
 //
@@ -30,6 +30,8 @@ struct TY_DUPS_TABLE {
     // ... and on each of these that the row examined has a value in: a row whose values all stand in a
     // fuller row is a copy of it, and goes.
     std::vector<const char*> comparedWhenSet;
+    // ... and on these as stored, empty or not: rows of other results are no copies.
+    std::vector<const char*> results;
     BOOL bUniqueWhenKeyEmpty = FALSE;          // a row lacking one of the compared values has no copies
     const char* szKeyMissing = nullptr;        // when set, a row lacking a compared value stops the pass with it
     std::vector<const char*> repositioned;     // after a deletion the next row equal on these is kept

@@ -40,15 +40,31 @@ void CPeopleDataManager::CopyEntryToRecord()
 void CPeopleDataManager::Initialize()
 {
     FetchCurrentPerson();
-    try {
-        OpenDatabase();
-        // The list is read again only when the file was written since it was read or followed (a file
-        // put in its place has another identity).
+    m_bNameListChecked = FALSE;
+    RunOnTable([this] {
+        if (m_nRecordCount && m_pSet && m_pSet->IsOpen() && !m_pSet->IsEOF()) CopyRecordToEntry();
+    });
+}
+
+const CPeopleNameList& CPeopleDataManager::CheckedNameList()
+{
+    if (m_bNameListChecked) return m_NameList;
+    m_bNameListChecked = TRUE;
+    // A file put in its place has another identity.
+    RunOnTable([this] {
         if (m_nameListStamp && *m_nameListStamp == m_pDatabase->GetChangeStamp())
             m_nRecordCount = m_NameList.GetCount();
         else
             ReloadNameList();
-        if (m_nRecordCount && m_pSet && m_pSet->IsOpen() && !m_pSet->IsEOF()) CopyRecordToEntry();
+    });
+    return m_NameList;
+}
+
+void CPeopleDataManager::RunOnTable(const std::function<void()>& work)
+{
+    try {
+        OpenDatabase();
+        work();
         CloseDatabase();
     } catch (CDBException* e) {
         CloseDatabase();
@@ -90,6 +106,7 @@ BOOL CPeopleDataManager::ReloadNameList()
 BOOL CPeopleDataManager::FollowWrite(const CDbChangeStamp& before, const std::optional<TY_NAME_KEY>& removed,
                                      const TY_NAME_KEY& inserted)
 {
+    if (!m_bNameListChecked) return TRUE;  // the list is checked against the file when next asked for
     if (m_nameListStamp == before) {
         const CDbChangeStamp after = m_pDatabase->GetChangeStamp();
         if (after.IsNextOf(before) && (!removed || m_NameList.Remove(*removed))) {

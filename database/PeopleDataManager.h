@@ -3,6 +3,7 @@
 // add, update and delete by the key (last name, first name, ID), column values, copies of all rows
 // and the renaming of the custom labels. Every successful look-up makes the found row the main
 // frame's current person.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,15 +17,17 @@ class CPeopleDataManager : public CDataManager<CPeopleDbSet> {
 public:
     CPeopleDataManager();
 
-    // The current person and the name list (in the order the person step's sorted box shows it), which
-    // is read again only when the file was written since the list showed it.
+    // The current person (the first row in name order) and whether the table holds rows. The name list
+    // (in the order the person step's sorted box shows it) is checked when it is next asked for: read
+    // again only when the file was written since the list showed it, so that a start that shows no
+    // list reads none.
     void Initialize();
-    std::vector<CString> GetNameList() const { return m_NameList.GetEntries(0, m_NameList.GetCount()); }
+    std::vector<CString> GetNameList() { return CheckedNameList().GetEntries(0, m_NameList.GetCount()); }
     // The name list's number of entries, entries first .. first + count - 1 (fewer at the end), and the
     // place of the first entry of a text (case ignored; -1 when none), read from the list in place.
-    int GetNameListSize() const { return m_NameList.GetCount(); }
-    std::vector<CString> GetNameListEntries(int first, int count) const { return m_NameList.GetEntries(first, count); }
-    int FindNameListEntry(const CString& entry) const { return m_NameList.Find(entry); }
+    int GetNameListSize() { return CheckedNameList().GetCount(); }
+    std::vector<CString> GetNameListEntries(int first, int count) { return CheckedNameList().GetEntries(first, count); }
+    int FindNameListEntry(const CString& entry) { return CheckedNameList().Find(entry); }
     static CString MakeNameListEntry(const CString& a, const CString& b, const CString& c);
     static void ParseNameListEntry(CString entry, TY_PERSON* p);
     BOOL GetSQLData(CString lastName, CString firstName, CString idNumber);
@@ -49,16 +52,24 @@ private:
     BOOL BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp);
     // Rebuilds the name list from the three columns it shows.
     BOOL ReloadNameList();
+    // The name list, read again first when the file was written since it was read or followed (once
+    // after each Initialize).
+    const CPeopleNameList& CheckedNameList();
+    // Runs the work with the table open (OpenDatabase), closed afterwards; a database error shows the
+    // box of Initialize.
+    void RunOnTable(const std::function<void()>& work);
     using TY_NAME_KEY = CPeopleNameList::TY_KEY;
     static TY_NAME_KEY NameKeyOf(const TY_PERSON& person);
 
-    // After a write of this manager that began at `before`: when it was the only change to the file
-    // since the name list was built, the list follows it (the key `removed`, when given, taken out,
+    // After a write of this manager that began at `before`: nothing while the list was not asked for
+    // since Initialize; when the write was the only change to the file since the name list was built,
+    // the list follows it (the key `removed`, when given, taken out,
     // `inserted` put in); otherwise, or when the list does not hold `removed` once, the list is rebuilt.
     // FALSE when the rebuild failed.
     BOOL FollowWrite(const CDbChangeStamp& before, const std::optional<TY_NAME_KEY>& removed, const TY_NAME_KEY& inserted);
 
     CPeopleNameList m_NameList;
     std::optional<CDbChangeStamp> m_nameListStamp;  // the file as the name list shows it
+    BOOL m_bNameListChecked = FALSE;                // against the file since the last Initialize
     TY_PERSON* m_pCurPerson = nullptr;
 };

@@ -11,10 +11,16 @@ CReportQuery::CReportQuery(CReportGrid& queryGrid) : m_grid(queryGrid), m_host(C
 
 CReportQuery::~CReportQuery() { Close(); }
 
+CSheetOdbcRecordset* CReportQuery::OpenSource()
+{
+    if (!m_pSource)
+        m_pSource = m_host.GetReportDatabase();
+    return m_pSource ? m_pSource->GetRecordset() : nullptr;
+}
+
 CRecordset* CReportQuery::Run(const CString& sql)
 {
-    m_pSource = m_host.GetReportDatabase();
-    CSheetOdbcRecordset* rs = m_pSource ? m_pSource->GetRecordset() : nullptr;
+    CSheetOdbcRecordset* rs = OpenSource();
     m_grid.m_pQuerySource = m_pSource;
     m_grid.m_pQueryRecordset = rs;
     if (!rs || !rs->Open(CRecordset::snapshot, sql, CRecordset::none))
@@ -53,21 +59,30 @@ CString CReportQuery::CountStatement(const CString& sql)
     return "SELECT COUNT(*) FROM (" + (orderBy < 0 ? sql : sql.Left(orderBy)) + ")";
 }
 
+CReportQuery::TY_COUNTED CReportQuery::s_lastCount;
+
 int CReportQuery::Count(const CString& sql)
 {
+    CSheetOdbcRecordset* source = OpenSource();
+    if (!source || !source->m_pDatabase)
+        return -1;
+    const CDbChangeStamp stamp = source->m_pDatabase->GetChangeStamp();
+    if (s_lastCount.count >= 0 && s_lastCount.sql == sql && s_lastCount.stamp == stamp)
+        return m_nCount = s_lastCount.count;
+    s_lastCount = TY_COUNTED();
     CRecordset* rs = Run(CountStatement(sql));
     if (!rs || rs->IsEOF())
         return -1;
     CString count;
     rs->GetFieldValue(static_cast<short>(0), count);
     m_nCount = std::atoi(count);
+    s_lastCount = {sql, stamp, m_nCount};
     return m_nCount;
 }
 
 CString CReportQuery::GetConnect()
 {
-    m_pSource = m_host.GetReportDatabase();
-    CSheetOdbcRecordset* rs = m_pSource ? m_pSource->GetRecordset() : nullptr;
+    CSheetOdbcRecordset* rs = OpenSource();
     return rs && rs->m_pDatabase ? rs->m_pDatabase->GetConnect() : CString();
 }
 

@@ -179,7 +179,7 @@ protected:
             "('SMITH','ANN','1'),('LEE','MAY','2'),('LEE','MAY','2'),('NOID','X',NULL);"
             "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, PROTOCOL, OVERALLFF) VALUES "
             "('SMITH','ANN','1','2024-03-04 00:00:00','R1','10:00','OSHA','100'),"
-            "('SMITH','ANN','1','2024-03-04 00:00:00','R1','10:00','OSHA','200');"
+            "('SMITH','ANN','1','2024-03-04 00:00:00','R1','10:00','OSHA','100');"
             "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD','A'),('STANDARD','B')");
     }
     std::string Counts() { return Sql("SELECT (SELECT count(*) FROM People) || ' ' || (SELECT count(*) FROM Fittest) || ' ' || (SELECT count(*) FROM Protocol)"); }

@@ -138,7 +138,8 @@ Row FitTest(const char* last, const char* time, const char* protocol, const char
 
 TEST_F(DuplicatePassTest, RowsThatOnlyShareAHashAreNotCopies)
 {
-    // Equal but for one compared value, each row has one identical copy; a fuller copy of the first.
+    // Equal but for one compared value, each row has one identical copy; the first also a test of other
+    // results, which is no copy.
     const std::vector<Row> rows = {
         FitTest("SMITH", "10:00", "OSHA", "100"), FitTest("SMITH", "10:00", "OSHA", "100"),
         FitTest("SMITH", "10:00", "OSHB", "100"), FitTest("SMITH", "10:00", "OSHB", "100"),
@@ -147,11 +148,11 @@ TEST_F(DuplicatePassTest, RowsThatOnlyShareAHashAreNotCopies)
     };
     const std::string file = File(kFittest, rows);
     const TY_OUTCOME usual = Run<CFitTestDbSet>(kFittest, file, kUsualHash);
-    const std::vector<Row> kept = {FitTest("SMITH", "10:00", "OSHA", "250"), FitTest("SMITH", "10:00", "OSHB", "100"),
-                                   FitTest("SMITH", "10:01", "OSHA", "100")};
+    const std::vector<Row> kept = {FitTest("SMITH", "10:00", "OSHA", "100"), FitTest("SMITH", "10:00", "OSHA", "250"),
+                                   FitTest("SMITH", "10:00", "OSHB", "100"), FitTest("SMITH", "10:01", "OSHA", "100")};
     EXPECT_EQ(usual.result, CDuplicatePass::Done);
     EXPECT_EQ(usual.rows, kept);
-    EXPECT_EQ(usual.deleted, 4);
+    EXPECT_EQ(usual.deleted, 3);
     EXPECT_EQ(Run<CFitTestDbSet>(kFittest, file, kOneHash), usual) << "every row under one hash";
 
     // People: a row without a company is a copy of one with it; a row with another note is not.
@@ -168,8 +169,8 @@ TEST_F(DuplicatePassTest, RowsThatOnlyShareAHashAreNotCopies)
 
 // One row of a group stays: copies that the set holds alike but the file stores differently (NULL and
 // empty, a letter's case beyond ASCII, which the engine's collation tells apart) go with the copies
-// stored alike, whichever comes first; a copy of the row kept after one deletion does not stay kept
-// after the next. The count is the rows gone from the file.
+// stored alike, whichever comes first; tests of one key and minute whose results differ all stay. The
+// count is the rows gone from the file.
 TEST_F(DuplicatePassTest, OneRowOfEachGroupStays)
 {
     auto test = [](const char* last, Value ff) { return Row{last, "ANN", "1", kDay1, "R1", "10:00", "OSHA", ff}; };
@@ -185,10 +186,11 @@ TEST_F(DuplicatePassTest, OneRowOfEachGroupStays)
          {test("SMITH", std::nullopt)}},
         {"case beyond ASCII", {test("MÜLLER", "1"), test("MÜLLER", "1"), test("Müller", "1"), test("Müller", "1")},
          {test("MÜLLER", "1")}},
-        {"a copy of the kept row after another deletion", {test("SMITH", "1"), test("SMITH", "2"), test("SMITH", "3"), test("SMITH", "2")},
-         {test("SMITH", "2")}},
-        {"with a fuller copy", {test("SMITH", std::nullopt), test("SMITH", std::nullopt), test("SMITH", ""), test("SMITH", "250")},
-         {test("SMITH", "250")}},
+        {"tests of other results", {test("SMITH", "147"), test("SMITH", "50")}, {test("SMITH", "147"), test("SMITH", "50")}},
+        {"a copy among tests of other results", {test("SMITH", "1"), test("SMITH", "2"), test("SMITH", "3"), test("SMITH", "2")},
+         {test("SMITH", "1"), test("SMITH", "2"), test("SMITH", "3")}},
+        {"a test with results beside copies without", {test("SMITH", std::nullopt), test("SMITH", std::nullopt), test("SMITH", ""), test("SMITH", "250")},
+         {test("SMITH", std::nullopt), test("SMITH", "250")}},
     };
     for (const TY_CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,12 +230,14 @@ size_t Column(const TY_TABLE& table, const char* name)
     return static_cast<size_t>(std::find(table.columns.begin(), table.columns.end(), name) - table.columns.begin());
 }
 
-// The row `kept` stands for `row`: equal on the compared columns, and on each column compared when set
-// that `row` has a value in.
+// The row `kept` stands for `row`: equal on the compared columns and results, and on each column
+// compared when set that `row` has a value in.
 bool StandsFor(const TY_TABLE& table, const std::vector<std::string>& kept, const std::vector<std::string>& row)
 {
     for (const char* name : table.dups.compared)
         if (kept[Column(table, name)] != row[Column(table, name)]) return false;
+    for (const char* name : table.dups.results)
+        if (const size_t i = Column(table, name); i < row.size() && kept[i] != row[i]) return false;
     for (const char* name : table.dups.comparedWhenSet) {
         const size_t i = Column(table, name);
         if (i < row.size() && !row[i].empty() && kept[i] != row[i]) return false;

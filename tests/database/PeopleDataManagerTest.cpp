@@ -162,6 +162,7 @@ TEST_F(PeopleTest, TheNameListFollowsTheManagersWritesAndIsRebuiltAfterAnotherPr
     Add(Person("LASTA", "FIRSTA", "1"));
     Add(Person("LASTC", "FIRSTC", "3"));
     m_mgr.Initialize();
+    EXPECT_EQ(m_mgr.GetNameListSize(), 2) << "shown, as the person step shows it";
     // Written through the manager: the list changes in place, in the table's case-blind name order
     // ("_" lies between the upper- and the lower-case letters).
     for (TY_PERSON p : {Person("lastb", "firstb", "2"), Person("L_A", "X", "6"), Person("LAA", "X", "7")})

@@ -79,7 +79,8 @@ TEST_F(AutoDeleteDuplicatesTest, KeepsOneCopyOfEachGroupInEveryTable)
         kPerson + "('O''LASTB', 'DAN', '3', '')", kPerson + "('O''LASTB', 'DAN', '3', '')",
         kPerson + "('COMMA,', 'EVE', '4', '')", kPerson + "('COMMA', 'EVE', '4', '')",
         kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')",
-        kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '200')",
+        kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')",
+        kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '50')",
         kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '', 'OSHA', '300')",
         kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '', 'OSHA', '300')",
         kTest + "('', 'ANN', '1', #03/04/2024#, 'R1', '11:00', 'OSHA', '400')",
@@ -96,15 +97,16 @@ TEST_F(AutoDeleteDuplicatesTest, KeepsOneCopyOfEachGroupInEveryTable)
     EXPECT_EQ(Column("People", 1), (std::multiset<std::string>{"COMMA", "JONES", "JONES", "LASTA JR", "O'LASTB", "SMITH"}));
     EXPECT_EQ(Column("People", 2), (std::multiset<std::string>{"1", "1234", "2", "2", "3", "4"}))
         << "both commas of the ID went in one pass";
-    // Fittest: the two tests of one key become one (the second in the walk's order stays); the tests
-    // without a time stay both; the test without a last name is gone.
-    EXPECT_EQ(Rows(db, "Fittest").size(), 3u);
+    // Fittest: the two tests of one key and results become one (the second in the walk's order stays),
+    // the test of other results stays; the tests without a time stay both; the test without a last name
+    // is gone.
+    EXPECT_EQ(Rows(db, "Fittest").size(), 4u);
     EXPECT_EQ(Rows(db, "Protocol").size(), 5u);
     EXPECT_EQ(Column("Respirat", 5), (std::multiset<std::string>{"R1", "R2"}));
 
     // Totals: the rows the walks met. Deleted: People 2 + 1 + 1 copies and the row without an ID;
     // Fittest one copy and the row without a name.
-    const std::vector<CString> expected = {"10", "4", "6", "3", "5", "2", "1", "1"};
+    const std::vector<CString> expected = {"10", "5", "6", "3", "5", "2", "1", "1"};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(removal.m_strCounts[i], expected[i]) << "count " << i;
     EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 1);
     EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
@@ -166,7 +168,7 @@ TEST_F(AutoDeleteDuplicatesTest, ReportsAnEmptyPathAndAFileThatDoesNotOpen)
 TEST_F(AutoDeleteDuplicatesTest, AbortStopsThePassAndSkipsTheRemainingTables)
 {
     Execute({kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')",
-             kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '200')",
+             kTest + "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')",
              "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD', 'A')",
              "INSERT INTO Protocol (PROTOCOL, EXERCISE1) VALUES ('STANDARD', 'B')"});
     driver.OnMessage("Deleting Duplicate Records process has been aborted.", IDOK);

@@ -194,6 +194,13 @@ TEST_F(ReportGridTest, RecordCountOfAReportQuery)
         EXPECT_EQ(counter.GetNumRecords(c.sql.c_str()), c.rows) << c.sql;
         EXPECT_EQ(counter.m_pQuerySource, nullptr) << "the report source is closed again";
     }
+    // A count made again on an unchanged file is the one made before; a write to the file counts anew.
+    LoadUserReport({"LASTNAME"}, "SELECT * FROM Fittest");
+    EXPECT_EQ(counter.GetNumRecords("SELECT * FROM Fittest"), 2);
+    AddFitTest({{"LASTNAME", "CLARK"}});
+    EXPECT_TRUE(counter.GetReportData());
+    EXPECT_EQ(counter.m_nNumRows, 3) << "counted after the write";
+    EXPECT_EQ(CReportGrid().GetNumRecords("SELECT * FROM Fittest"), 3) << "another grid";
     LoadUserReport({"LASTNAME"}, "");
     EXPECT_FALSE(counter.GetReportData()) << "an empty statement runs nothing";
     EXPECT_EQ(counter.GetNumRecords(""), 0);
