@@ -70,7 +70,8 @@ const DialogTemplate kTemplate = {
         {DlgCtl::PushButton, IDC_EXIT, "E&xit", {267, 162, 48, 14}, WS_TABSTOP},
     },
 };
-const bool kRegistered = AfxRegisterDialogTemplate(kTemplate);
+const bool kRegistered = AfxRegisterDialogTemplate(kTemplate) &&
+                         AfxRegisterString(IDS_CHECK_CABLE, "Check cable connections and power to Ambrix.");
 
 const UINT kSerialControls[] = {341, 342, 343, 344, 345, 346, 347, 348, IDC_TEST, IDC_AUTO_SEARCH, IDC_COMM_GROUP};
 const UINT kTcpControls[] = {IDC_SEARCH, IDC_TCP_GROUP, IDC_SERIAL_LABEL, IDC_MODEL_LABEL, IDC_BUILD_LABEL,

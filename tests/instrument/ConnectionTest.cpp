@@ -147,7 +147,9 @@ TEST_F(ConnectionTest, DialogShowsTheStoredPortAndSavesOnlyATestedOne)
     // A test of a port without instrument keeps the port selected before.
     simulator.ClearLog();
     m_driver->OnDialog(kCommPortDialog).Check(345, BST_CHECKED).Click(399).Expect(kComStatus, "Ambrix could not be found.\r\n\r\n").Click(kSave);
-    m_driver->OnMessage("Please select a different COM port", IDOK);
+    m_driver->OnMessage("Ambrix could not be found.\r\n\r\nPlease select a different COM port\r\n"
+                        "OR Check cable connections and power to Ambrix.",
+                        IDOK);
     m_frame->OnCommPorts();
     EXPECT_EQ(IniValue("CommPort", "valid port"), "COM3");
 }
