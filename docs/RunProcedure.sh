@@ -14,8 +14,9 @@
 # ("snapshot pictures/NAME.png") are copied into the pictures folder when one is given.
 #
 # A procedure file is UI script lines with these lines of its own:
-#   #sim <options>    the simulator's options (default: --model 6425 --fit-factor 250)
-#   #steer <line>     a steering line the simulator runs before it serves (e.g. "at reading 12 attach filter")
+#   #sim <options>    a simulator's options (default: one, --model 6425 --fit-factor 250); each line starts
+#                     one, so that two give the run command's pair (a 6410 on COM1, a 6425 over TCP)
+#   #steer <line>     a steering line the simulators run before they serve (e.g. "at reading 12 attach filter")
 #   #ini <line>       a line of Tavolen.ini before the first run (e.g. "[FitTestOptions]")
 #   #run <program> [<arguments>]   the lines up to the next #run or #child are the script of this program's run
 #   #child <program>  the lines up to the next #run or #child are the script of that program when the
@@ -24,7 +25,8 @@
 #   #shell <command>  a shell command run in the run folder between the runs, in its place among them
 #                     (e.g. damaging a file, or checking what a run wrote); a status other than 0 fails
 #   #status <number>  the exit status the run it stands in ends with (default 0); any other fails
-# and "@RUN@" stands for the run folder (the path a file dialog gives for a file there).
+# and "@RUN@" stands for the run folder (the path a file dialog gives for a file there), "@PORT@" for
+# the port the program reaches the instrument on (the TCP simulator's, else 3602).
 set -euo pipefail
 HANDS=
 SERVER_OPTIONS=()
@@ -45,9 +47,9 @@ PICTURES=${5:+$(realpath -m "$5")}
 PROCEDURES=$SOURCE/docs/procedures
 NAME=$(basename "$PROCEDURE" .script)
 
-SIM_PID=
+SIM_PIDS=()
 SERVER_PID=
-trap 'for pid in $SIM_PID $SERVER_PID; do kill "$pid" 2>/dev/null || true; done; cd /; rm -rf "$RUN"' EXIT
+trap 'for pid in ${SIM_PIDS[@]} $SERVER_PID; do kill "$pid" 2>/dev/null || true; done; cd /; rm -rf "$RUN"' EXIT
 rm -rf "$RUN"
 mkdir -p "$RUN/ports" "$RUN/pictures"
 cp -r "$SOURCE/share/." "$RUN/"
@@ -83,7 +85,7 @@ expand() { # expand <file>: its lines, each "#insert" replaced by the file it na
     if [[ $line =~ ^#insert[[:space:]]+(.+)$ ]]; then expand "$PROCEDURES/${BASH_REMATCH[1]}"; else printf '%s\n' "${line//@RUN@/$RUN}"; fi
   done <"$1"
 }
-SIM_OPTIONS="--model 6425 --fit-factor 250"
+SIMS=()
 : >steer.txt
 runs=()
 children=()  # of each run: its children's settings, "TAVOLEN_UI_SCRIPT_<program>=<script>" ...
@@ -92,7 +94,7 @@ target=
 expand "$PROCEDURE" >procedure.script
 while IFS= read -r line; do
   case $line in
-    "#sim "*) SIM_OPTIONS=${line#\#sim } ;;
+    "#sim "*) SIMS+=("${line#\#sim }") ;;
     "#steer "*) printf '%s\n' "${line#\#steer }" >>steer.txt ;;
     "#ini "*) printf '%s\r\n' "${line#\#ini }" >>Tavolen.ini ;;
     "#shell "*) runs+=("!${line#\#shell }"); children+=(""); statuses+=(0); target= ;;
@@ -111,17 +113,22 @@ while IFS= read -r line; do
 done <procedure.script
 [ ${#runs[@]} -gt 0 ] || { echo "$NAME: the procedure names no #run" >&2; exit 2; }
 
-# shellcheck disable=SC2086 # the options are words
-"$BUILD/sim/ambrix-sim" $SIM_OPTIONS --com-dir "$RUN/ports" --steer steer.txt </dev/null >sim.out 2>&1 &
-SIM_PID=$!
-for _ in $(seq 200); do grep -q '^ready:' sim.out && break; kill -0 "$SIM_PID" 2>/dev/null || break; sleep 0.05; done
-grep -q '^ready:' sim.out || { echo "$NAME: the instrument simulator did not start:" >&2; cat sim.out >&2; exit 1; }
-if grep -q '^ready: .* on 127\.0\.0\.1:' sim.out; then
-  export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
-  TAVOLEN_AMBRIX_PORT=$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' sim.out)
-  export TAVOLEN_AMBRIX_PORT
-  grep -qi '^\[TCPIPSelect\]' Tavolen.ini 2>/dev/null || printf '[TCPIPSelect]\r\nPort Type=1\r\n' >>Tavolen.ini
-fi
+[ ${#SIMS[@]} -gt 0 ] || SIMS=("--model 6425 --fit-factor 250")
+for n in "${!SIMS[@]}"; do
+  out=sim-$((n + 1)).out
+  # shellcheck disable=SC2086 # the options are words
+  "$BUILD/sim/ambrix-sim" ${SIMS[$n]} --com-dir "$RUN/ports" --steer steer.txt </dev/null >"$out" 2>&1 &
+  SIM_PIDS+=($!)
+  for _ in $(seq 200); do grep -q '^ready:' "$out" && break; kill -0 "${SIM_PIDS[-1]}" 2>/dev/null || break; sleep 0.05; done
+  grep -q '^ready:' "$out" || { echo "$NAME: the instrument simulator did not start:" >&2; cat "$out" >&2; exit 1; }
+  if grep -q '^ready: .* on 127\.0\.0\.1:' "$out"; then
+    export TAVOLEN_AMBRIX_ADDRESS=127.0.0.1
+    TAVOLEN_AMBRIX_PORT=$(sed -n 's/^ready: .* on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$out")
+    export TAVOLEN_AMBRIX_PORT
+    grep -qi '^\[TCPIPSelect\]' Tavolen.ini 2>/dev/null || printf '[TCPIPSelect]\r\nPort Type=1\r\n' >>Tavolen.ini
+  fi
+done
+sed -i "s/@PORT@/${TAVOLEN_AMBRIX_PORT:-3602}/g" run-*.script
 
 # Each run in a session of its own, so that the programs it starts (Migrex, Delvane) are waited for
 # too; any of them that leaves a script failure fails the run.

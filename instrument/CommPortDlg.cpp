@@ -5,6 +5,7 @@
 #include "instrument/NetLink.h"
 #include "core/WaitDlg.h"
 #include "instrument/AmbrixCommDlg.h"
+#include "instrument/InstrumentAddress.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr UINT IDC_MODEL_NUMBER = 1212;
 constexpr UINT IDC_ADDRESS = 1213;
 constexpr UINT IDC_BUILD = 1214;
 constexpr UINT IDC_BUILD_LABEL = 1216;
+constexpr UINT IDC_PORT_NUMBER = 1217;
 constexpr UINT IDC_SAVE = 1122;
 constexpr UINT IDC_EXIT = 1123;
 constexpr UINT IDS_CHECK_CABLE = 772;
@@ -56,7 +58,7 @@ const DialogTemplate kTemplate = {
         {DlgCtl::LText, IDC_COM_STATUS, "", {16, 114, 126, 32}},
         {DlgCtl::GroupBox, IDC_TCP_GROUP, "TCP/IP", {153, 28, 162, 122}},
         {DlgCtl::EditText, IDC_ADDRESS, "", {161, 42, 90, 12}, ES_AUTOHSCROLL | WS_TABSTOP},
-        {DlgCtl::LText, IDC_STATIC, "Port 3602", {256, 44, 54, 10}},
+        {DlgCtl::LText, IDC_PORT_NUMBER, "Port 3602", {256, 44, 54, 10}},
         {DlgCtl::PushButton, IDC_SEARCH, "Search", {161, 58, 50, 14}, WS_TABSTOP},
         {DlgCtl::LText, IDC_SERIAL_LABEL, "Serial Number", {161, 78, 56, 10}},
         {DlgCtl::LText, IDC_SERIAL_NUMBER, "", {220, 78, 90, 10}},
@@ -70,7 +72,8 @@ const DialogTemplate kTemplate = {
         {DlgCtl::PushButton, IDC_EXIT, "E&xit", {267, 162, 48, 14}, WS_TABSTOP},
     },
 };
-const bool kRegistered = AfxRegisterDialogTemplate(kTemplate);
+const bool kRegistered = AfxRegisterDialogTemplate(kTemplate) &&
+                         AfxRegisterString(IDS_CHECK_CABLE, "Check cable connections and power to Ambrix.");
 
 const UINT kSerialControls[] = {341, 342, 343, 344, 345, 346, 347, 348, IDC_TEST, IDC_AUTO_SEARCH, IDC_COMM_GROUP};
 const UINT kTcpControls[] = {IDC_SEARCH, IDC_TCP_GROUP, IDC_SERIAL_LABEL, IDC_MODEL_LABEL, IDC_BUILD_LABEL,
@@ -129,11 +132,20 @@ void CCommPortDlg::ClosePort()
         m_pLink->m_port.Close();
 }
 
+// The port the link reaches the instrument on, beside its address.
+void CCommPortDlg::ShowInstrumentPort()
+{
+    CString text;
+    text.Format("Port %u", InstrumentPort(CNetLink::kInstrumentPort));
+    SetDlgItemText(IDC_PORT_NUMBER, text);
+}
+
 BOOL CCommPortDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CWaitDlg wait(this);
     wait.Show(kSetupWait);
+    ShowInstrumentPort();
     m_pLink = m_pHost->GetSerialLink();
     if (m_pLink == nullptr) {
         m_pOwnLink = std::make_unique<CAmbrixSerialLink>(CAppHost::Get().GetIniPath());

@@ -49,6 +49,7 @@ private:
     void EnableTcpControls(BOOL bEnable);
     BOOL UseFrameLink();
     void ClosePort();
+    void ShowInstrumentPort();
     int StoredPortIndex() const;
     void RememberPort(int nIndex) const;
 

@@ -253,8 +253,8 @@ void AmbrixSimulator::HandleLine(const std::string& line)
         std::ofstream(m_options.logPath, std::ios::app) << line << '\n';
     m_answering = line;
     RunCommandLines(line);
-    if (TakeFault(Fault::Close)) {
-        HangUp();
+    if (const bool reset = TakeFault(Fault::Reset); reset || TakeFault(Fault::Close)) {
+        HangUp(reset);
         return;
     }
     const std::string reply = IsSerial() ? OlderReply(line) : NewerReply(line);
@@ -263,12 +263,17 @@ void AmbrixSimulator::HandleLine(const std::string& line)
     QueueReply(reply);
 }
 
-void AmbrixSimulator::HangUp()
+// A reset closes at once, without the orderly end: the program's next receive fails with a reset.
+void AmbrixSimulator::HangUp(bool reset)
 {
     if (IsSerial()) {
         CloseFd(m_master);
         m_streaming = false;
     } else {
+        if (reset && m_client >= 0) {
+            const linger abortive{1, 0};
+            ::setsockopt(m_client, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        }
         CloseFd(m_client);
     }
     m_pending.clear();
@@ -943,7 +948,7 @@ std::string AmbrixSimulator::SteerFault(std::istringstream& words)
     static const std::map<std::string, Fault> faults = {
         {"silence", Fault::Silence}, {"missing", Fault::Missing}, {"junk", Fault::Junk},
         {"late", Fault::Late},       {"split", Fault::Split},     {"close", Fault::Close},
-        {"othervalve", Fault::OtherValve}};
+        {"reset", Fault::Reset},     {"othervalve", Fault::OtherValve}};
     std::string what;
     words >> what;
     if (what == "clear") {
@@ -956,7 +961,7 @@ std::string AmbrixSimulator::SteerFault(std::istringstream& words)
     }
     const auto found = faults.find(what);
     if (found == faults.end())
-        return "usage: fault silence|missing|junk|late|split|close|othervalve [COUNT [DELAY_MS [COMMAND]]] | fault clear|refuse|accept";
+        return "usage: fault silence|missing|junk|late|split|close|reset|othervalve [COUNT [DELAY_MS [COMMAND]]] | fault clear|refuse|accept";
     int count = 1, delay = 0;
     std::string command;
     if (words >> count && words >> delay)

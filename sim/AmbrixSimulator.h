@@ -38,6 +38,7 @@ enum class Fault {
     Late,     // the next replies come after a delay
     Split,    // the next replies come in two pieces, the second after a delay
     Close,    // the next command closes the connection (TCP) or hangs up the line (serial)
+    Reset,    // the next command resets the connection (TCP) or hangs up the line (serial)
     OtherValve,  // the next valve commands switch the other valve and answer with its reply
 };
 
@@ -155,7 +156,7 @@ private:
     int StreamIntervalMs() const;
     void QueueReply(const std::string& text);
     void FlushDue();
-    void HangUp();
+    void HangUp(bool reset);
     bool TakeFault(Fault fault, int* delayMs = nullptr);
     bool FaultActive(Fault fault) const;
     bool OpenListener();

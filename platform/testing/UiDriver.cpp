@@ -218,6 +218,15 @@ void UiDriver::RunCommandStep(CWinApp& app, CommandExpectation& step)
             Fail(verb + ": " + why);
         return;
     }
+    if (step.kind == CommandExpectation::CommandState) {
+        Trace("expect-command " + std::to_string(step.id) + " " + step.path.str());
+        const std::string refusal = Refusal(*app.m_pMainWnd, step.id);
+        const CString state = refusal.empty() ? "enabled" : "disabled";
+        if (state != step.path)
+            Fail("expect-command " + std::to_string(step.id) + ": " + state.str() + (refusal.empty() ? "" : " (" + refusal + ")") +
+                 ", not " + step.path.str());
+        return;
+    }
     Trace("command " + std::to_string(step.id));
     if (const std::string refusal = Refusal(*app.m_pMainWnd, step.id); !refusal.empty()) {
         Fail("command " + std::to_string(step.id) + ": " + refusal);
@@ -270,6 +279,11 @@ std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
     return std::nullopt;
 }
 void UiDriver::PostCommandWhenRunning(UINT commandId, bool optional) { m_commands.push_back({commandId, optional}); }
+
+void UiDriver::ExpectCommandStateWhenRunning(UINT commandId, bool enabled)
+{
+    m_commands.push_back({commandId, false, false, CommandExpectation::CommandState, enabled ? "enabled" : "disabled"});
+}
 
 void UiDriver::SnapshotMainWindowWhenRunning(const CString& path)
 {

@@ -122,6 +122,9 @@ public:
     // order given): each once the one before has returned, what it posted has run and no dialog is
     // open. A command that nothing handles or that its update handler disables is a failure.
     void PostCommandWhenRunning(UINT commandId, bool optional = false);
+    // In the same sequence: whether the main window would run the command (its menu item enabled or
+    // greyed); the other state is a failure.
+    void ExpectCommandStateWhenRunning(UINT commandId, bool enabled);
     // In the same sequence as the commands: a picture of the main window (PNG), and closing the
     // main window's active MDI child window as its close box does.
     void SnapshotMainWindowWhenRunning(const CString& path);
@@ -170,7 +173,7 @@ private:
         bool used = false;
     };
     struct CommandExpectation {
-        enum Kind { Command, Snapshot, CloseChild, Keys, Click, RightClick };
+        enum Kind { Command, CommandState, Snapshot, CloseChild, Keys, Click, RightClick };
         UINT id;
         bool optional = false;
         bool used = false;

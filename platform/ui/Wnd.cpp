@@ -405,8 +405,12 @@ void SetWidgetText(QWidget* w, LPCTSTR text)
         const uint style = label->property(kStyleProperty).toUInt();
         label->setText((style & SS_NOPREFIX) ? q : StripMnemonic(q));
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->text() != q)
+        if (edit->text() != q) {
             edit->setText(q);
+            // A text set where nobody types is shown from its start, as the system's edit shows it.
+            if (!edit->hasFocus() || edit->isReadOnly())
+                edit->setCursorPosition(0);
+        }
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
         if (plain->toPlainText() != q)
             plain->setPlainText(q);

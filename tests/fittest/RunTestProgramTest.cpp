@@ -412,8 +412,8 @@ optional dialog 14
 }
 
 namespace {
-// The instrument's link lost in the middle of a test, on the mask valve: on both models the operator is
-// told once that the connection was lost, and the test ends aborted with nothing stored. The older
+// The instrument's link lost in the middle of a test, on the mask valve (the newer model's connection
+// closed or reset): on both models the operator is told once that the connection was lost, and the test ends aborted with nothing stored. The older
 // model's port is gone with its line, so the program's taking up the link again (at the abort and at
 // Exit) opens the Communication Ports dialog, twice each time; the newer one is reached again.
 TEST_F(RunTestProgramTest, ALinkLostMidTestIsToldTheSameWayOnBothModels)
@@ -428,10 +428,12 @@ TEST_F(RunTestProgramTest, ALinkLostMidTestIsToldTheSameWayOnBothModels)
         {6410, "fault close 1 0 VF", "The connection to the Ambrix on COM1 was lost: the line was hung up.", 4},
         {6420, "fault close 1 0 WSVALVE M",
          "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", 0},
+        {6420, "fault reset 1 0 WSVALVE M",
+         "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", 0},
     };
     for (const LostLink& c : cases) {
-        SCOPED_TRACE(c.model);
-        const fs::path dir = m_dir / std::to_string(c.model);
+        SCOPED_TRACE(c.fault);
+        const fs::path dir = m_dir / std::to_string(&c - cases.data());
         fs::create_directories(dir / "ports");
         fs::copy_file(m_dir / "Tavolen3Data.mdb", dir / "Tavolen3Data.mdb");
         AddProtocol([&](const std::string& sql) { return Query(sql, dir); }, "RUN ONE", {"NORMAL_BREATHING"}, "");

@@ -184,29 +184,30 @@ TEST_F(WizardProgramTest, FromAFreshFolderToAStoredManualTestAndTheTableEditors)
     EXPECT_EQ(Query("SELECT PEOPNOTE FROM Fittest"), "CHECKED\n");
 }
 
-// A person whose first name another tool stored with a leading blank (the record editor keeps what was
-// typed): the wizard finds that person, the test is stored under the person's key with the person's
-// data, and the next start shows that person again.
-TEST_F(WizardProgramTest, APersonStoredWithALeadingBlankIsTestedAndShownAgain)
+// A person whose names another tool stored with blanks around them (the record editor keeps what was
+// typed), a trailing one after the last name and a leading one before the first: the wizard finds that
+// person, the test is stored under the person's key with the person's data, and the next start shows
+// that person again, not the first of the list.
+TEST_F(WizardProgramTest, APersonStoredWithBlanksAroundNamesIsTestedAndShownAgain)
 {
-    Query("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('BAKER', ' ANN', '1', 'ACME'),"
-          " ('ZED', 'ZOE', '2', 'ZCO')");
+    Query("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('BAKER ', ' ANN', '1', 'ACME'),"
+          " ('ADAMS', 'AL', '3', 'ACO'), ('ZED', 'ZOE', '2', 'ZCO')");
     std::string test = tav::test::ManualTestScript();
     const std::string newPerson = "dialog 14\n  click 93\n  set 591 \"O'NEIL\"\n  set 559 SEAN\n  set 560 A1\n  click 160\n  click 160\n";
     ASSERT_NE(test.find(newPerson), std::string::npos);
     test.replace(test.find(newPerson), newPerson.size(),
-                 "dialog 14\n  select 573 \"BAKER,  ANN, 1\"\n  expect 559 \" ANN\"\n  expect 561 ACME\n  click 160\n");
+                 "dialog 14\n  select 573 \"BAKER ,  ANN, 1\"\n  expect 559 \" ANN\"\n  expect 561 ACME\n  click 160\n");
     ASSERT_EQ(Run(std::string(kFirstStart) + test + kExitProgram), 0) << Trace();
     EXPECT_EQ(Query("SELECT '[' || LASTNAME || '|' || FIRSTNAME || '|' || IDNUMBER || '|' || COMPANY || ']' FROM Fittest"),
-              "[BAKER| ANN|1|ACME]\n");
+              "[BAKER | ANN|1|ACME]\n");
     ASSERT_EQ(Run("dialog 192\n  click 1129\nmessage \"Perform Daily Checks?\" answer IDNO\n"
-                  "dialog 14\n  expect 573 \"BAKER,  ANN, 1\"\n  expect 561 ACME\n  click 1123\n" +
+                  "dialog 14\n  expect 573 \"BAKER ,  ANN, 1\"\n  expect 561 ACME\n  click 1123\n" +
                   std::string(kExitProgram)),
               0)
         << Trace();
     EXPECT_EQ(Query("SELECT '[' || LASTNAME || '|' || FIRSTNAME || '|' || IDNUMBER || '|' || COMPANY || ']' FROM People "
                     "ORDER BY LASTNAME"),
-              "[BAKER| ANN|1|ACME]\n[ZED|ZOE|2|ZCO]\n");
+              "[ADAMS|AL|3|ACO]\n[BAKER | ANN|1|ACME]\n[ZED|ZOE|2|ZCO]\n");
 }
 
 // The record picker from the wizard's person step, then Apply Custom Names from the menu; the rows

@@ -13,6 +13,7 @@ namespace {
 constexpr UINT kCommPortDialog = 25;
 constexpr UINT kComStatus = 438;
 constexpr UINT kTcpStatus = 1208;
+constexpr UINT kPortNumber = 1217;
 constexpr UINT kSave = 1122;
 constexpr UINT kExit = 1123;
 
@@ -147,11 +148,14 @@ TEST_F(ConnectionTest, DialogShowsTheStoredPortAndSavesOnlyATestedOne)
     // A test of a port without instrument keeps the port selected before.
     simulator.ClearLog();
     m_driver->OnDialog(kCommPortDialog).Check(345, BST_CHECKED).Click(399).Expect(kComStatus, "Ambrix could not be found.\r\n\r\n").Click(kSave);
-    m_driver->OnMessage("Please select a different COM port", IDOK);
+    m_driver->OnMessage("Ambrix could not be found.\r\n\r\nPlease select a different COM port\r\n"
+                        "OR Check cable connections and power to Ambrix.",
+                        IDOK);
     m_frame->OnCommPorts();
     EXPECT_EQ(IniValue("CommPort", "valid port"), "COM3");
 }
 
+// The address and the port shown are the ones the link reaches the instrument on.
 TEST_F(ConnectionTest, DialogShowsTheTcpInstrumentOrItsLocalSwitch)
 {
     auto& simulator = StartSim(6425);
@@ -162,6 +166,7 @@ TEST_F(ConnectionTest, DialogShowsTheTcpInstrumentOrItsLocalSwitch)
         .Expect(1212, "6425")
         .Expect(1214, "2.13.0")
         .Expect(1213, "127.0.0.1")
+        .Expect(kPortNumber, ("Port " + std::to_string(simulator.TcpPort())).c_str())
         .Click(kSave);
     m_frame->OnCommPorts();
     EXPECT_EQ(m_frame->m_nLinkType, 1);
@@ -179,7 +184,7 @@ TEST_F(ConnectionTest, DialogShowsTheTcpInstrumentOrItsLocalSwitch)
 
 TEST_F(ConnectionTest, AutoSearchFindsTheInstrumentOrExplainsWhyNot)
 {
-    m_driver->OnDialog(kCommPortDialog).Click(401).Click(kSave);
+    m_driver->OnDialog(kCommPortDialog).Expect(kPortNumber, "Port 3602").Click(401).Click(kSave);
     m_driver->OnDialog(238).Expect(1179, "Ambrix is not responding or could not be found.\r\n\nMake sure Ambrix is ON.\r\n"
                                          "Make sure communication cable is connected properly\r\n"
                                          "Make sure Ambrix 60-second warm-up is complete\r\n\n"

@@ -390,17 +390,21 @@ TEST_F(NewerCommandsTest, ACommandInsideAnotherOnesWaitIsRefused)
 }  // namespace
 
 namespace {
-// A connection that the instrument closes fails the commands a test sends until it aborts, and is told
-// once for what it is, as a hung-up serial line is; a later connection that is closed is told again.
+// A connection that the instrument closes, or resets, fails the commands a test sends until it aborts,
+// and is told once for what it is, at the command that finds it lost, as a hung-up serial line is; a
+// later connection that is lost is told again.
 TEST_F(NewerCommandsTest, AClosedConnectionFailsEveryCommandAndIsToldOncePerConnection)
 {
     const std::string told = "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.";
     ASSERT_NO_FATAL_FAILURE(Connect(6420));
     ShortTimeOuts();  // what follows fails
-    for (int connection = 0; connection < 2; ++connection) {
-        SCOPED_TRACE(connection);
-        m_sim->InjectFault(sim::Fault::Close, 1);
+    size_t connections = 0;
+    for (const sim::Fault lost : {sim::Fault::Close, sim::Fault::Reset}) {
+        SCOPED_TRACE(lost == sim::Fault::Close ? "closed" : "reset");
+        ++connections;
+        m_sim->InjectFault(lost, 1);
         EXPECT_FALSE(m_control->SelectAmbientSample());
+        EXPECT_EQ(m_messages.size(), connections) << "not told at the command that found the connection lost";
         EXPECT_FALSE(m_control->SelectMaskSample());
         CString value = "kept";
         m_control->Beep(1);
@@ -412,7 +416,7 @@ TEST_F(NewerCommandsTest, AClosedConnectionFailsEveryCommandAndIsToldOncePerConn
         std::vector<std::string> shown;
         for (const ShownMessage& message : m_messages)
             shown.push_back(message.text);
-        EXPECT_EQ(shown, std::vector<std::string>(static_cast<size_t>(connection) + 1, told));
+        EXPECT_EQ(shown, std::vector<std::string>(connections, told));
         CString address, status;
         ASSERT_TRUE(m_link.ConnectNet(TRUE, &address, &status));
     }

@@ -146,12 +146,12 @@ TEST_F(ExportTest, ForeignDatesAndNumbersAreWrittenAsTheyAre)
 
 // Only decimal numbers go into number columns as numbers; texts that other readers would take for
 // numbers (hexadecimal, infinities, not-a-number) and the infinities a column holds keep their text in
-// the CSV file and in the workbook alike.
+// the CSV file and in the workbook alike, and so does a text column holding only digits ("007").
 TEST_F(ExportTest, OnlyDecimalNumbersAreWrittenAsNumbers)
 {
     const auto [csv, sheet] = ExportForeignNotes(
         "(NAME, N, V) VALUES ('hex', '0x1A', '0x10'), ('inf', 'inf', 9e999), ('-inf', '-Inf', -9e999), "
-        "('nan', 'NaN', 'nan'), ('decimal', '+7', '-2.5e3'), ('point', '.5', '5.')");
+        "('nan', 'NaN', 'nan'), ('decimal', '+7', '-2.5e3'), ('point', '.5', '5.'), ('007', '12', '3')");
     EXPECT_EQ(csv,
               "\"NAME\",\"DATE\",\"N\",\"V\"\r\n"
               "\"hex\",,\"0x1A\",\"0x10\"\r\n"
@@ -159,7 +159,8 @@ TEST_F(ExportTest, OnlyDecimalNumbersAreWrittenAsNumbers)
               "\"-inf\",,\"-Inf\",\"-Inf\"\r\n"
               "\"nan\",,\"NaN\",\"nan\"\r\n"
               "\"decimal\",,7,-2500\r\n"
-              "\"point\",,0.5,5\r\n");
+              "\"point\",,0.5,5\r\n"
+              "\"007\",,12,3\r\n");
     EXPECT_EQ(sheet,
               "[Odd]\nT:NAME|T:DATE|T:N|T:V\n"
               "T:hex|E:|T:0x1A|T:0x10\n"
@@ -167,7 +168,8 @@ TEST_F(ExportTest, OnlyDecimalNumbersAreWrittenAsNumbers)
               "T:-inf|E:|T:-Inf|T:-Inf\n"
               "T:nan|E:|T:NaN|T:nan\n"
               "T:decimal|E:|N:7|N:-2500\n"
-              "T:point|E:|N:0.5|N:5\n");
+              "T:point|E:|N:0.5|N:5\n"
+              "T:007|E:|N:12|N:3\n");
 }
 
 // A new workbook, then a second sheet added to it: both read back by xlrd with their texts, numbers and

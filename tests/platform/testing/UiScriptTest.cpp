@@ -77,6 +77,7 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"dialog 1\n  frobnicate 3", "line 2: unknown word 'frobnicate'"},
         {"command", "line 1: command <id>"},
         {"menu x", "line 1: menu <command id>"},
+        {"expect-command 57665 grey", "line 1: expect-command <command id> <enabled|disabled>"},
         {"optional", "line 1: optional <dialog|message|file|file-cancel|folder|folder-cancel|menu|command> ..."},
         {"dialog 1\n  optional click 1", "line 2: 'optional' before a dialog step"},
         {"dialog 1\n  wait 10 until 1001", "line 2: wait <milliseconds> [until <control id> <text> | until closed]"},
@@ -365,6 +366,8 @@ TEST(UiScriptProgram, RunsToTheEndUnderAScriptThatExpectsEverything)
   set 1001 ANN
   click 1
 message "Hello ANN" answer IDOK
+expect-command 57603 disabled
+expect-command 57665 enabled
 command 57665
 message "Exit Tavolen Application?" answer IDNO
 command 57665
@@ -444,7 +447,7 @@ TEST(UiScriptProgram, ACommandLineWaitsForWhatTheOneBeforePosted)
     ExpectTheFormBeforeTheNextCommand(57601);
 }
 
-// A command line that cannot run fails the run at once, and a run that reaches none of its remaining
+// A command line that cannot run, or a command not in the state expected, fails the run at once, and a run that reaches none of its remaining
 // lines (a form that never comes) fails after the step time-out, instead of idling for ever.
 TEST(UiScriptProgram, ACommandThatCannotRunOrARunThatIdlesFails)
 {
@@ -455,6 +458,8 @@ TEST(UiScriptProgram, ACommandThatCannotRunOrARunThatIdlesFails)
     } cases[] = {
         {"command 57603\n" + exit, "TAVOLEN_UI_SCRIPT: command 57603: it is disabled"},
         {"command 4321\n" + exit, "TAVOLEN_UI_SCRIPT: command 4321: nothing handles it"},
+        {"expect-command 57603 enabled\n" + exit, "TAVOLEN_UI_SCRIPT: expect-command 57603: disabled (it is disabled), not enabled"},
+        {"expect-command 57665 disabled\n" + exit, "TAVOLEN_UI_SCRIPT: expect-command 57665: enabled, not disabled"},
         {"timeout 300\ncommand 57602\ndialog 9001\n  click 1\n",
          "TAVOLEN_UI_SCRIPT: no step reached for 300 ms; still expected: dialog 9001"},
     };

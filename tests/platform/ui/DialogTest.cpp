@@ -877,3 +877,27 @@ TEST(MessageBox, ABoxOpenedByAPressTakesTheClick)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.m_nMoreClicks, 1);
 }
+
+// A text wider than its edit is shown from its start where nobody types into it: in an edit without
+// the focus, and in a read-only one that has it.
+TEST(Edit, ATextWiderThanItsEditIsShownFromItsStart)
+{
+    CFormDlg dlg;
+    ASSERT_TRUE(dlg.Create(kFormTemplate));
+    dlg.ShowWindow(SW_SHOW);
+    auto* count = static_cast<CEdit*>(dlg.GetDlgItem(IDC_COUNT));
+    const CString blanks(' ', 400);
+    for (const bool focusedReadOnly : {false, true}) {
+        SCOPED_TRACE(focusedReadOnly ? "focused, read-only" : "without the focus");
+        dlg.GetDlgItem(focusedReadOnly ? IDC_COUNT : IDC_NAME)->SetFocus();
+        count->SetReadOnly(focusedReadOnly);
+        count->SetWindowText(blanks);
+        tav::ui::PumpPendingEvents();
+        const QImage blank = count->m_hWnd->grab().toImage();
+        count->SetWindowText("88" + blanks);
+        tav::ui::PumpPendingEvents();
+        EXPECT_TRUE(count->m_hWnd->grab().toImage() != blank) << "the start of the text is not shown";
+        EXPECT_EQ(count->m_hWnd->hasFocus(), focusedReadOnly);
+    }
+    dlg.DestroyWindow();
+}
