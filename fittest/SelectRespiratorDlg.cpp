@@ -504,22 +504,25 @@ CSelectRespiratorDlg::ESave CSelectRespiratorDlg::SaveHandling()
     ReadFields();
     for (CString* field : {&m_pResp->MANUFACTUR, &m_pResp->MASKSTYLE, &m_pResp->DESCRIPT, &m_pResp->MODEL})
         m_pOptions->RemoveCommas(*field, 0);
+    // A refused save: the fields keep what was typed; the record is the stored respirator shown, which
+    // Delete removes.
+    const auto refused = [this] {
+        *m_pResp = HeldRow();
+        return ESave::Failed;
+    };
     if (m_pResp->MANUFACTUR.IsEmpty() || m_pResp->MODEL.IsEmpty() || m_pResp->MASKSTYLE.IsEmpty() ||
         m_pResp->FFPASSLEV.IsEmpty()) {
         MessageBox("Manufacturer, Model, Style and Fit Factor Pass Level are required fields", kEditCaption,
                    MB_ICONWARNING | MB_OK);
-        return ESave::Failed;
+        return refused();
     }
     if (m_pResp->DESCRIPT.IsEmpty()) {
         MessageBox("Respirator Description cannot be Empty.", kEditCaption, MB_ICONWARNING | MB_OK);
-        return ESave::Failed;
+        return refused();
     }
     const BOOL bChanged = m_bChanged;
-    if (!SaveRespirator(m_bNewRecord, bChanged)) {
-        // The fields keep what was typed; the record is the stored respirator shown, which Delete removes.
-        *m_pResp = HeldRow();
-        return ESave::Failed;
-    }
+    if (!SaveRespirator(m_bNewRecord, bChanged))
+        return refused();
     StoreRespirator();
     m_pRespMgr->GetRespDataOnDesc(m_pResp->DESCRIPT, m_pRespSet.get());
     ShowHeldRow();

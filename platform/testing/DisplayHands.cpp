@@ -556,6 +556,10 @@ std::string Type(const Stroke& s)
 bool KeyboardFocusHere()
 {
     QWindow* focus = QGuiApplication::focusWindow();
+    // An open list takes the keys by grabbing the keyboard; the server's focus stays on the window
+    // that opened it.
+    if (QApplication::activePopupWidget() && QApplication::activeWindow())
+        focus = QApplication::activeWindow()->windowHandle();
     if (!focus)
         return false;
     Window window = 0;

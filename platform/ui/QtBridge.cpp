@@ -86,13 +86,32 @@ QPointer<QWidget>& FocusTold()
 // has the focus only once the one that lost it has been told: a box that the loser's handler shows
 // takes the focus from no control, and a handler that moves the focus on leaves the control clicked
 // without it.
+// Set while the program has no focus and the control that had it, still shown, was not told.
+bool& LossDeferred()
+{
+    static bool deferred = false;
+    return deferred;
+}
+
 void OnFocusChanged(QWidget*, QWidget* now)
 {
     QWidget* newControl = ControlOf(now);
-    if (newControl == FocusTold())
+    if (newControl == FocusTold()) {
+        LossDeferred() = LossDeferred() && !now;
         return;
+    }
+    // No window of the program has the focus, while the control is still shown: it is told once
+    // another control or window takes the focus. A window manager's focus changes around a box, and
+    // the end of an open list's keyboard grab, take the focus from the window for a moment only, and
+    // no control loses it on Windows then.
+    if (!now && FocusTold() && FocusTold()->isVisible()) {
+        LossDeferred() = true;
+        return;
+    }
+    const bool deferred = std::exchange(LossDeferred(), false);
     if (const QPointer<QWidget> oldControl = std::exchange(FocusTold(), nullptr))
-        NotifyFocus(oldControl, false);
+        if (!deferred || oldControl->isVisible())
+            NotifyFocus(oldControl, false);
     if (!newControl || newControl == FocusTold() || newControl != ControlOf(QApplication::focusWidget()))
         return;
     FocusTold() = newControl;

@@ -32,11 +32,13 @@
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
+#include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
-#include "tests/support/ShrinkSteps.h"
 
 namespace {
 using namespace person_step;
+using dialog_model::Failure;
+using dialog_model::Joined;
 
 std::string Upper(const std::string& text) { return QString::fromUtf8(text.c_str()).toUpper().toUtf8().toStdString(); }
 
@@ -622,28 +624,13 @@ std::vector<std::string> Compared(const std::vector<Person>& people)
     return shown;
 }
 
-std::string Joined(const std::vector<std::string>& texts)
-{
-    std::string out;
-    for (const std::string& t : texts) out += (out.empty() ? "" : " / ") + t;
-    return "[" + out + "]";
-}
-
-struct Failure {
-    size_t step;
-    std::string what;
-    std::string steps;  // the steps up to the failing one, numbered
-};
-
-class PeopleModelTest : public FitTestFixture {
+class PeopleModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
 protected:
     // Runs the steps from a table of the first `people` seeded people on; the first failure ends the run.
     std::optional<Failure> RunSteps(const std::vector<Step>& steps, size_t people)
     {
         Reset(people);
-        m_steps = &steps;
-        m_index = 0;
-        m_failure.reset();
+        Begin(steps);
         tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
         while (!m_failure && m_index < steps.size()) RunDialog(steps[m_index].mode);
         tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
@@ -675,14 +662,6 @@ private:
         }
         sqlite3_close(db);
         WritePrivateProfileString("FitTestPerson", nullptr, nullptr, m_host.m_iniPath);
-    }
-
-    void Fail(const std::string& message)
-    {
-        if (m_failure) return;
-        std::ostringstream steps;
-        for (size_t i = 0; i < std::min(m_index + 1, m_steps->size()); ++i) steps << "\n  " << i + 1 << ". " << Describe((*m_steps)[i]);
-        m_failure = Failure{m_index, message, steps.str()};
     }
 
     // One opening of the dialog: the steps until it closes.
@@ -747,13 +726,10 @@ private:
             Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
             return;
         }
-        std::vector<std::string> shown, expected;
-        for (size_t i = before; i < driver.Messages().size(); ++i) shown.push_back(driver.Messages()[i].text.str());
+        std::vector<std::string> expected;
         for (const Box& box : m_model.boxes) expected.push_back(box.text);
-        bool same = shown.size() == expected.size();
-        for (size_t i = 0; same && i < shown.size(); ++i) same = shown[i].find(expected[i]) != std::string::npos;
-        if (!same) {
-            Fail("message boxes " + Joined(shown) + ", expected " + Joined(expected));
+        if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) {
+            Fail(differs);
             return;
         }
         if (m_model.open) Check(dialog);
@@ -831,9 +807,6 @@ private:
     }
 
     Model m_model;
-    const std::vector<Step>* m_steps = nullptr;
-    size_t m_index = 0;
-    std::optional<Failure> m_failure;
 
 public:
     // --- Sequences ---
@@ -881,19 +854,9 @@ public:
 
     void RunSeeds(unsigned firstSeed, int seeds, int count)
     {
-        if (const char* text = std::getenv("TAVOLEN_MODEL_RUNS")) std::sscanf(text, "%dx%d", &seeds, &count);
-        for (int n = 0; n < seeds; ++n) {
-            const unsigned seed = firstSeed + static_cast<unsigned>(n);
-            const std::vector<Step> steps = MakeSteps(seed, count);
-            std::optional<Failure> failure = RunSteps(steps, PeopleOf(seed));
-            if (!failure) continue;
-            ADD_FAILURE() << "seed " << seed << " (" << PeopleOf(seed) << " people): at step " << failure->step + 1 << ": "
-                          << failure->what;
-            tav::test::ShrinkSteps(steps, *failure,
-                                   [&](const std::vector<Step>& fewer) { return RunSteps(fewer, PeopleOf(seed)); });
-            ADD_FAILURE() << "shortest failing steps: " << failure->what << failure->steps;
-            return;
-        }
+        dialog_model::RunSeeds(
+            firstSeed, seeds, count, MakeSteps, [this](const std::vector<Step>& steps, unsigned seed) { return RunSteps(steps, PeopleOf(seed)); },
+            [](unsigned seed) { return "seed " + std::to_string(seed) + " (" + std::to_string(PeopleOf(seed)) + " people)"; });
     }
 };
 

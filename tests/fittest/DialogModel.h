@@ -1,0 +1,86 @@
+#pragma once
+// What the dialogs' model tests share: the record of a run of steps and of its first failure, the
+// check of the message boxes a step brought, and the seeded runs whose first failure is shrunk to the
+// shortest list of steps that still fails. A test's Step type has a Describe(const Step&) beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/UiDriver.h"
+#include "tests/support/ShrinkSteps.h"
+
+namespace dialog_model {
+
+struct Failure {
+    size_t step;
+    std::string what;
+    std::string steps;  // the steps up to the failing one, numbered
+};
+
+inline std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (const std::string& t : texts) out += (out.empty() ? "" : " / ") + t;
+    return "[" + out + "]";
+}
+
+// The message boxes the driver recorded from `before` on against the texts expected, in order (each
+// a part of the box's text): what differs, or "".
+inline std::string BoxesDiffer(const tav::testing::UiDriver& driver, size_t before, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> shown;
+    for (size_t i = before; i < driver.Messages().size(); ++i) shown.push_back(driver.Messages()[i].text.str());
+    bool same = shown.size() == expected.size();
+    for (size_t i = 0; same && i < shown.size(); ++i) same = shown[i].find(expected[i]) != std::string::npos;
+    return same ? std::string() : "message boxes " + Joined(shown) + ", expected " + Joined(expected);
+}
+
+// One run of steps: the step being given, and the first failure with the steps up to it.
+template <class Step>
+class StepRun {
+public:
+    void Begin(const std::vector<Step>& steps)
+    {
+        m_steps = &steps;
+        m_index = 0;
+        m_failure.reset();
+    }
+    void Fail(const std::string& message)
+    {
+        if (m_failure) return;
+        std::ostringstream steps;
+        for (size_t i = 0; i < std::min(m_index + 1, m_steps->size()); ++i) steps << "\n  " << i + 1 << ". " << Describe((*m_steps)[i]);
+        m_failure = Failure{m_index, message, steps.str()};
+    }
+
+    const std::vector<Step>* m_steps = nullptr;
+    size_t m_index = 0;
+    std::optional<Failure> m_failure;
+};
+
+// Runs `seeds` sequences of `count` steps, made by `make` (seed, count), from the seed `first` on;
+// TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer ones. `run` gives a list's failure, if any.
+// The first sequence that fails is reported with `seedText` (seed) and shrunk.
+template <class Make, class Run, class SeedText>
+void RunSeeds(unsigned first, int seeds, int count, Make make, Run run, SeedText seedText)
+{
+    if (const char* text = std::getenv("TAVOLEN_MODEL_RUNS")) std::sscanf(text, "%dx%d", &seeds, &count);
+    for (int n = 0; n < seeds; ++n) {
+        const unsigned seed = first + static_cast<unsigned>(n);
+        const auto steps = make(seed, count);
+        std::optional<Failure> failure = run(steps, seed);
+        if (!failure) continue;
+        ADD_FAILURE() << seedText(seed) << ": at step " << failure->step + 1 << ": " << failure->what;
+        tav::test::ShrinkSteps(steps, *failure, [&](const auto& fewer) { return run(fewer, seed); });
+        ADD_FAILURE() << "shortest failing steps: " << failure->what << failure->steps;
+        return;
+    }
+}
+
+}  // namespace dialog_model
