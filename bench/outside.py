@@ -1171,11 +1171,12 @@ class AfterWrite(Case):
     timed from "Select Active Database" OK to "Perform Daily Checks?" (which ends the program), each exit
     from the exit question answered to the process ended. The anchors: the same work by sqlite3 and cp
     on a copy of the file with a test written into it (the exit after a write: the file checked, VACUUM
-    INTO a new file, written out, put in the file's place, copied to .omd and .bak; the start after it:
-    the compacted file checked; the exit after no write: the backup's three copies, .bak to .obk first;
-    each copy written out before it takes its place; "(compaction, copies)": the exit after a write
-    without the check), and the same sessions with no tests ("(no tests)"; the start after no write has
-    only that anchor). People: a fifth of the tests, 200,000 at the largest."""
+    INTO a new file, written out, put in the file's place, copied to .omd and .bak; "(check)" of the
+    start after it: the compacted file checked; the exit after no write: the backup's three copies, .bak
+    to .obk first, "(two copies)" without that one; each copy written out before it takes its place;
+    "(compaction, copies)": the exit after a write without the check), and the same sessions with no
+    tests ("(no tests)"; the starts have only that anchor). People: a fifth of the tests, 200,000 at the
+    largest."""
     name = "written"
     EXIT_QUESTION = r"\[ui\] message \"Exit Tavolen Application\?\""
     START_SPAN = (r"\[ui\] dialog 192", r"Perform Daily Checks")
@@ -1184,9 +1185,11 @@ class AfterWrite(Case):
     COMPACTION = (PUT + 'sqlite3 "$0" "VACUUM INTO \'$0.compact\'" && sync "$0.compact" && mv "$0.compact" "$0"'
                   ' && sync "$(dirname "$0")" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"')
     BACKUP = 'sqlite3 "$0" "PRAGMA quick_check(1)" && ' + COMPACTION
-    COPIES = PUT + 'put "${0%.mdb}.bak" "${0%.mdb}.obk" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"'
+    TWO_COPIES = 'put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"'
+    COPIES = PUT + 'put "${0%.mdb}.bak" "${0%.mdb}.obk" && ' + TWO_COPIES
     FIGURES = ("exit after a write", "exit after a write (compaction, copies)", "start after a write",
-               "exit after no write", "start after no write")
+               "start after a write (check)", "exit after no write", "exit after no write (two copies)",
+               "start after no write")
 
     def people(self):
         return 40 if self.args.smoke else max(1, min(200000, self.size // 5))
@@ -1234,12 +1237,13 @@ class AfterWrite(Case):
     def program(self):
         figures, peak = self.sessions()
         figures["exit after a write (compaction, copies)"] = figures["exit after a write"]
+        figures["start after a write (check)"] = figures["start after a write"]
+        figures["exit after no write (two copies)"] = figures["exit after no write"]
         return {figure: figures[figure] for figure in self.FIGURES} | self.without_tests(figures), peak
 
     @staticmethod
     def without_tests(figures):
-        return {f"{figure} (no tests)": figures[figure]
-                for figure in ("exit after a write", "start after a write", "exit after no write")}
+        return {f"{figure} (no tests)": figures[figure] for figure in ("exit after a write", "exit after no write")}
 
     def raw_file(self):
         """A copy of the file with a test written into it, in a folder of its own, written out."""
@@ -1261,9 +1265,11 @@ class AfterWrite(Case):
         backup, peak = run_anchor(self.work, ["sh", "-c", self.BACKUP, path])
         check, check_peak = run_anchor(self.work, ["sqlite3", path, "PRAGMA quick_check(1)"])
         copies, _ = run_anchor(self.work, ["sh", "-c", self.COPIES, path])
+        two, _ = run_anchor(self.work, ["sh", "-c", self.PUT + self.TWO_COPIES, path])
         shutil.rmtree(os.path.dirname(path), ignore_errors=True)
         figures = {"exit after a write": backup, "exit after a write (compaction, copies)": compaction,
-                   "start after a write": check, "exit after no write": copies,
+                   "start after a write": empty["start after a write"], "start after a write (check)": check,
+                   "exit after no write": copies, "exit after no write (two copies)": two,
                    "start after no write": empty["start after no write"]}
         return figures | self.without_tests(empty), max(peak, check_peak)
 

@@ -23,8 +23,8 @@ BOOL MoveFileEx(LPCTSTR existingFile, LPCTSTR newFile, DWORD flags);
 // Non-zero when a file or folder of that name exists.
 BOOL PathFileExists(LPCTSTR path);
 // The file's identity (device, number), size and times of its last change, as text; empty when the
-// file is missing. Equal texts mean the file was not written in between when the first was a
-// SettledFileStamp or a MarkWrittenFile mark.
+// file is missing. A later stamp equal to a SettledFileStamp or a MarkedFileStamp means the file was
+// not written in between.
 CString FileStamp(LPCTSTR path);
 // FileStamp; empty when the file changed less than a second ago: a change within the same tick of
 // the file system's clock leaves the times as they were.
