@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 enum {
-    kConvertDialog = 103, kConvertData = 1016, kFinalize = 1017, kBrowsePeople = 1025, kBrowseFittest = 1029,
+    kConvertDialog = 103, kConvertData = 1016, kFinalize = 1017, kBrowseDaily = 1023, kBrowsePeople = 1025,
+    kBrowseFittest = 1029,
     kSyncDialog = 102, kMakeCentral = 1003, kMakeLocal = 1004, kCentral = 1005, kLocal = 1008, kLocalKind = 1020,
     kExit = 1040,
 };
@@ -163,6 +164,44 @@ TEST_F(MigrexDialogs, ADailyFileThatCannotBeReadIsToldUnderItsCaption)
                                 "Daily.dbf' is not a readable dBase III table: its version byte 0xFF names no dBase table";
     EXPECT_EQ(Boxes(), (std::vector<std::string>{refused, "Migrex: " + std::string(kConverted), refused}));
     EXPECT_EQ(Query("SELECT count(*) FROM People"), "50\n");
+}
+
+// A Daily.dbf refused when the new database is made is the one refusal told: the DAILY row that names
+// the same file adds no box of its own, and the conversion stops there.
+TEST_F(MigrexDialogs, ADailyFileRefusedWhenTheDatabaseIsMadeIsToldOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> write;
+        std::string told;
+    };
+    std::vector<Field> wide;
+    for (int i = 0; i < 2040; ++i) wide.push_back({("F" + std::to_string(i)).c_str(), 'C', 1});
+    const Case cases[] = {
+        {"a memo field without its memo file",
+         [](const std::string& path) { WriteRows(path, {{"SERIALNO", 'C', 11}, {"NOTE", 'M', 10}}, 50, [](int) {
+             return std::vector<std::string>{"6410", "1"};
+         }); },
+         "' is not a readable dBase III table: a memo field names no block of its memo file"},
+        {"2040 fields", [&](const std::string& path) { CDbaseFile::Write(path.c_str(), wide, {}); },
+         "' has 2040 fields; a table holds at most 2000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Path("Tavolen3Data.mdb"));
+        fs::remove(Path("Tavolen.ini"));
+        c.write(Path("old/DAILY.DBF"));
+        tav::testing::UiDriver driver;
+        driver.OnFileDialog(Path("old/DAILY.DBF").c_str());
+        driver.OnMessage(c.told.c_str(), IDOK);
+        driver.OnDialog(kConvertDialog).Click(kBrowseDaily).Click(kConvertData).ExpectState(kConvertData, "disabled").Click(kExit);
+        CConvertDatabaseDlg dialog;
+        dialog.DoModal();
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        ASSERT_EQ(driver.Messages().size(), 1u);
+        EXPECT_EQ(driver.Messages()[0].caption, "Daily Database Conversion Error");
+        EXPECT_EQ(driver.Messages()[0].text, "'" + Path("old/DAILY.DBF") + c.told);
+    }
 }
 
 // Make Central on a Local replica is refused by the dialog itself with its message, and the replica
