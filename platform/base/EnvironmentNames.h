@@ -11,4 +11,6 @@ inline constexpr char kUiScript[] = "TAVOLEN_UI_SCRIPT";
 inline constexpr char kUiScriptOfProgram[] = "TAVOLEN_UI_SCRIPT_";
 // "burst" or "pace": a program under a UI script gives its input through the X server (DisplayHands.h).
 inline constexpr char kDisplayHands[] = "TAVOLEN_DISPLAY_HANDS";
+// A number n: the program ends at its nth write, flush, rename, truncation or removal (FaultPoint.h).
+inline constexpr char kFaultPoint[] = "TAVOLEN_FAULT_POINT";
 }  // namespace tav::env

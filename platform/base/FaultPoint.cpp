@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
+
+#include "platform/base/EnvironmentNames.h"
 
 namespace {
 std::atomic<long> g_left{0};  // calls up to the armed one; 0 when disarmed
@@ -46,6 +49,17 @@ void ArmFaultPoint(long n, FaultAction action, int error)
     g_hit = false;
     g_left = n;
 }
+
+namespace {
+// A whole program cut at its nth point, as a power cut would end it; the programs it starts are not.
+[[maybe_unused]] const bool g_armedByEnvironment = [] {
+    const char* n = std::getenv(tav::env::kFaultPoint);
+    if (!n) return false;
+    ArmFaultPoint(std::atol(n), FaultAction::Exit, 0);
+    ::unsetenv(tav::env::kFaultPoint);
+    return true;
+}();
+}  // namespace
 
 void DisarmFaultPoint()
 {

@@ -12,7 +12,7 @@ enum class FaultAction { Fail, Exit };
 constexpr int kFaultPointExitCode = 86;
 
 // Arms the fault point at the nth call from now (n >= 1); a failing call sets errno to error (EIO
-// for 0).
+// for 0). A program started with TAVOLEN_FAULT_POINT=n is armed at its start to end at the nth.
 void ArmFaultPoint(long n, FaultAction action, int error);
 void DisarmFaultPoint();
 // Whether the armed point was reached since it was armed.

@@ -1,9 +1,14 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <vector>
 
 #include "platform/base/SysError.h"
@@ -62,6 +67,28 @@ QWidget* OwnerWidget(CWnd* pOwner)
     return main && main->m_hWnd && main->m_hWnd->isVisible() ? main->m_hWnd : nullptr;
 }
 
+// A text taller than half the screen scrolls within the box, so that the box and its buttons stay on
+// the screen.
+void FitTheScreen(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (!label || !grid || !screen)
+        return;
+    const int room = screen->availableGeometry().height() / 2;
+    const QSize text = label->sizeHint();
+    if (text.height() <= room)
+        return;
+    auto* scroll = new QScrollArea(&box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    delete grid->replaceWidget(label, scroll);
+    scroll->setWidget(label);
+    scroll->setFixedSize(text.width() + scroll->verticalScrollBar()->sizeHint().width(), room);
+}
+
 int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     MessageBoxRequest request;
@@ -78,6 +105,7 @@ int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
     QWidget* owner = OwnerWidget(pOwner);
     QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
+    FitTheScreen(box);
     const std::vector<BoxButton> buttons = ButtonsOf(nType);
     for (const BoxButton& choice : buttons)
         box.addButton(choice.button);

@@ -11,8 +11,8 @@
 
 namespace {
 
-const char kUsage[] = "No Arguments Specified\r\nThe Syntax for Running this Application:\r\nAPP_NAME -p SYNC for "
-                      "Synchronization\r\nAPP_NAME -p CONV for Conversion\r\nAPP_NAME -p COPY for Copying.";
+const char kUsage[] = "No Arguments Specified\r\nThe Syntax for Running this Application:\r\nMigrex -p SYNC for "
+                      "Synchronization\r\nMigrex -p CONV for Conversion\r\nMigrex -p COPY for Copying.";
 const char kFormat[] = "command line format must be '-p function'";
 
 // The tool run in the test's process keeps its INI beside its executable: here a fresh scratch folder
@@ -37,9 +37,24 @@ TEST_F(MigrexApp, CommandLineChoosesTheFunctionWord)
                           Case{"-p XY", "XY", kFormat}, Case{"-P CONV", "", ""}, Case{"", "", kUsage},
                           Case{"-p", "", kFormat}}) {
         CString message;
-        EXPECT_EQ(CMigrexApp::ParseFunction(c.commandLine, message), c.function) << c.commandLine;
+        EXPECT_EQ(CMigrexApp::ParseFunction(c.commandLine, "Migrex", message), c.function) << c.commandLine;
         EXPECT_EQ(message, c.message) << c.commandLine;
     }
+}
+
+// Started with no words, the tool tells its usage by its own name, then opens the add-data dialog.
+TEST_F(MigrexApp, AStartWithoutWordsTellsTheUsageByTheProgramsName)
+{
+    CMigrexApp app;
+    app.SetCommandLine("");
+    tav::testing::UiDriver driver;
+    driver.OnMessage(kUsage, IDOK);
+    driver.OnDialog(1041).Click(1040);
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(driver.Messages()[0].text, kUsage);
+    EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+    EXPECT_TRUE(driver.Unused().empty());
 }
 
 // The tool finds its files beside its executable. (Which dialog each command line opens is tried with

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 enum {
-    kConvertDialog = 103, kConvertData = 1016, kFinalize = 1017, kBrowsePeople = 1025, kBrowseFittest = 1029,
+    kConvertDialog = 103, kConvertData = 1016, kFinalize = 1017, kBrowseDaily = 1023, kBrowsePeople = 1025,
+    kBrowseFittest = 1029,
     kSyncDialog = 102, kMakeCentral = 1003, kMakeLocal = 1004, kCentral = 1005, kLocal = 1008, kLocalKind = 1020,
     kExit = 1040,
 };
@@ -88,16 +89,21 @@ void WriteRows(const std::string& path, const std::vector<Field>& fields, size_t
     file.put(static_cast<char>(named));
 }
 
-// A number that overflowed its field (asterisks) reads as empty and its 49 neighbours convert; a
-// header that names 3 of the 50 rows its file holds converts those 3. The report names the file,
-// the row and the field, and the rows left unread.
-TEST_F(MigrexDialogs, TheConversionsReportNamesOverflowedNumbersAndRowsLeftUnread)
+// A number that overflowed its field (asterisks) and a date that is no date read as empty and their
+// neighbours convert; a header that names 3 of the 50 rows its file holds converts those 3. The
+// report names the file, the row and the field, and the rows left unread. Another program's file in
+// the same folder, which this reader cannot read, is left alone.
+TEST_F(MigrexDialogs, TheConversionsReportNamesOverflowedNumbersImpossibleDatesAndRowsLeftUnread)
 {
     WriteRows(Path("old/PEOPLE.DBF"), {{"LASTNAME", 'C', 25}, {"IDNUMBER", 'C', 11}}, 3,
               [](int i) { return std::vector<std::string>{"P" + std::to_string(i), std::to_string(i)}; });
-    WriteRows(Path("old/FITTEST.DBF"), {{"LASTNAME", 'C', 25}, {"FITFACT1", 'N', 6, 0}}, 50, [](int i) {
-        return std::vector<std::string>{"T" + std::to_string(i), i == 7 ? "******" : std::to_string(100 + i)};
-    });
+    WriteRows(Path("old/FITTEST.DBF"), {{"LASTNAME", 'C', 25}, {"FITFACT1", 'N', 6, 0}, {"TESTDATE", 'D', 8}}, 50,
+              [](int i) {
+                  return std::vector<std::string>{"T" + std::to_string(i), i == 7 ? "******" : std::to_string(100 + i),
+                                                  i == 9 ? "20090230" : "20090228"};
+              });
+    WriteRows(Path("old/FOXPRO.DBF"), {{"LASTNAME", 'C', 25}}, 50, [](int) { return std::vector<std::string>{"F"}; });
+    std::fstream(Path("old/FOXPRO.DBF"), std::ios::binary | std::ios::in | std::ios::out).put('\x30');
     m_driver.OnFileDialog(Path("old/PEOPLE.DBF").c_str());
     m_driver.OnFileDialog(Path("old/FITTEST.DBF").c_str());
     m_driver.OnMessage(kConverted, IDOK);
@@ -108,8 +114,11 @@ TEST_F(MigrexDialogs, TheConversionsReportNamesOverflowedNumbersAndRowsLeftUnrea
     EXPECT_EQ(Boxes()[0], "Migrex: " + std::string(kConverted) + "\r\n\nNotes of the conversion:\r\n'" +
                               Path("old/PEOPLE.DBF") + "' holds 50 rows, but its header names 3: the 47 rows after row 3 "
                               "were not read.\r\nRow 7 of '" + Path("old/FITTEST.DBF") + "': the number field FITFACT1 "
-                              "holds \"******\", a number too large for its field; it was read as empty.");
+                              "holds \"******\", a number too large for its field; it was read as empty.\r\nRow 9 of '" +
+                              Path("old/FITTEST.DBF") + "': the date field TESTDATE holds \"20090230\", which is no date; "
+                              "it was read as empty.");
     EXPECT_EQ(Query("SELECT group_concat(LASTNAME) FROM People"), "P1,P2,P3\n");
+    EXPECT_EQ(Query("SELECT LASTNAME FROM Fittest WHERE TESTDATE IS NULL"), "T9\n");
     EXPECT_EQ(Query("SELECT count(*) || ' ' || count(FITFACT1) FROM Fittest"), "50 49\n");
     EXPECT_EQ(Query("SELECT LASTNAME FROM Fittest WHERE FITFACT1 IS NULL"), "T7\n");
     EXPECT_EQ(Query("SELECT FITFACT1 FROM Fittest WHERE LASTNAME IN ('T6', 'T8') ORDER BY 1"), "106\n108\n");
@@ -163,6 +172,44 @@ TEST_F(MigrexDialogs, ADailyFileThatCannotBeReadIsToldUnderItsCaption)
                                 "Daily.dbf' is not a readable dBase III table: its version byte 0xFF names no dBase table";
     EXPECT_EQ(Boxes(), (std::vector<std::string>{refused, "Migrex: " + std::string(kConverted), refused}));
     EXPECT_EQ(Query("SELECT count(*) FROM People"), "50\n");
+}
+
+// A Daily.dbf refused when the new database is made is the one refusal told: the DAILY row that names
+// the same file adds no box of its own, and the conversion stops there.
+TEST_F(MigrexDialogs, ADailyFileRefusedWhenTheDatabaseIsMadeIsToldOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> write;
+        std::string told;
+    };
+    std::vector<Field> wide;
+    for (int i = 0; i < 2040; ++i) wide.push_back({("F" + std::to_string(i)).c_str(), 'C', 1});
+    const Case cases[] = {
+        {"a memo field without its memo file",
+         [](const std::string& path) { WriteRows(path, {{"SERIALNO", 'C', 11}, {"NOTE", 'M', 10}}, 50, [](int) {
+             return std::vector<std::string>{"6410", "1"};
+         }); },
+         "' is not a readable dBase III table: a memo field names no block of its memo file"},
+        {"2040 fields", [&](const std::string& path) { CDbaseFile::Write(path.c_str(), wide, {}); },
+         "' has 2040 fields; a table holds at most 2000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Path("Tavolen3Data.mdb"));
+        fs::remove(Path("Tavolen.ini"));
+        c.write(Path("old/DAILY.DBF"));
+        tav::testing::UiDriver driver;
+        driver.OnFileDialog(Path("old/DAILY.DBF").c_str());
+        driver.OnMessage(c.told.c_str(), IDOK);
+        driver.OnDialog(kConvertDialog).Click(kBrowseDaily).Click(kConvertData).ExpectState(kConvertData, "disabled").Click(kExit);
+        CConvertDatabaseDlg dialog;
+        dialog.DoModal();
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        ASSERT_EQ(driver.Messages().size(), 1u);
+        EXPECT_EQ(driver.Messages()[0].caption, "Daily Database Conversion Error");
+        EXPECT_EQ(driver.Messages()[0].text, "'" + Path("old/DAILY.DBF") + c.told);
+    }
 }
 
 // Make Central on a Local replica is refused by the dialog itself with its message, and the replica

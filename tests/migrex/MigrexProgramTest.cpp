@@ -161,10 +161,10 @@ protected:
 
     // Runs the folder's Migrex, started from the folder or from a subfolder of it ("from").
     ProgramRun Start(const std::string& arguments, const std::string& script, const char* scriptName = "ui.script",
-                     const std::string& from = ".")
+                     const std::string& from = ".", const std::string& environment = "")
     {
         std::ofstream(m_dir / scriptName) << script;
-        const std::string command = "cd '" + (m_dir / from).string() + "' && TAVOLEN_UI_SCRIPT='" + File(scriptName) +
+        const std::string command = "cd '" + (m_dir / from).string() + "' && " + environment + " TAVOLEN_UI_SCRIPT='" + File(scriptName) +
                                     "' QT_QPA_PLATFORM=offscreen timeout 120 '" + File("Migrex") + "' " + arguments +
                                     " 2> '" + File("trace.txt") + "'";
         const int raw = std::system(command.c_str());
@@ -510,6 +510,59 @@ TEST_F(MigrexProgram, AKillDuringFinalizingLeavesTheDatabaseWhole)
     // Both outcomes were seen, so the kills did land around the finalizing.
     EXPECT_GT(older, 0) << finalizing;
     EXPECT_GT(current, 1) << finalizing;
+}
+
+// A conversion ended at each write, flush, removal and rename of Migrex (as a power cut ends it): the
+// database is not there, or there whole, in the older layout with every row or in the current one
+// with every value moved. The next start removes what the cut left beside it and leaves the database
+// as it was.
+TEST_F(MigrexProgram, AConversionEndedAtAnyWriteLeavesTheDatabaseWholeOrNotThere)
+{
+    WriteOldFiles(3);
+    const std::string db = "Tavolen3Data.mdb", work = File(db + ".convert-work");
+    std::string script;
+    for (const char* file : {"PEOPLE.DBF", "FITTEST.DBF"}) script += "file " + File(std::string("old/") + file) + "\n";
+    script += "message \"Database Conversion was Successful.\" answer IDOK\n"
+              "message \"Has all Data been Added?\" answer IDYES\n"
+              "message \"Finalize Database was Successful.\" answer IDOK\n"
+              "dialog 103\nclick 1025\nclick 1029\nclick 1016\nclick 1017\nclick 1040\n";
+    const auto layout = [&] {
+        if (!fs::exists(File(db))) return std::string("none");
+        if (Sql(db, "PRAGMA integrity_check", false) != "ok\n") return std::string("damaged");
+        const std::string people = Columns(db, "People"), fittest = Columns(db, "Fittest");
+        if (Sql(db, "SELECT count(*) FROM People; SELECT count(*) FROM Fittest") != "5\n5\n") return std::string("rows lost");
+        if (people == kOlderPeopleColumns && fittest.find(",CUSTOM1,") != std::string::npos) return std::string("older");
+        if (people == kPeopleColumns && fittest.ends_with(kFittestEnd) &&
+            Sql(db, "SELECT count(*) FROM People WHERE CUSTOM2DATA LIKE 'C%'; "
+                    "SELECT count(*) FROM Fittest WHERE CUSTOM3DATA LIKE 'T%'") == "3\n3\n")
+            return std::string("current");
+        return "half: " + people + " / " + fittest;
+    };
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE(n);
+        for (const std::string& file : {File(db), File(db + "-journal"), work, work + "-journal", File("Tavolen.ini")})
+            fs::remove(file);
+        // On the fast clock: the wait for the main program's answer polls at once.
+        const ProgramRun run =
+            Start("-p CONV", script, "ui.script", ".", "TAVOLEN_TIME_SCALE=0.05 TAVOLEN_FAULT_POINT=" + std::to_string(n));
+        const std::string left = layout();
+        if (run.status == 0) {
+            EXPECT_EQ(left, "current");
+            break;
+        }
+        ASSERT_EQ(run.status, 86) << run.trace;  // ended at the point
+        EXPECT_TRUE(left == "none" || left == "older" || left == "current") << left;
+        if (fs::exists(work) || fs::exists(work + "-journal")) {
+            const ProgramRun next = Start("-p CONV", "dialog 103\nclick 1040\n");
+            EXPECT_EQ(next.status, 0) << next.trace;
+            EXPECT_FALSE(fs::exists(work));
+            EXPECT_FALSE(fs::exists(work + "-journal"));
+            EXPECT_EQ(layout(), left);
+        }
+        if (HasFailure() || n > 2000) break;
+    }
+    EXPECT_GT(n, 20);
 }
 
 // A conversion that was never finalized (Migrex killed between Convert and Finalize) is refused at the

@@ -8,6 +8,7 @@
 #include "platform/base/Profile.h"
 #include "platform/data/AdoConnection.h"
 #include "platform/data/AdoxCatalog.h"
+#include "platform/data/DaoWorkspace.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/migrex/DuplicateRemoval.h"
 #include "tools/migrex/MigrexApp.h"
@@ -114,6 +115,21 @@ std::vector<CString> FinalizeStatements(const CString& table)
         statements.push_back("ALTER TABLE " + table + " DROP " + column);
     return statements;
 }
+
+// The work file's calls fail as the conversion's other calls do.
+template <typename F>
+void AsComError(F&& call)
+{
+    try {
+        call();
+    } catch (CDaoException* e) {
+        const CString description = e->m_errorInfo.m_strDescription;
+        e->Delete();
+        throw _com_error(description);
+    }
+}
+
+CString WorkFileOf(const CString& destination) { return CDaoWorkspace::WorkFileName(destination, "convert"); }
 
 CString BaseNameOf(const CString& path)
 {
@@ -257,6 +273,7 @@ BOOL CConvertDatabaseDlg::OnInitDialog()
     app.m_strDefaultDb = app.m_strAppDir + (DEFAULT_DATABASE_FILE_NAME + 1);
     for (const Source& source : kSources) FileOf(source) = ReadIniPath(DBUTILS_SECTION, source.key);
     m_strDestFile = ReadIniPath(DBUTILS_SECTION, CONV_MDB_FILE_KEY);
+    if (!m_strDestFile.IsEmpty()) RemoveWorkFile(m_strDestFile);  // left by a Convert Data that was cut short
     const UINT n = GetPrivateProfileInt(DBUTILS_SECTION, "NUMofFILES", 0, app.m_strIniPath);
     // Once a conversion has been made, the next one proposes a numbered file beside the default one.
     if (!m_strDestFile.IsEmpty()) {
@@ -330,7 +347,7 @@ void CConvertDatabaseDlg::OnCheckFittest() { OnCheckSource(kSources[FITTEST]); }
 void CConvertDatabaseDlg::RefreshTableFlags()
 {
     m_bDaily = m_bFittest = m_bRespirat = m_bProtocol = m_bPeople = m_bCustom = m_bHasData = FALSE;
-    GetTableInfo(m_strDestFile);
+    GetTableInfo(Target());
     m_bDaily = IsListed(DAILY_TABLE);
     m_bPeople = IsListed(PEOPLE_TABLE);
     m_bProtocol = IsListed(PROTOCOL_TABLE);
@@ -382,12 +399,20 @@ BOOL CConvertDatabaseDlg::ValidateInputs()
                 AfxMessageBox(m_strDestFile + "\r\n" + text, MB_OK);
                 return FALSE;
             }
+        } else if (exists) {
+            throw _com_error("Database '" + m_strDestFile + "' already exists.");
         }
-        CreateDatabase(m_strDestFile);
+        // Named before anything is made: the next start finds what a program ended meanwhile left.
+        WriteIniText(DBUTILS_SECTION, CONV_MDB_FILE_KEY, m_strDestFile);
+        RemoveWorkFile(m_strDestFile);
+        CreateDatabase(Target());
+        m_bWorkMade = TRUE;
         m_bCreated = TRUE;
         // Made now: the next Convert Data appends to it also when this one is refused below.
         m_nDestState = 0;
         m_tableNames.clear();
+    } else {
+        CopyIntoWork();
     }
     WriteIniText(DBUTILS_SECTION, CONV_MDB_FILE_KEY, m_strDestFile);
     RefreshTableFlags();
@@ -414,7 +439,12 @@ BOOL CConvertDatabaseDlg::ValidateInputs()
 // Appends one dBase file to its table, or makes the table from it when the destination has none.
 BOOL CConvertDatabaseDlg::ConvertSource(const Source& source)
 {
-    const CString sql = CopyStatement(source.table, m_strDestFile, TableOf(source), &source == &kSources[DAILY] || FlagOf(source));
+    const BOOL daily = &source == &kSources[DAILY];
+    if (daily && m_bDailyRefused) {  // the destination has no Daily: the refusal of its file was told
+        EnableSteps(FALSE, FALSE, TRUE);
+        return FALSE;
+    }
+    const CString sql = CopyStatement(source.table, Target(), TableOf(source), daily || FlagOf(source));
     try {
         KeepNotes(RunStatement(DbaseConnection(DirOf(source)), sql));
     } catch (const _com_error& e) {
@@ -439,25 +469,72 @@ void CConvertDatabaseDlg::OnConvertData()
         return;
     }
     TakeNotes();  // a report tells what this Convert Data read
-    try {
-        if (!ValidateInputs()) {
-            EnableSteps(FALSE, FALSE, TRUE);
-            return;
-        }
-    } catch (const _com_error& e) {
-        EnableSteps(FALSE, FALSE, TRUE);
-        ShowComError(e, "Database Conversion Error");
-        return;
-    }
-    m_nDestState = 0;
-    for (const Source& source : kSources)
-        if (IsDlgButtonChecked(source.check) && !ConvertSource(source)) return;
+    m_strWorkFile = WorkFileOf(m_strDestFile);
+    m_bDailyRefused = FALSE;
+    const BOOL converted = ConvertIntoWork();
+    if (!PlaceWork() || !converted) return;
     GetDlgItem(IDC_BROWSE_DESTINATION)->EnableWindow(FALSE);
     for (const Source& source : kSources) CheckDlgButton(source.check, BST_UNCHECKED);
     EnableSteps(TRUE, TRUE, FALSE);
     AfxMessageBox("Database Conversion was Successful.\r\nContinue Converting More Database OR \r\nFinalize to End "
                   "Conversion." + TakeNotes(),
                   MB_OK);
+}
+
+// The validation and the rows' statements, into the work file; FALSE (told) when one fails.
+BOOL CConvertDatabaseDlg::ConvertIntoWork()
+{
+    try {
+        if (!ValidateInputs()) {
+            EnableSteps(FALSE, FALSE, TRUE);
+            return FALSE;
+        }
+    } catch (const _com_error& e) {
+        EnableSteps(FALSE, FALSE, TRUE);
+        ShowComError(e, "Database Conversion Error");
+        return FALSE;
+    }
+    m_nDestState = 0;
+    for (const Source& source : kSources)
+        if (IsDlgButtonChecked(source.check) && !ConvertSource(source)) return FALSE;
+    return TRUE;
+}
+
+const CString& CConvertDatabaseDlg::Target() const { return m_strWorkFile.IsEmpty() ? m_strDestFile : m_strWorkFile; }
+
+// The destination as it is, for the statements to append to.
+void CConvertDatabaseDlg::CopyIntoWork()
+{
+    if (!PathFileExists(m_strDestFile)) return;
+    AsComError([&] { CDaoWorkspace::CopyDatabase(m_strDestFile, m_strWorkFile); });
+    m_bWorkMade = TRUE;
+}
+
+// The work file, whatever it holds (what was converted before a failure stays), takes the
+// destination's place; FALSE (told) when it cannot.
+BOOL CConvertDatabaseDlg::PlaceWork()
+{
+    const CString work = m_strWorkFile;
+    m_strWorkFile.Empty();
+    if (!m_bWorkMade) return TRUE;
+    m_bWorkMade = FALSE;
+    try {
+        AsComError([&] { CDaoWorkspace::ReplaceDatabase(work, m_strDestFile); });
+        return TRUE;
+    } catch (const _com_error& e) {
+        RemoveWorkFile(m_strDestFile);
+        if (!PathFileExists(m_strDestFile)) m_nDestState = 3;  // made again by the next Convert Data
+        EnableSteps(FALSE, FALSE, TRUE);
+        ShowComError(e, "Database Conversion Error");
+        return FALSE;
+    }
+}
+
+void CConvertDatabaseDlg::RemoveWorkFile(const CString& destination)
+{
+    const CString work = WorkFileOf(destination);
+    DeleteFile(work + "-journal");
+    DeleteFile(work);
 }
 
 void CConvertDatabaseDlg::KeepNotes(const std::vector<CString>& notes)
@@ -494,7 +571,7 @@ BOOL CConvertDatabaseDlg::CopyDaily(const CString& folder)
 {
     m_strConnection = DbaseConnection(folder);
     try {
-        KeepNotes(RunStatement(m_strConnection, CopyStatement(DAILY_TABLE, m_strDestFile, DAILY_TABLE, FALSE)));
+        KeepNotes(RunStatement(m_strConnection, CopyStatement(DAILY_TABLE, Target(), DAILY_TABLE, FALSE)));
         return TRUE;
     } catch (const _com_error& e) {
         ShowComError(e, kSources[DAILY].errorCaption);
@@ -504,7 +581,7 @@ BOOL CConvertDatabaseDlg::CopyDaily(const CString& folder)
 
 void CConvertDatabaseDlg::CreateTables()
 {
-    m_strConnection = JetConnection(m_strDestFile);
+    m_strConnection = JetConnection(Target());
     try {
         for (const CString& sql : {CString(kCreateCustom), CString(kInsertCustom), CreatePeople(), CreateFittest(),
                                    CString("CREATE TABLE Respirat (") + kRespiratColumns + ")", CreateProtocol()})
@@ -517,7 +594,8 @@ void CConvertDatabaseDlg::CreateTables()
             return;
         }
         if (!CopyDaily(m_strDailyDir)) {
-            GetTableInfo(m_strDestFile);
+            m_bDailyRefused = TRUE;
+            GetTableInfo(Target());
             return;
         }
         const CString protocolMdb = App().m_strAppDir + kProtocolMdb;
@@ -529,11 +607,11 @@ void CConvertDatabaseDlg::CreateTables()
         }
         m_strProtocolMdb = protocolMdb;
         RunStatement(JetConnection(m_strProtocolMdb),
-                     "INSERT INTO [Protocol] IN '" + SqlPath(m_strDestFile) + "'SELECT * FROM [Protocol]");
+                     "INSERT INTO [Protocol] IN '" + SqlPath(Target()) + "'SELECT * FROM [Protocol]");
     } catch (const _com_error& e) {
         ShowComError(e);
     }
-    GetTableInfo(m_strDestFile);
+    GetTableInfo(Target());
 }
 
 // All statements run in one transaction: a failure, or the end of the program half-way, leaves the

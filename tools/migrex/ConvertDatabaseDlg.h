@@ -55,6 +55,14 @@ private:
     CString TakeNotes();
     void EnableSteps(BOOL convert, BOOL finalize, BOOL exit);
     void RemoveDuplicates();
+    // Convert Data writes a work file beside the destination, made new when the destination is to be
+    // created, else a copy of it; the work file takes the destination's place when Convert Data ends,
+    // so that a program ended half-way leaves the destination as it was.
+    BOOL ConvertIntoWork();
+    const CString& Target() const;  // the file the statements write
+    void CopyIntoWork();
+    BOOL PlaceWork();
+    static void RemoveWorkFile(const CString& destination);
 
     CString m_strDailyDir, m_strFittestDir, m_strRespiratDir, m_strPeopleDir;
     CString m_strDailyTable, m_strFittestTable, m_strRespiratTable, m_strPeopleTable;
@@ -66,4 +74,7 @@ private:
     int m_nDestState = 3;
     CString m_strDestFile, m_strDailyFile, m_strFittestFile, m_strPeopleFile, m_strRespiratFile;
     std::vector<CString> m_notes;
+    CString m_strWorkFile;  // while Convert Data runs
+    BOOL m_bWorkMade = FALSE;
+    BOOL m_bDailyRefused = FALSE;  // the Daily.dbf of a destination being made was refused, and told
 };

@@ -18,12 +18,13 @@ void CMigrexApp::RunMainDialog()
 
 CMigrexApp::CMigrexApp() : CWinApp("Migrex") {}
 
-CString CMigrexApp::ParseFunction(const CString& commandLine, CString& message)
+CString CMigrexApp::ParseFunction(const CString& commandLine, const CString& appName, CString& message)
 {
     message.Empty();
     if (commandLine.IsEmpty()) {
         message = "No Arguments Specified\r\nThe Syntax for Running this Application:\r\nAPP_NAME -p SYNC for "
                   "Synchronization\r\nAPP_NAME -p CONV for Conversion\r\nAPP_NAME -p COPY for Copying.";
+        message.Replace("APP_NAME", appName);
         return "";
     }
     int at = commandLine.Find("-p");
@@ -43,12 +44,14 @@ BOOL CMigrexApp::InitInstance()
     char exe[256] = {};
     GetModuleFileName(nullptr, exe, sizeof exe);
     m_strAppDir = exe;
+    const CString program = m_strAppDir.Mid(m_strAppDir.ReverseFind('/') + 1);
     m_strAppDir = m_strAppDir.Left(m_strAppDir.ReverseFind('/') + 1);
     m_strIniPath = m_strAppDir + (INI_FILE_NAME + 1);
     m_strDefaultDb = m_strAppDir + (DEFAULT_DATABASE_FILE_NAME + 1);
 
     CString message;
-    m_strFunction = ParseFunction(m_lpCmdLine ? m_lpCmdLine : "", message);
+    const int dot = program.ReverseFind('.');
+    m_strFunction = ParseFunction(m_lpCmdLine ? m_lpCmdLine : "", dot < 0 ? program : program.Left(dot), message);
     if (!message.IsEmpty()) AfxMessageBox(message, MB_OK);
 
     if (m_strFunction == "CONV")

@@ -9,8 +9,9 @@ public:
     BOOL InitInstance() override;
 
     // The function word of a command line: the four characters after "-p" and one blank, upper-cased;
-    // empty without "-p". Sets message to what the operator is told first (usage, format), if anything.
-    static CString ParseFunction(const CString& commandLine, CString& message);
+    // empty without "-p". Sets message to what the operator is told first (usage, format), if anything;
+    // the usage names the program as appName.
+    static CString ParseFunction(const CString& commandLine, const CString& appName, CString& message);
 
     CString m_strFunction;
     CString m_strAppDir;     // the executable's folder, ending in "/"

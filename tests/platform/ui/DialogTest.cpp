@@ -305,6 +305,18 @@ TEST(MessageBox, TheLastErrorIsTheSameAfterTheBox)
     }
 }
 
+// A text taller than the screen scrolls within its box: the box stays on the screen and its OK is
+// reached with the mouse.
+TEST(MessageBox, ATextTallerThanTheScreenKeepsTheButtonsOnIt)
+{
+    UiDriver driver;
+    CString text = "Database Conversion was Successful.\r\n\nNotes of the conversion:";
+    for (int row = 1; row <= 200; ++row) text += "\r\nRow " + CString(std::to_string(row).c_str()) + " of 'FITTEST.DBF'.";
+    driver.OnMessage("Database Conversion was Successful.", IDOK);
+    EXPECT_EQ(AfxMessageBox(text, MB_OK), IDOK);
+    EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+}
+
 TEST(Combo, SortedInsertionAndSearchIgnoreCaseAndWrapRound)
 {
     CFormDlg dlg;
