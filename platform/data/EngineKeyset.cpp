@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/data/JetSql.h"
 
@@ -248,14 +249,23 @@ void CEngineKeyset::Update(size_t i, const std::vector<std::pair<size_t, CEngine
 size_t CEngineKeyset::Insert(const std::vector<std::pair<size_t, CEngineValue>>& values)
 {
     Size();  // the rows not yet read come before it
+    const std::string table = CJetSql::Identifier(m_table.str());
+    // The file hands out the largest identity again once its row is deleted: the new row gets one
+    // above every key of the set, so that a member another program deleted never names another row.
+    const long long largest = std::max(m_keys.empty() ? 0 : *std::max_element(m_keys.begin(), m_keys.end()),
+                                       m_db.QueryIntegers("SELECT coalesce(max(" + m_key + "), 0) FROM " + table).at(0));
     std::string names, marks;
     std::vector<CEngineValue> params;
+    if (largest < std::numeric_limits<long long>::max()) {
+        names = m_key;
+        marks = "?";
+        params.push_back(std::to_string(largest + 1));
+    }
     for (const auto& [column, value] : values) {
         names += (params.empty() ? "" : ", ") + CJetSql::Identifier(m_columns[column].name.str());
         marks += params.empty() ? "?" : ", ?";
         params.push_back(value);
     }
-    const std::string table = CJetSql::Identifier(m_table.str());
     if (params.empty())
         m_db.ExecuteNative("INSERT INTO " + table + " DEFAULT VALUES");
     else

@@ -31,26 +31,20 @@ protected:
             wnd->SendMessage(WM_CLOSE);
     }
     // Restored, the child shows its document at a size that holds it (it may have been made before
-    // its frame had a size), and the frame's title keeps naming the document: "<frame> - <document>"
-    // restored, "<frame> - [<document>]" maximized.
+    // its frame had a size); the frame's title keeps naming the active document.
     void changeEvent(QEvent* event) override
     {
         QMdiSubWindow::changeEvent(event);
-        if (event->type() != QEvent::WindowStateChange || isMinimized())
+        if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+            const bool wasMaximized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+            if (wasMaximized && !isMaximized())
+                if (QMdiArea* area = mdiArea(); area && (width() < area->width() / 4 || height() < area->height() / 4))
+                    setGeometry(0, 0, area->width() * 3 / 4, area->height() * 3 / 4);
+        }
+        if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::WindowTitleChange)
             return;
-        const bool wasMaximized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
-        if (wasMaximized && !isMaximized())
-            if (QMdiArea* area = mdiArea(); area && (width() < area->width() / 4 || height() < area->height() / 4))
-                setGeometry(0, 0, area->width() * 3 / 4, area->height() * 3 / 4);
-        // Only where the frame shows its own title with the document's added (a frame that writes
-        // its title itself keeps it).
-        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(window()));
-        if (!frame || window() == this || !(frame->GetStyle() & FWS_ADDTOTITLE) || windowTitle().isEmpty())
-            return;
-        const QString own = ToQ(frame->m_strTitle), restored = own + QStringLiteral(" - ") + windowTitle();
-        const QString maximized = own + QStringLiteral(" - [%1]").arg(windowTitle()), shown = window()->windowTitle();
-        if (shown == own || shown == maximized || shown.startsWith(restored))
-            window()->setWindowTitle(isMaximized() ? maximized : restored);
+        if (auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(window())); frame && window() != this)
+            frame->ShowActiveDocumentInTitle();
     }
 };
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/ui/MDIFrameWnd.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include "platform/ui/QtBridge.h"
 
 #include "platform/ui/FrameWidget.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -10,6 +13,23 @@
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 
 using namespace tav::ui;
+
+namespace {
+// Writes the frame's title again whenever it changes.
+class TitleKeeper : public QObject {
+public:
+    TitleKeeper(CMDIFrameWnd* frame, QObject* parent) : QObject(parent), m_frame(frame) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched == m_frame->m_hWnd)
+            m_frame->ShowActiveDocumentInTitle();
+        return false;
+    }
+
+private:
+    CMDIFrameWnd* m_frame;
+};
+}  // namespace
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
 CMDIFrameWnd::~CMDIFrameWnd() = default;
@@ -24,7 +44,25 @@ BOOL CMDIFrameWnd::CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pPar
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     static_cast<QMainWindow*>(m_hWnd)->setCentralWidget(area);
     m_pMdiArea = area;
+    QObject::connect(area, &QMdiArea::subWindowActivated, m_hWnd, [this] { ShowActiveDocumentInTitle(); });
+    // The toolkit writes a maximized child's title into the frame's by its own rule, which mixes
+    // the documents of two windows: the frame writes it again.
+    m_hWnd->installEventFilter(new TitleKeeper(this, m_hWnd));
     return TRUE;
+}
+
+void CMDIFrameWnd::ShowActiveDocumentInTitle()
+{
+    const QString own = ToQ(m_strTitle), shown = m_hWnd->windowTitle();
+    if (!(GetStyle() & FWS_ADDTOTITLE) || (shown != own && !shown.startsWith(own + QStringLiteral(" - "))))
+        return;
+    BOOL maximized = FALSE;
+    CMDIChildWnd* child = MDIGetActive(&maximized);
+    const QString document = child && child->m_hWnd ? child->m_hWnd->windowTitle() : QString();
+    if (document.isEmpty())
+        m_hWnd->setWindowTitle(own);
+    else
+        m_hWnd->setWindowTitle(maximized ? own + QStringLiteral(" - [%1]").arg(document) : own + QStringLiteral(" - ") + document);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const

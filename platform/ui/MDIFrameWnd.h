@@ -21,6 +21,9 @@ public:
 
     // Layer internals: the client area that holds the children.
     QWidget* GetMDIClientWidget() const { return m_pMdiArea; }
+    // Where the frame shows its own title with the document's added, the title names the active
+    // child's document: "<frame> - <document>", "<frame> - [<document>]" while it is maximized.
+    void ShowActiveDocumentInTitle();
 
 protected:
     BOOL CreateFrameWidget(UINT nIDResource, DWORD dwStyle, CWnd* pParentWnd) override;

@@ -96,7 +96,7 @@ constexpr bool kInsertKeepsARefusedRow = true;       // Insert over a refused wr
 constexpr bool kReloadKeepsTheNewRow = true;         // Reload on a new row loses what was typed into it
 constexpr bool kShiftOverARefusedWrite = true;       // Shift+Down over a refused write, then Up answered Yes:
                                                      // the row stays (seed 3001 of AFewThousandRows)
-constexpr bool kDeletedLastRowStaysDeleted = false;  // a row another program deleted that had the largest
+constexpr bool kDeletedLastRowStaysDeleted = true;   // a row another program deleted that had the largest
                                                      // row identity shows the next row added (which takes
                                                      // its identity) in its place, and edits go to that row
 
@@ -706,6 +706,7 @@ private:
             m_order.push_back(sqlite3_column_int64(st, 0));
             m_group.push_back(group);
         });
+        m_largestShown = m_order.empty() ? 0 : *std::max_element(m_order.begin(), m_order.end());
         m_newRow = false;
         m_pending.reset();
         m_gone.clear();
@@ -806,7 +807,9 @@ private:
         if (m_pending->rowid == 0) {
             Row row(kCols);
             for (auto& [col, value] : m_pending->values) row[static_cast<size_t>(col)] = value;
-            const long long rowid = m_model.empty() ? 1 : m_model.rbegin()->first + 1;
+            // Above every row the sheet showed since it was opened, those deleted meanwhile too.
+            const long long rowid = std::max(m_model.empty() ? 0 : m_model.rbegin()->first, m_largestShown) + 1;
+            m_largestShown = rowid;
             m_model[rowid] = row;
             m_order.push_back(rowid);
             m_group.push_back(m_group.empty() ? 0 : m_group.back() + 1);
@@ -2049,6 +2052,7 @@ private:
     long long m_nextCode = 1;
     bool m_locked = false;  // another program holds the file's write lock
     std::map<long long, std::string> m_gone;  // rows shown that another program deleted, with their TAG
+    long long m_largestShown = 0;  // the largest row identity the sheet showed since it was opened
     std::optional<EditShows> m_editShows;
     long long m_nextOutside = 1;
     bool m_readOnly = false;  // the program was started on the file made read-only
@@ -2342,6 +2346,11 @@ TEST(EditorModel, SequencesOnceFound)
                      step(Step::Key, Qt::Key_Up), step(Step::Delete)}},
         // In a read-only file Space set a check box, whose write was then refused.
         {300, 1000, {step(Step::ReadOnly), step(Step::Type, Qt::Key_Return, FLAG, 436), step(Step::Key, Qt::Key_End)}},
+        // Sorted by TAG descending, another program deleted the first row, the one with the largest row
+        // identity: a new row took that identity, and a write meant for the deleted row went into it.
+        {300, 1000, {step(Step::Sort, 0, TAG), step(Step::Sort, 0, TAG), step(Step::Key, Qt::Key_Home), step(Step::OutsideChange, 0, NAME, 0),
+                     step(Step::Insert, 0, 0, 1), step(Step::Type, Qt::Key_Tab, NAME, 0), step(Step::Type, Qt::Key_Up, NAME, 0),
+                     step(Step::Key, Qt::Key_Home), step(Step::Type, Qt::Key_Down, NAME, 0)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

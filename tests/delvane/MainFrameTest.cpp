@@ -51,7 +51,9 @@ TEST(DelvaneMainFrame, TheTitleShowsTheDatabasesPath)
     TempFolder folder;
     const std::string database = folder.File("Edit.mdb");
     std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", database);
-    std::ofstream(folder.File("Tavolen.ini")) << "[StartDbSel]\nNUMofFILES=1\nFileName1=" << database << "\n";
+    const std::string other = folder.File("Other.mdb");
+    std::filesystem::copy_file(database, other);
+    std::ofstream(folder.File("Tavolen.ini")) << "[StartDbSel]\nNUMofFILES=2\nFileName1=" << database << "\nFileName2=" << other << "\n";
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     CWexlorApp app;
@@ -84,6 +86,20 @@ TEST(DelvaneMainFrame, TheTitleShowsTheDatabasesPath)
     app.m_pMainWnd->GetWindowText(title);
     EXPECT_EQ(title, CString("Tavolen Database Delete Records - ") + database.c_str());
     child->MDIMaximize();
+    tav::ui::PumpPendingEvents();
+    app.m_pMainWnd->GetWindowText(title);
+    EXPECT_EQ(title, CString("Tavolen Database Delete Records - [") + database.c_str() + "]");
+
+    // With a second window open on another file, the title names the active window's file alone.
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(COpenDatabaseDlg::IDD).Select(1010, other.c_str()).Select(1011, "People").Click(1013);
+        app.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    }
+    tav::ui::PumpPendingEvents();
+    app.m_pMainWnd->GetWindowText(title);
+    EXPECT_EQ(title, CString("Tavolen Database Delete Records - [") + other.c_str() + "]");
+    frame->MDIActivate(child);
     tav::ui::PumpPendingEvents();
     app.m_pMainWnd->GetWindowText(title);
     EXPECT_EQ(title, CString("Tavolen Database Delete Records - [") + database.c_str() + "]");

@@ -226,13 +226,18 @@ TEST_F(AdoSourceTest, NoValueChangesOnItsWayThroughTheEditor)
         driver.OnMessage("The value '1E400' is not a number for the field R", IDOK);
         driver.OnMessage("The value '9007199254740993' is not in the range for the field N.", IDOK);
         driver.OnMessage("The value '0.00001' is not an amount", IDOK);
+        driver.OnMessage("The value '-9007199254740993' is not a number the field holds exactly for the field R.", IDOK);
         EXPECT_EQ(edit(0, 3, "1e400"), 1);
         m_grid.FinishCellEdit("", TRUE, FALSE, 0, 3);
+        EXPECT_EQ(edit(0, 3, "-9007199254740993"), 1);
+        m_grid.FinishCellEdit("", TRUE, FALSE, 0, 3);
+        EXPECT_EQ(edit(0, 3, "9007199254740992"), 0);
+        EXPECT_EQ(edit(0, 3, "1e100"), 0);
         EXPECT_EQ(edit(1, 3, "9007199254740993"), 1);
         m_grid.FinishCellEdit("", TRUE, FALSE, 1, 3);
         EXPECT_EQ(edit(4, 3, "0.00001"), 1);
         m_grid.FinishCellEdit("", TRUE, FALSE, 4, 3);
-        EXPECT_EQ(driver.Messages().size(), 3u);
+        EXPECT_EQ(driver.Messages().size(), 4u);
     }
     m_grid.SetCurrentCell(0, 0);
     EXPECT_EQ(Rows("SELECT quote(R), quote(N), quote(D), hex(T) FROM Vals WHERE rowid IN (3, 4) ORDER BY rowid"),
@@ -404,6 +409,27 @@ TEST_F(AdoSourceTest, ASortReadsTheRowsAnewUpToWhereTheyEnd)
     EXPECT_EQ(m_grid.GetCurrentRow(), 2);
     ASSERT_EQ(m_grid.AppendRow(), -1);
     EXPECT_EQ(m_grid.GetCurrentRow(), 3) << "the new row";
+}
+
+// Another program's change of the field being edited is told by the field's exact value: one only
+// in letter case (which the grid shows upper-cased alike) refuses the write as any change does, and
+// the rows then show as the file holds them.
+TEST_F(AdoSourceTest, AChangeOnlyInLetterCaseMeanwhileRefusesTheWrite)
+{
+    Open();
+    m_grid.SetCurrentCell(0, 0);
+    ASSERT_EQ(m_grid.BeginCellEditAt(0, 0, 0), 0);
+    Execute({"UPDATE Sample SET NAME = 'ALPHA', QTY = 9 WHERE NAME = 'alpha'"});
+    ASSERT_EQ(m_grid.FinishCellEdit("zed", FALSE, FALSE, 0, 0), 1);
+    {
+        tav::testing::UiDriver driver;
+        driver.OnMessage("Another program changed the field NAME of this record since it was read.", IDYES);
+        m_grid.SetCurrentCell(0, 3);
+        EXPECT_EQ(driver.Messages().size(), 1u);
+    }
+    EXPECT_EQ(Rows("SELECT NAME, QTY FROM Sample WHERE rowid = 1"), "ALPHA|9\n");
+    EXPECT_EQ(Text(0, 0), "ALPHA");
+    EXPECT_EQ(Text(1, 0), "9") << "the rows read anew";
 }
 
 // A write the database refuses tells its reason and keeps what was typed; nothing is written half.

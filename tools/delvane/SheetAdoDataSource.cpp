@@ -70,6 +70,19 @@ bool ParseAll(const CString& text, T& value)
 
 bool ParseNumber(const CString& text, double& value) { return ParseAll(text, value) && std::isfinite(value); }
 
+// A whole number typed in full ("9007199254740993") that a double holds only rounded.
+bool RoundedWhole(const CString& trimmed, double number)
+{
+    CString digits = trimmed;
+    digits.TrimLeft("+-");
+    digits.TrimLeft("0");
+    if (digits.SpanIncluding("0123456789") != digits)
+        return false;
+    char held[400];
+    std::snprintf(held, sizeof held, "%.0f", std::fabs(number));
+    return digits != (std::fabs(number) < 1 ? "" : held);
+}
+
 // The whole text as a whole number, exactly, also beyond the 53 bits of a double ("12", "1e3", "5.0").
 bool ParseWhole(const CString& text, long long& value)
 {
@@ -827,6 +840,8 @@ BOOL CSheetAdoDataSource::TextToValue(int col, const CString& text, _variant_t& 
     case adDouble:
         if (!ParseNumber(trimmed, number))
             return refuse("a number");
+        if (RoundedWhole(trimmed, number))
+            return refuse("a number the field holds exactly");
         value = _variant_t(number);
         return TRUE;
     case adBoolean:

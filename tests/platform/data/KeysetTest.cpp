@@ -125,6 +125,28 @@ TEST_F(KeysetTest, MembershipIsFixedAtOpenWhileOthersChangeTheTable)
     EXPECT_EQ(keys->Find(Keys(db).back()), -1);
 }
 
+// A row another connection deleted stays in the set, read as gone; a row added through the set never
+// takes its identity (which the file would hand out again when it was the largest), so a write meant
+// for the deleted row is refused instead of going into the new one. Sorted and not.
+TEST_F(KeysetTest, AnAddedRowNeverTakesTheIdentityOfADeletedMember)
+{
+    for (const char* sql : {"SELECT * FROM T", "SELECT * FROM T ORDER BY B DESC"}) {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        auto keys = CEngineKeyset::Open(db, sql);
+        const long long largest = Keys(db).back();
+        const long position = keys->Find(largest);
+        ASSERT_GE(position, 0) << sql;
+        CEngineDatabase(path.c_str(), CEngineDatabase::Mode::Open).ExecuteNative("DELETE FROM T WHERE rowid = ?", {std::to_string(largest)});
+        const size_t added = keys->Insert({{0, CEngineValue("fresh")}});
+        EXPECT_NE(keys->Key(added), largest) << sql;
+        EXPECT_EQ(keys->Find(largest), position) << sql;
+        EXPECT_FALSE(keys->Read(static_cast<size_t>(position), 1)[0]) << sql;
+        EXPECT_THROW(keys->Update(static_cast<size_t>(position), {{0, CEngineValue("into")}}), CEngineError) << sql;
+        EXPECT_EQ(db.QueryIntegers("SELECT count(*) FROM T WHERE A = 'fresh'").at(0), 1) << sql;
+        db.ExecuteNative("DELETE FROM T WHERE A = 'fresh'");
+    }
+}
+
 // The record count, the last row and a bookmark beyond the rows read, in the middle of a walk.
 TEST_F(KeysetTest, WholeSetQuestionsMidWalkThroughTheRecordSet)
 {
