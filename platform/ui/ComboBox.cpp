@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyleFactory>
@@ -14,6 +13,7 @@
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/EntryListModel.h"
 #include "platform/ui/OwnerDataModel.h"
+#include "platform/ui/UniformListView.h"
 #include "platform/ui/QtBridge.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -239,8 +239,8 @@ void CComboBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder
         combo->setStyle(style);
     }
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto* list = qobject_cast<QListView*>(combo->view()))
-        list->setUniformItemSizes(true);
+    if (!dynamic_cast<UniformListView*>(combo->view()))
+        combo->setView(new UniformListView);
     ReplaceModel(combo, new OwnerDataModel(nCount, ToOwnerDataSource(std::move(source)),
         finder ? OwnerDataModel::Finder([finder = std::move(finder)](const QString& text) { return finder(FromQ(text)); })
                : OwnerDataModel::Finder(), combo));

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -416,6 +418,46 @@ TEST(Combo, OwnerDataIsAskedForTheRowsNeededOnly)
     EXPECT_EQ(combo.AddString("own"), 0);
     combo.GetLBText(0, shown);
     EXPECT_EQ(shown, "own");
+}
+
+// The dropped list of a combo box with owner data places its rows without laying out every entry:
+// the hands open it and click the entry wanted, its slider dragged there first, at the top, in the
+// middle and at the end of a million entries; the list opens again on the chosen one, and keys move
+// through it.
+TEST(Combo, OwnerDataListOpensOnItsEntryAndChoosesTheOneClicked)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    parent.ShowWindow(SW_SHOW);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 100, 20), &parent, 2001));
+    constexpr int kCount = 1000000;
+    int rowsAsked = 0;
+    combo.SetOwnerData(kCount, [&](int first, int count) {
+        rowsAsked += count;
+        std::vector<CString> texts;
+        for (int i = first; i < first + count && i < kCount; ++i) texts.push_back(CString(std::to_string(i).c_str()));
+        return texts;
+    });
+    for (int entry : {1, kCount / 2, kCount - 1}) {
+        EXPECT_EQ(tav::testing::ClickEntry(combo.m_hWnd, entry), "") << entry;
+        EXPECT_EQ(combo.GetCurSel(), entry);
+        EXPECT_FALSE(combo.GetDroppedState());
+    }
+    EXPECT_LT(rowsAsked, 20000) << "the rows shown and passed on the way";
+    combo.ShowDropDown(TRUE);
+    QApplication::processEvents();
+    QAbstractItemView* list = qobject_cast<QComboBox*>(combo.m_hWnd)->view();
+    const QModelIndex last = list->model()->index(kCount - 1, 0);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last))) << "opened on the chosen entry";
+    EXPECT_EQ(list->indexAt(list->visualRect(last).center()), last);
+    for (int key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+    }
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    combo.ShowDropDown(FALSE);
 }
 
 // A list box with owner data asks its owner for the rows it shows, not for every entry; texts,
