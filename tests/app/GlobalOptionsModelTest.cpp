@@ -5,8 +5,7 @@
 // dialog's buttons, boxes, texts and enabled controls, and the [FitTestOptions] keys of the main INI,
 // must equal the model; each opening shows what was saved.
 //
-// A failure prints its seed and the shortest list of steps that still fails. TAVOLEN_MODEL_RUNS=
-// <seeds>x<steps> runs more and longer sequences.
+// Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <sqlite3.h>
 
 #include <array>
@@ -23,7 +22,7 @@
 #include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/instrument/FrameSimFixture.h"
-#include "tests/support/ShrinkSteps.h"
+#include "tests/support/ModelRuns.h"
 #include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
@@ -113,11 +112,7 @@ struct Model {
     }
 };
 
-struct Failure {
-    size_t step;
-    std::string what;
-    std::string steps;
-};
+using tav::test::ModelFailure;
 
 class GlobalOptionsModel : public FrameSimFixture {
 protected:
@@ -131,7 +126,7 @@ protected:
     }
 
 public:
-    std::optional<Failure> RunSteps(const std::vector<Step>& steps)
+    std::optional<ModelFailure> RunSteps(const std::vector<Step>& steps)
     {
         WritePrivateProfileString("FitTestOptions", nullptr, nullptr, m_ini);
         m_frame->CloseDatabase();
@@ -142,7 +137,7 @@ public:
         m_steps = &steps;
         m_index = 0;
         m_failure.reset();
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
+        const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
         while (!m_failure && m_index < steps.size()) {
             tav::testing::UiDriver driver;
             m_driver = &driver;
@@ -157,7 +152,6 @@ public:
             if (!m_failure) CheckIni();
             m_driver = nullptr;
         }
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
         return m_failure;
     }
 
@@ -182,28 +176,10 @@ public:
         return steps;
     }
 
-    void RunSeeds(unsigned firstSeed, int seeds, int count)
-    {
-        if (const char* text = std::getenv("TAVOLEN_MODEL_RUNS")) std::sscanf(text, "%dx%d", &seeds, &count);
-        for (int n = 0; n < seeds; ++n) {
-            const unsigned seed = firstSeed + static_cast<unsigned>(n);
-            const std::vector<Step> steps = MakeSteps(seed, count);
-            std::optional<Failure> failure = RunSteps(steps);
-            if (!failure) continue;
-            ADD_FAILURE() << "seed " << seed << ": at step " << failure->step + 1 << ": " << failure->what;
-            tav::test::ShrinkSteps(steps, *failure, [&](const std::vector<Step>& fewer) { return RunSteps(fewer); });
-            ADD_FAILURE() << "shortest failing steps: " << failure->what << failure->steps;
-            return;
-        }
-    }
-
 private:
     void Fail(const std::string& message)
     {
-        if (m_failure) return;
-        std::ostringstream steps;
-        for (size_t i = 0; i < std::min(m_index + 1, m_steps->size()); ++i) steps << "\n  " << i + 1 << ". " << Describe((*m_steps)[i]);
-        m_failure = Failure{m_index, message, steps.str()};
+        if (!m_failure) m_failure = tav::test::FailureAt(*m_steps, m_index, message, Describe);
     }
 
     void RunDialog()
@@ -314,9 +290,9 @@ private:
     tav::testing::UiDriver* m_driver = nullptr;
     const std::vector<Step>* m_steps = nullptr;
     size_t m_index = 0;
-    std::optional<Failure> m_failure;
+    std::optional<ModelFailure> m_failure;
 };
 
 }  // namespace
 
-TEST_F(GlobalOptionsModel, RandomSequences) { RunSeeds(100, 6, 60); }
+TEST_F(GlobalOptionsModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 6, 60); }

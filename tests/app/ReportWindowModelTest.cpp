@@ -7,8 +7,7 @@
 // ([ReportGenerator]), the printouts of both printers and the report definitions must equal the
 // model; each opening shows what the window saved.
 //
-// A failure prints its seed and the shortest list of steps that still fails. TAVOLEN_MODEL_RUNS=
-// <seeds>x<steps> runs more and longer sequences.
+// Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +22,7 @@
 #include "platform/testing/UserHands.h"
 #include "reports/ReportDlg.h"
 #include "tests/app/ReportFrameFixture.h"
-#include "tests/support/ShrinkSteps.h"
+#include "tests/support/ModelRuns.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/support/WaitFor.h"
 
@@ -121,11 +120,7 @@ struct Model {
     }
 };
 
-struct Failure {
-    size_t step;
-    std::string what;
-    std::string steps;
-};
+using tav::test::ModelFailure;
 
 class ReportWindowModel : public ReportFrameFixture {
 protected:
@@ -136,13 +131,13 @@ protected:
     }
 
 public:
-    std::optional<Failure> RunSteps(const std::vector<Step>& steps)
+    std::optional<ModelFailure> RunSteps(const std::vector<Step>& steps)
     {
         Reset();
         m_steps = &steps;
         m_index = 0;
         m_failure.reset();
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
+        const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
         {
             tav::testing::UiDriver driver;
             m_driver = &driver;
@@ -162,7 +157,6 @@ public:
             if (!m_failure && !driver.Unused().empty()) Fail("did not come: " + driver.Unused().front());
             m_driver = nullptr;
         }
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
         return m_failure;
     }
 
@@ -186,21 +180,6 @@ public:
         return steps;
     }
 
-    void RunSeeds(unsigned firstSeed, int seeds, int count)
-    {
-        if (const char* text = std::getenv("TAVOLEN_MODEL_RUNS")) std::sscanf(text, "%dx%d", &seeds, &count);
-        for (int n = 0; n < seeds; ++n) {
-            const unsigned seed = firstSeed + static_cast<unsigned>(n);
-            const std::vector<Step> steps = MakeSteps(seed, count);
-            std::optional<Failure> failure = RunSteps(steps);
-            if (!failure) continue;
-            ADD_FAILURE() << "seed " << seed << ": at step " << failure->step + 1 << ": " << failure->what;
-            tav::test::ShrinkSteps(steps, *failure, [&](const std::vector<Step>& fewer) { return RunSteps(fewer); });
-            ADD_FAILURE() << "shortest failing steps: " << failure->what << failure->steps;
-            return;
-        }
-    }
-
 private:
     // A fresh start: no printouts, no printer kept, the window's saved selection gone.
     void Reset()
@@ -214,10 +193,7 @@ private:
 
     void Fail(const std::string& message)
     {
-        if (m_failure) return;
-        std::ostringstream steps;
-        for (size_t i = 0; i < std::min(m_index + 1, m_steps->size()); ++i) steps << "\n  " << i + 1 << ". " << Describe((*m_steps)[i]);
-        m_failure = Failure{m_index, message, steps.str()};
+        if (!m_failure) m_failure = tav::test::FailureAt(*m_steps, m_index, message, Describe);
     }
 
     // The Report window that opens next runs the steps from the current one on.
@@ -358,12 +334,12 @@ private:
     tav::testing::UiDriver* m_driver = nullptr;
     const std::vector<Step>* m_steps = nullptr;
     size_t m_index = 0;
-    std::optional<Failure> m_failure;
+    std::optional<ModelFailure> m_failure;
 };
 
 }  // namespace
 
-TEST_F(ReportWindowModel, RandomSequences) { RunSeeds(100, 6, 40); }
+TEST_F(ReportWindowModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 6, 40); }
 
 // Sequences that once failed, kept as they were found.
 TEST_F(ReportWindowModel, SequencesOnceFound)
@@ -377,5 +353,5 @@ TEST_F(ReportWindowModel, SequencesOnceFound)
         {step(Step::Choose, 3), step(Step::Print), step(Step::Print), step(Step::Exit)},
     };
     for (const std::vector<Step>& steps : cases)
-        if (const std::optional<Failure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
+        if (const std::optional<ModelFailure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
 }

@@ -7,8 +7,7 @@
 // must be the model's: the criterion's date, its statement and the number of rows it selects; the
 // criteria step of a modified report must show the date saved.
 //
-// A failure prints its seed and the shortest list of steps that still fails. TAVOLEN_MODEL_RUNS=
-// <seeds>x<steps> runs more and longer sequences.
+// Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -22,7 +21,7 @@
 #include "platform/ui/UiHooks.h"
 #include "reports/ReportDlg.h"
 #include "tests/app/ReportFrameFixture.h"
-#include "tests/support/ShrinkSteps.h"
+#include "tests/support/ModelRuns.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -75,15 +74,11 @@ struct UserReport {
     int comparison;
 };
 
-struct Failure {
-    size_t step;
-    std::string what;
-    std::string steps;
-};
+using tav::test::ModelFailure;
 
 class ReportWizardModel : public ReportFrameFixture {
 public:
-    std::optional<Failure> RunSteps(const std::vector<Step>& steps)
+    std::optional<ModelFailure> RunSteps(const std::vector<Step>& steps)
     {
         ResetReportIni();
         WritePrivateProfileString("FitTestOptions", "TY_DATE_FORMAT", "0", m_ini);
@@ -93,12 +88,11 @@ public:
         m_created = 0;
         m_steps = &steps;
         m_failure.reset();
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
+        const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
         for (m_index = 0; m_index < steps.size() && !m_failure; ++m_index) {
             Act(steps[m_index]);
             if (!m_failure) CheckDefinitions();
         }
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
         return m_failure;
     }
 
@@ -116,21 +110,6 @@ public:
         return steps;
     }
 
-    void RunSeeds(unsigned firstSeed, int seeds, int count)
-    {
-        if (const char* text = std::getenv("TAVOLEN_MODEL_RUNS")) std::sscanf(text, "%dx%d", &seeds, &count);
-        for (int n = 0; n < seeds; ++n) {
-            const unsigned seed = firstSeed + static_cast<unsigned>(n);
-            const std::vector<Step> steps = MakeSteps(seed, count);
-            std::optional<Failure> failure = RunSteps(steps);
-            if (!failure) continue;
-            ADD_FAILURE() << "seed " << seed << ": at step " << failure->step + 1 << ": " << failure->what;
-            tav::test::ShrinkSteps(steps, *failure, [&](const std::vector<Step>& fewer) { return RunSteps(fewer); });
-            ADD_FAILURE() << "shortest failing steps: " << failure->what << failure->steps;
-            return;
-        }
-    }
-
 private:
     // The shipped definitions only.
     void ResetReportIni()
@@ -141,10 +120,7 @@ private:
 
     void Fail(const std::string& message)
     {
-        if (m_failure) return;
-        std::ostringstream steps;
-        for (size_t i = 0; i < std::min(m_index + 1, m_steps->size()); ++i) steps << "\n  " << i + 1 << ". " << Describe((*m_steps)[i]);
-        m_failure = Failure{m_index, message, steps.str()};
+        if (!m_failure) m_failure = tav::test::FailureAt(*m_steps, m_index, message, Describe);
     }
 
     // The steps on the Report window: the window opened from the menu, `act` given to it, then Exit.
@@ -280,12 +256,12 @@ private:
     int m_created = 0;
     const std::vector<Step>* m_steps = nullptr;
     size_t m_index = 0;
-    std::optional<Failure> m_failure;
+    std::optional<ModelFailure> m_failure;
 };
 
 }  // namespace
 
-TEST_F(ReportWizardModel, RandomSequences) { RunSeeds(100, 4, 14); }
+TEST_F(ReportWizardModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 4, 14); }
 
 // Sequences that once failed, kept as they were found.
 TEST_F(ReportWizardModel, SequencesOnceFound)
@@ -296,5 +272,5 @@ TEST_F(ReportWizardModel, SequencesOnceFound)
         {Step{Step::Create, 0, 0}, Step{Step::DateFormat, 1}, Step{Step::Modify, 0}},
     };
     for (const std::vector<Step>& steps : cases)
-        if (const std::optional<Failure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
+        if (const std::optional<ModelFailure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
 }
