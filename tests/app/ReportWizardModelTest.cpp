@@ -1,14 +1,16 @@
 // The report wizard of the Report window, driven by seeded random sequences and checked against a
 // model: a report of the fit tests created with a criterion on TESTDATE (EQUAL TO or GREATER THAN OR
 // EQUAL TO one of the stored dates, chosen as the criteria step shows it), a report modified with
-// every step passed as it stands, a report deleted, and the date format changed in Setup > Global Fit
-// Test Options between them. The two tests are of the 5th of March and of the 3rd of May, which read
+// every step passed as it stands, a report deleted, and between them the date format changed in Setup
+// > Global Fit Test Options and the language of the Fit Test Report chosen (its Modify). The two tests are of the 5th of March and of the 3rd of May, which read
 // as each other when the day and the month change places. After every step the report definitions
 // must be the model's: the criterion's date, its statement and the number of rows it selects; the
-// criteria step of a modified report must show the date saved.
+// criteria step of a modified report must show the date saved; the language file chosen is the first
+// of the main INI's list.
 //
 // Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -36,6 +38,7 @@ const Date kDates[] = {{2010, 3, 5}, {2010, 5, 3}};
 const char* const kComparisons[] = {"EQUAL TO", "GREATER THAN OR EQUAL TO"};
 const char* const kOperators[] = {"=", ">="};
 const int kDateRadios[] = {603, 604, 605};
+const char* const kLanguageFiles[] = {"EnglishLanguage.ini", "Deutsch.ini"};
 
 // A date as the given display format shows it.
 std::string Shown(const Date& d, int format)
@@ -48,8 +51,8 @@ std::string Shown(const Date& d, int format)
 }
 
 struct Step {
-    enum Kind { Create, Modify, Delete, DateFormat } kind;
-    int choice = 0;      // the date, the report, the format
+    enum Kind { Create, Modify, Delete, DateFormat, Language } kind;
+    int choice = 0;      // the date, the report, the format, the language file
     int comparison = 0;  // Create
 };
 
@@ -64,6 +67,7 @@ std::string Describe(const Step& s)
     case Step::Modify: out << "Modify user report " << s.choice << ", Next through every step"; break;
     case Step::Delete: out << "Delete user report " << s.choice << ", Yes"; break;
     case Step::DateFormat: out << "Global Fit Test Options: date format " << s.choice << ", Save, Exit"; break;
+    case Step::Language: out << "Modify the Fit Test Report: language " << kLanguageFiles[s.choice]; break;
     }
     return out.str();
 }
@@ -82,6 +86,8 @@ public:
     {
         ResetReportIni();
         WritePrivateProfileString("FitTestOptions", "TY_DATE_FORMAT", "0", m_ini);
+        std::ofstream(m_dir / kLanguageFiles[1], std::ios::binary) << "[Language]\r\nIDC_LASTNAME_VAL=NACHNAME\r\n";
+        m_language = -1;
         m_frame->CreateDataObjects();
         m_reports.clear();
         m_format = 0;
@@ -102,8 +108,13 @@ public:
         std::vector<Step> steps;
         for (int i = 0; i < count; ++i) {
             const int roll = static_cast<int>(random() % 100);
-            Step s{roll < 35 ? Step::Create : roll < 65 ? Step::Modify : roll < 75 ? Step::Delete : Step::DateFormat};
-            s.choice = static_cast<int>(random() % (s.kind == Step::DateFormat ? 3 : s.kind == Step::Create ? std::size(kDates) : 8));
+            Step s{roll < 35   ? Step::Create
+                   : roll < 60 ? Step::Modify
+                   : roll < 70 ? Step::Delete
+                   : roll < 85 ? Step::DateFormat
+                               : Step::Language};
+            const size_t choices[] = {std::size(kDates), 8, 8, std::size(kDateRadios), std::size(kLanguageFiles)};
+            s.choice = static_cast<int>(random() % choices[s.kind]);
             s.comparison = static_cast<int>(random() % 2);
             steps.push_back(s);
         }
@@ -214,6 +225,16 @@ private:
             m_format = step.choice;
             break;
         }
+        case Step::Language:
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                if (!ChooseReport(dialog, "Fit Test Report[1 Record/Page]")) return Fail("the list has no Fit Test Report");
+                driver.OnDialog(51).Click(kNext);
+                driver.OnDialog(52).Click(kNext);
+                driver.OnDialog(979).Set(980, (m_dir / kLanguageFiles[step.choice]).c_str()).Click(IDOK);
+                Click(dialog, CReportDlg::IDC_MODIFY);
+            });
+            m_language = step.choice;
+            break;
         }
     }
 
@@ -225,6 +246,9 @@ private:
         GetPrivateProfileString("ReportGenerator", "NUM_REPORTS", "", text, sizeof text, ini);
         const std::string expectedCount = std::to_string(NUM_BUILT_IN_REPORTS + m_reports.size());
         if (text != expectedCount) return Fail(std::string("NUM_REPORTS is ") + text + ", expected " + expectedCount);
+        GetPrivateProfileString("SelLangIni", "FileName1", "", text, sizeof text, m_ini);
+        const std::string language = m_language < 0 ? "" : (m_dir / kLanguageFiles[m_language]).string();
+        if (m_language >= 0 && text != language) return Fail(std::string("the language file is ") + text + ", expected " + language);
         for (size_t i = 0; i < m_reports.size(); ++i) {
             const UserReport& report = m_reports[i];
             const std::string section = "REPORT" + std::to_string(NUM_BUILT_IN_REPORTS + i);
@@ -254,6 +278,7 @@ private:
     std::vector<UserReport> m_reports;
     int m_format = 0;
     int m_created = 0;
+    int m_language = -1;  // the language file chosen, -1 before any
     const std::vector<Step>* m_steps = nullptr;
     size_t m_index = 0;
     std::optional<ModelFailure> m_failure;
