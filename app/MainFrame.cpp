@@ -197,7 +197,7 @@ int CMainFrame::InitFrameObjects()
     if (!m_pFitTestOptions)
         m_pFitTestOptions = std::make_unique<CFitTestOptions>(nullptr);
     if (!m_pReportDlg)
-        m_pReportDlg = std::make_unique<CReportDlg>();
+        m_pReportDlg = std::make_shared<CReportDlg>();
     m_pQueryMgr = std::make_unique<CQueryManager>();
     m_bPersonChosen = FALSE;
     m_nMode = 1;
@@ -506,8 +506,9 @@ void CMainFrame::OnSelectReport()
     m_nMode = 2;
     CloseDatabase();
     HideToolbar();
-    m_pReportDlg = std::make_unique<CReportDlg>();
-    m_pReportDlg->DoModal();
+    const std::shared_ptr<CReportDlg> dialog = std::make_shared<CReportDlg>();
+    m_pReportDlg = dialog;
+    dialog->DoModal();
     OnPaint();
 }
 

@@ -168,7 +168,9 @@ public:
     std::unique_ptr<CRespDataManager> m_pRespMgr;
     std::unique_ptr<CFitTestDataManager> m_pFitTestMgr;
     std::unique_ptr<CQueryManager> m_pQueryMgr;
-    std::unique_ptr<CReportDlg> m_pReportDlg;
+    // Held also by each call of the frame that runs on it: a report window closing during such a call
+    // (a report printed from the Report window) makes a new one, and the call returns through its own.
+    std::shared_ptr<CReportDlg> m_pReportDlg;
     std::unique_ptr<CDatabase> m_pDatabase;
     std::unique_ptr<CSheetOdbcDataSource> m_pReportSource;
     CString m_strActiveDbPath;

@@ -55,7 +55,7 @@ void CMainFrame::PrintSingleFitTest(const CString& lastName, const CString& firs
 {
     GetFitTestApp()->SelectPrinter(GetFitTestApp()->m_pReportPrinter);
     m_nReportCommand = ID_REPORT_SINGLE_FITTEST;
-    if (CReportDlg* reportDlg = GetReportDlg())
+    if (const std::shared_ptr<CReportDlg> reportDlg = m_pReportDlg)
         reportDlg->PrintSingleFitTest(lastName, firstName, idNumber, storedTestDate, description, testTime);
 }
 
@@ -66,7 +66,7 @@ void CMainFrame::PrintFitTestCard(const std::vector<CString>& values)
     for (int i = 0; i < TY_FTCARD::NUM_CARD_VALUES && i < static_cast<int>(values.size()); ++i)
         m_pCard->Value(i) = values[static_cast<size_t>(i)];
     m_pCard->bViewOnly = FALSE;
-    if (CReportDlg* reportDlg = GetReportDlg())
+    if (const std::shared_ptr<CReportDlg> reportDlg = m_pReportDlg)
         reportDlg->PrintFitTestCard();
 }
 

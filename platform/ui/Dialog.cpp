@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/ActivateAgain.h"
 #include "platform/ui/ControlFactory.h"
@@ -36,6 +37,11 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate
 
 CDialog::~CDialog()
 {
+    // Its run would go on in freed memory: the owner must keep a dialog until DoModal has returned.
+    if (m_pModalState) {
+        std::fprintf(stderr, "Dialog %u deleted while its modal run has not returned.\n", m_nIDTemplate);
+        std::abort();
+    }
     if (m_hWnd)
         DestroyWindow();
 }

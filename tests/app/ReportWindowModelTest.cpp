@@ -1,0 +1,357 @@
+// The Report window (Report > Select Report) of the main frame, driven by seeded random sequences of
+// a user's clicks and checked against a model: a report chosen in the list, View (and the report's
+// window closed again), Print Report, Select Printer (a printer chosen, or Cancel), Select Database on
+// the active file, and Exit (the window opened again from the menu). The report printer is kept or
+// not: until one is chosen, Print Report asks with the print dialog. After every step the list's
+// selection, the kept printer ([PrinterConfig] of the main INI), the selection the window saved
+// ([ReportGenerator]), the printouts of both printers and the report definitions must equal the
+// model; each opening shows what the window saved.
+//
+// Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/UserHands.h"
+#include "reports/ReportDlg.h"
+#include "tests/app/ReportFrameFixture.h"
+#include "tests/support/ModelRuns.h"
+#include "platform/ui/UiHooks.h"
+#include "tests/support/WaitFor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Report {
+    const char* name;
+    const char* file;  // the printout's name before its number
+};
+const Report kReports[] = {
+    {"People Report [1 Record/Line]", "People_Report__1_Record_Line_"},
+    {"Respirator Report[1 Record/Line]", "Respirator_Report_1_Record_Line_"},
+    {"Next Due Report[1 Record/Line]", "Next_Due_Report_1_Record_Line_"},
+    {"Daily Checks Report[1 Record/Line]", "Daily_Checks_Report_1_Record_Line_"},
+};
+constexpr int kReportIndex[] = {PEOPLE_REPORT, RESPIRATOR_REPORT, NEXT_DUE_REPORT, DAILY_REPORT};
+
+// The PDF printers: the default one first.
+struct Printer {
+    const char* name;
+    const char* folder;
+};
+const Printer kPrinters[] = {{"PDF", "printouts"}, {"Wide PDF", "wide"}};
+
+enum { kPrintDialog = 1538, kPrintSetupDialog = 1539, kPrinterBox = 1139 };
+
+struct Step {
+    enum Kind { Choose, View, Print, SelectPrinter, SelectDatabase, Exit } kind;
+    int choice = 0;      // the report, the printer
+    bool answer = true;  // OK or Cancel of the printer's dialog
+};
+
+std::string Describe(const Step& s)
+{
+    switch (s.kind) {
+    case Step::Choose: return std::string("choose \"") + kReports[s.choice].name + "\"";
+    case Step::View: return "View Report, then close the report's window";
+    case Step::Print: return "Print Report";
+    case Step::SelectPrinter:
+        return std::string("Select Printer: ") + (s.answer ? std::string(kPrinters[s.choice].name) + ", OK" : "Cancel");
+    case Step::SelectDatabase: return "Select Database: the active file";
+    case Step::Exit: return "Exit (and Report > Select Report again)";
+    }
+    return "?";
+}
+
+// What the window and the files must hold.
+struct Model {
+    bool open = false;
+    int selected = 0;          // the report chosen in the list
+    int saved = -1;            // [ReportGenerator] SELECT_INDEX, -1 before the window wrote it
+    int kept = -1;             // the report printer kept, -1 for none
+    bool viewOpen = false;     // a report's window to close
+    bool reopens = false;      // a closed report window or a print brings the Report window back
+    bool askPrinter = false;   // the print dialog comes
+    std::vector<std::string> printouts[2];
+
+    void Apply(const Step& s)
+    {
+        askPrinter = false;
+        switch (s.kind) {
+        case Step::Choose: selected = s.choice; break;
+        case Step::View:
+            Close();
+            viewOpen = true;
+            break;
+        case Step::Print: {
+            Close();
+            reopens = true;
+            askPrinter = kept < 0;
+            if (kept < 0) kept = 0;  // the printer that printed is kept
+            std::vector<std::string>& files = printouts[kept];
+            for (int n = 1;; ++n) {
+                const std::string name = std::string(kReports[selected].file) + "-" + std::to_string(n) + ".pdf";
+                if (std::find(files.begin(), files.end(), name) == files.end()) {
+                    files.push_back(name);
+                    break;
+                }
+            }
+            break;
+        }
+        case Step::SelectPrinter:
+            if (s.answer) kept = s.choice;
+            break;
+        case Step::SelectDatabase: break;
+        case Step::Exit: Close(); break;
+        }
+    }
+    void Close()
+    {
+        open = false;
+        saved = kReportIndex[selected];
+    }
+};
+
+using tav::test::ModelFailure;
+
+class ReportWindowModel : public ReportFrameFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFrameFixture::SetUp();
+        m_definitions = Definitions();
+    }
+
+public:
+    std::optional<ModelFailure> RunSteps(const std::vector<Step>& steps)
+    {
+        Reset();
+        m_steps = &steps;
+        m_index = 0;
+        m_failure.reset();
+        const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
+        {
+            tav::testing::UiDriver driver;
+            m_driver = &driver;
+            while (!m_failure && (m_index < steps.size() || m_model.open || m_model.viewOpen || m_model.reopens)) {
+                if (m_model.viewOpen) {
+                    CloseReportWindow();
+                } else if (m_model.reopens) {
+                    tav::ui::PumpEventsFor(tav::test::kStateLimitMs, [&] { return !m_model.reopens || m_failure.has_value(); });
+                    if (m_model.reopens) Fail("the Report window did not come back");
+                } else {
+                    ExpectReportWindow();
+                    Command(ID_REPORT_SELECT);
+                    tav::ui::PumpPendingEvents();
+                }
+                if (!m_model.open && !m_model.reopens && !m_model.viewOpen) CheckFiles();
+            }
+            if (!m_failure && !driver.Unused().empty()) Fail("did not come: " + driver.Unused().front());
+            m_driver = nullptr;
+        }
+        return m_failure;
+    }
+
+    static std::vector<Step> MakeSteps(unsigned seed, int count)
+    {
+        std::mt19937 random(seed);
+        std::vector<Step> steps;
+        for (int i = 0; i < count; ++i) {
+            Step s{Step::Choose};
+            const int roll = static_cast<int>(random() % 100);
+            s.kind = roll < 25   ? Step::Choose
+                     : roll < 40 ? Step::View
+                     : roll < 62 ? Step::Print
+                     : roll < 77 ? Step::SelectPrinter
+                     : roll < 85 ? Step::SelectDatabase
+                                 : Step::Exit;
+            s.choice = static_cast<int>(random() % (s.kind == Step::Choose ? std::size(kReports) : std::size(kPrinters)));
+            s.answer = random() % 4 != 0;
+            steps.push_back(s);
+        }
+        return steps;
+    }
+
+private:
+    // A fresh start: no printouts, no printer kept, the window's saved selection gone.
+    void Reset()
+    {
+        for (const Printer& printer : kPrinters) fs::remove_all(m_dir / printer.folder);
+        WritePrivateProfileString("PrinterConfig", nullptr, nullptr, m_ini);
+        WritePrivateProfileString("ReportGenerator", "SELECT_INDEX", nullptr, m_app.m_strReportIniPath);
+        *m_app.m_pReportPrinter = TY_PRINTER_CONFIG();
+        m_model = Model();
+    }
+
+    void Fail(const std::string& message)
+    {
+        if (!m_failure) m_failure = tav::test::FailureAt(*m_steps, m_index, message, Describe);
+    }
+
+    // The Report window that opens next runs the steps from the current one on.
+    void ExpectReportWindow()
+    {
+        m_driver->OnDialog(CReportDlg::IDD).WaitUntil(tav::test::kStateLimitMs, [this] {
+            RunWindow();
+            return true;
+        });
+    }
+
+    void RunWindow()
+    {
+        CReportDlg* dialog = m_frame->GetReportDlg();
+        m_model.open = true;
+        m_model.reopens = false;
+        if (m_model.saved >= 0) m_model.selected = static_cast<int>(std::find(std::begin(kReportIndex), std::end(kReportIndex), m_model.saved) - std::begin(kReportIndex));
+        Check(*dialog);
+        while (!m_failure && m_model.open) {
+            const Step step = m_index < m_steps->size() ? (*m_steps)[m_index] : Step{Step::Exit};
+            Act(*dialog, step);
+            if (m_index < m_steps->size() && !m_failure) ++m_index;
+        }
+    }
+
+    void Act(CReportDlg& dialog, const Step& step)
+    {
+        m_model.Apply(step);
+        if (m_model.reopens) ExpectReportWindow();
+        if (m_model.askPrinter) m_driver->OnDialog(kPrintDialog).Expect(kPrinterBox, kPrinters[0].name).Click(IDOK);
+        if (step.kind == Step::SelectPrinter) {
+            auto& setup = m_driver->OnDialog(kPrintSetupDialog);
+            if (step.answer)
+                setup.Select(kPrinterBox, kPrinters[step.choice].name).Click(IDOK);
+            else
+                setup.Click(IDCANCEL);
+        }
+        if (step.kind == Step::SelectDatabase) m_driver->OnFileDialog(CDatabaseHost::Get().GetActiveDbPath());
+        const std::string refused = Give(dialog, step);
+        if (m_failure) return;
+        if (!refused.empty()) return Fail("could not be given: " + refused);
+        if (m_model.open) {
+            tav::ui::PumpPendingEvents();
+            Check(dialog);
+        }
+    }
+
+    std::string Give(CReportDlg& dialog, const Step& step)
+    {
+        auto control = [&dialog](UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->m_hWnd; };
+        switch (step.kind) {
+        case Step::Choose: {
+            const int line = static_cast<CListBox*>(dialog.GetDlgItem(CReportDlg::IDC_REPORT_LIST))->FindStringExact(-1, kReports[step.choice].name);
+            return tav::testing::ClickEntry(control(CReportDlg::IDC_REPORT_LIST), line);
+        }
+        case Step::View: return tav::testing::ClickControl(control(CReportDlg::IDC_VIEW));
+        case Step::Print: return tav::testing::ClickControl(control(CReportDlg::IDC_PRINT));
+        case Step::SelectPrinter: return tav::testing::ClickControl(control(CReportDlg::IDC_SELECT_PRINTER));
+        case Step::SelectDatabase: return tav::testing::ClickControl(control(CReportDlg::IDC_SELECT_DATABASE));
+        case Step::Exit: return tav::testing::ClickControl(control(CReportDlg::IDC_EXIT));
+        }
+        return "?";
+    }
+
+    // The report's window, closed as its close box closes it: the Report window comes back.
+    void CloseReportWindow()
+    {
+        m_model.viewOpen = false;
+        CMDIChildWnd* child = m_frame->MDIGetActive();
+        if (!child) return Fail("no report window is open after View");
+        CString title;
+        child->GetWindowText(title);
+        if (title != kReports[m_model.selected].name) return Fail("the report's window is named \"" + title.str() + "\"");
+        m_model.reopens = true;
+        ExpectReportWindow();
+        child->SendMessage(WM_CLOSE);
+    }
+
+    void Check(CReportDlg& dialog)
+    {
+        if (!dialog.IsModalRunning()) return Fail("the Report window closed");
+        auto* list = static_cast<CListBox*>(dialog.GetDlgItem(CReportDlg::IDC_REPORT_LIST));
+        CString shown;
+        if (list->GetCurSel() >= 0) list->GetText(list->GetCurSel(), shown);
+        if (shown != kReports[m_model.selected].name)
+            return Fail("the list shows \"" + shown.str() + "\" chosen, expected \"" + kReports[m_model.selected].name + "\"");
+        for (UINT id : {CReportDlg::IDC_VIEW, CReportDlg::IDC_PRINT})
+            if (!dialog.GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) return Fail("button " + std::to_string(id) + " is disabled");
+        if (m_frame->m_nMode != 2) return Fail("the frame is in mode " + std::to_string(m_frame->m_nMode));
+        CheckFiles();
+    }
+
+    void CheckFiles()
+    {
+        const std::string kept = Ini(m_ini, "PrinterConfig", "PrinterName");
+        const std::string expected = m_model.kept < 0 ? "" : kPrinters[m_model.kept].name;
+        if (kept != expected) return Fail("the report printer kept is \"" + kept + "\", expected \"" + expected + "\"");
+        const std::string saved = Ini(m_app.m_strReportIniPath, "ReportGenerator", "SELECT_INDEX");
+        if (saved != (m_model.saved < 0 ? std::string() : std::to_string(m_model.saved)))
+            return Fail("the window saved the selection " + saved + ", expected " + std::to_string(m_model.saved));
+        for (size_t p = 0; p < std::size(kPrinters); ++p) {
+            std::set<std::string> files;
+            if (fs::exists(m_dir / kPrinters[p].folder))
+                for (const auto& entry : fs::directory_iterator(m_dir / kPrinters[p].folder)) files.insert(entry.path().filename());
+            const std::set<std::string> model(m_model.printouts[p].begin(), m_model.printouts[p].end());
+            if (files != model) return Fail(std::string("the printouts of ") + kPrinters[p].name + " are " + Joined(files) + ", expected " + Joined(model));
+        }
+        if (Definitions() != m_definitions) return Fail("the report definitions changed");
+        if (!m_model.open && !m_model.reopens && m_frame->m_nMode != 1) return Fail("the frame stays in mode " + std::to_string(m_frame->m_nMode));
+    }
+
+    static std::string Ini(const CString& file, const char* section, const char* key)
+    {
+        char text[256] = {};
+        GetPrivateProfileString(section, key, "", text, sizeof text, file);
+        return text;
+    }
+    static std::string Joined(const std::set<std::string>& texts)
+    {
+        std::string joined = "{";
+        for (const std::string& text : texts) joined += " " + text;
+        return joined + " }";
+    }
+    // The report INI without the column widths that a closing report window keeps and without the
+    // window's own selection.
+    std::string Definitions() const
+    {
+        std::ifstream in(m_dir / "TavolenReport.ini", std::ios::binary);
+        std::string text, line;
+        while (std::getline(in, line))
+            if (line.rfind("COLWDTH", 0) != 0 && line.rfind("SELECT_INDEX", 0) != 0 && line.rfind("NUM_REPORTS", 0) != 0)
+                text += line + "\n";
+        return text;
+    }
+
+    std::string m_definitions;
+    Model m_model;
+    tav::testing::UiDriver* m_driver = nullptr;
+    const std::vector<Step>* m_steps = nullptr;
+    size_t m_index = 0;
+    std::optional<ModelFailure> m_failure;
+};
+
+}  // namespace
+
+TEST_F(ReportWindowModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 6, 40); }
+
+// Sequences that once failed, kept as they were found.
+TEST_F(ReportWindowModel, SequencesOnceFound)
+{
+    const auto step = [](Step::Kind kind, int choice = 0, bool answer = true) { return Step{kind, choice, answer}; };
+    const std::vector<std::vector<Step>> cases = {
+        // Print Report on the People report's kept printer, then Exit: the Report window that printed
+        // was deleted by the one its closing report window opened, while its run was still returning
+        // (through the display server with a window manager, where the window waits to be active again).
+        {step(Step::SelectPrinter, 0), step(Step::Print), step(Step::Exit)},
+        {step(Step::Choose, 3), step(Step::Print), step(Step::Print), step(Step::Exit)},
+    };
+    for (const std::vector<Step>& steps : cases)
+        if (const std::optional<ModelFailure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
+}

@@ -1,0 +1,301 @@
+// The report wizard of the Report window, driven by seeded random sequences and checked against a
+// model: a report of the fit tests created with a criterion on TESTDATE (EQUAL TO or GREATER THAN OR
+// EQUAL TO one of the stored dates, chosen as the criteria step shows it), a report modified with
+// every step passed as it stands, a report deleted, and between them the date format changed in Setup
+// > Global Fit Test Options and the language of the Fit Test Report chosen (its Modify). The two tests are of the 5th of March and of the 3rd of May, which read
+// as each other when the day and the month change places. After every step the report definitions
+// must be the model's: the criterion's date, its statement and the number of rows it selects; the
+// criteria step of a modified report must show the date saved; the language file chosen is the first
+// of the main INI's list.
+//
+// Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/FitTestOptions.h"
+#include "platform/testing/UserHands.h"
+#include "platform/ui/UiHooks.h"
+#include "reports/ReportDlg.h"
+#include "tests/app/ReportFrameFixture.h"
+#include "tests/support/ModelRuns.h"
+#include "tests/support/WaitFor.h"
+
+namespace {
+
+enum { kTitleDialog = 1031, kTitle = 1040, kNext = 1122, kExit = 1123 };
+
+struct Date {
+    int year, month, day;
+};
+// The test dates of the fixture's fit tests, in order.
+const Date kDates[] = {{2010, 3, 5}, {2010, 5, 3}};
+const char* const kComparisons[] = {"EQUAL TO", "GREATER THAN OR EQUAL TO"};
+const char* const kOperators[] = {"=", ">="};
+const int kDateRadios[] = {603, 604, 605};
+const char* const kLanguageFiles[] = {"EnglishLanguage.ini", "Deutsch.ini"};
+
+// A date as the given display format shows it.
+std::string Shown(const Date& d, int format)
+{
+    char text[16];
+    if (format == 1) std::snprintf(text, sizeof text, "%02d/%02d/%4d", d.day, d.month, d.year);
+    else if (format == 2) std::snprintf(text, sizeof text, "%4d-%02d-%02d", d.year, d.month, d.day);
+    else std::snprintf(text, sizeof text, "%02d/%02d/%4d", d.month, d.day, d.year);
+    return text;
+}
+
+struct Step {
+    enum Kind { Create, Modify, Delete, DateFormat, Language } kind;
+    int choice = 0;      // the date, the report, the format, the language file
+    int comparison = 0;  // Create
+};
+
+std::string Describe(const Step& s)
+{
+    std::ostringstream out;
+    switch (s.kind) {
+    case Step::Create:
+        out << "Create a fit test report: TESTDATE " << kComparisons[s.comparison] << " " << Shown(kDates[s.choice], 0)
+            << " (month first)";
+        break;
+    case Step::Modify: out << "Modify user report " << s.choice << ", Next through every step"; break;
+    case Step::Delete: out << "Delete user report " << s.choice << ", Yes"; break;
+    case Step::DateFormat: out << "Global Fit Test Options: date format " << s.choice << ", Save, Exit"; break;
+    case Step::Language: out << "Modify the Fit Test Report: language " << kLanguageFiles[s.choice]; break;
+    }
+    return out.str();
+}
+
+struct UserReport {
+    std::string name;
+    int date;
+    int comparison;
+};
+
+using tav::test::ModelFailure;
+
+class ReportWizardModel : public ReportFrameFixture {
+public:
+    std::optional<ModelFailure> RunSteps(const std::vector<Step>& steps)
+    {
+        ResetReportIni();
+        WritePrivateProfileString("FitTestOptions", "TY_DATE_FORMAT", "0", m_ini);
+        std::ofstream(m_dir / kLanguageFiles[1], std::ios::binary) << "[Language]\r\nIDC_LASTNAME_VAL=NACHNAME\r\n";
+        m_language = -1;
+        m_frame->CreateDataObjects();
+        m_reports.clear();
+        m_format = 0;
+        m_created = 0;
+        m_steps = &steps;
+        m_failure.reset();
+        const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
+        for (m_index = 0; m_index < steps.size() && !m_failure; ++m_index) {
+            Act(steps[m_index]);
+            if (!m_failure) CheckDefinitions();
+        }
+        return m_failure;
+    }
+
+    static std::vector<Step> MakeSteps(unsigned seed, int count)
+    {
+        std::mt19937 random(seed);
+        std::vector<Step> steps;
+        for (int i = 0; i < count; ++i) {
+            const int roll = static_cast<int>(random() % 100);
+            Step s{roll < 35   ? Step::Create
+                   : roll < 60 ? Step::Modify
+                   : roll < 70 ? Step::Delete
+                   : roll < 85 ? Step::DateFormat
+                               : Step::Language};
+            const size_t choices[] = {std::size(kDates), 8, 8, std::size(kDateRadios), std::size(kLanguageFiles)};
+            s.choice = static_cast<int>(random() % choices[s.kind]);
+            s.comparison = static_cast<int>(random() % 2);
+            steps.push_back(s);
+        }
+        return steps;
+    }
+
+private:
+    // The shipped definitions only.
+    void ResetReportIni()
+    {
+        std::filesystem::copy_file(std::filesystem::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini",
+                                   m_dir / "TavolenReport.ini", std::filesystem::copy_options::overwrite_existing);
+    }
+
+    void Fail(const std::string& message)
+    {
+        if (!m_failure) m_failure = tav::test::FailureAt(*m_steps, m_index, message, Describe);
+    }
+
+    // The steps on the Report window: the window opened from the menu, `act` given to it, then Exit.
+    void InReportWindow(const std::function<void(CReportDlg&, tav::testing::UiDriver&)>& act)
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(CReportDlg::IDD).WaitUntil(tav::test::kStateLimitMs, [&] {
+            CReportDlg& dialog = *m_frame->GetReportDlg();
+            act(dialog, driver);
+            tav::ui::PumpPendingEvents();
+            if (!m_failure) Click(dialog, CReportDlg::IDC_EXIT);
+            return true;
+        });
+        Command(ID_REPORT_SELECT);
+        tav::ui::PumpPendingEvents();
+        if (!driver.Unused().empty()) Fail("did not come: " + driver.Unused().front());
+    }
+    void Click(CDialog& dialog, UINT id)
+    {
+        if (const std::string why = tav::testing::ClickControl(dialog.GetDlgItem(static_cast<int>(id))->m_hWnd); !why.empty())
+            Fail("button " + std::to_string(id) + ": " + why);
+    }
+    // Clicks the report's line; false (nothing clicked) when the list has no such line.
+    bool ChooseReport(CReportDlg& dialog, const std::string& name)
+    {
+        auto* list = static_cast<CListBox*>(dialog.GetDlgItem(CReportDlg::IDC_REPORT_LIST));
+        const int line = list->FindStringExact(-1, name.c_str());
+        if (line < 0) return false;
+        if (const std::string why = tav::testing::ClickEntry(list->m_hWnd, line); !why.empty()) Fail("the report list: " + why);
+        return true;
+    }
+
+    void Act(const Step& step)
+    {
+        switch (step.kind) {
+        case Step::Create: {
+            const UserReport report{"R" + std::to_string(++m_created), step.choice, step.comparison};
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                driver.OnDialog(kTitleDialog).Set(kTitle, report.name.c_str()).Click(kNext);
+                driver.OnDialog(49).Select(684, "Fittest").Click(kNext);
+                driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+                driver.OnDialog(51)
+                    .Check(674, 1)
+                    .Select(686, "TESTDATE")
+                    .Select(675, kComparisons[report.comparison])
+                    .Select(676, Shown(kDates[report.date], m_format).c_str())
+                    .Click(kNext);
+                driver.OnDialog(52).Click(kNext);
+                driver.OnDialog(5).Click(kNext);
+                Click(dialog, CReportDlg::IDC_CREATE);
+            });
+            m_reports.push_back(report);
+            break;
+        }
+        case Step::Modify:
+            if (m_reports.empty()) return;
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                const UserReport& report = m_reports[static_cast<size_t>(step.choice) % m_reports.size()];
+                if (!ChooseReport(dialog, report.name)) return Fail("the list has no " + report.name);
+                driver.OnDialog(kTitleDialog).Click(kNext);
+                driver.OnDialog(49).Click(kNext);
+                driver.OnDialog(50).Click(kNext);
+                driver.OnDialog(51)
+                    .Expect(686, "TESTDATE")
+                    .Expect(675, kComparisons[report.comparison])
+                    .Expect(676, Shown(kDates[report.date], m_format).c_str())
+                    .Click(kNext);
+                driver.OnDialog(52).Click(kNext);
+                driver.OnDialog(5).Click(kNext);
+                Click(dialog, CReportDlg::IDC_MODIFY);
+            });
+            break;
+        case Step::Delete: {
+            if (m_reports.empty()) return;
+            const size_t at = static_cast<size_t>(step.choice) % m_reports.size();
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                if (!ChooseReport(dialog, m_reports[at].name)) return Fail("the list has no " + m_reports[at].name);
+                driver.OnMessage("Are you sure you want to delete the selected report", IDYES);
+                Click(dialog, CReportDlg::IDC_DELETE);
+            });
+            m_reports.erase(m_reports.begin() + static_cast<long>(at));
+            break;
+        }
+        case Step::DateFormat: {
+            tav::testing::UiDriver driver;
+            auto& options = driver.OnDialog(CFitTestOptions::IDD);
+            if (step.choice != m_format) options.Check(static_cast<UINT>(kDateRadios[step.choice]), 1).Click(kNext);
+            options.Click(kExit);
+            Command(ID_SETUP_GLOBAL_OPTIONS);
+            tav::ui::PumpPendingEvents();
+            m_format = step.choice;
+            break;
+        }
+        case Step::Language:
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                if (!ChooseReport(dialog, "Fit Test Report[1 Record/Page]")) return Fail("the list has no Fit Test Report");
+                driver.OnDialog(51).Click(kNext);
+                driver.OnDialog(52).Click(kNext);
+                driver.OnDialog(979).Set(980, (m_dir / kLanguageFiles[step.choice]).c_str()).Click(IDOK);
+                Click(dialog, CReportDlg::IDC_MODIFY);
+            });
+            m_language = step.choice;
+            break;
+        }
+    }
+
+    // Each user report's section: its name, its statement (the date month first) and the rows it selects.
+    void CheckDefinitions()
+    {
+        const CString ini = m_app.m_strReportIniPath;
+        char text[1024] = {};
+        GetPrivateProfileString("ReportGenerator", "NUM_REPORTS", "", text, sizeof text, ini);
+        const std::string expectedCount = std::to_string(NUM_BUILT_IN_REPORTS + m_reports.size());
+        if (text != expectedCount) return Fail(std::string("NUM_REPORTS is ") + text + ", expected " + expectedCount);
+        GetPrivateProfileString("SelLangIni", "FileName1", "", text, sizeof text, m_ini);
+        const std::string language = m_language < 0 ? "" : (m_dir / kLanguageFiles[m_language]).string();
+        if (m_language >= 0 && text != language) return Fail(std::string("the language file is ") + text + ", expected " + language);
+        for (size_t i = 0; i < m_reports.size(); ++i) {
+            const UserReport& report = m_reports[i];
+            const std::string section = "REPORT" + std::to_string(NUM_BUILT_IN_REPORTS + i);
+            const auto read = [&](const char* key) {
+                GetPrivateProfileString(section.c_str(), key, "", text, sizeof text, ini);
+                return std::string(text);
+            };
+            const Date& date = kDates[report.date];
+            int rows = 0;
+            for (const Date& d : kDates) {
+                const bool same = d.month == date.month && d.day == date.day;
+                const bool later = d.month > date.month || (d.month == date.month && d.day >= date.day);
+                rows += report.comparison == 0 ? same : later;
+            }
+            const std::string sql = "SELECT LASTNAME FROM Fittest WHERE (TESTDATE " + std::string(kOperators[report.comparison]) +
+                                    " #" + Shown(date, 0) + "#)";
+            const struct {
+                const char* key;
+                std::string expected;
+            } keys[] = {{"REPORT_NAME", report.name}, {"SQL", sql}, {"NUM_RECORDS", std::to_string(rows)}};
+            for (const auto& k : keys)
+                if (read(k.key) != k.expected)
+                    return Fail("[" + section + "] " + k.key + " is \"" + read(k.key) + "\", expected \"" + k.expected + "\"");
+        }
+    }
+
+    std::vector<UserReport> m_reports;
+    int m_format = 0;
+    int m_created = 0;
+    int m_language = -1;  // the language file chosen, -1 before any
+    const std::vector<Step>* m_steps = nullptr;
+    size_t m_index = 0;
+    std::optional<ModelFailure> m_failure;
+};
+
+}  // namespace
+
+TEST_F(ReportWizardModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 4, 14); }
+
+// Sequences that once failed, kept as they were found.
+TEST_F(ReportWizardModel, SequencesOnceFound)
+{
+    const std::vector<std::vector<Step>> cases = {
+        // A date criterion saved month first, the dates turned day first, the report modified as it
+        // stands: the saved text was read again in the new format and the report selected the other test.
+        {Step{Step::Create, 0, 0}, Step{Step::DateFormat, 1}, Step{Step::Modify, 0}},
+    };
+    for (const std::vector<Step>& steps : cases)
+        if (const std::optional<ModelFailure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
+}
