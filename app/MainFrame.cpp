@@ -162,6 +162,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 int CMainFrame::StartUp()
 {
+    FinishEditSession();
     const CString ini = CAppHost::Get().GetIniPath();
     if (GetPrivateProfileInt("SETUP_CONFIG", "DEFAULT_PROTOCOL", 0, ini) == 0) {
         CDefaultProtocolDlg defaultProtocol;
@@ -397,23 +398,26 @@ void CMainFrame::OnApplyCustomNames() { RunDatabaseDialog<CRenameCustom>(); }
 
 void CMainFrame::OnMoveCopy() { RunDatabaseDialog<CDBmove>(); }
 
+namespace {
+const char kAdvancedEditCaption[] = "Database Advanced Edit/Delete Warning";
+}  // namespace
+
 // The record editor works on the active database behind a backup; No to keeping its changes puts
 // the backup back.
 void CMainFrame::OnAdvancedEditDelete()
 {
-    static const char kCaption[] = "Database Advanced Edit/Delete Warning";
     m_nMode = 1;
     CloseDatabase();
     if (MessageBox("This feature is for Advanced Users Only!\r\nThe feature allows operations which may damage "
                    "your database.\r\nDo You want to Continue?",
-                   kCaption, MB_YESNO | MB_ICONSTOP) != IDYES)
+                   kAdvancedEditCaption, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
     const CString database = GetActiveDbPath();
     CBackupDatabaseDlg backup;
     if (!backup.BackupDatabase(database, database)) {
         MessageBox("Backup of active database failed.  This feature cannot be used without a successful "
                    "backup!\r\nOpen Database menu and select Backup to resolve this error.",
-                   kCaption, MB_OK | MB_ICONSTOP);
+                   kAdvancedEditCaption, MB_OK | MB_ICONSTOP);
         return;
     }
     const CString ini = CAppHost::Get().GetIniPath();
@@ -423,11 +427,31 @@ void CMainFrame::OnAdvancedEditDelete()
     if (!StartProgram(program, nullptr))
         return;
     WaitForRecordEditor(GetLastShellProcessId());
-    if (MessageBox("Do You want to Save All the Changes From this Advanced Edit/Delete session?", kCaption,
-                   MB_YESNO | MB_ICONSTOP) == IDYES)
-        return;
+    EndEditSession(backup.m_strDestination, database, CString());
+}
+
+// The session's state in the main INI, so that a session the program's end cut short is ended at
+// the next start: the backup and the database while the question awaits its answer (the database,
+// written last, is the mark), and "Restoring" once No was answered.
+void CMainFrame::EndEditSession(const CString& backup, const CString& database, const CString& preface)
+{
+    const CString ini = CAppHost::Get().GetIniPath();
+    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORING_KEY, nullptr, ini);
+    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORE_BACKUP_KEY, backup, ini);
+    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORE_DATABASE_KEY, database, ini);
+    if (MessageBox(preface + "Do You want to Save All the Changes From this Advanced Edit/Delete session?",
+                   kAdvancedEditCaption, MB_YESNO | MB_ICONSTOP) == IDYES)
+        ClearEditSession();
+    else
+        RestoreEditedFiles(backup, database);
+}
+
+void CMainFrame::RestoreEditedFiles(const CString& backup, const CString& database)
+{
+    const CString ini = CAppHost::Get().GetIniPath();
+    WriteProfileInt(DELETE_RECS_SECTION, EDITOR_RESTORING_KEY, 1, ini);
     CRestoreDatabase restore;
-    if (!restore.RestoreFromBackup(backup.m_strDestination, database))
+    if (!restore.RestoreFromBackup(backup, database))
         MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
     // The other files the editor opened or wrote, each from the backup the editor made of it, under
     // its own name (whatever its extension).
@@ -442,6 +466,32 @@ void CMainFrame::OnAdvancedEditDelete()
                                                         "Database Advanced Edit/Delete", [](const CString&) { return TRUE; }))
             MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
     }
+    // Ended, also after a failure that was told: only a restore cut short is done again.
+    ClearEditSession();
+}
+
+void CMainFrame::ClearEditSession()
+{
+    const CString ini = CAppHost::Get().GetIniPath();
+    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORE_DATABASE_KEY, nullptr, ini);
+    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORING_KEY, nullptr, ini);
+    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORE_BACKUP_KEY, nullptr, ini);
+}
+
+void CMainFrame::FinishEditSession()
+{
+    const CString ini = CAppHost::Get().GetIniPath();
+    const CString database = GetProfileText(DELETE_RECS_SECTION, EDITOR_RESTORE_DATABASE_KEY, "", 4096, ini);
+    if (database.IsEmpty()) return;
+    const CString backup = GetProfileText(DELETE_RECS_SECTION, EDITOR_RESTORE_BACKUP_KEY, "", 4096, ini);
+    if (GetPrivateProfileInt(DELETE_RECS_SECTION, EDITOR_RESTORING_KEY, 0, ini) == 0)
+        return EndEditSession(backup, database,
+                              "The program ended before the question that ends the Advanced Edit/Delete session on " +
+                                  database + " was answered.\r\n");
+    MessageBox("The program ended while it put back " + database + " from its backup " + backup +
+                   " after an Advanced Edit/Delete session whose changes were not saved.\r\nThe restore is finished now.",
+               "Database Advanced Edit/Delete", MB_OK | MB_ICONWARNING);
+    RestoreEditedFiles(backup, database);
 }
 
 // The window keeps painting but takes no input. The wait ends on the editor's end signal, or when

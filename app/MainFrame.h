@@ -219,6 +219,14 @@ public:
     void OnApplyCustomNames();
     void OnMoveCopy();
     void OnAdvancedEditDelete();
+    // The end of an Advanced Edit/Delete session: the question whether to keep its changes (after the
+    // preface), and on No the database and every other file the record editor backed up put back
+    // from their backups. Until it has ended, the session is marked in the main INI.
+    void EndEditSession(const CString& backup, const CString& database, const CString& preface);
+    void RestoreEditedFiles(const CString& backup, const CString& database);
+    // At the start: ends a session that the program's end cut short, and says so: a question not yet
+    // answered is asked again, a restore is finished.
+    void FinishEditSession();
     void OnDeleteDuplicates();
     void OnFitTest();
     void OnRealTime();
@@ -262,6 +270,8 @@ private:
     BOOL StartProgram(const CString& program, LPCTSTR parameters);
     // Advanced Edit/Delete: waits until the record editor has ended.
     void WaitForRecordEditor(DWORD processId);
+    // Removes the mark of an Advanced Edit/Delete session (the database first).
+    void ClearEditSession();
     // The table editors: mode 1, then the dialog.
     template <class TDialog>
     void RunTableEditor();

@@ -42,6 +42,12 @@ inline constexpr char DELETE_RECS_SECTION[] = "DELETE_RECS";
 inline constexpr char EDITOR_BACKUP_COUNT_KEY[] = "BackupCount";
 inline constexpr char EDITOR_BACKUP_KEY[] = "Backup%d";
 inline constexpr char EDITOR_BACKUP_SUFFIX[] = ".bak";
+// An Advanced Edit/Delete session that has not ended: its backup and database, [DELETE_RECS]
+// RestoreFrom and RestoreInto (the mark, written last and removed first), and Restoring = 1 once
+// "No" was answered.
+inline constexpr char EDITOR_RESTORE_BACKUP_KEY[] = "RestoreFrom";
+inline constexpr char EDITOR_RESTORE_DATABASE_KEY[] = "RestoreInto";
+inline constexpr char EDITOR_RESTORING_KEY[] = "Restoring";
 
 // Default exercise names, exercises 1 to 12
 inline constexpr const char* DEFAULT_EXERCISE_NAMES[12] = {

@@ -221,13 +221,8 @@ void CBackupDatabaseDlg::OnBackup()
         MessageBox("Destination file already exists. Overwrite it?", "Overwrite existing file?",
                    MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
-    if (BackupDatabase(m_strSource, m_strDestination)) {
-        SetDlgItemText(IDC_DESTINATION, m_strDestination);
-        return;
-    }
-    CString text;
-    FormatLastError(text);
-    MessageBox(text, kErrorCaption, MB_OK | MB_ICONSTOP);
+    // A failure was told by the routine, with the file and the reason, in one box.
+    if (BackupDatabase(m_strSource, m_strDestination)) SetDlgItemText(IDC_DESTINATION, m_strDestination);
 }
 
 void CBackupDatabaseDlg::OnExit() { EndDialog(IDCANCEL); }

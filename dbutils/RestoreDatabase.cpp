@@ -1,7 +1,6 @@
 #include "dbutils/RestoreDatabase.h"
 
 #include "core/AppHost.h"
-#include "core/IniFunctions.h"
 #include "database/DatabaseHost.h"
 #include "dbutils/CreateDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
@@ -153,13 +152,8 @@ void CRestoreDatabase::OnRestore()
                    MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     m_bShowSuccess = TRUE;
-    if (RestoreFromBackup(m_strSource, m_strDestination)) {
-        SetDlgItemText(IDC_DESTINATION, m_strDestination);
-        return;
-    }
-    CString text;
-    FormatLastError(text);
-    MessageBox(text, kErrorCaption, MB_OK | MB_ICONSTOP);
+    // A failure was told by the routine, with the file and the reason, in one box.
+    if (RestoreFromBackup(m_strSource, m_strDestination)) SetDlgItemText(IDC_DESTINATION, m_strDestination);
 }
 
 void CRestoreDatabase::OnExit() { EndDialog(IDCANCEL); }

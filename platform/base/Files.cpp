@@ -2,6 +2,7 @@
 #include "platform/base/FaultPoint.h"
 #include "platform/base/FileCopy.h"
 #include "platform/base/LockedFile.h"
+#include "platform/base/RegularFile.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -52,15 +53,11 @@ BOOL CopyFile(LPCTSTR existingFile, LPCTSTR newFile, BOOL failIfExists)
         errno = EINVAL;
         return FALSE;
     }
-    const int from = ::open(existingFile, O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return FALSE;
+    const int from = OpenRegularFile(existingFile, O_RDONLY);
     struct stat st {};
-    if (::fstat(from, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (from < 0 || ::fstat(from, &st) != 0) {
         ErrnoKeeper keep;
-        if (S_ISDIR(st.st_mode))
-            errno = EISDIR;
-        ::close(from);
+        if (from >= 0) ::close(from);
         return FALSE;
     }
     if (failIfExists && ::access(newFile, F_OK) == 0) {

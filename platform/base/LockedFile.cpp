@@ -1,4 +1,5 @@
 #include "platform/base/LockedFile.h"
+#include "platform/base/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,7 +22,7 @@ int CloseKeepingErrno(int fd)
 int OpenLockedFile(const char* path, int flags, int mode, bool empty)
 {
     for (;;) {
-        const int fd = ::open(path, flags, mode);
+        const int fd = OpenRegularFile(path, flags, static_cast<mode_t>(mode));
         if (fd < 0)
             return -1;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0)

@@ -25,6 +25,7 @@
 
 #include "platform/base/FaultPoint.h"
 #include "platform/base/Files.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/String.h"
 
 namespace {
@@ -335,7 +336,7 @@ std::string Serialise(const IniText& ini)
 // The file's content, or nothing when it cannot be read (errno tells why).
 std::optional<std::string> ReadWhole(const char* path)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return std::nullopt;
     std::string content;
@@ -376,11 +377,6 @@ void ReportTrouble(const std::string& path, const std::string& why, ProfileTroub
         handler = TroubleHandler();
     }
     handler(path, why, trouble);
-}
-
-std::string ReadFailure(int error)
-{
-    return error == EISDIR ? "it is a folder, not a file" : std::strerror(error);
 }
 
 // A change that could not be written: told once, with errno's reason; FALSE for the caller.
@@ -805,7 +801,7 @@ std::shared_ptr<const IniText> Current(const std::string& path)
     if (!content) {
         const int error = errno;
         if (error != ENOENT)
-            ReportTrouble(path, ReadFailure(error));
+            ReportTrouble(path, FileFailureText(error));
         errno = error;
         return nullptr;
     }

@@ -133,7 +133,7 @@ void RequireDatabaseFile(const CString& path, const CEngineFileLock& mark)
 std::unique_ptr<CEngineFileLock> MarkDatabaseFile(const CString& path)
 {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(path.str()), ec))
+    if (!fs::exists(fs::path(path.str()), ec))
         throw CEngineError("Could not find file '" + path.str() + "'.", "HY024");
     auto mark = CEngineFileLock::Share(path);
     RequireDatabaseFile(path, *mark);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/RegularFile.h"
 #include "platform/data/EngineError.h"
 
 namespace fs = std::filesystem;
@@ -67,12 +68,12 @@ int OpenShared(const std::string& path, bool create)
 {
     const auto deadline = std::chrono::steady_clock::now() + kWaitForExclusiveWork;
     for (;;) {
-        int fd = create ? ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
-                        : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = create ? OpenRegularFile(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666)
+                        : OpenRegularFile(path.c_str(), O_RDONLY);
         if (fd < 0) {
             if (errno == EEXIST) throw CEngineError("Database '" + path + "' already exists.", "HY000");
             if (errno == ENOENT) throw CEngineError("Could not find file '" + path + "'.", "HY024");
-            throw CEngineError("Could not open '" + path + "': " + std::strerror(errno));
+            throw CEngineError("Could not open '" + path + "': " + FileFailureText(errno) + ".");
         }
         while (Flock(fd, LOCK_SH | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
@@ -87,14 +88,28 @@ int OpenShared(const std::string& path, bool create)
     }
 }
 
-// -1 when another process holds the file.
+// A file that nobody may write is read-only for every user, as a read-only file is on the other
+// platform, whatever rights the process has.
+bool IsWritable(int fd, const std::string& path)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+// -1 when another process holds the file. A file that cannot be written is refused: exclusive use is
+// for work that rewrites or replaces it.
 int OpenExclusive(const std::string& path, bool createEmpty)
 {
     for (;;) {
-        int fd = ::open(path.c_str(), createEmpty ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0666);
+        int fd = OpenRegularFile(path.c_str(), createEmpty ? O_RDWR | O_CREAT : O_RDONLY, 0666);
         if (fd < 0) {
             if (errno == ENOENT) throw CEngineError("Could not find file '" + path + "'.", "HY024");
-            throw CEngineError("Could not open '" + path + "': " + std::strerror(errno));
+            throw CEngineError("Could not open '" + path + "': " + FileFailureText(errno) + ".");
+        }
+        if (!createEmpty && !IsWritable(fd, path)) {
+            ::close(fd);
+            throw CEngineError("The database '" + path + "' cannot be written (it is read-only); it is left as it is.",
+                               "HY000");
         }
         if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int error = errno;

@@ -12,11 +12,14 @@
 
 class CEngineFileLock {
 public:
-    // A connection's mark. Waits while another process works on the file exclusively, and takes the
+    // A connection's mark. A file that is not a regular one (a folder, a pipe, a device) is refused
+    // at once with CEngineError. Waits while another process works on the file exclusively, and takes the
     // file as it is after that work (a replaced file is opened anew). With create set, the file is
     // made and must not exist. Throws CEngineError.
     static std::unique_ptr<CEngineFileLock> Share(const CString& path, bool create = false);
-    // Exclusive use; nullptr while a connection anywhere has the file open. Work of this process
+    // Exclusive use; nullptr while a connection anywhere has the file open. A file that cannot be
+    // written (no write bits, whoever the process is, or no right to write it) is refused with
+    // CEngineError, so that it is never rewritten nor replaced. Work of this process
     // may nest exclusive uses and open connections of its own inside one. With createEmpty set a
     // missing file is made and the file is emptied together with a journal left beside it (a work
     // file of our own); otherwise a missing file throws CEngineError.

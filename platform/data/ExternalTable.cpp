@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <vector>
 
 #include "platform/base/FaultPoint.h"
 #include "platform/base/Files.h"
+#include "platform/base/RegularFile.h"
 #include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/EngineSnapshot.h"
@@ -253,13 +252,20 @@ private:
     int m_fd = -1;
 };
 
+// The workbook an export adds its sheet to; a pipe or a device in its place is refused, not read.
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) WriteFailed(errno, path);
-    return bytes.str();
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY);
+    if (fd < 0) throw CEngineError("Could not open '" + path + "': " + FileFailureText(errno) + ".");
+    std::string bytes;
+    char chunk[65536];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
+    const int error = errno;
+    ::close(fd);
+    if (n < 0) WriteFailed(error, path);
+    return bytes;
 }
 
 [[noreturn]] void AlreadyExists(const std::string& name) { throw CEngineError("Table '" + name + "' already exists.", "42S01"); }

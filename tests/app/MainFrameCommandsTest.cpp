@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/FitTestApp.h"
+#include "core/IniFunctions.h"
 #include "tests/support/MainFrame.h"
 #include "core/Resource.h"
 #include "platform/base/Process.h"
@@ -15,6 +16,7 @@
 #include "platform/data/Afxdb.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/instrument/FrameSimFixture.h"
+#include "tests/support/FaultPoints.h"
 
 namespace fs = std::filesystem;
 
@@ -323,6 +325,53 @@ TEST_F(AdvancedEditDeleteTest, NoRestoresTheBackupAndYesKeepsTheChanges)
         EXPECT_FALSE(m_frame->m_pDatabase && m_frame->m_pDatabase->IsOpen());
     }
     fs::current_path(before);
+}
+
+// "No" puts the files back even when the program ends at a write of the session's end (each write
+// in turn): the next start asks again a question whose answer was not kept, and finishes a restore
+// that had begun, saying so. A session ended before its mark was written has touched no file.
+TEST_F(AdvancedEditDeleteTest, ASessionEndCutAtAnyWriteIsFinishedAtTheNextStart)
+{
+    const fs::path other = m_dir / "Other.mdb", backup = m_dir / "Fit.bak";
+    for (const fs::path& copy : {backup, other, fs::path(other.string() + ".bak")}) fs::copy_file(m_database, copy);
+    WritePrivateProfileString("DELETE_RECS", "BackupCount", "1", m_ini.c_str());
+    WritePrivateProfileString("DELETE_RECS", "Backup1", other.c_str(), m_ini.c_str());
+    const std::string protocols = Sql("SELECT * FROM Protocol");
+    ASSERT_FALSE(protocols.empty());
+    const auto key = [&](const char* name) { return GetProfileText("DELETE_RECS", name, "", 4096, m_ini.c_str()); };
+    long points = 0;
+    for (bool hit = true; hit; ++points) {
+        SCOPED_TRACE(::testing::Message() << "ended at write " << points + 1);
+        for (const fs::path& file : {m_database, other}) Sql("DELETE FROM Protocol", file);
+        {
+            tav::testing::UiDriver user;
+            user.OnMessage(kSave, IDNO, true);
+            RunAtFaultPoint(points + 1, FaultAction::Exit, 0, hit, [&] {
+                m_frame->EndEditSession(backup.c_str(), m_database.c_str(), "");
+                return true;
+            });
+        }
+        const bool marked = !key("RestoreInto").IsEmpty(), restoring = key("Restoring") == "1";
+        tav::testing::UiDriver driver;
+        if (marked && restoring)
+            driver.OnMessage(("The program ended while it put back " + m_database.string() + " from its backup " +
+                              backup.string()).c_str(), IDOK);
+        if (marked && !restoring)
+            driver.OnMessage(("The program ended before the question that ends the Advanced Edit/Delete session on " +
+                              m_database.string() + " was answered.\r\n" + kSave).c_str(), IDNO);
+        m_frame->FinishEditSession();
+        ExpectDone(driver);
+        const std::string found = Sql("SELECT * FROM Protocol");
+        EXPECT_EQ(Sql("SELECT * FROM Protocol", other), found) << "both files alike";
+        if (marked || !hit) {
+            EXPECT_EQ(found, protocols);
+        } else {
+            EXPECT_TRUE(found.empty() || found == protocols) << "as the editor left it, or restored";
+        }
+        EXPECT_TRUE(key("RestoreInto").IsEmpty()) << "the session has ended";
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(points, 10);
 }
 
 // The end signal ends the wait while the editor's process still runs; until then the frame takes no

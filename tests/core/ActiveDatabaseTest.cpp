@@ -162,6 +162,33 @@ TEST_F(ActiveDatabaseTest, ActivationLeavesAFileAsItsLastCompactionLeftIt)
     EXPECT_TRUE(driver.Messages().empty());
 }
 
+// A file that cannot be written (no write bits: for root too) and was written since its last
+// compaction is opened as it is: the compaction that activation and the exit's backup would make is
+// refused by name, and the file keeps its identity, its mode and its bytes.
+TEST_F(ActiveDatabaseTest, AFileThatCannotBeWrittenIsOpenedAsItIsAndNeverReplaced)
+{
+    const CString path = Filled("Fit.mdb", 300);
+    Sql(path, "DELETE FROM People WHERE rowid > 100");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(path.str(), readOnly);
+    const ino_t inode = Inode(path);
+    const std::string bytes = Bytes(path);
+    const CString refusal = "Could not compact database:" + path + " The database '" + path +
+                            "' cannot be written (it is read-only); it is left as it is.";
+    tav::testing::UiDriver driver;
+    driver.OnMessage(refusal, IDOK);  // the activation's compaction
+    driver.OnMessage(refusal, IDOK);  // the backup's
+    EXPECT_EQ(frame->SetActiveDatabase(path), 1);
+    EXPECT_EQ(frame->GetActiveDbPath(), path);
+    EXPECT_TRUE(CBackupDatabaseDlg().BackupDatabase(path, path));
+    EXPECT_TRUE(driver.Unused().empty());
+    EXPECT_EQ(driver.Messages().size(), 2u);
+    EXPECT_EQ(Inode(path), inode);
+    EXPECT_EQ(fs::status(path.str()).permissions(), readOnly);
+    EXPECT_TRUE(Bytes(path) == bytes);
+    EXPECT_EQ(Sql((dir / "Fit.bak").c_str(), "SELECT count(*) FROM People"), "100");
+}
+
 TEST(SelectDatabaseDlg, ForcesTheMdbExtensionOnTheFileName)
 {
     TempFolder folder;

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 using tav::test::ReadFile;
+
+// What stands at the path: a folder and its entries, a pipe, a link and where it leads, or the bytes of a file.
+std::string FileKindAndContent(const fs::path& path)
+{
+    if (fs::is_symlink(path)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_fifo(path)) return "pipe";
+    if (fs::is_directory(path)) return "folder of " + std::to_string(std::distance(fs::directory_iterator(path), {}));
+    return ReadFile(path);
+}
 
 using tav::test::ProgramRun;
 
@@ -76,16 +87,16 @@ TEST_F(ProgramTest, StartsUpAndExitsThroughFileExit)
     for (const char* backup : {"Tavolen3Data.bak", "Tavolen3Data.omd"}) EXPECT_TRUE(fs::exists(m_dir / backup)) << backup;
 }
 
-// A Tavolen.ini that cannot be settings (UTF-16 without its byte-order mark, a folder of
-// that name), or cannot take a change (read-only), is named once, with the reason, when the program
-// starts; the start goes on with the first-start dialogs, and the file is left exactly as it was.
+// A Tavolen.ini that cannot be settings (UTF-16 without its byte-order mark, a folder of that name, a
+// pipe or a link to a device, which a read would wait on or never end), or cannot take a change
+// (read-only), is named once, with the reason, when the program starts; the start goes on with the
+// first-start dialogs, and the file is left exactly as it was.
 TEST(ProgramSettingsTest, AnUnusableSettingsFileIsNamedOnceAndKept)
 {
     struct Case {
         const char* what;
-        std::string content;  // empty: a folder, unless read-only
-        bool readOnly;
-        const char* told;
+        std::function<void(const fs::path&)> make;
+        const char* told;  // after the path
         const char* saying;
     };
     std::string utf16, utf16BigEndian;
@@ -93,12 +104,21 @@ TEST(ProgramSettingsTest, AnUnusableSettingsFileIsNamedOnceAndKept)
         utf16 += std::string{c, '\0'};
         utf16BigEndian += std::string{'\0', c};
     }
+    const auto content = [](const std::string& bytes) { return [bytes](const fs::path& ini) { std::ofstream(ini, std::ios::binary) << bytes; }; };
     const char* notRead = "settings cannot be saved";
+    const char* notRegular = "cannot be used: it is not a regular file (a pipe, a device or a socket)";
     const std::vector<Case> cases = {
-        {"UTF-16 without its mark", utf16, false, "cannot be used: it is not a text file", notRead},
-        {"UTF-16 big-endian without its mark", utf16BigEndian, false, "cannot be used: it is not a text file", notRead},
-        {"a folder", "", false, "cannot be used: it is a folder, not a file", notRead},
-        {"read-only", "", true, "cannot be written: Permission denied", "what is changed is not saved"},
+        {"UTF-16 without its mark", content(utf16), "cannot be used: it is not a text file", notRead},
+        {"UTF-16 big-endian without its mark", content(utf16BigEndian), "cannot be used: it is not a text file", notRead},
+        {"a folder", [](const fs::path& ini) { fs::create_directory(ini); }, "cannot be used: it is a folder, not a file", notRead},
+        {"a pipe", [](const fs::path& ini) { ::mkfifo(ini.c_str(), 0644); }, notRegular, notRead},
+        {"a link to a device", [](const fs::path& ini) { fs::create_symlink("/dev/zero", ini); }, notRegular, notRead},
+        {"read-only",
+         [](const fs::path& ini) {
+             std::ofstream(ini, std::ios::binary) << "";
+             fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "cannot be written: Permission denied", "what is changed is not saved"},
     };
     const std::string start =
         "optional dialog 237\nclick 1159\noptional dialog 192\nclick 1129\n"
@@ -109,17 +129,37 @@ TEST(ProgramSettingsTest, AnUnusableSettingsFileIsNamedOnceAndKept)
     for (const Case& c : cases) {
         tav::test::ProgramFolder program;
         const fs::path ini = program.Path() / "Tavolen.ini";
-        if (c.content.empty() && !c.readOnly) fs::create_directory(ini);
-        else std::ofstream(ini, std::ios::binary) << c.content;
-        if (c.readOnly) fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        const std::string told = "Tavolen.ini " + std::string(c.told);
+        c.make(ini);
+        const std::string before = FileKindAndContent(ini);
+        const std::string named = fs::is_symlink(ini) ? fs::read_symlink(ini).string() : "Tavolen.ini";
+        const std::string told = named + " " + c.told;
         const ProgramRun run = program.Run("message \"" + told + "\" answer IDOK\n" + start, {"", {tav::test::kFastLinks}});
         EXPECT_EQ(run.status, 0) << c.what << "\n" << run.output;
         const std::string trace = run.Trace();
-        EXPECT_EQ(trace.find("Tavolen.ini cannot be"), trace.rfind("Tavolen.ini cannot be")) << c.what << ": told once\n" << trace;
+        EXPECT_EQ(trace.find(named + " cannot be"), trace.rfind(named + " cannot be")) << c.what << ": told once\n" << trace;
         EXPECT_NE(trace.find(c.saying), std::string::npos) << c.what << "\n" << trace;
-        if (c.content.empty() && !c.readOnly) EXPECT_TRUE(fs::is_directory(ini) && fs::is_empty(ini)) << c.what;
-        else EXPECT_EQ(ReadFile(ini), c.content) << c.what;
+        EXPECT_EQ(FileKindAndContent(ini), before) << c.what;
+    }
+}
+
+// The record editor and the conversion tool name a Tavolen.ini that is a pipe, as the main program
+// does, instead of waiting for ever on it, and go on.
+TEST(ProgramSettingsTest, TheOtherProgramsNameASettingsFileThatIsAPipe)
+{
+    struct Case {
+        const char* program;
+        const char* arguments;
+        const char* script;
+    };
+    for (const Case& c : {Case{"Delvane", "", "dialog 9\n  click 1014\n"}, Case{"Migrex", "-p COPY", "dialog 1041\nclick 1040\n"}}) {
+        tav::test::ProgramFolder folder;
+        fs::copy_file(fs::path(TAVOLEN_BINARY_DIR) / c.program, folder.Path() / c.program);
+        ASSERT_EQ(::mkfifo((folder.Path() / "Tavolen.ini").c_str(), 0644), 0);
+        tav::test::ProgramOptions options{c.arguments, {}, 60, (folder.Path() / c.program).string()};
+        const ProgramRun run = folder.Run(
+            "message \"Tavolen.ini cannot be used: it is not a regular file\" answer IDOK\n" + std::string(c.script), options);
+        EXPECT_EQ(run.status, 0) << c.program << "\n" << run.output;
+        EXPECT_TRUE(fs::is_fifo(folder.Path() / "Tavolen.ini")) << c.program;
     }
 }
 
@@ -143,6 +183,49 @@ TEST_F(ProgramTest, BacksUpAndRestoresFromTheDatabaseMenu)
     const std::string count = "sqlite3 '" + (m_dir / "Restored.mdb").string() + "' 'SELECT count(*) FROM Protocol' > count.txt";
     ASSERT_EQ(std::system(("cd '" + m_dir.string() + "' && " + count).c_str()), 0);
     EXPECT_NE(ReadFile(m_dir / "count.txt"), "0\n");
+}
+
+// A backup file that is no file (a folder, a pipe) does not stop the exit: a backup it keeps from
+// being made is told in one box with the true reason. A restore from a file that holds no database
+// is refused in one box that names the file.
+TEST_F(ProgramTest, BackupFilesThatAreNoDatabasesAreToldOnceWithTheReason)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& backup) { fs::create_directory(backup); }, "Is a directory."},
+        {"a pipe", [](const fs::path& backup) { ::mkfifo(backup.c_str(), 0644); },
+         "The file is not a regular file (a pipe, a device or a socket)."},
+    };
+    for (const Case& c : cases) {
+        tav::test::ProgramFolder program;
+        c.make(program.Path() / "Tavolen3Data.bak");
+        const ProgramRun run = program.Run(std::string(tav::test::kMainStartScript) +
+                                               "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n"
+                                               "optional message \"error in Backup operation\" answer IDOK\n"
+                                               "optional message \"Backup operation failed.\" answer IDOK\n"
+                                               "optional dialog 1151\nclick 1123\n",
+                                           {"", {tav::test::kFastLinks}});
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.output;
+        const std::string trace = run.Trace();
+        if (trace.find("error in Backup operation") != std::string::npos) {
+            EXPECT_NE(trace.find(c.reason), std::string::npos) << c.what << "\n" << trace;
+        }
+    }
+    std::ofstream(m_dir / "Words.bak") << "no database at all";
+    std::string script = kStartUpAndExit;
+    script.insert(script.find("command 57665"),
+                  "command 358\n"
+                  "dialog 851\nclick 1170\nclick 1172\nclick 1175\nclick 1123\n"
+                  "file " + (m_dir / "Words.bak").string() + "\nfile " + (m_dir / "Restored.mdb").string() + "\n"
+                  "message \"All Data in Destination Database will be lost\" answer IDYES\n"
+                  "message \"Unrecognized database format '" + (m_dir / "Words.bak").string() + "'\" answer IDOK\n");
+    const ProgramRun run = Start("", script);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(fs::exists(m_dir / "Restored.mdb"));
 }
 
 TEST_F(ProgramTest, NoN95LimitInAnyCaseShowsTheNoticeFirst)

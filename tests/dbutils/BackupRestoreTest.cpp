@@ -399,7 +399,7 @@ TEST_F(BackupRestoreTest, RestoreDialogNeverWritesOverTheActiveDatabase)
 }
 
 // Restoring onto a database that another program has open is refused as a file in use, in the words
-// a repair or compaction of it uses; the database stays as it was.
+// a repair or compaction of it uses, in one box; the database stays as it was.
 TEST_F(BackupRestoreTest, RestoreOntoADatabaseInUseSaysItIsInUse)
 {
     ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
@@ -411,7 +411,6 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseInUseSaysItIsInUse)
     driver.OnMessage("Destination Database already exists. Overwrite it?", IDOK);
     driver.OnMessage("All Data in Destination Database will be lost. Continue Restore?", IDYES);
     driver.OnMessage("file already in use.", IDOK);
-    driver.OnMessage("busy", IDOK);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = InChild([&] {
@@ -429,10 +428,8 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseInUseSaysItIsInUse)
     close(ready[0]);
     close(ready[1]);
     EXPECT_TRUE(driver.Unused().empty());
-    ASSERT_EQ(driver.Messages().size(), 4u);
+    ASSERT_EQ(driver.Messages().size(), 3u);
     EXPECT_EQ(driver.Messages()[2].text, "Could not use '" + db + "'; file already in use.\r\nFile " + db + " cannot be removed\r\n");
-    EXPECT_EQ(driver.Messages()[3].text, "Device or resource busy.\r\n");
-    EXPECT_EQ(driver.Messages()[3].caption, "Error in Restore Database Operation");
     EXPECT_EQ(Bytes(db), before);
 }
 

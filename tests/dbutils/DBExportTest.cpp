@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <type_traits>
+#include <sys/stat.h>
 
 #include "database/DatabaseHost.h"
 #include "dbutils/DBExportCSV.h"
@@ -285,6 +286,21 @@ TEST_F(ExportDialogTest, AWorkbookOfAnotherProgramIsReplacedOnlyAfterOk)
     const std::string sheets = SheetRows(other);
     EXPECT_EQ(sheets.substr(0, sheets.find('\n')), "[Respirat]") << sheets;
     EXPECT_EQ(host.closes, 1);
+}
+
+// A workbook that is a pipe is not read (a read would wait for a writer for ever): the export is
+// refused with the file and the reason, and the pipe stays.
+TEST_F(ExportDialogTest, AWorkbookThatIsAPipeIsRefusedNotRead)
+{
+    const std::string pipe = In("Pipe.xls");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    driver.OnMessage(("Could not open '" + pipe + "': it is not a regular file").c_str(), IDOK);
+    const auto exportIt = [&] { return PeopleExport<CDBExportXCL>(source, pipe).ExportToDestination(FALSE) ? 1 : 0; };
+    ASSERT_EQ(ExitCodeOfWorkThatEnds(exportIt), 0);
+    EXPECT_EQ(exportIt(), 0);
+    EXPECT_TRUE(driver.Unused().empty());
+    EXPECT_EQ(driver.Messages().size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // An overwrite killed at random moments, of a CSV file and of a workbook: the old file is there whole

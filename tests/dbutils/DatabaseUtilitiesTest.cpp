@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -26,6 +28,8 @@
 #include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -419,6 +423,36 @@ TEST_F(DatabaseUtilitiesTest, CompactionCutAtAnyPointLeavesTheDatabaseWhole)
                                                       << name;
                                           });
     EXPECT_GT(points, 5);
+}
+
+// A file that cannot be written (no write bits: for root too, or a process that may not write it) is
+// never compacted nor repaired: the refusal names it, and nothing at all is written, so a kill at
+// any moment leaves it as it was, where it was, with its mode.
+TEST_F(DatabaseUtilitiesTest, AFileThatCannotBeWrittenIsNeverCompactedNorReplaced)
+{
+    const std::string path = Database("Fit.mdb", 200);
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+    fs::permissions(path, readOnly);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string bytes = tav::test::ReadFile(path);
+    for (const auto& work : std::vector<std::function<BOOL()>>{[&] { return CDatabaseUtilities().CompactDatabase(path.c_str()); },
+                                                               [&] { return CDatabaseUtilities().RepairDatabase(path.c_str()); }}) {
+        messages.clear();
+        bool wrote = false;
+        EXPECT_EQ(RunAtFaultPoint(1, FaultAction::Exit, 0, wrote, [&] { return work() != FALSE; }), FaultOutcome::Failed);
+        EXPECT_FALSE(wrote);
+        EXPECT_FALSE(work());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("The database '" + path + "' cannot be written (it is read-only)"), std::string::npos)
+            << messages[0];
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(fs::status(path).permissions(), readOnly);
+        EXPECT_EQ(tav::test::ReadFile(path), bytes);
+        EXPECT_EQ(Files(), std::vector<std::string>{"Fit.mdb"});
+    }
 }
 
 // Backup and restore, a new database and a split over an existing file, each cut at every point as

@@ -3,13 +3,19 @@
 // it. The databases are read with the sqlite3 command-line program.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "platform/base/Profile.h"
 #include "tests/support/Files.h"
 #include "tests/support/Program.h"
+#include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
 using tav::test::ProgramFolder;
@@ -17,6 +23,23 @@ using tav::test::ProgramOptions;
 using tav::test::ProgramRun;
 
 namespace {
+using tav::test::ReadFile;
+
+// The process of the build's program running in the folder (the test's own folder, so no other
+// process can be it); 0 when there is none.
+pid_t ProgramIn(const fs::path& folder, const char* program)
+{
+    const fs::path exe = fs::canonical(fs::path(TAVOLEN_BINARY_DIR) / program), cwd = fs::canonical(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        if (fs::read_symlink(entry.path() / "exe", error) == exe && fs::read_symlink(entry.path() / "cwd", error) == cwd)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return 0;
+}
+
 const char kPeople[] = "SELECT LASTNAME, FIRSTNAME, IDNUMBER FROM People ORDER BY LASTNAME, FIRSTNAME, IDNUMBER";
 
 class DelvaneProgramTest : public ::testing::Test {
@@ -90,6 +113,47 @@ TEST_F(DelvaneProgramTest, AdvancedEditNoRestoresTheDatabaseRowForRow)
     const ProgramRun run = RunAdvancedEdit(EditorSession(m_folder.Path().string() + "/editor-no.png"), "IDNO");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Sql("SELECT * FROM People ORDER BY rowid"), before);
+}
+
+// "No", and the main program killed a moment after (0 to 30 ms): the next start asks again when the
+// answer was not kept, or finishes the restore that the kill cut short, so the database holds what it
+// held before the session, and the exit's backup is made from that.
+TEST_F(DelvaneProgramTest, AKillRightAfterNoLeavesTheDatabaseAsBeforeTheSession)
+{
+    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+        "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) SELECT 'ROW' || i, 'ANN', i FROM n");
+    const std::string before = Sql("SELECT * FROM People ORDER BY rowid");
+    const fs::path trace = m_folder.Path() / "trace.txt";
+    std::mt19937 random(59);
+    int finished = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        fs::remove(trace);
+        std::thread session([&] { RunAdvancedEdit(EditorSession(m_folder.Path().string() + "/editor-kill.png"), "IDNO"); });
+        pid_t main = 0;
+        ASSERT_TRUE(tav::test::WaitFor([&] {
+            main = main ? main : ProgramIn(m_folder.Path(), "Tavolen3");
+            return main && ReadFile(trace).find("Save All the Changes From this Advanced Edit/Delete session?\" answer IDNO") !=
+                               std::string::npos;
+        }));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        ::kill(main, SIGKILL);
+        session.join();
+        const ProgramRun next = m_folder.Run("optional message \"The program ended while it put back\" answer IDOK\n"
+                                             "optional message \"The program ended before the question\" answer IDNO\n" +
+                                             std::string(tav::test::kMainStartScript) +
+                                             "command 57665\nmessage \"Exit Tavolen Application?\" answer IDYES\n",
+                                             {"", {tav::test::kFastLinks}});
+        ASSERT_EQ(next.status, 0) << next.output;
+        finished += next.Trace().find("The program ended") != std::string::npos;
+        EXPECT_EQ(Sql("SELECT * FROM People ORDER BY rowid"), before);
+        EXPECT_EQ(tav::test::Shell("sqlite3 " + (m_folder.Path() / "Tavolen3Data.bak").string() +
+                                   " 'SELECT * FROM People ORDER BY rowid'"),
+                  before)
+            << "the exit's backup";
+        if (HasFailure()) break;
+    }
+    std::cout << finished << " of 6 kills cut the session's end short\n";
 }
 
 // Exit in the select-database dialog ends the editor with the signal 1; the main program's wait

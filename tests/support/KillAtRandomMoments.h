@@ -10,12 +10,28 @@
 #include <random>
 #include <thread>
 
+#include "tests/support/WaitFor.h"
+
 // Runs work in a child process; its exit status is work's result.
 inline pid_t InChild(const std::function<int()>& work)
 {
     pid_t pid = fork();
     if (pid == 0) _exit(work());
     return pid;
+}
+
+// Runs work in a child process that must end by itself: its exit status, or -1 when it has not ended
+// by the state limit (a wait for ever), and is killed then.
+inline int ExitCodeOfWorkThatEnds(const std::function<int()>& work)
+{
+    const pid_t child = InChild(work);
+    int status = 0;
+    if (!tav::test::WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; })) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline int ExitCode(pid_t pid)

@@ -19,9 +19,11 @@
 #include "platform/base/FileCopy.h"
 #include "platform/base/Files.h"
 #include "platform/base/Process.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/SysError.h"
 #include "platform/base/Tick.h"
 #include "tests/support/FaultPoints.h"
+#include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/Files.h"
@@ -207,6 +209,47 @@ TEST_F(FilesTest, AMarkedFileShowsAnyWriteAfterTheMark)
             EXPECT_NE(FileStamp(file.c_str()), stamp) << round;
         }
     }
+}
+
+// A file that is to hold data opens only when it is a regular file or a link to one; anything else
+// is refused at once, with what it is, where a plain open or read would wait for ever (a pipe) or
+// never end (a device). The copy of such a file says why it cannot be made and makes nothing. Each
+// call runs in a child process (0 for success, else the reason), which is ended when it waits.
+TEST_F(FilesTest, OnlyARegularFileOrALinkToOneIsOpenedOrCopied)
+{
+    Write(Path("file"), "data");
+    fs::create_symlink(Path("file"), Path("link"));
+    fs::create_directory(Path("folder"));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", Path("device"));
+    struct Case {
+        const char* name;
+        int flags;
+        int error;  // 0: it opens
+    };
+    for (const Case& c : {Case{"file", O_RDONLY, 0}, Case{"link", O_RDWR, 0}, Case{"folder", O_RDONLY, EISDIR},
+                          Case{"pipe", O_RDONLY, ERROR_NOT_REGULAR_FILE}, Case{"pipe", O_WRONLY, ERROR_NOT_REGULAR_FILE},
+                          Case{"device", O_RDONLY, ERROR_NOT_REGULAR_FILE}}) {
+        EXPECT_EQ(ExitCodeOfWorkThatEnds([&] {
+                      const int fd = OpenRegularFile(Path(c.name).c_str(), c.flags);
+                      if (fd < 0) return errno;
+                      return (::fcntl(fd, F_GETFL) & O_NONBLOCK) ? 99 : 0;  // reads and writes wait as usual
+                  }),
+                  c.error)
+            << c.name << " " << c.flags;
+        EXPECT_EQ(IsSpecialFile(Path(c.name).c_str()), c.error != 0) << c.name;
+    }
+    EXPECT_FALSE(IsSpecialFile(Path("missing").c_str()));
+    for (const auto& [name, error] : {std::pair{"folder", EISDIR}, std::pair{"pipe", ERROR_NOT_REGULAR_FILE}}) {
+        EXPECT_EQ(ExitCodeOfWorkThatEnds([&] {
+                      SetLastError(0);
+                      return CopyFile(Path(name).c_str(), Path("copy").c_str(), FALSE) ? 0 : static_cast<int>(GetLastError());
+                  }),
+                  error)
+            << name;
+        EXPECT_FALSE(fs::exists(Path("copy"))) << name;
+    }
+    EXPECT_EQ(GetSystemErrorText(ERROR_NOT_REGULAR_FILE), "The file is not a regular file (a pipe, a device or a socket).\r\n");
 }
 
 TEST_F(FilesTest, CurrentDirectoryAndModulePath)
