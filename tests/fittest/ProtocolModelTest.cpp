@@ -681,22 +681,9 @@ private:
         m_driver = &driver;
         CProtocolDlg dialog;
         if (mode == 0) dialog.SetProtocolName(Ini("FitTestProtocol", "PROTO_NAME").c_str());
-        driver.OnDialog(kDialog).WaitUntil(tav::test::kStateLimitMs, [&] {
-            Drive(dialog);
-            if (dialog.IsModalRunning()) {
-                Fail("the dialog is still open after its steps");
-                dialog.EndDialog(IDCANCEL);
-            }
-            return true;
-        });
-        dialog.DoModal();
+        const bool goesOn = RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog); });
         m_driver = nullptr;
-        if (m_failure) return;
-        if (m_model.open) {
-            Fail("the dialog closed");
-            m_model.open = false;
-            return;
-        }
+        if (!goesOn) return;
         CheckTable();
         const std::string name = Ini("FitTestProtocol", "PROTO_NAME"), byDefault = Ini("FitTestProtocol", "DEFAULT_PROTO_NAME");
         if (name != m_model.iniName || byDefault != m_model.iniDefault)
@@ -706,17 +693,10 @@ private:
 
     void Drive(CDialog& dialog)
     {
-        // The user's first click, beside the controls, makes the window active: its first control, the
-        // name box, takes the focus.
-        if (const std::string why = tav::testing::ClickAt(dialog.m_hWnd, {2, 2}); !why.empty())
-            return Fail("the dialog cannot be clicked: " + why);
-        Check(dialog);
-        for (; !m_failure && m_model.open && m_index < m_steps->size(); m_index += m_failure ? 0 : 1)
-            Act(dialog, (*m_steps)[m_index]);
-        // After the last step the dialog is closed with Exit, its changes discarded.
+        // After the last step, Exit answers No to whether the selection becomes the default.
         Step exit{Step::Exit};
         exit.answer2 = false;
-        for (int i = 0; i < 3 && !m_failure && m_model.open && m_index == m_steps->size(); ++i) Act(dialog, exit);
+        GiveSteps(dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, step); }, exit);
     }
 
     void Act(CDialog& dialog, const Step& step)
