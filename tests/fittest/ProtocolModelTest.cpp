@@ -763,13 +763,8 @@ private:
             return tav::testing::ClickEntry(combo, count ? step.choice % count : 0);
         }
         case Step::Arrow:
-            // The list is open before the keys that choose in it: keys typed ahead of the list's keyboard
-            // grab make the window lose the focus for a moment when it ends, which the model does not
-            // know.
             if (std::string why = tav::testing::ClickControl(combo->lineEdit()); !why.empty()) return why;
-            for (const char* keys : {"{Alt+Down}", step.choice % 2 ? "{Down}{Enter}" : "{Up}{Enter}"})
-                if (!tav::testing::TypeKeys(keys, error)) return error;
-            return {};
+            return tav::testing::TypeKeys(step.choice % 2 ? "{Alt+Down}{Down}{Enter}" : "{Alt+Down}{Up}{Enter}", error) ? std::string() : error;
         case Step::Name: return tav::testing::TypeInto(combo, typed.c_str());
         case Step::Exercise: return tav::testing::TypeInto(control(kNameIds[step.choice % 12]), kExerciseNames[step.value % 3]);
         case Step::Exclude: return tav::testing::ClickControl(control(kExcludeIds[step.choice % 11 + 1]));
@@ -911,6 +906,10 @@ TEST_F(ProtocolModelTest, SequencesOnceFound)
         // save renamed OSHA to CSA's name and was refused, and the rename was lost.
         {step(Step::Choose, 3), step(Step::Exercise, 4, 2), step(Step::Choose, 1, 0, false)},
         {step(Step::Choose, 3), step(Step::Name, 0), step(Step::Arrow, 0, 0, false)},
+        // In bursts: Alt+Down, Down, Enter typed ahead after New. The list's keyboard grab ended after
+        // the choice, which took the focus from the window for a moment: the name box was told it
+        // lost it, counted a change and enabled Save.
+        {step(Step::New), step(Step::Arrow, 1)},
     };
     for (const std::vector<Step>& steps : cases)
         if (const std::optional<Failure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
