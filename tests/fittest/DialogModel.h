@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
+#include "platform/ui/Afxwin.h"
 #include "tests/support/ShrinkSteps.h"
+#include "tests/support/WaitFor.h"
 
 namespace dialog_model {
 
@@ -57,6 +61,41 @@ public:
         std::ostringstream steps;
         for (size_t i = 0; i < std::min(m_index + 1, m_steps->size()); ++i) steps << "\n  " << i + 1 << ". " << Describe((*m_steps)[i]);
         m_failure = Failure{m_index, message, steps.str()};
+    }
+
+    // Runs the dialog (template `id`) modally while `drive` gives the steps. TRUE when the run goes on:
+    // nothing failed, and the model (`modelOpen`) closed the dialog as the program did.
+    bool RunModal(CDialog& dialog, tav::testing::UiDriver& driver, UINT id, bool& modelOpen, const std::function<void()>& drive)
+    {
+        driver.OnDialog(id).WaitUntil(tav::test::kStateLimitMs, [&] {
+            drive();
+            if (dialog.IsModalRunning()) {
+                Fail("the dialog is still open after its steps");
+                dialog.EndDialog(IDCANCEL);
+            }
+            return true;
+        });
+        dialog.DoModal();
+        if (m_failure) return false;
+        if (modelOpen) {
+            Fail("the dialog closed");
+            modelOpen = false;
+            return false;
+        }
+        return true;
+    }
+
+    // The user's first click, beside the controls, makes the window active (its first control takes
+    // the focus); `act` then gives the steps while the model holds the dialog open, each compared, and
+    // after the last one `exit` closes it, its changes discarded.
+    void GiveSteps(CDialog& dialog, const bool& modelOpen, const std::function<void()>& check,
+                   const std::function<void(const Step&)>& act, const Step& exit)
+    {
+        if (const std::string why = tav::testing::ClickAt(dialog.m_hWnd, {2, 2}); !why.empty())
+            return Fail("the dialog cannot be clicked: " + why);
+        check();
+        for (; !m_failure && modelOpen && m_index < m_steps->size(); m_index += m_failure ? 0 : 1) act((*m_steps)[m_index]);
+        for (int i = 0; i < 3 && !m_failure && modelOpen && m_index == m_steps->size(); ++i) act(exit);
     }
 
     const std::vector<Step>* m_steps = nullptr;

@@ -671,21 +671,7 @@ private:
         m_model.Open(mode);
         tav::testing::UiDriver driver;
         CSelectPersonDlg dialog;
-        driver.OnDialog(kDialog).WaitUntil(tav::test::kStateLimitMs, [&] {
-            Drive(dialog, driver);
-            if (dialog.IsModalRunning()) {
-                Fail("the dialog is still open after its steps");
-                dialog.EndDialog(IDCANCEL);
-            }
-            return true;
-        });
-        dialog.DoModal();
-        if (m_failure) return;
-        if (m_model.open) {
-            Fail("the dialog closed");
-            m_model.open = false;
-            return;
-        }
+        if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
         if (dialog.GetNextStep() != m_model.ended)
             Fail(std::string("the dialog ended for ") + (dialog.GetNextStep() == EWizardStep::End ? "the end" : "another step"));
         CheckTable();
@@ -699,16 +685,8 @@ private:
 
     void Drive(CDialog& dialog, tav::testing::UiDriver& driver)
     {
-        // The user's first click, beside the controls, makes the window active: its first control
-        // takes the focus.
-        if (const std::string why = tav::testing::ClickAt(dialog.m_hWnd, {2, 2}); !why.empty())
-            return Fail("the dialog cannot be clicked: " + why);
-        Check(dialog);
-        for (; !m_failure && m_model.open && m_index < m_steps->size(); m_index += m_failure ? 0 : 1)
-            Act(dialog, driver, (*m_steps)[m_index]);
-        // After the last step the dialog is closed with Exit, its changes discarded.
-        const Step exit{Step::Exit};
-        for (int i = 0; i < 3 && !m_failure && m_model.open && m_index == m_steps->size(); ++i) Act(dialog, driver, exit);
+        GiveSteps(
+            dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); }, Step{Step::Exit});
     }
 
     // One step, given to the dialog and to the model, then compared.

@@ -681,22 +681,9 @@ private:
         m_driver = &driver;
         CProtocolDlg dialog;
         if (mode == 0) dialog.SetProtocolName(Ini("FitTestProtocol", "PROTO_NAME").c_str());
-        driver.OnDialog(kDialog).WaitUntil(tav::test::kStateLimitMs, [&] {
-            Drive(dialog);
-            if (dialog.IsModalRunning()) {
-                Fail("the dialog is still open after its steps");
-                dialog.EndDialog(IDCANCEL);
-            }
-            return true;
-        });
-        dialog.DoModal();
+        const bool goesOn = RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog); });
         m_driver = nullptr;
-        if (m_failure) return;
-        if (m_model.open) {
-            Fail("the dialog closed");
-            m_model.open = false;
-            return;
-        }
+        if (!goesOn) return;
         CheckTable();
         const std::string name = Ini("FitTestProtocol", "PROTO_NAME"), byDefault = Ini("FitTestProtocol", "DEFAULT_PROTO_NAME");
         if (name != m_model.iniName || byDefault != m_model.iniDefault)
@@ -706,17 +693,10 @@ private:
 
     void Drive(CDialog& dialog)
     {
-        // The user's first click, beside the controls, makes the window active: its first control, the
-        // name box, takes the focus.
-        if (const std::string why = tav::testing::ClickAt(dialog.m_hWnd, {2, 2}); !why.empty())
-            return Fail("the dialog cannot be clicked: " + why);
-        Check(dialog);
-        for (; !m_failure && m_model.open && m_index < m_steps->size(); m_index += m_failure ? 0 : 1)
-            Act(dialog, (*m_steps)[m_index]);
-        // After the last step the dialog is closed with Exit, its changes discarded.
+        // After the last step, Exit answers No to whether the selection becomes the default.
         Step exit{Step::Exit};
         exit.answer2 = false;
-        for (int i = 0; i < 3 && !m_failure && m_model.open && m_index == m_steps->size(); ++i) Act(dialog, exit);
+        GiveSteps(dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, step); }, exit);
     }
 
     void Act(CDialog& dialog, const Step& step)
@@ -783,13 +763,8 @@ private:
             return tav::testing::ClickEntry(combo, count ? step.choice % count : 0);
         }
         case Step::Arrow:
-            // The list is open before the keys that choose in it: keys typed ahead of the list's keyboard
-            // grab make the window lose the focus for a moment when it ends, which the model does not
-            // know.
             if (std::string why = tav::testing::ClickControl(combo->lineEdit()); !why.empty()) return why;
-            for (const char* keys : {"{Alt+Down}", step.choice % 2 ? "{Down}{Enter}" : "{Up}{Enter}"})
-                if (!tav::testing::TypeKeys(keys, error)) return error;
-            return {};
+            return tav::testing::TypeKeys(step.choice % 2 ? "{Alt+Down}{Down}{Enter}" : "{Alt+Down}{Up}{Enter}", error) ? std::string() : error;
         case Step::Name: return tav::testing::TypeInto(combo, typed.c_str());
         case Step::Exercise: return tav::testing::TypeInto(control(kNameIds[step.choice % 12]), kExerciseNames[step.value % 3]);
         case Step::Exclude: return tav::testing::ClickControl(control(kExcludeIds[step.choice % 11 + 1]));
@@ -931,6 +906,10 @@ TEST_F(ProtocolModelTest, SequencesOnceFound)
         // save renamed OSHA to CSA's name and was refused, and the rename was lost.
         {step(Step::Choose, 3), step(Step::Exercise, 4, 2), step(Step::Choose, 1, 0, false)},
         {step(Step::Choose, 3), step(Step::Name, 0), step(Step::Arrow, 0, 0, false)},
+        // In bursts: Alt+Down, Down, Enter typed ahead after New. The list's keyboard grab ended after
+        // the choice, which took the focus from the window for a moment: the name box was told it
+        // lost it, counted a change and enabled Save.
+        {step(Step::New), step(Step::Arrow, 1)},
     };
     for (const std::vector<Step>& steps : cases)
         if (const std::optional<Failure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;

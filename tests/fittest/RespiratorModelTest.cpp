@@ -431,21 +431,7 @@ private:
         m_model.Open();
         tav::testing::UiDriver driver;
         CSelectRespiratorDlg dialog;
-        driver.OnDialog(kDialog).WaitUntil(tav::test::kStateLimitMs, [&] {
-            Drive(dialog, driver);
-            if (dialog.IsModalRunning()) {
-                Fail("the dialog is still open after its steps");
-                dialog.EndDialog(IDCANCEL);
-            }
-            return true;
-        });
-        dialog.DoModal();
-        if (m_failure) return;
-        if (m_model.open) {
-            Fail("the dialog closed");
-            m_model.open = false;
-            return;
-        }
+        if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
         CheckTable();
         if (Ini("FitTestResp", "DESCRIPT") != m_model.iniDesc)
             Fail("the INI remembers \"" + Ini("FitTestResp", "DESCRIPT") + "\", expected \"" + m_model.iniDesc + "\"");
@@ -453,13 +439,8 @@ private:
 
     void Drive(CDialog& dialog, tav::testing::UiDriver& driver)
     {
-        if (const std::string why = tav::testing::ClickAt(dialog.m_hWnd, {2, 2}); !why.empty())
-            return Fail("the dialog cannot be clicked: " + why);
-        Check(dialog);
-        for (; !m_failure && m_model.open && m_index < m_steps->size(); m_index += m_failure ? 0 : 1)
-            Act(dialog, driver, (*m_steps)[m_index]);
-        const Step exit{Step::Exit};
-        for (int i = 0; i < 3 && !m_failure && m_model.open && m_index == m_steps->size(); ++i) Act(dialog, driver, exit);
+        GiveSteps(
+            dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); }, Step{Step::Exit});
     }
 
     void Act(CDialog& dialog, tav::testing::UiDriver& driver, const Step& step)
