@@ -35,14 +35,6 @@ int OpenRegularFile(const char* path, int flags, mode_t mode)
     return -1;
 }
 
-bool IsSpecialFile(const char* path)
-{
-    struct stat st {};
-    if (::stat(path, &st) != 0 || KindError(st) == 0) return false;
-    errno = KindError(st);
-    return true;
-}
-
 std::string FileFailureText(int error)
 {
     if (error == EISDIR) return "it is a folder, not a file";

@@ -15,9 +15,6 @@ inline constexpr char kNotRegularFile[] = "not a regular file (a pipe, a device 
 // Opens the file as open does (flags and mode as open takes them) without waiting on it: -1 with
 // errno EISDIR for a folder and ERROR_NOT_REGULAR_FILE for any other file that is not a regular one.
 int OpenRegularFile(const char* path, int flags, mode_t mode = 0);
-// Whether something that is not a regular file (nor a link to one) stands at the path: errno then
-// says what, as OpenRegularFile leaves it.
-bool IsSpecialFile(const char* path);
 // Why a file could not be opened or read, for a message that names the file: "it is a folder",
 // "it is not a regular file ..." or the system's text for the reason.
 std::string FileFailureText(int error);

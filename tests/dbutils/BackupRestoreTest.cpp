@@ -321,6 +321,35 @@ TEST_F(BackupRestoreTest, RestoresTheChosenBackup)
 
 // The Backup dialog proposes the .bak beside the source, ticks the default folder box (writing it at
 // once), and Backup over an existing backup asks, then keeps the old one as .obk.
+// A pipe where the backup writes its .omd, or where a restore reads its backup, is refused at once
+// in one box that names it and says what it is; the pipe stays, and the database is untouched.
+TEST_F(BackupRestoreTest, APipeInPlaceOfABackupFileIsRefusedByName)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    const std::string before = Bytes(db), omd = folder.File("data/Fit.omd"), bak = folder.File("data/Pipe.bak");
+    struct Case {
+        std::string pipe;
+        std::function<BOOL()> work;
+    };
+    const Case cases[] = {
+        {omd, [&] { return CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()); }},
+        {bak, [&] { return CRestoreDatabase().RestoreFromBackup(bak.c_str(), db.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove(c.pipe);
+        ASSERT_EQ(::mkfifo(c.pipe.c_str(), 0644), 0);
+        driver.OnMessage(("Could not open '" + c.pipe + "': it is not a regular file (a pipe, a device or a socket).").c_str(),
+                         IDOK);
+        ASSERT_EQ(ExitCodeOfWorkThatEnds([&] { return c.work() ? 1 : 0; }), 0) << c.pipe;
+        const size_t shown = driver.Messages().size();
+        EXPECT_FALSE(c.work()) << c.pipe;
+        EXPECT_EQ(driver.Messages().size(), shown + 1) << c.pipe;
+        EXPECT_TRUE(fs::is_fifo(c.pipe)) << c.pipe;
+        EXPECT_TRUE(Bytes(db) == before) << c.pipe;
+    }
+    EXPECT_TRUE(driver.Unused().empty());
+}
+
 TEST_F(BackupRestoreTest, BackupDialogProposesAndBacksUp)
 {
     ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));

@@ -237,9 +237,7 @@ TEST_F(FilesTest, OnlyARegularFileOrALinkToOneIsOpenedOrCopied)
                   }),
                   c.error)
             << c.name << " " << c.flags;
-        EXPECT_EQ(IsSpecialFile(Path(c.name).c_str()), c.error != 0) << c.name;
     }
-    EXPECT_FALSE(IsSpecialFile(Path("missing").c_str()));
     for (const auto& [name, error] : {std::pair{"folder", EISDIR}, std::pair{"pipe", ERROR_NOT_REGULAR_FILE}}) {
         EXPECT_EQ(ExitCodeOfWorkThatEnds([&] {
                       SetLastError(0);
