@@ -413,13 +413,17 @@ void CDBmove::DeleteOneSourceRow()
     CFitTestDbSet& set = *m_src->set;
     const int index = std::max(m_src->listCtrl.GetNextItem(-1, LVNI_SELECTED), 0);
     const std::vector<CString> row = RowTexts(set);
-    // The other rows that a searched delete of this one takes along, kept to be written back.
-    std::vector<std::unique_ptr<CFitTestDbSet>> others;
+    // The other rows that a searched delete of this one takes along, kept to be written back as stored.
+    struct TY_OTHER {
+        std::unique_ptr<CFitTestDbSet> values;
+        std::vector<size_t> emptyTexts;
+    };
+    std::vector<TY_OTHER> others;
     int position = 0;
     for (set.MoveFirst(); !set.IsEOF(); set.MoveNext(), ++position) {
         if (position == index || !SameRow(RowTexts(set), row)) continue;
-        others.push_back(std::make_unique<CFitTestDbSet>(nullptr));
-        CopyBoundMembers(set, *others.back());
+        others.push_back({std::make_unique<CFitTestDbSet>(nullptr), set.EmptyTextFields()});
+        CopyBoundMembers(set, *others.back().values);
     }
     set.MoveFirst();
     set.Move(index);
@@ -429,9 +433,10 @@ void CDBmove::DeleteOneSourceRow()
         } catch (CDBException* e) {
             if (!IsMultipleRowsError(e)) throw;
             e->Delete();
-            for (const auto& other : others) {
+            for (const TY_OTHER& other : others) {
                 set.AddNew();
-                CopyBoundMembers(*other, set);
+                CopyBoundMembers(*other.values, set);
+                set.KeepEmptyTexts(other.emptyTexts);
                 set.Update();
             }
         }
@@ -453,6 +458,7 @@ void CDBmove::OnDbmoveSrcmove()
             throw new CDBException(SQL_ERROR, "The destination database cannot be updated.");
         destination.AddNew();
         CopyBoundMembers(source, destination);
+        destination.KeepEmptyTexts(source.EmptyTextFields());  // the row as the source stores it
         const BOOL added = destination.Update();
         if (!added) AfxMessageBox("Record could not be UPDATED");
         destination.Requery();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <regex>
+#include <utility>
 
 #include "platform/data/DbDate.h"
 #include "platform/data/EngineSnapshot.h"
@@ -459,6 +460,19 @@ void CRecordset::Edit()
     m_nEditMode = edit;
 }
 
+std::vector<size_t> CRecordset::EmptyTextFields()
+{
+    RequireCurrent();
+    std::vector<size_t> fields;
+    const CEngineRow& row = CurrentRow();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const size_t column = static_cast<size_t>(m_fieldColumns[i]);
+        if (m_fields[i].kind == CFieldExchange::Kind::Text && !row.IsNull(column) && row.View(column).empty())
+            fields.push_back(i);
+    }
+    return fields;
+}
+
 void CRecordset::CancelUpdate()
 {
     RequireOpen();
@@ -518,6 +532,8 @@ BOOL CRecordset::Update()
     CFieldExchange mark(CFieldExchange::MarkForUpdate, this);  // lets the set prepare its members
     DoFieldExchange(&mark);
     std::vector<CEngineValue> values = Collect();
+    for (size_t i : std::exchange(m_keptEmpty, {}))
+        if (i < values.size() && m_fields[i].kind == CFieldExchange::Kind::Text && !values[i]) values[i] = std::string();
     std::string table = CJetSql::Identifier(Table().str()), columns, marks;
     std::vector<CEngineValue> params;  // the changed values, taken from `values`
     std::vector<size_t> changed;

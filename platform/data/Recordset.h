@@ -68,6 +68,13 @@ public:
     // first write keeps the snapshot.
     void KeepRowsInFile();
 
+    // The bound text fields (their places among the bound fields) whose value in the current row is
+    // stored as an empty text, not NULL; the members of both hold an empty text.
+    std::vector<size_t> EmptyTextFields();
+    // The next Update writes the empty texts of these bound fields as empty texts, not as NULL: a copy
+    // of a row keeps the row's stored values. Call it after AddNew or Edit.
+    void KeepEmptyTexts(std::vector<size_t> fields) { m_keptEmpty = std::move(fields); }
+
     BOOL CanUpdate() const;
     BOOL CanAppend() const;
     virtual void AddNew();
@@ -169,4 +176,5 @@ private:
     std::vector<CEngineValue> m_baseline;  // field values when AddNew or Edit began
     std::vector<char> m_dirty;
     std::vector<char> m_null;
+    std::vector<size_t> m_keptEmpty;  // KeepEmptyTexts, until the next Update
 };

@@ -213,10 +213,11 @@ TEST_F(MergeSplitMoveTest, SplitOfABrowsedSourceAndBackAtExit)
 }
 
 // Move with delete takes exactly one of three identical rows; copy without delete leaves the source.
+// The rows moved and written back keep their values as stored: an empty text stays one, NULL stays NULL.
 TEST_F(MergeSplitMoveTest, MovesOneRowOfIdenticalCopiesAndCopiesAnother)
 {
-    Sql(m_db, "INSERT INTO Fittest (LASTNAME, TESTDATE, TESTTIME) VALUES ('DUP','2010-01-01 00:00:00','09:00'),"
-              "('DUP','2010-01-01 00:00:00','09:00'),('DUP','2010-01-01 00:00:00','09:00')");
+    Sql(m_db, "INSERT INTO Fittest (LASTNAME, TESTDATE, TESTTIME, EXCLUDE1) VALUES ('DUP','2010-01-01 00:00:00','09:00',''),"
+              "('DUP','2010-01-01 00:00:00','09:00',''),('DUP','2010-01-01 00:00:00','09:00','')");
     const fs::path destination = EmptyCopy("Dest.mdb");
     const ProgramRun run = Run("command 900\ndialog 1085\n"
                                "click 489\nsnapshot move.png\n"
@@ -228,6 +229,9 @@ TEST_F(MergeSplitMoveTest, MovesOneRowOfIdenticalCopiesAndCopiesAnother)
     EXPECT_EQ(Sql(m_db, "SELECT count(*) FROM Fittest WHERE LASTNAME = 'DUP'"), "2\n");
     EXPECT_EQ(Sql(m_db, "SELECT count(*) FROM Fittest"), "7\n");
     EXPECT_EQ(Names(destination, "Fittest"), "DUP\nMAR\n");
+    const std::string stored = "SELECT quote(EXCLUDE1), quote(EXCLUDE2) FROM Fittest WHERE LASTNAME = 'DUP'";
+    EXPECT_EQ(Sql(destination, stored), "''|NULL\n");
+    EXPECT_EQ(Sql(m_db, stored), "''|NULL\n''|NULL\n") << "the copies written back";
     EXPECT_EQ(m_program.Ini("DbMove", "SrcNumOfFiles"), "1");
     EXPECT_EQ(m_program.Ini("DbMove", "SrcFileName1"), m_db.string());
     EXPECT_EQ(m_program.Ini("DbMove", "DstFileName1"), destination.string());
