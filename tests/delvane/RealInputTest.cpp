@@ -29,7 +29,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-enum Col { NAME, DUE };
+enum Col { NAME, DUE, QTY };
 
 // The editor over a table of five rows ("R0" ... "R4", none due), started as an operator starts it.
 class RealInputTest : public ::testing::Test {
@@ -37,8 +37,7 @@ protected:
     void SetUp() override
     {
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_path);
-        Query("CREATE TABLE Dated (NAME VARCHAR(24), DUE DATETIME);"
-              "INSERT INTO Dated (NAME) VALUES ('R0'), ('R1'), ('R2'), ('R3'), ('R4')");
+        Query("CREATE TABLE Dated (" + Columns() + ");INSERT INTO Dated (NAME) VALUES ('R0'), ('R1'), ('R2'), ('R3'), ('R4')");
         std::ofstream(m_folder.File("Tavolen.ini")) << "[StartDbSel]\nNUMofFILES=1\nFileName1=" << m_path << "\n";
         const fs::path previous = fs::current_path();
         fs::current_path(m_folder.Path());
@@ -67,6 +66,8 @@ protected:
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
+
+    virtual std::string Columns() const { return "NAME VARCHAR(24), DUE DATETIME"; }
 
     CWexlorView* View() const
     {
@@ -170,4 +171,42 @@ TEST_F(RealInputTest, AfterAShiftMoveADoubleClickEditsTheCellClicked)
         ASSERT_EQ(Keys(menu ? "Y{Enter}" : "X{Enter}"), "");
         EXPECT_EQ(Rows(), menu ? "Y|\nR1|\nR2|\nR3|\nR4|\n" : "X|\nR1|\nR2|\nR3|\nR4|\n");
     }
+}
+
+// The same rows with a quantity (none) after the date.
+class TypeAheadTest : public RealInputTest {
+protected:
+    std::string Columns() const override { return RealInputTest::Columns() + ", QTY SMALLINT"; }
+};
+
+// Keys typed in one go, as a fast typist's or a scanner's keys reach a busy program: those that reach
+// a box while it opens answer it once it shows, and those after the key that answered it go to the
+// grid, which has the focus once the box is gone; the box swallows none of them.
+TEST_F(TypeAheadTest, KeysTypedAheadOfABoxAnswerItAndThenGoToTheGrid)
+{
+    tav::testing::UiDriver driver;
+    // A value the field refuses while the edit holds it, its box answered by Enter or Escape; the
+    // number typed next replaces the refused text.
+    ASSERT_EQ(ClickCell(QTY, 1), "");
+    driver.OnMessageAnsweredByKeys("is not a whole number for the field QTY");
+    ASSERT_EQ(Keys("abc{Enter}{Enter}42{Enter}"), "");
+    ASSERT_EQ(ClickCell(QTY, 2), "");
+    driver.OnMessageAnsweredByKeys("is not a whole number for the field QTY");
+    ASSERT_EQ(Keys("abc{Enter}{Escape}7{Enter}"), "");
+    EXPECT_EQ(Query("SELECT QTY FROM Dated ORDER BY rowid"), "\n42\n7\n\n\n");
+    // Delete answered Yes and No from the keyboard, a name typed into the row then current.
+    ASSERT_EQ(ClickCell(NAME, 1), "");
+    driver.OnMessageAnsweredByKeys("Delete the current record?");
+    ASSERT_EQ(Keys("{Ctrl+D}{Alt+Y}w{Enter}"), "");
+    ASSERT_EQ(ClickCell(NAME, 0), "");
+    driver.OnMessageAnsweredByKeys("Delete the current record?");
+    ASSERT_EQ(Keys("{Ctrl+D}{Alt+N}v{Enter}"), "");
+    EXPECT_EQ(Rows(), "V|\nW|\nR3|\nR4|\n");
+    // A refused write answered Yes: the row's changes dropped, the keys after go into the next row,
+    // the last, which Up writes.
+    ASSERT_EQ(ClickCell(DUE, 2), "");
+    driver.OnMessageAnsweredByKeys("Do you want to loose changes and continue to another record?");
+    ASSERT_EQ(Keys("02/30/2009{Down}{Alt+Y}{Left}qrs{Up}"), "");
+    EXPECT_EQ(Rows(), "V|\nW|\nR3|\nQRS|\n");
+    EXPECT_EQ(driver.Messages().size(), 5u);
 }
