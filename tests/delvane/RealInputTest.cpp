@@ -184,29 +184,29 @@ protected:
 // grid, which has the focus once the box is gone; the box swallows none of them.
 TEST_F(TypeAheadTest, KeysTypedAheadOfABoxAnswerItAndThenGoToTheGrid)
 {
+    const struct {
+        Col col;
+        int row;
+        const char* box;
+        const char* keys;
+    } steps[] = {
+        // A value the field refuses while the edit holds it, its box answered by Enter or Escape; the
+        // number typed next replaces the refused text.
+        {QTY, 3, "is not a whole number for the field QTY", "abc{Enter}{Enter}42{Enter}"},
+        {QTY, 2, "is not a whole number for the field QTY", "abc{Enter}{Escape}7{Enter}"},
+        // Delete answered Yes and No, a name typed into the row then current.
+        {NAME, 1, "Delete the current record?", "{Ctrl+D}{Alt+Y}w{Enter}"},
+        {NAME, 0, "Delete the current record?", "{Ctrl+D}{Alt+N}v{Enter}"},
+        // A refused write answered Yes: the row's changes dropped, the keys after go into the next
+        // row, the last, which Up writes.
+        {DUE, 2, "Do you want to loose changes and continue to another record?", "02/30/2009{Down}{Alt+Y}{Left}qrs{Up}"},
+    };
     tav::testing::UiDriver driver;
-    // A value the field refuses while the edit holds it, its box answered by Enter or Escape; the
-    // number typed next replaces the refused text.
-    ASSERT_EQ(ClickCell(QTY, 1), "");
-    driver.OnMessageAnsweredByKeys("is not a whole number for the field QTY");
-    ASSERT_EQ(Keys("abc{Enter}{Enter}42{Enter}"), "");
-    ASSERT_EQ(ClickCell(QTY, 2), "");
-    driver.OnMessageAnsweredByKeys("is not a whole number for the field QTY");
-    ASSERT_EQ(Keys("abc{Enter}{Escape}7{Enter}"), "");
-    EXPECT_EQ(Query("SELECT QTY FROM Dated ORDER BY rowid"), "\n42\n7\n\n\n");
-    // Delete answered Yes and No from the keyboard, a name typed into the row then current.
-    ASSERT_EQ(ClickCell(NAME, 1), "");
-    driver.OnMessageAnsweredByKeys("Delete the current record?");
-    ASSERT_EQ(Keys("{Ctrl+D}{Alt+Y}w{Enter}"), "");
-    ASSERT_EQ(ClickCell(NAME, 0), "");
-    driver.OnMessageAnsweredByKeys("Delete the current record?");
-    ASSERT_EQ(Keys("{Ctrl+D}{Alt+N}v{Enter}"), "");
-    EXPECT_EQ(Rows(), "V|\nW|\nR3|\nR4|\n");
-    // A refused write answered Yes: the row's changes dropped, the keys after go into the next row,
-    // the last, which Up writes.
-    ASSERT_EQ(ClickCell(DUE, 2), "");
-    driver.OnMessageAnsweredByKeys("Do you want to loose changes and continue to another record?");
-    ASSERT_EQ(Keys("02/30/2009{Down}{Alt+Y}{Left}qrs{Up}"), "");
-    EXPECT_EQ(Rows(), "V|\nW|\nR3|\nQRS|\n");
-    EXPECT_EQ(driver.Messages().size(), 5u);
+    for (const auto& step : steps) {
+        ASSERT_EQ(ClickCell(step.col, step.row), "") << step.keys;
+        driver.OnMessageAnsweredByKeys(step.box);
+        ASSERT_EQ(Keys(step.keys), "") << step.keys;
+    }
+    EXPECT_EQ(driver.Messages().size(), std::size(steps));
+    EXPECT_EQ(Query("SELECT NAME, DUE, QTY FROM Dated ORDER BY rowid"), "V||\nW||7\nR3||42\nQRS||\n");
 }
