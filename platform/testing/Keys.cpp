@@ -4,8 +4,12 @@
 #include "platform/testing/DisplayInput.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -140,23 +144,70 @@ void Type(const Stroke& s)
         }
 }
 
+// The strokes not given yet.
+std::deque<Stroke> g_waiting;
+
+// One stroke; "" once the program has handled it.
+std::string GiveOne(const Stroke& s)
+{
+    if (DisplayHandsOn())
+        return DisplayType({s});
+    if (!FocusWindow())
+        return "no window has the focus";
+    Type(s);
+    return {};
+}
+
+// Gives the strokes waiting, one by one, within the box given (null: the program's own loop) while it
+// shows. A stroke whose handling opens a box left to the keys does not hold the strokes after it
+// back: they go on from the box's loop once it shows active, until it has gone.
+std::string GiveWaiting(QWidget* box)
+{
+    const QPointer<QWidget> runsIn = box;
+    while (!g_waiting.empty() && (!box || (runsIn && runsIn->isVisible()))) {
+        const Stroke s = g_waiting.front();
+        g_waiting.pop_front();
+        std::string inBox;
+        bool giving = false;
+        QTimer look;  // whether the stroke opened such a box
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (giving || g_waiting.empty() || !shown || shown == box || !shown->property(kAnsweredByKeys).toBool() ||
+                QApplication::activeWindow() != shown)
+                return;
+            giving = true;
+            inBox = GiveWaiting(shown);
+            giving = false;
+        });
+        look.start(10);
+        std::string why = GiveOne(s);
+        look.stop();
+        if (why.empty())
+            why = inBox;
+        if (!why.empty()) {
+            g_waiting.clear();
+            return why;
+        }
+    }
+    return {};
+}
+
 bool TypeStrokes(const std::vector<Stroke>& strokes, std::string& error)
 {
     // The window the last step activated may not know it yet: the toolkit tells it after the
     // events already posted.
     QCoreApplication::processEvents();
-    if (DisplayHandsOn()) {
+    if (DisplayHandsOn() && DisplayHandsMode().pace == Pace::Burst) {
         error = DisplayType(strokes);
         return error.empty();
     }
-    for (const Stroke& s : strokes) {
-        if (!FocusWindow()) {
-            error = "no window has the focus";
-            return false;
-        }
-        Type(s);
+    if (!DisplayHandsOn() && !FocusWindow()) {
+        error = "no window has the focus";
+        return false;
     }
-    return true;
+    g_waiting.insert(g_waiting.end(), strokes.begin(), strokes.end());
+    error = GiveWaiting(nullptr);
+    return error.empty();
 }
 }  // namespace
 

@@ -144,6 +144,11 @@ void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
 {
     m_messageAnswers.push_back({textPart, answer, optional});
 }
+
+void UiDriver::OnMessageAnsweredByKeys(const CString& textPart, bool optional)
+{
+    m_messageAnswers.push_back({textPart, 0, optional, false, true});
+}
 std::string UiDriver::ClickAt(CWnd* mainWindow, const CString& path, int x, int y, bool right)
 {
     QWidget* widget = mainWindow ? mainWindow->m_hWnd : nullptr;
@@ -420,6 +425,10 @@ int UiDriver::AnswerMessage(const CString& text, const CString& caption, UINT ty
             m.used = true;
             box.answer = m.answer;
             m_messages.push_back(box);
+            if (m.byKeys) {
+                Trace("message " + Quote(text) + " answered by the keys");
+                return LeftToKeys(box);
+            }
             Trace("message " + Quote(text) + " answer " + AnswerName(box.answer));
             return Answered(box);
         }
@@ -436,6 +445,25 @@ int UiDriver::Answered(const RecordedBox& box)
     if (!DisplayHandsOn())
         return box.answer;
     QTimer::singleShot(0, [this, box] { ClickBoxButton(box); });
+    return 0;
+}
+
+// The box shows, marked as the keys' to answer, once its loop runs; one that the keys leave open
+// is a failure, and is closed.
+int UiDriver::LeftToKeys(const RecordedBox& box)
+{
+    QTimer::singleShot(0, [this, box] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        shown->setProperty(kAnsweredByKeys, true);
+        QTimer::singleShot(kBoxLimitMs, shown, [this, box, shown] {
+            if (!shown->isVisible())
+                return;
+            Fail("the message box " + Quote(box.text) + " stays open after the keys meant to answer it");
+            shown->done(QMessageBox::Cancel);
+        });
+    });
     return 0;
 }
 

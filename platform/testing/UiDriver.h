@@ -112,6 +112,9 @@ public:
     DialogExpectation& OnDialog(UINT templateId, bool optional = false);
     // The next message box whose text contains textPart gets the answer (IDOK, IDYES ...).
     void OnMessage(const CString& textPart, int answer, bool optional = false);
+    // The next message box whose text contains textPart shows, and the keys typed ahead answer it
+    // (Keys.h); it is recorded with the answer 0.
+    void OnMessageAnsweredByKeys(const CString& textPart, bool optional = false);
     // The next file chooser returns the path; an empty path cancels it.
     void OnFileDialog(const CString& path, bool optional = false);
     // The next folder chooser returns the folder; an empty path cancels it.
@@ -160,6 +163,7 @@ private:
         int answer;
         bool optional = false;
         bool used = false;
+        bool byKeys = false;
     };
     struct ChooserExpectation {
         enum Kind { File, Folder } kind;
@@ -184,6 +188,7 @@ private:
 
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
     int Answered(const RecordedBox& box);
+    int LeftToKeys(const RecordedBox& box);
     void ClickBoxButton(const RecordedBox& box);
     static constexpr int kBoxLimitMs = 10000;
     void RunDialog(CDialog& dialog);

@@ -1,7 +1,9 @@
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <vector>
 
 #include "platform/base/SysError.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SystemValues.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -56,6 +60,41 @@ QMessageBox::Icon IconOf(UINT type)
     default: return QMessageBox::NoIcon;
     }
 }
+
+// A button's letter answers the box at once, as on Windows: the toolkit shows the button pressed a
+// moment first, and the keys typed after it would reach the box meanwhile.
+class AnswerAtOnce : public QObject {
+public:
+    explicit AnswerAtOnce(QMessageBox& box) : m_box(box)
+    {
+        for (QAbstractButton* button : box.buttons())
+            button->installEventFilter(this);
+        box.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                return Click(button);
+        if (event->type() == QEvent::KeyPress && watched == &m_box) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+                return false;
+            for (QAbstractButton* button : m_box.buttons())
+                if (!button->shortcut().isEmpty() && button->shortcut()[0].key() == key->key())
+                    return Click(button);
+        }
+        return false;
+    }
+
+private:
+    static bool Click(QAbstractButton* button)
+    {
+        button->click();
+        return true;
+    }
+    QMessageBox& m_box;
+};
 
 QWidget* OwnerWidget(CWnd* pOwner)
 {
@@ -103,6 +142,7 @@ int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
             return answer;
 
     QWidget* owner = OwnerWidget(pOwner);
+    TypeAheadBox typeAhead;
     QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     FitTheScreen(box);
@@ -115,9 +155,14 @@ int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
     for (const BoxButton& choice : buttons)
         if (choice.result == IDCANCEL || buttons.size() == 1)
             box.setEscapeButton(choice.button);
+    const AnswerAtOnce atOnce(box);
     // As for a dialog, the window active before the box is active again after it.
     const QPointer<QWidget> previous = ActiveWindowOr(owner);
+    // The keys after the one that answered the box go to the window active again, once the caller
+    // reads input.
+    QObject::connect(&box, &QDialog::finished, [&typeAhead] { typeAhead.Answered(); });
     box.exec();
+    typeAhead.Answered();
     ActivateAgain(previous);
     for (const BoxButton& choice : buttons)
         if (box.clickedButton() == box.button(choice.button))

@@ -338,7 +338,11 @@ std::string Describe(const Step& s)
 {
     std::ostringstream out;
     switch (s.kind) {
-    case Step::Type: out << "type into " << kColNames[s.col] << " (value " << s.choice << "), " << KeyName(s.key); break;
+    case Step::Type:
+        out << "type into " << kColNames[s.col] << " (value " << s.choice << "), " << KeyName(s.key);
+        if (s.col == QTY && s.choice / 64 % 3 == 1)
+            out << " (after abc, Enter, then " << (s.choice / 192 % 2 ? "Escape" : "Enter") << " and the value at once)";
+        break;
     case Step::TypeBadDate:
         out << "type a bad date, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
@@ -368,7 +372,10 @@ std::string Describe(const Step& s)
     case Step::Wheel: out << "a wheel notch " << (s.choice ? "down" : "up"); break;
     case Step::Insert: out << (s.choice % 3 == 1 ? "Ctrl+I" : s.choice % 3 == 2 ? "toolbar Insert record" : "Insert Record"); break;
     case Step::Delete:
-        out << (s.choice % 3 == 1 ? "Ctrl+D" : s.choice % 3 == 2 ? "toolbar Delete" : "Delete") << ", " << (s.answer ? "Yes" : "No");
+        if (s.choice % 3 == 1 && s.choice / 3 % 2)
+            out << "Ctrl+D, " << (s.answer ? "Alt+Y" : "Alt+N") << " and " << (s.choice / 6 % 2 ? "Up" : "Down") << " at once";
+        else
+            out << (s.choice % 3 == 1 ? "Ctrl+D" : s.choice % 3 == 2 ? "toolbar Delete" : "Delete") << ", " << (s.answer ? "Yes" : "No");
         break;
     case Step::ClickRow: out << "a click into the row " << s.choice % 7 << " rows below the top one shown"; break;
     case Step::DoubleClick: out << "a double click into " << kColNames[s.col] << " of the current row"; break;
@@ -666,6 +673,14 @@ private:
     {
         std::string error;
         if (!tav::testing::TypeText(text.c_str(), error)) Fail("typing " + text + ": " + error);
+        Pump();
+    }
+    // Keys in one go (Keys.h), as a fast typist or a scanner gives them: a box they open takes those
+    // typed after the key that opened it, and the window with the focus those after its answer.
+    void TypeAhead(const std::string& keys)
+    {
+        std::string error;
+        if (!tav::testing::TypeKeys(keys.c_str(), error)) Fail("the keys " + keys + ": " + error);
         Pump();
     }
     void Click(QWidget* widget, QPoint point, tav::testing::MouseButton button = tav::testing::MouseButton::Left, int clicks = 1)
@@ -1098,7 +1113,14 @@ private:
             TypeText("x");
             SendKey(Qt::Key_Backspace, QString("\b"));
         }
-        TypeText(text);
+        // Now and then a quantity follows a text the field refuses at once, its box answered by Enter
+        // or Escape, all in one go.
+        if (col == QTY && step.choice / 64 % 3 == 1) {
+            driver.OnMessageAnsweredByKeys("is not a whole number for the field QTY");
+            TypeAhead(std::string("abc{Enter}") + (step.choice / 192 % 2 ? "{Escape}" : "{Enter}") + text);
+        } else {
+            TypeText(text);
+        }
         if (!Grid().IsEditing()) {
             Fail("typing did not open an edit in " + std::string(kColNames[col]));
             return;
@@ -1542,7 +1564,6 @@ private:
     void Delete(tav::testing::UiDriver& driver, const Step& step, const std::function<void()>& give)
     {
         if (Count() == 0 || (!kDeletingTheLastRowKeepsPlace && m_cur >= std::min(Count(), Grid().GetRowCount()) - 1)) return;
-        driver.OnMessage("Delete the current record?", step.answer ? IDYES : IDNO);
         // A read-only file keeps the record, and says why; what was typed into it goes, as the row was
         // to go (a new row, no record yet, goes).
         // So does a row another program deleted: what was typed into it goes with the row, and the
@@ -1550,12 +1571,26 @@ private:
         const bool gone = step.answer && !OnNewRow() && Gone(Target());
         const bool kept = step.answer && (m_readOnly || gone) && !OnNewRow();
         const char* why = gone ? "deleted row" : "Database or object is read-only.";
-        if (kept) driver.OnMessage(why, IDOK);
-        give();
+        // Now and then Ctrl+D, the answer and a move key in one go: the move reaches the grid.
+        const bool ahead = step.choice % 3 == 1 && step.choice / 3 % 2 && !Grid().IsEditing() && !kept &&
+                           m_cur + 2 < std::min(Count(), Grid().GetRowCount());
+        const int follow = step.choice / 6 % 2 ? Qt::Key_Up : Qt::Key_Down;
+        const auto moveAhead = [&] {
+            if (ahead) AfterMove(driver, step, m_cur, follow);
+        };
+        if (ahead) {
+            driver.OnMessageAnsweredByKeys("Delete the current record?");
+            TypeAhead(std::string("{Ctrl+D}") + (step.answer ? "{Alt+Y}" : "{Alt+N}") + (follow == Qt::Key_Up ? "{Up}" : "{Down}"));
+        } else {
+            driver.OnMessage("Delete the current record?", step.answer ? IDYES : IDNO);
+            if (kept) driver.OnMessage(why, IDOK);
+            give();
+        }
         if (kept) m_pending.reset();
         if (kept && !Shown(driver, why)) return Fail(std::string("Delete of a row it cannot delete did not say why (") + why + ")");
         if (kept && Grid().GetCurrentRow() != m_cur) return Fail("Delete of a row it cannot delete moved the current row");
-        if (!step.answer || kept) return;
+        if (!step.answer) return moveAhead();
+        if (kept) return;
         if (OnNewRow()) {
             m_pending.reset();
             m_newRow = false;
@@ -1568,6 +1603,7 @@ private:
         // The next row takes the deleted one's place; at the end of the rows the grid knows of, the
         // row before it.
         m_cur = std::min(m_cur, Count() - 1);
+        if (ahead) return moveAhead();
         if (Grid().GetCurrentRow() == m_cur - 1 && m_cur == Grid().GetRowCount()) m_cur = Grid().GetCurrentRow();
         if (Grid().GetCurrentRow() != m_cur)
             Fail("after Delete the current row is " + std::to_string(Grid().GetCurrentRow()) + ", not " + std::to_string(m_cur));
@@ -2346,6 +2382,11 @@ TEST(EditorModel, SequencesOnceFound)
                      step(Step::Key, Qt::Key_Up), step(Step::Delete)}},
         // In a read-only file Space set a check box, whose write was then refused.
         {300, 1000, {step(Step::ReadOnly), step(Step::Type, Qt::Key_Return, FLAG, 436), step(Step::Key, Qt::Key_End)}},
+        // Keys typed in one go: those after the key that answered a box were swallowed by it (a
+        // quantity written as its last digit, the move after Delete lost), and those that reached a
+        // box as it opened too.
+        {300, 1000, {step(Step::Type, Qt::Key_Return, QTY, 64), step(Step::Type, Qt::Key_Down, QTY, 256),
+                     answered(step(Step::Delete, 0, 0, 4), true), answered(step(Step::Delete, 0, 0, 10), false)}},
         // Sorted by TAG descending, another program deleted the first row, the one with the largest row
         // identity: a new row took that identity, and a write meant for the deleted row went into it.
         {300, 1000, {step(Step::Sort, 0, TAG), step(Step::Sort, 0, TAG), step(Step::Key, Qt::Key_Home), step(Step::OutsideChange, 0, NAME, 0),

@@ -29,7 +29,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-enum Col { NAME, DUE };
+enum Col { NAME, DUE, QTY };
 
 // The editor over a table of five rows ("R0" ... "R4", none due), started as an operator starts it.
 class RealInputTest : public ::testing::Test {
@@ -37,8 +37,7 @@ protected:
     void SetUp() override
     {
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_path);
-        Query("CREATE TABLE Dated (NAME VARCHAR(24), DUE DATETIME);"
-              "INSERT INTO Dated (NAME) VALUES ('R0'), ('R1'), ('R2'), ('R3'), ('R4')");
+        Query("CREATE TABLE Dated (" + Columns() + ");INSERT INTO Dated (NAME) VALUES ('R0'), ('R1'), ('R2'), ('R3'), ('R4')");
         std::ofstream(m_folder.File("Tavolen.ini")) << "[StartDbSel]\nNUMofFILES=1\nFileName1=" << m_path << "\n";
         const fs::path previous = fs::current_path();
         fs::current_path(m_folder.Path());
@@ -67,6 +66,8 @@ protected:
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
+
+    virtual std::string Columns() const { return "NAME VARCHAR(24), DUE DATETIME"; }
 
     CWexlorView* View() const
     {
@@ -170,4 +171,42 @@ TEST_F(RealInputTest, AfterAShiftMoveADoubleClickEditsTheCellClicked)
         ASSERT_EQ(Keys(menu ? "Y{Enter}" : "X{Enter}"), "");
         EXPECT_EQ(Rows(), menu ? "Y|\nR1|\nR2|\nR3|\nR4|\n" : "X|\nR1|\nR2|\nR3|\nR4|\n");
     }
+}
+
+// The same rows with a quantity (none) after the date.
+class TypeAheadTest : public RealInputTest {
+protected:
+    std::string Columns() const override { return RealInputTest::Columns() + ", QTY SMALLINT"; }
+};
+
+// Keys typed in one go, as a fast typist's or a scanner's keys reach a busy program: those that reach
+// a box while it opens answer it once it shows, and those after the key that answered it go to the
+// grid, which has the focus once the box is gone; the box swallows none of them.
+TEST_F(TypeAheadTest, KeysTypedAheadOfABoxAnswerItAndThenGoToTheGrid)
+{
+    const struct {
+        Col col;
+        int row;
+        const char* box;
+        const char* keys;
+    } steps[] = {
+        // A value the field refuses while the edit holds it, its box answered by Enter or Escape; the
+        // number typed next replaces the refused text.
+        {QTY, 3, "is not a whole number for the field QTY", "abc{Enter}{Enter}42{Enter}"},
+        {QTY, 2, "is not a whole number for the field QTY", "abc{Enter}{Escape}7{Enter}"},
+        // Delete answered Yes and No, a name typed into the row then current.
+        {NAME, 1, "Delete the current record?", "{Ctrl+D}{Alt+Y}w{Enter}"},
+        {NAME, 0, "Delete the current record?", "{Ctrl+D}{Alt+N}v{Enter}"},
+        // A refused write answered Yes: the row's changes dropped, the keys after go into the next
+        // row, the last, which Up writes.
+        {DUE, 2, "Do you want to loose changes and continue to another record?", "02/30/2009{Down}{Alt+Y}{Left}qrs{Up}"},
+    };
+    tav::testing::UiDriver driver;
+    for (const auto& step : steps) {
+        ASSERT_EQ(ClickCell(step.col, step.row), "") << step.keys;
+        driver.OnMessageAnsweredByKeys(step.box);
+        ASSERT_EQ(Keys(step.keys), "") << step.keys;
+    }
+    EXPECT_EQ(driver.Messages().size(), std::size(steps));
+    EXPECT_EQ(Query("SELECT NAME, DUE, QTY FROM Dated ORDER BY rowid"), "V||\nW||7\nR3||42\nQRS||\n");
 }

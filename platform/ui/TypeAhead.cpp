@@ -1,0 +1,143 @@
+#include "platform/ui/TypeAhead.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <deque>
+#include <map>
+
+// The toolkit's own entry for the events of the display, before they reach any window: the one
+// place where a key can wait for the window that will read it.
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
+
+namespace tav::ui {
+namespace {
+using SystemEvent = QWindowSystemInterfacePrivate::WindowSystemEvent;
+using KeyEvent = QWindowSystemInterfacePrivate::KeyEvent;
+
+// A key as the display gave it, without the window it was meant for.
+struct HeldKey {
+    unsigned long timestamp;
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 scanCode, virtualKey, nativeModifiers;
+    QString text;
+    bool repeat;
+    ushort count;
+};
+
+class KeyQueue : public QWindowSystemEventHandler {
+public:
+    // Installed with the first box, for the application's life.
+    static KeyQueue& Get()
+    {
+        static KeyQueue* queue = [] {
+            auto* made = new KeyQueue;
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(made);
+            return made;
+        }();
+        return *queue;
+    }
+
+    int boxes = 0;    // boxes running
+    int closing = 0;  // boxes answered whose callers do not have them back yet
+
+    bool sendEvent(SystemEvent* event) override
+    {
+        if (event->type == QWindowSystemInterfacePrivate::Key) {
+            auto* key = static_cast<KeyEvent*>(event);
+            if (Waits(key->window)) {
+                Hold(*key);
+                return true;
+            }
+            Delivered(*key);
+        }
+        const bool sent = QWindowSystemEventHandler::sendEvent(event);
+        if (!m_held.empty())
+            ReleaseLater();
+        return sent;
+    }
+
+    // The keys held go out from the loop that runs next, once a window takes them.
+    void ReleaseLater()
+    {
+        if (m_releasePosted || !qApp)
+            return;
+        m_releasePosted = true;
+        QTimer::singleShot(0, qApp, [this] {
+            m_releasePosted = false;
+            Release();
+        });
+    }
+
+private:
+    // A window takes keys while it is shown and no modal window blocks it.
+    static bool TakesKeys(QWindow* window)
+    {
+        return window && window->isVisible() && !QGuiApplicationPrivate::instance()->isWindowBlocked(window);
+    }
+    // Keys wait behind the keys held, while a box is closing, and while a box runs for a window that
+    // does not take them (its owner, blocked by it, or the box itself once answered).
+    bool Waits(QWindow* window) const { return !m_held.empty() || closing > 0 || (boxes > 0 && !TakesKeys(window)); }
+
+    void Hold(const KeyEvent& key)
+    {
+        m_held.push_back({key.timestamp, key.keyType, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
+                          key.nativeModifiers, key.unicode, key.repeat, key.repeatCount});
+    }
+
+    void Delivered(const KeyEvent& key)
+    {
+        if (key.keyType == QEvent::KeyPress)
+            m_pressedIn[key.key] = key.window;
+    }
+
+    // In the order typed, each to the window that has the focus as it is read.
+    void Release()
+    {
+        while (!m_held.empty() && closing == 0) {
+            QWindow* target = QGuiApplication::focusWindow();
+            if (!TakesKeys(target))
+                return;
+            const HeldKey held = m_held.front();
+            m_held.pop_front();
+            // A key let go whose press went to another window (the one that answered a box) is
+            // nothing to this one.
+            if (held.type == QEvent::KeyRelease && m_pressedIn[held.key] != target)
+                continue;
+            KeyEvent key(target, held.timestamp, held.type, held.key, held.modifiers, held.scanCode, held.virtualKey,
+                         held.nativeModifiers, held.text, held.repeat, held.count);
+            Delivered(key);
+            QWindowSystemEventHandler::sendEvent(&key);
+        }
+    }
+
+    std::deque<HeldKey> m_held;
+    std::map<int, QPointer<QWindow>> m_pressedIn;  // the window each key's last press went to
+    bool m_releasePosted = false;
+};
+}  // namespace
+
+TypeAheadBox::TypeAheadBox() { ++KeyQueue::Get().boxes; }
+
+TypeAheadBox::~TypeAheadBox()
+{
+    KeyQueue& queue = KeyQueue::Get();
+    --queue.boxes;
+    if (m_answered)
+        --queue.closing;
+    queue.ReleaseLater();
+}
+
+void TypeAheadBox::Answered()
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    ++KeyQueue::Get().closing;
+}
+
+}  // namespace tav::ui
