@@ -37,12 +37,6 @@ TY_PERSON PersonKey(int n)
     return person;
 }
 
-std::string LookupSql(int n)
-{
-    return "SELECT * FROM People WHERE LASTNAME = '" + Person("LAST%05d", n) + "' AND FIRSTNAME = '" +
-           Person("FIRST%d", n % 97) + "' AND IDNUMBER = '" + Person("%09d", n) + "'";
-}
-
 // The respirator description every test of the database carries.
 CString StoredDescription(BenchHost& host)
 {

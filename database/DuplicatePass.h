@@ -24,17 +24,17 @@
 // What differs between the tables.
 struct TY_DUPS_TABLE {
     int nIndex;                                // in the progress record: 0 People, 1 Fittest, 2 Protocol, 3 Respirat
-    std::vector<const char*> required;         // a row lacking one is removed by the clean-up; none: no clean-up
-    std::vector<const char*> commas;           // stripped of "," by the clean-up
-    std::vector<const char*> compared;         // the copies of a row are the rows equal on these
+    std::vector<const char*> required = {};    // a row lacking one is removed by the clean-up; none: no clean-up
+    std::vector<const char*> commas = {};      // stripped of "," by the clean-up
+    std::vector<const char*> compared = {};    // the copies of a row are the rows equal on these
     // ... and on each of these that the row examined has a value in: a row whose values all stand in a
     // fuller row is a copy of it, and goes.
-    std::vector<const char*> comparedWhenSet;
+    std::vector<const char*> comparedWhenSet = {};
     // ... and on these as stored, empty or not: rows of other results are no copies.
-    std::vector<const char*> results;
+    std::vector<const char*> results = {};
     BOOL bUniqueWhenKeyEmpty = FALSE;          // a row lacking one of the compared values has no copies
     const char* szKeyMissing = nullptr;        // when set, a row lacking a compared value stops the pass with it
-    std::vector<const char*> repositioned;     // after a deletion the next row equal on these is kept
+    std::vector<const char*> repositioned = {};  // after a deletion the next row equal on these is kept
     BOOL bProgressBar = TRUE;                  // else the table's total counts up during the walk
 };
 

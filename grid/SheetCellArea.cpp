@@ -548,7 +548,7 @@ void CSheetCellArea::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kDragTimer)
         return;
-    if (!m_bButtonDown || GetKeyState(VK_LBUTTON) >= 0 && GetCapture() != this) {
+    if (!m_bButtonDown || (GetKeyState(VK_LBUTTON) >= 0 && GetCapture() != this)) {
         KillTimer(kDragTimer);
         return;
     }

@@ -44,7 +44,7 @@ long TypeOf(CEngineDatabase& db)
 {
     if (!db.HasTable("MSysReplica")) return CJroReplica::jrRepTypeNotReplicable;
     CEngineResult r = db.QueryNative("SELECT ReplicaType FROM MSysReplica");
-    return r.rows.empty() ? CJroReplica::jrRepTypeNotReplicable : std::atol(r.rows[0][0].value_or("0").c_str());
+    return r.rows.empty() ? long{CJroReplica::jrRepTypeNotReplicable} : std::atol(r.rows[0][0].value_or("0").c_str());
 }
 
 CString SetIdOf(CEngineDatabase& db)

@@ -32,11 +32,11 @@ struct FontEntry {
     const QStaticText* ShapedIfSeen(const QString& text) const;
     // The font's metrics as the screen's device contexts report them, worked out once.
     const TEXTMETRIC& ScreenMetrics() const;
-    mutable QHash<QString, qreal> widths;
+    mutable QHash<QString, qreal> widths = {};
     // A text drawn once has an entry without a layout; drawn again, it gets its layout.
-    mutable QHash<QString, std::optional<QStaticText>> shaped;
+    mutable QHash<QString, std::optional<QStaticText>> shaped = {};
     mutable qsizetype laidOutCount = 0;
-    mutable std::optional<TEXTMETRIC> metricsOnScreen;
+    mutable std::optional<TEXTMETRIC> metricsOnScreen = {};
 };
 const FontEntry& CachedFont(const LOGFONT& logFont);
 // The description of a toolkit font (character height in pixels).

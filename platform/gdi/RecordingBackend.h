@@ -19,7 +19,7 @@ struct GdiRecord {
     FillInfo fill;
     TextInfo textInfo;
     std::optional<RECT> clip;     // the clip's bounds
-    std::vector<RECT> clipParts;  // a clip region's rectangles (none for a plain rectangle)
+    std::vector<RECT> clipParts = {};  // a clip region's rectangles (none for a plain rectangle)
     int rop = R2_COPYPEN;  // the mix in force
 };
 

@@ -182,7 +182,7 @@ private:
         bool optional = false;
         bool used = false;
         Kind kind = Command;
-        CString path;
+        CString path = {};
         int x = 0, y = 0;
     };
 

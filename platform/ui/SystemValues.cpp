@@ -219,7 +219,7 @@ int SystemValuesService::Metric(int nIndex) const
     case SM_CYEDGE: return std::max(2, Style(QStyle::PM_DefaultFrameWidth));
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 2 * QApplication::startDragDistance();
-    case SM_CYMENU: return QApplication::fontMetrics().height() + 8;
+    case SM_CYMENU: return QFontMetrics(QApplication::font()).height() + 8;
     case SM_CYCAPTION: return Style(QStyle::PM_TitleBarHeight);
     default: return 0;
     }

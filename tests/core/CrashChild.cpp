@@ -50,6 +50,9 @@ void DereferenceNullWhenGo()
     (void)*pointer;
 }
 
+// Recurses until the stack overflows, as the crash it is for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 __attribute__((noinline)) int Recurse(int depth)
 {
     volatile char pad[512];
@@ -57,6 +60,7 @@ __attribute__((noinline)) int Recurse(int depth)
     asm volatile("" ::: "memory");
     return Recurse(depth + 1) + pad[0];
 }
+#pragma GCC diagnostic pop
 }  // namespace
 
 extern "C" {

@@ -146,7 +146,9 @@ TEST_F(PeopleTest, UpdateUnderTheOldKey)
         const CString currentBefore = m_host.m_person.LASTNAME;
         EXPECT_EQ(m_mgr.UpdateCurrentEntry(&record, c.oldEntry), c.ok) << c.oldEntry;
         // Refused, the update leaves the current person as it was, not the row its look-ups found.
-        if (!c.ok) EXPECT_EQ(m_host.m_person.LASTNAME, currentBefore) << c.oldEntry;
+        if (!c.ok) {
+            EXPECT_EQ(m_host.m_person.LASTNAME, currentBefore) << c.oldEntry;
+        }
         CString joined;
         for (const CString& e : m_mgr.GetNameList()) joined += (joined.IsEmpty() ? "" : "|") + e;
         if (c.ok) {

@@ -548,7 +548,9 @@ TEST_F(DatabaseUtilitiesTest, CompactionAndCopyBesideAnotherProgramLoseNoRow)
         int compacted = 0;
         for (int i = 0; i < 20; ++i) {
             compacted += CDatabaseUtilities().CompactDatabase(path.c_str());
-            if (keepsConnection) EXPECT_FALSE(CDatabaseUtilities().CopyDatabaseFile(other.c_str(), path.c_str(), TRUE));
+            if (keepsConnection) {
+                EXPECT_FALSE(CDatabaseUtilities().CopyDatabaseFile(other.c_str(), path.c_str(), TRUE));
+            }
         }
         ASSERT_EQ(write(done[1], "d", 1), 1);
         EXPECT_EQ(ExitCode(writer), 0) << keepsConnection;

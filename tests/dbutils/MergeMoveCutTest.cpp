@@ -222,9 +222,10 @@ TEST_F(MergeMoveCutTest, AMoveCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord)
             }
             EXPECT_LE(added, 1);
             EXPECT_EQ(Sum(inSource, inDestination).size(), all.size() + oldFitTests.size());
-            if (outcome == FaultOutcome::Failed)
+            if (outcome == FaultOutcome::Failed) {
                 for (const std::string& message : shown.messages)
                     EXPECT_TRUE(message == "Record could not be UPDATED" || IsMoveFailure(message)) << message;
+            }
         },
         FailedWrite::MayBeGotPast);  // a file list the INI could not keep is not the move's failure
     EXPECT_GT(points, 10);

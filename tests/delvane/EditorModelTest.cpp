@@ -794,7 +794,7 @@ private:
     long long Target() const { return OnNewRow() ? 0 : m_order[static_cast<size_t>(m_cur)]; }
     void SetPending(int col, Value value)
     {
-        if (!m_pending) m_pending = Pending{Target(), {}};
+        if (!m_pending) m_pending = Pending{Target(), {}, {}};
         if (m_pending->rowid != Target()) {
             Fail("a value went into a row other than the pending one");
             return;

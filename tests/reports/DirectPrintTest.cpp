@@ -52,7 +52,7 @@ public:
     {
         for (const GdiRecord& r : m_records) {
             if (r.kind == Kind::StartDoc)
-                m_sink->push_back(PrintJob{m_printer, {}, {}});
+                m_sink->push_back(PrintJob{m_printer, {}, {}, {}});
             if (m_sink->empty())
                 continue;
             PrintJob& job = m_sink->back();

@@ -41,8 +41,9 @@ inline FaultOutcome RunAtFaultPoint(long n, FaultAction action, int error, bool&
     ::waitpid(pid, &status, 0);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     hit = code == 2 || code == 3 || code == kFaultPointExitCode;
-    if (failedWrite == FailedWrite::IsFailure)
+    if (failedWrite == FailedWrite::IsFailure) {
         EXPECT_NE(code, 2) << "a write failed at point " << n << " and was reported as success";
+    }
     EXPECT_NE(code, kThrew) << "an exception escaped at point " << n;
     EXPECT_TRUE((code >= 0 && code <= 3) || code == kFaultPointExitCode) << "status " << status << " at point " << n;
     return code == kFaultPointExitCode ? FaultOutcome::Ended : code % 2 ? FaultOutcome::Failed : FaultOutcome::Succeeded;

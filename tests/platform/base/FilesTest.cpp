@@ -125,8 +125,9 @@ TEST_F(FilesTest, CopiesAndMovesCutAtAnyPointLeaveTheOldOrTheNewFile)
                 } else {
                     EXPECT_EQ(content, outcome == FaultOutcome::Succeeded ? fresh : old);
                 }
-                if (c.keepsSource || outcome != FaultOutcome::Succeeded)
+                if (c.keepsSource || outcome != FaultOutcome::Succeeded) {
                     EXPECT_TRUE(Read(source) == fresh || (!c.keepsSource && content == fresh));
+                }
             });
     }
 }

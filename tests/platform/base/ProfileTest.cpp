@@ -270,7 +270,9 @@ TEST_F(ProfileTest, NulBytesAreKeptAndEndAValue)
         const bool settings = c.content != tail;
         EXPECT_EQ(Get("Setup", "Name"), settings ? "Ann" : "dflt") << c.what;
         EXPECT_EQ(GetPrivateProfileInt("Setup", "Key", 7, m_path.c_str()), settings ? 1u : 7u) << c.what;
-        if (settings) EXPECT_TRUE(WritePrivateProfileString("Setup", "Key", "2", m_path.c_str())) << c.what;
+        if (settings) {
+            EXPECT_TRUE(WritePrivateProfileString("Setup", "Key", "2", m_path.c_str())) << c.what;
+        }
         EXPECT_TRUE(WritePrivateProfileString("Other", "New", "3", m_path.c_str())) << c.what;
         SetProfileTroubleHandler(nullptr);
         EXPECT_TRUE(told.empty()) << c.what << ": " << (told.empty() ? "" : told[0]);

@@ -251,7 +251,9 @@ TEST(Engine, DateColumnsStayCheckedThroughTransactionsAndSchemaChangesInAnyOrder
         case 4: db.ExecuteNative("INSERT INTO Notes (NAME, \"DATE\") VALUES ('x', '3/1/2026')"); break;
         default:
             ASSERT_TRUE(badDateRefused("Notes"));
-            if (extra) ASSERT_TRUE(badDateRefused("Extra"));
+            if (extra) {
+                ASSERT_TRUE(badDateRefused("Extra"));
+            }
         }
         // Whatever the state, a write into a date column is checked and takes the stored form.
         if (extra) {

@@ -282,7 +282,9 @@ TEST_F(KeysetTest, RandomOperationsMatchTheSetReadWholeAtOpen)
         SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(at));
         switch (random() % 8) {
         case 0:
-            if (random() % 50 == 0) EXPECT_EQ(lazy->Size(), size);  // reads the rest: rarely
+            if (random() % 50 == 0) {
+                EXPECT_EQ(lazy->Size(), size);  // reads the rest: rarely
+            }
             break;
         case 1: {
             const size_t count = random() % 120;
@@ -317,7 +319,9 @@ TEST_F(KeysetTest, RandomOperationsMatchTheSetReadWholeAtOpen)
             break;
         default:
             ASSERT_EQ(lazy->Has(at), whole->Has(at));
-            if (at < size) ASSERT_EQ(lazy->Key(at), whole->Key(at));
+            if (at < size) {
+                ASSERT_EQ(lazy->Key(at), whole->Key(at));
+            }
         }
     }
     EXPECT_EQ(Walk(*lazy), Walk(*whole));

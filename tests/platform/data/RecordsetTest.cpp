@@ -518,8 +518,9 @@ TEST_F(RecordsetTest, AWrittenDateChangesItsOwnRowWhateverTheColumnsAreNamed)
         SCOPED_TRACE(table);
         db.ExecuteSQL(("UPDATE " + table + " SET [DATE] = '4/3/2026' WHERE N = 1").c_str());
         EXPECT_EQ(sqlite("SELECT [DATE] FROM " + table + " WHERE N = 2"), "06/05/2026\n") << "the other row is untouched";
-        if (identityColumns[t].size() < 3)
+        if (identityColumns[t].size() < 3) {
             EXPECT_EQ(sqlite("SELECT [DATE] FROM " + table + " WHERE N = 1"), "2026-04-03 00:00:00\n");
+        }
     }
 }
 

@@ -271,12 +271,15 @@ TEST_F(PdfPrinters, APrintoutCutAtAnyPointIsWholeOrAbsent)
                           return dc.EndDoc() > 0;
                       },
                       [&](long, FaultOutcome outcome) {
-                          if (outcome == FaultOutcome::Failed)
+                          if (outcome == FaultOutcome::Failed) {
                               EXPECT_TRUE(FilesIn(Out()).empty());
-                          if (outcome == FaultOutcome::Succeeded || fs::exists(printout))
+                          }
+                          if (outcome == FaultOutcome::Succeeded || fs::exists(printout)) {
                               EXPECT_TRUE(HasPages(printout, 3));
-                          if (outcome == FaultOutcome::Succeeded)
+                          }
+                          if (outcome == FaultOutcome::Succeeded) {
                               EXPECT_EQ(FilesIn(Out()).size(), 1u);
+                          }
                           CDC dc;
                           ASSERT_TRUE(dc.CreateDC(nullptr, "Office PDF", nullptr, nullptr));
                           ASSERT_GT(dc.StartDoc("next"), 0);
