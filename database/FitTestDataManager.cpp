@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 constexpr char kWriteProtected[] = "Fit Test Table is Write Protected.";
@@ -471,18 +472,44 @@ TY_FITTEST* CFitTestDataManager::GetFitTestForListEntry(int row, const CString& 
     RefreshLinks();
     // The key of the row at the entry's place, while that row gives the entry: as the list read it, or
     // read again when the list read the place no more.
+    std::optional<TY_LISTED_KEY> listedKey;
     if (const TY_LISTED_KEY* read = ReadKeyAt(row, entry))
-        m_ListedKeys.insert_or_assign(entry, *read);
+        listedKey = *read;
     else
         ReadNameRows(row, 1, [&](const CString& listed, const TY_LISTED_KEY& key) {
-            if (listed == entry) m_ListedKeys.insert_or_assign(entry, key);
+            if (listed == entry) listedKey = key;
         });
+    if (listedKey) {
+        listedKey->sameKeyBefore = SameKeyRowsBefore(row, *listedKey);
+        m_ListedKeys.insert_or_assign(entry, *listedKey);
+    }
     TY_FITTEST key;
     ParseNameListEntry(entry, &key, &storedDate);
     OpenDatabase();
     TY_FITTEST* found = FindEntry(entry, key, storedDate);
     CloseDatabase();
     return found;
+}
+
+BOOL CFitTestDataManager::SameListedKey(const TY_LISTED_KEY& a, const TY_LISTED_KEY& b)
+{
+    return a.lastName == b.lastName && a.firstName == b.firstName && a.id == b.id && a.storedDate == b.storedDate &&
+           a.description == b.description && a.testTime == b.testTime;
+}
+
+int CFitTestDataManager::SameKeyRowsBefore(int row, const TY_LISTED_KEY& key)
+{
+    int before = 0;
+    BOOL samePerson = TRUE;
+    for (int place = row - 1; place >= 0 && samePerson; --place) {
+        samePerson = FALSE;
+        ReadNameRows(place, 1, [&](const CString&, const TY_LISTED_KEY& listed) {
+            samePerson = listed.storedDate == key.storedDate && listed.lastName == key.lastName &&
+                         listed.firstName == key.firstName && listed.id == key.id;
+            if (SameListedKey(listed, key)) ++before;
+        });
+    }
+    return before;
 }
 
 TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstName, CString id,
@@ -519,14 +546,18 @@ TY_FITTEST* CFitTestDataManager::FindListedRow(const TY_LISTED_KEY& key)
         {"TESTDATE", &key.storedDate}, {"DESCRIPT", &key.description}, {"TESTTIME", &key.testTime}};
     CString where;
     for (const auto& [column, value] : parts) where += (where.IsEmpty() ? "" : " AND ") + SqlTextEquals(column, *value);
-    return LoadFirstRow("SELECT * FROM Fittest WHERE (" + where + ")");
+    return LoadFirstRow("SELECT * FROM Fittest WHERE (" + where + ")", key.sameKeyBefore);
 }
 
-TY_FITTEST* CFitTestDataManager::LoadFirstRow(const CString& sql)
+TY_FITTEST* CFitTestDataManager::LoadFirstRow(const CString& sql, int skip)
 {
     try {
-        OpenQuery(sql, "");
+        OpenQuery(sql, skip > 0 ? m_texts.sort : "");
         if (m_pSet->IsEOF()) return nullptr;
+        if (skip > 0) {
+            m_pSet->Move(skip);
+            if (m_pSet->IsEOF()) m_pSet->MoveFirst();
+        }
         CopyRecordToEntry();
         return m_pCurFitTest;
     } catch (CDBException* e) {

@@ -110,7 +110,14 @@ private:
         CTime testDate;
         CString storedDate;  // TESTDATE as stored
         CString description, testTime;
+        // The rows of the same key listed before it: tests of one person and respirator in one minute
+        // are each an entry of their own.
+        int sameKeyBefore = 0;
     };
+    static BOOL SameListedKey(const TY_LISTED_KEY& a, const TY_LISTED_KEY& b);
+    // The rows listed before the place that have the key (they stand together with the other rows of
+    // its test date and person).
+    int SameKeyRowsBefore(int row, const TY_LISTED_KEY& key);
     static TY_LISTED_KEY ListedKey(const CFitTestNameSet& row, const CString& storedDate);
     using TakeNameRow = std::function<void(const CString& entry, const TY_LISTED_KEY& key)>;
     // Reads the rows first .. first + count - 1 of the name list on the shared connection, in its
@@ -160,8 +167,9 @@ private:
     // of its key are empty; any other entry by its key and storedDate as ParseNameListEntry gave them.
     TY_FITTEST* FindEntry(const CString& entry, const TY_FITTEST& key, const CString& storedDate);
     // Opens the working set on the query and loads its first row into the current test; none when it
-    // has no row.
-    TY_FITTEST* LoadFirstRow(const CString& sql);
+    // has no row. With skip, the rows in the list's order and the row after the first skip ones, when
+    // there is one.
+    TY_FITTEST* LoadFirstRow(const CString& sql, int skip = 0);
     // The look-up of the row holding exactly the entry's values, the set left on it (the table open).
     BOOL FindEntryRow(const TY_FITTEST& entry);
     // In one transaction on the shared connection: the copies removed, and with bStore the current
@@ -174,7 +182,8 @@ private:
     // The test dates the list shows as their stored text.
     std::set<CString> m_StoredDates;
     std::unordered_map<CString, TY_LISTED_KEY> m_ListedKeys;
-    // The look-up of the row a listed key was read from (the table open).
+    // The look-up of the row a listed key was read from (the table open): of the rows of its key, in the
+    // list's order, the one at its place; the first when fewer are left.
     TY_FITTEST* FindListedRow(const TY_LISTED_KEY& key);
     // The entries and keys of the rows of the list's last reads (GetNameListEntries), from their first
     // place on: an entry chosen there is looked up by its key, without reading the list up to it again.

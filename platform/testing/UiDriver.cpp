@@ -689,7 +689,7 @@ std::string SetCheck(QWidget* widget, const DialogStep& step)
 // An entry of the list is clicked; a text that an editable combo box does not list is typed.
 std::string SelectEntry(QWidget* widget, const DialogStep& step)
 {
-    const int index = EntryIndex(widget, step.text);
+    const int index = EntryIndex(widget, step.text, step.number);
     if (index >= 0)
         return ClickEntry(widget, index);
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable())

@@ -59,7 +59,11 @@ public:
     explicit DialogExpectation(UINT templateId) : m_templateId(templateId) {}
     DialogExpectation& Set(UINT id, const CString& text) { return Add({DialogStep::Set, id, text}); }
     DialogExpectation& Check(UINT id, int state) { return Add({DialogStep::Check, id, {}, state}); }
-    DialogExpectation& Select(UINT id, const CString& entry) { return Add({DialogStep::Select, id, entry}); }
+    // Entries showing the same text are told apart by their order: occurrence 1 is the second of them.
+    DialogExpectation& Select(UINT id, const CString& entry, int occurrence = 0)
+    {
+        return Add({DialogStep::Select, id, entry, occurrence});
+    }
     DialogExpectation& Click(UINT id) { return Add({DialogStep::Click, id, {}, 0}); }
     DialogExpectation& Expect(UINT id, const CString& text) { return Add({DialogStep::Expect, id, text}); }
     // The control must be in this state: "enabled", "disabled", "checked" or "unchecked".

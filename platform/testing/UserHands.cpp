@@ -339,16 +339,21 @@ std::string ClickControl(HWND control, MouseButton button, int clicks)
     return Click(control, Place(control), button, clicks);
 }
 
-int EntryIndex(HWND control, const CString& text)
+int EntryIndex(HWND control, const CString& text, int occurrence)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->findText(Q(text), Qt::MatchFixedString);
-    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
-        QAbstractItemModel* model = view->model();
-        const auto found = model->match(model->index(0, 0), Qt::DisplayRole, Q(text), 1, Qt::MatchFixedString);
-        return found.isEmpty() ? -1 : found.first().row();
+    QAbstractItemModel* model = nullptr;
+    int column = 0;
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        model = combo->model();
+        column = combo->modelColumn();
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+        model = view->model();
     }
-    return -1;
+    if (!model)
+        return -1;
+    const auto found =
+        model->match(model->index(0, column), Qt::DisplayRole, Q(text), occurrence + 1, Qt::MatchFixedString);
+    return found.size() > occurrence ? found[occurrence].row() : -1;
 }
 
 std::string ClickEntry(HWND control, int index, MouseButton button, int clicks)

@@ -29,8 +29,9 @@ std::string DragAt(HWND window, POINT from, POINT to);
 std::string TurnWheel(HWND window, POINT point, bool up);
 
 // The position of the entry showing the text (case ignored) in a list box, list control (first
-// column) or combo box; -1 when there is none.
-int EntryIndex(HWND control, const CString& text);
+// column) or combo box; -1 when there is none. Of several entries showing it, the occurrence-th
+// (counted from 0).
+int EntryIndex(HWND control, const CString& text, int occurrence = 0);
 // A click on an entry of a list box or list control, scrolled into view by the list's scroll bar
 // first; of a combo box, by opening its list with a click and clicking the entry there.
 std::string ClickEntry(HWND control, int index, MouseButton button = MouseButton::Left, int clicks = 1);

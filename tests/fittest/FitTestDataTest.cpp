@@ -13,7 +13,7 @@ enum {
 
 class FitTestDataTest : public FitTestFixture {
 protected:
-    void AddTest(const char* lastName, const char* time)
+    void AddTest(const char* lastName, const char* time, unsigned overallFF = 150, BOOL pass = TRUE)
     {
         TY_FITTEST& test = m_host.m_fitTest;
         m_host.m_pFitTestMgr->ClearCurrentEntry();
@@ -25,11 +25,11 @@ protected:
         test.TESTTIME = time;
         test.DESCRIPT = "M1 R2 HALF [100]";
         test.PROTOCOL = "OSHA 29CFR1910.134";
-        test.OVERALLFF = 150;
+        test.OVERALLFF = overallFF;
         test.FFPASSLEV = 100;
-        test.OVERALLPAS = TRUE;
+        test.OVERALLPAS = pass;
         test.Exercise[0].EXERCISE = "NORMAL_BREATHING";
-        test.Exercise[0].FITFACT = 150;
+        test.Exercise[0].FITFACT = overallFF;
         ASSERT_TRUE(m_host.m_pFitTestMgr->AddNewEntry());
     }
     // Changes the table as another tool would, past the engine's checks.
@@ -79,6 +79,37 @@ TEST_F(FitTestDataTest, ANoteIsSavedInPlaceAndANewNameMovesTheRecordInTheList)
     ExpectDone(driver);
     EXPECT_EQ(Column("SELECT LASTNAME FROM Fittest ORDER BY LASTNAME"), (std::vector<std::string>{"ABBOT", "ADAMS"}));
     EXPECT_EQ(Column("SELECT PEOPNOTE FROM Fittest ORDER BY LASTNAME"), (std::vector<std::string>{"RECHECK", ""}));
+}
+
+// Two tests of one person, respirator and protocol in the same minute with other results are listed
+// with the same text: each entry shows and saves its own test.
+TEST_F(FitTestDataTest, EntriesOfTheSameTextEachShowAndSaveTheirOwnTest)
+{
+    AddTest("MILLER", "10:00", 147, TRUE);
+    AddTest("MILLER", "10:00", 50, FALSE);
+    const CString entry = "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00";
+    tav::testing::UiDriver driver;
+    driver.OnDialog(kDialog)
+        .Select(kList, entry, 1)
+        .Expect(kOverallFF, "50")
+        .Expect(kOverallPass, "N")
+        .Select(kList, entry, 0)
+        .Expect(kOverallFF, "147")
+        .Expect(kOverallPass, "Y")
+        .Select(kList, entry, 1)
+        .Set(kNote, "RECHECK")
+        .Click(kSave)
+        .Select(kList, entry, 0)
+        .Expect(kNote, "")
+        .Expect(kOverallFF, "147")
+        .Select(kList, entry, 1)
+        .Expect(kNote, "RECHECK")
+        .Expect(kOverallFF, "50")
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT OVERALLFF & '|' & OVERALLPAS & '|' & PEOPNOTE FROM Fittest ORDER BY OVERALLPAS"),
+              (std::vector<std::string>{"50|N|RECHECK", "147|Y|"}));
 }
 
 // A new key is saved so that the test is found again: commas go, blanks around it go, and a key part
