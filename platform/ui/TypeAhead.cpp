@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -85,6 +86,10 @@ private:
 
     void Hold(const KeyEvent& key)
     {
+        // A key let go whose press did not wait went to a window that took it: nothing waits for it.
+        if (key.keyType == QEvent::KeyRelease &&
+            std::none_of(m_held.begin(), m_held.end(), [&key](const HeldKey& held) { return held.type == QEvent::KeyPress && held.key == key.key; }))
+            return;
         m_held.push_back({key.timestamp, key.keyType, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
                           key.nativeModifiers, key.unicode, key.repeat, key.repeatCount});
     }
