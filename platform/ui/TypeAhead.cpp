@@ -43,6 +43,8 @@ public:
         return *queue;
     }
 
+    bool Waiting() const { return !m_held.empty(); }
+
     int boxes = 0;    // boxes running
     int closing = 0;  // boxes answered whose callers do not have them back yet
 
@@ -136,6 +138,8 @@ TypeAheadBox::~TypeAheadBox()
         --queue.closing;
     queue.ReleaseLater();
 }
+
+bool KeysWaiting() { return KeyQueue::Get().Waiting(); }
 
 void TypeAheadBox::Answered()
 {
