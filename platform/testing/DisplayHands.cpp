@@ -25,6 +25,7 @@
 #include "platform/testing/DisplayInput.h"
 #include "platform/ui/ActivateAgain.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/TypeAhead.h"
 
 // Xlib after the toolkit: its macros (KeyPress, None, Bool ...) would break the toolkit's headers.
 #include <X11/XKBlib.h>
@@ -287,8 +288,8 @@ void ProgramsRequestsDone()
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// Waits until the program has read every event sent so far and handled it with what it posted, and
-// the server has done what the program asked of it meanwhile.
+// Waits until the program has read every event sent so far (keys typed ahead given to a window) and
+// handled it with what it posted, and the server has done what the program asked of it meanwhile.
 void Settle()
 {
     ProgramsRequestsDone();
@@ -301,7 +302,7 @@ void Settle()
     XSendEvent(g_display, g_markWindow, False, NoEventMask, &mark);
     XFlush(g_display);
     const unsigned long sent = g_marksSent;
-    const auto handled = [sent] { return g_marksSeen >= sent && g_inputSeen >= g_inputSent; };
+    const auto handled = [sent] { return g_marksSeen >= sent && g_inputSeen >= g_inputSent && !ui::KeysWaiting(); };
     // An input the program never gets (a key while no window of it has the focus) is waited for once.
     if (!WaitUntil([&handled] { return handled() || InputScope::DialogEnded(); }))
         g_inputSeen = g_inputSent;

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -41,6 +42,8 @@ public:
         }();
         return *queue;
     }
+
+    bool Waiting() const { return !m_held.empty(); }
 
     int boxes = 0;    // boxes running
     int closing = 0;  // boxes answered whose callers do not have them back yet
@@ -85,6 +88,10 @@ private:
 
     void Hold(const KeyEvent& key)
     {
+        // A key let go whose press did not wait went to a window that took it: nothing waits for it.
+        if (key.keyType == QEvent::KeyRelease &&
+            std::none_of(m_held.begin(), m_held.end(), [&key](const HeldKey& held) { return held.type == QEvent::KeyPress && held.key == key.key; }))
+            return;
         m_held.push_back({key.timestamp, key.keyType, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
                           key.nativeModifiers, key.unicode, key.repeat, key.repeatCount});
     }
@@ -131,6 +138,8 @@ TypeAheadBox::~TypeAheadBox()
         --queue.closing;
     queue.ReleaseLater();
 }
+
+bool KeysWaiting() { return KeyQueue::Get().Waiting(); }
 
 void TypeAheadBox::Answered()
 {

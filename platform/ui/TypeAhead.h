@@ -24,4 +24,8 @@ private:
     bool m_answered = false;
 };
 
+// Whether keys the display gave wait for a window to take them (the test hands wait until what they
+// typed is read).
+bool KeysWaiting();
+
 }  // namespace tav::ui
