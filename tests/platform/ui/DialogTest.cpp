@@ -444,7 +444,9 @@ TEST(Combo, OwnerDataListOpensOnItsEntryAndChoosesTheOneClicked)
         EXPECT_EQ(combo.GetCurSel(), entry);
         EXPECT_FALSE(combo.GetDroppedState());
     }
-    EXPECT_LT(rowsAsked, 20000) << "the rows shown and passed on the way";
+    // A list that lays out its entries asks for every one of them; the hands' way to an entry (the
+    // slider dragged, then page clicks) asks only for the runs of rows it shows on the way.
+    EXPECT_LT(rowsAsked, kCount) << "the rows shown and passed on the way";
     combo.ShowDropDown(TRUE);
     QApplication::processEvents();
     QAbstractItemView* list = qobject_cast<QComboBox*>(combo.m_hWnd)->view();
