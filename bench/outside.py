@@ -14,6 +14,7 @@ median of the rounds.
     python3 bench/outside.py --cases startup,dupes --sizes 100000 --rounds 7
     python3 bench/outside.py --smoke              # each case's script once at tiny sizes (ctest)
     python3 bench/outside.py --cache ~/outside-cache --cases save,choose --sizes 1000000 --rounds 5
+    python3 bench/outside.py --cache ~/outside-cache --cases report,fittestdata,startup --sizes 1000000 --people 200000
 """
 import argparse
 import functools
@@ -293,8 +294,12 @@ class Case:
     def __init__(self, args, work, cache, size):
         self.args, self.work, self.cache, self.size = args, work, cache, size
 
+    def people(self):
+        """A fifth of the tests, at most 20,000 (or --people)."""
+        return self.args.people or max(1, min(20000, self.size // 5))
+
     def db(self):
-        return database(self.cache, self.size, max(1, min(20000, self.size // 5)))
+        return database(self.cache, self.size, self.people())
 
 
 class Startup(Case):
@@ -306,7 +311,7 @@ class Startup(Case):
 
     def people(self):
         # The same people at every size, so that only the tests stored differ.
-        return 40 if self.args.smoke else 20000
+        return 40 if self.args.smoke else self.args.people or 20000
 
     def db(self):
         return database(self.cache, self.size, self.people())
@@ -379,7 +384,7 @@ class Duplicates(Case):
     name = "dupes"
 
     def db(self):
-        return database(self.cache, self.size, max(1, min(20000, self.size // 5)), copies=True)
+        return database(self.cache, self.size, self.people(), copies=True)
 
     def work_copy(self):
         path = os.path.join(self.work, "Dupes.mdb")
@@ -611,7 +616,7 @@ class SaveTest(Case):
     name = "save"
 
     def people(self):
-        return 40 if self.args.smoke else 20000
+        return 40 if self.args.smoke else self.args.people or 20000
 
     def db(self, tests=None):
         return database(self.cache, self.size if tests is None else tests, self.people())
@@ -930,7 +935,7 @@ class SingleWrite(Case):
     end = None
 
     def people(self):
-        return 40 if self.args.smoke else 20000
+        return 40 if self.args.smoke else self.args.people or 20000
 
     def db(self):
         return database(self.cache, self.size, self.people())
@@ -1321,6 +1326,8 @@ def main():
     parser.add_argument("--anchor", help="the anchor program (default: BUILD/bench/bench_outside_anchor)")
     parser.add_argument("--cases", default=",".join(CASES), help="comma-separated: " + ",".join(CASES))
     parser.add_argument("--sizes", help="comma-separated sizes for every case chosen (tests; people for 'person')")
+    parser.add_argument("--people", type=int,
+                        help="people in the files of the cases that otherwise hold 20,000 (or a fifth of their tests)")
     parser.add_argument("--rounds", type=int, default=5, help="rounds of program and anchor (median)")
     parser.add_argument("--quick", action="store_true", help="small sizes")
     parser.add_argument("--smoke", action="store_true", help="each case once at tiny sizes: checks the scripts")
