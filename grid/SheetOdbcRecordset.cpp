@@ -1,6 +1,7 @@
 #include "grid/SheetOdbcRecordset.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/ui/Afxwin.h"
 
@@ -81,10 +82,8 @@ BOOL CSheetOdbcRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions)
     }
     if (!BindColumns(stmt))
         return FALSE;
-    SQLFreeStmt(stmt, SQL_DROP);
-    stmt = nullptr;
     try {
-        return CRecordset::Open(nOpenType, lpszSQL, dwOptions);
+        return OpenExecuted(std::exchange(stmt, nullptr), nOpenType, lpszSQL, dwOptions);
     } catch (CDBException* e) {
         CString code;
         code.Format("Error %d", static_cast<int>(e->m_nRetCode));

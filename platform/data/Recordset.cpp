@@ -65,20 +65,46 @@ void CRecordset::AllocHstmt()
         m_pDatabase = m_pOwnDatabase.get();
     }
     if (!m_pDatabase->IsOpen()) m_pDatabase->OpenEx(GetDefaultConnect());
-    AfxCheckSql(SQLAllocStmt(m_pDatabase->m_hdbc, &m_hstmt), m_pDatabase->m_henv, m_pDatabase->m_hdbc, nullptr);
+    HSTMT stmt = nullptr;
+    AfxCheckSql(SQLAllocStmt(m_pDatabase->m_hdbc, &stmt), m_pDatabase->m_henv, m_pDatabase->m_hdbc, nullptr);
+    TakeStatement(stmt);
+}
+
+void CRecordset::TakeStatement(HSTMT stmt)
+{
+    m_hstmt = stmt;
     m_pDatabase->AddRecordset(this);
     OnSetOptions(m_hstmt);
 }
 
-BOOL CRecordset::Open(UINT openType, LPCTSTR sql, DWORD options)
+void CRecordset::BeginOpen(UINT openType, LPCTSTR sql, DWORD options)
 {
     Close();
     m_nOpenType = openType == AFX_DB_USE_DEFAULT_TYPE ? m_nDefaultType : openType;
     m_dwOptions = options;
     m_strSQL = sql && *sql ? CString(sql) : GetDefaultSQL();
-    AllocHstmt();
     m_strTable.reset();  // found when first needed: most sets only read
+}
+
+BOOL CRecordset::Open(UINT openType, LPCTSTR sql, DWORD options)
+{
+    BeginOpen(openType, sql, options);
+    AllocHstmt();
     Requery();
+    return TRUE;
+}
+
+BOOL CRecordset::OpenExecuted(HSTMT executed, UINT openType, LPCTSTR sql, DWORD options)
+{
+    BeginOpen(openType, sql, options);
+    TakeStatement(executed);
+    m_fields = Fields();
+    CString ran = m_strSQL;
+    ran.Trim();
+    ran.TrimRight(';');
+    if (BuildQuery() != ran)
+        return Requery();  // the set adds to the query (a filter, a sort): it runs as the set has it
+    BindAndMoveFirst(SqlTakeSnapshot(m_hstmt));
     return TRUE;
 }
 

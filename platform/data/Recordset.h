@@ -118,12 +118,20 @@ protected:
     // it on a fresh statement, again while the driver says it is still executing, and takes its rows
     // as the snapshot. A failure closes the set and throws CDBException.
     BOOL OpenCatalog(SQLUSMALLINT function, UINT openType, const std::function<RETCODE(HSTMT)>& call);
+    // Opens the set as Open does, on a statement of the set's database that has just run the query
+    // (the SQL text as given): the set takes the statement and its rows, and the query does not run
+    // again unless the set adds to it. A failure closes the set and throws CDBException.
+    BOOL OpenExecuted(HSTMT executed, UINT openType, LPCTSTR sql, DWORD options);
 
     UINT m_nOpenType = snapshot;
     DWORD m_dwOptions = none;
 
 private:
     void AllocHstmt();
+    // The statement becomes the set's, registered with its database.
+    void TakeStatement(HSTMT stmt);
+    // Closes the set and takes the open's type, text and options.
+    void BeginOpen(UINT openType, LPCTSTR sql, DWORD options);
     void RequireOpen() const;
     // The one table the set reads when it can be written through; empty otherwise.
     const CString& Table() const;

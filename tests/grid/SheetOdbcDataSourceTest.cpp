@@ -12,6 +12,7 @@
 #include "grid/SheetOdbcDataSource.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
+#include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/DataSourceDialog.h"
 #include "tests/support/TempFolder.h"
@@ -228,6 +229,20 @@ TEST_F(OdbcSourceTest, RowsPastTheEndAreFetchedAsTheGridAsks)
     CSheetCell cell;
     EXPECT_EQ(source.GetCell(0, 1, &cell), 0);
     EXPECT_STREQ(cell.GetDisplayText(), "BAKER") << "back from past the end";
+}
+
+// The query a sheet opens runs once: the columns are learnt from the run the rows come from.
+TEST_F(OdbcSourceTest, OpeningRunsTheQueryOnce)
+{
+    std::vector<std::string> runs;
+    CEngineDatabase::ObserveStatements([&runs](const CEngineStatementRun& run) {
+        if (run.sql.find("ORDER BY") != std::string::npos) runs.push_back(run.sql);
+    });
+    ASSERT_EQ(source.OpenDsn("GridPeople", "SELECT NAME, AGE FROM People ORDER BY AGE DESC"), 0);
+    EXPECT_EQ(source.CountRows(), 3);
+    source.Close();
+    CEngineDatabase::ObserveStatements(nullptr);
+    EXPECT_EQ(runs.size(), 1u) << ::testing::PrintToString(runs);
 }
 
 // A user name or password cannot add attributes to the connection: they are quoted.
