@@ -10,6 +10,7 @@
 #include "grid/SheetCell.h"
 #include "grid/SheetGrid.h"
 #include "grid/SheetOdbcDataSource.h"
+#include "grid/SheetOdbcRecordset.h"
 #include "platform/data/Afxdao.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"
@@ -243,6 +244,16 @@ TEST_F(OdbcSourceTest, OpeningRunsTheQueryOnce)
     source.Close();
     CEngineDatabase::ObserveStatements(nullptr);
     EXPECT_EQ(runs.size(), 1u) << ::testing::PrintToString(runs);
+
+    // A sort the set adds to the query still orders its rows.
+    CDatabase db;
+    db.OpenEx(("DBQ=" + path).c_str());
+    CSheetOdbcRecordset set(&db);
+    set.m_strSort = "NAME DESC";
+    ASSERT_TRUE(set.Open(CRecordset::snapshot, "SELECT NAME FROM People", CRecordset::none));
+    CString first;
+    set.GetFieldValue(static_cast<short>(0), first);
+    EXPECT_EQ(first.str(), "COOK");
 }
 
 // A user name or password cannot add attributes to the connection: they are quoted.
