@@ -338,17 +338,6 @@ protected:
         }
     }
 
-    // Runs an update whose look-ups load the rows they find into the current record: an update that
-    // is refused or fails gives the current record back as it was.
-    template <class TRecord>
-    BOOL KeepCurrentUnlessUpdated(TRecord& current, const std::function<BOOL()>& update)
-    {
-        const TRecord before = current;
-        const BOOL updated = update();
-        if (!updated) current = before;
-        return updated;
-    }
-
     // After the look-up of a record's new key: TRUE when another row holds it (the new key is not the
     // old one), or when two or more rows do.
     BOOL IsKeyTaken(BOOL sameKey) const { return (!sameKey && m_nMatchCount > 0) || m_nMatchCount > 1; }

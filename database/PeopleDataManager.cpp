@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "database/KeptRecord.h"
 #include "database/SqlText.h"
 
 namespace {
@@ -175,7 +176,8 @@ BOOL CPeopleDataManager::UpdateCurrentEntry(TY_PERSON* p, const CString& oldEntr
 {
     if (!p || oldEntry.IsEmpty()) return FALSE;
     const TY_PERSON record = *p;  // p is often the current person, which the look-ups overwrite
-    return KeepCurrentUnlessUpdated(*Host().GetCurPerson(), [&] {
+    // The look-ups load the rows they find into the current person: a refused update leaves it as it was.
+    return PutBackUnlessSaved(*Host().GetCurPerson(), [&] {
         return RunOperation({"BOOL UpdateCurrentEntry(TY_PERSON *p) failed\r\n%s", kErrorCaption}, [&] {
             TY_PERSON old;
             ParseNameListEntry(oldEntry, &old);

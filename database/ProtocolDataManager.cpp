@@ -152,15 +152,13 @@ BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL* p, const CString& old
 {
     if (!p || oldName.IsEmpty()) return FALSE;
     CopyProtocol(*p, &m_workRecord);
-    return KeepCurrentUnlessUpdated(Current(), [&] {
-        return RunOperation({"BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL *p) failed\r\n%s"}, [&] {
-            FindProtocol(m_workRecord.PROTOCOL);
-            if (IsKeyTaken(m_workRecord.PROTOCOL.CompareNoCase(oldName) == 0))
-                return Refuse({kDuplicateName, kDuplicateCaption});
-            if (!FindProtocol(oldName)) return Refuse({});
-            SetCurrentEntry(m_workRecord);
-            return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [this] { BuildNameList(); });
-        });
+    return RunOperation({"BOOL CProtocolDataManager::UpdateCurrentEntry(TY_PROTOCOL *p) failed\r\n%s"}, [&] {
+        FindProtocol(m_workRecord.PROTOCOL);
+        if (IsKeyTaken(m_workRecord.PROTOCOL.CompareNoCase(oldName) == 0))
+            return Refuse({kDuplicateName, kDuplicateCaption});
+        if (!FindProtocol(oldName)) return Refuse({});
+        SetCurrentEntry(m_workRecord);
+        return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); }, [this] { BuildNameList(); });
     });
 }
 

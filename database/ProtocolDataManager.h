@@ -21,8 +21,8 @@ public:
     void GetProtocolData(const CString& protocolName);
     BOOL LoadProtocol(const CString& name, TY_PROTOCOL* pOut);
     BOOL AddNewEntry(TY_PROTOCOL* p);
-    // Rewrites the row of the old name with *p (renaming allowed). Refused, it leaves every row and the
-    // current record as they were.
+    // Rewrites the row of the old name with *p (renaming allowed). Refused, it leaves every row as it
+    // was; the current record may then hold the row its look-ups found, as after a refused AddNewEntry.
     BOOL UpdateCurrentEntry(TY_PROTOCOL* p, const CString& oldName);
     BOOL Delete(TY_PROTOCOL* p);
     std::vector<CString> GetDataForColumn(const CString& colStr);

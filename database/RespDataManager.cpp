@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "database/KeptRecord.h"
+
 namespace {
 constexpr char kDuplicateCaption[] = "Duplicate Data Error";
 const CString kDuplicateRespirator =
@@ -128,7 +130,8 @@ BOOL CRespDataManager::UpdateCurrentEntry(TY_RESPIRATOR* p, const CString& oldDe
 {
     if (!p || oldDescription.IsEmpty()) return FALSE;
     const TY_RESPIRATOR record = *p;  // p is often the current respirator, which the look-ups overwrite
-    return KeepCurrentUnlessUpdated(*Host().GetCurRespirator(), [&] {
+    // The look-ups load the rows they find into the current respirator: a refused update leaves it as it was.
+    return PutBackUnlessSaved(*Host().GetCurRespirator(), [&] {
         return RunOperation({"BOOL CRespDataManager::UpdateCurrentEntry()    failed\r\n%s"}, [&] {
             GetSQLData(record.DESCRIPT);
             if (IsKeyTaken(record.DESCRIPT.CompareNoCase(oldDescription) == 0))

@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestRecord.h"
+#include "database/KeptRecord.h"
 #include "database/ProtocolDataManager.h"
 #include "database/RespiratorRecord.h"
 #include "fittest/SampleTimingDlg.h"
@@ -388,10 +389,8 @@ BOOL CProtocolDlg::OnSave()
     // A refused save leaves the current protocol as it was before: the manager's look-ups load the row
     // they find into it, and the collected values would stand for stored ones afterwards. The typed
     // values stay in the controls for the operator to correct, and count as changes.
-    const TY_PROTOCOL before = *m_pProtocol;
-    if (StoreProtocol())
+    if (PutBackUnlessSaved(*m_pProtocol, [this] { return StoreProtocol(); }))
         return TRUE;
-    *m_pProtocol = before;
     m_bModified = TRUE;
     return FALSE;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "database/FitTestRecord.h"
+#include "database/KeptRecord.h"
 #include "database/ProtocolDataManager.h"
 #include "instrument/InstrumentControl.h"
 
@@ -320,15 +321,7 @@ BOOL CSampleTimingDlg::OnSave()
         }
 
     // A refused save leaves the current protocol as it was; the typed values stay in the controls.
-    const TY_PROTOCOL before = *m_pProtocol;
-    int* target = MaskSampleTimes();
-    for (int i = 0; i < 12; ++i)
-        target[i] = m_strName[i].IsEmpty() ? 0 : static_cast<int>(ValueOf(m_strMaskSample[i]));
-    MaskPurge() = static_cast<int>(ValueOf(m_strMaskPurge));
-    AmbientSample() = static_cast<int>(ValueOf(m_strAmbientSample));
-    AmbientPurge() = static_cast<int>(ValueOf(m_strAmbientPurge));
-    if (m_bModified && !m_pProtocolMgr->UpdateCurrentEntry(m_pProtocol, m_pProtocol->PROTOCOL)) {
-        *m_pProtocol = before;
+    if (!PutBackUnlessSaved(*m_pProtocol, [this] { return StoreTimes(); })) {
         AfxMessageBox("error saving protocol info");
         return FALSE;
     }
@@ -336,6 +329,17 @@ BOOL CSampleTimingDlg::OnSave()
     Enable(IDC_SAVE, FALSE);
     UpdateFields(FALSE);
     return TRUE;
+}
+
+BOOL CSampleTimingDlg::StoreTimes()
+{
+    int* target = MaskSampleTimes();
+    for (int i = 0; i < 12; ++i)
+        target[i] = m_strName[i].IsEmpty() ? 0 : static_cast<int>(ValueOf(m_strMaskSample[i]));
+    MaskPurge() = static_cast<int>(ValueOf(m_strMaskPurge));
+    AmbientSample() = static_cast<int>(ValueOf(m_strAmbientSample));
+    AmbientPurge() = static_cast<int>(ValueOf(m_strAmbientPurge));
+    return !m_bModified || m_pProtocolMgr->UpdateCurrentEntry(m_pProtocol, m_pProtocol->PROTOCOL);
 }
 
 void CSampleTimingDlg::OnExit()

@@ -49,6 +49,9 @@ private:
     void CheckMaskSample(int nIndex);
     // Checks one value against its bounds: the range message and FALSE when outside.
     BOOL CheckRange(UINT value, UINT min, UINT max);
+    // Copies the checked values into the current protocol and, when they changed, writes it: FALSE when
+    // the write was refused.
+    BOOL StoreTimes();
     // The variant's fields of the current protocol.
     int* MaskSampleTimes() const;
     int& MaskPurge() const;

@@ -1,5 +1,8 @@
 // The sample timing of a protocol: totals, the range checks, and storing.
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "fittest/SampleTimingDlg.h"
 #include "tests/fittest/FitTestFixture.h"
@@ -131,21 +134,38 @@ TEST_F(SampleTimingTest, SaveWithoutAChangeStoresNothing)
     EXPECT_EQ(ChangeCounter(), before) << "nothing was written";
 }
 
-// A save the table refuses (two rows carry the protocol's name) leaves the current protocol as it
-// was: the next Save is refused again, and Exit asks before the typed values go.
+// A save the table refuses (a file opened read-only, or two rows carrying the protocol's name) leaves
+// the current protocol as it was before the typed values were taken: the next Save is refused again,
+// and Exit asks before the typed values go.
 TEST_F(SampleTimingTest, ARefusedSaveLeavesTheProtocolAsItWas)
 {
-    m_host.GetDatabase()->ExecuteSQL("INSERT INTO Protocol SELECT * FROM Protocol WHERE PROTOCOL = 'EIGHT'");
-    m_host.CloseDatabase();
-    tav::testing::UiDriver driver;
-    for (int i = 0; i < 2; ++i) {
-        driver.OnMessage("The name of this protocol is identical to a protocol that is already in the database.", IDOK);
-        driver.OnMessage("error saving protocol info", IDOK);
+    const struct {
+        const char* refusal;
+        std::function<void()> prepare;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"Protocol Table is write protected.", [this] { m_host.m_bReadOnly = TRUE; }, {"40"}},
+        {"The name of this protocol is identical to a protocol that is already in the database.",
+         [this] {
+             m_host.CloseDatabase();
+             m_host.m_bReadOnly = FALSE;
+             m_host.GetDatabase()->ExecuteSQL("INSERT INTO Protocol SELECT * FROM Protocol WHERE PROTOCOL = 'EIGHT'");
+         },
+         {"40", "40"}},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        m_host.CloseDatabase();
+        tav::testing::UiDriver driver;
+        for (int i = 0; i < 2; ++i) {
+            driver.OnMessage(c.refusal, IDOK);
+            driver.OnMessage("error saving protocol info", IDOK);
+        }
+        driver.OnMessage("Discard Changes?", IDYES);
+        driver.OnDialog(kDialog).Set(kMaskSample[0], "55").Click(kSave).Click(kSave).Click(kExit);
+        Run(FALSE);
+        ExpectDone(driver);
+        EXPECT_EQ(m_host.m_protocol.MASKSAMP[0], 40) << c.refusal;
+        EXPECT_EQ(Stored("MASKSAMP1"), c.stored) << c.refusal;
     }
-    driver.OnMessage("Discard Changes?", IDYES);
-    driver.OnDialog(kDialog).Set(kMaskSample[0], "55").Click(kSave).Click(kSave).Click(kExit);
-    Run(FALSE);
-    ExpectDone(driver);
-    EXPECT_EQ(m_host.m_protocol.MASKSAMP[0], 40);
-    EXPECT_EQ(Stored("MASKSAMP1"), (std::vector<std::string>{"40", "40"}));
 }
