@@ -188,6 +188,7 @@ private:
         Check(*dialog);
         while (!m_failure && m_model.open) {
             const Step step = m_index < m_steps->size() ? (*m_steps)[m_index] : Step{Step::Exit};
+            tav::test::StepBegins(m_index);
             const bool possible = m_model.Apply(step);
             if (m_model.askDiscard) m_driver->OnMessage("Discard Changes?", step.answer ? IDYES : IDNO);
             if (possible) {
@@ -296,3 +297,6 @@ private:
 }  // namespace
 
 TEST_F(GlobalOptionsModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 6, 60); }
+
+// A third of the soak's time (see ReportWindowModel.DISABLED_LongerRunsForAWhile).
+TEST_F(GlobalOptionsModel, DISABLED_LongerRunsForAWhile) { tav::test::RunForAWhile(*this, 7000, 120, 1.0 / 3); }

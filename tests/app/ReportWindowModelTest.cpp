@@ -214,6 +214,7 @@ private:
         Check(*dialog);
         while (!m_failure && m_model.open) {
             const Step step = m_index < m_steps->size() ? (*m_steps)[m_index] : Step{Step::Exit};
+            tav::test::StepBegins(m_index);
             Act(*dialog, step);
             if (m_index < m_steps->size() && !m_failure) ++m_index;
         }
@@ -340,6 +341,10 @@ private:
 }  // namespace
 
 TEST_F(ReportWindowModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 6, 40); }
+
+// The longer runs of the three models (run by hand or by the CTest tests test_app_models.soak.*) share
+// the time in turn, a third each.
+TEST_F(ReportWindowModel, DISABLED_LongerRunsForAWhile) { tav::test::RunForAWhile(*this, 7000, 80, 1.0 / 3); }
 
 // Sequences that once failed, kept as they were found.
 TEST_F(ReportWindowModel, SequencesOnceFound)

@@ -96,6 +96,7 @@ public:
         m_failure.reset();
         const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
         for (m_index = 0; m_index < steps.size() && !m_failure; ++m_index) {
+            tav::test::StepBegins(m_index);
             Act(steps[m_index]);
             if (!m_failure) CheckDefinitions();
         }
@@ -287,6 +288,9 @@ private:
 }  // namespace
 
 TEST_F(ReportWizardModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 4, 14); }
+
+// A third of the soak's time (see ReportWindowModel.DISABLED_LongerRunsForAWhile).
+TEST_F(ReportWizardModel, DISABLED_LongerRunsForAWhile) { tav::test::RunForAWhile(*this, 7000, 30, 1.0 / 3); }
 
 // Sequences that once failed, kept as they were found.
 TEST_F(ReportWizardModel, SequencesOnceFound)
