@@ -102,8 +102,9 @@ struct Model {
     bool Apply(const Step& s)
     {
         askDiscard = false;
-        lost = Trapped() && s.kind != Step::Suspect;
-        if (lost) return true;
+        // A disabled control takes no click.
+        lost = Trapped() && s.kind != Step::Suspect && (s.kind != Step::Copies || shown.radios[1] != 2);
+        if (Trapped() && s.kind != Step::Suspect) return lost;
         inSuspect = s.kind == Step::Suspect && shown.checks[2];
         switch (s.kind) {
         case Step::Radio: shown.radios[s.group] = s.choice; break;
