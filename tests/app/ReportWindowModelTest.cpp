@@ -230,6 +230,12 @@ private:
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini", m_dir / "TavolenReport.ini",
                       fs::copy_options::overwrite_existing);
         WritePrivateProfileString("ReportGenerator", "SELECT_INDEX", nullptr, m_app.m_strReportIniPath);
+        // As a run that failed midway may have left them: another file active, the frame in the report mode.
+        if (CDatabaseHost::Get().GetActiveDbPath().str() != (m_dir / kFiles[0]).string()) {
+            m_frame->SetActiveDatabase((m_dir / kFiles[0]).c_str());
+            m_frame->CreateDataObjects();
+        }
+        m_frame->SetMode(1);
         m_model = Model();
         Restart();
     }
