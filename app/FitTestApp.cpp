@@ -89,10 +89,15 @@ BOOL CFitTestApp::InitInstance()
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainFrame->UpdateWindow();
 
-    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, CARD_PRINTER);
-    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, REPORT_PRINTER);
+    RestorePreferredPrinters();
     m_pMainFrame->StartUp();
     return TRUE;
+}
+
+void CFitTestApp::RestorePreferredPrinters()
+{
+    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, CARD_PRINTER);
+    m_printers.RestorePreferredPrinter(m_hDevMode, m_hDevNames, REPORT_PRINTER);
 }
 
 BOOL CFitTestApp::SelectPrinter(TY_PRINTER_CONFIG* pConfig)

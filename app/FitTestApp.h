@@ -21,6 +21,8 @@ public:
     BOOL SelectPrinter(TY_PRINTER_CONFIG* pConfig);
     // Stores the current printer as the card (99) or the report configuration, also in the main INI.
     BOOL StorePrinterSelection(int nWhich);
+    // The card and report printers kept in the main INI made the configurations, as the start does.
+    void RestorePreferredPrinters();
 
     CString GetIniPath() override { return m_strIniPath; }
     CString GetStartDir() override { return m_strStartDir; }

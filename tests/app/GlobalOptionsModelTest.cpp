@@ -1,7 +1,9 @@
 // Setup > Global Fit Test Options (the options dialog of the main frame), driven by seeded random
 // sequences of a user's clicks and typing and checked against a model: the radio buttons of the three
-// groups, the three check boxes, the copies and the four custom labels typed, Save, and Exit with
-// "Discard Changes?" answered Yes or No (the dialog opened again from the menu). After every step the
+// groups, the three check boxes, the copies, the suspect level and the four custom labels typed, Save,
+// and Exit with "Discard Changes?" answered Yes or No (the dialog opened again from the menu). A suspect
+// level out of its range is told as the focus leaves its edit, and the click that took the focus is
+// lost: the focus stays in the edit until its text is in range. After every step the
 // dialog's buttons, boxes, texts and enabled controls, and the [FitTestOptions] keys of the main INI,
 // must equal the model; each opening shows what was saved.
 //
@@ -39,9 +41,25 @@ const char* const kCheckKeys[3] = {"FTO_ATERM_FAILOVRL", "FTO_SIGN_LINES", "FTO_
 constexpr UINT kLabels[4] = {649, 114, 120, 126};
 const char* const kLabelTexts[] = {"BADGE", "DEPT", "ABCDEFGHIJ", "ABCDEFGHIJK", "Site 2"};
 const char* const kCopiesTexts[] = {"2", "9", "1"};
+const char* const kSuspectTexts[] = {"50000", "10000", "1000000", "100000", "5000", "2000000", "-1", "abc"};
+constexpr int kSuspectInRange = 3;
+constexpr unsigned long kLowestLevel = 10000, kHighestLevel = 1000000;
+const char* const kRangeMessage = "Valid Range is 10000 to 1000000";
+
+bool InRange(const std::string& level)
+{
+    const unsigned long value = std::strtoul(level.c_str(), nullptr, 10);
+    return value >= kLowestLevel && value <= kHighestLevel;
+}
+// The level a save keeps: one above the range (as a 32-bit unsigned number) becomes the default.
+std::string SavedLevel(const std::string& level)
+{
+    const auto value = static_cast<unsigned>(std::strtoul(level.c_str(), nullptr, 10));
+    return std::to_string(value > kHighestLevel ? 100000u : value);
+}
 
 struct Step {
-    enum Kind { Radio, Check, Label, Copies, Save, Exit } kind;
+    enum Kind { Radio, Check, Label, Copies, Suspect, Save, Exit } kind;
     int group = 0;  // the radio group, the check box, the label
     int choice = 0;
     bool answer = true;  // Yes or No to "Discard Changes?"
@@ -55,6 +73,7 @@ std::string Describe(const Step& s)
     case Step::Check: out << "click check box " << kChecks[s.group]; break;
     case Step::Label: out << "type \"" << kLabelTexts[s.choice] << "\" into Custom" << s.group + 1; break;
     case Step::Copies: out << "type \"" << kCopiesTexts[s.choice] << "\" into Copies"; break;
+    case Step::Suspect: out << "type \"" << kSuspectTexts[s.choice] << "\" into the suspect level"; break;
     case Step::Save: out << "Save"; break;
     case Step::Exit: out << "Exit (" << (s.answer ? "Yes" : "No") << " to \"Discard Changes?\"), and open it again"; break;
     }
@@ -66,6 +85,7 @@ struct Options {
     std::array<int, 3> checks{0, 1, 0};  // no early end, signature lines, no warning
     std::array<std::string, 4> labels{"CUSTOM1", "CUSTOM2", "CUSTOM3", "CUSTOM4"};
     std::string copies = "1";
+    std::string suspect = "100000";
 };
 
 struct Model {
@@ -73,11 +93,19 @@ struct Model {
     bool open = false;
     bool modified = false;
     bool askDiscard = false;
+    bool inSuspect = false;  // the focus is in the suspect level's edit
+    bool lost = false;       // the step's click only took the focus from an out-of-range level
+
+    bool Trapped() const { return inSuspect && !InRange(shown.suspect); }
 
     // False when the step's control cannot be used.
     bool Apply(const Step& s)
     {
         askDiscard = false;
+        // A disabled control takes no click.
+        lost = Trapped() && s.kind != Step::Suspect && (s.kind != Step::Copies || shown.radios[1] != 2);
+        if (Trapped() && s.kind != Step::Suspect) return lost;
+        inSuspect = s.kind == Step::Suspect && shown.checks[2];
         switch (s.kind) {
         case Step::Radio: shown.radios[s.group] = s.choice; break;
         case Step::Check: shown.checks[s.group] = !shown.checks[s.group]; break;
@@ -85,6 +113,10 @@ struct Model {
         case Step::Copies:
             if (shown.radios[1] == 2) return false;
             shown.copies = kCopiesTexts[s.choice];
+            break;
+        case Step::Suspect:
+            if (!shown.checks[2]) return false;
+            shown.suspect = std::string(kSuspectTexts[s.choice]).substr(0, 7);
             break;
         case Step::Save:
             if (!modified) return false;
@@ -102,6 +134,7 @@ struct Model {
     void Save()
     {
         saved = shown;
+        saved.suspect = SavedLevel(shown.suspect);
         modified = false;
     }
     void Open()
@@ -109,6 +142,7 @@ struct Model {
         shown = saved;
         modified = false;
         open = true;
+        inSuspect = false;
     }
 };
 
@@ -165,11 +199,14 @@ public:
             s.kind = roll < 30   ? Step::Radio
                      : roll < 45 ? Step::Check
                      : roll < 60 ? Step::Label
-                     : roll < 70 ? Step::Copies
-                     : roll < 88 ? Step::Save
+                     : roll < 67 ? Step::Copies
+                     : roll < 74 ? Step::Suspect
+                     : roll < 89 ? Step::Save
                                  : Step::Exit;
             s.group = static_cast<int>(random() % (s.kind == Step::Label ? 4 : 3));
-            s.choice = static_cast<int>(random() % (s.kind == Step::Label ? std::size(kLabelTexts) : 3));
+            s.choice = static_cast<int>(random() % (s.kind == Step::Label     ? std::size(kLabelTexts)
+                                                    : s.kind == Step::Suspect ? std::size(kSuspectTexts)
+                                                                              : 3));
             s.answer = random() % 2 == 0;
             steps.push_back(s);
         }
@@ -187,11 +224,16 @@ private:
         CDialog* dialog = m_frame->GetFitTestOptions();
         Check(*dialog);
         while (!m_failure && m_model.open) {
-            const Step step = m_index < m_steps->size() ? (*m_steps)[m_index] : Step{Step::Exit};
+            // After the last step, the level is put in range for the Exit that follows.
+            const Step last = m_model.Trapped() ? Step{Step::Suspect, 0, kSuspectInRange} : Step{Step::Exit};
+            const Step step = m_index < m_steps->size() ? (*m_steps)[m_index] : last;
+            tav::test::StepBegins(m_index);
             const bool possible = m_model.Apply(step);
             if (m_model.askDiscard) m_driver->OnMessage("Discard Changes?", step.answer ? IDYES : IDNO);
+            if (m_model.lost) m_driver->OnMessage(kRangeMessage, IDOK);
             if (possible) {
-                if (const std::string refused = Give(*dialog, step); !refused.empty()) return Fail("could not be given: " + refused);
+                const std::string refused = m_model.lost ? tav::testing::ClickControl(Control(*dialog, step)) : Give(*dialog, step);
+                if (!refused.empty()) return Fail("could not be given: " + refused);
                 tav::ui::PumpPendingEvents();
             }
             if (m_failure) return;
@@ -200,18 +242,22 @@ private:
         }
     }
 
+    // The control the step clicks or types into.
+    static HWND Control(CDialog& dialog, const Step& step)
+    {
+        const UINT ids[] = {kRadios[step.group][step.choice % 3], kChecks[step.group % 3], kLabels[step.group], kCopies, kSuspectLevel, kSave, kExit};
+        return dialog.GetDlgItem(static_cast<int>(ids[step.kind]))->m_hWnd;
+    }
+
     std::string Give(CDialog& dialog, const Step& step)
     {
-        auto control = [&dialog](UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->m_hWnd; };
+        const HWND control = Control(dialog, step);
         switch (step.kind) {
-        case Step::Radio: return tav::testing::ClickControl(control(kRadios[step.group][step.choice]));
-        case Step::Check: return tav::testing::ClickControl(control(kChecks[step.group]));
-        case Step::Label: return tav::testing::TypeInto(control(kLabels[step.group]), kLabelTexts[step.choice]);
-        case Step::Copies: return tav::testing::TypeInto(control(kCopies), kCopiesTexts[step.choice]);
-        case Step::Save: return tav::testing::ClickControl(control(kSave));
-        case Step::Exit: return tav::testing::ClickControl(control(kExit));
+        case Step::Label: return tav::testing::TypeInto(control, kLabelTexts[step.choice]);
+        case Step::Copies: return tav::testing::TypeInto(control, kCopiesTexts[step.choice]);
+        case Step::Suspect: return tav::testing::TypeInto(control, kSuspectTexts[step.choice]);
+        default: return tav::testing::ClickControl(control);
         }
-        return "?";
     }
 
     void Check(CDialog& dialog)
@@ -233,6 +279,10 @@ private:
         for (int i = 0; i < 4; ++i)
             if (text(kLabels[i]) != shown.labels[i]) return Fail("Custom" + std::to_string(i + 1) + " shows \"" + text(kLabels[i]) + "\", expected \"" + shown.labels[i] + "\"");
         if (text(kCopies) != shown.copies) return Fail("Copies shows \"" + text(kCopies) + "\", expected \"" + shown.copies + "\"");
+        if (text(kSuspectLevel) != shown.suspect)
+            return Fail("the suspect level shows \"" + text(kSuspectLevel) + "\", expected \"" + shown.suspect + "\"");
+        if (m_model.Trapped() && CWnd::GetFocus() != dialog.GetDlgItem(kSuspectLevel))
+            return Fail("the focus left the suspect level out of its range");
         const struct {
             UINT id;
             bool enabled;
@@ -254,6 +304,8 @@ private:
         for (int c = 0; c < 3; ++c)
             if (number(kCheckKeys[c], defaults.checks[c]) != saved.checks[c])
                 return Fail(std::string(kCheckKeys[c]) + " holds " + std::to_string(number(kCheckKeys[c], defaults.checks[c])) + ", expected " + std::to_string(saved.checks[c]));
+        if (std::to_string(number("FTO_SUSPECT_FFLVL", 100000)) != saved.suspect)
+            return Fail("FTO_SUSPECT_FFLVL holds " + std::to_string(number("FTO_SUSPECT_FFLVL", 100000)) + ", expected " + saved.suspect);
         if (number("FTO_APRINT_COPIES", 1) != std::atoi(saved.copies.c_str()))
             return Fail("FTO_APRINT_COPIES holds " + std::to_string(number("FTO_APRINT_COPIES", 1)) + ", expected " + saved.copies);
         for (int i = 0; i < 4; ++i) {
@@ -296,3 +348,6 @@ private:
 }  // namespace
 
 TEST_F(GlobalOptionsModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 6, 60); }
+
+// A third of the soak's time (see ReportWindowModel.DISABLED_LongerRunsForAWhile).
+TEST_F(GlobalOptionsModel, DISABLED_LongerRunsForAWhile) { tav::test::RunForAWhile(*this, 7000, 120, 1.0 / 3); }

@@ -1,11 +1,14 @@
 // The Report window (Report > Select Report) of the main frame, driven by seeded random sequences of
 // a user's clicks and checked against a model: a report chosen in the list, View (and the report's
-// window closed again), Print Report, Select Printer (a printer chosen, or Cancel), Select Database on
-// the active file, and Exit (the window opened again from the menu). The report printer is kept or
-// not: until one is chosen, Print Report asks with the print dialog. After every step the list's
-// selection, the kept printer ([PrinterConfig] of the main INI), the selection the window saved
-// ([ReportGenerator]), the printouts of both printers and the report definitions must equal the
-// model; each opening shows what the window saved.
+// window closed again), Print Report, Select Printer (a printer chosen, or Cancel), Select Database (the
+// active file, or the other one: the window comes back on it, and its Exit goes back to the first),
+// Modify Report (its criteria and sort steps passed as they stand, or cancelled), Exit (the window
+// opened again from the menu), and Exit with the program started again (the printers read back from
+// the main INI). The report printer is kept or not: until one is chosen, Print Report asks with the
+// print dialog. After every step the list's selection, the file the window reports on, the kept printer
+// ([PrinterConfig] of the main INI), the selection the window saved ([ReportGenerator]), the printouts
+// of both printers and the report definitions must equal the model; each opening shows what the window
+// saved.
 //
 // Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FitTestApp.h"
 #include "platform/testing/UserHands.h"
 #include "reports/ReportDlg.h"
 #include "tests/app/ReportFrameFixture.h"
@@ -49,12 +53,17 @@ struct Printer {
 };
 const Printer kPrinters[] = {{"PDF", "printouts"}, {"Wide PDF", "wide"}};
 
-enum { kPrintDialog = 1538, kPrintSetupDialog = 1539, kPrinterBox = 1139 };
+// The database files: the first one (of [StartDbSel]) and another with one more person.
+const char* const kFiles[] = {"Tavolen3Data.mdb", "Other.mdb"};
+// The rows each report lists on each file.
+constexpr int kRecords[2][4] = {{1, 1, 2, 1}, {2, 1, 2, 1}};
+
+enum { kPrintDialog = 1538, kPrintSetupDialog = 1539, kPrinterBox = 1139, kCriteriaDialog = 51, kSortDialog = 52, kNext = 1122, kExitStep = 1123 };
 
 struct Step {
-    enum Kind { Choose, View, Print, SelectPrinter, SelectDatabase, Exit } kind;
-    int choice = 0;      // the report, the printer
-    bool answer = true;  // OK or Cancel of the printer's dialog
+    enum Kind { Choose, View, Print, SelectPrinter, SelectDatabase, Modify, Exit, Restart } kind;
+    int choice = 0;      // the report, the printer, the file
+    bool answer = true;  // OK or Cancel of the printer's dialog; Next through Modify's steps or Cancel
 };
 
 std::string Describe(const Step& s)
@@ -65,8 +74,10 @@ std::string Describe(const Step& s)
     case Step::Print: return "Print Report";
     case Step::SelectPrinter:
         return std::string("Select Printer: ") + (s.answer ? std::string(kPrinters[s.choice].name) + ", OK" : "Cancel");
-    case Step::SelectDatabase: return "Select Database: the active file";
+    case Step::SelectDatabase: return std::string("Select Database: ") + kFiles[s.choice];
+    case Step::Modify: return s.answer ? "Modify Report: Next, Next" : "Modify Report: Cancel";
     case Step::Exit: return "Exit (and Report > Select Report again)";
+    case Step::Restart: return "Exit, the program ended and started again, Report > Select Report";
     }
     return "?";
 }
@@ -80,7 +91,13 @@ struct Model {
     bool viewOpen = false;     // a report's window to close
     bool reopens = false;      // a closed report window or a print brings the Report window back
     bool askPrinter = false;   // the print dialog comes
+    bool restart = false;      // the program starts again before the window opens
+    int file = 0;              // the file the window reports on
     std::vector<std::string> printouts[2];
+    struct Saved {
+        int file = -1;  // the file a Modify saved the report on, -1 while it is as shipped
+        int records = 0;
+    } definitions[4];
 
     void Apply(const Step& s)
     {
@@ -109,8 +126,23 @@ struct Model {
         case Step::SelectPrinter:
             if (s.answer) kept = s.choice;
             break;
-        case Step::SelectDatabase: break;
-        case Step::Exit: Close(); break;
+        case Step::SelectDatabase:
+            // Another file: the window ends without saving its selection and comes back on that file.
+            if (s.choice == file) break;
+            file = s.choice;
+            open = false;
+            reopens = true;
+            if (saved < 0) selected = 0;
+            break;
+        case Step::Modify:
+            if (s.answer) definitions[selected] = {file, kRecords[file][selected]};
+            break;
+        case Step::Exit:
+        case Step::Restart:
+            Close();
+            file = 0;
+            restart = s.kind == Step::Restart;
+            break;
         }
     }
     void Close()
@@ -128,6 +160,11 @@ protected:
     {
         ReportFrameFixture::SetUp();
         m_definitions = Definitions();
+        fs::copy_file(m_dir / kFiles[0], m_dir / kFiles[1]);
+        CDaoDatabase db;
+        db.Open((m_dir / kFiles[1]).c_str());
+        db.Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY) VALUES ('BAKER', 'BO', '2', 'ACME')");
+        db.Close();
     }
 
 public:
@@ -148,6 +185,7 @@ public:
                     tav::ui::PumpEventsFor(tav::test::kStateLimitMs, [&] { return !m_model.reopens || m_failure.has_value(); });
                     if (m_model.reopens) Fail("the Report window did not come back");
                 } else {
+                    if (m_model.restart) Restart();
                     ExpectReportWindow();
                     Command(ID_REPORT_SELECT);
                     tav::ui::PumpPendingEvents();
@@ -167,12 +205,14 @@ public:
         for (int i = 0; i < count; ++i) {
             Step s{Step::Choose};
             const int roll = static_cast<int>(random() % 100);
-            s.kind = roll < 25   ? Step::Choose
-                     : roll < 40 ? Step::View
-                     : roll < 62 ? Step::Print
-                     : roll < 77 ? Step::SelectPrinter
-                     : roll < 85 ? Step::SelectDatabase
-                                 : Step::Exit;
+            s.kind = roll < 22   ? Step::Choose
+                     : roll < 34 ? Step::View
+                     : roll < 52 ? Step::Print
+                     : roll < 64 ? Step::SelectPrinter
+                     : roll < 75 ? Step::SelectDatabase
+                     : roll < 86 ? Step::Modify
+                     : roll < 95 ? Step::Exit
+                                 : Step::Restart;
             s.choice = static_cast<int>(random() % (s.kind == Step::Choose ? std::size(kReports) : std::size(kPrinters)));
             s.answer = random() % 4 != 0;
             steps.push_back(s);
@@ -181,14 +221,36 @@ public:
     }
 
 private:
-    // A fresh start: no printouts, no printer kept, the window's saved selection gone.
+    // A fresh start: no printouts, no printer kept, the shipped definitions without the window's saved
+    // selection.
     void Reset()
     {
         for (const Printer& printer : kPrinters) fs::remove_all(m_dir / printer.folder);
         WritePrivateProfileString("PrinterConfig", nullptr, nullptr, m_ini);
+        fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "TavolenReport.ini", m_dir / "TavolenReport.ini",
+                      fs::copy_options::overwrite_existing);
         WritePrivateProfileString("ReportGenerator", "SELECT_INDEX", nullptr, m_app.m_strReportIniPath);
-        *m_app.m_pReportPrinter = TY_PRINTER_CONFIG();
+        // As a run that failed midway may have left them: another file active, the frame in the report mode.
+        if (CDatabaseHost::Get().GetActiveDbPath().str() != (m_dir / kFiles[0]).string()) {
+            m_frame->SetActiveDatabase((m_dir / kFiles[0]).c_str());
+            m_frame->CreateDataObjects();
+        }
+        m_frame->SetMode(1);
         m_model = Model();
+        Restart();
+    }
+
+    // The program as it starts again: the printers as the main INI keeps them.
+    void Restart()
+    {
+        m_model.restart = false;
+        *m_app.m_pReportPrinter = TY_PRINTER_CONFIG();
+        *m_app.m_pCardPrinter = TY_PRINTER_CONFIG();
+        m_app.m_hDevMode.reset();
+        m_app.m_hDevNames.reset();
+        m_app.m_printers = CPrinterSelection(CPrinterSelection::ListWhenNeeded{});
+        m_app.m_printers.PrepareRestore();
+        m_app.RestorePreferredPrinters();
     }
 
     void Fail(const std::string& message)
@@ -214,6 +276,7 @@ private:
         Check(*dialog);
         while (!m_failure && m_model.open) {
             const Step step = m_index < m_steps->size() ? (*m_steps)[m_index] : Step{Step::Exit};
+            tav::test::StepBegins(m_index);
             Act(*dialog, step);
             if (m_index < m_steps->size() && !m_failure) ++m_index;
         }
@@ -231,7 +294,12 @@ private:
             else
                 setup.Click(IDCANCEL);
         }
-        if (step.kind == Step::SelectDatabase) m_driver->OnFileDialog(CDatabaseHost::Get().GetActiveDbPath());
+        if (step.kind == Step::SelectDatabase) m_driver->OnFileDialog((m_dir / kFiles[step.choice]).c_str());
+        if (step.kind == Step::Modify && step.answer) {
+            m_driver->OnDialog(kCriteriaDialog).Click(kNext);
+            m_driver->OnDialog(kSortDialog).Click(kNext);
+        }
+        if (step.kind == Step::Modify && !step.answer) m_driver->OnDialog(kCriteriaDialog).Click(kExitStep);
         const std::string refused = Give(dialog, step);
         if (m_failure) return;
         if (!refused.empty()) return Fail("could not be given: " + refused);
@@ -253,7 +321,9 @@ private:
         case Step::Print: return tav::testing::ClickControl(control(CReportDlg::IDC_PRINT));
         case Step::SelectPrinter: return tav::testing::ClickControl(control(CReportDlg::IDC_SELECT_PRINTER));
         case Step::SelectDatabase: return tav::testing::ClickControl(control(CReportDlg::IDC_SELECT_DATABASE));
-        case Step::Exit: return tav::testing::ClickControl(control(CReportDlg::IDC_EXIT));
+        case Step::Modify: return tav::testing::ClickControl(control(CReportDlg::IDC_MODIFY));
+        case Step::Exit:
+        case Step::Restart: return tav::testing::ClickControl(control(CReportDlg::IDC_EXIT));
         }
         return "?";
     }
@@ -280,8 +350,18 @@ private:
         if (list->GetCurSel() >= 0) list->GetText(list->GetCurSel(), shown);
         if (shown != kReports[m_model.selected].name)
             return Fail("the list shows \"" + shown.str() + "\" chosen, expected \"" + kReports[m_model.selected].name + "\"");
-        for (UINT id : {CReportDlg::IDC_VIEW, CReportDlg::IDC_PRINT})
+        for (UINT id : {CReportDlg::IDC_VIEW, CReportDlg::IDC_PRINT, CReportDlg::IDC_MODIFY})
             if (!dialog.GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) return Fail("button " + std::to_string(id) + " is disabled");
+        const std::string path = (m_dir / kFiles[m_model.file]).string();
+        CString caption, details[2];
+        dialog.GetWindowText(caption);
+        auto* lines = static_cast<CListBox*>(dialog.GetDlgItem(CReportDlg::IDC_DETAILS));
+        for (int i = 0; i < 2 && i < lines->GetCount(); ++i) lines->GetText(i, details[i]);
+        const std::string expected[] = {"Report Database: " + path, "DataBase Path: " + path,
+                                        "Number of Records: " + std::to_string(kRecords[m_model.file][m_model.selected])};
+        const std::string texts[] = {caption.str(), details[0].str(), details[1].str()};
+        for (size_t i = 0; i < std::size(texts); ++i)
+            if (texts[i] != expected[i]) return Fail("the window shows \"" + texts[i] + "\", expected \"" + expected[i] + "\"");
         if (m_frame->m_nMode != 2) return Fail("the frame is in mode " + std::to_string(m_frame->m_nMode));
         CheckFiles();
     }
@@ -302,6 +382,18 @@ private:
             if (files != model) return Fail(std::string("the printouts of ") + kPrinters[p].name + " are " + Joined(files) + ", expected " + Joined(model));
         }
         if (Definitions() != m_definitions) return Fail("the report definitions changed");
+        for (size_t r = 0; r < std::size(kReports); ++r) {
+            const Model::Saved& saved = m_model.definitions[r];
+            const std::string section = "REPORT" + std::to_string(kReportIndex[r]);
+            const std::string path = saved.file < 0 ? "" : (m_dir / kFiles[saved.file]).string();
+            const std::string found[] = {Ini(m_app.m_strReportIniPath, section.c_str(), "DB_PATH"),
+                                         Ini(m_app.m_strReportIniPath, section.c_str(), "NUM_RECORDS")};
+            if (found[0] != path || found[1] != std::to_string(saved.records))
+                return Fail("[" + section + "] holds DB_PATH=" + found[0] + " NUM_RECORDS=" + found[1] + ", expected " + path + " " +
+                            std::to_string(saved.records));
+        }
+        if (!m_model.open && !m_model.reopens && CDatabaseHost::Get().GetActiveDbPath().str() != (m_dir / kFiles[0]).string())
+            return Fail("the active file is " + CDatabaseHost::Get().GetActiveDbPath().str() + " after the window ended");
         if (!m_model.open && !m_model.reopens && m_frame->m_nMode != 1) return Fail("the frame stays in mode " + std::to_string(m_frame->m_nMode));
     }
 
@@ -317,17 +409,19 @@ private:
         for (const std::string& text : texts) joined += " " + text;
         return joined + " }";
     }
-    // The report INI without the column widths that a closing report window keeps and without the
-    // window's own selection.
+    // The report INI without the column widths that a closing report window keeps, without the
+    // window's own selection and without what a Modify writes of the file it ran on.
     std::string Definitions() const
     {
         std::ifstream in(m_dir / "TavolenReport.ini", std::ios::binary);
         std::string text, line;
-        while (std::getline(in, line))
-            if (line.rfind("COLWDTH", 0) != 0 && line.rfind("SELECT_INDEX", 0) != 0 && line.rfind("NUM_REPORTS", 0) != 0)
-                text += line + "\n";
+        while (std::getline(in, line)) {
+            const bool left = std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&line](const char* key) { return line.rfind(key, 0) == 0; });
+            if (!left) text += line + "\n";
+        }
         return text;
     }
+    static constexpr const char* kLeftOut[] = {"COLWDTH", "SELECT_INDEX", "NUM_REPORTS", "DB_PATH", "NUM_RECORDS"};
 
     std::string m_definitions;
     Model m_model;
@@ -340,6 +434,10 @@ private:
 }  // namespace
 
 TEST_F(ReportWindowModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 6, 40); }
+
+// The longer runs of the three models (run by hand or by the CTest tests test_app_models.soak.*) share
+// the time in turn, a third each.
+TEST_F(ReportWindowModel, DISABLED_LongerRunsForAWhile) { tav::test::RunForAWhile(*this, 7000, 80, 1.0 / 3); }
 
 // Sequences that once failed, kept as they were found.
 TEST_F(ReportWindowModel, SequencesOnceFound)

@@ -1,7 +1,7 @@
 // The report wizard of the Report window, driven by seeded random sequences and checked against a
 // model: a report of the fit tests created with a criterion on TESTDATE (EQUAL TO or GREATER THAN OR
 // EQUAL TO one of the stored dates, chosen as the criteria step shows it), a report modified with
-// every step passed as it stands, a report deleted, and between them the date format changed in Setup
+// every step passed as it stands or with its criterion chosen anew, a report deleted, and between them the date format changed in Setup
 // > Global Fit Test Options and the language of the Fit Test Report chosen (its Modify). The two tests are of the 5th of March and of the 3rd of May, which read
 // as each other when the day and the month change places. After every step the report definitions
 // must be the model's: the criterion's date, its statement and the number of rows it selects; the
@@ -53,7 +53,8 @@ std::string Shown(const Date& d, int format)
 struct Step {
     enum Kind { Create, Modify, Delete, DateFormat, Language } kind;
     int choice = 0;      // the date, the report, the format, the language file
-    int comparison = 0;  // Create
+    int comparison = 0;  // Create, Modify
+    int date = -1;       // Modify: the criterion's new date, -1 to leave the criterion as it stands
 };
 
 std::string Describe(const Step& s)
@@ -64,7 +65,10 @@ std::string Describe(const Step& s)
         out << "Create a fit test report: TESTDATE " << kComparisons[s.comparison] << " " << Shown(kDates[s.choice], 0)
             << " (month first)";
         break;
-    case Step::Modify: out << "Modify user report " << s.choice << ", Next through every step"; break;
+    case Step::Modify:
+        out << "Modify user report " << s.choice << ", Next through every step";
+        if (s.date >= 0) out << ", the criterion TESTDATE " << kComparisons[s.comparison] << " " << Shown(kDates[s.date], 0) << " (month first)";
+        break;
     case Step::Delete: out << "Delete user report " << s.choice << ", Yes"; break;
     case Step::DateFormat: out << "Global Fit Test Options: date format " << s.choice << ", Save, Exit"; break;
     case Step::Language: out << "Modify the Fit Test Report: language " << kLanguageFiles[s.choice]; break;
@@ -96,6 +100,7 @@ public:
         m_failure.reset();
         const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
         for (m_index = 0; m_index < steps.size() && !m_failure; ++m_index) {
+            tav::test::StepBegins(m_index);
             Act(steps[m_index]);
             if (!m_failure) CheckDefinitions();
         }
@@ -116,6 +121,7 @@ public:
             const size_t choices[] = {std::size(kDates), 8, 8, std::size(kDateRadios), std::size(kLanguageFiles)};
             s.choice = static_cast<int>(random() % choices[s.kind]);
             s.comparison = static_cast<int>(random() % 2);
+            if (s.kind == Step::Modify) s.date = static_cast<int>(random() % 3) - 1;
             steps.push_back(s);
         }
         return steps;
@@ -189,16 +195,21 @@ private:
         case Step::Modify:
             if (m_reports.empty()) return;
             InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
-                const UserReport& report = m_reports[static_cast<size_t>(step.choice) % m_reports.size()];
+                UserReport& report = m_reports[static_cast<size_t>(step.choice) % m_reports.size()];
                 if (!ChooseReport(dialog, report.name)) return Fail("the list has no " + report.name);
                 driver.OnDialog(kTitleDialog).Click(kNext);
                 driver.OnDialog(49).Click(kNext);
                 driver.OnDialog(50).Click(kNext);
-                driver.OnDialog(51)
-                    .Expect(686, "TESTDATE")
-                    .Expect(675, kComparisons[report.comparison])
-                    .Expect(676, Shown(kDates[report.date], m_format).c_str())
-                    .Click(kNext);
+                auto& criteria = driver.OnDialog(51)
+                                     .Expect(686, "TESTDATE")
+                                     .Expect(675, kComparisons[report.comparison])
+                                     .Expect(676, Shown(kDates[report.date], m_format).c_str());
+                if (step.date >= 0) {
+                    report.comparison = step.comparison;
+                    report.date = step.date;
+                    criteria.Select(675, kComparisons[report.comparison]).Select(676, Shown(kDates[report.date], m_format).c_str());
+                }
+                criteria.Click(kNext);
                 driver.OnDialog(52).Click(kNext);
                 driver.OnDialog(5).Click(kNext);
                 Click(dialog, CReportDlg::IDC_MODIFY);
@@ -287,6 +298,9 @@ private:
 }  // namespace
 
 TEST_F(ReportWizardModel, RandomSequences) { tav::test::RunModelSeeds(*this, 100, 4, 14); }
+
+// A third of the soak's time (see ReportWindowModel.DISABLED_LongerRunsForAWhile).
+TEST_F(ReportWizardModel, DISABLED_LongerRunsForAWhile) { tav::test::RunForAWhile(*this, 7000, 30, 1.0 / 3); }
 
 // Sequences that once failed, kept as they were found.
 TEST_F(ReportWizardModel, SequencesOnceFound)

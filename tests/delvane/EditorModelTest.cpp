@@ -58,6 +58,7 @@
 #include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/support/Program.h"
+#include "tests/support/ModelRuns.h"
 #include "tests/support/ShrinkSteps.h"
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneApp.h"
@@ -426,17 +427,9 @@ void PrintReached()
 
 // --- The editor and the model ----------------------------------------------------------------------
 
-// What the run going on does, for the watch on it (StallWatch).
-struct Beat {
-    std::atomic<unsigned> seed{0};
-    std::atomic<size_t> step{0};
-    std::atomic<long long> count{0};
-};
-Beat& TheBeat()
-{
-    static Beat beat;
-    return beat;
-}
+using tav::test::EnvironmentNumber;
+using tav::test::StallWatch;
+using tav::test::TheBeat;
 
 struct Failure {
     size_t step;
@@ -536,10 +529,9 @@ public:
         tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
         Start();
         for (m_index = 0; m_index < m_steps.size() && !m_failure; ++m_index) {
-            TheBeat().step = m_index;
+            tav::test::StepBegins(m_index);
             Perform(m_steps[m_index]);
             if (!m_failure) Check();
-            ++TheBeat().count;
         }
         if (!m_failure) {
             m_index = m_steps.size();
@@ -2168,48 +2160,6 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
     return steps;
 }
 
-// A run that finishes no step for this long waits without end: it is ended, and says where.
-constexpr int kStallSeconds = 180;
-
-// Watches the runs of a test from a thread of its own: a program waiting without end is named and ended
-// instead of holding the test silently.
-class StallWatch {
-public:
-    StallWatch()
-        : m_thread([this] {
-              long long seen = -1;
-              int quiet = 0;
-              std::unique_lock lock(m_mutex);
-              while (!m_done.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; })) {
-                  const long long now = TheBeat().count;
-                  quiet = now == seen ? quiet + 1 : 0;
-                  seen = now;
-                  if (quiet < kStallSeconds) continue;
-                  std::fprintf(stderr, "seed %u: step %zu has not finished for %d s: the editor or the hands wait without end\n",
-                               TheBeat().seed.load(), TheBeat().step.load() + 1, kStallSeconds);
-                  std::fflush(stderr);
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~StallWatch()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
 std::optional<Failure> RunSteps(int rows, unsigned seed, const std::vector<Step>& steps)
 {
     TheBeat().seed = seed;
@@ -2259,12 +2209,6 @@ void RunSeeds(int rows, unsigned firstSeed, Runs runs)
             return;
         }
     }
-}
-
-long EnvironmentNumber(const char* name, long fallback)
-{
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
 // Longer runs, seed after seed from TAVOLEN_SOAK_FIRST_SEED (7000), until TAVOLEN_SOAK_SECONDS (600)
