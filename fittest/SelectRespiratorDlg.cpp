@@ -194,9 +194,7 @@ BOOL CSelectRespiratorDlg::OnInitDialog()
         ResetButtons();
         SelectionChanged();
     } else {
-        for (UINT id : {IDC_RESP_LIST, IDC_DELETE, IDC_DUPLICATE, IDC_SEARCH, IDC_NEXT})
-            Enable(id, FALSE);
-        Enable(IDC_NEW);
+        EnableForEmptyTable();
     }
     if (m_bViewOnly)
         SetViewOnly();
@@ -303,6 +301,15 @@ void CSelectRespiratorDlg::ResetButtons()
         SetText(IDC_NEXT, NEXT_CAPTION);
         Enable(IDC_NEXT);
     }
+    if (m_nameList.empty())
+        EnableForEmptyTable();
+}
+
+void CSelectRespiratorDlg::EnableForEmptyTable()
+{
+    for (UINT id : {IDC_RESP_LIST, IDC_DELETE, IDC_DUPLICATE, IDC_SEARCH, IDC_NEXT})
+        Enable(id, FALSE);
+    Enable(IDC_NEW);
 }
 
 void CSelectRespiratorDlg::OnSelchangeRespList()

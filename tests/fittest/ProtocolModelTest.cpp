@@ -867,6 +867,13 @@ public:
             firstSeed, seeds, count, MakeSteps, [this](const std::vector<Step>& steps, unsigned) { return RunSteps(steps); },
             [](unsigned seed) { return "seed " + std::to_string(seed); });
     }
+
+    void Soak()
+    {
+        tav::test::SoakForAWhile(
+            7000, 300, MakeSteps, [this](const std::vector<Step>& steps, unsigned) { return RunSteps(steps); },
+            [](unsigned seed) { return "seed " + std::to_string(seed); });
+    }
 };
 
 }  // namespace
@@ -876,6 +883,10 @@ TEST_F(ProtocolModelTest, TheEditorAndTheChooser) { RunSeeds(100, 6, 150); }
 
 // Longer sequences, through today's hands only: names renamed and taken again many times over.
 TEST_F(ProtocolModelTest, LongSequences) { RunSeeds(300, 4, 500); }
+
+// Longer runs for ten minutes; run by hand or by the CTest test test_fittest_protocol_model.soak.*
+// (through the display hands, with a window manager at a hand's pace).
+TEST_F(ProtocolModelTest, DISABLED_LongerRunsForAWhile) { Soak(); }
 
 // Sequences that the model found failing, kept as they were shrunk. The table editor shows the first
 // of the four standard protocols: ANSI (entry 0), CSA (1), HSE (2), OSHA (3).

@@ -228,7 +228,8 @@ private:
     void ResetButtons()
     {
         ShowResp(held);
-        listButtons = deleteEnabled = newEnabled = true;
+        listButtons = deleteEnabled = !table.empty();
+        newEnabled = true;
         isNew = false;
         cancelShown = false;
         saveEnabled = false;
@@ -555,7 +556,20 @@ public:
     {
         dialog_model::RunSeeds(
             firstSeed, seeds, count, MakeSteps, [this](const std::vector<Step>& steps, unsigned seed) { return RunSteps(steps, RowsOf(seed)); },
-            [](unsigned seed) { return "seed " + std::to_string(seed) + " (" + std::to_string(RowsOf(seed)) + " respirators)"; });
+            SeedText);
+    }
+
+    void Soak()
+    {
+        tav::test::SoakForAWhile(
+            7000, 300, MakeSteps, [this](const std::vector<Step>& steps, unsigned seed) { return RunSteps(steps, RowsOf(seed)); },
+            SeedText);
+    }
+
+private:
+    static std::string SeedText(unsigned seed)
+    {
+        return "seed " + std::to_string(seed) + " (" + std::to_string(RowsOf(seed)) + " respirators)";
     }
 };
 
@@ -567,7 +581,11 @@ TEST_F(RespiratorModelTest, TheEditor) { RunSeeds(100, 6, 150); }
 // Longer sequences, through today's hands only: the table emptied and filled again many times.
 TEST_F(RespiratorModelTest, LongSequences) { RunSeeds(300, 4, 500); }
 
-// Sequences that the model found failing, kept as they were shrunk (from the three respirators).
+// Longer runs for ten minutes; run by hand or by the CTest test test_fittest_respirator_model.soak.*
+// (through the display hands, without a window manager in bursts).
+TEST_F(RespiratorModelTest, DISABLED_LongerRunsForAWhile) { Soak(); }
+
+// Sequences that the model found failing, kept as they were shrunk (from three respirators or none).
 TEST_F(RespiratorModelTest, SequencesOnceFound)
 {
     const auto step = [](Step::Kind kind, int field = 0, int choice = 0, bool answer = true) {
@@ -577,11 +595,17 @@ TEST_F(RespiratorModelTest, SequencesOnceFound)
         s.answer = answer;
         return s;
     };
-    const std::vector<Step> cases[] = {
+    const struct {
+        size_t rows;
+        std::vector<Step> steps;
+    } cases[] = {
         // A required field emptied and Save refused: the record kept the typed fields, so Delete looked
         // for their description ("Respirator name not found") instead of deleting the respirator shown.
-        {step(Step::Type, PassLevel, 2), step(Step::Save), step(Step::Delete)},
+        {std::size(kSeeded), {step(Step::Type, PassLevel, 2), step(Step::Save), step(Step::Delete)}},
+        // From an empty table, New cancelled: Delete and the list were enabled, and Delete said
+        // "Respirator name not found".
+        {0, {step(Step::New), step(Step::Cancel), step(Step::Delete)}},
     };
-    for (const std::vector<Step>& steps : cases)
-        if (const std::optional<Failure> failure = RunSteps(steps, std::size(kSeeded))) ADD_FAILURE() << failure->what << failure->steps;
+    for (const auto& [rows, steps] : cases)
+        if (const std::optional<Failure> failure = RunSteps(steps, rows)) ADD_FAILURE() << failure->what << failure->steps;
 }
