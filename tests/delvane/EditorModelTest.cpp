@@ -27,9 +27,7 @@
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,13 +35,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Constants.h"
@@ -57,6 +53,7 @@
 #include "platform/testing/UserHands.h"
 #include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
+#include "tests/support/ModelSoak.h"
 #include "tests/support/Program.h"
 #include "tests/support/ShrinkSteps.h"
 #include "tests/support/TempFolder.h"
@@ -426,18 +423,6 @@ void PrintReached()
 
 // --- The editor and the model ----------------------------------------------------------------------
 
-// What the run going on does, for the watch on it (StallWatch).
-struct Beat {
-    std::atomic<unsigned> seed{0};
-    std::atomic<size_t> step{0};
-    std::atomic<long long> count{0};
-};
-Beat& TheBeat()
-{
-    static Beat beat;
-    return beat;
-}
-
 struct Failure {
     size_t step;
     std::string message;
@@ -536,10 +521,9 @@ public:
         tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
         Start();
         for (m_index = 0; m_index < m_steps.size() && !m_failure; ++m_index) {
-            TheBeat().step = m_index;
+            tav::test::SoakStep(m_index);
             Perform(m_steps[m_index]);
             if (!m_failure) Check();
-            ++TheBeat().count;
         }
         if (!m_failure) {
             m_index = m_steps.size();
@@ -2168,51 +2152,9 @@ std::vector<Step> MakeSteps(unsigned seed, int count)
     return steps;
 }
 
-// A run that finishes no step for this long waits without end: it is ended, and says where.
-constexpr int kStallSeconds = 180;
-
-// Watches the runs of a test from a thread of its own: a program waiting without end is named and ended
-// instead of holding the test silently.
-class StallWatch {
-public:
-    StallWatch()
-        : m_thread([this] {
-              long long seen = -1;
-              int quiet = 0;
-              std::unique_lock lock(m_mutex);
-              while (!m_done.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; })) {
-                  const long long now = TheBeat().count;
-                  quiet = now == seen ? quiet + 1 : 0;
-                  seen = now;
-                  if (quiet < kStallSeconds) continue;
-                  std::fprintf(stderr, "seed %u: step %zu has not finished for %d s: the editor or the hands wait without end\n",
-                               TheBeat().seed.load(), TheBeat().step.load() + 1, kStallSeconds);
-                  std::fflush(stderr);
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~StallWatch()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
 std::optional<Failure> RunSteps(int rows, unsigned seed, const std::vector<Step>& steps)
 {
-    TheBeat().seed = seed;
+    tav::test::TheSoakBeat().seed = seed;
     Fixture fixture(rows, seed);
     Run run(fixture, steps);
     return run.Go();
@@ -2249,7 +2191,7 @@ void RunSeeds(int rows, unsigned firstSeed, Runs runs)
     struct Print {
         ~Print() { PrintReached(); }
     } print;
-    StallWatch watch;
+    tav::test::StallWatch watch;
     runs = RunsFromEnvironment(runs);
     for (int n = 0; n < runs.seeds; ++n) {
         const unsigned seed = firstSeed + static_cast<unsigned>(n);
@@ -2261,12 +2203,6 @@ void RunSeeds(int rows, unsigned firstSeed, Runs runs)
     }
 }
 
-long EnvironmentNumber(const char* name, long fallback)
-{
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
-
 // Longer runs, seed after seed from TAVOLEN_SOAK_FIRST_SEED (7000), until TAVOLEN_SOAK_SECONDS (600)
 // have gone by; the time only sets how much runs. Odd seeds run over a few thousand rows, even ones over
 // a few hundred. Each seed says how it went as it ends; a failing one says at once how to run it again,
@@ -2276,9 +2212,9 @@ void RunForAWhile()
     struct Print {
         ~Print() { PrintReached(); }
     } print;
-    StallWatch watch;
-    const auto budget = std::chrono::seconds(EnvironmentNumber("TAVOLEN_SOAK_SECONDS", 600));
-    const unsigned firstSeed = static_cast<unsigned>(EnvironmentNumber("TAVOLEN_SOAK_FIRST_SEED", 7000));
+    tav::test::StallWatch watch;
+    const auto budget = std::chrono::seconds(tav::test::SoakSetting("TAVOLEN_SOAK_SECONDS", 600));
+    const unsigned firstSeed = static_cast<unsigned>(tav::test::SoakSetting("TAVOLEN_SOAK_FIRST_SEED", 7000));
     constexpr int kSteps = 600;
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [start] { return std::chrono::steady_clock::now() - start; };
