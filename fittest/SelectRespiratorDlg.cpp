@@ -539,7 +539,7 @@ CSelectRespiratorDlg::ESave CSelectRespiratorDlg::SaveHandling()
     SelectEntryOrFirst(IDC_RESP_LIST, m_pResp->DESCRIPT);
     SelectionChanged();
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
-    WritePrivateProfileString(kSection, "DESCRIPT", m_pResp->DESCRIPT, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "DESCRIPT", m_pResp->DESCRIPT, CAppHost::Get().GetIniPath());
     Enable(IDC_RESP_LIST);
     ResetButtons();
     return bChanged ? ESave::Saved : ESave::Unchanged;
@@ -604,7 +604,7 @@ void CSelectRespiratorDlg::OnExit()
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
     if (m_bChanged) {
         if (AskDiscardChanges(kListCaption)) {
-            WritePrivateProfileString(kSection, "DESCRIPT", SelectedText(IDC_RESP_LIST), CAppHost::Get().GetIniPath());
+            WriteProfileText(kSection, "DESCRIPT", SelectedText(IDC_RESP_LIST), CAppHost::Get().GetIniPath());
         } else if (SaveHandling() == ESave::Failed) {
             return;
         }
