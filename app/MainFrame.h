@@ -111,7 +111,8 @@ public:
     void PrintFitTestReport(int nCopies) override;
     void PrintFitTestCard() override;
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                            const CString& storedTestDate, const CString& description, const CString& testTime) override;
+                            const CString& storedTestDate, const CString& description, const CString& testTime,
+                            const CString& storedResults) override;
     void PrintFitTestCard(const std::vector<CString>& values) override;
     BOOL SearchRecord(const CString& table, CString& key) override;
     void SendFitTestCommand() override;

@@ -51,12 +51,13 @@ void CMainFrame::PrintFitTestCard()
 }
 
 void CMainFrame::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                                    const CString& storedTestDate, const CString& description, const CString& testTime)
+                                    const CString& storedTestDate, const CString& description, const CString& testTime,
+                                    const CString& storedResults)
 {
     GetFitTestApp()->SelectPrinter(GetFitTestApp()->m_pReportPrinter);
     m_nReportCommand = ID_REPORT_SINGLE_FITTEST;
     if (const std::shared_ptr<CReportDlg> reportDlg = m_pReportDlg)
-        reportDlg->PrintSingleFitTest(lastName, firstName, idNumber, storedTestDate, description, testTime);
+        reportDlg->PrintSingleFitTest(lastName, firstName, idNumber, storedTestDate, description, testTime, storedResults);
 }
 
 void CMainFrame::PrintFitTestCard(const std::vector<CString>& values)

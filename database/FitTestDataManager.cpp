@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
+#include "database/DuplicatePass.h"
 #include "database/FitTestNameSet.h"
 #include "database/SqlText.h"
 #include "database/TableDefs.h"
@@ -72,6 +73,21 @@ CString DateLiteral(const CTime& date)
     const CString mdy = FormatDateMDY(date);
     return mdy.IsEmpty() ? mdy : "#" + mdy + "#";
 }
+
+// The row's protocol and results as stored, as a condition: what tells tests of one key apart (as
+// the duplicate removal tells them).
+CString ResultsCondition(CFitTestDbSet& row)
+{
+    std::vector<const char*> columns = FITTEST_DUPS.results;
+    columns.insert(columns.begin(), "PROTOCOL");
+    CString condition;
+    for (const char* column : columns) {
+        CString stored;
+        row.GetFieldValue(column, stored);
+        condition += (condition.IsEmpty() ? "" : " AND ") + SqlTextEquals(column, stored);
+    }
+    return condition;
+}
 }  // namespace
 
 CFitTestDataManager::CFitTestDataManager()
@@ -91,6 +107,7 @@ void CFitTestDataManager::CopyRecordToEntry()
     m_strStoredDueDate.Empty();
     if (s.m_DUEDATE.GetTime() == 0) s.GetFieldValue("DUEDATE", m_strStoredDueDate);
     s.GetFieldValue("TESTDATE", m_strStoredTestDate);
+    m_strStoredResults = ResultsCondition(s);
     ForEachText(r, s, [](CString& field, CString& member) { field = member; });
     ForEachNumber(r, s, [](int& field, CString& member) { field = static_cast<int>(TextToNumber(member)); });
     r.PERIOD = static_cast<std::uint8_t>(TextToNumber(s.m_PERIOD));

@@ -86,6 +86,9 @@ public:
     // The due date of the test last loaded into the current test, as stored, when that is no date
     // (another tool wrote it, or none is stored); else empty.
     const CString& GetStoredDueDate() const { return m_strStoredDueDate; }
+    // The protocol and results of the test last loaded, as stored, as a condition: with its key it
+    // selects that test (and copies of it), never another test listed with the same text.
+    const CString& GetStoredResults() const { return m_strStoredResults; }
 
     // Row to current record and back, and a copy of all 96 members of the current row.
     void CopyRecordToEntry();
@@ -195,6 +198,7 @@ private:
     // The key that the last read of the place found there, when that read gave this entry; else none.
     const TY_LISTED_KEY* ReadKeyAt(int row, const CString& entry) const;
     CString m_strStoredDueDate;
+    CString m_strStoredResults;
     CString m_strStoredTestDate;
     TY_FITTEST* m_pCurFitTest = nullptr;
 };

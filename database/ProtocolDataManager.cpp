@@ -2,6 +2,7 @@
 
 #include "core/AppHost.h"
 #include "core/FatalError.h"
+#include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -94,7 +95,7 @@ void CProtocolDataManager::Initialize()
     const CString ini = CAppHost::Get().GetIniPath();
     char name[256] = {};
     GetPrivateProfileString("FitTestProtocol", "PROTO_NAME", "", name, sizeof name, ini);
-    if (!name[0]) WritePrivateProfileString("FitTestProtocol", "PROTO_NAME", m_pCurProtocol->PROTOCOL, ini);
+    if (!name[0]) WriteProfileText("FitTestProtocol", "PROTO_NAME", m_pCurProtocol->PROTOCOL, ini);
     CloseDatabase();
 }
 

@@ -18,7 +18,7 @@ public:
     void PrintFitTestReport(int) override {}
     void PrintFitTestCard() override {}
     void PrintSingleFitTest(const CString&, const CString&, const CString&, const CString&, const CString&,
-                            const CString&) override
+                            const CString&, const CString&) override
     {
     }
     void PrintFitTestCard(const std::vector<CString>&) override {}

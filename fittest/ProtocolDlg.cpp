@@ -5,6 +5,7 @@
 #include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
+#include "core/IniFunctions.h"
 #include "database/FitTestRecord.h"
 #include "database/KeptRecord.h"
 #include "database/ProtocolDataManager.h"
@@ -134,7 +135,7 @@ void CProtocolDlg::DoDataExchange(CDataExchange* pDX)
 
 void CProtocolDlg::WriteIni(LPCTSTR key, const CString& value)
 {
-    WritePrivateProfileString(kSection, key, value, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, key, value, CAppHost::Get().GetIniPath());
 }
 
 BOOL CProtocolDlg::RowsPresent() const { return !m_pProtocolMgr->GetNameList().empty(); }

@@ -194,9 +194,7 @@ BOOL CSelectRespiratorDlg::OnInitDialog()
         ResetButtons();
         SelectionChanged();
     } else {
-        for (UINT id : {IDC_RESP_LIST, IDC_DELETE, IDC_DUPLICATE, IDC_SEARCH, IDC_NEXT})
-            Enable(id, FALSE);
-        Enable(IDC_NEW);
+        EnableForEmptyTable();
     }
     if (m_bViewOnly)
         SetViewOnly();
@@ -303,6 +301,15 @@ void CSelectRespiratorDlg::ResetButtons()
         SetText(IDC_NEXT, NEXT_CAPTION);
         Enable(IDC_NEXT);
     }
+    if (m_nameList.empty())
+        EnableForEmptyTable();
+}
+
+void CSelectRespiratorDlg::EnableForEmptyTable()
+{
+    for (UINT id : {IDC_RESP_LIST, IDC_DELETE, IDC_DUPLICATE, IDC_SEARCH, IDC_NEXT})
+        Enable(id, FALSE);
+    Enable(IDC_NEW);
 }
 
 void CSelectRespiratorDlg::OnSelchangeRespList()
@@ -532,7 +539,7 @@ CSelectRespiratorDlg::ESave CSelectRespiratorDlg::SaveHandling()
     SelectEntryOrFirst(IDC_RESP_LIST, m_pResp->DESCRIPT);
     SelectionChanged();
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
-    WritePrivateProfileString(kSection, "DESCRIPT", m_pResp->DESCRIPT, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "DESCRIPT", m_pResp->DESCRIPT, CAppHost::Get().GetIniPath());
     Enable(IDC_RESP_LIST);
     ResetButtons();
     return bChanged ? ESave::Saved : ESave::Unchanged;
@@ -597,7 +604,7 @@ void CSelectRespiratorDlg::OnExit()
     WriteIniInt("AutoDescFlag", m_bAutoDesc);
     if (m_bChanged) {
         if (AskDiscardChanges(kListCaption)) {
-            WritePrivateProfileString(kSection, "DESCRIPT", SelectedText(IDC_RESP_LIST), CAppHost::Get().GetIniPath());
+            WriteProfileText(kSection, "DESCRIPT", SelectedText(IDC_RESP_LIST), CAppHost::Get().GetIniPath());
         } else if (SaveHandling() == ESave::Failed) {
             return;
         }

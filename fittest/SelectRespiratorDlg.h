@@ -69,6 +69,8 @@ private:
     void StoreRespirator();
     void FillList();
     void ResetButtons();
+    // An empty table: only New (and Exit) can be used.
+    void EnableForEmptyTable();
     void FieldChanged();
     void ApplyAutoDescription();
     void SetViewOnly();

@@ -73,9 +73,11 @@ public:
     void SetSingleFitTestQuery(CString lastName, CString firstName, CString idNumber, const CString& testDate,
                                CString description, CString testTime);
     // The one test whose TESTDATE is the stored text given (whatever its form: the engine's, another
-    // tool's, or no date at all; an empty text for none), printed through a report view.
+    // tool's, or no date at all; an empty text for none), printed through a report view; storedResults,
+    // when given, is a further condition that tells it from other tests of its key.
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                            const CString& storedTestDate, const CString& description, const CString& testTime);
+                            const CString& storedTestDate, const CString& description, const CString& testTime,
+                            const CString& storedResults = CString());
     void PrintFitTestCard();
 
     // The loaded report.

@@ -248,10 +248,13 @@ void CReportDlg::SetSingleFitTestSql(const CString& sql)
 }
 
 void CReportDlg::PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                                    const CString& storedTestDate, const CString& description, const CString& testTime)
+                                    const CString& storedTestDate, const CString& description, const CString& testTime,
+                                    const CString& storedResults)
 {
     SetSingleFitTestWhere(lastName, firstName, idNumber, SqlTextEquals("TESTDATE", storedTestDate), description,
                           testTime);
+    if (!storedResults.IsEmpty())
+        m_strSQL += " AND " + storedResults;
     PrintThroughView();
 }
 

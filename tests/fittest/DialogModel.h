@@ -16,6 +16,7 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/Afxwin.h"
+#include "tests/support/ModelRuns.h"
 #include "tests/support/ShrinkSteps.h"
 #include "tests/support/WaitFor.h"
 
@@ -94,7 +95,10 @@ public:
         if (const std::string why = tav::testing::ClickAt(dialog.m_hWnd, {2, 2}); !why.empty())
             return Fail("the dialog cannot be clicked: " + why);
         check();
-        for (; !m_failure && modelOpen && m_index < m_steps->size(); m_index += m_failure ? 0 : 1) act((*m_steps)[m_index]);
+        for (; !m_failure && modelOpen && m_index < m_steps->size(); m_index += m_failure ? 0 : 1) {
+            tav::test::StepBegins(m_index);
+            act((*m_steps)[m_index]);
+        }
         for (int i = 0; i < 3 && !m_failure && modelOpen && m_index == m_steps->size(); ++i) act(exit);
     }
 

@@ -112,6 +112,24 @@ TEST_F(FitTestDataTest, EntriesOfTheSameTextEachShowAndSaveTheirOwnTest)
               (std::vector<std::string>{"50|N|RECHECK", "147|Y|"}));
 }
 
+// Print Report of either of two tests listed with the same text asks for that test alone: the rows
+// its request selects are the chosen test's.
+TEST_F(FitTestDataTest, PrintReportAsksForTheChosenOfTwoTestsOfTheSameText)
+{
+    AddTest("MILLER", "10:00", 147, TRUE);
+    AddTest("MILLER", "10:00", 50, FALSE);
+    const CString entry = "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00";
+    for (const int place : {1, 0}) {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kDialog).Select(kList, entry, place).Click(kPrintReport);
+        Run();
+        ExpectDone(driver);
+        const CString results = m_host.m_strPrintedResults;
+        EXPECT_EQ(Column(("SELECT OVERALLFF FROM Fittest WHERE LASTNAME = 'MILLER'" + (results.IsEmpty() ? "" : " AND " + results)).str()),
+                  std::vector<std::string>{place ? "50" : "147"});
+    }
+}
+
 // A new key is saved so that the test is found again: commas go, blanks around it go, and a key part
 // left empty is refused.
 TEST_F(FitTestDataTest, ASavedKeyFindsItsTestAgain)

@@ -131,8 +131,10 @@ std::string Show(const Row& r)
 // --- Steps -------------------------------------------------------------------------------------------
 
 const char kLongName[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// The names typed (besides a stored protocol's): a rename, a new name, one too long.
-const char* const kNames[] = {"OSHA NEW", "SITE WALK", kLongName};
+// The names typed (besides a stored protocol's): a rename, a new name, one too long, and names with
+// characters that matter where names are kept: a comma (list entries), quotes (SQL and the INI file,
+// which reads a value in quotes without them), the INI file's own marks.
+const char* const kNames[] = {"OSHA NEW", "SITE WALK", kLongName, "SITE, WALK", "'QUOTED'", "\"Q\" A=B; [C]"};
 const char* const kExerciseNames[] = {"", "GRIMACE", "JOG"};
 const char* const kMonthTexts[] = {"6", "24", "0"};
 const int kTimes[] = {55, 60, 70};
@@ -147,6 +149,13 @@ const char kUnique[] = "Select a unique name for the new entry.";
 const char kNoMonths[] = "Enter a number for 'Next Test Due In X Months' field.";
 const char kMonthsRange[] = "Please enter an integer between 1 and 99.";
 const char kTooLong[] = "Protocol name cannot exceed 25 characters";
+const char kNoComma[] = "Comma(,) is not allowed in this field.";
+
+std::string WithoutCommas(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return text;
+}
 
 struct Step {
     enum Kind {
@@ -304,7 +313,7 @@ public:
         case Step::Exclude: {
             const int i = s.choice % 11 + 1;
             if (!rowEnabled[i]) return false;
-            LeaveName();
+            if (LeaveName()) break;
             exclude[i] = !exclude[i];
             Modify();
             break;
@@ -317,13 +326,13 @@ public:
             }
             break;
         case Step::EndOnFail:
-            LeaveName();
+            if (LeaveName()) break;
             endOnFail = !endOnFail;
             Modify();
             break;
         case Step::New:
             if (mode != 1 || !newDeleteEnabled) return false;
-            LeaveName();
+            if (LeaveName()) break;
             New();
             break;
         case Step::Delete:
@@ -332,22 +341,23 @@ public:
                 skip = true;
                 return true;
             }
-            LeaveName();
+            if (LeaveName()) break;
             Delete();
             break;
         case Step::Save:
             if (!saveEnabled) return false;
-            LeaveName();
+            if (LeaveName()) break;
             OnSave();
             break;
         case Step::Timing:
-            LeaveName();
-            if (!OnSave()) break;
+            if (LeaveName() || !OnSave()) break;
             timingN95 = mode == 1 && s.choice % 2;
             Timing(kTimes[s.value % 3]);
             saveEnabled = modified;
             break;
-        case Step::Exit: LeaveName(); Exit(); break;
+        case Step::Exit:
+            if (!LeaveName()) Exit();
+            break;
         }
         return true;
     }
@@ -389,14 +399,30 @@ private:
         boxes.push_back({text, reply});
         // A box on the screen takes the focus from the name box, which is told it lost it; once the
         // box closes the name box has the focus again.
-        if (boxesTakeFocus && nameFocus) KillName();
+        if (boxesTakeFocus && nameFocus) {
+            nameFocus = false;
+            KillName();
+            nameFocus = true;
+        }
     }
     void Modify() { modified = saveEnabled = true; }
-    void KillName() { Modify(); }
-    void LeaveName()
+    // The name box told it lost the focus: its text taken, a comma removed after a message.
+    void KillName()
     {
-        if (nameFocus) KillName();
+        Modify();
+        if (nameText.find(',') == std::string::npos) return;
+        Say(kNoComma);
+        nameText = WithoutCommas(nameText);
+    }
+    // The name box loses the focus to another control; true when that brought a message box, which
+    // took the press of a click, so that the click does nothing more.
+    bool LeaveName()
+    {
+        if (!nameFocus) return false;
         nameFocus = false;
+        const size_t shown = boxes.size();
+        KillName();
+        return boxes.size() > shown;
     }
 
     void ShowProtocol()
@@ -453,14 +479,15 @@ private:
     {
         const int period = Number(months);
         if (period < 1 || period > 99) Say(kMonthsRange);
-        if (nameText.size() > 25) {
+        const std::string name = WithoutCommas(nameText);
+        if (name.size() > 25) {
             Say(kTooLong);
             return false;
         }
-        if (nameText != current.name || (period & 0xFF) != current.period || endOnFail != current.endOnFail ||
+        if (name != current.name || (period & 0xFF) != current.period || endOnFail != current.endOnFail ||
             exercise != current.exercise || exclude != current.exclude)
             modified = true;
-        current.name = nameText;
+        current.name = name;
         current.period = period & 0xFF;
         current.endOnFail = endOnFail;
         current.exercise = exercise;
@@ -867,6 +894,13 @@ public:
             firstSeed, seeds, count, MakeSteps, [this](const std::vector<Step>& steps, unsigned) { return RunSteps(steps); },
             [](unsigned seed) { return "seed " + std::to_string(seed); });
     }
+
+    void Soak()
+    {
+        tav::test::SoakForAWhile(
+            7000, 300, MakeSteps, [this](const std::vector<Step>& steps, unsigned) { return RunSteps(steps); },
+            [](unsigned seed) { return "seed " + std::to_string(seed); });
+    }
 };
 
 }  // namespace
@@ -876,6 +910,10 @@ TEST_F(ProtocolModelTest, TheEditorAndTheChooser) { RunSeeds(100, 6, 150); }
 
 // Longer sequences, through today's hands only: names renamed and taken again many times over.
 TEST_F(ProtocolModelTest, LongSequences) { RunSeeds(300, 4, 500); }
+
+// Longer runs for ten minutes; run by hand or by the CTest test test_fittest_protocol_model.soak.*
+// (through the display hands, with a window manager at a hand's pace).
+TEST_F(ProtocolModelTest, DISABLED_LongerRunsForAWhile) { Soak(); }
 
 // Sequences that the model found failing, kept as they were shrunk. The table editor shows the first
 // of the four standard protocols: ANSI (entry 0), CSA (1), HSE (2), OSHA (3).
@@ -910,6 +948,9 @@ TEST_F(ProtocolModelTest, SequencesOnceFound)
         // the choice, which took the focus from the window for a moment: the name box was told it
         // lost it, counted a change and enabled Save.
         {step(Step::New), step(Step::Arrow, 1)},
+        // ANSI renamed 'QUOTED' and saved: the INI file kept the name without its quotes, which chose
+        // no protocol when read back.
+        {step(Step::Name, 8), step(Step::Save)},
     };
     for (const std::vector<Step>& steps : cases)
         if (const std::optional<Failure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;

@@ -1,8 +1,11 @@
-// The Respirator table editor (the respirator step's dialog in the table-editor role), driven by seeded
-// random sequences of a user's clicks and keys and checked against a model after every step: the
-// Respirat table (read with sqlite3), the list, the fields, whether Save, New and the list can be used,
-// and the message boxes each step brings with the answer it gives. Once the dialog closes, the keys of
-// [FitTestResp] it wrote must equal the model's, and the next step opens it again on what was saved.
+// The Respirator table editor and the fit-test wizard's respirator step (one dialog in two roles),
+// driven by seeded random sequences of a user's clicks and keys and checked against a model after every
+// step: the Respirat table (read with sqlite3), the list, the fields, whether Save (Next in the wizard),
+// New and the list can be used, and the message boxes each step brings with the answer it gives. In the
+// wizard Next with nothing to save goes on to the next step (past the N95 warning, ignored, that a
+// respirator of the N95 class brings while the instrument's accessory is off) and Back to the person
+// step. Once the dialog closes, the step it went to and the keys of [FitTestResp] it wrote must equal
+// the model's, and the next step opens it again on what was saved, in that step's role.
 //
 // The descriptions collide: the automatic description of typed fields equals a stored one, a stored
 // description was typed by hand, a required field is left empty, the last respirator is deleted.
@@ -34,6 +37,7 @@ using dialog_model::Joined;
 enum : UINT {
     kDialog = 16, kList = 199, kManufacturer = 204, kModel = 207, kStyle = 210, kPassLevel = 223, kApproval = 219,
     kDescription = 215, kClass = 191, kNew = 182, kDelete = 488, kBack = 172, kNext = 177, kExit = 1123,
+    kWarning = 43, kIgnore = 1123,
 };
 
 enum Field { Manufacturer, ModelNo, Style, PassLevel, Approval, kFields };
@@ -81,6 +85,7 @@ struct Step {
     int field = 0;
     int choice = 0;
     bool answer = true;
+    int mode = 1;  // the dialog's role when this step opens it again (0: the wizard's step)
 };
 
 std::string Describe(const Step& s)
@@ -94,12 +99,12 @@ std::string Describe(const Step& s)
         break;
     case Step::Class: out << "click the N95 class box"; break;
     case Step::New: out << "New"; break;
-    case Step::Cancel: out << "Cancel"; break;
+    case Step::Cancel: out << "Cancel (Back)"; break;
     case Step::Delete: out << "Delete"; break;
-    case Step::Save: out << "Save"; break;
+    case Step::Save: out << "Save (Next)"; break;
     case Step::Exit: out << "Exit"; break;
     }
-    out << " (" << (s.answer ? "Yes" : "No") << ")";
+    out << " (" << (s.answer ? "Yes" : "No") << ", mode " << s.mode << ")";
     return out.str();
 }
 
@@ -113,6 +118,9 @@ public:
     std::vector<Resp> table;
     std::string iniDesc;
     bool open = false;
+    int mode = 1;
+    EWizardStep next = EWizardStep::End;  // where the closed dialog went
+    bool warning = false;                 // the step brings the N95 warning
 
     std::array<std::string, kFields> field;
     std::string desc;
@@ -135,15 +143,17 @@ public:
         return entries;
     }
 
-    void Open()
+    void Open(int withMode)
     {
         open = true;
+        mode = withMode;
+        next = EWizardStep::End;
         changed = isNew = false;
         held = Resp();
         resp = Resp();
         ShowResp(held);
         saveEnabled = false;
-        cancelShown = false;
+        cancelShown = mode == 0;
         if (table.empty()) {
             sel = -1;
             listButtons = deleteEnabled = false;
@@ -160,6 +170,7 @@ public:
     bool Apply(const Step& s)
     {
         answer = s.answer;
+        warning = false;
         switch (s.kind) {
         case Step::Choose:
             if (!listButtons || table.empty()) return false;
@@ -186,8 +197,12 @@ public:
             break;
         case Step::Cancel:
             if (!cancelShown) return false;
-            ResetButtons();
-            changed = false;
+            if (isNew) {
+                ResetButtons();
+                changed = false;
+            } else if (DiscardOrSave()) {
+                Close(EWizardStep::Person);
+            }
             break;
         case Step::Delete:
             if (!deleteEnabled) return false;
@@ -195,7 +210,13 @@ public:
             break;
         case Step::Save:
             if (!saveEnabled) return false;
-            if (SaveHandling() == Unchanged) saveEnabled = false;
+            if (SaveHandling() != Unchanged) break;
+            if (mode == 1) {
+                saveEnabled = false;
+                break;
+            }
+            warning = resp.cls;
+            Close(EWizardStep::ProtocolInfo);
             break;
         case Step::Exit: Exit(); break;
         }
@@ -228,10 +249,16 @@ private:
     void ResetButtons()
     {
         ShowResp(held);
-        listButtons = deleteEnabled = newEnabled = true;
+        listButtons = deleteEnabled = !table.empty();
+        newEnabled = true;
         isNew = false;
-        cancelShown = false;
-        saveEnabled = false;
+        cancelShown = mode == 0;
+        saveEnabled = mode == 0 && !table.empty();
+    }
+    void Close(EWizardStep step)
+    {
+        open = false;
+        next = step;
     }
     void SelectionChanged()
     {
@@ -349,7 +376,7 @@ private:
             changed = false;
             return;
         }
-        open = false;
+        Close(EWizardStep::End);
     }
 };
 
@@ -390,7 +417,7 @@ protected:
         Reset(rows);
         Begin(steps);
         tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
-        while (!m_failure && m_index < steps.size()) RunDialog();
+        while (!m_failure && m_index < steps.size()) RunDialog(steps[m_index].mode);
         tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
         return m_failure;
     }
@@ -423,15 +450,18 @@ private:
         sqlite3_close(db);
         WritePrivateProfileString("FitTestResp", nullptr, nullptr, m_host.m_iniPath);
         m_host.m_respirator = TY_RESPIRATOR();
+        // The wizard's step needs an instrument: the simulator's 6415, its N95 accessory off.
+        if (!m_sim) StartInstrument().SetAccessory(false);
     }
 
-    void RunDialog()
+    void RunDialog(int mode)
     {
-        m_host.m_nMode = 1;
-        m_model.Open();
+        m_host.m_nMode = mode;
+        m_model.Open(mode);
         tav::testing::UiDriver driver;
         CSelectRespiratorDlg dialog;
         if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
+        if (dialog.GetNextStep() != m_model.next) Fail("the dialog went to another step");
         CheckTable();
         if (Ini("FitTestResp", "DESCRIPT") != m_model.iniDesc)
             Fail("the INI remembers \"" + Ini("FitTestResp", "DESCRIPT") + "\", expected \"" + m_model.iniDesc + "\"");
@@ -448,12 +478,16 @@ private:
         m_model.boxes.clear();
         const bool possible = m_model.Apply(step);
         for (const Box& box : m_model.boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        bool warned = false;
+        if (m_model.warning)
+            driver.OnDialog(kWarning).WaitUntil(tav::test::kStateLimitMs, [&warned] { return warned = true; }).Click(kIgnore);
         const size_t before = driver.Messages().size();
         const std::string refused = Give(dialog, step);
         tav::ui::PumpPendingEvents();
         if (m_failure) return;
         if (refused.empty() != possible)
             return Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
+        if (warned != m_model.warning) return Fail(warned ? "the N95 warning came" : "the N95 warning did not come");
         std::vector<std::string> expected;
         for (const Box& box : m_model.boxes) expected.push_back(box.text);
         if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) return Fail(differs);
@@ -534,6 +568,7 @@ public:
             s.choice = static_cast<int>(random() % 1000);
             s.field = static_cast<int>(random() % kFields);
             s.answer = random() % 2 == 0;
+            s.mode = random() % 10 < 3 ? 0 : 1;
             const int roll = static_cast<int>(random() % 100);
             const struct {
                 int below;
@@ -555,7 +590,20 @@ public:
     {
         dialog_model::RunSeeds(
             firstSeed, seeds, count, MakeSteps, [this](const std::vector<Step>& steps, unsigned seed) { return RunSteps(steps, RowsOf(seed)); },
-            [](unsigned seed) { return "seed " + std::to_string(seed) + " (" + std::to_string(RowsOf(seed)) + " respirators)"; });
+            SeedText);
+    }
+
+    void Soak()
+    {
+        tav::test::SoakForAWhile(
+            7000, 300, MakeSteps, [this](const std::vector<Step>& steps, unsigned seed) { return RunSteps(steps, RowsOf(seed)); },
+            SeedText);
+    }
+
+private:
+    static std::string SeedText(unsigned seed)
+    {
+        return "seed " + std::to_string(seed) + " (" + std::to_string(RowsOf(seed)) + " respirators)";
     }
 };
 
@@ -567,7 +615,11 @@ TEST_F(RespiratorModelTest, TheEditor) { RunSeeds(100, 6, 150); }
 // Longer sequences, through today's hands only: the table emptied and filled again many times.
 TEST_F(RespiratorModelTest, LongSequences) { RunSeeds(300, 4, 500); }
 
-// Sequences that the model found failing, kept as they were shrunk (from the three respirators).
+// Longer runs for ten minutes; run by hand or by the CTest test test_fittest_respirator_model.soak.*
+// (through the display hands, without a window manager in bursts).
+TEST_F(RespiratorModelTest, DISABLED_LongerRunsForAWhile) { Soak(); }
+
+// Sequences that the model found failing, kept as they were shrunk (from three respirators or none).
 TEST_F(RespiratorModelTest, SequencesOnceFound)
 {
     const auto step = [](Step::Kind kind, int field = 0, int choice = 0, bool answer = true) {
@@ -577,11 +629,17 @@ TEST_F(RespiratorModelTest, SequencesOnceFound)
         s.answer = answer;
         return s;
     };
-    const std::vector<Step> cases[] = {
+    const struct {
+        size_t rows;
+        std::vector<Step> steps;
+    } cases[] = {
         // A required field emptied and Save refused: the record kept the typed fields, so Delete looked
         // for their description ("Respirator name not found") instead of deleting the respirator shown.
-        {step(Step::Type, PassLevel, 2), step(Step::Save), step(Step::Delete)},
+        {std::size(kSeeded), {step(Step::Type, PassLevel, 2), step(Step::Save), step(Step::Delete)}},
+        // From an empty table, New cancelled: Delete and the list were enabled, and Delete said
+        // "Respirator name not found".
+        {0, {step(Step::New), step(Step::Cancel), step(Step::Delete)}},
     };
-    for (const std::vector<Step>& steps : cases)
-        if (const std::optional<Failure> failure = RunSteps(steps, std::size(kSeeded))) ADD_FAILURE() << failure->what << failure->steps;
+    for (const auto& [rows, steps] : cases)
+        if (const std::optional<Failure> failure = RunSteps(steps, rows)) ADD_FAILURE() << failure->what << failure->steps;
 }

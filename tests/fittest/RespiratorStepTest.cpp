@@ -232,6 +232,23 @@ TEST_F(RespiratorStepTest, BackGoesToStepOneAndTheViewShowsTheTestsRespiratorRea
     ExpectDone(driver);
 }
 
+// A description in quotes is remembered as it is, by Save and by Exit, and the editor opens on it again.
+TEST_F(RespiratorStepTest, ADescriptionInQuotesIsRememberedAsItIs)
+{
+    AddRespirator("\"ZED\"", FALSE);
+    AddRespirator("'MASK'", FALSE);
+    m_host.m_nMode = 1;
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnDialog(kDialog).Select(kList, "'MASK'").Check(kAutoDesc, 0).Set(kApproval, "TC-1").Click(kNext).Click(kExit);
+    driver.OnDialog(kDialog).Expect(kList, "'MASK'").Select(kList, "\"ZED\"").Set(kApproval, "TC-2").Click(kExit);
+    driver.OnDialog(kDialog).Expect(kList, "\"ZED\"").Click(kExit);
+    Run();
+    Run();
+    Run();
+    ExpectDone(driver);
+}
+
 // A respirator renamed to the description of another stored one is refused; the respirator selected is
 // still the one being edited: Delete then removes that respirator, never the one whose description was
 // typed, and the other respirator's row stays as it was.

@@ -350,11 +350,12 @@ class SingleFitTest : public ReportTest {
 protected:
     // Prints the one test of ADAMS, ANN, 7 as Fit Test Data asks for it: the OVERALLFF of every row its
     // statement finds.
-    std::vector<std::string> Print(const char* storedDate, const char* description, const char* testTime)
+    std::vector<std::string> Print(const char* storedDate, const char* description, const char* testTime,
+                                   const char* storedResults = "")
     {
         tav::testing::UiDriver driver;
         driver.OnMessage("OpenDocumentFile failed.", IDOK);  // no report view in these tests
-        m_report->PrintSingleFitTest("ADAMS", "ANN", "7", storedDate, description, testTime);
+        m_report->PrintSingleFitTest("ADAMS", "ANN", "7", storedDate, description, testTime, storedResults);
         EXPECT_EQ(driver.Messages().size(), 1u) << storedDate;
         CRecordset set(GetDatabase());
         set.Open(CRecordset::snapshot, m_report->GetReportSQL());
@@ -397,6 +398,14 @@ TEST_F(SingleFitTest, SingleFitTestIsFoundByItsDateAsStored)
                   std::string("SELECT * FROM Fittest WHERE LASTNAME = 'ADAMS' AND FIRSTNAME = 'ANN' AND IDNUMBER = '7' "
                               "AND TESTDATE = '") + stored[i] + "' AND DESCRIPT = 'MASK' AND TESTTIME = '09:00'");
     }
+}
+
+// Of two tests of one key, the condition on the stored results asks for one.
+TEST_F(SingleFitTest, TheStoredResultsTellTestsOfOneKeyApart)
+{
+    Store({"'2026-03-05', 'MASK', '09:00', '147'", "'2026-03-05', 'MASK', '09:00', '50'"});
+    EXPECT_EQ(Print("2026-03-05", "MASK", "09:00", "OVERALLFF = '50'"), std::vector<std::string>{"50"});
+    EXPECT_EQ(Print("2026-03-05", "MASK", "09:00"), (std::vector<std::string>{"147", "50"}));
 }
 
 // A test without a test date, a description or a test time (stored as NULL, or as '' by another tool;

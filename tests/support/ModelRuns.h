@@ -142,11 +142,13 @@ void RunModelSeeds(Test& test, unsigned firstSeed, int seeds, int count)
 
 // Longer runs of `count` steps, seed after seed from TAVOLEN_SOAK_FIRST_SEED (else `firstSeed`), until
 // `share` of TAVOLEN_SOAK_SECONDS (600) has gone by (one seed at least); the time only sets how much
-// runs. Each seed says how it went as it ends; a failing one says at once how to run it again, then its
-// steps are shortened for as long again as the runs took. The test calls StepBegins at each step: a
-// step that does not end in three minutes ends the program (StallWatch).
-template <class Test>
-void RunForAWhile(Test& test, unsigned firstSeed, int count, double share = 1.0)
+// runs. `make(seed, count)` gives a seed's steps, `run(steps, seed)` their failure if any (a step, what
+// and the steps told, as ModelFailure), `seedText(seed)` names a seed. Each seed says how it went as it
+// ends; a failing one says at once how to run it again, then its steps are shortened for as long again
+// as the runs took. The run calls StepBegins at each step: a step that does not end in three minutes
+// ends the program (StallWatch).
+template <class Make, class Run, class SeedText>
+void SoakForAWhile(unsigned firstSeed, int count, Make make, Run run, SeedText seedText, double share = 1.0)
 {
     const StallWatch watch;
     const auto budget = std::chrono::duration<double>(static_cast<double>(EnvironmentNumber("TAVOLEN_SOAK_SECONDS", 600)) * share);
@@ -156,21 +158,37 @@ void RunForAWhile(Test& test, unsigned firstSeed, int count, double share = 1.0)
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [start] { return std::chrono::steady_clock::now() - start; };
     const auto seconds = [&elapsed] { return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(elapsed()).count()); };
-    for (unsigned seed = firstSeed; seed == firstSeed || elapsed() < budget; ++seed) {
+    const auto seedRun = [&run](const auto& steps, unsigned seed) {
         TheBeat().seed = seed;
-        const auto steps = Test::MakeSteps(seed, count);
-        if (const std::optional<ModelFailure> failure = test.RunSteps(steps)) {
-            std::printf("%s: seed %u (%d steps): failed at step %zu: %s\n  again: TAVOLEN_SOAK_FIRST_SEED=%u TAVOLEN_SOAK_SECONDS=0 "
+        return run(steps, seed);
+    };
+    for (unsigned seed = firstSeed; seed == firstSeed || elapsed() < budget; ++seed) {
+        const auto steps = make(seed, count);
+        auto failure = seedRun(steps, seed);
+        if (failure) {
+            std::printf("%s: %s (%d steps): failed at step %zu: %s\n  again: TAVOLEN_SOAK_FIRST_SEED=%u TAVOLEN_SOAK_SECONDS=0 "
                         "--gtest_filter=%s --gtest_also_run_disabled_tests; the shortest failing steps follow\n",
-                        name.c_str(), seed, count, failure->step + 1, failure->what.c_str(), seed, name.c_str());
+                        name.c_str(), seedText(seed).c_str(), count, failure->step + 1, failure->what.c_str(), seed, name.c_str());
             std::fflush(stdout);
+            ADD_FAILURE() << seedText(seed) << ": at step " << failure->step + 1 << ": " << failure->what;
             const auto shortenUntil = elapsed() * 2;
-            return ReportShortest(test, seed, steps, *failure, [&] { return elapsed() < shortenUntil; });
+            ShrinkSteps(steps, *failure, [&](const auto& fewer) { return elapsed() < shortenUntil ? seedRun(fewer, seed) : decltype(failure)(); });
+            ADD_FAILURE() << "shortest failing steps: " << failure->what << failure->steps;
+            return;
         }
-        std::printf("%s: seed %u (%d steps): passed; %u seeds, %lld steps, %lld s so far\n", name.c_str(), seed, count,
+        std::printf("%s: %s (%d steps): passed; %u seeds, %lld steps, %lld s so far\n", name.c_str(), seedText(seed).c_str(), count,
                     seed - firstSeed + 1, static_cast<long long>(seed - firstSeed + 1) * count, seconds());
         std::fflush(stdout);
     }
+}
+
+// The same for a model test whose MakeSteps(seed, count) gives a sequence and RunSteps(steps) its failure.
+template <class Test>
+void RunForAWhile(Test& test, unsigned firstSeed, int count, double share = 1.0)
+{
+    SoakForAWhile(
+        firstSeed, count, Test::MakeSteps, [&test](const auto& steps, unsigned) { return test.RunSteps(steps); },
+        [](unsigned seed) { return "seed " + std::to_string(seed); }, share);
 }
 
 }  // namespace tav::test

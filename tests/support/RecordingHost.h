@@ -167,8 +167,10 @@ public:
     void PrintFitTestReport(int nCopies) override { m_printed.push_back("report x" + std::to_string(nCopies)); }
     void PrintFitTestCard() override { m_printed.push_back("card"); }
     void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,
-                            const CString& storedTestDate, const CString& description, const CString& testTime) override
+                            const CString& storedTestDate, const CString& description, const CString& testTime,
+                            const CString& storedResults) override
     {
+        m_strPrintedResults = storedResults;
         m_printed.push_back(("report of " + lastName + "|" + firstName + "|" + idNumber + "|" + storedTestDate + "|" +
                            description + "|" + testTime)
                               .str());
@@ -250,6 +252,7 @@ public:
     CString m_strLastOperator;
     CString m_strCardPrinter;
     CString m_strReportPrinter;
+    CString m_strPrintedResults;  // the condition on the results of the single test last printed
     CString m_strReportSql;
     // The report side, as a test gives it.
     CQueryManager* m_pQueryMgr = nullptr;
