@@ -111,10 +111,11 @@ BOOL CRunTestEngine::Start()
 }
 
 // Readings taken in the wrong mode would give wrong fit factors: a switch that the instrument did not
-// confirm stops the test.
+// confirm stops the test. A lost connection the link has told: no reading follows either, and the
+// failed readings abort the test as on any lost link.
 BOOL CRunTestEngine::SwitchDpHvOrStop(BOOL bEnable)
 {
-    if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
+    if ((bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv()) || !m_pInstrument->IsConnected())
         return TRUE;
     m_strLargeStatus = "Test Stopped";
     m_view.ShowState(TRUE);

@@ -177,7 +177,8 @@ private:
     // The wait for the next tick, which is due one period after this one.
     UINT UntilNextTick();
     BOOL SwitchesN95Mode() const;
-    // There: DP and HV on or off; FALSE, with the test stopped, when the instrument did not confirm.
+    // TRUE when the test goes on: DP and HV on or off, or the connection lost (the readings then fail);
+    // FALSE, with the test stopped, when the instrument did not confirm.
     BOOL SwitchDpHvOrStop(BOOL bEnable);
     BOOL IsCounted(UINT slot) const { return !m_astrExercise[slot].IsEmpty() && !m_abExcluded[slot]; }
     float StartOverallFF() const { return m_bN95 ? 200.0f : 1000000.0f; }

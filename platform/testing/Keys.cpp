@@ -2,6 +2,7 @@
 
 #include "platform/testing/DisplayHands.h"
 #include "platform/testing/DisplayInput.h"
+#include "platform/ui/TypeAhead.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -158,13 +159,14 @@ std::string GiveOne(const Stroke& s)
     return {};
 }
 
-// Gives the strokes waiting, one by one, within the box given (null: the program's own loop) while it
-// shows. A stroke whose handling opens a box left to the keys does not hold the strokes after it
-// back: they go on from the box's loop once it shows active, until it has gone.
+// Gives the strokes waiting, one by one, within the box or dialog given (null: the program's own
+// loop) while it shows and is not answered. A stroke whose handling opens a box or dialog left to the
+// keys does not hold the strokes after it back: they go on from its loop once it shows active, until
+// it is answered.
 std::string GiveWaiting(QWidget* box)
 {
     const QPointer<QWidget> runsIn = box;
-    while (!g_waiting.empty() && (!box || (runsIn && runsIn->isVisible()))) {
+    while (!g_waiting.empty() && (!box || (runsIn && runsIn->isVisible() && !ui::ModalRunAnswered()))) {
         const Stroke s = g_waiting.front();
         g_waiting.pop_front();
         std::string inBox;

@@ -15,8 +15,8 @@ std::string KeysError(const CString& keys);
 
 // Types the keys into the window that has the focus as the keyboard does (the key state and the
 // shortcuts see them). False with the error, typing nothing, when a key is not known or no window
-// has the focus. The keys after one that opens a message box left to the keys (UiDriver's
-// OnMessageAnsweredByKeys) are typed ahead, as a typist's keys reach a busy program: through the
+// has the focus. The keys after one that opens a message box or a dialog left to the keys (UiDriver's
+// OnMessageAnsweredByKeys, OnDialogAnsweredByKeys) are typed ahead, as a typist's keys reach a busy program: through the
 // display hands in bursts they are all sent at once; at a hand's pace, and with the toolkit's events,
 // they go on into the box once it shows active, and those after the key that answers it once it has
 // gone.
@@ -24,7 +24,7 @@ bool TypeKeys(const CString& keys, std::string& error);
 // Types the text's characters as they stand (braces too); a line break is Enter.
 bool TypeText(const CString& text, std::string& error);
 
-// The property of a message box that the keys answer (set by the UI driver).
+// The property of a message box or dialog that the keys answer (set by the UI driver).
 constexpr char kAnsweredByKeys[] = "tavolenAnsweredByKeys";
 
 }  // namespace tav::testing

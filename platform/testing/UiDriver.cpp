@@ -140,6 +140,11 @@ DialogExpectation& UiDriver::OnDialog(UINT templateId, bool optional)
     return m_dialogs.back()->expectation;
 }
 
+void UiDriver::OnDialogAnsweredByKeys(UINT templateId, bool optional)
+{
+    m_dialogs.push_back(std::make_unique<UsedDialog>(UsedDialog{DialogExpectation(templateId), optional, false, true}));
+}
+
 void UiDriver::OnMessage(const CString& textPart, int answer, bool optional)
 {
     m_messageAnswers.push_back({textPart, answer, optional});
@@ -453,18 +458,23 @@ int UiDriver::Answered(const RecordedBox& box)
 int UiDriver::LeftToKeys(const RecordedBox& box)
 {
     QTimer::singleShot(0, [this, box] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!shown)
-            return;
-        shown->setProperty(kAnsweredByKeys, true);
-        QTimer::singleShot(kBoxLimitMs, shown, [this, box, shown] {
-            if (!shown->isVisible())
-                return;
-            Fail("the message box " + Quote(box.text) + " stays open after the keys meant to answer it");
-            shown->done(QMessageBox::Cancel);
-        });
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            LeaveToKeys(shown, "the message box " + Quote(box.text), [shown] { shown->done(QMessageBox::Cancel); });
     });
     return 0;
+}
+
+// The window shown is marked as the keys' to answer; one that they leave open is a failure, and is
+// closed.
+void UiDriver::LeaveToKeys(QWidget* shown, const std::string& what, std::function<void()> close)
+{
+    shown->setProperty(kAnsweredByKeys, true);
+    QTimer::singleShot(kBoxLimitMs, shown, [this, what, shown, close] {
+        if (!shown->isVisible())
+            return;
+        Fail(what + " stays open after the keys meant to answer it");
+        close();
+    });
 }
 
 void UiDriver::ClickBoxButton(const RecordedBox& box)
@@ -514,6 +524,10 @@ void UiDriver::RunDialog(CDialog& dialog)
     }
     match->used = true;
     Trace("dialog " + std::to_string(id) + " " + Quote(caption));
+    if (match->byKeys) {
+        LeaveToKeys(dialog.m_hWnd, "dialog " + std::to_string(id) + " " + Quote(caption), [&dialog] { dialog.EndDialog(IDCANCEL); });
+        return;
+    }
     // The steps are copied: a step may open further dialogs that add nothing here, but the list
     // must not move while it runs.
     const std::vector<DialogStep> steps = match->expectation.Steps();

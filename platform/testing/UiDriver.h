@@ -17,6 +17,7 @@
 #include "platform/base/WinTypes.h"
 
 class QTimer;
+class QWidget;
 class CDialog;
 class CMenu;
 class CWinApp;
@@ -114,6 +115,8 @@ public:
 
     // The next modal run of the template (each expectation is used once, in the order given).
     DialogExpectation& OnDialog(UINT templateId, bool optional = false);
+    // The next modal run of the template shows, and the keys typed ahead work it and end it (Keys.h).
+    void OnDialogAnsweredByKeys(UINT templateId, bool optional = false);
     // The next message box whose text contains textPart gets the answer (IDOK, IDYES ...).
     void OnMessage(const CString& textPart, int answer, bool optional = false);
     // The next message box whose text contains textPart shows, and the keys typed ahead answer it
@@ -179,6 +182,7 @@ private:
         DialogExpectation expectation;
         bool optional = false;
         bool used = false;
+        bool byKeys = false;
     };
     struct CommandExpectation {
         enum Kind { Command, CommandState, Snapshot, CloseChild, Keys, Click, RightClick };
@@ -193,6 +197,7 @@ private:
     int AnswerMessage(const CString& text, const CString& caption, UINT type);
     int Answered(const RecordedBox& box);
     int LeftToKeys(const RecordedBox& box);
+    void LeaveToKeys(QWidget* shown, const std::string& what, std::function<void()> close);
     void ClickBoxButton(const RecordedBox& box);
     static constexpr int kBoxLimitMs = 10000;
     void RunDialog(CDialog& dialog);

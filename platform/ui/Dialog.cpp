@@ -15,6 +15,7 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/SpinArrows.h"
 #include "platform/ui/SystemValues.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
 
@@ -29,6 +30,9 @@ using namespace tav::ui;
 
 struct CDialog::ModalState {
     QEventLoop* loop = nullptr;
+    // Keys typed while the dialog opens wait for it; those after the one that ends it go to the window
+    // active again, once the caller of DoModal reads input.
+    TypeAheadModal typeAhead;
 };
 
 CDialog::CDialog() = default;
@@ -171,6 +175,7 @@ void CDialog::EndDialog(int nResult)
     m_nModalResult = nResult;
     m_bEnded = TRUE;
     if (m_pModalState) {
+        m_pModalState->typeAhead.Answered();
         if (m_pModalState->loop)
             m_pModalState->loop->exit(0);
     } else if (m_hWnd) {

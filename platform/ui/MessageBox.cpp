@@ -142,7 +142,7 @@ int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
             return answer;
 
     QWidget* owner = OwnerWidget(pOwner);
-    TypeAheadBox typeAhead;
+    TypeAheadModal typeAhead;
     QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     FitTheScreen(box);

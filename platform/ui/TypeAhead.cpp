@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <vector>
 
 // The toolkit's own entry for the events of the display, before they reach any window: the one
 // place where a key can wait for the window that will read it.
@@ -44,9 +45,12 @@ public:
     }
 
     bool Waiting() const { return !m_held.empty(); }
+    // The innermost modal run is answered: its caller does not have it back yet.
+    bool Closing() const { return !runs.empty() && runs.back(); }
 
-    int boxes = 0;    // boxes running
-    int closing = 0;  // boxes answered whose callers do not have them back yet
+    // The modal runs, from the outermost: whether each is answered and its caller does not have it
+    // back yet.
+    std::vector<bool> runs;
 
     bool sendEvent(SystemEvent* event) override
     {
@@ -82,9 +86,9 @@ private:
     {
         return window && window->isVisible() && !QGuiApplicationPrivate::instance()->isWindowBlocked(window);
     }
-    // Keys wait behind the keys held, while a box is closing, and while a box runs for a window that
-    // does not take them (its owner, blocked by it, or the box itself once answered).
-    bool Waits(QWindow* window) const { return !m_held.empty() || closing > 0 || (boxes > 0 && !TakesKeys(window)); }
+    // Keys wait behind the keys held, while the innermost modal run is closing, and while one runs for
+    // a window that does not take them (its owner, blocked by it, or the box itself once answered).
+    bool Waits(QWindow* window) const { return !m_held.empty() || Closing() || (!runs.empty() && !TakesKeys(window)); }
 
     void Hold(const KeyEvent& key)
     {
@@ -105,7 +109,7 @@ private:
     // In the order typed, each to the window that has the focus as it is read.
     void Release()
     {
-        while (!m_held.empty() && closing == 0) {
+        while (!m_held.empty() && !Closing()) {
             QWindow* target = QGuiApplication::focusWindow();
             if (!TakesKeys(target))
                 return;
@@ -128,25 +132,22 @@ private:
 };
 }  // namespace
 
-TypeAheadBox::TypeAheadBox() { ++KeyQueue::Get().boxes; }
+TypeAheadModal::TypeAheadModal() : m_nDepth(KeyQueue::Get().runs.size())
+{
+    KeyQueue::Get().runs.push_back(false);
+}
 
-TypeAheadBox::~TypeAheadBox()
+TypeAheadModal::~TypeAheadModal()
 {
     KeyQueue& queue = KeyQueue::Get();
-    --queue.boxes;
-    if (m_answered)
-        --queue.closing;
+    queue.runs.resize(m_nDepth);
     queue.ReleaseLater();
 }
 
+bool ModalRunAnswered() { return KeyQueue::Get().Closing(); }
+
 bool KeysWaiting() { return KeyQueue::Get().Waiting(); }
 
-void TypeAheadBox::Answered()
-{
-    if (m_answered)
-        return;
-    m_answered = true;
-    ++KeyQueue::Get().closing;
-}
+void TypeAheadModal::Answered() { KeyQueue::Get().runs[m_nDepth] = true; }
 
 }  // namespace tav::ui

@@ -1,28 +1,35 @@
 #pragma once
-// Keys typed ahead of a message box, as Windows queues them: a key goes to the window that has the
-// keyboard focus when the program reads it, not to the one that had it when it was typed. The keys
-// that reach the program while a box opens wait until the box has the focus; those that follow the
-// key that answered it wait until the box is gone and the caller of the box reads input again, and
-// then go to the window that has the focus. Nothing is swallowed by a window that no longer takes
-// keys.
+// Keys typed ahead of a message box or a modal dialog, as Windows queues them: a key goes to the
+// window that has the keyboard focus when the program reads it, not to the one that had it when it
+// was typed. The keys that reach the program while a box or dialog opens wait until it has the focus;
+// those that follow the key that answered or ended it wait until it is gone and its caller reads
+// input again, and then go to the window that has the focus. Nothing is swallowed by a window that no
+// longer takes keys.
+#include <cstddef>
 
 namespace tav::ui {
 
-// Held while a message box runs its loop (from its showing until it is gone, and its caller has it
-// back): keys that reach a window the box blocks, or the box once it is answered, wait.
-class TypeAheadBox {
+// Held while a message box or a dialog runs its modal loop (from its showing until it is gone, and its
+// caller has it back): keys that reach a window it blocks, or it once it is answered, wait. A box or
+// dialog opened while an answered one's caller still runs (a handler that ends its dialog and opens
+// the next) takes the keys that follow.
+class TypeAheadModal {
 public:
-    TypeAheadBox();
-    ~TypeAheadBox();
-    TypeAheadBox(const TypeAheadBox&) = delete;
-    TypeAheadBox& operator=(const TypeAheadBox&) = delete;
+    TypeAheadModal();
+    ~TypeAheadModal();
+    TypeAheadModal(const TypeAheadModal&) = delete;
+    TypeAheadModal& operator=(const TypeAheadModal&) = delete;
 
-    // The box is answered and closing: every key waits until the box's caller reads input again.
+    // Answered or ended and closing: every key waits until its caller reads input again.
     void Answered();
 
 private:
-    bool m_answered = false;
+    size_t m_nDepth;  // its place among the modal runs, from the outermost
 };
+
+// Whether the innermost message box or dialog is answered and its caller does not have it back yet
+// (the test hands type no more into it).
+bool ModalRunAnswered();
 
 // Whether keys the display gave wait for a window to take them (the test hands wait until what they
 // typed is read).

@@ -23,6 +23,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/delvane/DelvaneApp.h"
 #include "tools/delvane/DelvaneGrid.h"
+#include "tools/delvane/EditSqlDlg.h"
 #include "tools/delvane/OpenDatabaseDlg.h"
 #include "tools/delvane/WexlorView.h"
 
@@ -209,4 +210,26 @@ TEST_F(TypeAheadTest, KeysTypedAheadOfABoxAnswerItAndThenGoToTheGrid)
     }
     EXPECT_EQ(driver.Messages().size(), std::size(steps));
     EXPECT_EQ(Query("SELECT NAME, DUE, QTY FROM Dated ORDER BY rowid"), "V||\nW||7\nR3||42\nQRS||\n");
+}
+
+// The same across a dialog opened by a key (Show SQL String, Ctrl+Q): the keys after that key work
+// the dialog, and those after the key that ends it go to the grid, into the row current once the
+// dialog is gone: the one clicked when it was cancelled, the first of the sheet read anew after OK.
+TEST_F(TypeAheadTest, KeysTypedAheadOfADialogWorkItAndThenGoToTheGrid)
+{
+    const struct {
+        int row;
+        const char* keys;
+    } steps[] = {
+        {1, "{Ctrl+Q}{Escape}w{Enter}"},
+        {3, "{Ctrl+Q}{Ctrl+A}SELECT * FROM Dated WHERE NAME <> 'R0'{Tab}{Enter}u{Down}"},
+    };
+    tav::testing::UiDriver driver;
+    for (const auto& step : steps) {
+        ASSERT_EQ(ClickCell(NAME, step.row), "") << step.keys;
+        driver.OnDialogAnsweredByKeys(CEditSqlDlg::IDD);
+        ASSERT_EQ(Keys(step.keys), "") << step.keys;
+    }
+    EXPECT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_EQ(Query("SELECT NAME FROM Dated ORDER BY rowid"), "R0\nU\nR2\nR3\nR4\n");
 }

@@ -547,9 +547,10 @@ TEST_F(RunTest6425, DpAndHvFollowTheTestOnA6425)
               (std::vector<std::string>{"WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 1", "WSDPEN 0", "WSDPEN 0"}));
 }
 
-// The instrument closes the connection on the mask valve: the link tells it once, and the test stops
-// saying that the connection was lost, not that the instrument did not confirm a switch.
-TEST_F(RunTest6425, AConnectionClosedOnTheMaskValveIsToldAsSuch)
+// The instrument closes the connection on the mask valve, before the DP and HV switch of the mask
+// purge: the link tells it once, and the test ends as on any lost link, by its failed readings:
+// aborted, nothing stored.
+TEST_F(RunTest6425, AConnectionClosedOnTheMaskValveIsToldOnceAndAbortsTheTest)
 {
     StartTcpInstrument(6425).InjectFault(sim::Fault::Close, 1, 0, "WSVALVE M");
     UseProtocol({{kThree[0], kThree[1]}});
@@ -559,9 +560,9 @@ TEST_F(RunTest6425, AConnectionClosedOnTheMaskValveIsToldAsSuch)
     ASSERT_TRUE(Engine().Start());
     RunToEnd();
     ExpectDone(driver);
-    EXPECT_EQ(m_view.m_messages,
-              std::vector<std::string>{"The connection to the Ambrix was lost.\n\nThe test is stopped. | Abort test"});
-    EXPECT_EQ(Engine().m_strStatus, "Fit Test stopped");
+    EXPECT_EQ(m_view.m_messages, std::vector<std::string>{});
+    EXPECT_EQ(Engine().m_strStatus, "Fit Test aborted");
+    EXPECT_FALSE(Engine().m_buttons.bNewTest || Engine().m_buttons.bRedoTest || Engine().m_buttons.bBack);
     EXPECT_TRUE(Stored("OVERALLFF").empty());
 }
 

@@ -413,10 +413,11 @@ optional dialog 14
 
 namespace {
 // The instrument's link lost in the middle of a test, on the mask valve (the newer model's connection
-// closed or reset): on both models the operator is told once that the connection was lost, and the test ends aborted with nothing stored. The older
-// model's port is gone with its line, so the program's taking up the link again (at the abort and at
-// Exit) opens the Communication Ports dialog, twice each time; the newer one is reached again.
-TEST_F(RunTestProgramTest, ALinkLostMidTestIsToldTheSameWayOnBothModels)
+// closed or reset): on every model the operator is told once that the connection was lost, and the
+// test ends aborted with nothing stored. The older model's port is gone with its line, so the
+// program's taking up the link again (at the abort and at Exit) opens the Communication Ports dialog,
+// twice each time; the newer ones are reached again.
+TEST_F(RunTestProgramTest, ALinkLostMidTestIsToldTheSameWayOnEveryModel)
 {
     struct LostLink {
         int model;
@@ -429,6 +430,9 @@ TEST_F(RunTestProgramTest, ALinkLostMidTestIsToldTheSameWayOnBothModels)
         {6420, "fault close 1 0 WSVALVE M",
          "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", 0},
         {6420, "fault reset 1 0 WSVALVE M",
+         "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", 0},
+        // The model that switches DP and HV for the mask purge.
+        {6425, "fault close 1 0 WSVALVE M",
          "The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", 0},
     };
     for (const LostLink& c : cases) {

@@ -17,11 +17,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QWindow>
 #include <QWidget>
 
 #include "TestDialogs.h"
 #include "platform/base/SysError.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 
@@ -932,6 +934,38 @@ TEST(MessageBox, ABoxOpenedByAPressTakesTheClick)
     CBlankRefusingDlg dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.m_nMoreClicks, 1);
+}
+
+namespace {
+// A form whose OK ends it and then asks a question before its modal run returns.
+class CAskingAfterOkDlg : public CDialog {
+public:
+    CAskingAfterOkDlg() : CDialog(kFormTemplate) {}
+    CString m_strName;
+    int m_nAnswer = 0;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_NAME, m_strName); }
+    void OnOK() override
+    {
+        CDialog::OnOK();
+        m_nAnswer = AfxMessageBox("Print the form?", MB_YESNO);
+    }
+};
+}  // namespace
+
+// The keys after the one that ends a dialog wait for its caller, but a box the ending handler opens
+// before the dialog's run returns takes them: it answers them, not the window below.
+TEST(Dialog, ABoxOpenedAfterItsDialogEndedTakesTheKeysTypedAhead)
+{
+    UiDriver driver;
+    driver.OnDialogAnsweredByKeys(kFormTemplate);
+    driver.OnMessageAnsweredByKeys("Print the form?");
+    CAskingAfterOkDlg dialog;
+    std::string error;
+    QTimer::singleShot(0, [&error] { tav::testing::TypeKeys("ann{Enter}{Alt+N}", error); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(dialog.m_strName, "ann");
+    EXPECT_EQ(dialog.m_nAnswer, IDNO);
 }
 
 // A text wider than its edit is shown from its start where nobody types into it: in an edit without
