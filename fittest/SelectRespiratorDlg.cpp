@@ -461,7 +461,9 @@ void CSelectRespiratorDlg::OnNew()
 void CSelectRespiratorDlg::OnBack()
 {
     if (m_bNewRecord) {
+        // The stored respirator is shown again, and is the one Delete removes.
         ResetButtons();
+        *m_pResp = HeldRow();
         m_bChanged = FALSE;
         return;
     }
@@ -610,7 +612,9 @@ void CSelectRespiratorDlg::OnExit()
         }
     }
     if (m_bNewRecord) {
+        // The stored respirator is shown again, and is the one Delete removes.
         ResetButtons();
+        *m_pResp = HeldRow();
         m_bChanged = FALSE;
         return;
     }

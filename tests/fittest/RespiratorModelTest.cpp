@@ -199,6 +199,7 @@ public:
             if (!cancelShown) return false;
             if (isNew) {
                 ResetButtons();
+                resp = held;
                 changed = false;
             } else if (DiscardOrSave()) {
                 Close(EWizardStep::Person);

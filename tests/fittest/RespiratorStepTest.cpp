@@ -143,6 +143,28 @@ TEST_F(RespiratorStepTest, DeleteShowsTheFollowingEntryClampedToTheList)
     EXPECT_EQ(Column("SELECT DESCRIPT FROM Respirat"), std::vector<std::string>{"B MASK"});
 }
 
+// A new entry given up shows the stored respirator again, and Delete removes that one, not the one
+// whose description was typed before New.
+TEST_F(RespiratorStepTest, ANewEntryGivenUpLeavesDeleteOnTheRespiratorShown)
+{
+    for (const char* name : {"A MASK", "B MASK"})
+        AddRespirator(name, FALSE);
+    tav::testing::UiDriver driver;
+    driver.OnMessage("Please Confirm to delete this record", IDYES);
+    driver.OnDialog(kDialog)
+        .Select(kList, "A MASK")
+        .Check(kAutoDesc, 0)
+        .Set(kDescription, "B MASK")
+        .Click(kNew)
+        .Click(kBack)
+        .Expect(kDescription, "A MASK")
+        .Click(kDelete)
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(Column("SELECT DESCRIPT FROM Respirat"), std::vector<std::string>{"B MASK"});
+}
+
 TEST_F(RespiratorStepTest, WithoutAnInstrumentTheWizardStepClosesAtOnce)
 {
     AddRespirator("A MASK", FALSE);
