@@ -722,4 +722,54 @@ std::string DisplayType(const std::vector<Stroke>& strokes)
     return {};
 }
 
+// Another program's window shows and takes the keyboard until the program has seen that none of its
+// windows is active, then goes: the window manager gives the focus back to the window, or the hands do.
+std::string TakeTheFocusAwayAndBack(QWidget* window)
+{
+    const InputScope scope(window);
+    LetGo();
+    const Window other = XCreateSimpleWindow(g_display, DefaultRootWindow(g_display), 0, 0, 40, 40, 0, 0, 0);
+    XMapWindow(g_display, other);
+    XSync(g_display, False);
+    if (!g_options.windowManager)
+        XSetInputFocus(g_display, other, RevertToParent, CurrentTime);
+    XFlush(g_display);
+    const bool away = WaitUntil([] { return !QApplication::activeWindow(); });
+    XDestroyWindow(g_display, other);
+    if (!g_options.windowManager)
+        XSetInputFocus(g_display, static_cast<Window>(window->windowHandle()->winId()), RevertToParent, CurrentTime);
+    XFlush(g_display);
+    if (!away)
+        return "the program keeps an active window while another program's window has the keyboard";
+    if (!WaitUntil(KeyboardFocusHere))
+        return "no window of the program has the keyboard focus";
+    AtRest();
+    return {};
+}
+
+// The server tells the window it lost the keyboard focus, which it keeps (focus changes read out of
+// their order); the hands return once the program has read it and done what it does then.
+std::string TellTheFocusGoneOnly(QWidget* window)
+{
+    const InputScope scope(window);
+    LetGo();
+    bool toldNone = false;
+    const QMetaObject::Connection watch = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [&toldNone](QWindow* now) {
+        toldNone = toldNone || !now;
+    });
+    XEvent out{};
+    out.xfocus.type = FocusOut;
+    out.xfocus.window = static_cast<Window>(window->windowHandle()->winId());
+    out.xfocus.mode = NotifyNormal;
+    out.xfocus.detail = NotifyNonlinear;
+    XSendEvent(g_display, out.xfocus.window, False, FocusChangeMask, &out);
+    XFlush(g_display);
+    const bool read = WaitUntil([&toldNone] { return toldNone; });
+    QObject::disconnect(watch);
+    if (!read)
+        return "the program keeps its active window after it was told the focus is gone";
+    AtRest();
+    return {};
+}
+
 }  // namespace tav::testing

@@ -26,6 +26,8 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace tav::testing {
 
 enum class Pace { Burst, Hand };
@@ -51,5 +53,12 @@ void StopDisplay();
 bool DisplayHandsOn();
 // How the hands go: their pace, and whether a window manager runs.
 DisplayHandsOptions DisplayHandsMode();
+
+// Another program's window takes the keyboard until the program has seen that none of its windows is
+// active, then goes, and the window has the focus again. "" or why not.
+std::string TakeTheFocusAwayAndBack(QWidget* window);
+// The window is told that it lost the keyboard focus while the server keeps the focus there (focus
+// changes read out of their order); "" once the program has let its active window go, or why not.
+std::string TellTheFocusGoneOnly(QWidget* window);
 
 }  // namespace tav::testing
