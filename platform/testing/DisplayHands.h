@@ -15,7 +15,7 @@
 // button once the box shows active. A key or button still held when a new input starts (a press that
 // opened a box) is let go first, as a hand lets go before it moves on. As a user looks before they
 // act, a click waits until its control's window is the one seen at its point (a closed box's frame
-// may linger), and keys wait until a window of the program has the keyboard focus (at a hand's pace
+// may linger) and until a window the program maximized is shown maximized, and keys wait until a window of the program has the keyboard focus (at a hand's pace
 // before each key). Where the server cannot start, every test of the program skips with the reason. Without the option the hands give the toolkit its events directly.
 // A program run under a UI script (UiScript.h) takes its pace from TAVOLEN_DISPLAY_HANDS ("burst" or
 // "pace") and gives its input through the server that DISPLAY names, started by whoever starts the
