@@ -29,6 +29,7 @@
 
 // Xlib after the toolkit: its macros (KeyPress, None, Bool ...) would break the toolkit's headers.
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -385,13 +386,38 @@ void LetGo()
 QPoint g_lastPress(-10000, -10000);
 QElapsedTimer g_sinceLastPress;
 
+// Whether the window manager shows the window maximized.
+bool ShownMaximized(QWindow* window)
+{
+    const Atom state = XInternAtom(g_display, "_NET_WM_STATE", False);
+    const Atom maximized = XInternAtom(g_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(g_display, static_cast<Window>(window->winId()), state, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
+                       &data);
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    const bool shown = data && std::find(atoms, atoms + count, maximized) != atoms + count;
+    if (data)
+        XFree(data);
+    return shown;
+}
+
+// Whether the window is where the program asked for it: a window manager maximizes a window some
+// time after it shows it, and the eye waits until it has.
+bool PlacedAsAsked(QWidget* top)
+{
+    return !g_options.windowManager || !top->isMaximized() || ShownMaximized(top->windowHandle());
+}
+
 // The point of the widget on the screen, as the server places its window now (a window manager
 // may have moved it); nothing when its window is not shown.
 std::optional<QPoint> OnScreen(QWidget* widget, const QPoint& point)
 {
     QWidget* top = widget->window();
     QWindow* handle = top->windowHandle();
-    if (!handle || !WaitUntil([handle] { return handle->isExposed(); }))
+    if (!handle || !WaitUntil([handle, top] { return handle->isExposed() && PlacedAsAsked(top); }))
         return std::nullopt;
     const QPoint at = widget->mapTo(top, point);
     int x = 0, y = 0;
@@ -718,6 +744,56 @@ std::string DisplayType(const std::vector<Stroke>& strokes)
         if (std::string why = Type(strokes[i]); !why.empty())
             return why;
     }
+    AtRest();
+    return {};
+}
+
+// Another program's window shows and takes the keyboard until the program has seen that none of its
+// windows is active, then goes: the window manager gives the focus back to the window, or the hands do.
+std::string TakeTheFocusAwayAndBack(QWidget* window)
+{
+    const InputScope scope(window);
+    LetGo();
+    const Window other = XCreateSimpleWindow(g_display, DefaultRootWindow(g_display), 0, 0, 40, 40, 0, 0, 0);
+    XMapWindow(g_display, other);
+    XSync(g_display, False);
+    if (!g_options.windowManager)
+        XSetInputFocus(g_display, other, RevertToParent, CurrentTime);
+    XFlush(g_display);
+    const bool away = WaitUntil([] { return !QApplication::activeWindow(); });
+    XDestroyWindow(g_display, other);
+    if (!g_options.windowManager)
+        XSetInputFocus(g_display, static_cast<Window>(window->windowHandle()->winId()), RevertToParent, CurrentTime);
+    XFlush(g_display);
+    if (!away)
+        return "the program keeps an active window while another program's window has the keyboard";
+    if (!WaitUntil(KeyboardFocusHere))
+        return "no window of the program has the keyboard focus";
+    AtRest();
+    return {};
+}
+
+// The server tells the window it lost the keyboard focus, which it keeps (focus changes read out of
+// their order); the hands return once the program has read it and done what it does then.
+std::string TellTheFocusGoneOnly(QWidget* window)
+{
+    const InputScope scope(window);
+    LetGo();
+    bool toldNone = false;
+    const QMetaObject::Connection watch = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [&toldNone](QWindow* now) {
+        toldNone = toldNone || !now;
+    });
+    XEvent out{};
+    out.xfocus.type = FocusOut;
+    out.xfocus.window = static_cast<Window>(window->windowHandle()->winId());
+    out.xfocus.mode = NotifyNormal;
+    out.xfocus.detail = NotifyNonlinear;
+    XSendEvent(g_display, out.xfocus.window, False, FocusChangeMask, &out);
+    XFlush(g_display);
+    const bool read = WaitUntil([&toldNone] { return toldNone; });
+    QObject::disconnect(watch);
+    if (!read)
+        return "the program keeps its active window after it was told the focus is gone";
     AtRest();
     return {};
 }

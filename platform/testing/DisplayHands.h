@@ -15,7 +15,7 @@
 // button once the box shows active. A key or button still held when a new input starts (a press that
 // opened a box) is let go first, as a hand lets go before it moves on. As a user looks before they
 // act, a click waits until its control's window is the one seen at its point (a closed box's frame
-// may linger), and keys wait until a window of the program has the keyboard focus (at a hand's pace
+// may linger) and until a window the program maximized is shown maximized, and keys wait until a window of the program has the keyboard focus (at a hand's pace
 // before each key). Where the server cannot start, every test of the program skips with the reason. Without the option the hands give the toolkit its events directly.
 // A program run under a UI script (UiScript.h) takes its pace from TAVOLEN_DISPLAY_HANDS ("burst" or
 // "pace") and gives its input through the server that DISPLAY names, started by whoever starts the
@@ -25,6 +25,8 @@
 // after each input.
 #include <optional>
 #include <string>
+
+class QWidget;
 
 namespace tav::testing {
 
@@ -51,5 +53,12 @@ void StopDisplay();
 bool DisplayHandsOn();
 // How the hands go: their pace, and whether a window manager runs.
 DisplayHandsOptions DisplayHandsMode();
+
+// Another program's window takes the keyboard until the program has seen that none of its windows is
+// active, then goes, and the window has the focus again. "" or why not.
+std::string TakeTheFocusAwayAndBack(QWidget* window);
+// The window is told that it lost the keyboard focus while the server keeps the focus there (focus
+// changes read out of their order); "" once the program has let its active window go, or why not.
+std::string TellTheFocusGoneOnly(QWidget* window);
 
 }  // namespace tav::testing

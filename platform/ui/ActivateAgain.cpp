@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 // After the toolkit's headers: the X11 headers define macros with common names.
 #include <X11/Xatom.h>
@@ -76,6 +78,22 @@ void ActivateAgain(QWidget* window)
 {
     if (Activate(window))
         WaitUntilActive(window);
+}
+
+void FollowTheServersFocus()
+{
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* now) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (now || !x11)
+            return;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x11->display(), &focus, &revert);
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->handle() && window->isVisible() && static_cast<Window>(window->winId()) == focus &&
+                !QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+                QWindowSystemInterface::handleWindowActivated(window, Qt::ActiveWindowFocusReason);
+    });
 }
 
 }  // namespace tav::ui

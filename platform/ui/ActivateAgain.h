@@ -17,6 +17,11 @@ void ActivateAgain(QWidget* window);
 // activation back from the display yet).
 QWidget* ActiveWindowOr(QWidget* owner);
 
+// The program's active window follows the X server's keyboard focus: when the toolkit has let its
+// last window go while the server gives the keys to a window of the program (focus changes of a
+// window manager around a box, told in an order the toolkit misreads), that window is active again.
+void FollowTheServersFocus();
+
 // True when a window manager runs on the X display (it names its window on the root window).
 bool WindowManagerRuns(_XDisplay* display);
 

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <array>
+#include <utility>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -112,9 +114,45 @@ CWnd* WindowOf(QWidget* widget)
 }
 
 QPointer<QWidget> g_lastFocus;
+
+// The window whose focus went when the program's last window stopped being active, while it is still
+// shown: it is told of the loss once another window of the program takes the focus, and of nothing
+// when the focus comes back to it. A window manager takes the focus from the program for a moment
+// around a box (the box gone before its owner has the focus again); Windows takes nothing then.
+QPointer<QWidget> g_lossUntold;
+
+bool LossToldLater(const QFocusEvent* e, QWidget* widget)
+{
+    return e->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow() && widget->isVisible();
+}
+
+// Before another window of the program is told that it has the focus, the one whose loss is untold
+// is told.
+class UntoldLossTeller : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* gaining = event->type() == QEvent::FocusIn ? qobject_cast<QWidget*>(watched) : nullptr;
+        if (!gaining || !g_lossUntold || g_lossUntold == gaining)
+            return false;
+        const QPointer<QWidget> lost = std::exchange(g_lossUntold, nullptr);
+        if (CWnd* wnd = CWnd::FromHandle(lost))
+            wnd->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(WindowOf(gaining)), 0);
+        return false;
+    }
+};
+
+void WatchFocusAndKeys()
+{
+    WatchKeyState();
+    QCoreApplication::instance()->installEventFilter(new UntoldLossTeller(QCoreApplication::instance()));
+}
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(WatchKeyState)
+Q_COREAPP_STARTUP_FUNCTION(WatchFocusAndKeys)
 
 bool IsKeyDown(unsigned vk) { return vk < g_keysDown.size() && g_keysDown[vk]; }
 bool IsKeyToggled(unsigned vk) { return vk < g_keysToggled.size() && g_keysToggled[vk]; }
@@ -229,6 +267,10 @@ std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget)
         return {{WM_MOUSEWHEEL, MAKEWPARAM(static_cast<UINT>(KeyFlags(e->modifiers())), delta), PointParam(e->globalPosition())}};
     }
     case QEvent::FocusIn: {
+        if (g_lossUntold == widget) {
+            g_lossUntold = nullptr;
+            return {};
+        }
         // The window that lost the focus; the one that gains it when it is lost.
         CWnd* old = g_lastFocus && g_lastFocus != widget ? WindowOf(g_lastFocus) : nullptr;
         g_lastFocus = widget;
@@ -236,6 +278,10 @@ std::vector<EventMessage> MessagesOfEvent(QEvent* event, QWidget* widget)
     }
     case QEvent::FocusOut: {
         g_lastFocus = widget;
+        if (LossToldLater(static_cast<QFocusEvent*>(event), widget)) {
+            g_lossUntold = widget;
+            return {};
+        }
         QWidget* next = QApplication::focusWidget();
         return {{WM_KILLFOCUS, reinterpret_cast<WPARAM>(next && next != widget ? WindowOf(next) : nullptr), 0}};
     }

@@ -16,6 +16,7 @@
 #include <QThreadPool>
 
 #include "platform/base/CLocale.h"
+#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/DataSourceDialog.h"
 #include "platform/ui/DeferredIconStyle.h"
 #include "platform/ui/ListBoxView.h"
@@ -123,6 +124,7 @@ void InitToolkit()
 {
     InstallDataSourceDialog();
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
+    FollowTheServersFocus();
     WatchInputState();
     // The toolkit spreads a wide fill (a long line, a gradient) over the threads of its pool. Our
     // windows are small enough that one helper does: a thread per processor, made at the first

@@ -23,6 +23,7 @@
 
 #include "TestDialogs.h"
 #include "platform/base/SysError.h"
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
@@ -966,6 +967,77 @@ TEST(Dialog, ABoxOpenedAfterItsDialogEndedTakesTheKeysTypedAhead)
     EXPECT_EQ(error, "");
     EXPECT_EQ(dialog.m_strName, "ann");
     EXPECT_EQ(dialog.m_nAnswer, IDNO);
+}
+
+namespace {
+// An edit that counts the focus messages it is sent.
+class CFocusCountingEdit : public CEdit {
+public:
+    int m_nGained = 0;
+    int m_nLost = 0;
+
+private:
+    void OnSetFocus(CWnd*)
+    {
+        ++m_nGained;
+        Default();
+    }
+    void OnKillFocus(CWnd*)
+    {
+        ++m_nLost;
+        Default();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFocusCountingEdit, CEdit)
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+}  // namespace
+
+// A window manager gives the keyboard to no window for a moment around a box (the box gone before
+// its owner has the focus again): the control that has the focus is told nothing, as on Windows; it
+// is told of the loss once another control takes the focus.
+TEST(MessageBox, TheFocusGoneFromTheProgramForAMomentIsLostByNoControl)
+{
+    if (!tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the focus goes away through the display server";
+    CFormDlg form;
+    ASSERT_TRUE(form.Create(kFormTemplate));
+    form.ShowWindow(SW_SHOW);
+    CFocusCountingEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 150, 110, 170), &form, 3001));
+    ASSERT_EQ(tav::testing::ClickControl(edit.m_hWnd), "");
+    ASSERT_EQ(edit.m_nGained, 1);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(tav::testing::TakeTheFocusAwayAndBack(form.m_hWnd), "") << "round " << round;
+        EXPECT_EQ(edit.m_nLost, 0) << "round " << round;
+        EXPECT_EQ(edit.m_nGained, 1) << "round " << round;
+    }
+    ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+    EXPECT_EQ(edit.m_nLost, 1);
+    form.DestroyWindow();
+}
+
+// The program's active window follows the server's keyboard focus: told that its window lost the
+// focus the server keeps there, the program has it active again, and keys typed reach its field.
+TEST(MessageBox, AWindowToldItLostTheFocusTheServerKeepsThereIsActiveAgain)
+{
+    if (!tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the focus is told through the display server";
+    CFormDlg form;
+    ASSERT_TRUE(form.Create(kFormTemplate));
+    form.ShowWindow(SW_SHOW);
+    ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+    ASSERT_EQ(tav::testing::TellTheFocusGoneOnly(form.m_hWnd), "");
+    tav::ui::PumpEventsFor(10000, [&form] { return QApplication::activeWindow() == form.m_hWnd; });
+    EXPECT_EQ(QApplication::activeWindow(), form.m_hWnd);
+    std::string error;
+    EXPECT_TRUE(tav::testing::TypeKeys("ann", error)) << error;
+    CString name;
+    form.GetDlgItemText(IDC_NAME, name);
+    EXPECT_EQ(name.MakeUpper(), "ANN");
+    form.DestroyWindow();
 }
 
 // A text wider than its edit is shown from its start where nobody types into it: in an edit without
