@@ -95,10 +95,12 @@ function(tavolen_display_hands_test name)
       continue()
     endif()
     add_test(NAME ${name}.${ARG_NAME}.${run} COMMAND ${name} ${options} --gtest_filter=${ARG_FILTER} ${ARG_ARGS})
+    # The longest runs (the soaks) start first, so that they go beside the short tests rather than after them.
     set_tests_properties(${name}.${ARG_NAME}.${run} PROPERTIES
       ENVIRONMENT "${environment}"
       SKIP_REGULAR_EXPRESSION "${skipped}"
-      TIMEOUT ${ARG_TIMEOUT})
+      TIMEOUT ${ARG_TIMEOUT}
+      COST ${ARG_TIMEOUT})
   endforeach()
 endfunction()
 

@@ -374,6 +374,7 @@ private:
         }
         if (isNew) {
             ResetButtons();
+            resp = held;
             changed = false;
             return;
         }
@@ -640,6 +641,9 @@ TEST_F(RespiratorModelTest, SequencesOnceFound)
         // From an empty table, New cancelled: Delete and the list were enabled, and Delete said
         // "Respirator name not found".
         {0, {step(Step::New), step(Step::Cancel), step(Step::Delete)}},
+        // A field typed, New, then Exit (which keeps the dialog open while a new entry is on): the record
+        // kept the typed fields, so Delete looked for their description instead of deleting the one shown.
+        {std::size(kSeeded), {step(Step::Type, PassLevel, 2, false), step(Step::New), step(Step::Exit), step(Step::Delete)}},
     };
     for (const auto& [rows, steps] : cases)
         if (const std::optional<Failure> failure = RunSteps(steps, rows)) ADD_FAILURE() << failure->what << failure->steps;

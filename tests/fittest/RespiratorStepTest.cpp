@@ -143,26 +143,31 @@ TEST_F(RespiratorStepTest, DeleteShowsTheFollowingEntryClampedToTheList)
     EXPECT_EQ(Column("SELECT DESCRIPT FROM Respirat"), std::vector<std::string>{"B MASK"});
 }
 
-// A new entry given up shows the stored respirator again, and Delete removes that one, not the one
-// whose description was typed before New.
+// A new entry given up (Cancel, or Exit, which keeps the dialog open) shows the stored respirator
+// again, and Delete removes that one, not the one whose description was typed before New.
 TEST_F(RespiratorStepTest, ANewEntryGivenUpLeavesDeleteOnTheRespiratorShown)
 {
-    for (const char* name : {"A MASK", "B MASK"})
-        AddRespirator(name, FALSE);
-    tav::testing::UiDriver driver;
-    driver.OnMessage("Please Confirm to delete this record", IDYES);
-    driver.OnDialog(kDialog)
-        .Select(kList, "A MASK")
-        .Check(kAutoDesc, 0)
-        .Set(kDescription, "B MASK")
-        .Click(kNew)
-        .Click(kBack)
-        .Expect(kDescription, "A MASK")
-        .Click(kDelete)
-        .Click(kExit);
-    Run();
-    ExpectDone(driver);
-    EXPECT_EQ(Column("SELECT DESCRIPT FROM Respirat"), std::vector<std::string>{"B MASK"});
+    AddRespirator("B MASK", FALSE);
+    for (const UINT givingUp : {kBack, kExit}) {
+        SCOPED_TRACE(givingUp == kBack ? "Cancel" : "Exit");
+        AddRespirator("A MASK", FALSE);
+        tav::testing::UiDriver driver;
+        if (givingUp == kExit)
+            driver.OnMessage("Discard Changes?", IDYES);
+        driver.OnMessage("Please Confirm to delete this record", IDYES);
+        driver.OnDialog(kDialog)
+            .Select(kList, "A MASK")
+            .Check(kAutoDesc, 0)
+            .Set(kDescription, "B MASK")
+            .Click(kNew)
+            .Click(givingUp)
+            .Expect(kDescription, "A MASK")
+            .Click(kDelete)
+            .Click(kExit);
+        Run();
+        ExpectDone(driver);
+        EXPECT_EQ(Column("SELECT DESCRIPT FROM Respirat"), std::vector<std::string>{"B MASK"});
+    }
 }
 
 TEST_F(RespiratorStepTest, WithoutAnInstrumentTheWizardStepClosesAtOnce)
