@@ -267,6 +267,40 @@ def query_anchor(db, *statements):
     return time.monotonic() - started
 
 
+# The whole-file steps as the programs make them, for sh -c with the database's path as $0: each copy
+# into a work file, written out, put in its place; the check; the compaction into a new file put in the
+# file's place.
+PUT = 'put() { cp "$1" "$2.work" && sync "$2.work" && mv "$2.work" "$2"; }; '
+TWO_COPIES = 'put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"'
+CHECK = 'sqlite3 "$0" "PRAGMA quick_check(1)"'
+COMPACT = ('sqlite3 "$0" "VACUUM INTO \'$0.compact\'" && sync "$0.compact" && mv "$0.compact" "$0"'
+           ' && sync "$(dirname "$0")"')
+
+
+def raw_copy(work, db, write=False):
+    """A copy of the file in a folder of its own, written out (with write, a test written into it first),
+    as a run folder's file is."""
+    folder = os.path.join(work, "raw")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    path = os.path.join(folder, "Tavolen3Data.mdb")
+    shutil.copyfile(db, path)
+    if write:
+        with sqlite3.connect(path) as connection:
+            connection.execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, FITFACT1)"
+                               " VALUES ('O''NEIL', 'SEAN', 'A1', '2026-12-15 00:00:00', '100')")
+    os.sync()
+    return path
+
+
+def raw_steps(work, db, steps, write=False):
+    """The whole-file steps alone on a fresh copy of the file: their wall-clock time and peak memory."""
+    path = raw_copy(work, db, write)
+    result = run_anchor(work, ["sh", "-c", steps, path])
+    shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+    return result
+
+
 # ---------------------------------------------------------------------------------------------------
 # The cases: each gives the program's run and its anchor's, both returning {figure: seconds}, peak MB.
 
@@ -304,10 +338,14 @@ class Case:
 
 class Startup(Case):
     """"Select Active Database" OK to "Perform Daily Checks?". Run twice in one folder, as a site has it:
-    the first start of a copied file, ended by File > Exit (whose backup checks the file), and the next
-    start, whose script expects no more after the box, so the box ends the program. The anchor is the
-    same starts with the same people and no tests."""
+    the first start of a copied file (it checks the file whole and compacts it, as the file holds no
+    stamp of a compaction), ended by File > Exit, and the next start, whose script expects no more after
+    the box, so the box ends the program. The anchors: the same starts with the same people and no
+    tests; and, for the first start, "(check, compaction)": the same whole-file steps alone on a fresh
+    copy of the same file, by sqlite3 (PRAGMA quick_check(1), then VACUUM INTO a new file, written out,
+    put in the file's place)."""
     name = "startup"
+    FIRST_START_STEPS = "start-up (check, compaction)"
 
     def people(self):
         # The same people at every size, so that only the tests stored differ.
@@ -316,7 +354,7 @@ class Startup(Case):
     def db(self):
         return database(self.cache, self.size, self.people())
 
-    def program(self, tests=None):
+    def starts(self, tests=None):
         # A copied file is checked whole at its first start; the next start finds it as it was left.
         db = self.db() if tests is None else database(self.cache, tests, self.people())
         folder = settled_folder(self.work, db)
@@ -327,9 +365,14 @@ class Startup(Case):
             peak = max(peak, run_peak)
         return figures, peak
 
+    def program(self):
+        figures, peak = self.starts()
+        return figures | {self.FIRST_START_STEPS: figures["start-up"]}, peak
+
     def anchor(self):
-        # The same program with the same people and no tests.
-        return self.program(0)
+        figures, peak = self.starts(0)
+        steps, steps_peak = raw_steps(self.work, self.db(), CHECK + " && " + COMPACT)
+        return figures | {self.FIRST_START_STEPS: steps}, max(peak, steps_peak)
 
 
 class StartupPeople(Startup):
@@ -339,6 +382,9 @@ class StartupPeople(Startup):
 
     def people(self):
         return self.size
+
+    def program(self):
+        return self.starts()
 
     def anchor(self):
         elapsed, peak = run_anchor(self.work, [self.args.anchor, "list", self.db(), PEOPLE_LIST_SQL], inner=True)
@@ -1138,9 +1184,11 @@ command 57665
 
 class AdvancedEdit(Case):
     """Advanced Edit/Delete (command 903) on the active database: "start" from Yes to the warning to the
-    record editor's first dialog (the backup made: the file checked, copied to .omd and .bak); "exit" from
-    the editor's Exit in that dialog to the frame ready again after No to keeping the changes (the backup
-    copied back). The anchor is the copies themselves, by cp: two for the start, one for the exit."""
+    record editor's first dialog (the backup made: the file, checked and compacted by the start, copied
+    to .omd and .bak); "exit" from the editor's Exit in that dialog to the frame ready again after No to
+    keeping the changes (the backup copied back). The anchor is the copies themselves, by cp on a fresh
+    copy of the file, each into a work file, written out, put in its place: two for the start, one for
+    the exit."""
     name = "advedit"
 
     def program(self):
@@ -1159,13 +1207,42 @@ message "Do You want to Save All the Changes" answer IDNO
                 "exit": between(lines, r"\[ui-step\] click 1014", r"\[ui\] command 57665")}, peak
 
     def anchor(self):
-        copies = os.path.join(self.work, "copies")
-        os.makedirs(copies, exist_ok=True)
-        start, peak = run_anchor(self.work, ["sh", "-c", 'cp "$0" "$1/a.omd" && cp "$0" "$1/a.bak" && sync "$1/a.omd" "$1/a.bak"',
-                                             self.db(), copies])
-        back, _ = run_anchor(self.work, ["sh", "-c", 'cp "$1/a.bak" "$1/a.mdb" && sync "$1/a.mdb"', self.db(), copies])
-        shutil.rmtree(copies, ignore_errors=True)
+        path = raw_copy(self.work, self.db())
+        start, peak = run_anchor(self.work, ["sh", "-c", PUT + TWO_COPIES, path])
+        back, _ = run_anchor(self.work, ["sh", "-c", PUT + 'put "${0%.mdb}.bak" "$0"', path])
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
         return {"start": start, "exit": back}, peak
+
+
+class Backup(Case):
+    """Utilities > Backup (command 357) of the active database, its Backup clicked twice: "first click"
+    from the click to the next step (the file copied to .omd and .bak), "second click" likewise (the
+    question whether to overwrite the backup answered OK, the .bak kept as .obk by a second name, the two
+    copies again). The start checked and compacted the copied file, so neither click checks or compacts
+    it. The anchors: the same copies by cp on a fresh copy of the file, each into a work file, written
+    out, put in its place; the second click's after the .bak linked as .obk."""
+    name = "backup"
+    CLICK = r"\[ui-step\] click 1152"
+    KEEP_OLD = 'ln -f "${0%.mdb}.bak" "${0%.mdb}.obk.work" && mv "${0%.mdb}.obk.work" "${0%.mdb}.obk" && '
+
+    def program(self):
+        script = TO_MAIN_LOOP + """command 357
+dialog 1151
+  click 1152
+  click 1152
+  click 1123
+message "Destination file already exists. Overwrite it?" answer IDOK
+""" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", settled_folder(self.work, self.db()), script)
+        return {"first click": between(lines, self.CLICK, self.CLICK),
+                "second click": between(lines, self.CLICK, r"\[ui-step\] click 1123")}, peak
+
+    def anchor(self):
+        path = raw_copy(self.work, self.db())
+        first, peak = run_anchor(self.work, ["sh", "-c", PUT + TWO_COPIES, path])
+        second, _ = run_anchor(self.work, ["sh", "-c", PUT + self.KEEP_OLD + TWO_COPIES, path])
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+        return {"first click": first, "second click": second}, peak
 
 
 class AfterWrite(Case):
@@ -1185,12 +1262,8 @@ class AfterWrite(Case):
     name = "written"
     EXIT_QUESTION = r"\[ui\] message \"Exit Tavolen Application\?\""
     START_SPAN = (r"\[ui\] dialog 192", r"Perform Daily Checks")
-    # Each copy as the backup makes it: into a work file, written out, put in its place.
-    PUT = 'put() { cp "$1" "$2.work" && sync "$2.work" && mv "$2.work" "$2"; }; '
-    COMPACTION = (PUT + 'sqlite3 "$0" "VACUUM INTO \'$0.compact\'" && sync "$0.compact" && mv "$0.compact" "$0"'
-                  ' && sync "$(dirname "$0")" && put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"')
-    BACKUP = 'sqlite3 "$0" "PRAGMA quick_check(1)" && ' + COMPACTION
-    TWO_COPIES = 'put "$0" "${0%.mdb}.omd" && put "$0" "${0%.mdb}.bak"'
+    COMPACTION = PUT + COMPACT + " && " + TWO_COPIES
+    BACKUP = CHECK + " && " + COMPACTION
     COPIES = PUT + 'put "${0%.mdb}.bak" "${0%.mdb}.obk" && ' + TWO_COPIES
     FIGURES = ("exit after a write", "exit after a write (compaction, copies)", "start after a write",
                "start after a write (check)", "exit after no write", "exit after no write (two copies)",
@@ -1250,27 +1323,14 @@ class AfterWrite(Case):
     def without_tests(figures):
         return {f"{figure} (no tests)": figures[figure] for figure in ("exit after a write", "exit after no write")}
 
-    def raw_file(self):
-        """A copy of the file with a test written into it, in a folder of its own, written out."""
-        folder = os.path.join(self.work, "raw")
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
-        path = os.path.join(folder, "Tavolen3Data.mdb")
-        shutil.copyfile(self.db(), path)
-        with sqlite3.connect(path) as db:
-            db.execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, FITFACT1)"
-                       " VALUES ('O''NEIL', 'SEAN', 'A1', '2026-12-15 00:00:00', '100')")
-        os.sync()
-        return path
-
     def anchor(self):
         empty, _ = self.sessions(0)
-        compaction, _ = run_anchor(self.work, ["sh", "-c", self.COMPACTION, self.raw_file()])
-        path = self.raw_file()
+        compaction, _ = run_anchor(self.work, ["sh", "-c", self.COMPACTION, raw_copy(self.work, self.db(), write=True)])
+        path = raw_copy(self.work, self.db(), write=True)
         backup, peak = run_anchor(self.work, ["sh", "-c", self.BACKUP, path])
         check, check_peak = run_anchor(self.work, ["sqlite3", path, "PRAGMA quick_check(1)"])
         copies, _ = run_anchor(self.work, ["sh", "-c", self.COPIES, path])
-        two, _ = run_anchor(self.work, ["sh", "-c", self.PUT + self.TWO_COPIES, path])
+        two, _ = run_anchor(self.work, ["sh", "-c", PUT + TWO_COPIES, path])
         shutil.rmtree(os.path.dirname(path), ignore_errors=True)
         figures = {"exit after a write": backup, "exit after a write (compaction, copies)": compaction,
                    "start after a write": empty["start after a write"], "start after a write (check)": check,
@@ -1282,19 +1342,19 @@ class AfterWrite(Case):
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
                               ChooseEntry, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections,
                               PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
-                              EditorRowWrite, AdvancedEdit, AfterWrite)}
+                              EditorRowWrite, AdvancedEdit, Backup, AfterWrite)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
         "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
         "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],
         "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000],
         "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
         "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000],
-        "advedit": [100000, 1000000], "written": [10000, 100000, 1000000]}
+        "advedit": [100000, 1000000], "backup": [100000, 1000000], "written": [10000, 100000, 1000000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
          "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
-         "savefittestdata": [10000], "editrow": [10000], "advedit": [10000],
+         "savefittestdata": [10000], "editrow": [10000], "advedit": [10000], "backup": [10000],
          "written": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
                                           "iniline": [1], "inisections": [1000], "saveperson": [40]}
