@@ -458,13 +458,18 @@ void CSelectRespiratorDlg::OnNew()
     GotoDlgCtrl(GetDlgItem(IDC_MANUFACTURER));
 }
 
+// The stored respirator is shown again, and is the one Delete removes.
+void CSelectRespiratorDlg::GiveUpNewEntry()
+{
+    ResetButtons();
+    *m_pResp = HeldRow();
+    m_bChanged = FALSE;
+}
+
 void CSelectRespiratorDlg::OnBack()
 {
     if (m_bNewRecord) {
-        // The stored respirator is shown again, and is the one Delete removes.
-        ResetButtons();
-        *m_pResp = HeldRow();
-        m_bChanged = FALSE;
+        GiveUpNewEntry();
         return;
     }
     // Going back drops typed changes only after the question.
@@ -612,10 +617,7 @@ void CSelectRespiratorDlg::OnExit()
         }
     }
     if (m_bNewRecord) {
-        // The stored respirator is shown again, and is the one Delete removes.
-        ResetButtons();
-        *m_pResp = HeldRow();
-        m_bChanged = FALSE;
+        GiveUpNewEntry();
         return;
     }
     EndWithStep(EWizardStep::End, IDCANCEL);

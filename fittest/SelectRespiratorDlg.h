@@ -69,6 +69,7 @@ private:
     void StoreRespirator();
     void FillList();
     void ResetButtons();
+    void GiveUpNewEntry();
     // An empty table: only New (and Exit) can be used.
     void EnableForEmptyTable();
     void FieldChanged();

@@ -196,13 +196,8 @@ public:
         for (int i = 0; i < count; ++i) {
             Step s{Step::Radio};
             const int roll = static_cast<int>(random() % 100);
-            s.kind = roll < 30   ? Step::Radio
-                     : roll < 45 ? Step::Check
-                     : roll < 60 ? Step::Label
-                     : roll < 67 ? Step::Copies
-                     : roll < 74 ? Step::Suspect
-                     : roll < 89 ? Step::Save
-                                 : Step::Exit;
+            s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{30, Step::Radio}, {45, Step::Check}, {60, Step::Label}, {67, Step::Copies},
+                                                             {74, Step::Suspect}, {89, Step::Save}, {100, Step::Exit}});
             s.group = static_cast<int>(random() % (s.kind == Step::Label ? 4 : 3));
             s.choice = static_cast<int>(random() % (s.kind == Step::Label     ? std::size(kLabelTexts)
                                                     : s.kind == Step::Suspect ? std::size(kSuspectTexts)

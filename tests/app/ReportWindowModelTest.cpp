@@ -205,14 +205,9 @@ public:
         for (int i = 0; i < count; ++i) {
             Step s{Step::Choose};
             const int roll = static_cast<int>(random() % 100);
-            s.kind = roll < 22   ? Step::Choose
-                     : roll < 34 ? Step::View
-                     : roll < 52 ? Step::Print
-                     : roll < 64 ? Step::SelectPrinter
-                     : roll < 75 ? Step::SelectDatabase
-                     : roll < 86 ? Step::Modify
-                     : roll < 95 ? Step::Exit
-                                 : Step::Restart;
+            s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{22, Step::Choose}, {34, Step::View}, {52, Step::Print},
+                                                             {64, Step::SelectPrinter}, {75, Step::SelectDatabase},
+                                                             {86, Step::Modify}, {95, Step::Exit}, {100, Step::Restart}});
             s.choice = static_cast<int>(random() % (s.kind == Step::Choose ? std::size(kReports) : std::size(kPrinters)));
             s.answer = random() % 4 != 0;
             steps.push_back(s);

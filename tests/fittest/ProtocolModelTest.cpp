@@ -872,17 +872,10 @@ public:
             s.answer2 = random() % 2 == 0;
             s.mode = random() % 10 < 3 ? 0 : 1;
             const int roll = static_cast<int>(random() % 100);
-            const struct {
-                int below;
-                Step::Kind kind;
-            } kinds[] = {{12, Step::Choose}, {18, Step::Arrow}, {32, Step::Name}, {44, Step::Exercise}, {50, Step::Exclude},
-                         {55, Step::Months}, {58, Step::EndOnFail}, {65, Step::New}, {71, Step::Delete}, {84, Step::Save},
-                         {92, Step::Timing}, {100, Step::Exit}};
-            for (const auto& k : kinds)
-                if (roll < k.below) {
-                    s.kind = k.kind;
-                    break;
-                }
+            s.kind = tav::test::KindOfRoll<Step::Kind>(
+                roll, {{12, Step::Choose}, {18, Step::Arrow}, {32, Step::Name}, {44, Step::Exercise}, {50, Step::Exclude},
+                       {55, Step::Months}, {58, Step::EndOnFail}, {65, Step::New}, {71, Step::Delete}, {84, Step::Save},
+                       {92, Step::Timing}, {100, Step::Exit}});
             steps.push_back(s);
         }
         return steps;

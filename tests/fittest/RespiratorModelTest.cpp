@@ -572,16 +572,8 @@ public:
             s.answer = random() % 2 == 0;
             s.mode = random() % 10 < 3 ? 0 : 1;
             const int roll = static_cast<int>(random() % 100);
-            const struct {
-                int below;
-                Step::Kind kind;
-            } kinds[] = {{15, Step::Choose}, {50, Step::Type}, {55, Step::Class}, {63, Step::New}, {66, Step::Cancel},
-                         {74, Step::Delete}, {90, Step::Save}, {100, Step::Exit}};
-            for (const auto& k : kinds)
-                if (roll < k.below) {
-                    s.kind = k.kind;
-                    break;
-                }
+            s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{15, Step::Choose}, {50, Step::Type}, {55, Step::Class}, {63, Step::New},
+                                                             {66, Step::Cancel}, {74, Step::Delete}, {90, Step::Save}, {100, Step::Exit}});
             steps.push_back(s);
         }
         return steps;

@@ -17,6 +17,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/UiDriver.h"
@@ -37,6 +40,15 @@ ModelFailure FailureAt(const std::vector<Step>& steps, size_t index, const std::
     std::ostringstream numbered;
     for (size_t i = 0; i < std::min(index + 1, steps.size()); ++i) numbered << "\n  " << i + 1 << ". " << describe(steps[i]);
     return ModelFailure{index, what, numbered.str()};
+}
+
+// The kind a roll of a hundred picks: each kind with the roll it stays below, in rising order.
+template <class Kind>
+Kind KindOfRoll(int roll, std::initializer_list<std::pair<int, Kind>> kinds)
+{
+    for (const auto& [below, kind] : kinds)
+        if (roll < below) return kind;
+    return std::prev(kinds.end())->second;
 }
 
 // While it lives, what the UI driver finds wrong is the run's failure (given to `fail`), not the test's.
