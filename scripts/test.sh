@@ -6,7 +6,13 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+status=0
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  # The end of the output says why each failed test failed.
+  python3 ../scripts/failed-digest.py Testing/Temporary/LastTest.log Testing/Temporary/LastTestsFailed.log || true
+  exit "$status"
+fi
 cd ..
 # Each reader of outside files a few seconds under the fuzzer: a seed that crashes again fails here.
 bash scripts/fuzz.sh 3

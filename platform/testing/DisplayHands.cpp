@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/DisplayInput.h"
@@ -53,6 +55,7 @@ DisplayHandsOptions g_options;
 bool g_on = false;
 pid_t g_server = -1;
 pid_t g_windowManager = -1;
+std::thread g_windowManagerFreed;  // lets a held window manager go on
 std::string g_serverLog;
 Display* g_display = nullptr;
 Window g_markWindow = 0;
@@ -313,6 +316,54 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
+// Whether a window of the program was shown, moved, sized or changed its state since the window
+// manager last caught up: the manager may still move it.
+bool g_windowsChanged = true;
+
+class WindowWatch : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::WindowStateChange || type == QEvent::Move || type == QEvent::Resize) &&
+            object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+            g_windowsChanged = true;
+        return false;
+    }
+};
+
+// Waits until the window manager has done what the program asked of it so far (a window maximized
+// after it was shown, which the manager then moves): asked for a window's frame extents after the
+// program's requests, the manager answers once it has handled them. The program then reads what the
+// manager did to its windows.
+void WindowManagerCaughtUp()
+{
+    if (!g_options.windowManager || !g_windowsChanged)
+        return;
+    g_windowsChanged = false;
+    ProgramsRequestsDone();
+    const Atom extents = XInternAtom(g_display, "_NET_FRAME_EXTENTS", False);
+    XDeleteProperty(g_display, g_markWindow, extents);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = g_markWindow;
+    request.xclient.message_type = XInternAtom(g_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(g_display, DefaultRootWindow(g_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(g_display);
+    WaitUntil([extents] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(g_display, g_markWindow, extents, 0, 4, False, AnyPropertyType, &type, &format, &count, &after, &data);
+        if (data)
+            XFree(data);
+        return type != None;
+    });
+    Settle();
+}
+
 // After an input, what the program did with it has come back: a window it activated has the focus.
 void AtRest()
 {
@@ -417,6 +468,7 @@ std::optional<QPoint> OnScreen(QWidget* widget, const QPoint& point)
 {
     QWidget* top = widget->window();
     QWindow* handle = top->windowHandle();
+    WindowManagerCaughtUp();
     if (!handle || !WaitUntil([handle, top] { return handle->isExposed() && PlacedAsAsked(top); }))
         return std::nullopt;
     const QPoint at = widget->mapTo(top, point);
@@ -655,6 +707,7 @@ std::string OpenDisplayHands(Pace pace)
     marks->create();
     g_markWindow = static_cast<Window>(marks->winId());
     qApp->installNativeEventFilter(new MarkFilter);
+    qApp->installEventFilter(new WindowWatch);
     g_on = true;
     Settle();
     return {};
@@ -662,6 +715,8 @@ std::string OpenDisplayHands(Pace pace)
 
 void StopDisplay()
 {
+    if (g_windowManagerFreed.joinable())
+        g_windowManagerFreed.join();
     if (g_display) {
         XCloseDisplay(g_display);
         g_display = nullptr;
@@ -795,6 +850,21 @@ std::string TellTheFocusGoneOnly(QWidget* window)
     if (!read)
         return "the program keeps its active window after it was told the focus is gone";
     AtRest();
+    return {};
+}
+
+std::string HoldTheWindowManager(int milliseconds)
+{
+    if (g_windowManager <= 0)
+        return "no window manager runs";
+    if (g_windowManagerFreed.joinable())
+        g_windowManagerFreed.join();
+    if (kill(g_windowManager, SIGSTOP) != 0)
+        return "the window manager cannot be held";
+    g_windowManagerFreed = std::thread([manager = g_windowManager, milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        kill(manager, SIGCONT);
+    });
     return {};
 }
 

@@ -15,8 +15,9 @@
 // button once the box shows active. A key or button still held when a new input starts (a press that
 // opened a box) is let go first, as a hand lets go before it moves on. As a user looks before they
 // act, a click waits until its control's window is the one seen at its point (a closed box's frame
-// may linger) and until a window the program maximized is shown maximized, and keys wait until a window of the program has the keyboard focus (at a hand's pace
-// before each key). Where the server cannot start, every test of the program skips with the reason. Without the option the hands give the toolkit its events directly.
+// may linger), until the window manager has carried out what the program asked of it (a window moved or
+// maximized) and until a window the program maximized is shown maximized, and keys wait until a window
+// of the program has the keyboard focus (at a hand's pace before each key). Where the server cannot start, every test of the program skips with the reason. Without the option the hands give the toolkit its events directly.
 // A program run under a UI script (UiScript.h) takes its pace from TAVOLEN_DISPLAY_HANDS ("burst" or
 // "pace") and gives its input through the server that DISPLAY names, started by whoever starts the
 // program (display-server, DisplayServerMain.cpp, starts one as a test program's own is started).
@@ -60,5 +61,9 @@ std::string TakeTheFocusAwayAndBack(QWidget* window);
 // The window is told that it lost the keyboard focus while the server keeps the focus there (focus
 // changes read out of their order); "" once the program has let its active window go, or why not.
 std::string TellTheFocusGoneOnly(QWidget* window);
+
+// The window manager is busy for the milliseconds given: what it is asked meanwhile (a window's move,
+// a click it holds before letting it go on) is carried out late. "" or why not.
+std::string HoldTheWindowManager(int milliseconds);
 
 }  // namespace tav::testing

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../ui/TestDialogs.h"
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
@@ -121,6 +122,31 @@ TEST(DisplayHands, EachClickIsHandledWhenTheHandsReturn)
             EXPECT_EQ(QApplication::focusWidget(), control->m_hWnd) << "click " << n << " on control " << click.control;
             EXPECT_EQ(control->GetCheck(), click.check) << "click " << n << " on control " << click.control;
         }
+    form.DestroyWindow();
+}
+
+// A click goes where the window manager puts the window the program moved, however late the manager
+// carries the move out: a click aimed before is let go on at the same point of the screen, another
+// place of the window.
+TEST(DisplayHands, AClickAfterTheProgramMovedItsWindowLandsWhereTheWindowManagerPutIt)
+{
+    if (!tav::testing::DisplayHandsOn() || !tav::testing::DisplayHandsMode().windowManager)
+        GTEST_SKIP() << "a window manager carries out moves only through the display server";
+    CFormDlg form;
+    ASSERT_TRUE(form.Create(kFormTemplate));
+    form.ShowWindow(SW_SHOW);
+    auto* first = static_cast<CButton*>(form.GetDlgItem(IDC_PORT1));
+    auto* second = static_cast<CButton*>(form.GetDlgItem(IDC_PORT2));
+    ASSERT_EQ(ClickControl(second->m_hWnd), "");
+    // One move takes the first button where the second was, the other back.
+    const int apart = second->m_hWnd->y() - first->m_hWnd->y();
+    for (int round = 0; round < 4; ++round) {
+        CButton* aimed = round % 2 ? second : first;
+        ASSERT_EQ(tav::testing::HoldTheWindowManager(500), "");
+        form.m_hWnd->move(form.m_hWnd->pos() + QPoint(0, round % 2 ? apart : -apart));
+        ASSERT_EQ(ClickControl(aimed->m_hWnd), "");
+        EXPECT_EQ(aimed->GetCheck(), BST_CHECKED) << "round " << round;
+    }
     form.DestroyWindow();
 }
 
