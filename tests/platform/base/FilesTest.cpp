@@ -343,7 +343,8 @@ TEST_F(FilesTest, StartedProgramsAreReapedWhenTheyEnd)
     ASSERT_TRUE(tav::test::WaitFor([&] { return tav::test::FirstLine(Path("ran.txt"), &line); }));
     EXPECT_TRUE(tav::test::WaitFor([&] { return ProcessState(quick) == 0; }))
         << "the ended program stays a zombie";
-    EXPECT_FALSE(IsShellProcessRunning(quick));
+    // Its waiter marks it ended just after the system let it go.
+    EXPECT_TRUE(tav::test::WaitFor([&] { return !IsShellProcessRunning(quick); })) << "the ended program is seen running";
 
     ASSERT_GT(reinterpret_cast<std::intptr_t>(ShellExecute(nullptr, "open", "/bin/sleep", "60", nullptr, 1)), 32);
     const DWORD slow = GetLastShellProcessId();
