@@ -316,6 +316,25 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
+// The values of a window's property of 32-bit items (atoms, numbers); nothing when the window has none.
+std::optional<std::vector<unsigned long>> WindowProperty(Window window, Atom property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(g_display, window, property, 0, 64, False, AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
+        type == None) {
+        if (data)
+            XFree(data);
+        return std::nullopt;
+    }
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    std::vector<unsigned long> values(items, items + (format == 32 ? count : 0));
+    XFree(data);
+    return values;
+}
+
 // Whether a window of the program was shown, moved, sized or changed its state since the window
 // manager last caught up: the manager may still move it.
 bool g_windowsChanged = true;
@@ -351,16 +370,7 @@ void WindowManagerCaughtUp()
     request.xclient.format = 32;
     XSendEvent(g_display, DefaultRootWindow(g_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(g_display);
-    WaitUntil([extents] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(g_display, g_markWindow, extents, 0, 4, False, AnyPropertyType, &type, &format, &count, &after, &data);
-        if (data)
-            XFree(data);
-        return type != None;
-    });
+    WaitUntil([extents] { return WindowProperty(g_markWindow, extents).has_value(); });
     Settle();
 }
 
@@ -440,19 +450,10 @@ QElapsedTimer g_sinceLastPress;
 // Whether the window manager shows the window maximized.
 bool ShownMaximized(QWindow* window)
 {
-    const Atom state = XInternAtom(g_display, "_NET_WM_STATE", False);
+    const std::optional<std::vector<unsigned long>> state =
+        WindowProperty(static_cast<Window>(window->winId()), XInternAtom(g_display, "_NET_WM_STATE", False));
     const Atom maximized = XInternAtom(g_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(g_display, static_cast<Window>(window->winId()), state, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
-                       &data);
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    const bool shown = data && std::find(atoms, atoms + count, maximized) != atoms + count;
-    if (data)
-        XFree(data);
-    return shown;
+    return state && std::find(state->begin(), state->end(), maximized) != state->end();
 }
 
 // Whether the window is where the program asked for it: a window manager maximizes a window some
