@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Prints, for each test of the last CTest run that failed, the first lines of its first failure, so that the
-end of a long run's output says why (the full output is above and in LastTest.log)."""
+end of a long run's output says why (the full output is above and in LastTest.log). The test's line itself
+carries the gist, in case only the start of the digest is read."""
 import re
 import sys
 
 LINES_PER_TEST = 8
+END = "<end of output>"
+FAILURE = re.compile(r": Failure$|Segmentation fault|Aborted|terminate called|\*\*\*Exception|has not finished|stalled")
 
 
 def sections(log):
@@ -15,21 +18,35 @@ def sections(log):
         m = re.match(r"^\d+/\d+ Test: (\S+)$", line)
         if m:
             name, lines, inside = m.group(1), [], False
-        elif line.startswith("Output:"):
-            inside = True
-        elif line == "<end of output>":
+        elif inside and line.endswith(END):
+            # A test cut off mid-line leaves its last line without an end.
+            if line != END:
+                lines.append(line[:-len(END)])
             if name:
                 yield name, lines
             inside = False
+        elif line.startswith("Output:"):
+            inside = True
         elif inside and not line.startswith("-----"):
             lines.append(line)
 
 
 def first_failure(lines):
     for i, line in enumerate(lines):
-        if re.search(r": Failure$|Segmentation fault|Aborted|terminate called|\*\*\*Exception|stalled", line):
+        if FAILURE.search(line):
             return lines[max(0, i - 1):i + LINES_PER_TEST]
     return lines[-LINES_PER_TEST:]
+
+
+def gist(failure):
+    """The line of the failure that says most: the message after gtest's "Failed", or the failure line."""
+    for i, line in enumerate(failure):
+        if line.endswith(": Failure"):
+            rest = [l for l in failure[i + 1:] if l.strip() and l.strip() != "Failed"]
+            return rest[0] if rest else line
+        if FAILURE.search(line):
+            return line
+    return failure[-1] if failure else "(its output was not found in LastTest.log)"
 
 
 def main():
@@ -40,8 +57,9 @@ def main():
         outputs = {name: lines for name, lines in sections(f) if name in failed}
     print("== why each failed test failed (first failure) ==")
     for name in sorted(failed):
-        print(f"-- {name}")
-        for line in first_failure(outputs.get(name, [])):
+        failure = first_failure(outputs.get(name, []))
+        print(f"-- {name}: {gist(failure)[:300]}")
+        for line in failure:
             print(f"   {line[:300]}")
 
 
