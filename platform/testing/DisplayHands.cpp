@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/DisplayInput.h"
@@ -55,7 +56,8 @@ DisplayHandsOptions g_options;
 bool g_on = false;
 pid_t g_server = -1;
 pid_t g_windowManager = -1;
-std::thread g_windowManagerFreed;  // lets a held window manager go on
+std::thread g_heldFreed;  // lets a held window manager or server go on
+int g_holdServerAtPress = 0;  // milliseconds the server is held at the next press, for the tests
 std::string g_serverLog;
 Display* g_display = nullptr;
 Window g_markWindow = 0;
@@ -269,6 +271,20 @@ private:
 };
 
 // Processes events until done() holds; false when it still does not after the limit.
+// Stops the process for the milliseconds given, as a busy machine does; false when it cannot be.
+bool Hold(pid_t process, int milliseconds)
+{
+    if (g_heldFreed.joinable())
+        g_heldFreed.join();
+    if (kill(process, SIGSTOP) != 0)
+        return false;
+    g_heldFreed = std::thread([process, milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        kill(process, SIGCONT);
+    });
+    return true;
+}
+
 bool WaitUntil(const std::function<bool()>& done, int limitMs = kStateLimitMs)
 {
     QTimer wake;  // the wait looks again now and then when no event comes
@@ -421,6 +437,8 @@ void Button(unsigned button, bool down)
         return;
     if (down)
         g_buttonsHeld.insert(button);
+    if (down && g_holdServerAtPress > 0)
+        Hold(g_server, std::exchange(g_holdServerAtPress, 0));
     XTestFakeButtonEvent(g_display, button, down, CurrentTime);
     ++g_inputSent;
     Sent();
@@ -520,6 +538,14 @@ void AwayFromLastPress(const QPoint& root)
     const int step = 2 * distance + 2;
     MoveTo(root + QPoint(root.x() >= step ? -step : step, 0));
     Settle();
+}
+
+// The server stamps a press with its time when it reads it, which under load may be well after it was
+// sent: the time since the last press counts from when the program had it.
+void Pressed(const QPoint& root)
+{
+    g_lastPress = root;
+    g_sinceLastPress.start();
 }
 
 unsigned ButtonNumber(Qt::MouseButton button) { return button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1; }
@@ -716,8 +742,8 @@ std::string OpenDisplayHands(Pace pace)
 
 void StopDisplay()
 {
-    if (g_windowManagerFreed.joinable())
-        g_windowManagerFreed.join();
+    if (g_heldFreed.joinable())
+        g_heldFreed.join();
     if (g_display) {
         XCloseDisplay(g_display);
         g_display = nullptr;
@@ -750,9 +776,8 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
         Button(ButtonNumber(button), true);
         Button(ButtonNumber(button), false);
     }
-    g_lastPress = *root;
-    g_sinceLastPress.start();
     AtRest();
+    Pressed(*root);
     return {};
 }
 
@@ -768,9 +793,8 @@ std::string DisplayDrag(QWidget* widget, const QPoint& from, const QPoint& to)
     Button(1, true);
     MoveTo(*end);
     Button(1, false);
-    g_lastPress = *start;
-    g_sinceLastPress.start();
     AtRest();
+    Pressed(*start);
     return {};
 }
 
@@ -858,14 +882,14 @@ std::string HoldTheWindowManager(int milliseconds)
 {
     if (g_windowManager <= 0)
         return "no window manager runs";
-    if (g_windowManagerFreed.joinable())
-        g_windowManagerFreed.join();
-    if (kill(g_windowManager, SIGSTOP) != 0)
-        return "the window manager cannot be held";
-    g_windowManagerFreed = std::thread([manager = g_windowManager, milliseconds] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        kill(manager, SIGCONT);
-    });
+    return Hold(g_windowManager, milliseconds) ? "" : "the window manager cannot be held";
+}
+
+std::string HoldTheServerAtTheNextPress(int milliseconds)
+{
+    if (g_server <= 0)
+        return "no display server runs";
+    g_holdServerAtPress = milliseconds;
     return {};
 }
 

@@ -65,5 +65,8 @@ std::string TellTheFocusGoneOnly(QWidget* window);
 // The window manager is busy for the milliseconds given: what it is asked meanwhile (a window's move,
 // a click it holds before letting it go on) is carried out late. "" or why not.
 std::string HoldTheWindowManager(int milliseconds);
+// The display server is busy for the milliseconds given from the hands' next press on: the press is
+// read, and stamped with the server's time, that late. "" or why not.
+std::string HoldTheServerAtTheNextPress(int milliseconds);
 
 }  // namespace tav::testing

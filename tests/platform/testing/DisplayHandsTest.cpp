@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QStyleHints>
+#include <QGuiApplication>
 #include <QWidget>
 #include <chrono>
 #include <thread>
@@ -147,6 +149,41 @@ TEST(DisplayHands, AClickAfterTheProgramMovedItsWindowLandsWhereTheWindowManager
         ASSERT_EQ(ClickControl(aimed->m_hWnd), "");
         EXPECT_EQ(aimed->GetCheck(), BST_CHECKED) << "round " << round;
     }
+    form.DestroyWindow();
+}
+
+// Counts the double clicks a control is given.
+class DoubleClicks : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::MouseButtonDblClick;
+        return false;
+    }
+};
+
+// Two clicks at one place are two clicks however late the busy server reads the first: it stamps a
+// press with its own time when it reads it, so the second may follow closely by that time.
+TEST(DisplayHands, TwoClicksAtOnePlaceAreNoDoubleClickWhenTheServerReadsTheFirstLate)
+{
+    if (!tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the server's time stamps clicks only through the display server";
+    CFormDlg form;
+    ASSERT_TRUE(form.Create(kFormTemplate));
+    form.ShowWindow(SW_SHOW);
+    QWidget* name = form.GetDlgItem(IDC_NAME)->m_hWnd;
+    ASSERT_EQ(ClickControl(name), "");
+    DoubleClicks doubles;
+    name->installEventFilter(&doubles);
+    for (int round = 0; round < 3; ++round) {
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        ASSERT_EQ(tav::testing::HoldTheServerAtTheNextPress(3 * interval), "");
+        ASSERT_EQ(ClickControl(name), "");
+        ASSERT_EQ(ClickControl(name), "");
+    }
+    name->removeEventFilter(&doubles);
+    EXPECT_EQ(doubles.count, 0);
     form.DestroyWindow();
 }
 
