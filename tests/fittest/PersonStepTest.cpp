@@ -102,6 +102,35 @@ TEST_F(PersonStepTest, DeleteShowsTheFollowingEntryClampedToTheList)
     }
 }
 
+// A new entry given up shows the stored person again, and Delete removes that one, not the one whose
+// key was typed before New.
+TEST_F(PersonStepTest, ANewEntryGivenUpLeavesDeleteOnThePersonShown)
+{
+    AddPerson("ALPHA", "A", "1");
+    AddPerson("BRAVO", "B", "2");
+    tav::testing::UiDriver driver;
+    // The fields emptied by New count as changed: leaving the last name tells it is blank (the box takes
+    // that click on Exit), and Exit asks again.
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnMessage("Last Name cannot be blank", IDOK);
+    driver.OnMessage("Discard Changes?", IDYES);
+    driver.OnMessage("Please Confirm to delete this record", IDYES);
+    driver.OnDialog(kDialog)
+        .Select(kList, "ALPHA, A, 1")
+        .Set(kLastName, "BRAVO")
+        .Set(kFirstName, "B")
+        .Set(kId, "2")
+        .Click(kNew)
+        .Click(kExit)
+        .Click(kExit)
+        .Expect(kLastName, "ALPHA")
+        .Click(kDelete)
+        .Click(kExit);
+    Run();
+    ExpectDone(driver);
+    EXPECT_EQ(LastNames(), std::vector<std::string>{"BRAVO"});
+}
+
 TEST_F(PersonStepTest, ExitAfterAnEditAsksAndNoKeepsTheChange)
 {
     AddPerson("SMITH", "ANN", "1");
