@@ -18,10 +18,7 @@ def sections(log):
         m = re.match(r"^\d+/\d+ Test: (\S+)$", line)
         if m:
             name, lines, inside = m.group(1), [], False
-        elif inside and line.endswith(END):
-            # A test cut off mid-line leaves its last line without an end.
-            if line != END:
-                lines.append(line[:-len(END)])
+        elif inside and line == END:
             if name:
                 yield name, lines
             inside = False
