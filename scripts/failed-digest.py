@@ -7,7 +7,7 @@ import sys
 
 LINES_PER_TEST = 8
 END = "<end of output>"
-FAILURE = re.compile(r": Failure$|Segmentation fault|Aborted|terminate called|\*\*\*Exception|has not finished|stalled")
+FAILURE = re.compile(r": Failure$|Segmentation fault|Aborted|terminate called|\*\*\*Exception|has not finished")
 
 
 def sections(log):

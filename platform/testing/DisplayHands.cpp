@@ -270,7 +270,6 @@ private:
     bool m_watched = false;
 };
 
-// Processes events until done() holds; false when it still does not after the limit.
 // Stops the process for the milliseconds given, as a busy machine does; false when it cannot be.
 bool Hold(pid_t process, int milliseconds)
 {
@@ -285,6 +284,7 @@ bool Hold(pid_t process, int milliseconds)
     return true;
 }
 
+// Processes events until done() holds; false when it still does not after the limit.
 bool WaitUntil(const std::function<bool()>& done, int limitMs = kStateLimitMs)
 {
     QTimer wake;  // the wait looks again now and then when no event comes

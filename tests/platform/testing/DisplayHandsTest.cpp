@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QStyleHints>
-#include <QGuiApplication>
 #include <QWidget>
 #include <chrono>
 #include <thread>
@@ -176,8 +175,8 @@ TEST(DisplayHands, TwoClicksAtOnePlaceAreNoDoubleClickWhenTheServerReadsTheFirst
     ASSERT_EQ(ClickControl(name), "");
     DoubleClicks doubles;
     name->installEventFilter(&doubles);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     for (int round = 0; round < 3; ++round) {
-        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
         ASSERT_EQ(tav::testing::HoldTheServerAtTheNextPress(3 * interval), "");
         ASSERT_EQ(ClickControl(name), "");
         ASSERT_EQ(ClickControl(name), "");
