@@ -74,20 +74,6 @@ CString DateLiteral(const CTime& date)
     return mdy.IsEmpty() ? mdy : "#" + mdy + "#";
 }
 
-// The row's protocol and results as stored, as a condition: what tells tests of one key apart (as
-// the duplicate removal tells them).
-CString ResultsCondition(CFitTestDbSet& row)
-{
-    std::vector<const char*> columns = FITTEST_DUPS.results;
-    columns.insert(columns.begin(), "PROTOCOL");
-    CString condition;
-    for (const char* column : columns) {
-        CString stored;
-        row.GetFieldValue(column, stored);
-        condition += (condition.IsEmpty() ? "" : " AND ") + SqlTextEquals(column, stored);
-    }
-    return condition;
-}
 }  // namespace
 
 CFitTestDataManager::CFitTestDataManager()
@@ -107,7 +93,6 @@ void CFitTestDataManager::CopyRecordToEntry()
     m_strStoredDueDate.Empty();
     if (s.m_DUEDATE.GetTime() == 0) s.GetFieldValue("DUEDATE", m_strStoredDueDate);
     s.GetFieldValue("TESTDATE", m_strStoredTestDate);
-    m_strStoredResults = ResultsCondition(s);
     ForEachText(r, s, [](CString& field, CString& member) { field = member; });
     ForEachNumber(r, s, [](int& field, CString& member) { field = static_cast<int>(TextToNumber(member)); });
     r.PERIOD = static_cast<std::uint8_t>(TextToNumber(s.m_PERIOD));
@@ -122,6 +107,9 @@ void CFitTestDataManager::CopyRecordToEntry()
     r.OVERALLPAS = IsFlagSet(s.m_OVERALLPAS);
     r.CLASS = IsFlagSet(s.m_CLASS);
     r.VANTOR = IsFlagSet(s.m_VANTOR);
+    r.nRowIdentity = s.GetRowIdentity();
+    m_strStoredRow.Empty();
+    if (r.nRowIdentity) m_strStoredRow.Format("%s = %lld", ROW_IDENTITY_COLUMN, r.nRowIdentity);
 }
 
 void CFitTestDataManager::CopyEntryToRecord() { WriteEntry(*m_pCurFitTest, *m_pSet); }
@@ -170,7 +158,7 @@ void CFitTestDataManager::InitializeDatabase()
     if (RowsPresent()) {
         // A list of every test grows with the table: it is read when first asked for.
         m_bNameListRead = FALSE;
-        if (m_pCurFitTest->Person.LASTNAME.IsEmpty()) CopyRecordToEntry();
+        if (m_pCurFitTest->Person.LASTNAME.IsEmpty()) LoadFirstRow(IdentifiedQuery(CString()), m_texts.sort);
     }
     CloseDatabase();
 }
@@ -535,7 +523,7 @@ TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstN
     RefreshLinks();
     if (lastName.IsEmpty() || firstName.IsEmpty() || id.IsEmpty()) return nullptr;
     CString sql;
-    sql.Format("SELECT * FROM Fittest WHERE ((LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s')",
+    sql.Format("(LASTNAME = '%s') AND (FIRSTNAME = '%s') AND (IDNUMBER = '%s')",
                SqlText(lastName).c_str(), SqlText(firstName).c_str(), SqlText(id).c_str());
     CString more;
     if (!dateLiteral.IsEmpty()) {
@@ -550,7 +538,7 @@ TY_FITTEST* CFitTestDataManager::GetFitTestData(CString lastName, CString firstN
         more.Format(" AND (DESCRIPT = '%s')", SqlText(description).c_str());
         sql += more;
     }
-    return LoadFirstRow(sql + ")");
+    return LoadFirstRow(IdentifiedQuery(sql));
 }
 
 TY_FITTEST* CFitTestDataManager::FindListedRow(const TY_LISTED_KEY& key)
@@ -563,13 +551,31 @@ TY_FITTEST* CFitTestDataManager::FindListedRow(const TY_LISTED_KEY& key)
         {"TESTDATE", &key.storedDate}, {"DESCRIPT", &key.description}, {"TESTTIME", &key.testTime}};
     CString where;
     for (const auto& [column, value] : parts) where += (where.IsEmpty() ? "" : " AND ") + SqlTextEquals(column, *value);
-    return LoadFirstRow("SELECT * FROM Fittest WHERE (" + where + ")", key.sameKeyBefore);
+    return LoadFirstRow(IdentifiedQuery(where), key.sameKeyBefore ? m_texts.sort : "", key.sameKeyBefore);
 }
 
-TY_FITTEST* CFitTestDataManager::LoadFirstRow(const CString& sql, int skip)
+CString CFitTestDataManager::IdentifiedQuery(const CString& condition)
+{
+    const CString all = CString("SELECT ") + ROW_IDENTITY_COLUMN + ", * FROM Fittest";
+    return condition.IsEmpty() ? all : all + " WHERE (" + condition + ")";
+}
+
+TY_FITTEST* CFitTestDataManager::FindByIdentity(long long identity)
+{
+    CString condition;
+    condition.Format("%s = %lld", ROW_IDENTITY_COLUMN, identity);
+    return LoadFirstRow(IdentifiedQuery(condition));
+}
+
+TY_FITTEST* CFitTestDataManager::FindOwnRow(const TY_FITTEST& test)
+{
+    return test.nRowIdentity ? FindByIdentity(test.nRowIdentity) : FindByKey(test);
+}
+
+TY_FITTEST* CFitTestDataManager::LoadFirstRow(const CString& sql, const CString& sort, int skip)
 {
     try {
-        OpenQuery(sql, skip > 0 ? m_texts.sort : "");
+        OpenQuery(sql, sort);
         if (m_pSet->IsEOF()) return nullptr;
         if (skip > 0) {
             m_pSet->Move(skip);
@@ -612,7 +618,8 @@ BOOL CFitTestDataManager::AddNewEntry()
 {
     RefreshLinks();
     return RunOperation({"Add new fittest record failed\r\n%s"}, [this] {
-        return AddRow({}, [this] { CopyEntryToRecord(); });
+        return AddRow({}, [this] { CopyEntryToRecord(); },
+                      [this] { m_pCurFitTest->nRowIdentity = m_pSet->GetAddedRowIdentity(); });
     });
 }
 
@@ -622,10 +629,12 @@ BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEn
     RefreshLinks();
     TY_FITTEST scratch;
     CopyFitTestEntry(&scratch, *p);
+    // A test added or loaded is found by its row's identity; the key finds only a test that is neither.
+    const long long identity = p->nRowIdentity;
     CString storedDate;
-    if (!oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p, &storedDate);
+    if (!identity && !oldEntry.IsEmpty()) ParseNameListEntry(oldEntry, p, &storedDate);
     return RunOperation({"BOOL CFitTestDataManager::UpdateCurrentEntry(TY_FITTEST *p) failed\r\n%s"}, [&] {
-        if (!FindEntry(oldEntry, *p, storedDate)) return Refuse({});
+        if (!(identity ? FindByIdentity(identity) : FindEntry(oldEntry, *p, storedDate))) return Refuse({});
         CopyFitTestEntry(p, scratch);
         return EditRow({kWriteProtected}, [this] { CopyEntryToRecord(); });
     });
@@ -635,7 +644,7 @@ BOOL CFitTestDataManager::Delete(TY_FITTEST* p)
 {
     if (!p) return FALSE;
     return DeleteFoundRow(
-        "BOOL CFitTestDataManager::Delete() failed\r\n%s", [&] { return FindByKey(*p) != nullptr; }, {},
+        "BOOL CFitTestDataManager::Delete() failed\r\n%s", [&] { return FindOwnRow(*p) != nullptr; }, {},
         [] { return TRUE; });
 }
 
@@ -644,6 +653,7 @@ BOOL CFitTestDataManager::FindEntryRow(const TY_FITTEST& entry)
     // The rows of a key come in the order of an index, not in the order they were stored: the entry's
     // own row is the one that holds exactly what the entry writes. Finding the key loads its first row
     // into the current test, which may be the entry itself; callers give the entry back afterwards.
+    if (entry.nRowIdentity) return FindByIdentity(entry.nRowIdentity) != nullptr;
     CFitTestDbSet expected(nullptr);
     WriteEntry(entry, expected);
     if (!FindByKey(entry)) return FALSE;

@@ -23,15 +23,16 @@ public:
     TY_FITTEST* GetFitTestForPerson(const TY_PERSON* pPerson, const CTime& testDate, const CString& respirator,
                                     const CString& testTime);
     BOOL AddNewEntry();
+    // Both write the test's own row, by its identity when it was added or loaded; by the key only a
+    // test that is neither.
     BOOL UpdateCurrentEntry(TY_FITTEST* p, const CString& oldEntry);
     BOOL Delete(TY_FITTEST* p);
     // Deletes the entry's own row among the rows sharing its key (person, date, respirator, minute): the
-    // row a caller has just added, never an earlier test stored in the same minute. FALSE, deleting
-    // nothing, when no row holds the entry's values.
+    // row it was added as or loaded from, never an earlier test stored in the same minute; an entry of
+    // neither, the row holding exactly its values. FALSE, deleting nothing, when there is none.
     BOOL DeleteNewest(TY_FITTEST* p);
-    // Loads the entry's own row into the current test: the row that holds exactly the entry's values,
-    // not the first row of its key (two tests of one person and respirator in one minute). FALSE when
-    // no row holds them.
+    // Loads the entry's own row into the current test (as DeleteNewest finds it), not the first row of
+    // its key (two tests of one person and respirator in one minute). FALSE when there is none.
     BOOL LoadStoredEntry(const TY_FITTEST& entry);
 
     // The copy of the current test that the report printed after a test reads. It is kept apart from
@@ -86,9 +87,9 @@ public:
     // The due date of the test last loaded into the current test, as stored, when that is no date
     // (another tool wrote it, or none is stored); else empty.
     const CString& GetStoredDueDate() const { return m_strStoredDueDate; }
-    // The protocol and results of the test last loaded, as stored, as a condition: with its key it
-    // selects that test (and copies of it), never another test listed with the same text.
-    const CString& GetStoredResults() const { return m_strStoredResults; }
+    // The row of the test last loaded, as a condition on its identity: with its key it selects that
+    // test alone, never another test listed with the same text.
+    const CString& GetStoredRow() const { return m_strStoredRow; }
 
     // Row to current record and back, and a copy of all 96 members of the current row.
     void CopyRecordToEntry();
@@ -169,11 +170,17 @@ private:
     // The look-up of an entry's row: for an entry of the list, the row it was listed from, whatever parts
     // of its key are empty; any other entry by its key and storedDate as ParseNameListEntry gave them.
     TY_FITTEST* FindEntry(const CString& entry, const TY_FITTEST& key, const CString& storedDate);
-    // Opens the working set on the query and loads its first row into the current test; none when it
-    // has no row. With skip, the rows in the list's order and the row after the first skip ones, when
-    // there is one.
-    TY_FITTEST* LoadFirstRow(const CString& sql, int skip = 0);
-    // The look-up of the row holding exactly the entry's values, the set left on it (the table open).
+    // Opens the working set on the query in the order given and loads its first row into the current
+    // test; none when it has no row. With skip, the row after the first skip ones, when there is one.
+    TY_FITTEST* LoadFirstRow(const CString& sql, const CString& sort = CString(), int skip = 0);
+    // The rows of the condition (all: none given) with their identities: a row loaded from it is rewritten and deleted
+    // by its identity alone.
+    static CString IdentifiedQuery(const CString& condition);
+    TY_FITTEST* FindByIdentity(long long identity);
+    // The test's own row: by its identity when it was added or loaded, else by its key.
+    TY_FITTEST* FindOwnRow(const TY_FITTEST& test);
+    // The look-up of the entry's own row (by its identity, else the row holding exactly its values), the
+    // set left on it (the table open).
     BOOL FindEntryRow(const TY_FITTEST& entry);
     // In one transaction on the shared connection: the copies removed, and with bStore the current
     // test stored as the one copy (the table made when missing). The error box and FALSE on a database
@@ -198,7 +205,7 @@ private:
     // The key that the last read of the place found there, when that read gave this entry; else none.
     const TY_LISTED_KEY* ReadKeyAt(int row, const CString& entry) const;
     CString m_strStoredDueDate;
-    CString m_strStoredResults;
+    CString m_strStoredRow;
     CString m_strStoredTestDate;
     TY_FITTEST* m_pCurFitTest = nullptr;
 };

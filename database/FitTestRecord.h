@@ -43,6 +43,9 @@ struct TY_FITTEST {
     BOOL CLASS = FALSE;
     BOOL VANTOR = FALSE;
     TY_PERSON Person;
+    // The stored row this test was added as or loaded from (no column of its own); 0: none. Its row is
+    // rewritten, deleted and printed by it, never found again by the key, which two tests may share.
+    long long nRowIdentity = 0;
 };
 
 struct TY_PASTDUE_ENTRY {

@@ -456,7 +456,7 @@ void CFitTestDataDlg::OnPrintReport()
     if (!CheckShown() || !OnSave() || !OnExit())
         return;
     Host().PrintSingleFitTest(m_strLastName, m_strFirstName, m_strIdNumber, m_strStoredDate, m_strRespirator,
-                              m_strTestTime, m_pFitTestMgr->GetStoredResults());
+                              m_strTestTime, m_pFitTestMgr->GetStoredRow());
 }
 
 void CFitTestDataDlg::OnPrintCard()

@@ -28,8 +28,8 @@ public:
     virtual void PrintFitTestCard() = 0;
     // The printing of a stored test from the fit test data dialog, through a report window on the
     // report or card printer, which posts 367 (back to that dialog) when it closes: the single-test
-    // report of one test (its TESTDATE as stored, and the condition on its protocol and results as
-    // stored, which tells it from another test listed with the same text), and a card of the thirteen values
+    // report of one test (its TESTDATE as stored, and the condition on its row's identity, which
+    // tells it from another test listed with the same text), and a card of the thirteen values
     // (name, ID, test date, due date, manufacturer, model, style, size, overall fit factor, pass
     // level, "YES" or "NO", operator, protocol).
     virtual void PrintSingleFitTest(const CString& lastName, const CString& firstName, const CString& idNumber,

@@ -238,19 +238,13 @@ void CManualEntryDlg::ShowResults()
 void CManualEntryDlg::OnViewRecord()
 {
     OnAccept();
-    const CTime testDate = m_pFitTest->TESTDATE;
-    const CString description = m_pFitTest->DESCRIPT;
-    const CString testTime = m_pFitTest->TESTTIME;
-    TY_PERSON keyPerson;
-    keyPerson.LASTNAME = m_pFitTest->Person.LASTNAME;
-    keyPerson.FIRSTNAME = m_pFitTest->Person.FIRSTNAME;
-    keyPerson.IDNUMBER = m_pFitTest->Person.IDNUMBER;
     if (!m_bSaved)
         return;
+    const TY_FITTEST shown = *m_pFitTest;
     CFitTestDataDlg dataDlg;
     dataDlg.DoModal();
-    if (TY_FITTEST* found = m_pFitTestMgr->GetFitTestForPerson(&keyPerson, testDate, description, testTime))
-        m_pFitTest = found;
+    // The test's own row again, never another test of its key: a later correction rewrites that row.
+    m_pFitTestMgr->LoadStoredEntry(shown);
 }
 
 BOOL CManualEntryDlg::OnExit()

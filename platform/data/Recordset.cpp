@@ -1,6 +1,7 @@
 #include "platform/data/Recordset.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <utility>
@@ -168,9 +169,13 @@ void CRecordset::BindAndMoveFirst(std::unique_ptr<CEngineSnapshot> snapshot)
         m_fieldIdentifiers.push_back(CJetSql::Identifier(field.name.str()));
     }
     const std::vector<CString>& columns = m_pSnapshot->Columns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (m_fields.empty() || std::find(m_fieldColumns.begin(), m_fieldColumns.end(), static_cast<int>(i)) != m_fieldColumns.end())
-            m_searchedColumns.emplace_back(i, CJetSql::Identifier(columns[i].str()));
+    m_nIdentityColumn = ColumnIndex(ROW_IDENTITY_COLUMN);
+    if (m_nIdentityColumn >= 0)
+        m_searchedColumns.emplace_back(static_cast<size_t>(m_nIdentityColumn), ROW_IDENTITY_COLUMN);
+    else
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (m_fields.empty() || std::find(m_fieldColumns.begin(), m_fieldColumns.end(), static_cast<int>(i)) != m_fieldColumns.end())
+                m_searchedColumns.emplace_back(i, CJetSql::Identifier(columns[i].str()));
     MapFetchedColumns();
     m_deleted.clear();
     m_null.assign(m_fields.size(), 0);
@@ -575,6 +580,7 @@ BOOL CRecordset::Update()
     if (changed.empty()) return FALSE;
     if (mode == addnew) {
         RunSearched("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", params);
+        m_nAddedIdentity = m_pDatabase->GetEngine().LastInsertRowId();
         if (!m_bEOF && !m_bBOF) LoadAgain();
         return TRUE;
     }
@@ -584,6 +590,14 @@ BOOL CRecordset::Update()
     for (size_t k = 0; k < changed.size(); ++k) row.Set(static_cast<size_t>(m_fieldColumns[changed[k]]), params[k]);
     CheckAffected(rows);
     return TRUE;
+}
+
+long long CRecordset::GetRowIdentity()
+{
+    RequireCurrent();
+    if (m_nIdentityColumn < 0) return 0;
+    const std::string_view text = CurrentRow().View(static_cast<size_t>(m_nIdentityColumn));
+    return std::atoll(std::string(text).c_str());
 }
 
 void CRecordset::Delete()

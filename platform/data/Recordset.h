@@ -19,6 +19,10 @@ class CEngineSnapshot;
 
 constexpr UINT AFX_DB_USE_DEFAULT_TYPE = 0xFFFFFFFF;
 
+// The name by which a query of one table selects each row's identity ("SELECT rowid, * FROM T"),
+// which stays the row's own while it lives, whatever its values.
+constexpr char ROW_IDENTITY_COLUMN[] = "rowid";
+
 struct CODBCFieldInfo {
     CString m_strName;
     SWORD m_nSQLType = 0;
@@ -85,6 +89,11 @@ public:
     // The rows of the table that the last searched Update or Delete changed: identical copies of the
     // row included, none when the row was gone.
     int GetRowsAffected() const { return m_nRowsAffected; }
+    // The current row's identity, when the query selects ROW_IDENTITY_COLUMN; 0 otherwise. Such a set
+    // edits and deletes the row of that identity alone, never another row of the same values.
+    long long GetRowIdentity();
+    // The identity of the row the last AddNew and Update inserted; 0 before.
+    long long GetAddedRowIdentity() const { return m_nAddedIdentity; }
 
     void SetFieldDirty(void* member, BOOL dirty = TRUE);
     void SetFieldNull(void* member, BOOL null = TRUE);
@@ -180,6 +189,8 @@ private:
     bool m_bBOF = true;
     EditMode m_nEditMode = noMode;
     int m_nRowsAffected = 0;
+    int m_nIdentityColumn = -1;       // the result column of the row identity, when selected
+    long long m_nAddedIdentity = 0;
     CEngineRow m_otherRow;            // SameStoredRow's copy of the other row
     std::vector<CEngineValue> m_baseline;  // field values when AddNew or Edit began
     std::vector<char> m_dirty;

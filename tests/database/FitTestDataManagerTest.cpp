@@ -186,18 +186,21 @@ TEST_F(FitTestTest, UpdateUnderTheOldEntryAndIdenticalCopies)
     EXPECT_EQ(Count("SELECT * FROM Fittest"), 1);
 
     Store(cur);
-    Store(cur);  // three identical rows
+    Store(cur);  // three identical tests, the current one stored last
     cur.OVERALLFF = 999;
     EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&cur, ""));
-    EXPECT_EQ(Count("SELECT * FROM Fittest"), 1) << "the copies collapse to the rewritten row";
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 3) << "the two other tests stay";
     EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '999'"), 1);
 
-    Store(cur);
     EXPECT_TRUE(m_mgr.Delete(&cur));
-    EXPECT_EQ(Count("SELECT * FROM Fittest"), 1) << "one of two identical rows deleted";
-    EXPECT_TRUE(m_mgr.Delete(&cur));
-    EXPECT_EQ(Count("SELECT * FROM Fittest"), 0);
-    EXPECT_FALSE(m_mgr.Delete(&cur));
+    EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OVERALLFF = '999'"), 0) << "its own row deleted";
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 2);
+    EXPECT_FALSE(m_mgr.Delete(&cur)) << "its row is gone";
+    // A test neither stored nor loaded is found by its key: one of two identical rows is deleted.
+    TY_FITTEST unstored = cur;
+    unstored.nRowIdentity = 0;
+    EXPECT_TRUE(m_mgr.Delete(&unstored));
+    EXPECT_EQ(Count("SELECT * FROM Fittest"), 1);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -233,6 +236,46 @@ TEST_F(FitTestTest, DeleteNewestLeavesAnEarlierTestOfTheSameMinute)
     EXPECT_FALSE(m_mgr.DeleteNewest(&other));
     EXPECT_EQ(Count("SELECT * FROM Fittest"), 3);
     EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// Two tests of one key (person, date, respirator, minute), alike or with another mask size: each
+// test added or loaded is rewritten, deleted and loaded again as its own row; the look-ups by the key
+// find one of them and leave both.
+TEST_F(FitTestTest, TwoTestsOfOneKeyStayTwo)
+{
+    for (const char* secondSize : {"M", "S"}) {
+        Execute("DELETE FROM Fittest");
+        TY_FITTEST first = FitTest("LAST", 2010, 3, 5, "HALF", "09:00");
+        first.MASKSIZE = "S";
+        Store(first);
+        const TY_FITTEST storedFirst = m_host.m_fitTest;
+        TY_FITTEST second = first;
+        second.MASKSIZE = secondSize;
+        Store(second);
+        TY_FITTEST& cur = m_host.m_fitTest;
+        EXPECT_NE(cur.nRowIdentity, storedFirst.nRowIdentity);
+        cur.OVERALLFF = 50;
+        EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&cur, ""));
+        const std::string secondRow = std::string(secondSize) + "|50";
+        EXPECT_EQ(Count(("SELECT * FROM Fittest WHERE MASKSIZE & '|' & OVERALLFF = '" + secondRow + "'").c_str()), 1);
+        EXPECT_EQ(Count("SELECT * FROM Fittest WHERE MASKSIZE & '|' & OVERALLFF = 'S|250'"), 1) << secondSize;
+
+        // Loaded again: the first test, not the first row of the key.
+        ASSERT_TRUE(m_mgr.LoadStoredEntry(storedFirst));
+        EXPECT_EQ(cur.OVERALLFF, 250);
+        cur.OPERATOR = "FIXED";
+        EXPECT_TRUE(m_mgr.UpdateCurrentEntry(&cur, ""));
+        EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OPERATOR = 'FIXED' AND OVERALLFF = '250'"), 1) << secondSize;
+        EXPECT_EQ(Count("SELECT * FROM Fittest WHERE OPERATOR = 'FIXED'"), 1) << secondSize;
+
+        // Found by the key, either test; both stay.
+        TY_PERSON person = first.Person;
+        ASSERT_TRUE(m_mgr.GetFitTestForPerson(&person, first.TESTDATE, "HALF", "09:00"));
+        EXPECT_TRUE(cur.nRowIdentity != 0);
+        EXPECT_TRUE(m_mgr.Delete(&cur));
+        EXPECT_EQ(Count("SELECT * FROM Fittest"), 1) << "the other test stays";
+        EXPECT_TRUE(TakeBoxes().empty());
+    }
 }
 
 TEST_F(FitTestTest, ColumnValuesAllRecordsRenamingAndReadOnly)

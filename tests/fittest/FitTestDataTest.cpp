@@ -13,7 +13,8 @@ enum {
 
 class FitTestDataTest : public FitTestFixture {
 protected:
-    void AddTest(const char* lastName, const char* time, unsigned overallFF = 150, BOOL pass = TRUE)
+    void AddTest(const char* lastName, const char* time, unsigned overallFF = 150, BOOL pass = TRUE,
+                 const char* maskSize = "")
     {
         TY_FITTEST& test = m_host.m_fitTest;
         m_host.m_pFitTestMgr->ClearCurrentEntry();
@@ -28,6 +29,7 @@ protected:
         test.OVERALLFF = overallFF;
         test.FFPASSLEV = 100;
         test.OVERALLPAS = pass;
+        test.MASKSIZE = maskSize;
         test.Exercise[0].EXERCISE = "NORMAL_BREATHING";
         test.Exercise[0].FITFACT = overallFF;
         ASSERT_TRUE(m_host.m_pFitTestMgr->AddNewEntry());
@@ -113,21 +115,52 @@ TEST_F(FitTestDataTest, EntriesOfTheSameTextEachShowAndSaveTheirOwnTest)
 }
 
 // Print Report of either of two tests listed with the same text asks for that test alone: the rows
-// its request selects are the chosen test's.
+// its request selects are the chosen test's, also when the two differ only in the mask size.
 TEST_F(FitTestDataTest, PrintReportAsksForTheChosenOfTwoTestsOfTheSameText)
 {
-    AddTest("MILLER", "10:00", 147, TRUE);
-    AddTest("MILLER", "10:00", 50, FALSE);
-    const CString entry = "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00";
-    for (const int place : {1, 0}) {
+    AddTest("MILLER", "10:00", 147, TRUE, "S");
+    AddTest("MILLER", "10:00", 50, FALSE, "M");
+    AddTest("ADAMS", "10:00", 147, TRUE, "S");
+    AddTest("ADAMS", "10:00", 147, TRUE, "M");
+    struct Case {
+        const char* lastName;
+        int place;
+        const char* printed;  // OVERALLFF and MASKSIZE of the rows the request selects
+    };
+    for (const Case& c : {Case{"MILLER", 1, "50|M"}, Case{"MILLER", 0, "147|S"}, Case{"ADAMS", 0, "147|S"},
+                          Case{"ADAMS", 1, "147|M"}}) {
+        const CString entry = CString(c.lastName) + ", ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00";
         tav::testing::UiDriver driver;
-        driver.OnDialog(kDialog).Select(kList, entry, place).Click(kPrintReport);
+        driver.OnDialog(kDialog).Select(kList, entry, c.place).Click(kPrintReport);
         Run();
         ExpectDone(driver);
         const CString results = m_host.m_strPrintedResults;
-        EXPECT_EQ(Column(("SELECT OVERALLFF FROM Fittest WHERE LASTNAME = 'MILLER'" + (results.IsEmpty() ? "" : " AND " + results)).str()),
-                  std::vector<std::string>{place ? "50" : "147"});
+        EXPECT_EQ(Column(("SELECT OVERALLFF & '|' & MASKSIZE FROM Fittest WHERE LASTNAME = '" + CString(c.lastName) +
+                          "'" + (results.IsEmpty() ? "" : " AND " + results)).str()),
+                  std::vector<std::string>{c.printed})
+            << c.lastName << " " << c.place;
     }
+}
+
+// Two tests of one key that differ only in the mask size: a correction saved on either is written into
+// that test's row alone.
+TEST_F(FitTestDataTest, ACorrectionOfEitherOfTwoTestsOfOneKeyIsWrittenIntoItsOwnRow)
+{
+    AddTest("MILLER", "10:00", 147, TRUE, "S");
+    AddTest("MILLER", "10:00", 147, TRUE, "M");
+    const CString entry = "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00";
+    tav::testing::UiDriver driver;
+    auto& steps = driver.OnDialog(kDialog);
+    for (const int place : {1, 0})
+        steps.Select(kList, entry, place).Set(kNote, place ? "SECOND" : "FIRST").Click(kSave);
+    steps.Click(kExit);
+    Run();
+    ExpectDone(driver);
+    std::vector<std::string> rows = Column("SELECT MASKSIZE & '|' & PEOPNOTE FROM Fittest");
+    std::sort(rows.begin(), rows.end());
+    const std::string first = rows[0] == "M|FIRST" ? "M|FIRST" : "M|SECOND";
+    EXPECT_EQ(rows, (std::vector<std::string>{first, first == "M|FIRST" ? "S|SECOND" : "S|FIRST"}))
+        << "each note in one row, each mask size kept";
 }
 
 // A new key is saved so that the test is found again: commas go, blanks around it go, and a key part

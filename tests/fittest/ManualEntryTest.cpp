@@ -2,6 +2,8 @@
 #include "fittest/ManualEntryDlg.h"
 #include "tests/fittest/FitTestFixture.h"
 
+#include <algorithm>
+
 namespace {
 enum {
     kDialog = 44, kHeading = 703, kPassLevel = 306, kOverallFF = 302, kOverallPass = 310,
@@ -160,4 +162,45 @@ TEST_F(ManualEntryTest, ViewRecordShowsTheStoredTestAndItsResults)
         .Expect(778, "Y").Expect(779, "N").Snapshot(Shot("results.png")).Click(1123);
     Run();
     ExpectDone(driver);
+}
+
+// A second test of the same person, respirator and minute, with another mask size: its corrections,
+// made by Accept again, by New Test answered No or after View Record, go into its own row; the first
+// test keeps its results.
+TEST_F(ManualEntryTest, ACorrectionOfASecondTestOfOneKeyIsWrittenIntoItsOwnRow)
+{
+    enum Correction { kAcceptAgain, kNewTestAnsweredNo, kAfterViewRecord };
+    const TY_FITTEST wizardTest = m_host.m_fitTest;
+    for (const Correction correction : {kAcceptAgain, kNewTestAnsweredNo, kAfterViewRecord}) {
+        // Each test comes from the wizard, which starts it empty of any stored row.
+        for (const char* maskSize : {"S", "M"}) {
+            m_host.m_fitTest = wizardTest;
+            m_host.m_fitTest.MASKSIZE = maskSize;
+            m_host.m_fitTest.TESTTIME = "09:00";
+            tav::testing::UiDriver driver;
+            auto& steps = driver.OnDialog(kDialog);
+            const char* value = *maskSize == 'S' ? "100" : "200";
+            for (UINT id : {kFitFactors[0], kFitFactors[1], kFitFactors[2]}) steps.Set(id, value);
+            steps.Click(kAccept);
+            if (*maskSize == 'S') {
+                steps.Click(kExit);
+            } else if (correction == kAcceptAgain) {
+                steps.Set(kFitFactors[2], "50").Click(kAccept).Click(kExit);
+            } else if (correction == kNewTestAnsweredNo) {
+                driver.OnMessage("Discard Changes?", IDNO);
+                steps.Set(kFitFactors[2], "50").Click(kNewTest);
+            } else {
+                driver.OnDialog(45).Click(1123);  // the stored test viewed, then Exit
+                steps.Click(kViewRecord).Set(kFitFactors[2], "50").Click(kAccept).Click(kExit);
+            }
+            Run();
+            ExpectDone(driver);
+        }
+        std::vector<std::string> rows =
+            Column("SELECT MASKSIZE & '|' & FITFACT1 & '|' & FITFACT3 & '|' & OVERALLFF FROM Fittest");
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (std::vector<std::string>{"M|200|50|100", "S|100|100|100"})) << correction;
+        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
+        m_host.CloseDatabase();
+    }
 }
