@@ -173,6 +173,46 @@ TEST_F(RecordsetTest, EditAndDeleteAreSearchedAndReportIdenticalRows)
     EXPECT_TRUE(set.IsEOF());  // both twins went together
 }
 
+// A set whose query selects the row identity changes exactly the row it stands on, also one of two
+// identical rows; an added row's identity finds it, and a set without the identity reads 0.
+TEST_F(RecordsetTest, ASetSelectingTheRowIdentityWritesAndDeletesThatRowAlone)
+{
+    Add("twin", 1);
+    Add("twin", 1);
+    CNoteSet adder(&db);
+    adder.Open();
+    adder.AddNew();
+    adder.m_NAME = "added";
+    ASSERT_TRUE(adder.Update());
+    const long long added = adder.GetAddedRowIdentity();
+    EXPECT_NE(added, 0);
+    EXPECT_EQ(adder.GetRowIdentity(), 0) << "its query selects no identity";
+    adder.Close();
+
+    CNoteSet set(&db);
+    set.Open(CRecordset::snapshot, CString("SELECT ") + ROW_IDENTITY_COLUMN + ", * FROM Notes WHERE NAME = 'TWIN'");
+    const long long first = set.GetRowIdentity();
+    set.MoveNext();
+    const long long second = set.GetRowIdentity();
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, added);
+    set.Edit();
+    set.m_N = 5;
+    EXPECT_TRUE(set.Update());
+    EXPECT_EQ(Names("N", "N = 5"), std::vector<std::string>{"TWIN"});
+    EXPECT_EQ(Names("N", "N = 1"), std::vector<std::string>{"TWIN"});
+    set.MoveFirst();
+    set.Delete();
+    EXPECT_EQ(set.GetRowsAffected(), 1);
+    EXPECT_EQ(Names("N"), (std::vector<std::string>{"ADDED", "TWIN"}));
+
+    CString condition;
+    condition.Format("SELECT %s, * FROM Notes WHERE %s = %lld", ROW_IDENTITY_COLUMN, ROW_IDENTITY_COLUMN, added);
+    set.Open(CRecordset::snapshot, condition);
+    EXPECT_EQ(set.m_NAME, "ADDED");
+    EXPECT_EQ(set.GetRowIdentity(), added);
+}
+
 TEST_F(RecordsetTest, TransactionsRollBack)
 {
     Add("kept", 1);
