@@ -400,12 +400,16 @@ TEST_F(SingleFitTest, SingleFitTestIsFoundByItsDateAsStored)
     }
 }
 
-// Of two tests of one key, the condition on the stored results asks for one.
+// Of two tests of one key, the further condition asks for one: on a result, or on the row's identity
+// when they are alike.
 TEST_F(SingleFitTest, TheStoredResultsTellTestsOfOneKeyApart)
 {
-    Store({"'2026-03-05', 'MASK', '09:00', '147'", "'2026-03-05', 'MASK', '09:00', '50'"});
-    EXPECT_EQ(Print("2026-03-05", "MASK", "09:00", "OVERALLFF = '50'"), std::vector<std::string>{"50"});
-    EXPECT_EQ(Print("2026-03-05", "MASK", "09:00"), (std::vector<std::string>{"147", "50"}));
+    Store({"'2026-03-05', 'MASK', '09:00', '147'", "'2026-03-05', 'MASK', '09:00', '50'",
+           "'2026-03-05', 'MASK', '09:00', '50'"});
+    EXPECT_EQ(Print("2026-03-05", "MASK", "09:00", "OVERALLFF = '147'"), std::vector<std::string>{"147"});
+    EXPECT_EQ(Print("2026-03-05", "MASK", "09:00"), (std::vector<std::string>{"147", "50", "50"}));
+    const CString identity = CString(ROW_IDENTITY_COLUMN) + " = 3";
+    EXPECT_EQ(Print("2026-03-05", "MASK", "09:00", identity.c_str()), std::vector<std::string>{"50"});
 }
 
 // A test without a test date, a description or a test time (stored as NULL, or as '' by another tool;
