@@ -53,7 +53,6 @@ trap 'for pid in ${SIM_PIDS[@]} $SERVER_PID; do kill "$pid" 2>/dev/null || true;
 rm -rf "$RUN"
 mkdir -p "$RUN/ports" "$RUN/pictures"
 cp -r "$SOURCE/share/." "$RUN/"
-rm -f "$RUN/Tavolen3UsersGuide.pdf"
 # As the run command does: Migrex and Delvane beside the database, Tavolen3 linked there.
 cp "$BUILD/Migrex" "$BUILD/Delvane" "$RUN/"
 ln -s "$BUILD/Tavolen3" "$RUN/Tavolen3"
@@ -66,6 +65,15 @@ export QT_QPA_PLATFORM=offscreen TAVOLEN_PRINTERS="$RUN/printers.ini" CUPS_SERVE
 # A fast clock for the windows' waits, the links' real time-outs so that a busy machine still answers.
 export TAVOLEN_TIME_SCALE=${TAVOLEN_TIME_SCALE:-0.05} TAVOLEN_IO_TIME_SCALE=1
 unset LANGUAGE DISPLAY WAYLAND_DISPLAY TAVOLEN_UI_SCRIPT TAVOLEN_UI_SCRIPT_Delvane TAVOLEN_UI_SCRIPT_Migrex TAVOLEN_DISPLAY_HANDS
+# The reader's desktop: its opener (a document, a web address) notes what it was given in opened.txt
+# instead of opening a window of the machine's.
+mkdir -p "$RUN/desktop"
+cat >"$RUN/desktop/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$*" >>"$RUN/opened.txt"
+OPENER
+chmod +x "$RUN/desktop/xdg-open"
+export PATH="$RUN/desktop:$PATH"
 
 # Through the display hands: the procedure's own X server, which every program of it shares.
 if [ -n "$HANDS" ]; then

@@ -14,6 +14,7 @@ PACKAGES=(
   libx11-dev libxtst-dev
   poppler-utils xvfb xauth x11-utils xdotool openbox
   socat procps tzdata locales
+  xdg-utils desktop-file-utils mupdf
   python3-xlrd libreoffice-calc-nogui
   clang libclang-rt-dev
 )

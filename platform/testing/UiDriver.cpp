@@ -669,6 +669,8 @@ std::string RunExpectState(CDialog& dialog, const DialogStep& step)
     std::string state;
     if (wanted == "enabled" || wanted == "disabled")
         state = widget->isEnabled() ? "enabled" : "disabled";
+    else if (wanted == "shown" || wanted == "hidden")
+        state = widget->isHidden() ? "hidden" : "shown";
     else if (button && button->isCheckable())
         state = button->isChecked() ? "checked" : "unchecked";
     else

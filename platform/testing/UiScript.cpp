@@ -185,9 +185,9 @@ const std::map<std::string, DialogVerb> kDialogVerbs = {
     {"expect",
      {"expect <control id> <text>", IdAndText, [](DialogExpectation& e, const StepWords& w) { e.Expect(w.Id(1), w.Text(2)); }}},
     {"expect-state",
-     {"expect-state <control id> <enabled|disabled|checked|unchecked>",
+     {"expect-state <control id> <enabled|disabled|shown|hidden|checked|unchecked>",
       [](const StepWords& w) {
-          static const std::set<std::string> states = {"enabled", "disabled", "checked", "unchecked"};
+          static const std::set<std::string> states = {"enabled", "disabled", "shown", "hidden", "checked", "unchecked"};
           return w.Size() == 3 && w.N(1) && states.count(w[2]);
       },
       [](DialogExpectation& e, const StepWords& w) { e.ExpectState(w.Id(1), w.Text(2)); }}},

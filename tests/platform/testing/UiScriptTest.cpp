@@ -91,7 +91,7 @@ TEST(UiScript, MalformedScriptsAreRefusedWithTheLineAndAddNothing)
         {"click-main 23422/2 x 8", "line 1: click-main <id/id...> <x> <y>"},
         {"dialog 1\n  double-click", "line 2: double-click <control id> [<entry text>]"},
         {"dialog 1\n  right-click menu", "line 2: right-click [<control id>]"},
-        {"dialog 1\n  expect-state 1003 on", "line 2: expect-state <control id> <enabled|disabled|checked|unchecked>"},
+        {"dialog 1\n  expect-state 1003 on", "line 2: expect-state <control id> <enabled|disabled|shown|hidden|checked|unchecked>"},
     };
     for (const auto& c : cases) {
         UiDriver driver;
@@ -271,7 +271,7 @@ std::vector<std::string> RunCounting(const std::string& script, int* ticks)
 }  // namespace
 
 // A control's state holds or fails the run with what it is: a check box before and after a click, a
-// button enabled, and a state that a push button cannot have.
+// button enabled and shown, and a state that a push button cannot have.
 TEST(UiScript, AnExpectedStateHoldsOrFailsWithTheStateShown)
 {
     const struct {
@@ -282,6 +282,8 @@ TEST(UiScript, AnExpectedStateHoldsOrFailsWithTheStateShown)
         {"  expect-state 1003 checked\n", "dialog 9001, control 1003: is unchecked, expected checked"},
         {"  expect-state 1 disabled\n", "dialog 9001, control 1: is enabled, expected disabled"},
         {"  expect-state 1 checked\n", "dialog 9001, control 1: is not a check box or radio button"},
+        {"  expect-state 1 shown\n", ""},
+        {"  expect-state 1 hidden\n", "dialog 9001, control 1: is shown, expected hidden"},
     };
     for (const auto& c : cases) {
         UiDriver driver;
