@@ -6,6 +6,8 @@
 #include "dbutils/DatabaseUtilities.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/data/DaoWorkspace.h"
+#include "platform/data/EngineFileLock.h"
 #include "platform/ui/FolderBrowser.h"
 #include "platform/ui/MessageBox.h"
 
@@ -104,6 +106,10 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
     if (!damage.IsEmpty()) return ShowBackupError(damage, "a damaged database is not backed up.");
     // A file left as its last compaction left it stays as it is, so the check it just passed still holds.
     CDatabaseUtilities().CompactWhenChanged(source);
+    // The previous backup's new name is taken from no file that another program has open.
+    CString refusal;
+    auto oldBackupHold = PathFileExists(backup) ? CDaoWorkspace::HoldForReplacing(oldBackup, refusal) : nullptr;
+    if (!refusal.IsEmpty()) return ShowBackupError(refusal, "copy bak to obk fail");
     // The previous backup is kept as it is, byte for byte, whatever it holds: the file itself where the
     // file system allows, since the backup's name is given a new file below, never written in place.
     if (PathFileExists(backup) && !LinkOrCopyFile(backup, oldBackup)) {
@@ -111,6 +117,7 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
         FormatLastError(text);
         return ShowBackupError(text, "copy bak to obk fail");
     }
+    oldBackupHold.reset();  // the file is the backup's own now
     if (!CopyBackupFile(source, copy, "copy mdb to omd fail")) return FALSE;
     return CopyBackupFile(source, backup, "copy mdb to bak fail.");
 }

@@ -463,7 +463,15 @@ void CDBmove::OnDbmoveSrcmove()
         if (!added) AfxMessageBox("Record could not be UPDATED");
         destination.Requery();
         if (added && IsDlgButtonChecked(IDC_DELETE_AFTER_MOVE) == BST_CHECKED) {
-            DeleteOneSourceRow();
+            try {
+                DeleteOneSourceRow();
+            } catch (CDBException* e) {
+                // The copy stands: where the record now is is said.
+                FillList(*m_dst);
+                ShowDbError("void CDBmove::OnDbmoveSrcmove() failed.\r\n%s", e);
+                AfxMessageBox("The record was copied to the destination but not deleted from the source.");
+                return;
+            }
             source.Requery();
             FillList(*m_src);
         }

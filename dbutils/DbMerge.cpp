@@ -368,9 +368,14 @@ BOOL CDbMerge::RunStatements()
     CString insert;
     insert.Format("INSERT INTO %s IN '%s' SELECT * FROM %s %s;", table.c_str(), destination.c_str(), table.c_str(),
                   where.c_str());
-    std::vector<CString> statements{insert};
-    if (IsFittest() && m_bMoveRecords) statements.push_back("DELETE * FROM " + table + " " + where + ";");
-    return CDatabaseUtilities::ExecuteOnSource(m_strSource, m_strDestination, statements, "Merged");
+    if (!CDatabaseUtilities::ExecuteOnSource(m_strSource, m_strDestination, {insert}, "Merged")) return FALSE;
+    if (!IsFittest() || !m_bMoveRecords) return TRUE;
+    if (CDatabaseUtilities::ExecuteOnSource(m_strSource, m_strDestination, {"DELETE * FROM " + table + " " + where + ";"},
+                                            "Merged"))
+        return TRUE;
+    // The copy stands: where the records now are is said.
+    AfxMessageBox("The records were merged into " + m_strDestination + " but not deleted from " + m_strSource + ".");
+    return FALSE;
 }
 
 void CDbMerge::OnMerge()

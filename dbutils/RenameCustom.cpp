@@ -91,9 +91,16 @@ void CRenameCustom::OnApplyNames()
         AfxMessageBox("Error on Renaming Custom Fields in Fit Test Table");
         fitTestFailed = TRUE;
     }
-    if (m_bPeopleTable && !host.GetPeopleManager()->RenameCustomFields(m_names))
-        return (void)AfxMessageBox("Error on Renaming Custom Fields in People Database");
-    if (!fitTestFailed) AfxMessageBox("Apply Names to Custom Fields was Successful.");
+    // Where one table fails, what the other was given is said.
+    if (m_bPeopleTable && !host.GetPeopleManager()->RenameCustomFields(m_names)) {
+        AfxMessageBox("Error on Renaming Custom Fields in People Database");
+        if (m_bFitTestTable && !fitTestFailed) AfxMessageBox("The names were applied to the Fit Test table.");
+        return;
+    }
+    if (!fitTestFailed)
+        AfxMessageBox("Apply Names to Custom Fields was Successful.");
+    else if (m_bPeopleTable)
+        AfxMessageBox("The names were applied to the People table.");
 }
 
 void CRenameCustom::OnExit() { EndDialog(IDCANCEL); }

@@ -83,8 +83,22 @@ void CDaoWorkspace::ReplaceDatabase(LPCTSTR source, LPCTSTR target)
 std::unique_ptr<CEngineFileLock> CDaoWorkspace::LockDatabase(LPCTSTR name, BOOL workFile)
 {
     auto lock = DaoGuard([&] { return CEngineFileLock::Exclusive(name, workFile); });
-    if (!lock) throw new CDaoException(CString("Could not use '") + name + "'; file already in use.", 3045);
+    if (!lock) throw new CDaoException(CEngineFileLock::InUseText(name).c_str(), 3045);
     return lock;
+}
+
+std::unique_ptr<CEngineFileLock> CDaoWorkspace::HoldForReplacing(LPCTSTR name, CString& refusal)
+{
+    refusal.Empty();
+    std::error_code ec;
+    if (!fs::exists(fs::path(name), ec)) return nullptr;
+    try {
+        return LockDatabase(name);
+    } catch (CDaoException* e) {
+        refusal = e->m_errorInfo.m_strDescription;
+        e->Delete();
+        return nullptr;
+    }
 }
 
 CString CDaoWorkspace::WorkFileName(LPCTSTR name, LPCTSTR kind)

@@ -39,6 +39,10 @@ public:
     // replace) see no other program's writes between them. Refused (CDaoException) while it is open
     // anywhere. With workFile set, a missing file is made and the file emptied.
     static std::unique_ptr<CEngineFileLock> LockDatabase(LPCTSTR name, BOOL workFile = FALSE);
+    // LockDatabase for a file that is about to be deleted or replaced: nullptr, with the refusal's text
+    // (naming the file and what holds it) in refusal, while another program has it open or it cannot be
+    // written; nullptr with refusal empty for a missing file.
+    static std::unique_ptr<CEngineFileLock> HoldForReplacing(LPCTSTR name, CString& refusal);
     // The name of the work file of a kind ("compact", "copy", "repair") for a file: beside it, one
     // per file and kind, so that the next work of that kind reuses what an interrupted one left.
     static CString WorkFileName(LPCTSTR name, LPCTSTR kind);

@@ -1102,10 +1102,10 @@ bool CEngineDatabase::IsFileOpen(const CString& path)
 
 namespace {
 
-std::unique_ptr<CEngineFileLock> HoldOrRefuse(const CString& path, const char* work)
+std::unique_ptr<CEngineFileLock> HoldOrRefuse(const CString& path)
 {
     auto hold = CEngineFileLock::Exclusive(path);
-    if (!hold) throw CEngineError("The database '" + path.str() + "' is open and cannot be " + work + ".", "HY000");
+    if (!hold) throw CEngineError(CEngineFileLock::InUseText(path.str()), "HY000");
     return hold;
 }
 
@@ -1113,7 +1113,7 @@ std::unique_ptr<CEngineFileLock> HoldOrRefuse(const CString& path, const char* w
 std::unique_ptr<CEngineFileLock> HoldWorkFile(const CString& path)
 {
     auto hold = CEngineFileLock::Exclusive(path, true);
-    if (!hold) throw CEngineError("Could not use '" + path.str() + "'; file already in use.", "HY000");
+    if (!hold) throw CEngineError(CEngineFileLock::InUseText(path.str()), "HY000");
     if (::ftruncate(hold->Descriptor(), 0) != 0)
         throw CEngineError("Could not empty '" + path.str() + "': " + std::strerror(errno));
     return hold;
@@ -1128,7 +1128,7 @@ void SyncFolderOf(const CString& path)
 
 void CEngineDatabase::CompactFile(const CString& source, const CString& destination)
 {
-    auto hold = HoldOrRefuse(source, "compacted");
+    auto hold = HoldOrRefuse(source);
     std::error_code ec;
     if (fs::file_size(fs::path(destination.str()), ec) > 0 && !ec)
         throw CEngineError("Database '" + destination.str() + "' already exists.", "HY000");
@@ -1165,7 +1165,7 @@ void CEngineDatabase::ReplaceFile(const CString& source, const CString& target)
 {
     std::unique_ptr<CEngineFileLock> hold;
     std::error_code ec;
-    if (fs::exists(fs::path(target.str()), ec)) hold = HoldOrRefuse(target, "replaced");
+    if (fs::exists(fs::path(target.str()), ec)) hold = HoldOrRefuse(target);
     // A journal left by a writer that died belongs to the old file and must not reach the new one: the
     // engine plays it back into the old file when it opens it, and a file that does not open drops it.
     const std::string journal = target.str() + "-journal";

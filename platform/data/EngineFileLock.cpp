@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/base/RegularFile.h"
@@ -78,7 +83,7 @@ int OpenShared(const std::string& path, bool create)
         while (Flock(fd, LOCK_SH | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
                 ::close(fd);
-                throw CEngineError("Could not use '" + path + "'; file already in use.", "HY000");
+                throw CEngineError(CEngineFileLock::InUseText(path), "HY000");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -136,7 +141,58 @@ int OpenExclusive(const std::string& path, bool createEmpty)
     }
 }
 
+// The processes that hold a mark (an flock) on the file, as the kernel lists them in /proc/locks
+// ("1: FLOCK  ADVISORY  READ  1234 08:01:5678 0 EOF"; a waiter's line has "->" and holds nothing).
+// A holder in another pid namespace is listed as 0 or -1 and cannot be named.
+std::set<long> MarkHolders(const std::string& path)
+{
+    std::set<long> holders;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return holders;
+    char device[32];
+    std::snprintf(device, sizeof device, "%02x:%02x:", major(st.st_dev), minor(st.st_dev));
+    const std::string file = device + std::to_string(st.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string number, kind, advisory, access, id;
+        long pid = 0;
+        if (!(words >> number >> kind) || kind != "FLOCK") continue;
+        if (!(words >> advisory >> access >> pid >> id) || id != file) continue;
+        holders.insert(pid);
+    }
+    return holders;
+}
+
+std::string ProgramName(long pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 }  // namespace
+
+std::string CEngineFileLock::InUseText(const std::string& path)
+{
+    std::string holders;
+    bool unnamed = false;
+    for (long pid : MarkHolders(path)) {
+        std::string holder;
+        if (pid == static_cast<long>(::getpid()))
+            holder = "this program";
+        else if (const std::string name = pid > 0 ? ProgramName(pid) : std::string(); !name.empty())
+            holder = name + " (process " + std::to_string(pid) + ")";
+        else {
+            unnamed = true;
+            continue;
+        }
+        holders += (holders.empty() ? "" : ", ") + holder;
+    }
+    if (holders.empty() || unnamed) holders += holders.empty() ? "another program" : ", and another program";
+    return "Could not use '" + path + "'; file already in use by " + holders + ".";
+}
 
 std::unique_ptr<CEngineFileLock> CEngineFileLock::Share(const CString& path, bool create)
 {

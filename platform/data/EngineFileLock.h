@@ -32,6 +32,11 @@ public:
     // The file's one descriptor in this process (read-only unless the file was made here).
     int Descriptor() const;
 
+    // The refusal of work that would rewrite, replace or delete a file that a connection holds: names
+    // the file and, as far as the machine tells, what holds it ("Tavolen3 (process 1234)", "this
+    // program", or "another program" when the holder cannot be named).
+    static std::string InUseText(const std::string& path);
+
 private:
     CEngineFileLock(std::string key, bool exclusive) : m_key(std::move(key)), m_exclusive(exclusive) {}
     std::string m_key;

@@ -12,7 +12,9 @@
 
 #include "app/FitTestApp.h"
 #include "dbutils/BackupDatabaseDlg.h"
+#include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
+#include "dbutils/DbSplitByDate.h"
 #include "dbutils/RestoreDatabase.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
@@ -21,6 +23,7 @@
 #include "tests/support/RecordingHost.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/FaultPoints.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/WaitFor.h"
 
@@ -439,7 +442,7 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseInUseSaysItIsInUse)
     driver.OnDialog(CRestoreDatabase::IDD).Click(IDC_RESTORE).Click(IDC_EXIT);
     driver.OnMessage("Destination Database already exists. Overwrite it?", IDOK);
     driver.OnMessage("All Data in Destination Database will be lost. Continue Restore?", IDYES);
-    driver.OnMessage("file already in use.", IDOK);
+    driver.OnMessage("file already in use by", IDOK);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = InChild([&] {
@@ -458,8 +461,48 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseInUseSaysItIsInUse)
     close(ready[1]);
     EXPECT_TRUE(driver.Unused().empty());
     ASSERT_EQ(driver.Messages().size(), 3u);
-    EXPECT_EQ(driver.Messages()[2].text, "Could not use '" + db + "'; file already in use.\r\nFile " + db + " cannot be removed\r\n");
+    EXPECT_EQ(driver.Messages()[2].text, InUseByChildText(db, holder) + "\r\nFile " + db + " cannot be removed\r\n");
     EXPECT_EQ(Bytes(db), before);
+}
+
+// No utility deletes or replaces a database file that another program has open: each refuses with
+// the file and its holder named, and the file stays as it was.
+TEST_F(BackupRestoreTest, NoUtilityReplacesAFileAnotherProgramHasOpen)
+{
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    const std::string other = FilledDatabase("data/Other.mdb");
+    const auto backup = [&] { return CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()); };
+    struct Case {
+        const char* name;
+        std::string held;
+        std::function<BOOL()> work;
+        const char* question;
+    } cases[] = {
+        {"backup", folder.File("data/Fit.bak"), backup, nullptr},
+        {"backup's previous backup", folder.File("data/Fit.obk"), backup, nullptr},
+        {"backup's copy", folder.File("data/Fit.omd"), backup, nullptr},
+        {"restore", other, [&] { return CRestoreDatabase().RestoreFromBackup(folder.File("data/Fit.bak").c_str(), other.c_str()); },
+         nullptr},
+        {"make a copy, create new", other, [&] { return CCopyDatabaseDlg().CopyDatabase(db.c_str(), other.c_str()); },
+         "Overwrite it?"},
+        {"split", other, [&] { return CDbSplitByDate::SplitInto(db.c_str(), other.c_str(), "01/01/2000"); }, nullptr},
+        {"compaction", other, [&] { return CDatabaseUtilities().CompactDatabase(other.c_str()); }, nullptr},
+        {"repair", other, [&] { return CDatabaseUtilities().RepairDatabase(other.c_str()); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Bytes(c.held);
+        HeldByAnotherProgram holder(c.held);
+        if (c.question) driver.OnMessage(c.question, IDOK);
+        driver.OnMessage("file already in use by Tavolen3 (process ", IDOK);
+        const size_t shown = driver.Messages().size();
+        EXPECT_FALSE(c.work()) << c.name;
+        EXPECT_TRUE(driver.Unused().empty()) << c.name;
+        ASSERT_GT(driver.Messages().size(), shown) << c.name;
+        EXPECT_NE(driver.Messages().back().text.str().find(holder.InUseText()), std::string::npos)
+            << c.name << ": " << driver.Messages().back().text.str();
+        EXPECT_EQ(Bytes(c.held), before) << c.name;
+    }
 }
 
 // Backups and restores killed at random moments: the database is always whole, once one backup was

@@ -25,6 +25,7 @@
 #include "tests/database/SchemaFile.h"
 #include "tests/support/FaultPoints.h"
 #include "tests/support/Files.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/KillAtRandomMoments.h"
 #include "tests/support/TempFolder.h"
 #include "tests/platform/data/Throws.h"
@@ -561,7 +562,7 @@ TEST_F(DatabaseUtilitiesTest, CompactionAndCopyBesideAnotherProgramLoseNoRow)
             ASSERT_GE(messages.size(), 4u);
             EXPECT_EQ(messages[0].rfind("Could not compact database:" + path + " Could not use '" + path, 0), 0u) << messages[0];
             EXPECT_EQ(messages[1], "Destination file already exists. Overwrite it?");
-            EXPECT_EQ(messages[2], "Could not use '" + path + "'; file already in use.\r\nFile " + path +
+            EXPECT_EQ(messages[2], InUseByChildText(path, writer) + "\r\nFile " + path +
                                        " cannot be removed\r\n");
         }
         for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
@@ -614,6 +615,7 @@ TEST_F(DatabaseUtilitiesTest, RepairSalvagesTheReadableRowsOfADamagedFile)
     // A file that another program has open is not repaired.
     std::string held = DamagedDatabase(folder, 300, "Held.mdb");
     const std::string heldBytes = Bytes(held);
+    std::string heldText;
     {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -626,12 +628,13 @@ TEST_F(DatabaseUtilitiesTest, RepairSalvagesTheReadableRowsOfADamagedFile)
         char signal;
         ASSERT_EQ(read(ready[0], &signal, 1), 1);
         EXPECT_FALSE(utilities.RepairDatabase(held.c_str()));
+        heldText = InUseByChildText(held, holder);
         kill(holder, SIGKILL);
         waitpid(holder, nullptr, 0);
         close(ready[0]);
         close(ready[1]);
     }
-    EXPECT_EQ(messages.back(), "Could not repair database:" + held + " Could not use '" + held + "'; file already in use.");
+    EXPECT_EQ(messages.back(), "Could not repair database:" + held + " " + heldText);
     EXPECT_EQ(Bytes(held), heldBytes);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb", "Held.mdb", "Lost.mdb"}));
 }

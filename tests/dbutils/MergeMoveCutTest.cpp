@@ -129,6 +129,8 @@ bool IsMergeFailure(const std::string& message, const std::string& source)
     return message.size() > tail.size() && message.ends_with(tail);
 }
 
+const char kCopiedNotDeleted[] = "The record was copied to the destination but not deleted from the source.";
+
 // The failure text of a move: the dialog's, then the engine's text.
 bool IsMoveFailure(const std::string& message)
 {
@@ -154,7 +156,8 @@ TEST_F(MergeMoveCutTest, AMergeCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord
             const auto host = Host();
             tav::testing::UiDriver driver;
             driver.OnDialog(897).Click(1100).Click(1126).Click(1123);  // All Records, Merge, Exit
-            for (const char* shown : {"Merge Operation was Successful", "cannot be Merged"}) driver.OnMessage(shown, IDOK, true);
+            for (const char* shown : {"Merge Operation was Successful", "cannot be Merged", "but not deleted from"})
+                driver.OnMessage(shown, IDOK, true);
             RunKeepingWhatIsShown(driver, CDbMerge());
             return driver.Messages().size() == 1 && driver.Messages()[0].text == "Merge Operation was Successful";
         },
@@ -169,8 +172,18 @@ TEST_F(MergeMoveCutTest, AMergeCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord
             // The delete follows the copy as a statement of its own: a cut between leaves the rows in both.
             EXPECT_TRUE(found == before || found == copied || found == done);
             if (outcome == FaultOutcome::Failed) {
-                ASSERT_EQ(shown.messages.size(), 1u);
+                ASSERT_GE(shown.messages.size(), 1u);
                 EXPECT_TRUE(IsMergeFailure(shown.messages[0], source)) << shown.messages[0];
+                // A delete that failed after the copy says that the records are in both files.
+                if (shown.messages.size() > 1) {
+                    EXPECT_EQ(found, copied);
+                    EXPECT_EQ(shown.messages,
+                              (std::vector<std::string>{shown.messages[0], "The records were merged into " + destination +
+                                                                               " but not deleted from " + source + "."}));
+                }
+                if (found == copied) {
+                    EXPECT_EQ(shown.messages.size(), 2u) << "the copy not told";
+                }
             }
         },
         FailedWrite::MayBeGotPast);  // a setting the INI could not keep is not the merge's failure
@@ -196,7 +209,7 @@ TEST_F(MergeMoveCutTest, AMoveCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord)
             const auto host = Host();
             tav::testing::UiDriver driver;
             driver.OnDialog(1085).Check(1111, 1).Click(510).Click(1122);  // Delete Data after Move, Move, Exit
-            for (const char* shown : {"void CDBmove::OnDbmoveSrcmove() failed.\r\n", "Record could not be UPDATED"})
+            for (const char* shown : {"void CDBmove::OnDbmoveSrcmove() failed.\r\n", "Record could not be UPDATED", kCopiedNotDeleted})
                 driver.OnMessage(shown, IDOK, true);
             RunKeepingWhatIsShown(driver, CDBmove());
             return driver.Messages().empty();
@@ -224,7 +237,14 @@ TEST_F(MergeMoveCutTest, AMoveCutAtAnyPointLeavesBothFilesWholeAndLosesNoRecord)
             EXPECT_EQ(Sum(inSource, inDestination).size(), all.size() + oldFitTests.size());
             if (outcome == FaultOutcome::Failed) {
                 for (const std::string& message : shown.messages)
-                    EXPECT_TRUE(message == "Record could not be UPDATED" || IsMoveFailure(message)) << message;
+                    EXPECT_TRUE(message == "Record could not be UPDATED" || IsMoveFailure(message) || message == kCopiedNotDeleted)
+                        << message;
+                // A delete that failed after the copy says that the record is in both files.
+                if (shown.messages.size() > 1) {
+                    EXPECT_EQ(shown.messages.back(), kCopiedNotDeleted);
+                    EXPECT_EQ(inSource, all);
+                    EXPECT_EQ(added, 1);
+                }
             }
         },
         FailedWrite::MayBeGotPast);  // a file list the INI could not keep is not the move's failure

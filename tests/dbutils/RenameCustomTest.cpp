@@ -95,7 +95,8 @@ TEST_F(RenameCustomTest, WritesTheOptionNamesIntoTheChosenTablesOnly)
     EXPECT_EQ(LabelsOf("People"), renamed);
 }
 
-// A failing Fittest update does not stop the People table but takes the success message; refusals
+// A failing Fittest update does not stop the People table but takes the success message, and what
+// the People table was given is said; refusals
 // keep the dialog open and change nothing.
 TEST_F(RenameCustomTest, AFittestFailureStillRenamesThePeopleAndRefusalsChangeNothing)
 {
@@ -108,8 +109,9 @@ TEST_F(RenameCustomTest, AFittestFailureStillRenamesThePeopleAndRefusalsChangeNo
     tav::testing::UiDriver driver;
     driver.OnMessage("CFitTestDataManager::RenameCustomFields failed", IDOK);
     driver.OnMessage("Error on Renaming Custom Fields in Fit Test Table", IDOK);
+    driver.OnMessage("The names were applied to the People table.", IDOK);
     Apply(driver, 1, 1);
-    ASSERT_EQ(driver.Messages().size(), 2u);
+    ASSERT_EQ(driver.Messages().size(), 3u);
     EXPECT_EQ(LabelsOf("People"), (Labels{{"BADGE", "B7", "O'HARE"}}));
 
     tav::testing::UiDriver refusals;

@@ -14,6 +14,7 @@
 
 #include "platform/base/Profile.h"
 #include "tests/support/Files.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/Program.h"
 #include "tests/support/WaitFor.h"
 
@@ -197,6 +198,28 @@ TEST_F(DelvaneProgramTest, AdvancedEditNoRestoresOtherFilesTheTypedStatementsWro
     EXPECT_EQ(rows(other), before);
     EXPECT_EQ(rows(third), before);
     EXPECT_EQ(m_folder.Ini("DELETE_RECS", "BackupCount"), "2");
+}
+
+// A file whose backup another program has open is not edited: the backup is not replaced, and the
+// box names what holds it.
+TEST_F(DelvaneProgramTest, AdvancedEditReplacesNoBackupAnotherProgramHasOpen)
+{
+    const fs::path other = m_folder.Path() / "Other.mdb", backup = m_folder.Path() / "Other.mdb.bak";
+    fs::copy_file(m_folder.Path() / "Tavolen3Data.mdb", other);
+    fs::copy_file(other, backup);
+    const auto rows = [](const fs::path& file) {
+        return tav::test::Shell("sqlite3 " + tav::test::ShellWord(file.string()) + " 'SELECT * FROM People ORDER BY rowid'");
+    };
+    const std::string before = rows(other), backupBytes = tav::test::ReadFile(backup);
+    ASSERT_NE(before, "");
+    HeldByAnotherProgram holder(backup.string());
+    const std::string script = "dialog 9\n  select 1011 People\n  click 1013\n"
+                               "command 32782\ndialog 131\n  set 1000 \"DELETE FROM People IN '" + other.string() + "'\"\n  click 1\n"
+                               "message \"" + holder.InUseText() + "\" answer IDOK\ncommand 57665\n";
+    const ProgramRun run = RunAdvancedEdit(script, "IDYES");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(rows(other), before);
+    EXPECT_EQ(tav::test::ReadFile(backup), backupBytes);
 }
 
 // Files that differ only in their extension each get a backup of their own: "No" puts the active

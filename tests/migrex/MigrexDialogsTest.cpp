@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/Profile.h"
 #include "platform/data/DbaseFile.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/support/Files.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/TempFolder.h"
 #include "tools/migrex/ConvertDatabaseDlg.h"
 #include "tools/migrex/MigrexApp.h"
@@ -23,7 +26,7 @@ namespace {
 
 enum {
     kConvertDialog = 103, kConvertData = 1016, kFinalize = 1017, kBrowseDaily = 1023, kBrowsePeople = 1025,
-    kBrowseFittest = 1029,
+    kBrowseRespirat = 1027, kBrowseFittest = 1029, kBrowseDestination = 1032, kDestination = 1038,
     kSyncDialog = 102, kMakeCentral = 1003, kMakeLocal = 1004, kCentral = 1005, kLocal = 1008, kLocalKind = 1020,
     kExit = 1040,
 };
@@ -122,6 +125,117 @@ TEST_F(MigrexDialogs, TheConversionsReportNamesOverflowedNumbersImpossibleDatesA
     EXPECT_EQ(Query("SELECT count(*) || ' ' || count(FITFACT1) FROM Fittest"), "50 49\n");
     EXPECT_EQ(Query("SELECT LASTNAME FROM Fittest WHERE FITFACT1 IS NULL"), "T7\n");
     EXPECT_EQ(Query("SELECT FITFACT1 FROM Fittest WHERE LASTNAME IN ('T6', 'T8') ORDER BY 1"), "106\n108\n");
+}
+
+// One Convert Data where FITTEST converts with notes and RESPIRAT is refused: the refusal is told,
+// then what was converted before it, which stays in the destination, with its notes; the next Convert
+// Data converts RESPIRAT alone and tells nothing of FITTEST again.
+TEST_F(MigrexDialogs, WhatWasConvertedBeforeARefusedFileIsToldWithItsNotes)
+{
+    WriteRows(Path("old/FITTEST.DBF"), {{"LASTNAME", 'C', 25}, {"FITFACT1", 'N', 6, 0}, {"TESTDATE", 'D', 8}}, 50,
+              [](int i) {
+                  return std::vector<std::string>{"T" + std::to_string(i), i == 7 ? "******" : std::to_string(100 + i),
+                                                  i == 9 ? "20090230" : "20090228"};
+              });
+    WriteRows(Path("old/RESPIRAT.DBF"), {{"MODEL", 'C', 25}}, 50, [](int) { return std::vector<std::string>{"M1"}; });
+    std::fstream(Path("old/RESPIRAT.DBF"), std::ios::binary | std::ios::in | std::ios::out).put('\xFF');
+    for (const char* file : {"old/FITTEST.DBF", "old/RESPIRAT.DBF", "old/RESPIRAT.DBF"}) m_driver.OnFileDialog(Path(file).c_str());
+    m_driver.OnMessage("is not a readable dBase III table", IDOK);
+    m_driver.OnMessage("before the error, and kept there", IDOK);
+    m_driver.OnMessage(kConverted, IDOK);
+    m_driver.OnMessage(kAllAdded, IDNO);
+    m_driver.OnDialog(kConvertDialog)
+        .Click(kBrowseFittest)
+        .Click(kBrowseRespirat)
+        .Click(kConvertData)
+        .WaitUntil(1000, [&] {
+            WriteRows(Path("old/RESPIRAT.DBF"), {{"MODEL", 'C', 25}}, 50, [](int) { return std::vector<std::string>{"M1"}; });
+            return true;
+        })
+        .Click(kBrowseRespirat)
+        .Click(kConvertData)
+        .Click(kFinalize)
+        .Click(kExit);
+    Run<CConvertDatabaseDlg>();
+    ASSERT_EQ(Boxes().size(), 4u);
+    EXPECT_EQ(Boxes()[0], "Respirator Database Conversion Error: " + Path("old/RESPIRAT.DBF") + "\r\n'" + Path("old/RESPIRAT.DBF") +
+                              "' is not a readable dBase III table: its version byte 0xFF names no dBase table");
+    EXPECT_EQ(Boxes()[1], "Convert Database: Converted into " + Path("Tavolen3Data.mdb") + " before the error, and kept there:\r\n" +
+                              Path("Daily.dbf") + "\r\n" + Path("old/FITTEST.DBF") + "\r\n\nNotes of the conversion:\r\nRow 7 of '" +
+                              Path("old/FITTEST.DBF") + "': the number field FITFACT1 holds \"******\", a number too large for "
+                              "its field; it was read as empty.\r\nRow 9 of '" + Path("old/FITTEST.DBF") + "': the date field "
+                              "TESTDATE holds \"20090230\", which is no date; it was read as empty.");
+    EXPECT_EQ(Boxes()[2], "Migrex: " + std::string(kConverted));
+    EXPECT_EQ(Query("SELECT count(*) || ' ' || count(FITFACT1) || ' ' || count(TESTDATE) FROM Fittest"), "50 49 49\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM Respirat"), "50\n");
+}
+
+// The main program's active database is never the destination first proposed; a destination that
+// another program has open is neither deleted, nor converted into, nor finalized: each is refused
+// before any question with the file and its holder named, and the file stays as it was.
+TEST_F(MigrexDialogs, ADestinationAnotherProgramHasOpenIsNeverDeletedNorConvertedInto)
+{
+    WriteRows(Path("old/PEOPLE.DBF"), {{"LASTNAME", 'C', 25}}, 50, [](int i) { return std::vector<std::string>{"P" + std::to_string(i)}; });
+    const std::string active = Path("Tavolen3Data.mdb"), converted = Path("Tavolen3Data0.mdb");
+    {
+        CEngineDatabase db(active.c_str(), CEngineDatabase::Mode::Create);
+        db.ExecuteNative("CREATE TABLE People (LASTNAME VARCHAR(25))");
+        db.ExecuteNative("INSERT INTO People VALUES ('SAVED')");
+    }
+    const std::string activeBytes = tav::test::ReadFile(active);
+    WritePrivateProfileString("StartDbSel", "NUMofFILES", "1", m_app.m_strIniPath);
+    WritePrivateProfileString("StartDbSel", "FileName1", active.c_str(), m_app.m_strIniPath);
+
+    // The first run: the active database is held by the main program and chosen by Browse.
+    std::optional<HeldByAnotherProgram> holder(std::in_place, active);
+    std::vector<std::string> refusals{"Database Conversion Error: " + holder->InUseText()};
+    m_driver.OnFileDialog(active.c_str());
+    m_driver.OnFileDialog(Path("old/PEOPLE.DBF").c_str());
+    m_driver.OnMessage("file already in use by Tavolen3", IDOK);
+    m_driver.OnDialog(kConvertDialog)
+        .Expect(kDestination, converted.c_str())
+        .Click(kBrowseDestination)
+        .Click(kBrowsePeople)
+        .Click(kConvertData)
+        .Click(kExit);
+    Run<CConvertDatabaseDlg>();
+    EXPECT_EQ(Boxes(), refusals);
+    EXPECT_EQ(tav::test::ReadFile(active), activeBytes);
+
+    // The next run converts into a new file, which another program opens before Finalize.
+    holder.reset();
+    m_driver.OnFileDialog(converted.c_str());
+    m_driver.OnFileDialog(Path("old/PEOPLE.DBF").c_str());
+    m_driver.OnMessage(kConverted, IDOK);
+    m_driver.OnMessage("file already in use by Tavolen3", IDOK);
+    m_driver.OnMessage(kAllAdded, IDNO);
+    m_driver.OnDialog(kConvertDialog)
+        .Expect(kDestination, Path("Tavolen3Data1.mdb").c_str())
+        .Click(kBrowseDestination)
+        .Click(kBrowsePeople)
+        .Click(kConvertData)
+        .WaitUntil(1000, [&] {
+            if (!holder) {
+                holder.emplace(converted);
+                refusals.push_back("Migrex: " + std::string(kConverted));
+                refusals.push_back("Convert Database: " + holder->InUseText());
+            }
+            return true;
+        })
+        .Click(kFinalize)
+        .WaitUntil(1000, [&] {
+            holder.reset();
+            return true;
+        })
+        .Click(kFinalize)
+        .Click(kExit);
+    Run<CConvertDatabaseDlg>();
+    refusals.push_back("Convert Database: " + std::string(kAllAdded) +
+                       "\r\nOnce the Database is Finalized, no more data can be added from old Database.");
+    EXPECT_EQ(Boxes(), refusals);
+    EXPECT_EQ(tav::test::ReadFile(active), activeBytes);
+    CEngineDatabase db(converted.c_str(), CEngineDatabase::Mode::Open);
+    EXPECT_EQ(db.QueryNative("SELECT count(*) FROM People WHERE CUSTOM1 IS NULL").rows[0][0], "50");
 }
 
 // A destination made while no Daily.dbf was beside the program gets it at Finalize; what its read

@@ -7,6 +7,8 @@
 #include "grid/SheetCell.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
+#include "platform/data/DaoWorkspace.h"
+#include "platform/data/EngineFileLock.h"
 #include "platform/data/JetSql.h"
 #include "platform/ui/MultiDocTemplate.h"
 #include "tools/delvane/ChildFrame.h"
@@ -111,10 +113,13 @@ BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
     const bool clash = std::any_of(session.begin(), session.end(), [&](const CString& file) {
         return IsSameFile(path, file) || IsSameFile(backup, file);
     });
-    if (clash || !CopyFile(path, backup, FALSE)) {
+    // A backup file that another program has open is not replaced.
+    CString refusal;
+    const auto backupHold = clash ? nullptr : CDaoWorkspace::HoldForReplacing(backup, refusal);
+    if (clash || !refusal.IsEmpty() || !CopyFile(path, backup, FALSE)) {
         CString text;
         text.Format("%s\r\ncould not be backed up to\r\n%s\r\nIt is not opened for editing.", path.c_str(), backup.c_str());
-        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        AfxMessageBox(refusal.IsEmpty() ? text : text + "\r\n\r\n" + refusal, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
     CString key;

@@ -21,7 +21,6 @@ enum {
 };
 
 constexpr char kCopySection[] = "Copy";
-constexpr char kStartDbSelSection[] = "StartDbSel";
 constexpr char kInstallFolder[] = "C:\\Tavolen3\\";
 constexpr char kMdbFilter[] = "Microsoft Access Files (*.mdb)|*.mdb|All Files (*.*)|*.*||";
 constexpr char kErrorCaption[] = "Database Copy Error";
@@ -117,8 +116,7 @@ BOOL CAddProtocolMaskDlg::OnInitDialog()
     m_strProtocolFile = ReadIniPath(kCopySection, kProtocol.key);
     if (m_strMaskFile.IsEmpty()) m_strMaskFile = FindDefaultFile("USMIL_GasMask.mdb");
     if (m_strProtocolFile.IsEmpty()) m_strProtocolFile = FindDefaultFile("USMIL_Protocol.mdb");
-    if (GetPrivateProfileInt(kStartDbSelSection, "NUMofFILES", 0, app.m_strIniPath) != 0)
-        m_strDestFile = ReadIniPath(kStartDbSelSection, "FileName1");
+    m_strDestFile = ActiveDatabase();
     if (m_strDestFile.IsEmpty()) m_strDestFile = app.m_strDefaultDb;
     for (int id : {IDC_DESTINATION, IDC_PROTOCOL_FILE, IDC_MASK_FILE, IDC_ADD_DATA}) GetDlgItem(id)->EnableWindow(FALSE);
     CheckDlgButton(IDC_CHECK_MASK, BST_CHECKED);
@@ -222,13 +220,18 @@ void CAddProtocolMaskDlg::OnAddData()
         return;
     }
     if (!ValidateInputs()) return;
+    std::vector<CString> added;  // the protocols stay in the destination when the masks fail
     try {
-        if (protocol) AddSource(kProtocol);
+        if (protocol) {
+            AddSource(kProtocol);
+            added.push_back(m_strProtocolFile);
+        }
         if (mask) AddSource(kMask);
     } catch (const _com_error& e) {
         GetDlgItem(IDC_ADD_DATA)->EnableWindow(TRUE);
         GetDlgItem(IDC_EXIT)->EnableWindow(TRUE);
         ShowComError(e, kErrorCaption);
+        TellKeptBeforeFailure("Added to", m_strDestFile, added, CString(), "Add Protocol and/or Mask Data");
         return;
     }
     GetDlgItem(IDC_BROWSE_DESTINATION)->EnableWindow(FALSE);

@@ -9,6 +9,7 @@
 #include "platform/data/AdoConnection.h"
 #include "platform/data/AdoxCatalog.h"
 #include "platform/data/DaoWorkspace.h"
+#include "platform/data/EngineFileLock.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/migrex/DuplicateRemoval.h"
 #include "tools/migrex/MigrexApp.h"
@@ -127,6 +128,15 @@ void AsComError(F&& call)
         e->Delete();
         throw _com_error(description);
     }
+}
+
+// Keeps the destination from every other program for a step that deletes, replaces or converts into
+// it; refused, as the conversion's other errors are, while any program has it open.
+std::unique_ptr<CEngineFileLock> HoldDestination(const CString& destination)
+{
+    std::unique_ptr<CEngineFileLock> hold;
+    AsComError([&] { hold = CDaoWorkspace::LockDatabase(destination); });
+    return hold;
 }
 
 CString WorkFileOf(const CString& destination) { return CDaoWorkspace::WorkFileName(destination, "convert"); }
@@ -274,18 +284,7 @@ BOOL CConvertDatabaseDlg::OnInitDialog()
     for (const Source& source : kSources) FileOf(source) = ReadIniPath(DBUTILS_SECTION, source.key);
     m_strDestFile = ReadIniPath(DBUTILS_SECTION, CONV_MDB_FILE_KEY);
     if (!m_strDestFile.IsEmpty()) RemoveWorkFile(m_strDestFile);  // left by a Convert Data that was cut short
-    const UINT n = GetPrivateProfileInt(DBUTILS_SECTION, "NUMofFILES", 0, app.m_strIniPath);
-    // Once a conversion has been made, the next one proposes a numbered file beside the default one.
-    if (!m_strDestFile.IsEmpty()) {
-        const int dot = app.m_strDefaultDb.ReverseFind('.');
-        CString number;
-        number.Format("%u", n);
-        m_strDestFile = dot < 0 ? app.m_strDefaultDb + ".mdb"
-                                : app.m_strDefaultDb.Left(dot) + number + app.m_strDefaultDb.Mid(dot);
-        WriteProfileInt(DBUTILS_SECTION, "NUMofFILES", static_cast<int>(n + 1), app.m_strIniPath);
-    } else {
-        m_strDestFile = app.m_strDefaultDb;
-    }
+    m_strDestFile = ProposedDestination(!m_strDestFile.IsEmpty());
     FindDefaultDbfFiles();
     for (int id : {IDC_DESTINATION, IDC_DAILY_FILE, IDC_PEOPLE_FILE, IDC_RESPIRAT_FILE, IDC_FITTEST_FILE})
         GetDlgItem(id)->EnableWindow(FALSE);
@@ -293,6 +292,27 @@ BOOL CConvertDatabaseDlg::OnInitDialog()
     EnableSteps(TRUE, FALSE, TRUE);
     m_bCreated = FALSE;
     return TRUE;
+}
+
+// The default database on the first run, a numbered one beside it once a conversion has been made;
+// never the main program's active database, which the conversion would replace.
+CString CConvertDatabaseDlg::ProposedDestination(BOOL numbered)
+{
+    CMigrexApp& app = App();
+    const CString active = ActiveDatabase();
+    CString proposal = app.m_strDefaultDb;
+    for (;; numbered = TRUE) {
+        if (numbered) {
+            const UINT n = GetPrivateProfileInt(DBUTILS_SECTION, NUM_OF_FILES_KEY, 0, app.m_strIniPath);
+            const int dot = app.m_strDefaultDb.ReverseFind('.');
+            CString number;
+            number.Format("%u", n);
+            proposal = dot < 0 ? app.m_strDefaultDb + ".mdb"
+                               : app.m_strDefaultDb.Left(dot) + number + app.m_strDefaultDb.Mid(dot);
+            WriteProfileInt(DBUTILS_SECTION, NUM_OF_FILES_KEY, static_cast<int>(n + 1), app.m_strIniPath);
+        }
+        if (active.IsEmpty() || !IsSameFile(proposal, active)) return proposal;
+    }
 }
 
 // The older version's files in its installation folder, in a folder of their own or beside each other.
@@ -386,6 +406,7 @@ BOOL CConvertDatabaseDlg::ValidateInputs()
     CWaitCursor wait;
     UpdateData(TRUE);
     const BOOL exists = PathFileExists(m_strDestFile);
+    if (exists) HoldDestination(m_strDestFile);  // a file another program has open is refused before any question
     if (m_nDestState == 3) {
         if (exists && !m_bCreated) {
             if (tav::ui::ShowMessageBox(this,
@@ -393,6 +414,7 @@ BOOL CConvertDatabaseDlg::ValidateInputs()
                                         "Name.\r\n\nDelete it?",
                                         kCaption, MB_YESNO | MB_ICONWARNING) == IDNO)
                 return FALSE;
+            const auto hold = HoldDestination(m_strDestFile);
             if (!DeleteFile(m_strDestFile)) {
                 CString text;
                 FormatLastError(text);
@@ -452,6 +474,7 @@ BOOL CConvertDatabaseDlg::ConvertSource(const Source& source)
         ::MessageBox(nullptr, FileOf(source) + "\r\n" + e.Description(), source.errorCaption, MB_OK);
         return FALSE;
     }
+    m_converted.push_back(FileOf(source));
     FlagOf(source) = TRUE;
     CheckDlgButton(source.check, BST_UNCHECKED);
     OnCheckSource(source);
@@ -469,16 +492,32 @@ void CConvertDatabaseDlg::OnConvertData()
         return;
     }
     TakeNotes();  // a report tells what this Convert Data read
+    m_converted.clear();
     m_strWorkFile = WorkFileOf(m_strDestFile);
     m_bDailyRefused = FALSE;
     const BOOL converted = ConvertIntoWork();
-    if (!PlaceWork() || !converted) return;
+    if (!PlaceWork()) {
+        m_converted.clear();  // nothing of this Convert Data stays
+        return;
+    }
+    if (!converted) {
+        TellConvertedBeforeFailure();
+        return;
+    }
     GetDlgItem(IDC_BROWSE_DESTINATION)->EnableWindow(FALSE);
     for (const Source& source : kSources) CheckDlgButton(source.check, BST_UNCHECKED);
     EnableSteps(TRUE, TRUE, FALSE);
     AfxMessageBox("Database Conversion was Successful.\r\nContinue Converting More Database OR \r\nFinalize to End "
                   "Conversion." + TakeNotes(),
                   MB_OK);
+}
+
+// The files converted before a failure stay in the destination: said, with their notes.
+void CConvertDatabaseDlg::TellConvertedBeforeFailure()
+{
+    const std::vector<CString> converted = std::move(m_converted);
+    m_converted.clear();
+    TellKeptBeforeFailure("Converted into", m_strDestFile, converted, TakeNotes(), kCaption);
 }
 
 // The validation and the rows' statements, into the work file; FALSE (told) when one fails.
@@ -572,6 +611,7 @@ BOOL CConvertDatabaseDlg::CopyDaily(const CString& folder)
     m_strConnection = DbaseConnection(folder);
     try {
         KeepNotes(RunStatement(m_strConnection, CopyStatement(DAILY_TABLE, Target(), DAILY_TABLE, FALSE)));
+        m_converted.push_back(folder + kDailyDbf);
         return TRUE;
     } catch (const _com_error& e) {
         ShowComError(e, kSources[DAILY].errorCaption);
@@ -614,12 +654,13 @@ void CConvertDatabaseDlg::CreateTables()
     GetTableInfo(Target());
 }
 
-// All statements run in one transaction: a failure, or the end of the program half-way, leaves the
-// destination in the older layout, whole.
+// All statements run in one transaction, on a destination no other program has open: a failure, or
+// the end of the program half-way, leaves the destination in the older layout, whole.
 BOOL CConvertDatabaseDlg::FinalizeTables(const CString& destination)
 {
     m_strConnection = JetConnection(destination);
     try {
+        const auto hold = HoldDestination(destination);
         CAdoConnection connection;
         connection.Open(m_strConnection);
         connection.BeginTrans();
@@ -638,6 +679,13 @@ BOOL CConvertDatabaseDlg::FinalizeTables(const CString& destination)
 void CConvertDatabaseDlg::OnFinalizeDatabase()
 {
     CWaitCursor wait;
+    try {
+        // Nothing is asked nor changed while another program has the destination open.
+        if (PathFileExists(m_strDestFile)) HoldDestination(m_strDestFile);
+    } catch (const _com_error& e) {
+        ShowComError(e, kCaption);
+        return;
+    }
     RefreshTableFlags();
     if (!m_bDaily) {
         m_strDailyDir = App().m_strAppDir;

@@ -42,6 +42,7 @@ private:
     CString& TableOf(const Source& source);
     BOOL& FlagOf(const Source& source);
 
+    CString ProposedDestination(BOOL numbered);
     void FindDefaultDbfFiles();
     void OnBrowseSource(const Source& source);
     void OnCheckSource(const Source& source);
@@ -53,6 +54,7 @@ private:
     // The notes of the dBase files read since the last report, for the box that reports them.
     void KeepNotes(const std::vector<CString>& notes);
     CString TakeNotes();
+    void TellConvertedBeforeFailure();
     void EnableSteps(BOOL convert, BOOL finalize, BOOL exit);
     void RemoveDuplicates();
     // Convert Data writes a work file beside the destination, made new when the destination is to be
@@ -74,6 +76,7 @@ private:
     int m_nDestState = 3;
     CString m_strDestFile, m_strDailyFile, m_strFittestFile, m_strPeopleFile, m_strRespiratFile;
     std::vector<CString> m_notes;
+    std::vector<CString> m_converted;  // the dBase files converted by this Convert Data
     CString m_strWorkFile;  // while Convert Data runs
     BOOL m_bWorkMade = FALSE;
     BOOL m_bDailyRefused = FALSE;  // the Daily.dbf of a destination being made was refused, and told

@@ -1,5 +1,6 @@
 #include "tools/migrex/MigrexDlg.h"
 
+#include "core/Constants.h"
 #include "core/IniFunctions.h"
 #include "platform/base/Profile.h"
 #include "platform/data/AdoConnection.h"
@@ -84,6 +85,21 @@ CMigrexApp& CMigrexDlg::App() { return *static_cast<CMigrexApp*>(AfxGetApp()); }
 CString CMigrexDlg::ReadIniPath(LPCTSTR section, LPCTSTR key) const
 {
     return GetProfilePath(section, key, App().m_strIniPath);
+}
+
+void CMigrexDlg::TellKeptBeforeFailure(LPCTSTR done, const CString& destination, const std::vector<CString>& files,
+                                       const CString& notes, LPCTSTR caption)
+{
+    if (files.empty()) return;
+    CString text = CString(done) + " " + destination + " before the error, and kept there:";
+    for (const CString& file : files) text += "\r\n" + file;
+    tav::ui::ShowMessageBox(this, text + notes, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+CString CMigrexDlg::ActiveDatabase() const
+{
+    if (GetPrivateProfileInt(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, 0, App().m_strIniPath) == 0) return CString();
+    return ReadIniPath(START_DB_SEL_SECTION, "FileName1");
 }
 
 void CMigrexDlg::WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const

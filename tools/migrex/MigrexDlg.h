@@ -40,6 +40,8 @@ protected:
     // Every text the tool reads from the INI is a file's path.
     CString ReadIniPath(LPCTSTR section, LPCTSTR key) const;
     void WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const;
+    // The main program's active database: the first of its remembered databases; "" when it has none.
+    CString ActiveDatabase() const;
     // An open-file chooser for the extension and filter, starting in the program folder; "" when cancelled.
     CString ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter);
 
@@ -60,6 +62,10 @@ protected:
     BOOL IsListed(LPCTSTR table) const;
     // The provider's description in a box without owner (an empty caption unless one is given).
     static void ShowComError(const _com_error& e, LPCTSTR caption = "");
+    // After a failure's own box: the files whose rows went into the destination before the failure,
+    // where they stay ("Converted into", "Added to"), with the notes of their reading.
+    void TellKeptBeforeFailure(LPCTSTR done, const CString& destination, const std::vector<CString>& files,
+                               const CString& notes, LPCTSTR caption);
 
     CString m_strConnection;
     std::vector<CString> m_tableNames;

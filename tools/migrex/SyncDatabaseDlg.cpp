@@ -89,9 +89,8 @@ BOOL CSyncDatabaseDlg::OnInitDialog()
     CMigrexDlg::OnInitDialog();
     m_strCentral = ReadIniPath(DBUTILS_SECTION, kCentralKey);
     m_strLocal = ReadIniPath(DBUTILS_SECTION, kLocalKey);
-    if ((m_strCentral.IsEmpty() || m_strLocal.IsEmpty()) &&
-        GetPrivateProfileInt("StartDbSel", "NUMofFILES", 0, App().m_strIniPath) != 0) {
-        const CString recent = ReadIniPath("StartDbSel", "FileName1");
+    if (m_strCentral.IsEmpty() || m_strLocal.IsEmpty()) {
+        const CString recent = ActiveDatabase();
         if (!recent.IsEmpty()) {
             m_strCentral = recent;
             m_strLocal.Empty();
