@@ -88,7 +88,7 @@ CString CMigrexDlg::ReadIniPath(LPCTSTR section, LPCTSTR key) const
 
 void CMigrexDlg::WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const
 {
-    WritePrivateProfileString(section, key, value, App().m_strIniPath);
+    WriteProfileText(section, key, value, App().m_strIniPath);
 }
 
 CString CMigrexDlg::ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter)
