@@ -437,8 +437,8 @@ void CMainFrame::EndEditSession(const CString& backup, const CString& database, 
 {
     const CString ini = CAppHost::Get().GetIniPath();
     WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORING_KEY, nullptr, ini);
-    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORE_BACKUP_KEY, backup, ini);
-    WritePrivateProfileString(DELETE_RECS_SECTION, EDITOR_RESTORE_DATABASE_KEY, database, ini);
+    WriteProfileText(DELETE_RECS_SECTION, EDITOR_RESTORE_BACKUP_KEY, backup, ini);
+    WriteProfileText(DELETE_RECS_SECTION, EDITOR_RESTORE_DATABASE_KEY, database, ini);
     if (MessageBox(preface + "Do You want to Save All the Changes From this Advanced Edit/Delete session?",
                    kAdvancedEditCaption, MB_YESNO | MB_ICONSTOP) == IDYES)
         ClearEditSession();

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "core/AppHost.h"
+#include "core/IniFunctions.h"
 #include "core/WaitDlg.h"
 #include "instrument/CommPortDlg.h"
 #include "platform/base/Profile.h"
@@ -38,7 +39,7 @@ void CMainFrame::OnCommPorts()
     CString linkType;
     linkType.Format("%d", m_nLinkType);
     WritePrivateProfileString(kTcpSection, "Port Type", linkType, CAppHost::Get().GetIniPath());
-    WritePrivateProfileString(kTcpSection, "Port Octet", dialog.m_strAddress, CAppHost::Get().GetIniPath());
+    WriteProfileText(kTcpSection, "Port Octet", dialog.m_strAddress, CAppHost::Get().GetIniPath());
 }
 
 BOOL CMainFrame::MakeInstrument()

@@ -201,7 +201,7 @@ void CFitTestOptions::WriteOptions()
     writeInt("TY_DATE_FORMAT", m_options.nDateFormat);
     const auto writeLabels = [&] {
         for (int i = 0; i < 4; ++i)
-            WritePrivateProfileString(kSection, kLabelKeys[i], m_options.strCustomLabel[i], ini);
+            WriteProfileText(kSection, kLabelKeys[i], m_options.strCustomLabel[i], ini);
     };
     writeLabels();
     writeInt("FTO_CARD_PP", m_options.nCardPrinting);

@@ -1,6 +1,5 @@
 #include "core/IniFunctions.h"
 
-#include <cctype>
 #include <cerrno>
 
 #include "platform/base/CLocale.h"
@@ -11,11 +10,7 @@
 
 BOOL WriteProfileText(LPCTSTR section, LPCTSTR key, const CString& text, LPCTSTR iniPath)
 {
-    const std::string& chars = text.str();
-    const bool blankAround = !chars.empty() && (std::isspace(static_cast<unsigned char>(chars.front())) ||
-                                                std::isspace(static_cast<unsigned char>(chars.back())));
-    const bool quotedAround = chars.size() >= 2 && (chars.front() == '"' || chars.front() == '\'') && chars.back() == chars.front();
-    return WritePrivateProfileString(section, key, blankAround || quotedAround ? "\"" + text + "\"" : text, iniPath);
+    return WritePrivateProfileString(section, key, ProfileValueReadingBack(text), iniPath);
 }
 
 BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR iniPath)

@@ -8,8 +8,8 @@ CString GetProfileText(LPCTSTR section, LPCTSTR key, LPCTSTR def, DWORD size, LP
 // A file's path read from the INI (at most 255 characters): a relative path names a file from the
 // INI's folder, whichever folder the program runs in. The INI keeps the text as it was typed.
 CString GetProfilePath(LPCTSTR section, LPCTSTR key, LPCTSTR iniPath);
-// Writes the text so that it reads back as it is: a text with blanks around it, or within one pair of
-// quotes, which a read takes away, goes between double quotes.
+// Writes a text that a user typed or that comes from stored data, so that it reads back exactly as it
+// is (ProfileValueReadingBack). Every such text goes into an INI file through here.
 BOOL WriteProfileText(LPCTSTR section, LPCTSTR key, const CString& text, LPCTSTR iniPath);
 // Writes the value as "%d".
 BOOL WriteProfileInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR iniPath);

@@ -2,8 +2,10 @@
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
+#include "core/IniFunctions.h"
 #include "database/DatabaseHost.h"
 #include "database/DbErrorBox.h"
+#include "database/ManagerText.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/Afxwin.h"
 
@@ -32,7 +34,7 @@ void CCustomDataManager::OpenDatabase()
             for (int i = 0; i < 4; ++i) labels[i] = *stored[i];
         }
         for (int i = 0; i < 4; ++i) m_labels[i] = labels[i];
-        for (int i = 0; i < 4; ++i) WritePrivateProfileString(kSection, kKeys[i], m_labels[i], CAppHost::Get().GetIniPath());
+        for (int i = 0; i < 4; ++i) WriteProfileText(kSection, kKeys[i], m_labels[i], CAppHost::Get().GetIniPath());
         host.CloseDatabase();
     } catch (CDBException* e) {
         CString text = "Could not open Custom database: " + e->m_strError.Left(1024);
@@ -71,6 +73,11 @@ BOOL CCustomDataManager::UpdateCurrentEntry(const CString* pLabels)
         return written;
     } catch (CDBException* e) {
         closeBoth();
+        // Copies of the row (a table that holds it twice) take the labels together: they are saved.
+        if (IsMultipleRowsError(e)) {
+            e->Delete();
+            return TRUE;
+        }
         ShowDbErrorBox("Could not UpdateCurrentEntry of Custom.\r\n%s", e);
         return FALSE;
     }

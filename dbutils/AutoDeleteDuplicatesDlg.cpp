@@ -71,7 +71,7 @@ CAutoDeleteDuplicatesDlg::~CAutoDeleteDuplicatesDlg()
 
 void CAutoDeleteDuplicatesDlg::WriteKey(LPCTSTR key, LPCTSTR text)
 {
-    WritePrivateProfileString(DBUTILS_SECTION, key, text, m_strIniPath);
+    WriteProfileText(DBUTILS_SECTION, key, text, m_strIniPath);
 }
 
 void CAutoDeleteDuplicatesDlg::WriteKey(LPCTSTR key, int value) { WriteProfileInt(DBUTILS_SECTION, key, value, m_strIniPath); }

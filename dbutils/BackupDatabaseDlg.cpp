@@ -207,7 +207,7 @@ void CBackupDatabaseDlg::OnDefaultFolder()
     m_strDefaultFolder = m_bUseDefaultFolder ? DefaultFolderOf(m_strDestination) : CString(kNone);
     ShowDefaultFolder();
     WritePrivateProfileString(kSection, "UseDefaultLocation", m_bUseDefaultFolder ? "1" : "0", CAppHost::Get().GetIniPath());
-    WritePrivateProfileString(kSection, "DefaultDestPathName", m_strDefaultFolder, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "DefaultDestPathName", m_strDefaultFolder, CAppHost::Get().GetIniPath());
 }
 
 // An existing destination is not removed first: the backup takes its place in one step, and the
@@ -220,7 +220,7 @@ void CBackupDatabaseDlg::OnBackup()
     if (m_strSource.IsEmpty()) return (void)AfxMessageBox("Select a source database");
     if (m_strDestination.IsEmpty()) return (void)AfxMessageBox("Select a destination file");
     if (CDatabaseUtilities::SameFile(m_strSource, m_strDestination)) return (void)AfxMessageBox(kSameFile);
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
     WritePrivateProfileString(kSection, "firstTime", "0", CAppHost::Get().GetIniPath());
     if (!PathFileExists(m_strSource))
         return (void)AfxMessageBox("Source database not found.\r\nUse select database button to browse.");

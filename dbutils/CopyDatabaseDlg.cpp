@@ -214,8 +214,8 @@ void CCopyDatabaseDlg::OnDataChoice()
 
 void CCopyDatabaseDlg::WriteSettings()
 {
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
-    WritePrivateProfileString(kSection, "Source", m_strSource, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "Source", m_strSource, CAppHost::Get().GetIniPath());
     for (auto [id, key] : {std::pair{IDC_COPY_NONE, "CopyNOdata"}, std::pair{IDC_COPY_SELECTED, "CopySomeData"},
                            std::pair{IDC_COPY_ALL, "CopyALLdata"}})
         WriteProfileInt(kSection, key, IsDlgButtonChecked(id) == BST_CHECKED, CAppHost::Get().GetIniPath());

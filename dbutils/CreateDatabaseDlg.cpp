@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/AppHost.h"
+#include "core/IniFunctions.h"
 #include "dbutils/CopyDatabaseDlg.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
@@ -92,7 +93,7 @@ void CCreateDatabaseDlg::OnCreate()
     }
     m_strPath = ForceMdbExtension(m_strPath);
     SetDlgItemText(IDC_NEW_PATH, m_strPath);
-    WritePrivateProfileString(kCreateNewSection, kSourceKey, m_strPath, CAppHost::Get().GetIniPath());
+    WriteProfileText(kCreateNewSection, kSourceKey, m_strPath, CAppHost::Get().GetIniPath());
     m_bMakeActive = IsDlgButtonChecked(IDC_MAKE_ACTIVE) == BST_CHECKED;
     CCopyDatabaseDlg copier;
     if (copier.CopyDatabase(m_strTemplate, m_strPath)) EndDialog(IDOK);

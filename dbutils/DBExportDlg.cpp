@@ -2,6 +2,7 @@
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
+#include "core/IniFunctions.h"
 #include "database/SqlText.h"
 #include "dbutils/DatabaseUtilities.h"
 #include "platform/base/Files.h"
@@ -133,5 +134,5 @@ CString CDBExportDlg::ExportStatement(const CString& target, const CString& path
 
 void CDBExportDlg::WriteSetting(LPCTSTR key, const CString& value) const
 {
-    WritePrivateProfileString(m_section, key, value, CAppHost::Get().GetIniPath());
+    WriteProfileText(m_section, key, value, CAppHost::Get().GetIniPath());
 }

@@ -201,7 +201,7 @@ void CDBmove::SaveFileList(TY_SIDE& side)
     for (; written < kRememberedFiles && written < combo->GetCount(); ++written) {
         CString file;
         combo->GetLBText(written, file);
-        WritePrivateProfileString(kSection, FileKey(side, written + 1), file, CAppHost::Get().GetIniPath());
+        WriteProfileText(kSection, FileKey(side, written + 1), file, CAppHost::Get().GetIniPath());
     }
     WriteProfileInt(kSection, side.countKey, written, CAppHost::Get().GetIniPath());
 }

@@ -397,8 +397,8 @@ void CDbMerge::OnMerge()
     // Rows go into the destination, and a move deletes them from the source.
     for (const CString& path : {m_strDestination, m_strSource})
         if (CDatabaseUtilities().RefuseDamaged(this, path)) return;
-    WritePrivateProfileString(kSection, "SrcDbFileName", m_strSource, CAppHost::Get().GetIniPath());
-    WritePrivateProfileString(kSection, "DstDbFileName", m_strDestination, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "SrcDbFileName", m_strSource, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "DstDbFileName", m_strDestination, CAppHost::Get().GetIniPath());
     WriteProfileInt(kSection, "MoveFlag", IsDlgButtonChecked(IDC_MOVE_RECORDS) == BST_CHECKED, CAppHost::Get().GetIniPath());
     if (!BuildWhereClause()) return;
     if (RunStatements()) AfxMessageBox("Merge Operation was Successful");

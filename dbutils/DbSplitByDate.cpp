@@ -247,7 +247,7 @@ void CDbSplitByDate::OnSplit()
     } else {
         splitDate = FormatDateMDY(m_timePicked);
     }
-    WritePrivateProfileString(kSection, "DbFileName", m_strSource, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "DbFileName", m_strSource, CAppHost::Get().GetIniPath());
     WriteProfileInt(kSection, "Calendar", m_bUseDbValues, CAppHost::Get().GetIniPath());
     if (!SplitInto(m_strSource, m_strDestination, splitDate)) return;
     CString text;

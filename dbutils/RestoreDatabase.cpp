@@ -1,6 +1,7 @@
 #include "dbutils/RestoreDatabase.h"
 
 #include "core/AppHost.h"
+#include "core/IniFunctions.h"
 #include "database/DatabaseHost.h"
 #include "dbutils/CreateDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
@@ -141,8 +142,8 @@ void CRestoreDatabase::OnRestore()
     const CString database = CCreateDatabaseDlg::ForceMdbExtension(m_strDestination);
     if (CDatabaseUtilities::SameFile(database, CDatabaseHost::Get().GetActiveDbPath()))
         return (void)AfxMessageBox("Active and Destination database CANNOT be same.");
-    WritePrivateProfileString(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
-    WritePrivateProfileString(kSection, "Source", m_strSource, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "Destination", m_strDestination, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "Source", m_strSource, CAppHost::Get().GetIniPath());
     if (!PathFileExists(m_strSource)) return (void)AfxMessageBox("Source file not found.\r\nUse Browse button to search.");
     if (PathFileExists(database) &&
         MessageBox("Destination Database already exists. Overwrite it?", "Overwrite existing Database?",

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/AppHost.h"
+#include "core/IniFunctions.h"
 #include "database/DatabaseHost.h"
 #include "dbutils/CreateDatabaseDlg.h"
 #include "platform/base/Files.h"
@@ -176,12 +177,12 @@ void CSelectDatabaseDlg::WriteFileList()
     for (int i = 0; i < count; ++i) {
         CString path;
         m_cbDatabase.GetLBText(i, path);
-        WritePrivateProfileString(START_DB_SEL_SECTION, FileKey(i + 1), path, CAppHost::Get().GetIniPath());
+        WriteProfileText(START_DB_SEL_SECTION, FileKey(i + 1), path, CAppHost::Get().GetIniPath());
     }
     CString number;
     number.Format("%d", count);
     WritePrivateProfileString(START_DB_SEL_SECTION, NUM_OF_FILES_KEY, number, CAppHost::Get().GetIniPath());
-    WritePrivateProfileString(START_DB_SEL_SECTION, INSTALL_DIR_KEY, CAppHost::Get().GetStartDir(), CAppHost::Get().GetIniPath());
+    WriteProfileText(START_DB_SEL_SECTION, INSTALL_DIR_KEY, CAppHost::Get().GetStartDir(), CAppHost::Get().GetIniPath());
 }
 
 void CSelectDatabaseDlg::OnExit()

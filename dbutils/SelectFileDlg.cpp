@@ -1,6 +1,7 @@
 #include "dbutils/SelectFileDlg.h"
 
 #include "core/AppHost.h"
+#include "core/IniFunctions.h"
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 
@@ -80,6 +81,6 @@ void CSelectFileDlg::OnOK()
         AfxMessageBox("Source database not found.\r\nUse select database button to browse.");
         return;
     }
-    WritePrivateProfileString(kWriteSection, kSourceKey, m_strPath, CAppHost::Get().GetIniPath());
+    WriteProfileText(kWriteSection, kSourceKey, m_strPath, CAppHost::Get().GetIniPath());
     EndDialog(IDOK);
 }

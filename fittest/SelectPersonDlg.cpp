@@ -5,6 +5,7 @@
 #include "core/AppHost.h"
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
+#include "core/IniFunctions.h"
 #include "database/FitTestDataManager.h"
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolRecord.h"
@@ -98,16 +99,6 @@ CString IniText(LPCTSTR key)
     char text[256] = {};
     GetPrivateProfileString(kSection, key, "", text, 255, CAppHost::Get().GetIniPath());
     return text;
-}
-
-// A key part as written to the INI file: one with blanks around it, or in quotes, goes in quotes, which
-// reading takes off again, so that it reads back as stored.
-CString IniValue(const CString& part)
-{
-    const int last = part.GetLength() - 1;
-    const BOOL blanks = last >= 0 && (part[0] == ' ' || part[last] == ' ');
-    const BOOL quoted = last > 0 && (part[0] == '"' || part[0] == '\'') && part[last] == part[0];
-    return blanks || quoted ? "\"" + part + "\"" : part;
 }
 
 // The person's list text: last name, first name and ID joined by ", ".
@@ -293,9 +284,9 @@ void CSelectPersonDlg::StorePerson()
 void CSelectPersonDlg::WriteIniPerson(const TY_PERSON& person)
 {
     const CString ini = CAppHost::Get().GetIniPath();
-    WritePrivateProfileString(kSection, "LastName", IniValue(person.LASTNAME), ini);
-    WritePrivateProfileString(kSection, "FirstName", IniValue(person.FIRSTNAME), ini);
-    WritePrivateProfileString(kSection, "IDNumber", IniValue(person.IDNUMBER), ini);
+    WriteProfileText(kSection, "LastName", person.LASTNAME, ini);
+    WriteProfileText(kSection, "FirstName", person.FIRSTNAME, ini);
+    WriteProfileText(kSection, "IDNumber", person.IDNUMBER, ini);
 }
 
 void CSelectPersonDlg::OnSelchangePeopleList() { SelectionChanged(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/AppHost.h"
+#include "core/IniFunctions.h"
 #include "database/ProtocolDataManager.h"
 #include "instrument/InstrumentControl.h"
 #include "instrument/InstrumentHost.h"
@@ -209,7 +210,7 @@ void CStandAloneSettingsDlg::OnSelectProtocol()
     if (list->GetCurSel() < 0)
         return;
     list->GetLBText(list->GetCurSel(), m_strProtocolName);
-    WritePrivateProfileString(kSection, "PROTO_NAME", m_strProtocolName, CAppHost::Get().GetIniPath());
+    WriteProfileText(kSection, "PROTO_NAME", m_strProtocolName, CAppHost::Get().GetIniPath());
     if (m_pProtocolMgr)
         m_pProtocolMgr->GetProtocolData(m_strProtocolName);
     LoadProtocol();

@@ -220,9 +220,9 @@ void CPrinterSelection::SaveConfig(int nWhich)
         return;
     const ConfigKeys& keys = KeysOf(nWhich);
     const CString iniPath = CAppHost::Get().GetIniPath();
-    WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.name, pConfig->strDevice, iniPath);
-    WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.spooler, pConfig->strDriver, iniPath);
-    WritePrivateProfileString(PRINTER_CONFIG_SECTION, keys.port, pConfig->strPort, iniPath);
+    WriteProfileText(PRINTER_CONFIG_SECTION, keys.name, pConfig->strDevice, iniPath);
+    WriteProfileText(PRINTER_CONFIG_SECTION, keys.spooler, pConfig->strDriver, iniPath);
+    WriteProfileText(PRINTER_CONFIG_SECTION, keys.port, pConfig->strPort, iniPath);
     WriteProfileInt(PRINTER_CONFIG_SECTION, keys.landscape, pConfig->nOrientation, iniPath);
     WriteProfileInt(PRINTER_CONFIG_SECTION, keys.paper, pConfig->nPaperSize, iniPath);
 }

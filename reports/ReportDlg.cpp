@@ -110,7 +110,7 @@ int ReadCount(const CString& section, const CString& key)
 
 void WriteText(const CString& section, const CString& key, const CString& value)
 {
-    WritePrivateProfileString(section, key, value, CReportDlg::GetReportIniPath());
+    WriteProfileText(section, key, value, CReportDlg::GetReportIniPath());
 }
 
 void WriteInt(const CString& section, const CString& key, int value)

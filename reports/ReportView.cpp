@@ -5,6 +5,7 @@
 
 #include "core/Constants.h"
 #include "core/FitTestOptions.h"
+#include "core/IniFunctions.h"
 #include "database/FitTestDataManager.h"
 #include "grid/SheetOdbcDataSource.h"
 #include "platform/base/Profile.h"
@@ -237,7 +238,7 @@ void CReportView::SaveCardLayout()
             card.strLabel[cell.label] = text;
             key = TY_FTCARD::LabelKey(cell.label);
         }
-        WritePrivateProfileString(FITTEST_CARD_SECTION, key, text, ini);
+        WriteProfileText(FITTEST_CARD_SECTION, key, text, ini);
     }
 }
 

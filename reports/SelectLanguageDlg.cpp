@@ -111,7 +111,7 @@ BOOL CSelectLanguageDlg::ApplyLanguageFile()
     for (; written < Files()->GetCount() && written < MAX_FILES; ++written) {
         CString entry;
         Files()->GetLBText(written, entry);
-        WritePrivateProfileString(kSection, FileKey(written + 1), entry, ini);
+        WriteProfileText(kSection, FileKey(written + 1), entry, ini);
     }
     WriteProfileInt(kSection, kCountKey, written, ini);
     return TRUE;

@@ -49,21 +49,23 @@ bool SameName(const std::string& a, const char* b)
     return CString(a).CompareNoCase(Trimmed(b).c_str()) == 0;
 }
 
+// What a read gives of the text after "=": it ends at its first NUL, as a text of the Windows
+// functions does, and loses its surrounding blanks and then one pair of surrounding quotes.
+std::string ValueAsRead(std::string_view text)
+{
+    std::string value = Trimmed(text.substr(0, text.find('\0')));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
 // One line of the file, kept as read so that untouched lines are written back unchanged.
 struct Line {
     std::string raw;
     std::string key;  // trimmed name before "=", empty for comments, blank lines and lines without "="
     bool hasValue = false;
 
-    // A value ends at its first NUL, as a text of the Windows functions does.
-    std::string Value() const
-    {
-        std::string_view text = std::string_view(raw).substr(raw.find('=') + 1);
-        std::string value = Trimmed(text.substr(0, text.find('\0')));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        return value;
-    }
+    std::string Value() const { return ValueAsRead(std::string_view(raw).substr(raw.find('=') + 1)); }
 };
 
 struct Section {
@@ -1009,6 +1011,11 @@ std::string ValueOf(const IniText& ini, LPCTSTR app, LPCTSTR key, LPCTSTR def)
     return DefaultText(def);
 }
 }  // namespace
+
+CString ProfileValueReadingBack(const CString& text)
+{
+    return ValueAsRead(text.str()) == text.str() ? text : "\"" + text + "\"";
+}
 
 void SetProfileTroubleHandler(TroubleHandlerFunction handler)
 {

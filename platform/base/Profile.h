@@ -25,6 +25,11 @@ enum class ProfileTrouble { Unusable, NotWritten };
 void SetProfileTroubleHandler(
     std::function<void(const std::string& path, const std::string& why, ProfileTrouble trouble)> handler);
 
+// The value to write so that a read gives back the text as it is: a text that a read would change
+// (blanks around it, one pair of quotes around it) goes between double quotes, which the read takes
+// off again; any other text stays as it is, so files that older writers left read as they did.
+CString ProfileValueReadingBack(const CString& text);
+
 DWORD GetPrivateProfileString(LPCTSTR app, LPCTSTR key, LPCTSTR def, LPTSTR buf, DWORD size, LPCTSTR file);
 // A single value as read into a buffer of `size` characters (at most size-1), counted as Windows
 // counts them, whatever their length in UTF-8; returns the bytes read.

@@ -1,11 +1,14 @@
 // Setup > Global Fit Test Options (the options dialog of the main frame), driven by seeded random
 // sequences of a user's clicks and typing and checked against a model: the radio buttons of the three
 // groups, the three check boxes, the copies, the suspect level and the four custom labels typed, Save,
-// and Exit with "Discard Changes?" answered Yes or No (the dialog opened again from the menu). A suspect
+// and Exit with "Discard Changes?" answered Yes or No (the dialog opened again from the menu, at times
+// after the options were loaded again as at a new start, from the Custom table). A suspect
 // level out of its range is told as the focus leaves its edit, and the click that took the focus is
 // lost: the focus stays in the edit until its text is in range. After every step the
 // dialog's buttons, boxes, texts and enabled controls, and the [FitTestOptions] keys of the main INI,
-// must equal the model; each opening shows what was saved.
+// must equal the model; each opening shows what was saved. The labels include texts with quotes at
+// both ends, blanks around them, the INI file's own marks and letters outside ASCII; the Custom table
+// holds two rows of one key (a copy of its row); a second program holds the database open all along.
 //
 // Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <sqlite3.h>
@@ -14,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -24,6 +28,7 @@
 #include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
 #include "tests/instrument/FrameSimFixture.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/ModelRuns.h"
 #include "tests/support/WaitFor.h"
 
@@ -39,7 +44,8 @@ const char* const kRadioKeys[3] = {"TY_SAVE_OPTIONS", "TY_PRINT_OPTIONS", "TY_DA
 constexpr UINT kChecks[3] = {607, 594, 595};
 const char* const kCheckKeys[3] = {"FTO_ATERM_FAILOVRL", "FTO_SIGN_LINES", "FTO_SUSPECT_FF"};
 constexpr UINT kLabels[4] = {649, 114, 120, 126};
-const char* const kLabelTexts[] = {"BADGE", "DEPT", "ABCDEFGHIJ", "ABCDEFGHIJK", "Site 2"};
+const char* const kLabelTexts[] = {"BADGE", "DEPT", "ABCDEFGHIJ", "ABCDEFGHIJK", "Site 2", "\"Q\"", " SP ", "'SQ'",
+                                   "  LEAD", "A;B=C#D", "\xC3\x84RZTE \xC3\x96"};
 const char* const kCopiesTexts[] = {"2", "9", "1"};
 const char* const kSuspectTexts[] = {"50000", "10000", "1000000", "100000", "5000", "2000000", "-1", "abc"};
 constexpr int kSuspectInRange = 3;
@@ -63,6 +69,7 @@ struct Step {
     int group = 0;  // the radio group, the check box, the label
     int choice = 0;
     bool answer = true;  // Yes or No to "Discard Changes?"
+    bool reload = false;  // Exit: the options loaded again, as at a new start
 };
 
 std::string Describe(const Step& s)
@@ -75,7 +82,10 @@ std::string Describe(const Step& s)
     case Step::Copies: out << "type \"" << kCopiesTexts[s.choice] << "\" into Copies"; break;
     case Step::Suspect: out << "type \"" << kSuspectTexts[s.choice] << "\" into the suspect level"; break;
     case Step::Save: out << "Save"; break;
-    case Step::Exit: out << "Exit (" << (s.answer ? "Yes" : "No") << " to \"Discard Changes?\"), and open it again"; break;
+    case Step::Exit:
+        out << "Exit (" << (s.answer ? "Yes" : "No") << " to \"Discard Changes?\"), " << (s.reload ? "load the options again as a new start does, " : "")
+            << "and open it again";
+        break;
     }
     return out.str();
 }
@@ -126,6 +136,10 @@ struct Model {
             askDiscard = modified;
             if (modified && !s.answer) Save();
             open = false;
+            // A new start takes the labels from the Custom table, which keeps them in upper case.
+            if (s.reload)
+                for (std::string& label : saved.labels)
+                    for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             return true;
         }
         modified = true;
@@ -154,9 +168,18 @@ protected:
     {
         FrameSimFixture::SetUp();
         fs::copy_file(fs::path(TAVOLEN_SOURCE_DIR) / "share" / "Tavolen3Data.mdb", m_dir / "Tavolen3Data.mdb");
+        CustomTable("INSERT INTO Custom SELECT * FROM Custom");
+        ASSERT_EQ(CustomTable("SELECT COUNT(*) FROM Custom"), "2\n");
+        m_held = std::make_unique<tav::test::DatabaseHeldByAnotherProgram>((m_dir / "Tavolen3Data.mdb").string());
+        ASSERT_TRUE(m_held->Holds());
         ASSERT_EQ(m_frame->SetActiveDatabase((m_dir / "Tavolen3Data.mdb").c_str()), 1);
         m_frame->CreateDataObjects();
         m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    }
+    void TearDown() override
+    {
+        m_held.reset();
+        FrameSimFixture::TearDown();
     }
 
 public:
@@ -183,6 +206,10 @@ public:
             Command(ID_SETUP_GLOBAL_OPTIONS);
             tav::ui::PumpPendingEvents();
             if (!m_failure && m_model.open) Fail("the dialog did not open");
+            if (!m_failure && m_index > 0 && m_index <= steps.size() && steps[m_index - 1].kind == Step::Exit && steps[m_index - 1].reload) {
+                m_frame->CloseDatabase();
+                m_frame->CreateDataObjects();
+            }
             if (!m_failure) CheckIni();
             m_driver = nullptr;
         }
@@ -203,6 +230,7 @@ public:
                                                     : s.kind == Step::Suspect ? std::size(kSuspectTexts)
                                                                               : 3));
             s.answer = random() % 2 == 0;
+            s.reload = random() % 3 == 0;
             steps.push_back(s);
         }
         return steps;
@@ -309,10 +337,12 @@ private:
             GetPrivateProfileString("FitTestOptions", key.c_str(), "", label, sizeof label, m_ini);
             if (label != saved.labels[i]) return Fail(key + " holds \"" + label + "\", expected \"" + saved.labels[i] + "\"");
         }
-        const std::string table = CustomTable();
-        // The table keeps the labels in upper case.
+        // The table keeps the labels in upper case, in the row the options read (its first); its two
+        // rows stay two.
+        const std::string table = CustomTable("SELECT CUSTOM1LABEL, CUSTOM2LABEL, CUSTOM3LABEL, CUSTOM4LABEL FROM Custom LIMIT 1");
         std::string expected = saved.labels[0] + "|" + saved.labels[1] + "|" + saved.labels[2] + "|" + saved.labels[3] + "\n";
         for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (const std::string rows = CustomTable("SELECT COUNT(*) FROM Custom"); rows != "2\n") return Fail("the Custom table holds " + rows + " rows");
         if (table != expected) return Fail("the Custom table holds " + table + ", expected " + expected);
     }
 
@@ -333,6 +363,7 @@ private:
         return rows;
     }
 
+    std::unique_ptr<tav::test::DatabaseHeldByAnotherProgram> m_held;
     Model m_model;
     tav::testing::UiDriver* m_driver = nullptr;
     const std::vector<Step>* m_steps = nullptr;

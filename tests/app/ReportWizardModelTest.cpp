@@ -1,17 +1,22 @@
 // The report wizard of the Report window, driven by seeded random sequences and checked against a
 // model: a report of the fit tests created with a criterion on TESTDATE (EQUAL TO or GREATER THAN OR
-// EQUAL TO one of the stored dates, chosen as the criteria step shows it), a report modified with
+// EQUAL TO one of the stored dates, chosen as the criteria step shows it), a report of the people
+// created with a criterion on LOCATION (a location with quotes at both ends, blanks around it, the INI
+// file's own marks or letters outside ASCII) under a title of the same kinds, a report modified with
 // every step passed as it stands or with its criterion chosen anew, a report deleted, and between them the date format changed in Setup
-// > Global Fit Test Options and the language of the Fit Test Report chosen (its Modify). The two tests are of the 5th of March and of the 3rd of May, which read
-// as each other when the day and the month change places. After every step the report definitions
-// must be the model's: the criterion's date, its statement and the number of rows it selects; the
-// criteria step of a modified report must show the date saved; the language file chosen is the first
-// of the main INI's list.
+// > Global Fit Test Options and the language of the Fit Test Report chosen (its Modify). The tests are of the 5th of March (two tests of one key: one person, one time)
+// and of the 3rd of May, which read as each other when the day and the month change places; two
+// people of one key share the first location, and other people hold the locations as a read that
+// took away their quotes or blanks would give them. A second program holds the database open all
+// along. After every step the report definitions must be the model's: the title, the criterion's
+// value, its statement and the number of rows it selects; the criteria step of a modified report must
+// show the value saved; the language file chosen is the first of the main INI's list.
 //
 // Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -19,10 +24,13 @@
 #include <vector>
 
 #include "core/FitTestOptions.h"
+#include "database/SqlText.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/UiHooks.h"
 #include "reports/ReportDlg.h"
 #include "tests/app/ReportFrameFixture.h"
+#include "tests/support/HeldDatabase.h"
+#include "tests/support/IniTexts.h"
 #include "tests/support/ModelRuns.h"
 #include "tests/support/WaitFor.h"
 
@@ -33,8 +41,11 @@ enum { kTitleDialog = 1031, kTitle = 1040, kNext = 1122, kExit = 1123 };
 struct Date {
     int year, month, day;
 };
-// The test dates of the fixture's fit tests, in order.
+// The test dates of the fixture's fit tests, in order, and how many tests were taken on each.
 const Date kDates[] = {{2010, 3, 5}, {2010, 5, 3}};
+const int kTestsOn[] = {2, 1};
+// How a title is written: as it stands, or in one of the ways a read of the INI file could change.
+const char* const kTitleForms[] = {"%s", "\"%s\"", " %s ", "'%s'", "%s;#=", "\xC3\x84%s"};
 const char* const kComparisons[] = {"EQUAL TO", "GREATER THAN OR EQUAL TO"};
 const char* const kOperators[] = {"=", ">="};
 const int kDateRadios[] = {603, 604, 605};
@@ -51,11 +62,22 @@ std::string Shown(const Date& d, int format)
 }
 
 struct Step {
-    enum Kind { Create, Modify, Delete, DateFormat, Language } kind;
-    int choice = 0;      // the date, the report, the format, the language file
+    enum Kind { Create, Modify, Delete, DateFormat, Language, CreateOfPeople } kind;
+    int choice = 0;      // the date, the report, the format, the language file, the location
     int comparison = 0;  // Create, Modify
-    int date = -1;       // Modify: the criterion's new date, -1 to leave the criterion as it stands
+    int date = -1;       // Modify: the criterion's new date or location, -1 to leave the criterion as it stands
+    int title = 0;       // Create, CreateOfPeople: the form of the title
 };
+
+std::string Location(int i) { return tav::test::TextsThroughIni()[static_cast<size_t>(i)]; }
+
+// The title of the n-th report created, in the step's form.
+std::string Title(const Step& s, int n)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, kTitleForms[s.title], ("R" + std::to_string(n)).c_str());
+    return text;
+}
 
 std::string Describe(const Step& s)
 {
@@ -65,9 +87,14 @@ std::string Describe(const Step& s)
         out << "Create a fit test report: TESTDATE " << kComparisons[s.comparison] << " " << Shown(kDates[s.choice], 0)
             << " (month first)";
         break;
+    case Step::CreateOfPeople:
+        out << "Create a people report titled in the form [" << kTitleForms[s.title] << "]: LOCATION EQUAL TO [" << Location(s.choice) << "]";
+        break;
     case Step::Modify:
         out << "Modify user report " << s.choice << ", Next through every step";
-        if (s.date >= 0) out << ", the criterion TESTDATE " << kComparisons[s.comparison] << " " << Shown(kDates[s.date], 0) << " (month first)";
+        if (s.date >= 0)
+            out << ", the criterion TESTDATE " << kComparisons[s.comparison] << " " << Shown(kDates[s.date % 2], 0)
+                << " (month first), or LOCATION EQUAL TO [" << Location(s.date) << "]";
         break;
     case Step::Delete: out << "Delete user report " << s.choice << ", Yes"; break;
     case Step::DateFormat: out << "Global Fit Test Options: date format " << s.choice << ", Save, Exit"; break;
@@ -78,13 +105,40 @@ std::string Describe(const Step& s)
 
 struct UserReport {
     std::string name;
-    int date;
+    int date;  // the date, or of a people report the location
     int comparison;
+    bool ofPeople = false;
 };
 
 using tav::test::ModelFailure;
 
 class ReportWizardModel : public ReportFrameFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFrameFixture::SetUp();
+        CDaoDatabase db;
+        db.Open((m_dir / "Tavolen3Data.mdb").c_str());
+        db.Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DUEDATE, DESCRIPT, OVERALLFF, OVERALLPAS) "
+                   "VALUES ('ADAMS', 'ANN', '1', #03/05/2010#, #03/05/2011#, 'M1 R2 HALF [100]', '150', 'Y')");
+        const auto addPerson = [&db](const std::string& last, const std::string& location) {
+            CString quoted = location.c_str();
+            EscapeQuotes(quoted);
+            db.Execute(("INSERT INTO People (LASTNAME, LOCATION) VALUES ('" + last + "', '" + quoted.str() + "')").c_str());
+        };
+        for (size_t i = 0; i < tav::test::TextsThroughIni().size(); ++i) addPerson("L" + std::to_string(i), Location(static_cast<int>(i)));
+        addPerson("L0", Location(0));
+        for (const char* stripped : {"QUOTED", "SQ", "LEAD", "TRAIL", "SP", "Q"}) addPerson("STRIPPED", stripped);
+        db.Close();
+        m_held = std::make_unique<tav::test::DatabaseHeldByAnotherProgram>((m_dir / "Tavolen3Data.mdb").string());
+        ASSERT_TRUE(m_held->Holds());
+    }
+    void TearDown() override
+    {
+        m_held.reset();
+        ReportFrameFixture::TearDown();
+    }
+
 public:
     std::optional<ModelFailure> RunSteps(const std::vector<Step>& steps)
     {
@@ -113,15 +167,15 @@ public:
         std::vector<Step> steps;
         for (int i = 0; i < count; ++i) {
             const int roll = static_cast<int>(random() % 100);
-            Step s{roll < 35   ? Step::Create
-                   : roll < 60 ? Step::Modify
-                   : roll < 70 ? Step::Delete
-                   : roll < 85 ? Step::DateFormat
-                               : Step::Language};
-            const size_t choices[] = {std::size(kDates), 8, 8, std::size(kDateRadios), std::size(kLanguageFiles)};
+            Step s{tav::test::KindOfRoll<Step::Kind>(roll, {{20, Step::Create}, {35, Step::CreateOfPeople}, {60, Step::Modify},
+                                                            {70, Step::Delete}, {85, Step::DateFormat}, {100, Step::Language}})};
+            const size_t locations = tav::test::TextsThroughIni().size();
+            const size_t choices[] = {std::size(kDates), 8, 8, std::size(kDateRadios), std::size(kLanguageFiles), locations};
             s.choice = static_cast<int>(random() % choices[s.kind]);
             s.comparison = static_cast<int>(random() % 2);
-            if (s.kind == Step::Modify) s.date = static_cast<int>(random() % 3) - 1;
+            s.title = static_cast<int>(random() % std::size(kTitleForms));
+            // A criterion left as it stands one time in three.
+            if (s.kind == Step::Modify) s.date = random() % 3 == 0 ? -1 : static_cast<int>(random() % locations);
             steps.push_back(s);
         }
         return steps;
@@ -174,7 +228,7 @@ private:
     {
         switch (step.kind) {
         case Step::Create: {
-            const UserReport report{"R" + std::to_string(++m_created), step.choice, step.comparison};
+            const UserReport report{Title(step, ++m_created), step.choice, step.comparison};
             InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
                 driver.OnDialog(kTitleDialog).Set(kTitle, report.name.c_str()).Click(kNext);
                 driver.OnDialog(49).Select(684, "Fittest").Click(kNext);
@@ -192,22 +246,36 @@ private:
             m_reports.push_back(report);
             break;
         }
+        case Step::CreateOfPeople: {
+            const UserReport report{Title(step, ++m_created), step.choice, 0, true};
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                driver.OnDialog(kTitleDialog).Set(kTitle, report.name.c_str()).Click(kNext);
+                driver.OnDialog(49).Select(684, "People").Click(kNext);
+                driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+                driver.OnDialog(51).Check(674, 1).Select(686, "LOCATION").Select(675, "EQUAL TO").Select(676, Location(report.date).c_str()).Click(kNext);
+                driver.OnDialog(52).Click(kNext);
+                driver.OnDialog(5).Click(kNext);
+                Click(dialog, CReportDlg::IDC_CREATE);
+            });
+            m_reports.push_back(report);
+            break;
+        }
         case Step::Modify:
             if (m_reports.empty()) return;
             InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
                 UserReport& report = m_reports[static_cast<size_t>(step.choice) % m_reports.size()];
                 if (!ChooseReport(dialog, report.name)) return Fail("the list has no " + report.name);
-                driver.OnDialog(kTitleDialog).Click(kNext);
+                driver.OnDialog(kTitleDialog).Expect(kTitle, report.name.c_str()).Click(kNext);
                 driver.OnDialog(49).Click(kNext);
                 driver.OnDialog(50).Click(kNext);
                 auto& criteria = driver.OnDialog(51)
-                                     .Expect(686, "TESTDATE")
+                                     .Expect(686, report.ofPeople ? "LOCATION" : "TESTDATE")
                                      .Expect(675, kComparisons[report.comparison])
-                                     .Expect(676, Shown(kDates[report.date], m_format).c_str());
+                                     .Expect(676, Value(report).c_str());
                 if (step.date >= 0) {
-                    report.comparison = step.comparison;
-                    report.date = step.date;
-                    criteria.Select(675, kComparisons[report.comparison]).Select(676, Shown(kDates[report.date], m_format).c_str());
+                    report.comparison = report.ofPeople ? 0 : step.comparison;
+                    report.date = report.ofPeople ? step.date : step.date % 2;
+                    criteria.Select(675, kComparisons[report.comparison]).Select(676, Value(report).c_str());
                 }
                 criteria.Click(kNext);
                 driver.OnDialog(52).Click(kNext);
@@ -249,6 +317,12 @@ private:
         }
     }
 
+    // The criterion's value as the criteria step shows it.
+    std::string Value(const UserReport& report) const
+    {
+        return report.ofPeople ? Location(report.date) : Shown(kDates[report.date], m_format);
+    }
+
     // Each user report's section: its name, its statement (the date month first) and the rows it selects.
     void CheckDefinitions()
     {
@@ -267,25 +341,35 @@ private:
                 GetPrivateProfileString(section.c_str(), key, "", text, sizeof text, ini);
                 return std::string(text);
             };
-            const Date& date = kDates[report.date];
             int rows = 0;
-            for (const Date& d : kDates) {
-                const bool same = d.month == date.month && d.day == date.day;
-                const bool later = d.month > date.month || (d.month == date.month && d.day >= date.day);
-                rows += report.comparison == 0 ? same : later;
+            std::string sql, value;
+            if (report.ofPeople) {
+                CString quoted = Location(report.date).c_str();
+                EscapeQuotes(quoted);
+                rows = report.date == 0 ? 2 : 1;
+                sql = "SELECT LASTNAME FROM People WHERE (LOCATION = '" + quoted.str() + "')";
+                value = Location(report.date);
+            } else {
+                const Date& date = kDates[report.date];
+                for (size_t d = 0; d < std::size(kDates); ++d) {
+                    const bool same = kDates[d].month == date.month && kDates[d].day == date.day;
+                    const bool later = kDates[d].month > date.month || (kDates[d].month == date.month && kDates[d].day >= date.day);
+                    rows += (report.comparison == 0 ? same : later) ? kTestsOn[d] : 0;
+                }
+                sql = "SELECT LASTNAME FROM Fittest WHERE (TESTDATE " + std::string(kOperators[report.comparison]) + " #" + Shown(date, 0) + "#)";
+                value = Shown(date, 2);
             }
-            const std::string sql = "SELECT LASTNAME FROM Fittest WHERE (TESTDATE " + std::string(kOperators[report.comparison]) +
-                                    " #" + Shown(date, 0) + "#)";
             const struct {
                 const char* key;
                 std::string expected;
-            } keys[] = {{"REPORT_NAME", report.name}, {"SQL", sql}, {"NUM_RECORDS", std::to_string(rows)}};
+            } keys[] = {{"REPORT_NAME", report.name}, {"VALUE0", value}, {"SQL", sql}, {"NUM_RECORDS", std::to_string(rows)}};
             for (const auto& k : keys)
                 if (read(k.key) != k.expected)
                     return Fail("[" + section + "] " + k.key + " is \"" + read(k.key) + "\", expected \"" + k.expected + "\"");
         }
     }
 
+    std::unique_ptr<tav::test::DatabaseHeldByAnotherProgram> m_held;
     std::vector<UserReport> m_reports;
     int m_format = 0;
     int m_created = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -12,8 +13,9 @@
 #include "platform/base/File.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SysError.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/Files.h"
+#include "tests/support/IniTexts.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +66,29 @@ TEST_F(IniTest, ReadsRealsWithDefaultsForMissingEmptyAndOutOfRange)
     for (const Case& c : cases)
         EXPECT_EQ(GetProfileDouble("S", c.key, 7.5, m_path.c_str()), c.expected) << c.key;
     EXPECT_NE(static_cast<double>(GetProfileDouble("S", "Tenth", 0, m_path.c_str())), 0.1);
+}
+
+// A text written by the text writer reads back exactly as it was written, by the value reader and by
+// the section reader; a text that a read leaves alone is written as it always was, and a value that an
+// older version wrote without quotes reads as it did.
+TEST_F(IniTest, TextsReadBackExactlyAsWritten)
+{
+    const std::set<std::string> kWrapped = {"\"QUOTED\"", "'SQ'", "  LEAD", "TRAIL  ", " SP ", "\"Q\"", "\"A\" \"B\"", "\"\"", " \xC3\x84 ",
+                                            "\tTAB", "EOF\x1a"};
+    // Besides the typed texts, the other blanks a read takes off: a tab, and the end-of-file mark.
+    std::vector<std::string> texts = tav::test::TextsThroughIni();
+    texts.insert(texts.end(), {"\tTAB", "EOF\x1a"});
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(WriteProfileText("S", "K", text.c_str(), m_path.c_str())) << text;
+        EXPECT_EQ(Value("K"), text);
+        char section[256] = {};
+        GetPrivateProfileSection("S", section, sizeof section, m_path.c_str());
+        EXPECT_EQ(std::string(section), "K=" + text);
+        EXPECT_EQ(ReadFile(), "[S]\r\nK=" + (kWrapped.count(text) ? "\"" + text + "\"" : text) + "\r\n") << text;
+    }
+    WriteFile("[S]\r\nOld=\"QUOTED\"\r\nBlanks=  LEAD  \r\n");
+    EXPECT_EQ(Value("Old"), "QUOTED");
+    EXPECT_EQ(Value("Blanks"), "LEAD");
 }
 
 TEST(SystemTexts, FileErrorTextsAndLastError)

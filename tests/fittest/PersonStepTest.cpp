@@ -1,7 +1,9 @@
 // The person step as the People table editor (mode 1) and as wizard step 1 (mode 0).
+#include "database/SqlText.h"
 #include "fittest/SelectPersonDlg.h"
 #include "platform/data/EngineDatabase.h"
 #include "tests/fittest/FitTestFixture.h"
+#include "tests/support/IniTexts.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -504,5 +506,36 @@ TEST_F(PersonStepTest, InTheWizardAPersonStoredWithABlankIsTestedAndRememberedUn
         driver.OnDialog(kDialog).Expect(kList, "COLE, CY, 2").Expect(kFirstName, "CY").Click(kExit);
         Run();
         ExpectDone(driver);
+    }
+}
+
+// The person chosen in the wizard is remembered in the INI file exactly as stored (quotes at both
+// ends, blanks around a part, the INI's own marks, letters outside ASCII), and the next opening shows
+// that person, not one whose key reads the same without them.
+TEST_F(PersonStepTest, TheRememberedPersonReadsBackAsStored)
+{
+    const std::vector<std::string>& texts = tav::test::TextsThroughIni();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        CString part = texts[i].c_str();
+        EscapeQuotes(part);
+        StoreAsAnotherTool(part, part, part, "");
+    }
+    StoreAsAnotherTool("QUOTED", "QUOTED", "QUOTED", "");
+    StoreAsAnotherTool("LEAD", "LEAD", "LEAD", "");
+    m_host.m_nMode = 0;
+    for (const std::string& text : texts) {
+        const std::string entry = text + ", " + text + ", " + text;
+        {
+            tav::testing::UiDriver driver;
+            driver.OnDialog(kDialog).Select(kList, entry.c_str()).Click(kNext);
+            EXPECT_EQ(Run(), EWizardStep::Respirator);
+            ExpectDone(driver);
+        }
+        for (const char* key : {"LastName", "FirstName", "IDNumber"}) EXPECT_EQ(Ini("FitTestPerson", key), text) << key;
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kDialog).Expect(kList, entry.c_str()).Click(kNext);
+        EXPECT_EQ(Run(), EWizardStep::Respirator);
+        ExpectDone(driver);
+        EXPECT_EQ(m_host.m_fitTest.Person.IDNUMBER.str(), text);
     }
 }

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "core/IniFunctions.h"
+#include "grid/SheetCellArea.h"
 #include "grid/SheetSideHeading.h"
 #include "grid/SheetTopHeading.h"
 #include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/PrintPreview.h"
 #include "platform/gdi/PrinterSystem.h"
+#include "platform/testing/Keys.h"
 #include "platform/ui/SystemValues.h"
 #include "reports/FTCardDirectPrint.h"
 #include "reports/FtCard.h"
@@ -29,6 +31,7 @@
 #include "reports/SingleTestFill.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/GoldenText.h"
+#include "tests/support/IniTexts.h"
 #include "tests/support/PrintedTexts.h"
 
 namespace {
@@ -622,6 +625,48 @@ TEST_F(ReportViewTest, ClosingPostsTheStoredCommandAndKeepsTheCardLayoutOnlyForT
         EXPECT_EQ(Section("REPORT" + std::to_string(c.type)).find("COLWDTH0=") != std::string::npos,
                   c.type != FIT_TEST_CARD)
             << what;
+    }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+// A card's texts typed into the sample card are kept in the report INI exactly as typed (quotes at
+// both ends, blanks around them, the INI's own marks, letters outside ASCII) and shown so again when
+// the card is next opened.
+TEST_F(ReportViewTest, TheCardsTextsReadBackAsTyped)
+{
+    CWinApp app;
+    CommandRecorder main;
+    main.Create(nullptr, "main", 0, CRect(0, 0, 10, 10), nullptr, 2);
+    app.m_pMainWnd = &main;
+    m_report->m_nReportIndex = FIT_TEST_CARD;
+    m_nReportCommand = 1130;
+    const struct {
+        int col, row;
+        const char* key;
+    } cells[] = {{0, 10, "TEST_COMPANY"}, {2, 1, "FTCARD_TEST_DATE_LBL"}, {0, 1, "FTCARD_NAME_LBL"}};
+    for (const std::string& text : tav::test::TextsThroughIni()) {
+        CReportView* view = OpenView();
+        for (const auto& cell : cells) {
+            CRect rect;
+            view->m_wndGrid.GetCellRect(cell.col, cell.row, &rect);
+            ASSERT_EQ(tav::testing::ClickAt(view->m_wndGrid.GetCellArea()->m_hWnd, rect.CenterPoint()), "");
+            std::string error;
+            ASSERT_TRUE(tav::testing::TypeText(text.c_str(), error)) << error;
+            ASSERT_TRUE(tav::testing::TypeKeys("{Enter}", error)) << error;
+            ASSERT_EQ(view->m_wndGrid.GetCellText(cell.col, cell.row), text) << "typed into " << cell.key;
+        }
+        view->DestroyWindow();
+        PumpPendingMessages();
+        view = OpenView();
+        for (const auto& cell : cells) {
+            char stored[300] = {};
+            GetPrivateProfileString("FITTEST_CARD", cell.key, "", stored, sizeof stored, CReportDlg::GetReportIniPath());
+            EXPECT_EQ(std::string(stored), text) << cell.key;
+            EXPECT_EQ(view->m_wndGrid.GetCellText(cell.col, cell.row), text) << cell.key << " opened again";
+        }
+        view->DestroyWindow();
+        PumpPendingMessages();
     }
     app.m_pMainWnd = nullptr;
     main.DestroyWindow();

@@ -1,4 +1,5 @@
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/IniTexts.h"
 
 #include <algorithm>
 
@@ -302,4 +303,151 @@ TEST_F(ReportWizard, ADateCriterionKeepsItsDayWhenTheDateFormatChanges)
     }
     ASSERT_EQ(m_pOptions->m_options.nDateFormat, 0);
     modifyUntouched("03/05/2009");
+}
+
+// A criterion's value and a report's title read back from the report INI exactly as they were chosen
+// and typed (quotes at both ends, blanks around them, the INI's own marks, letters outside ASCII):
+// the report opened again shows them, Modify with every step passed as it stands keeps the statement,
+// and the report selects the one person whose location it names, not one whose location reads the same
+// without its quotes or blanks.
+TEST_F(ReportWizard, ACriterionAndATitleReadBackAsChosen)
+{
+    const std::vector<std::string>& texts = tav::test::TextsThroughIni();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        CString location = texts[i].c_str();
+        EscapeQuotes(location);
+        Execute("INSERT INTO People (LASTNAME, LOCATION) VALUES ('P" + CString(std::to_string(i).c_str()) + "', '" + location + "')");
+    }
+    for (const char* stripped : {"QUOTED", "LEAD", "Q"}) Execute(CString("INSERT INTO People (LASTNAME, LOCATION) VALUES ('S', '") + stripped + "')");
+    Open();
+    for (const std::string& text : texts) {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, text.c_str()).Click(kNext);
+        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+        driver.OnDialog(51).Check(674, 1).Select(686, "LOCATION").Select(675, "EQUAL TO").Select(676, text.c_str()).Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_CREATE);
+        driver.CheckAllUsed();
+        EXPECT_TRUE(driver.Messages().empty()) << text << ": " << Texts(driver).front();
+    }
+    Click(CReportDlg::IDC_EXIT);
+    m_report = std::make_unique<CReportDlg>();
+    m_pReportDlg = m_report.get();
+    Open();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        const int line = ReportList()->FindStringExact(-1, text.c_str());
+        ASSERT_GE(line, 0) << "the list has no report titled [" << text << "]";
+        Choose(line);
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Expect(1040, text.c_str()).Click(kNext);
+        driver.OnDialog(49).Click(kNext);
+        driver.OnDialog(50).Click(kNext);
+        driver.OnDialog(51).Expect(686, "LOCATION").Expect(676, text.c_str()).Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_MODIFY);
+        driver.CheckAllUsed();
+        EXPECT_TRUE(driver.Messages().empty()) << text << ": " << Texts(driver).front();
+        const std::string section = "REPORT" + std::to_string(NUM_BUILT_IN_REPORTS + i);
+        char value[512] = {};
+        for (const char* key : {"REPORT_NAME", "VALUE0"}) {
+            GetPrivateProfileString(section.c_str(), key, "", value, sizeof value, m_folder.File("TavolenReport.ini").c_str());
+            EXPECT_EQ(std::string(value), text) << key;
+        }
+        CString quoted = text.c_str();
+        EscapeQuotes(quoted);
+        EXPECT_NE(Section(section).find("SQL=SELECT LASTNAME FROM People WHERE (LOCATION = '" + quoted.str() + "')\r\nNUM_RECORDS=1\r\n"),
+                  std::string::npos)
+            << Section(section);
+    }
+}
+
+// A saved report with two criteria shows the union it was saved with when it is modified, AND as AND
+// and OR as OR, and Next through every step without a change saves that same union.
+TEST_F(ReportWizard, ModifyShowsAndKeepsTheSavedUnion)
+{
+    Open();
+    const struct {
+        UINT radio;
+        const char* word;
+        const char* number;
+        const char* rows;
+    } unions[] = {{682, "OR", "2", "2"}, {681, "AND", "1", "0"}};
+    for (const auto& u : unions) {
+        {
+            tav::testing::UiDriver driver;
+            driver.OnDialog(1031).Set(1040, u.word).Click(kNext);
+            driver.OnDialog(49).Select(684, "People").Click(kNext);
+            driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+            driver.OnDialog(51)
+                .Check(674, 1)
+                .Select(686, "COMPANY")
+                .Select(675, "EQUAL TO")
+                .Select(676, "ACME")
+                .Check(u.radio, 1)
+                .Select(677, "LASTNAME")
+                .Select(678, "EQUAL TO")
+                .Select(679, "JONES")
+                .Click(kNext);
+            driver.OnDialog(52).Click(kNext);
+            driver.OnDialog(5).Click(kNext);
+            Click(CReportDlg::IDC_CREATE);
+            driver.CheckAllUsed();
+        }
+        const std::string where = std::string("FROM People WHERE (COMPANY = 'ACME') ") + u.word + " (LASTNAME = 'JONES')\r\nNUM_RECORDS=" + u.rows;
+        const std::string section = "REPORT" + std::to_string(m_report->m_nReportIndex);
+        ASSERT_NE(Section(section).find(std::string("UNION=") + u.number + "\r\n"), std::string::npos) << Section(section);
+        for (int modify = 0; modify < 2; ++modify) {
+            tav::testing::UiDriver driver;
+            driver.OnDialog(1031).Click(kNext);
+            driver.OnDialog(49).Click(kNext);
+            driver.OnDialog(50).Click(kNext);
+            auto& criteria = driver.OnDialog(51);
+            for (UINT radio : {680u, 681u, 682u}) criteria.ExpectState(radio, radio == u.radio ? "checked" : "unchecked");
+            criteria.Expect(677, "LASTNAME").Expect(679, "JONES").Click(kNext);
+            driver.OnDialog(52).Click(kNext);
+            driver.OnDialog(5).Click(kNext);
+            Click(CReportDlg::IDC_MODIFY);
+            driver.CheckAllUsed();
+            EXPECT_TRUE(driver.Messages().empty()) << u.word << ": " << Texts(driver).front();
+            EXPECT_NE(Section(section).find(std::string("UNION=") + u.number + "\r\n"), std::string::npos) << u.word << "\n" << Section(section);
+            EXPECT_NE(Section(section).find(where), std::string::npos) << u.word << "\n" << Section(section);
+        }
+    }
+}
+
+// A definition written before the criteria's dates were kept year first, with two criteria on one
+// date column (each value in the display format of its time, the statement month first): the criteria
+// step shows each criterion's own date, and Next through every step keeps the statement.
+TEST_F(ReportWizard, TwoOldDateCriteriaOnOneColumnShowTheirOwnDates)
+{
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE) VALUES ('MARCH', 'A', '1', "
+            "'2009-03-05 00:00:00'), ('MAY', 'B', '2', '2009-05-03 00:00:00'), ('JUNE', 'C', '3', '2009-06-01 00:00:00')");
+    const std::string where = "WHERE (TESTDATE = #03/05/2009#) OR (TESTDATE = #05/03/2009#)";
+    WriteReportIni(Lines({"[ReportGenerator]", "NUM_REPORTS=8", "[REPORT7]", "REPORT_NAME=Old dates", "REPORT_INDEX=7",
+                          "DB_TABLE=Fittest", "SEL_ALL_COLS=0", "NUM_COLUMNS=1", "COLUMN0=LASTNAME", "NUM_FILTERS=2",
+                          "FILTER_COL0=TESTDATE", "CONDITION0==", "UNION=2", "VALUE0=05/03/2009", "FILTER_COL1=TESTDATE",
+                          "CONDITION1==", "VALUE1=03/05/2009", "NUM_SORTS=0", "COL_ORD_SIZE=1", "COL_ORDER0=LASTNAME",
+                          "SQL=SELECT LASTNAME FROM Fittest " + where, "NUM_RECORDS=2"}));
+    Open();
+    const int line = ReportList()->FindStringExact(-1, "Old dates");
+    ASSERT_GE(line, 0);
+    Choose(line);
+    tav::testing::UiDriver driver;
+    driver.OnDialog(1031).Click(kNext);
+    driver.OnDialog(49).Click(kNext);
+    driver.OnDialog(50).Click(kNext);
+    driver.OnDialog(51).Expect(686, "TESTDATE").Expect(676, "03/05/2009").Expect(677, "TESTDATE").Expect(679, "05/03/2009").Click(kNext);
+    driver.OnDialog(52).Click(kNext);
+    driver.OnDialog(5).Click(kNext);
+    Click(CReportDlg::IDC_MODIFY);
+    driver.CheckAllUsed();
+    EXPECT_TRUE(driver.Messages().empty()) << Texts(driver).front();
+    EXPECT_NE(Section("REPORT7").find(where), std::string::npos) << Section("REPORT7");
+    EXPECT_NE(Section("REPORT7").find("VALUE0=2009-03-05\r\n"), std::string::npos) << Section("REPORT7");
+    EXPECT_NE(Section("REPORT7").find("VALUE1=2009-05-03\r\n"), std::string::npos) << Section("REPORT7");
+    EXPECT_NE(Section("REPORT7").find("NUM_RECORDS=2\r\n"), std::string::npos) << Section("REPORT7");
 }

@@ -124,7 +124,7 @@ BOOL CWexlorApp::BackupBeforeEditing(const CString& path)
     }
     CString key;
     key.Format(EDITOR_BACKUP_KEY, static_cast<int>(listed.size()) + 1);
-    WritePrivateProfileString(DELETE_RECS_SECTION, key, path, m_strIniPath);
+    WriteProfileText(DELETE_RECS_SECTION, key, path, m_strIniPath);
     WriteProfileInt(DELETE_RECS_SECTION, EDITOR_BACKUP_COUNT_KEY, static_cast<int>(listed.size()) + 1, m_strIniPath);
     return TRUE;
 }

@@ -194,7 +194,7 @@ void COpenDatabaseDlg::SaveRecentFiles()
         CString key, path;
         key.Format("FileName%d", written + 1);
         m_cboFiles.GetLBText(written, path);
-        WritePrivateProfileString(kRecentSection, key, path, ini);
+        WriteProfileText(kRecentSection, key, path, ini);
     }
     WriteProfileInt(kRecentSection, "NUMofFILES", written, ini);
 }

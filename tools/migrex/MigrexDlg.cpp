@@ -104,7 +104,7 @@ CString CMigrexDlg::ActiveDatabase() const
 
 void CMigrexDlg::WriteIniText(LPCTSTR section, LPCTSTR key, const CString& value) const
 {
-    WritePrivateProfileString(section, key, value, App().m_strIniPath);
+    WriteProfileText(section, key, value, App().m_strIniPath);
 }
 
 CString CMigrexDlg::ChooseFile(LPCTSTR defaultExtension, LPCTSTR filter)
