@@ -828,6 +828,28 @@ std::string DisplayType(const std::vector<Stroke>& strokes)
     return {};
 }
 
+std::string DisplayTypeThenClick(const std::vector<Stroke>& strokes, QWidget* widget, const QPoint& point)
+{
+    const InputScope scope(QApplication::activeWindow());
+    LetGo();
+    const std::optional<QPoint> root = OnScreen(widget, point);
+    if (!root)
+        return NotShown(widget);
+    WaitUntil([&] { return SeenAt(widget, *root); });
+    AwayFromLastPress(*root);
+    MoveTo(*root);
+    if (!WaitUntil(KeyboardFocusHere))
+        return "no window of the program has the keyboard focus";
+    for (const Stroke& s : strokes)
+        if (std::string why = Type(s); !why.empty())
+            return why;
+    Button(1, true);
+    Button(1, false);
+    AtRest();
+    Pressed(*root);
+    return {};
+}
+
 // Another program's window shows and takes the keyboard until the program has seen that none of its
 // windows is active, then goes: the window manager gives the focus back to the window, or the hands do.
 std::string TakeTheFocusAwayAndBack(QWidget* window)

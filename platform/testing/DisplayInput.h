@@ -4,8 +4,11 @@
 // them, else why they could not be given.
 #include <QPoint>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/String.h"
 
 class QWidget;
 
@@ -25,5 +28,11 @@ std::string DisplayDrag(QWidget* widget, const QPoint& from, const QPoint& to);
 std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up);
 // Into the window that has the keyboard focus.
 std::string DisplayType(const std::vector<Stroke>& strokes);
+// The keys, then a click at the point of the widget, sent as one burst: the click's place is seen
+// before the first key.
+std::string DisplayTypeThenClick(const std::vector<Stroke>& strokes, QWidget* widget, const QPoint& point);
+
+// The keys a script names (Keys.h); nothing, with the error, when one is not known.
+std::optional<std::vector<Stroke>> ParseKeys(const CString& keys, std::string& error);
 
 }  // namespace tav::testing

@@ -51,9 +51,13 @@ const Modifier kModifiers[] = {
 
 Stroke OfCharacter(QChar c, Qt::KeyboardModifiers modifiers)
 {
-    // A letter's key is its capital; Ctrl and Alt combinations type no character of their own.
-    const bool types = !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
-    return {c.toUpper().unicode(), modifiers, types ? QString(c) : QString()};
+    // A letter's key is its capital; a Ctrl combination types no character of its own, an Alt one
+    // carries its character as the keyboard gives it (for the mnemonic it may name).
+    if (modifiers & Qt::ControlModifier)
+        return {c.toUpper().unicode(), modifiers, QString()};
+    if (modifiers & Qt::AltModifier)
+        c = modifiers & Qt::ShiftModifier ? c.toUpper() : c.toLower();
+    return {c.toUpper().unicode(), modifiers, QString(c)};
 }
 
 std::optional<Stroke> OfName(QString name)
@@ -82,7 +86,9 @@ std::optional<Stroke> OfName(QString name)
     return std::nullopt;
 }
 
-std::optional<std::vector<Stroke>> Parse(const CString& keys, std::string& error)
+}  // namespace
+
+std::optional<std::vector<Stroke>> ParseKeys(const CString& keys, std::string& error)
 {
     const QString text = QString::fromUtf8(keys.c_str());
     std::vector<Stroke> strokes;
@@ -111,6 +117,8 @@ std::optional<std::vector<Stroke>> Parse(const CString& keys, std::string& error
     }
     return strokes;
 }
+
+namespace {
 
 // The window of the widget that has the focus; the focus may move between keys.
 QWindow* FocusWindow()
@@ -216,12 +224,12 @@ bool TypeStrokes(const std::vector<Stroke>& strokes, std::string& error)
 std::string KeysError(const CString& keys)
 {
     std::string error;
-    return Parse(keys, error) ? std::string() : error;
+    return ParseKeys(keys, error) ? std::string() : error;
 }
 
 bool TypeKeys(const CString& keys, std::string& error)
 {
-    const std::optional<std::vector<Stroke>> strokes = Parse(keys, error);
+    const std::optional<std::vector<Stroke>> strokes = ParseKeys(keys, error);
     return strokes && TypeStrokes(*strokes, error);
 }
 

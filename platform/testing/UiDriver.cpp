@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -109,7 +110,7 @@ UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
 {
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) { return AnswerMessage(r.text, r.caption, r.type); });
     ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
-    ui::SetFileDialogHook([this](const CFileDialog&) { return AnswerChooser(ChooserExpectation::File); });
+    ui::SetFileDialogHook([this](const CFileDialog& file) { return AnswerChooser(ChooserExpectation::File, &file); });
     ui::SetFolderDialogHook([this](const CString&) { return AnswerChooser(ChooserExpectation::Folder); });
     ui::SetMainLoopHook([this](CWinApp& app) {
         m_mainLoopLevel = QThread::currentThread()->loopLevel();
@@ -267,12 +268,17 @@ void UiDriver::OnFileDialog(const CString& path, bool optional)
     m_choosers.push_back({ChooserExpectation::File, path, optional});
 }
 
+void UiDriver::OnFileDialogAnsweredByKeys(bool optional)
+{
+    m_choosers.push_back({ChooserExpectation::File, {}, optional, false, true});
+}
+
 void UiDriver::OnFolderDialog(const CString& path, bool optional)
 {
     m_choosers.push_back({ChooserExpectation::Folder, path, optional});
 }
 
-std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
+std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind, const CFileDialog* file)
 {
     Progress();
     const std::string name = kind == ChooserExpectation::File ? "file" : "folder";
@@ -280,6 +286,14 @@ std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind)
         if (c.used || c.kind != kind)
             continue;
         c.used = true;
+        if (c.byKeys && file) {
+            Trace(name + " (left to the keys)");
+            QTimer::singleShot(0, [this] {
+                if (auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                    LeaveToKeys(shown, "the file chooser", [shown] { shown->reject(); });
+            });
+            return file->ShowChooser();
+        }
         Trace(name + " " + (c.path.IsEmpty() ? std::string("(cancel)") : c.path.str()));
         if (c.path.IsEmpty())
             return std::nullopt;

@@ -19,6 +19,7 @@
 class QTimer;
 class QWidget;
 class CDialog;
+class CFileDialog;
 class CMenu;
 class CWinApp;
 class CWnd;
@@ -124,6 +125,8 @@ public:
     void OnMessageAnsweredByKeys(const CString& textPart, bool optional = false);
     // The next file chooser returns the path; an empty path cancels it.
     void OnFileDialog(const CString& path, bool optional = false);
+    // The next file chooser shows, and the keys typed ahead work it and end it (Keys.h).
+    void OnFileDialogAnsweredByKeys(bool optional = false);
     // The next folder chooser returns the folder; an empty path cancels it.
     void OnFolderDialog(const CString& path, bool optional = false);
     // The next popup menu chooses the command (which must be there and enabled); 0 dismisses it.
@@ -177,6 +180,7 @@ private:
         CString path;
         bool optional = false;
         bool used = false;
+        bool byKeys = false;
     };
     struct UsedDialog {
         DialogExpectation expectation;
@@ -214,7 +218,7 @@ private:
     static std::string ClickAt(CWnd* mainWindow, const CString& path, int x, int y, bool right);
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
-    std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind);
+    std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind, const CFileDialog* file = nullptr);
     UINT AnswerPopupMenu(CMenu& menu);
     void Fail(const std::string& message);
     void Trace(const std::string& line) const;

@@ -18,6 +18,8 @@
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/testing/DisplayHands.h"
 #include "platform/testing/DisplayInput.h"
@@ -366,6 +368,25 @@ std::string ClickEntry(HWND control, int index, MouseButton button, int clicks)
         return ClickRow(view, index, button, clicks);
     }
     return control ? "has no entries" : "no such control";
+}
+
+std::string TypeKeysThenClick(const CString& keys, HWND window, POINT point)
+{
+    if (!window)
+        return "no such window";
+    const QPoint at(point.x, point.y);
+    std::string error;
+    if (DisplayHandsOn() && DisplayHandsMode().pace == Pace::Burst) {
+        const std::optional<std::vector<Stroke>> strokes = ParseKeys(keys, error);
+        if (!strokes)
+            return error;
+        if (std::string why = Unreachable(window, at); !why.empty())
+            return why;
+        return DisplayTypeThenClick(*strokes, window, at);
+    }
+    if (!TypeKeys(keys, error))
+        return error;
+    return Click(window, at, MouseButton::Left, 1);
 }
 
 std::string TypeInto(HWND control, const CString& text)

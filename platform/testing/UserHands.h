@@ -40,6 +40,11 @@ std::string ClickEntry(HWND control, int index, MouseButton button = MouseButton
 // 12"), so that a run can be timed from the click itself; none by default.
 void SetEntryMovesEcho(std::function<void(const std::string& move)> echo);
 
+// The keys, then a click at a point of the window (client coordinates), as a fast hand gives them:
+// through the display hands in bursts both are sent before the program reads the first key (the
+// click's place is seen before); else the keys are typed as TypeKeys types them, then the click.
+std::string TypeKeysThenClick(const CString& keys, HWND window, POINT point);
+
 // A click into an edit (or a combo box's edit field), its whole text selected by the keyboard and
 // the text typed over it (a line break as Enter).
 std::string TypeInto(HWND control, const CString& text);

@@ -4,6 +4,8 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <array>
 #include <utility>
@@ -12,6 +14,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/ui/MnemonicKeys.h"
 #include "platform/ui/QtBridge.h"
 
 namespace tav::ui {
@@ -121,9 +124,16 @@ QPointer<QWidget> g_lastFocus;
 // around a box (the box gone before its owner has the focus again); Windows takes nothing then.
 QPointer<QWidget> g_lossUntold;
 
+// Whether the menu bar or an open menu reads the keys for the moment: on Windows the window keeps the
+// focus through a menu's run.
+bool MenuReads(const QWidget* widget) { return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget); }
+
+// The same while a menu reads the keys.
 bool LossToldLater(const QFocusEvent* e, QWidget* widget)
 {
-    return e->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow() && widget->isVisible();
+    return (e->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow() && widget->isVisible()) ||
+           e->reason() == Qt::MenuBarFocusReason ||
+           (e->reason() == Qt::PopupFocusReason && MenuReads(QApplication::activePopupWidget()));
 }
 
 // Before another window of the program is told that it has the focus, the one whose loss is untold
@@ -136,7 +146,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* gaining = event->type() == QEvent::FocusIn ? qobject_cast<QWidget*>(watched) : nullptr;
-        if (!gaining || !g_lossUntold || g_lossUntold == gaining)
+        if (!gaining || !g_lossUntold || g_lossUntold == gaining || MenuReads(gaining))
             return false;
         const QPointer<QWidget> lost = std::exchange(g_lossUntold, nullptr);
         if (CWnd* wnd = CWnd::FromHandle(lost))
@@ -147,6 +157,8 @@ protected:
 
 void WatchFocusAndKeys()
 {
+    // The key state is told before a key that names nothing is dropped.
+    WatchMnemonicKeys();
     WatchKeyState();
     QCoreApplication::instance()->installEventFilter(new UntoldLossTeller(QCoreApplication::instance()));
 }

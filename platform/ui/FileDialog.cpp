@@ -2,8 +2,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
+#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/Wnd.h"
 
@@ -32,17 +35,33 @@ QString QtFilter(const CString& filter)
     }
     return filters.join(QStringLiteral(";;"));
 }
+
+// Runs the chooser as a box runs: keys typed while it opens work it, those after the key that ends it
+// go to the window active again; true when it was accepted.
+bool RunChooser(QFileDialog& chooser, QWidget* owner)
+{
+    TypeAheadModal typeAhead;
+    const QPointer<QWidget> previous = ActiveWindowOr(owner);
+    QObject::connect(&chooser, &QDialog::finished, [&typeAhead] { typeAhead.Answered(); });
+    const bool accepted = chooser.exec() == QDialog::Accepted;
+    typeAhead.Answered();
+    ActivateAgain(previous);
+    return accepted;
+}
 }  // namespace
 
 INT_PTR CFileDialog::DoModal()
 {
-    if (const FileDialogHook& hook = GetFileDialogHook()) {
-        std::optional<CString> chosen = hook(*this);
-        if (!chosen)
-            return IDCANCEL;
-        m_strPathName = *chosen;
-        return IDOK;
-    }
+    const FileDialogHook& hook = GetFileDialogHook();
+    const std::optional<CString> chosen = hook ? hook(*this) : ShowChooser();
+    if (!chosen)
+        return IDCANCEL;
+    m_strPathName = *chosen;
+    return IDOK;
+}
+
+std::optional<CString> CFileDialog::ShowChooser() const
+{
     QWidget* owner = m_pParentWnd && m_pParentWnd->m_hWnd ? m_pParentWnd->m_hWnd->window() : nullptr;
     const QString dir = m_ofn.lpstrInitialDir ? ToQ(m_ofn.lpstrInitialDir) : QString();
     const QString start = m_strPathName.IsEmpty() ? dir : QFileInfo(QDir(dir), ToQ(m_strPathName)).filePath();
@@ -56,15 +75,14 @@ INT_PTR CFileDialog::DoModal()
     chooser.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     chooser.setFileMode(m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                                 : QFileDialog::AnyFile);
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return IDCANCEL;
+    if (!RunChooser(chooser, owner) || chooser.selectedFiles().isEmpty())
+        return std::nullopt;
     QString path = chooser.selectedFiles().constFirst();
     if (path.isEmpty())
-        return IDCANCEL;
+        return std::nullopt;
     if (!m_strDefExt.IsEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + ToQ(m_strDefExt).remove(QLatin1Char('.'));
-    m_strPathName = FromQ(path);
-    return IDOK;
+    return FromQ(path);
 }
 
 CString CFileDialog::GetFileName() const

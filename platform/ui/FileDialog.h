@@ -1,5 +1,7 @@
 #pragma once
 // CFileDialog: the file open and save choosers. Filters are written "Text|*.ext|...||".
+#include <optional>
+
 #include "platform/base/String.h"
 #include "platform/ui/AfxConst.h"
 
@@ -39,6 +41,9 @@ public:
 
     // Layer internals: the chosen path (set by the chooser or a script).
     void SetPathName(const CString& path) { m_strPathName = path; }
+    // Shows the chooser until the user chooses (the path, with the default extension) or cancels
+    // (nothing): DoModal's own run, also a hook's that leaves the chooser to the user.
+    std::optional<CString> ShowChooser() const;
 
 private:
     BOOL m_bOpenFileDialog;

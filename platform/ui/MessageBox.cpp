@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcutEvent>
 #include <vector>
 
 #include "platform/base/SysError.h"
@@ -61,21 +60,13 @@ QMessageBox::Icon IconOf(UINT type)
     }
 }
 
-// A button's letter answers the box at once, as on Windows: the toolkit shows the button pressed a
-// moment first, and the keys typed after it would reach the box meanwhile.
+// A button's letter answers the box at once, typed with Alt (as every button's, MnemonicKeys.h) or
+// without it, as on Windows.
 class AnswerAtOnce : public QObject {
 public:
-    explicit AnswerAtOnce(QMessageBox& box) : m_box(box)
-    {
-        for (QAbstractButton* button : box.buttons())
-            button->installEventFilter(this);
-        box.installEventFilter(this);
-    }
+    explicit AnswerAtOnce(QMessageBox& box) : m_box(box) { box.installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous())
-            if (auto* button = qobject_cast<QAbstractButton*>(watched))
-                return Click(button);
         if (event->type() == QEvent::KeyPress && watched == &m_box) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))

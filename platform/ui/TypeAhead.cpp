@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <variant>
 #include <vector>
 
 // The toolkit's own entry for the events of the display, before they reach any window: the one
@@ -18,6 +19,7 @@ namespace tav::ui {
 namespace {
 using SystemEvent = QWindowSystemInterfacePrivate::WindowSystemEvent;
 using KeyEvent = QWindowSystemInterfacePrivate::KeyEvent;
+using MouseEvent = QWindowSystemInterfacePrivate::MouseEvent;
 
 // A key as the display gave it, without the window it was meant for.
 struct HeldKey {
@@ -62,6 +64,12 @@ public:
             }
             Delivered(*key);
         }
+        // A click keeps its place among the keys: behind those held, and behind the answer of a box
+        // that its caller does not have back yet.
+        if (event->type == QWindowSystemInterfacePrivate::Mouse && (!m_held.empty() || Closing())) {
+            m_held.push_back(*static_cast<MouseEvent*>(event));
+            return true;
+        }
         const bool sent = QWindowSystemEventHandler::sendEvent(event);
         if (!m_held.empty())
             ReleaseLater();
@@ -93,10 +101,12 @@ private:
     void Hold(const KeyEvent& key)
     {
         // A key let go whose press did not wait went to a window that took it: nothing waits for it.
-        if (key.keyType == QEvent::KeyRelease &&
-            std::none_of(m_held.begin(), m_held.end(), [&key](const HeldKey& held) { return held.type == QEvent::KeyPress && held.key == key.key; }))
+        if (key.keyType == QEvent::KeyRelease && std::none_of(m_held.begin(), m_held.end(), [&key](const Held& held) {
+                const auto* press = std::get_if<HeldKey>(&held);
+                return press && press->type == QEvent::KeyPress && press->key == key.key;
+            }))
             return;
-        m_held.push_back({key.timestamp, key.keyType, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
+        m_held.push_back(HeldKey{key.timestamp, key.keyType, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
                           key.nativeModifiers, key.unicode, key.repeat, key.repeatCount});
     }
 
@@ -106,14 +116,22 @@ private:
             m_pressedIn[key.key] = key.window;
     }
 
-    // In the order typed, each to the window that has the focus as it is read.
+    // In the order given, each key to the window that has the focus as it is read, each click to its
+    // window if that takes input then (a click on a window that a new box blocks goes nowhere).
     void Release()
     {
         while (!m_held.empty() && !Closing()) {
+            if (auto* click = std::get_if<MouseEvent>(&m_held.front())) {
+                MouseEvent mouse = *click;
+                m_held.pop_front();
+                if (TakesKeys(mouse.window))
+                    QWindowSystemEventHandler::sendEvent(&mouse);
+                continue;
+            }
             QWindow* target = QGuiApplication::focusWindow();
             if (!TakesKeys(target))
                 return;
-            const HeldKey held = m_held.front();
+            const HeldKey held = std::get<HeldKey>(m_held.front());
             m_held.pop_front();
             // A key let go whose press went to another window (the one that answered a box) is
             // nothing to this one.
@@ -126,7 +144,8 @@ private:
         }
     }
 
-    std::deque<HeldKey> m_held;
+    using Held = std::variant<HeldKey, MouseEvent>;
+    std::deque<Held> m_held;
     std::map<int, QPointer<QWindow>> m_pressedIn;  // the window each key's last press went to
     bool m_releasePosted = false;
 };

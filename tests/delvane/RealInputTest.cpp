@@ -233,3 +233,86 @@ TEST_F(TypeAheadTest, KeysTypedAheadOfADialogWorkItAndThenGoToTheGrid)
     EXPECT_EQ(Grid().GetRowCount(), 4);
     EXPECT_EQ(Query("SELECT NAME FROM Dated ORDER BY rowid"), "R0\nU\nR2\nR3\nR4\n");
 }
+
+// A menu opened by its letter reads the keys queued for it: Escape closes the menu and a second
+// Escape leaves the menu bar, and the keys typed after them, in the same burst, go to the grid
+// whole, never to the menu (Records' "d" deletes the row). With a cell edit open the menu leaves the
+// edit as it was: the keys after the Escapes go on into it.
+TEST_F(TypeAheadTest, KeysTypedAfterAMenuLeftWithEscapeGoToTheGrid)
+{
+    const struct {
+        Col col;
+        int row;
+        const char* keys;
+    } steps[] = {
+        {NAME, 1, "{Alt+R}{Escape}{Escape}dare{Enter}"},
+        {NAME, 2, "{Alt+F}{Escape}{Escape}ABCDEFGH{Enter}"},
+        {DUE, 3, "{Alt+V}{Escape}{Escape}12/17/1993{Enter}"},
+        {NAME, 4, "{Alt+H}{Escape}{Escape}also{Enter}"},
+        {NAME, 0, "ab{Alt+V}{Escape}{Escape}cd{Alt+H}{Escape}{Escape}ef{Alt+R}{Escape}{Escape}gh{Enter}"},
+    };
+    tav::testing::UiDriver driver;
+    for (const auto& step : steps) {
+        ASSERT_EQ(ClickCell(step.col, step.row), "") << step.keys;
+        ASSERT_EQ(Keys(step.keys), "") << step.keys;
+    }
+    EXPECT_TRUE(driver.Messages().empty());
+    EXPECT_EQ(Rows(), "ABCDEFGH|\nDARE|\nABCDEFGH|\nR3|1993-12-17 00:00:00\nALSO|\n");
+}
+
+// An Alt+letter that no menu and no enabled button names types nothing, in a cell edit, in the grid
+// without one and in a dialog's field.
+TEST_F(TypeAheadTest, AnAltLetterThatNamesNothingTypesNothing)
+{
+    tav::testing::UiDriver driver;
+    ASSERT_EQ(ClickCell(NAME, 1), "");
+    ASSERT_EQ(Keys("AB{Alt+Z}{Alt+Q}C{Enter}"), "");
+    ASSERT_EQ(ClickCell(NAME, 2), "");
+    ASSERT_EQ(Keys("{Alt+Z}{Alt+1}"), "");
+    EXPECT_FALSE(Grid().IsEditing());
+    driver.OnDialogAnsweredByKeys(CEditSqlDlg::IDD);
+    ASSERT_EQ(Keys("{Ctrl+Q}{Ctrl+A}SELECT * FROM Dated WHERE NAME <> 'R0'{Alt+Z}{Tab}{Enter}"), "");
+    EXPECT_TRUE(driver.Messages().empty());
+    EXPECT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_EQ(Rows(), "R0|\nABC|\nR2|\nR3|\nR4|\n");
+}
+
+// A click that follows the keys answering a box, in the same burst, keeps its place: it goes to the
+// row clicked once the box is gone, and the keys typed next into that row.
+TEST_F(TypeAheadTest, AClickAfterTheKeysThatAnswerABoxKeepsItsPlace)
+{
+    const struct {
+        int row;
+        const char* answer;
+        int clicked;
+        const char* after;
+    } steps[] = {
+        {1, "{Alt+N}", 3, "xyz{Enter}"},
+        {1, "{Alt+Y}", 3, "uvw{Enter}"},
+        {0, "{Alt+N}", 2, "rst{Enter}"},
+    };
+    tav::testing::UiDriver driver;
+    for (const auto& step : steps) {
+        ASSERT_EQ(ClickCell(NAME, step.row), "") << step.answer;
+        driver.OnMessageAnsweredByKeys("Delete the current record?");
+        CRect rect;
+        Grid().GetCellRect(NAME, step.clicked, &rect);
+        ASSERT_EQ(tav::testing::TypeKeysThenClick(CString("{Ctrl+D}") + step.answer, Grid().GetCellArea()->m_hWnd, rect.CenterPoint()),
+                  "")
+            << step.answer;
+        ASSERT_EQ(Keys(step.after), "") << step.answer;
+    }
+    EXPECT_EQ(driver.Messages().size(), std::size(steps));
+    EXPECT_EQ(Rows(), "R0|\nR2|\nRST|\nUVW|\n");
+}
+
+// Ctrl+O and Escape at once: the file chooser opened by the first takes the second, and the keys
+// after it go to the grid.
+TEST_F(TypeAheadTest, AFileChooserTakesTheKeysTypedAheadOfIt)
+{
+    tav::testing::UiDriver driver;
+    ASSERT_EQ(ClickCell(NAME, 1), "");
+    driver.OnFileDialogAnsweredByKeys();
+    ASSERT_EQ(Keys("{Ctrl+O}{Escape}zz{Enter}"), "");
+    EXPECT_EQ(Rows(), "R0|\nZZ|\nR2|\nR3|\nR4|\n");
+}

@@ -27,6 +27,7 @@
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
+#include "platform/ui/TypeAhead.h"
 
 using namespace uitest;
 using tav::testing::UiDriver;
@@ -1062,4 +1063,38 @@ TEST(Edit, ATextWiderThanItsEditIsShownFromItsStart)
         EXPECT_EQ(count->m_hWnd->hasFocus(), focusedReadOnly);
     }
     dlg.DestroyWindow();
+}
+
+// The keys that reach the program after a box is answered wait until its caller has it back; then
+// they go out in the order typed, with no further event to bring them, and keys that come while they
+// are still waiting go after them.
+TEST(TypeAhead, KeysHeldForAnAnsweredBoxGoOutFirstWithoutAFurtherEvent)
+{
+    if (tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the box's run is stood for here, apart from the display server";
+    CFormDlg form;
+    ASSERT_TRUE(form.Create(kFormTemplate));
+    form.ShowWindow(SW_SHOW);
+    ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+    const auto name = [&form] {
+        CString text;
+        form.GetDlgItemText(IDC_NAME, text);
+        return text;
+    };
+    std::string error;
+    const auto typeWhileAnswered = [&error](const char* keys) {
+        // A box's run, answered: its caller does not have it back yet.
+        tav::ui::TypeAheadModal run;
+        run.Answered();
+        return tav::testing::TypeKeys(keys, error);
+    };
+    ASSERT_TRUE(typeWhileAnswered("ab")) << error;
+    tav::ui::PumpEventsFor(10000, [&name] { return name() == "ab"; });
+    EXPECT_EQ(name(), "ab");
+    ASSERT_TRUE(typeWhileAnswered("cd")) << error;
+    // Typed before the keys held have gone out.
+    ASSERT_TRUE(tav::testing::TypeKeys("ef", error)) << error;
+    tav::ui::PumpEventsFor(10000, [&name] { return name() == "abcdef"; });
+    EXPECT_EQ(name(), "abcdef");
+    form.DestroyWindow();
 }
