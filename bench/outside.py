@@ -549,6 +549,92 @@ dialog 8
         return {"first page": elapsed}, peak
 
 
+PAST_DUE_REPORT = "Past Due Report[1 Record/Line]"
+PAST_DUE_MONTHS = 12
+# The past-due list the plain way: of each person and respirator the newest test (the latest due date
+# first, then the first stored), listed when its due date lies in the range, in name order.
+PAST_DUE_SQL = ("SELECT f.LASTNAME, f.FIRSTNAME, f.IDNUMBER, f.COMPANY, f.DESCRIPT, f.DUEDATE FROM Fittest AS f"
+                " WHERE f.rowid IN (SELECT rowid FROM Fittest WHERE DUEDATE BETWEEN '{low}' AND '{high}')"
+                " AND NOT EXISTS (SELECT 1 FROM Fittest AS p WHERE p.LASTNAME IS f.LASTNAME AND p.FIRSTNAME IS f.FIRSTNAME"
+                " AND p.IDNUMBER IS f.IDNUMBER AND p.DESCRIPT IS f.DESCRIPT AND (p.TESTDATE > f.TESTDATE OR"
+                " (p.TESTDATE IS f.TESTDATE AND (p.DUEDATE > f.DUEDATE OR (p.DUEDATE IS f.DUEDATE AND p.rowid < f.rowid)))))"
+                " ORDER BY f.LASTNAME, f.FIRSTNAME, f.IDNUMBER, f.DESCRIPT")
+
+
+class PastDue(Case):
+    """Report > Select Report, "Past Due Report" chosen, View, PAST_DUE_MONTHS months entered: OK to the
+    report window shown with every person and respirator whose newest test fell due in those months (the
+    Report dialog's analysis, then the window's). The anchor: the same list by sqlite3 into a file."""
+    name = "pastdue"
+
+    def program(self):
+        script = TO_MAIN_LOOP + f"""command 1131
+dialog 8
+  select 1033 "{PAST_DUE_REPORT}"
+  click 1037
+dialog 40
+  set 100 {PAST_DUE_MONTHS}
+  click 1
+close-child
+dialog 8
+  click 1123
+""" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        return {"months OK to window": between(lines, r"\[ui-step\] click 1$", r"\[ui\] close-child")}, peak
+
+    def anchor(self):
+        now = time.localtime()
+        low = time.strftime("%Y-%m-%d %H:%M:%S", (now.tm_year - PAST_DUE_MONTHS // 12, *now[1:]))
+        high = time.strftime("%Y-%m-%d %H:%M:%S", now)
+        output = os.path.join(self.work, "pastdue.txt")
+        elapsed, peak = run_anchor(self.work, ["sqlite3", self.db(), PAST_DUE_SQL.format(low=low, high=high)], output)
+        with open(output) as listed:
+            log(f"    {self.name}: {sum(1 for _ in listed)} entries listed")
+        return {"months OK to window": elapsed}, peak
+
+
+class Criteria(Case):
+    """The report wizard's criteria step on the Fittest table with the columns COMPANY and LASTNAME: "Selected
+    Records" clicked to the value list of the first column (COMPANY, no index) filled, then LASTNAME chosen
+    (an index leads with it) to its value list filled; each from its click to the next step begun. The
+    anchor: each column's distinct values by sqlite3 into a file."""
+    name = "criteria"
+    FIGURES = {"Selected Records (COMPANY)": "COMPANY", "LASTNAME chosen": "LASTNAME"}
+
+    def program(self):
+        script = TO_MAIN_LOOP + """command 1131
+dialog 8
+  click 1043
+  click 1123
+dialog 1031
+  set 1040 "Criteria bench"
+  click 1122
+dialog 49
+  select 684 Fittest
+  click 1122
+dialog 50
+  select 671 COMPANY
+  click 505
+  select 671 LASTNAME
+  click 505
+  click 1122
+dialog 51
+  check 674 1
+  select 686 LASTNAME
+  click 1123
+""" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        return {"Selected Records (COMPANY)": between(lines, r"\[ui-step\] check 674", r"\[ui-step\] select 686"),
+                "LASTNAME chosen": between(lines, r"\[ui-step\] select 686", r"\[ui-step\] click 1123")}, peak
+
+    def anchor(self):
+        figures, peak = {}, NAN
+        for figure, column in self.FIGURES.items():
+            figures[figure], peak = run_anchor(self.work, ["sqlite3", self.db(),
+                                                           f"SELECT DISTINCT {column} FROM Fittest ORDER BY {column}"])
+        return figures, peak
+
+
 # ---------------------------------------------------------------------------------------------------
 # A big Tavolen.ini: the start to the main window and the exit, with the settings a first start left
 # plus a long line or many sections, against the same start with those settings alone.
@@ -1340,7 +1426,7 @@ class AfterWrite(Case):
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
-                              ChooseEntry, SplitDialog, MergeNew, SearchPicker, Conversion, IniLine, IniSections,
+                              ChooseEntry, SplitDialog, MergeNew, SearchPicker, PastDue, Criteria, Conversion, IniLine, IniSections,
                               PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
                               EditorRowWrite, AdvancedEdit, Backup, AfterWrite)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
@@ -1349,13 +1435,14 @@ FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata
         "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000],
         "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
         "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000],
-        "advedit": [100000, 1000000], "backup": [100000, 1000000], "written": [10000, 100000, 1000000]}
+        "advedit": [100000, 1000000], "backup": [100000, 1000000], "written": [10000, 100000, 1000000],
+        "pastdue": [1000000], "criteria": [1000000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
          "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
          "savefittestdata": [10000], "editrow": [10000], "advedit": [10000], "backup": [10000],
-         "written": [10000]}
+         "written": [10000], "pastdue": [10000], "criteria": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
                                           "iniline": [1], "inisections": [1000], "saveperson": [40]}
 # The start-up with as many people as tests, beside the person step's anchor.

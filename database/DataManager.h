@@ -45,6 +45,7 @@ public:
         const char* sort;        // the working set's ORDER BY text
         const char* openError;   // box of OpenDatabase
         const char* closeError;  // box of CloseDatabase
+        const char* columnError; // box of the column values (GetDataForColumn)
     };
 
     explicit CDataManager(const TY_TABLE_TEXTS& texts) : m_texts(texts) {}
@@ -57,24 +58,23 @@ public:
     // The values of the column as the managers' column values give them, each stored value once
     // (texts compared as the engine's case-blind collation compares them), read by one query that
     // reads no other column. A database error shows the manager's box of OpenDatabase.
-    std::vector<CString> DistinctColumnValues(const CString& column)
+    std::vector<CString> DistinctColumnValues(const CString& column) { return DistinctValues(column, m_texts.openError); }
+
+    // The values of GetDataForColumn each once, as DistinctColumnValues reads them: the same entries once
+    // its duplicates are removed. A database error shows the box of GetDataForColumn.
+    std::vector<CString> GetDistinctDataForColumn(const CString& column)
     {
-        std::vector<CString> values;
-        if (!ReadDistinctValues(column, 0, [&](long, const CString&, const CString& value) {
-                values.push_back(value);
-                return true;
-            }))
-            values.clear();
-        return values;
+        return DistinctValues(column, m_texts.columnError);
     }
 
     // The rows of DistinctColumnValues from the row `first` on, in one query that holds no row it has
     // passed: `take` is given each row's number, its value as stored and as DistinctColumnValues gives
     // it, and ends the read by giving false. FALSE after a database error (its box shown).
     bool ReadDistinctValues(const CString& column, long first,
-                            const std::function<bool(long row, const CString& stored, const CString& value)>& take)
+                            const std::function<bool(long row, const CString& stored, const CString& value)>& take,
+                            const char* error = nullptr)
     {
-        return ReadColumn(column, m_texts.openError, [&](size_t index) {
+        return ReadColumn(column, error ? error : m_texts.openError, [&](size_t index) {
             CRecordset set(m_pDatabase);
             set.Open(CRecordset::snapshot, "SELECT DISTINCT [" + column + "] FROM [" + m_texts.table + "] ORDER BY [" +
                                                column + "] ASC");
@@ -144,8 +144,55 @@ public:
         });
     }
 
+    // The values of one column of rows first, first + 1 ... of the table in the working set's order, as
+    // the set's members show them (a text in capitals; a date in the display format, or as stored when
+    // it is no date), read by one query of that column alone that holds no row it has passed: `take` is
+    // given each and ends the read by giving false. 1 after the read, 0 when the set binds no such
+    // column (compared exactly), -1 after a database error (the box of OpenDatabase shown).
+    int ReadShownColumn(const CString& column, long first, const std::function<bool(const CString& shown)>& take)
+    {
+        int read = 0;
+        const bool done = ReadColumn(column, m_texts.openError, [&](size_t index) {
+            read = 1;
+            CRecordset set(m_pDatabase);
+            set.Open(CRecordset::snapshot,
+                     "SELECT [" + column + "] FROM [" + m_texts.table + "] ORDER BY " + m_texts.sort,
+                     CRecordset::readOnly);
+            if (first > 0 && !set.IsEOF()) set.Move(first);
+            TSet member(nullptr);
+            const CFieldExchange::Field field = GetBoundFields(member)[index];
+            CDatabaseHost& host = Host();
+            CString stored, before, shown;
+            for (bool known = false; !set.IsEOF(); set.MoveNext(), known = true) {
+                set.GetFieldValue(static_cast<short>(0), stored);
+                if (!known || stored != before) {
+                    shown = field.kind == CFieldExchange::Kind::Date ? host.FormatReadDate(AfxParseDbDate(stored), stored)
+                                                                     : ValueOf(field, stored, host);
+                    before = stored;
+                }
+                if (!take(shown)) break;
+            }
+            set.Close();
+        });
+        return done ? read : -1;
+    }
+
 protected:
     CDataManagerHost& Host() const { return CDataManagerHost::Get(); }
+
+    std::vector<CString> DistinctValues(const CString& column, const char* error)
+    {
+        std::vector<CString> values;
+        if (!ReadDistinctValues(
+                column, 0,
+                [&](long, const CString&, const CString& value) {
+                    values.push_back(value);
+                    return true;
+                },
+                error))
+            values.clear();
+        return values;
+    }
 
     // The value of a bound member that is no date, as the lists show it.
     static const CString& TextOf(const CFieldExchange::Field& field) { return *static_cast<CString*>(field.member); }
@@ -256,10 +303,10 @@ protected:
     // The value of the column in every row, ascending on the column. The name must be one of the
     // table's columns, compared exactly, before it enters the query; any other text gives an empty
     // list. Dates come in the display format.
-    std::vector<CString> ColumnValues(const CString& column, const char* error)
+    std::vector<CString> ColumnValues(const CString& column)
     {
         std::vector<CString> values;
-        const bool read = ReadColumn(column, error, [&](size_t index) {
+        const bool read = ReadColumn(column, m_texts.columnError, [&](size_t index) {
             CString sort;
             sort.Format("%s ASC", column.c_str());
             OpenQuery(TableQuery(), sort);

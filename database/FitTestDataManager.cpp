@@ -6,11 +6,15 @@
 #include "database/FitTestNameSet.h"
 #include "database/SqlText.h"
 #include "database/TableDefs.h"
+#include "platform/data/DbDate.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 constexpr char kWriteProtected[] = "Fit Test Table is Write Protected.";
@@ -79,7 +83,8 @@ CString DateLiteral(const CTime& date)
 CFitTestDataManager::CFitTestDataManager()
     : CDataManager({"Fittest", "TESTDATE DESC,LASTNAME DESC,FIRSTNAME DESC,IDNUMBER DESC",
                     "void CFitTestDataManager::OpenDatabase()() failed\r\n%s",
-                    "void CFitTestDataManager::CloseDatabase()() failed\r\n%s"})
+                    "void CFitTestDataManager::CloseDatabase()() failed\r\n%s",
+                    "vector<CString> CFitTestDataManager::GetDataForColumn(CString colStr) failed\r\n%s"})
 {
 }
 
@@ -730,7 +735,7 @@ BOOL CFitTestDataManager::RemovePrintCopies() { return ChangePrintCopies(FALSE);
 
 std::vector<CString> CFitTestDataManager::GetDataForColumn(const CString& colStr)
 {
-    return ColumnValues(colStr, "vector<CString> CFitTestDataManager::GetDataForColumn(CString colStr) failed\r\n%s");
+    return ColumnValues(colStr);
 }
 
 std::vector<std::unique_ptr<CFitTestDbSet>> CFitTestDataManager::GetAllRecords(std::vector<TY_STORED_DATES>* pStoredDates)
@@ -754,38 +759,56 @@ BOOL CFitTestDataManager::RenameCustomFields(const std::vector<CString>& names)
                               "records, run database utility Delete Duplicates.");
 }
 
+namespace {
+// The order of the past-due analysis; the row id orders rows equal in every column as a walk of the
+// index of that order meets them.
+constexpr char kPastDueRowOrder[] = "LASTNAME ASC,FIRSTNAME ASC,IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC, rowid";
+// Heads whose whole rows are read by one statement.
+constexpr size_t kHeadsPerRead = 2000;
+
+// The stored due date lies certainly outside the range: a date of the years a time can hold, more
+// than two days (any shift of the clocks) before from or after to. Anything else is looked at as the
+// record set reads it.
+bool OutsideRange(const CString& stored, const TIMESTAMP_STRUCT& low, const TIMESTAMP_STRUCT& high)
+{
+    const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(stored.str());
+    if (!d || d->year <= 1970 || d->year >= 3000) return false;
+    const auto key = [](const TIMESTAMP_STRUCT& t) {
+        return std::tuple(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    };
+    return key(*d) < key(low) || key(high) < key(*d);
+}
+
+TIMESTAMP_STRUCT Stamp(const CTime& time)
+{
+    TIMESTAMP_STRUCT t{};
+    t.year = static_cast<SQLSMALLINT>(time.GetYear());
+    t.month = static_cast<SQLUSMALLINT>(time.GetMonth());
+    t.day = static_cast<SQLUSMALLINT>(time.GetDay());
+    t.hour = static_cast<SQLUSMALLINT>(time.GetHour());
+    t.minute = static_cast<SQLUSMALLINT>(time.GetMinute());
+    t.second = static_cast<SQLUSMALLINT>(time.GetSecond());
+    return t;
+}
+}  // namespace
+
 int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to)
 {
     m_PastDueList.clear();
     RefreshLinks();
     try {
         OpenDatabase();
-        OpenQuery(TableQuery(), "LASTNAME ASC,FIRSTNAME ASC,IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC");
-        m_nRecordCount = m_pSet->GetRecordCount();
-        CFitTestDbSet& s = *m_pSet;
-        auto groupKey = [&s] { return s.m_LASTNAME + ", " + s.m_FIRSTNAME + ", " + s.m_IDNUMBER + ", " + s.m_DESCRIPT; };
-        while (RowsPresent() && !s.IsEOF()) {
-            // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
-            CString unreadable;
-            if (s.m_DUEDATE.GetTime() == 0)
-                s.GetFieldValue("DUEDATE", unreadable);
-            if (!unreadable.IsEmpty() || (from <= s.m_DUEDATE && s.m_DUEDATE <= to)) {
-                TY_PASTDUE_ENTRY entry;
-                entry.TESTDATE = s.m_TESTDATE;
-                entry.TESTTIME = s.m_TESTTIME;
-                entry.DUEDATE = Host().FormatReadDate(s.m_DUEDATE, unreadable);
-                entry.DESCRIPT = s.m_DESCRIPT;
-                entry.bPassed = IsFlagSet(s.m_OVERALLPAS);
-                entry.FIRSTNAME = s.m_FIRSTNAME;
-                entry.LASTNAME = s.m_LASTNAME;
-                entry.IDNUMBER = s.m_IDNUMBER;
-                entry.COMPANY = s.m_COMPANY;
-                entry.LOCATION = s.m_LOCATION;
-                m_PastDueList.push_back(entry);
-            }
-            const CString head = groupKey();
-            do s.MoveNext();
-            while (!s.IsEOF() && groupKey() == head);
+        const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
+        const CString dateShown = Host().FormatReadDate(CTime(2001, 2, 3, 0, 0, 0), "");
+        const bool kept = m_keptPastDue && m_keptPastDue->stamp == stamp && m_keptPastDue->from == from &&
+                          m_keptPastDue->to == to && m_keptPastDue->dateShown == dateShown;
+        if (kept) {
+            m_PastDueList = m_keptPastDue->list;
+        } else if (RowsPresent()) {
+            m_keptPastDue.reset();
+            AppendPastDueEntries(PastDueHeads(from, to), from, to);
+            if (m_pDatabase->GetChangeStamp() == stamp)
+                m_keptPastDue = TY_KEPT_PAST_DUE{stamp, from, to, dateShown, m_PastDueList};
         }
         CloseDatabase();
         return static_cast<int>(m_PastDueList.size());
@@ -793,6 +816,76 @@ int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to
         CloseDatabase();
         ShowDbErrorBox("void CFitTestDataManager::AnalyzePastDueStatus() failed\r\n%s", e);
         return -1;
+    }
+}
+
+// Of each group (last name, first name, ID and description, joined, in capitals as the record sets
+// give them) only its first row in the order counts: the newest test, the latest due date first.
+std::vector<long> CFitTestDataManager::PastDueHeads(const CTime& from, const CTime& to)
+{
+    const TIMESTAMP_STRUCT low = Stamp(from - CTimeSpan(2, 0, 0, 0));
+    const TIMESTAMP_STRUCT high = Stamp(to + CTimeSpan(2, 0, 0, 0));
+    std::vector<long> heads;
+    CRecordset keys(m_pDatabase);
+    keys.Open(CRecordset::snapshot,
+              CString("SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM ") + m_texts.table +
+                  " ORDER BY " + kPastDueRowOrder,
+              CRecordset::readOnly);
+    // The key's texts as the record set's members hold them.
+    CFitTestDbSet probe(nullptr);
+    std::vector<CFieldExchange::Field> fields;
+    for (const char* name : {"LASTNAME", "FIRSTNAME", "IDNUMBER", "DESCRIPT"})
+        for (const CFieldExchange::Field& field : GetBoundFields(probe))
+            if (field.name == name) fields.push_back(field);
+    CDatabaseHost& host = Host();
+    CString key, head, stored, due, id;
+    for (bool first = true; !keys.IsEOF(); keys.MoveNext(), first = false) {
+        key.Empty();
+        for (short column = 1; column <= 4; ++column) {
+            keys.GetFieldValue(column, stored);
+            if (column > 1) key += ", ";
+            key += ValueOf(fields[column - 1], stored, host);
+        }
+        if (!first && key == head) continue;
+        std::swap(head, key);
+        keys.GetFieldValue(static_cast<short>(5), due);
+        if (OutsideRange(due, low, high)) continue;
+        keys.GetFieldValue(static_cast<short>(0), id);
+        heads.push_back(std::atol(id.c_str()));
+    }
+    keys.Close();
+    return heads;
+}
+
+void CFitTestDataManager::AppendPastDueEntries(const std::vector<long>& heads, const CTime& from, const CTime& to)
+{
+    for (size_t at = 0; at < heads.size(); at += kHeadsPerRead) {
+        CString sql = CString("SELECT * FROM ") + m_texts.table + " WHERE rowid IN (";
+        for (size_t i = at; i < std::min(heads.size(), at + kHeadsPerRead); ++i) {
+            if (i > at) sql += ",";
+            sql += CString(std::to_string(heads[i]));
+        }
+        OpenQuery(sql + ")", kPastDueRowOrder);
+        for (CFitTestDbSet& s = *m_pSet; !s.IsEOF(); s.MoveNext()) {
+            // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
+            CString unreadable;
+            if (s.m_DUEDATE.GetTime() == 0)
+                s.GetFieldValue("DUEDATE", unreadable);
+            if (unreadable.IsEmpty() && (s.m_DUEDATE < from || to < s.m_DUEDATE))
+                continue;
+            TY_PASTDUE_ENTRY entry;
+            entry.TESTDATE = s.m_TESTDATE;
+            entry.TESTTIME = s.m_TESTTIME;
+            entry.DUEDATE = Host().FormatReadDate(s.m_DUEDATE, unreadable);
+            entry.DESCRIPT = s.m_DESCRIPT;
+            entry.bPassed = IsFlagSet(s.m_OVERALLPAS);
+            entry.FIRSTNAME = s.m_FIRSTNAME;
+            entry.LASTNAME = s.m_LASTNAME;
+            entry.IDNUMBER = s.m_IDNUMBER;
+            entry.COMPANY = s.m_COMPANY;
+            entry.LOCATION = s.m_LOCATION;
+            m_PastDueList.push_back(entry);
+        }
     }
 }
 

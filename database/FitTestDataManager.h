@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,22 @@ public:
     std::vector<TY_PASTDUE_ENTRY> m_PastDueList;
 
 private:
+    // The past-due analysis reads the few columns of the name-list order (an index holds them) to find
+    // the first row of each group, and the whole rows of those heads whose due date may lie in the
+    // range. Its list is kept with the file's change stamp: asked again for the same range of an
+    // unchanged file (the report dialog, then the report window), it is given again without a read.
+    struct TY_KEPT_PAST_DUE {
+        CDbChangeStamp stamp;
+        CTime from, to;
+        CString dateShown;  // a date as the list writes due dates: the date format it was made in
+        std::vector<TY_PASTDUE_ENTRY> list;
+    };
+    std::optional<TY_KEPT_PAST_DUE> m_keptPastDue;
+    // The heads of the groups whose due date may lie between from and to, in list order (row ids).
+    std::vector<long> PastDueHeads(const CTime& from, const CTime& to);
+    // Appends the entry of each head whose due date lies in the range, or is no date.
+    void AppendPastDueEntries(const std::vector<long>& heads, const CTime& from, const CTime& to);
+
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();
     // Each row of the query on the shared connection, its first column given as text. FALSE after the

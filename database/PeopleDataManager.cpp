@@ -24,7 +24,8 @@ void DropSeparatorBlank(CString& rest)
 
 CPeopleDataManager::CPeopleDataManager()
     : CDataManager({"People", "LASTNAME,FIRSTNAME,IDNUMBER", "void CPeopleDataManager::OpenDatabase()() failed\r\n%s",
-                    "void CPeopleDataManager::CloseDatabase()() failed\r\n%s"})
+                    "void CPeopleDataManager::CloseDatabase()() failed\r\n%s",
+                    "vector<CString> CPeopleDataManager::GetDataForColumn(CString colStr) failed\r\n%s"})
 {
 }
 
@@ -208,7 +209,7 @@ BOOL CPeopleDataManager::Delete(TY_PERSON* p)
 
 std::vector<CString> CPeopleDataManager::GetDataForColumn(const CString& colStr)
 {
-    return ColumnValues(colStr, "vector<CString> CPeopleDataManager::GetDataForColumn(CString colStr) failed\r\n%s");
+    return ColumnValues(colStr);
 }
 
 std::vector<TY_PERSON> CPeopleDataManager::GetAllRecords()

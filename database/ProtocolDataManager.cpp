@@ -29,7 +29,8 @@ const TY_EXERCISE_COLUMNS kExercises[12] = {EXERCISE_COLUMNS(1), EXERCISE_COLUMN
 
 CProtocolDataManager::CProtocolDataManager()
     : CDataManager({"Protocol", "PROTOCOL", "void CProtocolDataManager::OpenDatabase()() failed\r\n%s",
-                    "void CProtocolDataManager::CloseDatabase()() failed\r\n%s"})
+                    "void CProtocolDataManager::CloseDatabase()() failed\r\n%s",
+                    "vector<CString> CProtocolDataManager::GetDataForColumn(CString colStr) failed\r\n%s"})
 {
 }
 
@@ -176,7 +177,7 @@ BOOL CProtocolDataManager::Delete(TY_PROTOCOL* p)
 
 std::vector<CString> CProtocolDataManager::GetDataForColumn(const CString& colStr)
 {
-    return ColumnValues(colStr, "vector<CString> CProtocolDataManager::GetDataForColumn(CString colStr) failed\r\n%s");
+    return ColumnValues(colStr);
 }
 
 std::vector<std::unique_ptr<CProtocolDbSet>> CProtocolDataManager::GetAllRecords()

@@ -27,7 +27,8 @@ void ForEachText(TY_RESPIRATOR& r, CRespDbSet& s, F f)
 
 CRespDataManager::CRespDataManager()
     : CDataManager({"Respirat", "DESCRIPT", "void CRespDataManager::OpenDatabase()() failed\r\n%s",
-                    "void CRespDataManager::CloseDatabase()() failed\r\n%s"})
+                    "void CRespDataManager::CloseDatabase()() failed\r\n%s",
+                    "vector<CString> CRespDataManager::GetDataForColumn(CString colStr) failed\r\n%s"})
 {
 }
 
@@ -161,7 +162,7 @@ BOOL CRespDataManager::Delete(TY_RESPIRATOR* p)
 
 std::vector<CString> CRespDataManager::GetDataForColumn(const CString& colStr)
 {
-    return ColumnValues(colStr, "vector<CString> CRespDataManager::GetDataForColumn(CString colStr) failed\r\n%s");
+    return ColumnValues(colStr);
 }
 
 std::vector<std::unique_ptr<CRespDbSet>> CRespDataManager::GetAllRecords()

@@ -429,20 +429,29 @@ int CDbSearch::FindRow(int nColumn, int nFrom, const std::function<bool(const CS
     if (nColumn < 0 || nFrom >= m_list.GetItemCount()) return -1;
     const CString name = ListColumnName(m_columnNames, nColumn);
     int found = -1, row = nFrom;
-    std::optional<std::optional<CFieldExchange::Field>> column;  // the bound field of the list column, once known
-    ReadRows(
-        nFrom, m_list.GetItemCount() - nFrom,
-        [&](CRecordset& set) {
-            if (!column) column = FieldNamed(GetBoundFields(set), name);
-            if (match(*column ? FieldText(set, **column) : CString())) {
-                found = row;
-                return false;
-            }
-            ++row;
-            return true;
-        },
-        name);
+    auto look = [&](const CString& text) {
+        if (row >= m_list.GetItemCount()) return false;
+        if (match(text)) {
+            found = row;
+            return false;
+        }
+        ++row;
+        return true;
+    };
+    // The column alone, as the list shows it; a column of the table that the set does not bind shows
+    // empty in every row.
+    if (ReadShownColumn(name, nFrom, look) == 0)
+        ReadRows(nFrom, m_list.GetItemCount() - nFrom, [&](CRecordset&) { return look(CString()); }, name);
     return found;
+}
+
+int CDbSearch::ReadShownColumn(const CString& column, int nFirst, const std::function<bool(const CString&)>& take) const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->ReadShownColumn(column, nFirst, take);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->ReadShownColumn(column, nFirst, take);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->ReadShownColumn(column, nFirst, take);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->ReadShownColumn(column, nFirst, take);
+    return -1;
 }
 
 int CDbSearch::FindPrefix(int nColumn, int nFrom) const

@@ -83,6 +83,9 @@ private:
     std::vector<CString> ValueEntries(int nFirst, int nCount) const;
     // The list column of the chosen column; -1 after "the column name could not be found in database.".
     int FindChosenColumn();
+    // The values of the column as the list shows them, rows nFirst, nFirst + 1 ... (the manager's
+    // ReadShownColumn).
+    int ReadShownColumn(const CString& column, int nFirst, const std::function<bool(const CString& text)>& take) const;
     // The first row from nFrom on whose value in the list column matches; -1 when none.
     int FindRow(int nColumn, int nFrom, const std::function<bool(const CString& text)>& match) const;
     // The first row from nFrom on whose value in the column, cut to the search text's length, is the

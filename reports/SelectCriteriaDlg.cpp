@@ -134,10 +134,11 @@ std::vector<CString> CSelectCriteriaDlg::GetDataForColumn(const CString& column)
 {
     CReportHost& host = CReportHost::Get();
     const CString table = Query().GetSelTable();
-    if (table == "People") return host.GetPeopleManager()->GetDataForColumn(column);
-    if (table == "Protocol") return host.GetProtocolManager()->GetDataForColumn(column);
-    if (table == "Respirat") return host.GetRespManager()->GetDataForColumn(column);
-    if (table == "Fittest") return host.GetFitTestManager()->GetDataForColumn(column);
+    // The box lists each value once: the managers read each once rather than one per row.
+    if (table == "People") return host.GetPeopleManager()->GetDistinctDataForColumn(column);
+    if (table == "Protocol") return host.GetProtocolManager()->GetDistinctDataForColumn(column);
+    if (table == "Respirat") return host.GetRespManager()->GetDistinctDataForColumn(column);
+    if (table == "Fittest") return host.GetFitTestManager()->GetDistinctDataForColumn(column);
     if (table == "Daily") return CDailyCheckDb().GetDataForColumn(column);
     return {};
 }

@@ -4,6 +4,7 @@
 #include "tests/support/ListedTests.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -13,6 +14,7 @@
 #include "core/FitTestOptions.h"
 #include "database/DailyCheckDb.h"
 #include "platform/data/DbDate.h"
+#include "platform/data/EngineDatabase.h"
 
 namespace {
 
@@ -334,6 +336,58 @@ TEST_F(FitTestTest, PastDueListsTheNewestTestOfEachPersonAndRespirator)
     EXPECT_EQ(m_mgr.m_PastDueList[1].DUEDATE, "03/10/2011");
     EXPECT_EQ(m_mgr.m_PastDueList[2].LASTNAME, "OTHER");
     EXPECT_FALSE(m_mgr.m_PastDueList[2].bPassed);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// Many groups, read in parts: the list in name order with each group's newest test, with or without the
+// name-list index. Asked again for the same range it is the same; a write in between, or another date
+// format, shows in the next list.
+TEST_F(FitTestTest, PastDueOfManyGroupsFollowsWritesAndTheDateFormat)
+{
+    for (const bool indexed : {false, true}) {
+        CEngineDatabase file(m_host.m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+        file.ExecuteNative("DELETE FROM Fittest");
+        if (indexed)
+            file.ExecuteNative("CREATE INDEX FittestByNameList ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, "
+                               "TESTDATE DESC, DUEDATE DESC)");
+        // P0000 ... P4999, each due on 03/01/2011; every third tested again later, due outside the range.
+        file.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                           "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE, COMPANY) "
+                           "SELECT printf('P%04d', i), 'ANN', '7', 'HALF', '2010-03-01 00:00:00', '2011-03-01 00:00:00', "
+                           "printf('C%d', i) FROM n ORDER BY random()");
+        file.ExecuteNative("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) "
+                           "SELECT LASTNAME, 'ANN', '7', 'HALF', '2010-06-01 00:00:00', '2011-06-01 00:00:00' FROM Fittest "
+                           "WHERE CAST(substr(LASTNAME, 2) AS INTEGER) % 3 = 0");
+        const CTime from(2011, 2, 1, 0, 0, 0), to(2011, 3, 31, 0, 0, 0);
+        auto listed = [&] {
+            std::vector<std::string> names;
+            for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList)
+                names.push_back((entry.LASTNAME + " " + entry.COMPANY + " " + entry.DUEDATE).str());
+            return names;
+        };
+        std::vector<std::string> expected;
+        for (int i = 0; i < 5000; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "P%04d C%d 03/01/2011", i, i);
+            if (i % 3 != 0) expected.push_back(line);
+        }
+        m_host.m_bDayFirst = FALSE;
+        EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3333) << indexed;
+        EXPECT_EQ(listed(), expected) << indexed;
+        EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3333) << indexed;
+        EXPECT_EQ(listed(), expected) << indexed;
+
+        file.ExecuteNative("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) "
+                           "VALUES ('P0001', 'ANN', '7', 'HALF', '2010-07-01 00:00:00', '2011-07-01 00:00:00')");
+        expected.erase(expected.begin());
+        EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3332) << indexed;
+        EXPECT_EQ(listed(), expected) << indexed;
+        m_host.m_bDayFirst = TRUE;
+        EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3332) << indexed;
+        ASSERT_FALSE(m_mgr.m_PastDueList.empty());
+        EXPECT_EQ(m_mgr.m_PastDueList.front().DUEDATE, "01/03/2011") << indexed;
+        m_host.m_bDayFirst = FALSE;
+    }
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/data/EngineDatabase.h"
 
 #include "tests/fittest/FitTestFixture.h"
+#include "tests/support/Files.h"
 
 namespace {
 enum {
@@ -141,6 +142,31 @@ TEST_F(DbSearchTest, FindsARespiratorAProtocolAndAFitTestByAnyColumn)
          "ADAMS, ANN, 7, 05/09/2026, M1 R2 HALF [100], 11:30"},
     };
     for (const auto& c : cases) EXPECT_EQ(Pick(c.table, c.steps), c.key) << c.table;
+}
+
+// A date column is searched as the list shows it: dates in the display format, a test date that is no
+// date (another tool wrote it) as it stands, also where several tests share a date.
+TEST_F(DbSearchTest, FindsATestByItsDateAsTheListShowsIt)
+{
+    AddFitTest("MILLER", 6, "10:00");
+    AddFitTest("ADAMS", 9, "11:30");
+    AddFitTest("BAKER", 9, "12:00");
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_folder.File("Tavolen3Data.mdb")) + " " +
+                     tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME) "
+                                          "VALUES ('RAW', 'B', '8', '3/3/2027', 'X', '09:00'), "
+                                          "('NEXT', 'C', '9', 'next year', 'Y', '08:00')"));
+    const struct {
+        const char* typed;
+        std::string key;
+    } cases[] = {
+        {"3/3", "RAW, B, 8, 3/3/2027, X, 09:00"},
+        {"nex", "NEXT, C, 9, next year, Y, 08:00"},
+        {"05/09", "BAKER, ANN, 7, 05/09/2026, M1 R2 HALF [100], 12:00"},
+        {"05/06", "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Pick(FITTEST_TABLE, [&](auto& d) { d.Select(kColumn, "TESTDATE").Set(kText, c.typed).Click(kOk); }), c.key)
+            << c.typed;
 }
 
 // OK writes the column used to [DbSearch]; the next search of that table starts with it. Cancel and

@@ -1,7 +1,9 @@
 #include "tests/reports/ReportFixture.h"
+#include "reports/SelectCriteriaDlg.h"
 #include "tests/support/IniTexts.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 constexpr UINT kNext = 1122;
@@ -149,6 +151,50 @@ TEST_F(ReportWizard, CriteriaOnATableWithoutValuesCancels)
     Click(CReportDlg::IDC_CREATE);
     EXPECT_EQ(ReportList()->GetCount(), 7);
     EXPECT_EQ(Section("REPORT7"), "");
+}
+
+// The criteria's value list holds each value of the column once, in capitals, dates in the display
+// format: the values of every row with their repeats removed (a value in other letters' case, one
+// another letter's case away outside ASCII, empty, a date at two times of one day).
+TEST_F(ReportWizard, CriteriaValuesAreTheColumnsValuesEachOnce)
+{
+    AddPerson("acme", "X", "4", "acme");
+    AddPerson("\xC3\xBCNTER", "Y", "5", "Acme");  // u with diaeresis, lower case
+    AddPerson("\xC3\x9CNTER", "Z", "6", "");     // the same in capitals
+    Execute("INSERT INTO Fittest (LASTNAME, TESTDATE) VALUES ('A', '2010-03-05 09:00:00'), ('B', '2010-03-05 10:00:00'),"
+            " ('C', '2009-12-24 00:00:00'), ('D', NULL)");
+    struct Case {
+        const char* table;
+        const char* column;
+        std::vector<CString> values;
+    };
+    const Case cases[] = {
+        {"People", "COMPANY", {"", "ACME", "BETA", "ZETA"}},
+        {"People", "LASTNAME", {"ACME", "JONES", "O'NEIL", "SMITH", "\xC3\x9CNTER"}},
+        {"Fittest", "TESTDATE", {"", "03/05/2010", "12/24/2009"}},
+    };
+    Open();
+    for (const Case& c : cases) {
+        std::vector<CString> listed;
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, "Values").Click(kNext);
+        driver.OnDialog(49).Select(684, c.table).Click(kNext);
+        driver.OnDialog(50).Select(671, c.column).Click(505).Click(kNext);
+        driver.OnDialog(51).Check(674, 1).Select(686, c.column).WaitUntil(1000, [&] {
+            listed.clear();
+            auto* box = static_cast<CComboBox*>(tav::testing::FindWindowById(
+                tav::testing::FindTopWindow("Criteria to Select Records"), CSelectCriteriaDlg::IDC_VALUE1));
+            for (int i = 0; box && i < box->GetCount(); ++i) box->GetLBText(i, listed.emplace_back());
+            return true;
+        }).Click(kExit);
+        Click(CReportDlg::IDC_CREATE);
+        driver.CheckAllUsed();
+        EXPECT_EQ(listed, c.values) << c.column;
+        const std::vector<CString> rows = CString(c.table) == "People" ? m_pPeopleMgr->GetDataForColumn(c.column)
+                                                                        : m_pFitTestMgr->GetDataForColumn(c.column);
+        const std::set<CString> distinct(rows.begin(), rows.end());
+        EXPECT_EQ(listed, std::vector<CString>(distinct.begin(), distinct.end())) << c.column;
+    }
 }
 
 // Modify of a user report: keeping its own title is accepted; the column order offers the previous order first.
