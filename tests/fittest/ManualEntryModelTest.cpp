@@ -15,8 +15,6 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -206,31 +204,6 @@ std::vector<Row> StoredRows(const std::string& path)
     return rows;
 }
 
-// Another program with the database file open (no transaction), as long as it lives.
-class SecondProgram {
-public:
-    SecondProgram(const std::string& database, const std::string& marker)
-    {
-        std::filesystem::remove(marker);
-        m_pipe = ::popen(("sqlite3 '" + database + "' > /dev/null").c_str(), "w");
-        if (!m_pipe) return;
-        std::fprintf(m_pipe, "SELECT COUNT(*) FROM Fittest;\n.system touch '%s'\n", marker.c_str());
-        std::fflush(m_pipe);
-        m_bOpen = tav::test::WaitFor([&] { return std::filesystem::exists(marker); });
-    }
-    ~SecondProgram()
-    {
-        if (m_pipe) ::pclose(m_pipe);
-    }
-    SecondProgram(const SecondProgram&) = delete;
-    SecondProgram& operator=(const SecondProgram&) = delete;
-    bool IsOpen() const { return m_bOpen; }
-
-private:
-    FILE* m_pipe = nullptr;
-    bool m_bOpen = false;
-};
-
 class ManualEntryModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
 protected:
     void SetUp() override
@@ -349,7 +322,7 @@ private:
                 m_second.reset();
                 return "";
             }
-            m_second = std::make_unique<SecondProgram>(Database(), m_folder.File("second-program-open"));
+            m_second = std::make_unique<dialog_model::SecondProgram>(Database(), m_folder.File("second-program-open"));
             return m_second->IsOpen() ? "" : "the second program did not open the file";
         }
         return "?";
@@ -377,7 +350,7 @@ private:
     }
 
     Model m_model;
-    std::unique_ptr<SecondProgram> m_second;
+    std::unique_ptr<dialog_model::SecondProgram> m_second;
 };
 
 }  // namespace
