@@ -23,9 +23,10 @@ const TY_DUPS_TABLE PEOPLE_DUPS = {
                      "CUSTOM4DATA"},
 };
 
-// A test's results: two tests of one key and minute with other results are two tests.
+// A test's results, and what else tells one test from another: two tests of one key and minute with
+// other results, another mask size, operator or instrument are two tests.
 #define FITTEST_RESULTS                                                                                          \
-    "FITFACT1", "PASS1", "FITFACT2", "PASS2", "FITFACT3", "PASS3", "FITFACT4", "PASS4", "FITFACT5", "PASS5",     \
+    "MASKSIZE", "OPERATOR", "SERIALNO", "FITFACT1", "PASS1", "FITFACT2", "PASS2", "FITFACT3", "PASS3", "FITFACT4", "PASS4", "FITFACT5", "PASS5",     \
         "FITFACT6", "PASS6", "FITFACT7", "PASS7", "FITFACT8", "PASS8", "FITFACT9", "PASS9", "FITFACT10", "PASS10", \
         "FITFACT11", "PASS11", "FITFACT12", "PASS12", "AVGAMBIENT", "OVERALLFF", "OVERALLPAS"
 

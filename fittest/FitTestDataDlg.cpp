@@ -232,7 +232,7 @@ BOOL CFitTestDataDlg::OnInitDialog()
         if (m_nMode == 0)
             ShowStoredTest();
         else
-            SelectionChanged();
+            ShowSelectedTest(m_pFitTest->nRowIdentity);
         if (m_nMode == 0) {
             Enable(IDC_RECORD_LIST, FALSE);
             for (UINT id : {IDC_SEARCH, IDC_PRINT_REPORT, IDC_PRINT_CARD, IDC_SAVE})
@@ -293,6 +293,27 @@ void CFitTestDataDlg::SelectionChanged()
     CString storedDate;
     ShowFound(m_pFitTestMgr->GetFitTestForListEntry(Combo(IDC_RECORD_LIST)->GetCurSel(), selected, storedDate) != nullptr,
               selected);
+}
+
+void CFitTestDataDlg::ShowSelectedTest(long long identity)
+{
+    // Tests of one key are listed with the same text: of those, the one of this row.
+    CComboBox* list = Combo(IDC_RECORD_LIST);
+    const int first = list->GetCurSel();
+    const CString entry = SelectedText(IDC_RECORD_LIST);
+    SelectionChanged();
+    CString listed;
+    for (int place = first + 1; identity && m_pFitTest->nRowIdentity != identity && place < list->GetCount(); ++place) {
+        list->GetLBText(place, listed);
+        if (listed != entry)
+            break;
+        list->SetCurSel(place);
+        SelectionChanged();
+    }
+    if (identity && m_pFitTest->nRowIdentity != identity && list->GetCurSel() != first) {
+        list->SetCurSel(first);
+        SelectionChanged();
+    }
 }
 
 void CFitTestDataDlg::ShowStoredTest()
@@ -436,9 +457,10 @@ BOOL CFitTestDataDlg::OnSave()
     Enable(IDC_SAVE, FALSE);
     if (m_bKeyChanged) {
         m_bKeyChanged = FALSE;
+        const long long saved = m_pFitTest->nRowIdentity;
         FillList();
         SelectEntryOrFirst(IDC_RECORD_LIST, ListTextOfFields());
-        SelectionChanged();
+        ShowSelectedTest(saved);
     }
     return TRUE;
 }

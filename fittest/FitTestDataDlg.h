@@ -40,6 +40,9 @@ private:
     // Asks "Discard Changes?" while changes are pending; FALSE when they were to be kept and could not be stored.
     BOOL DiscardOrSave();
     void SelectionChanged();
+    // The test of the selected entry; of several tests listed with its text, the one of the row
+    // identity given, when one is.
+    void ShowSelectedTest(long long identity);
     // In mode 0: the test just stored, as the table holds it.
     void ShowStoredTest();
     // The record loaded by a look-up; or the message that it is not there, with the fields emptied and

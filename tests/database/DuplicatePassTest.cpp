@@ -167,6 +167,23 @@ TEST_F(DuplicatePassTest, RowsThatOnlyShareAHashAreNotCopies)
     EXPECT_EQ(Run<CPeopleDbSet>(kPeople, peopleFile, kOneHash), usualPeople) << "every row under one hash";
 }
 
+// Tests of one key, minute and results with another mask size, operator or instrument are no copies.
+TEST_F(DuplicatePassTest, TestsOfOneKeyWithAnotherMaskSizeOperatorOrInstrumentAreNoCopies)
+{
+    const TY_TABLE sizes = {kFittest.name, kFittest.sort, FITTEST_DUPS,
+                            {"LASTNAME", "FIRSTNAME", "IDNUMBER", "TESTDATE", "DESCRIPT", "TESTTIME", "PROTOCOL", "OVERALLFF",
+                             "MASKSIZE", "OPERATOR", "SERIALNO"}};
+    const auto test = [](const char* size, const char* op, const char* serial) {
+        return Row{"SMITH", "ANN", "1", kDay1, "R1", "10:00", "OSHA", "100", size, op, serial};
+    };
+    const std::vector<Row> rows = {test("S", "JO", "1"), test("S", "JO", "1"), test("M", "JO", "1"),
+                                   test("S", "AL", "1"), test("S", "JO", "2")};
+    const TY_OUTCOME outcome = Run<CFitTestDbSet>(sizes, File(sizes, rows), kUsualHash);
+    EXPECT_EQ(outcome.result, CDuplicatePass::Done);
+    EXPECT_EQ(outcome.deleted, 1) << "only the identical copy";
+    EXPECT_EQ(outcome.rows.size(), 4u);
+}
+
 // One row of a group stays: copies that the set holds alike but the file stores differently (NULL and
 // empty, a letter's case beyond ASCII, which the engine's collation tells apart) go with the copies
 // stored alike, whichever comes first; tests of one key and minute whose results differ all stay. The

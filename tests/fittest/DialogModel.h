@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <cstdlib>
 #include <optional>
@@ -105,6 +106,31 @@ public:
     const std::vector<Step>* m_steps = nullptr;
     size_t m_index = 0;
     std::optional<Failure> m_failure;
+};
+
+// Another program with the database file open (no transaction), as long as it lives.
+class SecondProgram {
+public:
+    SecondProgram(const std::string& database, const std::string& marker)
+    {
+        std::filesystem::remove(marker);
+        m_pipe = ::popen(("sqlite3 '" + database + "' > /dev/null").c_str(), "w");
+        if (!m_pipe) return;
+        std::fprintf(m_pipe, "SELECT COUNT(*) FROM Fittest;\n.system touch '%s'\n", marker.c_str());
+        std::fflush(m_pipe);
+        m_bOpen = tav::test::WaitFor([&] { return std::filesystem::exists(marker); });
+    }
+    ~SecondProgram()
+    {
+        if (m_pipe) ::pclose(m_pipe);
+    }
+    SecondProgram(const SecondProgram&) = delete;
+    SecondProgram& operator=(const SecondProgram&) = delete;
+    bool IsOpen() const { return m_bOpen; }
+
+private:
+    FILE* m_pipe = nullptr;
+    bool m_bOpen = false;
 };
 
 // Runs `seeds` sequences of `count` steps, made by `make` (seed, count), from the seed `first` on;

@@ -473,7 +473,7 @@ TEST_F(FitTestDataTest, AListOfThousandsOfTestsHoldsTheWholeNameListAndLoadsTheR
     Run();
     ExpectDone(driver);
     EXPECT_TRUE(shown == expected) << "the entries shown are the name list's";
-    EXPECT_EQ(shownSelection, chosen - expected.begin());
+    EXPECT_EQ(shownSelection, static_cast<int>(deep)) << "of the entries listed with its text, the current test's own";
     for (size_t i = 0; i < loaded.size(); ++i)
         EXPECT_EQ(loaded[i], expected[picks[i]]) << "pick " << picks[i];
 }

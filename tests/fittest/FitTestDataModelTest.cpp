@@ -1,0 +1,359 @@
+// Fit Test Data, the editor of the Fittest table, driven by seeded random sequences of a user's keys
+// and clicks and checked against a model after every step: the Fittest table (read with sqlite3), the
+// test shown, its typed fields, whether Save can be used, and the message boxes each step brings with
+// the answer it gives. Two of the three stored tests share their key (person, date, respirator and
+// minute; they differ in the mask size) and are listed with the same text: a correction saved on
+// either goes into its own row. The texts typed hold quotes and outer blanks. Exit closes the dialog
+// and the next step opens it again on the test it showed, and a second program holds the database file
+// open while some of the steps are given.
+//
+// A failure prints its seed and the shortest list of steps that still fails. The environment
+// variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs).
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fittest/FitTestDataDlg.h"
+#include "platform/testing/UserHands.h"
+#include "platform/ui/UiHooks.h"
+#include "tests/fittest/DialogModel.h"
+#include "tests/fittest/FitTestFixture.h"
+
+namespace {
+using dialog_model::Failure;
+using dialog_model::Joined;
+
+enum : UINT { kDialog = 45, kList = 648, kMaskSize = 145, kSave = 1122, kExit = 1123 };
+
+enum Field { Company, Note, Operator, kFields };
+const UINT kFieldIds[kFields] = {119, 309, 316};
+const char* const kFieldNames[kFields] = {"Company", "Note", "Operator"};
+const char* const kValues[] = {"\"Q\"", "  LEAD", "O'K ", "", "ACME"};
+
+// The stored tests, in the list's order by their text: the two of one key first.
+struct StoredTest {
+    std::string lastName, time, maskSize;
+    std::array<std::string, kFields> field;
+};
+const StoredTest kSeeded[] = {
+    {"O'NEIL", "10:00", "S", {"", "FIRST", ""}},
+    {"O'NEIL", "10:00", "M", {"", "", "\"OP\""}},
+    {"ADAMS", "09:00", "L", {" ACME", "", ""}},
+};
+// The list's places of each seeded test's text.
+int PlaceGroup(const StoredTest& t) { return t.lastName == "ADAMS" ? 2 : 0; }
+
+const char kDiscard[] = "Discard Changes?";
+
+struct Step {
+    enum Kind { Choose, Type, Save, Exit, Hold } kind;
+    int place = 0;
+    int field = 0;
+    int value = 0;
+    bool answer = true;
+};
+
+std::string Describe(const Step& s)
+{
+    std::ostringstream out;
+    switch (s.kind) {
+    case Step::Choose: out << "choose entry " << s.place << " of the list"; break;
+    case Step::Type: out << "type \"" << kValues[s.value] << "\" into " << kFieldNames[s.field]; break;
+    case Step::Save: out << "Save"; break;
+    case Step::Exit: out << "Exit"; break;
+    case Step::Hold: out << "another program opens or lets go of the file"; break;
+    }
+    out << " (" << (s.answer ? "Yes" : "No") << ")";
+    return out.str();
+}
+
+struct Box {
+    std::string text;
+    int answer;
+};
+
+std::string Upper(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Show(const StoredTest& t)
+{
+    std::string out = t.lastName + "|" + t.maskSize;
+    for (const std::string& f : t.field) out += "|" + f;
+    return out;
+}
+
+class Model {
+public:
+    std::vector<StoredTest> table;
+    bool open = false;
+    bool held = false;
+    int shown = 0;    // the row shown, in `table`
+    int place = 0;    // the place chosen in the list
+    std::array<std::string, kFields> field;
+    bool changed = false;
+    std::vector<Box> boxes;
+
+    void Open()
+    {
+        open = true;
+        ShowRow(shown);
+    }
+    void ShowRow(int row)
+    {
+        shown = row;
+        field = table[static_cast<size_t>(row)].field;
+        changed = false;
+    }
+
+    // FALSE when the step cannot be given; `choosing` is set when the step chooses a place, whose
+    // test the dialog then shows (the model learns which of the two alike it is).
+    bool Apply(const Step& s, bool& choosing)
+    {
+        choosing = false;
+        switch (s.kind) {
+        case Step::Choose:
+            place = s.place;
+            if (DiscardOrSave(s.answer)) choosing = true;
+            break;
+        case Step::Type: {
+            std::string& text = field[static_cast<size_t>(s.field)];
+            if (!*kValues[s.value] && text.empty()) break;
+            text = kValues[s.value];
+            changed = true;
+            break;
+        }
+        case Step::Save:
+            if (!changed) return false;
+            SaveFields();
+            break;
+        case Step::Exit:
+            if (DiscardOrSave(s.answer)) open = false;
+            break;
+        case Step::Hold: held = !held; break;
+        }
+        return true;
+    }
+
+private:
+    bool DiscardOrSave(bool discard)
+    {
+        if (!changed) return true;
+        boxes.push_back({kDiscard, discard ? IDYES : IDNO});
+        if (discard) {
+            field = table[static_cast<size_t>(shown)].field;
+            changed = false;
+        } else {
+            SaveFields();
+        }
+        return true;
+    }
+    void SaveFields()
+    {
+        for (int f = 0; f < kFields; ++f) table[static_cast<size_t>(shown)].field[static_cast<size_t>(f)] = Upper(field[static_cast<size_t>(f)]);
+        changed = false;
+    }
+};
+
+std::vector<std::string> StoredRows(const std::string& path)
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        if (sqlite3_prepare_v2(db, "SELECT LASTNAME, MASKSIZE, COMPANY, PEOPNOTE, OPERATOR FROM Fittest", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string row;
+                for (int i = 0; i < 5; ++i) {
+                    const unsigned char* value = sqlite3_column_text(st, i);
+                    row += (i ? "|" : "") + (value ? std::string(reinterpret_cast<const char*>(value)) : std::string());
+                }
+                rows.push_back(row);
+            }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+class FitTestDataModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
+public:
+    std::optional<Failure> RunSteps(const std::vector<Step>& steps)
+    {
+        Reset();
+        Begin(steps);
+        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
+        while (!m_failure && m_index < steps.size()) RunDialog();
+        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
+        m_second.reset();
+        return m_failure;
+    }
+
+    static std::vector<Step> MakeSteps(unsigned seed, int count)
+    {
+        std::mt19937 random(seed);
+        std::vector<Step> steps;
+        for (int i = 0; i < count; ++i) {
+            Step s{Step::Type};
+            s.place = static_cast<int>(random() % std::size(kSeeded));
+            s.field = static_cast<int>(random() % kFields);
+            s.value = static_cast<int>(random() % std::size(kValues));
+            s.answer = random() % 2 == 0;
+            const int roll = static_cast<int>(random() % 100);
+            s.kind = tav::test::KindOfRoll<Step::Kind>(
+                roll, {{20, Step::Choose}, {60, Step::Type}, {80, Step::Save}, {94, Step::Exit}, {100, Step::Hold}});
+            steps.push_back(s);
+        }
+        return steps;
+    }
+
+private:
+    std::string Database() const { return m_folder.File("Tavolen3Data.mdb"); }
+
+    void Reset()
+    {
+        m_second.reset();
+        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
+        m_host.CloseDatabase();
+        m_model = Model();
+        for (const StoredTest& t : kSeeded) {
+            TY_FITTEST& test = m_host.m_fitTest;
+            m_host.m_pFitTestMgr->ClearCurrentEntry();
+            test.Person.LASTNAME = t.lastName.c_str();
+            test.Person.FIRSTNAME = "ANN";
+            test.Person.IDNUMBER = "7";
+            test.TESTDATE = CTime(2026, 5, 6, 0, 0, 0);
+            test.DUEDATE = CTime(2027, 5, 6, 0, 0, 0);
+            test.TESTTIME = t.time.c_str();
+            test.DESCRIPT = "M1 R2 HALF [100]";
+            test.PROTOCOL = "OSHA 29CFR1910.134";
+            test.MASKSIZE = t.maskSize.c_str();
+            test.Person.COMPANY = t.field[Company].c_str();
+            test.Person.PEOPNOTE = t.field[Note].c_str();
+            test.OPERATOR = t.field[Operator].c_str();
+            m_host.m_nMode = 1;
+            if (!m_host.m_pFitTestMgr->AddNewEntry()) Fail("a test could not be stored");
+            m_model.table.push_back(t);
+        }
+        // The dialog opens on the test last stored.
+        m_model.shown = static_cast<int>(std::size(kSeeded)) - 1;
+    }
+
+    void RunDialog()
+    {
+        m_host.m_nMode = 1;
+        m_model.Open();
+        tav::testing::UiDriver driver;
+        CFitTestDataDlg dialog;
+        if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
+        CheckTable();
+    }
+
+    void Drive(CDialog& dialog, tav::testing::UiDriver& driver)
+    {
+        GiveSteps(
+            dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); },
+            Step{Step::Exit});
+    }
+
+    void Act(CDialog& dialog, tav::testing::UiDriver& driver, const Step& step)
+    {
+        m_model.boxes.clear();
+        bool choosing = false;
+        const bool possible = m_model.Apply(step, choosing);
+        for (const Box& box : m_model.boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        const size_t before = driver.Messages().size();
+        const std::string refused = Give(dialog, step);
+        tav::ui::PumpPendingEvents();
+        if (m_failure) return;
+        if (refused.empty() != possible)
+            return Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
+        std::vector<std::string> expected;
+        for (const Box& box : m_model.boxes) expected.push_back(box.text);
+        if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) return Fail(differs);
+        if (choosing) LearnShown(dialog);
+        if (m_model.open) Check(dialog);
+    }
+
+    // The test the chosen place shows, found by its mask size, must be one listed with that place's text.
+    void LearnShown(CDialog& dialog)
+    {
+        CString size;
+        dialog.GetDlgItemText(kMaskSize, size);
+        const auto row = std::find_if(m_model.table.begin(), m_model.table.end(), [&](const StoredTest& t) { return t.maskSize == size.str(); });
+        if (row == m_model.table.end()) return Fail("the list shows a test of mask size \"" + size.str() + "\"");
+        if (PlaceGroup(*row) != std::min(m_model.place, 2) / 2 * 2)
+            return Fail("entry " + std::to_string(m_model.place) + " shows the test of " + row->lastName);
+        m_model.ShowRow(static_cast<int>(row - m_model.table.begin()));
+    }
+
+    std::string Give(CDialog& dialog, const Step& step)
+    {
+        auto control = [&dialog](UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->m_hWnd; };
+        switch (step.kind) {
+        case Step::Choose: return tav::testing::ClickEntry(control(kList), step.place);
+        case Step::Type: return tav::testing::TypeInto(control(kFieldIds[step.field]), kValues[step.value]);
+        case Step::Save: return tav::testing::ClickControl(control(kSave));
+        case Step::Exit: return tav::testing::ClickControl(control(kExit));
+        case Step::Hold:
+            if (m_second) {
+                m_second.reset();
+                return "";
+            }
+            m_second = std::make_unique<dialog_model::SecondProgram>(Database(), m_folder.File("second-program-open"));
+            return m_second->IsOpen() ? "" : "the second program did not open the file";
+        }
+        return "?";
+    }
+
+    void Check(CDialog& dialog)
+    {
+        if (!dialog.IsModalRunning()) return Fail("the dialog closed");
+        const Model& m = m_model;
+        CString text;
+        dialog.GetDlgItemText(kMaskSize, text);
+        const std::string& size = m.table[static_cast<size_t>(m.shown)].maskSize;
+        if (text.str() != size) return Fail("the test of mask size \"" + text.str() + "\" is shown, expected \"" + size + "\"");
+        for (int f = 0; f < kFields; ++f) {
+            dialog.GetDlgItemText(static_cast<int>(kFieldIds[f]), text);
+            if (text.str() != m.field[static_cast<size_t>(f)])
+                return Fail(std::string(kFieldNames[f]) + " shows \"" + text.str() + "\", expected \"" + m.field[static_cast<size_t>(f)] + "\"");
+        }
+        if (static_cast<bool>(dialog.GetDlgItem(kSave)->IsWindowEnabled()) != m.changed)
+            return Fail(std::string("Save is ") + (m.changed ? "disabled" : "enabled"));
+        CheckTable();
+    }
+
+    void CheckTable()
+    {
+        std::vector<std::string> expected;
+        for (const StoredTest& t : m_model.table) expected.push_back(Show(t));
+        std::sort(expected.begin(), expected.end());
+        const std::vector<std::string> stored = StoredRows(Database());
+        if (stored != expected) Fail("the table holds " + Joined(stored) + ", expected " + Joined(expected));
+    }
+
+    Model m_model;
+    std::unique_ptr<dialog_model::SecondProgram> m_second;
+};
+
+}  // namespace
+
+// Corrections of the three tests, two of one key, saved, dropped and kept at the question.
+TEST_F(FitTestDataModelTest, TestsOfOneKey)
+{
+    dialog_model::RunSeeds(
+        100, 8, 120, MakeSteps, [this](const std::vector<Step>& steps, unsigned) { return RunSteps(steps); },
+        [](unsigned seed) { return "seed " + std::to_string(seed); });
+}
