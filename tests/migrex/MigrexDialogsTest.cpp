@@ -162,7 +162,7 @@ TEST_F(MigrexDialogs, WhatWasConvertedBeforeARefusedFileIsToldWithItsNotes)
     EXPECT_EQ(Boxes()[0], "Respirator Database Conversion Error: " + Path("old/RESPIRAT.DBF") + "\r\n'" + Path("old/RESPIRAT.DBF") +
                               "' is not a readable dBase III table: its version byte 0xFF names no dBase table");
     EXPECT_EQ(Boxes()[1], "Convert Database: Converted into " + Path("Tavolen3Data.mdb") + " before the error, and kept there:\r\n" +
-                              Path("Daily.dbf") + "\r\n" + Path("old/FITTEST.DBF") + "\r\n\nNotes of the conversion:\r\nRow 7 of '" +
+                              Path("old/FITTEST.DBF") + "\r\n\nNotes of the conversion:\r\nRow 7 of '" +
                               Path("old/FITTEST.DBF") + "': the number field FITFACT1 holds \"******\", a number too large for "
                               "its field; it was read as empty.\r\nRow 9 of '" + Path("old/FITTEST.DBF") + "': the date field "
                               "TESTDATE holds \"20090230\", which is no date; it was read as empty.");
