@@ -16,6 +16,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/TempFolder.h"
+#include "tools/migrex/AddProtocolMaskDlg.h"
 #include "tools/migrex/ConvertDatabaseDlg.h"
 #include "tools/migrex/MigrexApp.h"
 #include "tools/migrex/SyncDatabaseDlg.h"
@@ -28,7 +29,7 @@ enum {
     kConvertDialog = 103, kConvertData = 1016, kFinalize = 1017, kBrowseDaily = 1023, kBrowsePeople = 1025,
     kBrowseRespirat = 1027, kBrowseFittest = 1029, kBrowseDestination = 1032, kDestination = 1038,
     kSyncDialog = 102, kMakeCentral = 1003, kMakeLocal = 1004, kCentral = 1005, kLocal = 1008, kLocalKind = 1020,
-    kExit = 1040,
+    kExit = 1040, kAddDialog = 1041, kAddData = 1016,
 };
 
 const char kConverted[] =
@@ -161,7 +162,7 @@ TEST_F(MigrexDialogs, WhatWasConvertedBeforeARefusedFileIsToldWithItsNotes)
     EXPECT_EQ(Boxes()[0], "Respirator Database Conversion Error: " + Path("old/RESPIRAT.DBF") + "\r\n'" + Path("old/RESPIRAT.DBF") +
                               "' is not a readable dBase III table: its version byte 0xFF names no dBase table");
     EXPECT_EQ(Boxes()[1], "Convert Database: Converted into " + Path("Tavolen3Data.mdb") + " before the error, and kept there:\r\n" +
-                              Path("Daily.dbf") + "\r\n" + Path("old/FITTEST.DBF") + "\r\n\nNotes of the conversion:\r\nRow 7 of '" +
+                              Path("old/FITTEST.DBF") + "\r\n\nNotes of the conversion:\r\nRow 7 of '" +
                               Path("old/FITTEST.DBF") + "': the number field FITFACT1 holds \"******\", a number too large for "
                               "its field; it was read as empty.\r\nRow 9 of '" + Path("old/FITTEST.DBF") + "': the date field "
                               "TESTDATE holds \"20090230\", which is no date; it was read as empty.");
@@ -236,6 +237,40 @@ TEST_F(MigrexDialogs, ADestinationAnotherProgramHasOpenIsNeverDeletedNorConverte
     EXPECT_EQ(tav::test::ReadFile(active), activeBytes);
     CEngineDatabase db(converted.c_str(), CEngineDatabase::Mode::Open);
     EXPECT_EQ(db.QueryNative("SELECT count(*) FROM People WHERE CUSTOM1 IS NULL").rows[0][0], "50");
+}
+
+// Add Data into the active database that the main program has open: the file is written, not
+// replaced, so the protocols go in; masks refused after them are told, and then that the protocols
+// stay in the destination.
+TEST_F(MigrexDialogs, AddDataTellsWhatWasAddedBeforeARefusal)
+{
+    const auto make = [&](const char* name, const char* sql) {
+        CEngineDatabase db(Path(name).c_str(), CEngineDatabase::Mode::Create);
+        db.ExecuteNative(sql);
+    };
+    make("Tavolen3Data.mdb", "CREATE TABLE Protocol (PROTOCOL VARCHAR(25))");
+    {
+        CEngineDatabase db(Path("Tavolen3Data.mdb").c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("CREATE TABLE Respirat (MODEL VARCHAR(25))");
+        db.ExecuteNative("INSERT INTO Protocol VALUES ('OWN')");
+    }
+    make("USMIL_Protocol.mdb", "CREATE TABLE Protocol (PROTOCOL VARCHAR(25))");
+    {
+        CEngineDatabase db(Path("USMIL_Protocol.mdb").c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("INSERT INTO Protocol VALUES ('MIL1'), ('MIL2')");
+    }
+    make("USMIL_GasMask.mdb", "CREATE TABLE Respirat (MODEL VARCHAR(25), NOSUCHCOLUMN VARCHAR(5))");
+    HeldByAnotherProgram holder(Path("Tavolen3Data.mdb"));
+    m_driver.OnMessage("NOSUCHCOLUMN", IDOK);
+    m_driver.OnMessage("before the error, and kept there", IDOK);
+    m_driver.OnDialog(kAddDialog).Click(kAddData).Click(kExit);
+    Run<CAddProtocolMaskDlg>();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].rfind("Database Copy Error: ", 0), 0u) << Boxes()[0];
+    EXPECT_EQ(Boxes()[1], "Add Protocol and/or Mask Data: Added to " + Path("Tavolen3Data.mdb") +
+                              " before the error, and kept there:\r\n" + Path("USMIL_Protocol.mdb"));
+    EXPECT_EQ(Query("SELECT group_concat(PROTOCOL) FROM Protocol"), "OWN,MIL1,MIL2\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM Respirat"), "0\n");
 }
 
 // A destination made while no Daily.dbf was beside the program gets it at Finalize; what its read

@@ -611,7 +611,6 @@ BOOL CConvertDatabaseDlg::CopyDaily(const CString& folder)
     m_strConnection = DbaseConnection(folder);
     try {
         KeepNotes(RunStatement(m_strConnection, CopyStatement(DAILY_TABLE, Target(), DAILY_TABLE, FALSE)));
-        m_converted.push_back(folder + kDailyDbf);
         return TRUE;
     } catch (const _com_error& e) {
         ShowComError(e, kSources[DAILY].errorCaption);

@@ -76,7 +76,7 @@ private:
     int m_nDestState = 3;
     CString m_strDestFile, m_strDailyFile, m_strFittestFile, m_strPeopleFile, m_strRespiratFile;
     std::vector<CString> m_notes;
-    std::vector<CString> m_converted;  // the dBase files converted by this Convert Data
+    std::vector<CString> m_converted;  // the chosen dBase files converted by this Convert Data
     CString m_strWorkFile;  // while Convert Data runs
     BOOL m_bWorkMade = FALSE;
     BOOL m_bDailyRefused = FALSE;  // the Daily.dbf of a destination being made was refused, and told
