@@ -1,5 +1,6 @@
 // The instrument dialogs against the simulator: the daily-check limits, the daily checks with their
 // stored rows, the real-time fit-factor display and the stand-alone settings.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -644,4 +645,39 @@ TEST_F(InstrumentDialogsTest, ProtocolSourceFillsTheTimesFromTheChosenProtocol)
     EXPECT_EQ(Text(dialog, 477), protocol.MASKSAMP[11] ? std::to_string(protocol.MASKSAMP[11]).c_str() : "");
     ExpectDone(driver);
     dialog.DestroyWindow();
+}
+
+// The protocol chosen for the stand-alone settings is remembered exactly as the Protocol table names
+// it (quotes at both ends, blanks around it, the INI's own marks, letters outside ASCII), and the
+// dialog opens on it again.
+TEST_F(InstrumentDialogsTest, TheChosenProtocolIsRememberedAsNamed)
+{
+    // Each opening is a talk with the instrument: a few of the texts, each a different way a read could
+    // change it. None begins another, as the list finds a remembered name as the start of an entry.
+    const std::vector<std::string> names = {"\"QUOTED\"", "'SQ'", "  LEAD", "TRAIL  ", "A;B=C#D", " \xC3\x84 "};
+    for (const std::string& name : names) {
+        std::string quoted;
+        for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_database) + " " +
+                         tav::test::ShellWord("INSERT INTO Protocol SELECT * FROM Protocol WHERE PROTOCOL = 'CSA Z94.4-2002'; "
+                                              "UPDATE Protocol SET PROTOCOL = '" + quoted + "' WHERE rowid = last_insert_rowid();"));
+    }
+    ASSERT_EQ(tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_database) + " 'SELECT COUNT(*) FROM Protocol'"),
+              std::to_string(4 + names.size()) + "\n");
+    m_frame->CreateDataObjects();
+    Connect(6410);
+    // Each opening shows the protocol chosen at the one before, and chooses the next.
+    for (size_t i = 0; i <= names.size(); ++i) {
+        tav::testing::UiDriver driver;
+        auto& dialog = driver.OnDialog(kStandAloneDialog);
+        if (i > 0) dialog.Expect(557, names[i - 1].c_str());
+        if (i < names.size()) dialog.Click(525).Select(557, names[i].c_str());
+        dialog.Click(487);
+        Command(ID_SETUP_STANDALONE_SETTINGS);
+        ExpectDone(driver);
+        if (i == names.size()) break;
+        char stored[64] = {};
+        GetPrivateProfileString("SetAXValueProtocol", "PROTO_NAME", "", stored, sizeof stored, m_ini);
+        EXPECT_EQ(std::string(stored), names[i]);
+    }
 }
