@@ -4,7 +4,8 @@
 // was typed. The keys that reach the program while a box or dialog opens wait until it has the focus;
 // those that follow the key that answered or ended it wait until it is gone and its caller reads
 // input again, and then go to the window that has the focus. Nothing is swallowed by a window that no
-// longer takes keys.
+// longer takes keys. A click keeps its place among them: behind the keys held and the answer of a box,
+// it goes to its window once that takes input again.
 #include <cstddef>
 
 namespace tav::ui {
@@ -31,8 +32,8 @@ private:
 // (the test hands type no more into it).
 bool ModalRunAnswered();
 
-// Whether keys the display gave wait for a window to take them (the test hands wait until what they
-// typed is read).
+// Whether keys or clicks the display gave wait for a window to take them (the test hands wait until
+// what they gave is read).
 bool KeysWaiting();
 
 }  // namespace tav::ui

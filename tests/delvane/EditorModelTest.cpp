@@ -281,6 +281,11 @@ bool ChangesAnEdit(int key) { return key == Qt::Key_Delete || key == Qt::Key_V |
 const int kCaretKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
 const UINT kMenuCommands[] = {IDM_GRID_APPEND, IDM_GRID_DELETE, IDM_GRID_RELOAD, IDM_GRID_SAVE, IDM_GRID_DISCARD};
 const char* const kMenuNames[] = {"Insert Record", "Delete Record", "Reload Data", "Save Row", "Discard Row Changes"};
+// Of the inert steps, a tenth are keys with Alt: a menu opened by its letter and left by Escape twice,
+// or a letter that names nothing; the window with the focus keeps it, an open edit its text.
+const char* const kAltKeys[] = {"{Alt+R}{Escape}{Escape}", "{Alt+V}{Escape}{Escape}", "{Alt+Z}", "{Alt+H}{Escape}{Escape}", "{Alt+F}{Escape}{Escape}",
+                                "{Alt+1}"};
+const char* AltKeys(const Step& s) { return s.choice >= 900 ? kAltKeys[s.choice % std::size(kAltKeys)] : nullptr; }
 bool IsCtrlLetter(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
 // The modifiers a key is pressed with in these sequences: Home and End of a move key with Ctrl.
 Qt::KeyboardModifiers ModifiersOf(int key, bool move)
@@ -363,7 +368,7 @@ std::string Describe(const Step& s)
         out << "type another row's CODE, " << KeyName(BadDateKey(s)) << " (a refused write answered " << (s.answer ? "Yes" : "No") << ")";
         break;
     case Step::Key: out << (s.shift ? "Shift+" : "") << KeyName(s.key); break;
-    case Step::Inert: out << KeyName(kInertKeys[s.choice % std::size(kInertKeys)]); break;
+    case Step::Inert: out << (AltKeys(s) ? AltKeys(s) : KeyName(kInertKeys[s.choice % std::size(kInertKeys)])); break;
     case Step::Caret: out << (kCaretKeys[s.choice % 4] == Qt::Key_Home ? "Home" : kCaretKeys[s.choice % 4] == Qt::Key_End ? "End" : KeyName(kCaretKeys[s.choice % 4])); break;
     case Step::Menu:
         out << "right click, " << kMenuNames[s.choice % std::size(kMenuNames)] << (s.choice % std::size(kMenuNames) == 1 ? (s.answer ? ", Yes" : ", No") : "")
@@ -1294,6 +1299,7 @@ private:
     // Escape cancels it, Enter, Tab and Shift+Tab end it as a move, a Ctrl letter leaves it open.
     void Inert(tav::testing::UiDriver& driver, const Step& step)
     {
+        if (const char* keys = AltKeys(step)) return AltInert(keys);
         const int key = kInertKeys[step.choice % std::size(kInertKeys)];
         const QString text = key == Qt::Key_Escape ? QString("\x1b") : key == Qt::Key_Return ? QString("\r") : key == Qt::Key_Tab ? QString("\t") : QString();
         const bool editing = Grid().IsEditing();
@@ -1313,6 +1319,18 @@ private:
         const bool stillEditing = editing && key != Qt::Key_Escape;
         if (Grid().IsEditing() != stillEditing)
             Fail(std::string(KeyName(key)) + (stillEditing ? " closed the edit" : editing ? " left the edit open" : " opened an edit"));
+    }
+    void AltInert(const char* keys)
+    {
+        const bool editing = Grid().IsEditing();
+        CString before;
+        if (editing) Grid().GetEditWindow()->GetWindowText(before);
+        TypeAhead(keys);
+        if (Grid().GetCurrentRow() != m_cur) return Fail(std::string(keys) + " moved the current row to " + std::to_string(Grid().GetCurrentRow()));
+        if (Grid().IsEditing() != editing) return Fail(std::string(keys) + (editing ? " closed the edit" : " opened an edit"));
+        CString after;
+        if (editing) Grid().GetEditWindow()->GetWindowText(after);
+        if (after != before) Fail(std::string(keys) + " changed the edit's text from '" + before.str() + "' to '" + after.str() + "'");
     }
     // Inside an edit the caret moves; without one the current column. The row stays either way.
     void Caret(const Step& step)

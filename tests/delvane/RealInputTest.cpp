@@ -221,6 +221,8 @@ TEST_F(TypeAheadTest, KeysTypedAheadOfADialogWorkItAndThenGoToTheGrid)
         int row;
         const char* keys;
     } steps[] = {
+        // Cancel's letter ends the dialog at once: the key after it goes to the grid.
+        {2, "{Ctrl+Q}{Alt+C}x{Enter}"},
         {1, "{Ctrl+Q}{Escape}w{Enter}"},
         {3, "{Ctrl+Q}{Ctrl+A}SELECT * FROM Dated WHERE NAME <> 'R0'{Tab}{Enter}u{Down}"},
     };
@@ -231,7 +233,7 @@ TEST_F(TypeAheadTest, KeysTypedAheadOfADialogWorkItAndThenGoToTheGrid)
         ASSERT_EQ(Keys(step.keys), "") << step.keys;
     }
     EXPECT_EQ(Grid().GetRowCount(), 4);
-    EXPECT_EQ(Query("SELECT NAME FROM Dated ORDER BY rowid"), "R0\nU\nR2\nR3\nR4\n");
+    EXPECT_EQ(Query("SELECT NAME FROM Dated ORDER BY rowid"), "R0\nU\nX\nR3\nR4\n");
 }
 
 // A menu opened by its letter reads the keys queued for it: Escape closes the menu and a second

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "TestDialogs.h"
 #include "platform/base/SysError.h"
@@ -1065,6 +1066,19 @@ TEST(Edit, ATextWiderThanItsEditIsShownFromItsStart)
     dlg.DestroyWindow();
 }
 
+namespace {
+// Keys as the display gives them: queued, then read by the program before anything it posted runs.
+void KeysFromTheDisplay(const char* keys)
+{
+    QWindow* window = QApplication::focusWidget()->window()->windowHandle();
+    for (const char* c = keys; *c; ++c)
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window, type, QChar(*c).toUpper().unicode(), Qt::NoModifier, QString(QChar(*c)));
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+}  // namespace
+
 // The keys that reach the program after a box is answered wait until its caller has it back; then
 // they go out in the order typed, with no further event to bring them, and keys that come while they
 // are still waiting go after them.
@@ -1076,24 +1090,20 @@ TEST(TypeAhead, KeysHeldForAnAnsweredBoxGoOutFirstWithoutAFurtherEvent)
     ASSERT_TRUE(form.Create(kFormTemplate));
     form.ShowWindow(SW_SHOW);
     ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+    tav::ui::PumpPendingEvents();
     const auto name = [&form] {
         CString text;
         form.GetDlgItemText(IDC_NAME, text);
         return text;
     };
-    std::string error;
-    const auto typeWhileAnswered = [&error](const char* keys) {
+    for (const char* keys : {"ab", "cd"}) {
         // A box's run, answered: its caller does not have it back yet.
         tav::ui::TypeAheadModal run;
         run.Answered();
-        return tav::testing::TypeKeys(keys, error);
-    };
-    ASSERT_TRUE(typeWhileAnswered("ab")) << error;
-    tav::ui::PumpEventsFor(10000, [&name] { return name() == "ab"; });
-    EXPECT_EQ(name(), "ab");
-    ASSERT_TRUE(typeWhileAnswered("cd")) << error;
-    // Typed before the keys held have gone out.
-    ASSERT_TRUE(tav::testing::TypeKeys("ef", error)) << error;
+        KeysFromTheDisplay(keys);
+    }
+    // Typed after the run's end, before the keys held have gone out.
+    KeysFromTheDisplay("ef");
     tav::ui::PumpEventsFor(10000, [&name] { return name() == "abcdef"; });
     EXPECT_EQ(name(), "abcdef");
     form.DestroyWindow();
