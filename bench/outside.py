@@ -902,6 +902,29 @@ class SearchPicker(Case):
         return {"picker": elapsed}, peak
 
 
+class FitTestSearch(Case):
+    """Fit Test Data's Search (button 520): the click to the record picker (dialog 47) shown on the tests,
+    its column LASTNAME; then a letter typed to the first test whose last name begins with it found. The
+    anchor: the Fit Test Data dialog opened and left (the same span without the picker)."""
+    name = "fitsearch"
+    FIGURES = ("picker shown", "a letter typed")
+
+    def run(self, steps):
+        script = TO_MAIN_LOOP + "command 847\ndialog 45\n" + steps + "  click 1123\n" + EXIT
+        return run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+
+    def program(self):
+        script = TO_MAIN_LOOP + "command 847\ndialog 45\n  click 520\n  click 1123\ndialog 47\n  set 837 G\n  click 1123\n" + EXIT
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
+        return {"picker shown": between(lines, r"\[ui-step\] click 520", r"\[ui\] dialog 47"),
+                "a letter typed": between(lines, r"\[ui-step\] set 837", r"\[ui-step\] click 1123")}, peak
+
+    def anchor(self):
+        lines, _, peak = self.run("")
+        opened = between(lines, r"\[ui\] dialog 45", r"\[ui\] command 57665")
+        return {figure: opened for figure in self.FIGURES}, peak
+
+
 def write_dbf(path, fields, rows):
     """A dBase III file: fields are (name, length), every field a text; rows are lists of texts."""
     row_length = 1 + sum(length for _, length in fields)
@@ -1426,7 +1449,7 @@ class AfterWrite(Case):
 
 
 CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
-                              ChooseEntry, SplitDialog, MergeNew, SearchPicker, PastDue, Criteria, Conversion, IniLine, IniSections,
+                              ChooseEntry, SplitDialog, MergeNew, SearchPicker, FitTestSearch, PastDue, Criteria, Conversion, IniLine, IniSections,
                               PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
                               EditorRowWrite, AdvancedEdit, Backup, AfterWrite)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
@@ -1436,13 +1459,13 @@ FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata
         "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
         "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000],
         "advedit": [100000, 1000000], "backup": [100000, 1000000], "written": [10000, 100000, 1000000],
-        "pastdue": [1000000], "criteria": [1000000]}
+        "pastdue": [1000000], "criteria": [1000000], "fitsearch": [1000000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
          "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
          "savefittestdata": [10000], "editrow": [10000], "advedit": [10000], "backup": [10000],
-         "written": [10000], "pastdue": [10000], "criteria": [10000]}
+         "written": [10000], "pastdue": [10000], "criteria": [10000], "fitsearch": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
                                           "iniline": [1], "inisections": [1000], "saveperson": [40]}
 # The start-up with as many people as tests, beside the person step's anchor.

@@ -11,9 +11,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -762,24 +763,16 @@ BOOL CFitTestDataManager::RenameCustomFields(const std::vector<CString>& names)
 namespace {
 // The order of the past-due analysis; the row id orders rows equal in every column as a walk of the
 // index of that order meets them.
-constexpr char kPastDueRowOrder[] = "LASTNAME ASC,FIRSTNAME ASC,IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC, rowid";
-// Heads whose whole rows are read by one statement.
+constexpr char kPastDueOrder[] = "LASTNAME ASC,FIRSTNAME ASC,IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC, rowid";
+// Heads whose rows are read by one statement.
 constexpr size_t kHeadsPerRead = 2000;
 
-// The stored due date lies certainly outside the range: a date of the years a time can hold, more
-// than two days (any shift of the clocks) before from or after to. Anything else is looked at as the
-// record set reads it.
-bool OutsideRange(const CString& stored, const TIMESTAMP_STRUCT& low, const TIMESTAMP_STRUCT& high)
+long long Packed(const TIMESTAMP_STRUCT& t)
 {
-    const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(stored.str());
-    if (!d || d->year <= 1970 || d->year >= 3000) return false;
-    const auto key = [](const TIMESTAMP_STRUCT& t) {
-        return std::tuple(t.year, t.month, t.day, t.hour, t.minute, t.second);
-    };
-    return key(*d) < key(low) || key(high) < key(*d);
+    return ((((t.year * 100LL + t.month) * 100 + t.day) * 100 + t.hour) * 100 + t.minute) * 100 + t.second;
 }
 
-TIMESTAMP_STRUCT Stamp(const CTime& time)
+long long Packed(const CTime& time)
 {
     TIMESTAMP_STRUCT t{};
     t.year = static_cast<SQLSMALLINT>(time.GetYear());
@@ -788,7 +781,38 @@ TIMESTAMP_STRUCT Stamp(const CTime& time)
     t.hour = static_cast<SQLUSMALLINT>(time.GetHour());
     t.minute = static_cast<SQLUSMALLINT>(time.GetMinute());
     t.second = static_cast<SQLUSMALLINT>(time.GetSecond());
-    return t;
+    return Packed(t);
+}
+
+// A stored due date of the years a time can hold, as a number that orders as the dates do; -1 for
+// anything else, which is looked at as the record set reads it.
+long long PackedDueDate(const CString& stored)
+{
+    const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(stored.str());
+    return d && d->year > 1970 && d->year < 3000 ? Packed(*d) : -1;
+}
+// Two rows' keys as stored are one group's: equal joined and in capitals. Short texts of ASCII
+// characters without a comma are compared as they are, ignoring the case of their letters, which gives
+// the same; others are joined as the members hold them.
+template <class Join>
+bool SameGroup(const CString (&a)[4], const CString (&b)[4], const Join& joined)
+{
+    constexpr int kMemberLength = 255;
+    const auto plain = [](const CString& text) {
+        if (text.GetLength() > kMemberLength) return false;
+        for (const char* c = text.c_str(); *c; ++c)
+            if (static_cast<unsigned char>(*c) >= 0x80 || *c == ',') return false;
+        return true;
+    };
+    for (size_t i = 0; i < 4; ++i)
+        if (!plain(a[i]) || !plain(b[i])) return joined(a) == joined(b);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (size_t i = 0; i < 4; ++i) {
+        if (a[i].GetLength() != b[i].GetLength()) return false;
+        for (const char *x = a[i].c_str(), *y = b[i].c_str(); *x; ++x, ++y)
+            if (upper(*x) != upper(*y)) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -798,21 +822,22 @@ int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to
     RefreshLinks();
     try {
         OpenDatabase();
-        const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
-        const CString dateShown = Host().FormatReadDate(CTime(2001, 2, 3, 0, 0, 0), "");
-        const bool kept = m_keptPastDue && m_keptPastDue->stamp == stamp && m_keptPastDue->from == from &&
-                          m_keptPastDue->to == to && m_keptPastDue->dateShown == dateShown;
-        if (kept) {
-            m_PastDueList = m_keptPastDue->list;
-        } else if (RowsPresent()) {
-            m_keptPastDue.reset();
-            AppendPastDueEntries(PastDueHeads(from, to), from, to);
-            if (m_pDatabase->GetChangeStamp() == stamp)
-                m_keptPastDue = TY_KEPT_PAST_DUE{stamp, from, to, dateShown, m_PastDueList};
+        if (RowsPresent()) {
+            const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
+            if (!m_keptHeads || m_keptHeads->stamp != stamp) m_keptHeads = TY_KEPT_HEADS{stamp, ReadGroupHeads()};
+            // A due date more than two days (any shift of the clocks) outside the range is outside it.
+            const long long low = Packed(from - CTimeSpan(2, 0, 0, 0));
+            const long long high = Packed(to + CTimeSpan(2, 0, 0, 0));
+            std::vector<long> candidates;
+            for (const TY_GROUP_HEAD& head : m_keptHeads->heads)
+                if (head.due == -1 || (low <= head.due && head.due <= high)) candidates.push_back(head.id);
+            AppendPastDueEntries(candidates, from, to);
+            if (m_pDatabase->GetChangeStamp() != stamp) m_keptHeads.reset();
         }
         CloseDatabase();
         return static_cast<int>(m_PastDueList.size());
     } catch (CDBException* e) {
+        m_keptHeads.reset();
         CloseDatabase();
         ShowDbErrorBox("void CFitTestDataManager::AnalyzePastDueStatus() failed\r\n%s", e);
         return -1;
@@ -821,15 +846,13 @@ int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to
 
 // Of each group (last name, first name, ID and description, joined, in capitals as the record sets
 // give them) only its first row in the order counts: the newest test, the latest due date first.
-std::vector<long> CFitTestDataManager::PastDueHeads(const CTime& from, const CTime& to)
+std::vector<CFitTestDataManager::TY_GROUP_HEAD> CFitTestDataManager::ReadGroupHeads()
 {
-    const TIMESTAMP_STRUCT low = Stamp(from - CTimeSpan(2, 0, 0, 0));
-    const TIMESTAMP_STRUCT high = Stamp(to + CTimeSpan(2, 0, 0, 0));
-    std::vector<long> heads;
+    std::vector<TY_GROUP_HEAD> heads;
     CRecordset keys(m_pDatabase);
     keys.Open(CRecordset::snapshot,
               CString("SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM ") + m_texts.table +
-                  " ORDER BY " + kPastDueRowOrder,
+                  " ORDER BY " + kPastDueOrder,
               CRecordset::readOnly);
     // The key's texts as the record set's members hold them.
     CFitTestDbSet probe(nullptr);
@@ -838,20 +861,19 @@ std::vector<long> CFitTestDataManager::PastDueHeads(const CTime& from, const CTi
         for (const CFieldExchange::Field& field : GetBoundFields(probe))
             if (field.name == name) fields.push_back(field);
     CDatabaseHost& host = Host();
-    CString key, head, stored, due, id;
+    auto joined = [&](const CString (&texts)[4]) {
+        CString key;
+        for (size_t i = 0; i < 4; ++i) key += (i ? ", " : "") + ValueOf(fields[i], texts[i], host);
+        return key;
+    };
+    CString texts[4], before[4], due, id;
     for (bool first = true; !keys.IsEOF(); keys.MoveNext(), first = false) {
-        key.Empty();
-        for (short column = 1; column <= 4; ++column) {
-            keys.GetFieldValue(column, stored);
-            if (column > 1) key += ", ";
-            key += ValueOf(fields[column - 1], stored, host);
-        }
-        if (!first && key == head) continue;
-        std::swap(head, key);
-        keys.GetFieldValue(static_cast<short>(5), due);
-        if (OutsideRange(due, low, high)) continue;
+        for (short column = 1; column <= 4; ++column) keys.GetFieldValue(column, texts[column - 1]);
+        if (!first && SameGroup(texts, before, joined)) continue;
+        std::swap(texts, before);
         keys.GetFieldValue(static_cast<short>(0), id);
-        heads.push_back(std::atol(id.c_str()));
+        keys.GetFieldValue(static_cast<short>(5), due);
+        heads.push_back({std::atol(id.c_str()), PackedDueDate(due)});
     }
     keys.Close();
     return heads;
@@ -859,34 +881,66 @@ std::vector<long> CFitTestDataManager::PastDueHeads(const CTime& from, const CTi
 
 void CFitTestDataManager::AppendPastDueEntries(const std::vector<long>& heads, const CTime& from, const CTime& to)
 {
-    for (size_t at = 0; at < heads.size(); at += kHeadsPerRead) {
-        CString sql = CString("SELECT * FROM ") + m_texts.table + " WHERE rowid IN (";
-        for (size_t i = at; i < std::min(heads.size(), at + kHeadsPerRead); ++i) {
-            if (i > at) sql += ",";
-            sql += CString(std::to_string(heads[i]));
+    static const char* const kTexts[] = {"TESTTIME", "DESCRIPT", "OVERALLPAS", "FIRSTNAME", "LASTNAME",
+                                         "IDNUMBER", "COMPANY",  "LOCATION"};
+    CFitTestDbSet probe(nullptr);
+    std::vector<CFieldExchange::Field> fields;
+    for (const char* name : kTexts)
+        for (const CFieldExchange::Field& field : GetBoundFields(probe))
+            if (field.name == name) fields.push_back(field);
+    CDatabaseHost& host = Host();
+    std::unordered_map<long, size_t> place;
+    for (size_t i = 0; i < heads.size(); ++i) place.emplace(heads[i], i);
+    // Each read gives its rows in the file's order; the entries go to the list in the heads' order,
+    // those read before an error included.
+    std::vector<std::optional<TY_PASTDUE_ENTRY>> entries(heads.size());
+    auto append = [&] {
+        for (std::optional<TY_PASTDUE_ENTRY>& entry : entries)
+            if (entry) m_PastDueList.push_back(std::move(*entry));
+    };
+    try {
+        CString id, testDate, dueDate, text[std::size(kTexts)];
+        for (size_t at = 0; at < heads.size(); at += kHeadsPerRead) {
+            CString sql("SELECT rowid, TESTDATE, DUEDATE");
+            for (const char* name : kTexts) sql += CString(", ") + name;
+            sql += CString(" FROM ") + m_texts.table + " WHERE rowid IN (";
+            for (size_t i = at; i < std::min(heads.size(), at + kHeadsPerRead); ++i)
+                sql += CString(i > at ? "," : "") + CString(std::to_string(heads[i]));
+            CRecordset rows(m_pDatabase);
+            rows.Open(CRecordset::snapshot, sql + ")", CRecordset::readOnly);
+            for (; !rows.IsEOF(); rows.MoveNext()) {
+                rows.GetFieldValue(static_cast<short>(0), id);
+                const auto found = place.find(std::atol(id.c_str()));
+                if (found == place.end()) continue;
+                rows.GetFieldValue(static_cast<short>(2), dueDate);
+                const CTime due = AfxParseDbDate(dueDate);
+                // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
+                const CString unreadable = due.GetTime() == 0 ? dueDate : CString();
+                if (unreadable.IsEmpty() && (due < from || to < due)) continue;
+                for (size_t j = 0; j < fields.size(); ++j) {
+                    rows.GetFieldValue(static_cast<short>(3 + j), text[j]);
+                    text[j] = ValueOf(fields[j], text[j], host);
+                }
+                rows.GetFieldValue(static_cast<short>(1), testDate);
+                TY_PASTDUE_ENTRY& entry = entries[found->second].emplace();
+                entry.TESTDATE = AfxParseDbDate(testDate);
+                entry.TESTTIME = text[0];
+                entry.DUEDATE = host.FormatReadDate(due, unreadable);
+                entry.DESCRIPT = text[1];
+                entry.bPassed = IsFlagSet(text[2]);
+                entry.FIRSTNAME = text[3];
+                entry.LASTNAME = text[4];
+                entry.IDNUMBER = text[5];
+                entry.COMPANY = text[6];
+                entry.LOCATION = text[7];
+            }
+            rows.Close();
         }
-        OpenQuery(sql + ")", kPastDueRowOrder);
-        for (CFitTestDbSet& s = *m_pSet; !s.IsEOF(); s.MoveNext()) {
-            // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
-            CString unreadable;
-            if (s.m_DUEDATE.GetTime() == 0)
-                s.GetFieldValue("DUEDATE", unreadable);
-            if (unreadable.IsEmpty() && (s.m_DUEDATE < from || to < s.m_DUEDATE))
-                continue;
-            TY_PASTDUE_ENTRY entry;
-            entry.TESTDATE = s.m_TESTDATE;
-            entry.TESTTIME = s.m_TESTTIME;
-            entry.DUEDATE = Host().FormatReadDate(s.m_DUEDATE, unreadable);
-            entry.DESCRIPT = s.m_DESCRIPT;
-            entry.bPassed = IsFlagSet(s.m_OVERALLPAS);
-            entry.FIRSTNAME = s.m_FIRSTNAME;
-            entry.LASTNAME = s.m_LASTNAME;
-            entry.IDNUMBER = s.m_IDNUMBER;
-            entry.COMPANY = s.m_COMPANY;
-            entry.LOCATION = s.m_LOCATION;
-            m_PastDueList.push_back(entry);
-        }
+    } catch (CDBException*) {
+        append();
+        throw;
     }
+    append();
 }
 
 void CFitTestDataManager::ClearCurrentEntry()

@@ -105,19 +105,21 @@ public:
 
 private:
     // The past-due analysis reads the few columns of the name-list order (an index holds them) to find
-    // the first row of each group, and the whole rows of those heads whose due date may lie in the
-    // range. Its list is kept with the file's change stamp: asked again for the same range of an
-    // unchanged file (the report dialog, then the report window), it is given again without a read.
-    struct TY_KEPT_PAST_DUE {
-        CDbChangeStamp stamp;
-        CTime from, to;
-        CString dateShown;  // a date as the list writes due dates: the date format it was made in
-        std::vector<TY_PASTDUE_ENTRY> list;
+    // the first row of each group, then the whole rows of those heads whose due date lies in the range.
+    // The heads are kept with the file's change stamp: the next analysis of an unchanged file (the
+    // report dialog's, then the report window's, each for its own range) does not read them again.
+    struct TY_GROUP_HEAD {
+        long id;              // the row id
+        long long due;        // the due date as yyyymmddhhmmss; -1: looked at as the record set reads it
     };
-    std::optional<TY_KEPT_PAST_DUE> m_keptPastDue;
-    // The heads of the groups whose due date may lie between from and to, in list order (row ids).
-    std::vector<long> PastDueHeads(const CTime& from, const CTime& to);
-    // Appends the entry of each head whose due date lies in the range, or is no date.
+    struct TY_KEPT_HEADS {
+        CDbChangeStamp stamp;
+        std::vector<TY_GROUP_HEAD> heads;
+    };
+    std::optional<TY_KEPT_HEADS> m_keptHeads;
+    // The head of each group, in list order.
+    std::vector<TY_GROUP_HEAD> ReadGroupHeads();
+    // Appends the entry of each head whose due date lies in the range, or is no date, in their order.
     void AppendPastDueEntries(const std::vector<long>& heads, const CTime& from, const CTime& to);
 
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }

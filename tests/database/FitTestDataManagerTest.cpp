@@ -391,6 +391,26 @@ TEST_F(FitTestTest, PastDueOfManyGroupsFollowsWritesAndTheDateFormat)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// Keys that read alike once joined and in capitals are one group, though the rows differ: a comma in a
+// name, or letters outside ASCII in another case. Only the first row of such a group is looked at.
+TEST_F(FitTestTest, PastDueTakesKeysThatReadAlikeAsOneGroup)
+{
+    CEngineDatabase(m_host.m_dbPath.c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) VALUES "
+                       "('A', 'B, C', '1', 'HALF', '2010-03-01 00:00:00', '2011-03-01 00:00:00'), "
+                       "('A, B', 'C', '1', 'HALF', '2010-03-05 00:00:00', '2011-03-05 00:00:00'), "
+                       "('M\xC3\x9CLLER', 'ANN', '7', 'HALF', '2010-03-02 00:00:00', '2011-03-02 00:00:00'), "
+                       "('m\xC3\xBCller', 'ann', '7', 'half', '2010-03-09 00:00:00', '2011-03-09 00:00:00'), "
+                       "('PLAIN', 'ann', '7', 'half', '2010-03-03 00:00:00', '2011-03-03 00:00:00'), "
+                       "('plain', 'ANN', '7', 'HALF', '2010-03-08 00:00:00', '2011-03-08 00:00:00')");
+    EXPECT_EQ(m_mgr.AnalyzePastDueStatus(CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0)), 3);
+    std::vector<std::string> listed;
+    for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList)
+        listed.push_back((entry.LASTNAME + "|" + entry.FIRSTNAME + " " + entry.DUEDATE).str());
+    EXPECT_EQ(listed, (std::vector<std::string>{"A|B, C 03/01/2011", "M\xC3\x9CLLER|ANN 03/02/2011", "PLAIN|ANN 03/08/2011"}));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 // Due dates that another tool stored (rows written by the sqlite3 tool): an ISO date is a date; a text
 // that is no date, an impossible date included, is listed as it stands rather than left out.
 TEST_F(FitTestTest, PastDueListsDueDatesThatAreNoDatesAsTheyStand)
