@@ -2,6 +2,7 @@
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
+#include "core/FitFactorMath.h"
 #include "database/FitTestDataManager.h"
 #include "database/ProtocolDataManager.h"
 #include "fittest/FitTestDataDlg.h"
@@ -212,12 +213,18 @@ void CManualEntryDlg::ComputeOverallFitFactor()
         if (m_pFitTest->Exercise[i].EXCLUDE)
             ++m_nExcludedCount;
     }
+    // The sum is taken over the fit factors as typed, in double precision: seven fit factors of 500
+    // give 500, not 499.
+    double inverseSum = 0;
     for (int i = 0; i < kExercises; ++i) {
         const TY_EXERCISE& exercise = m_pFitTest->Exercise[i];
         if (exercise.EXERCISE.IsEmpty() || exercise.EXCLUDE)
             continue;
-        m_fInvSum += 1.0f / exercise.FITFACT;
-        m_fOverallFF = static_cast<float>(m_nNamedCount - m_nExcludedCount) / m_fInvSum;
+        double typed = 0;
+        tav::ReadPlainDecimal(m_astrFitFactor[i].c_str(), &typed);
+        inverseSum += 1.0 / typed;
+        m_fInvSum = static_cast<float>(inverseSum);
+        m_fOverallFF = static_cast<float>(OverallFitFactor(m_nNamedCount - m_nExcludedCount, inverseSum));
     }
     m_pFitTest->OVERALLFF = static_cast<int>(m_fOverallFF);
     m_bOverallPassed = static_cast<float>(m_pFitTest->FFPASSLEV) <= m_fOverallFF;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Constants.h"
+#include "core/FitFactorMath.h"
 #include "core/FitTestOptions.h"
 #include "database/FitTestDataManager.h"
 #include "database/ProtocolDataManager.h"
@@ -22,8 +23,8 @@ namespace {
 // shared by all tests.
 BOOL g_bDpHvPending = TRUE;
 
-constexpr float kZeroSum = 1.0f / 1.67f;
-constexpr float kN95MinimumAmbient = 70.0f;
+constexpr double kZeroSum = 1.0 / 1.67;
+constexpr double kN95MinimumAmbient = 70.0;
 
 // A phase lasts at least one reading, whatever the protocol says.
 UINT Ticks(UINT n) { return std::max(n, 1u); }
@@ -174,20 +175,42 @@ void CRunTestEngine::RunStep()
     m_view.ShowState(FALSE);
 }
 
-BOOL CRunTestEngine::TakeReading(float* pValue)
+// Readings on the other valve would be measured as the fit: a switch the instrument did not confirm
+// counts as a failed reading, and the third in a row aborts the test with the switch named (a lost
+// connection the link has told).
+BOOL CRunTestEngine::TakeReading(double* pValue)
 {
     ++m_nFailedReads;
     CString text;
-    if (!m_pInstrument->ReadConcentration(&text)) {
-        if (m_nFailedReads >= 3)
+    if (!SwitchValve() || !m_pInstrument->ReadConcentration(&text)) {
+        if (m_nFailedReads >= 3) {
             m_nRunState = kAborted;
+            if (m_bValvePending)
+                m_view.TellUnconfirmedSwitch(*m_pInstrument, CInstrumentControl::ValveFailureText(m_bPendingMask),
+                                             "The test is aborted.", "Abort test", MB_OK);
+        }
         return FALSE;
     }
     m_nFailedReads = 0;
-    *pValue = static_cast<float>(std::atof(text));
+    *pValue = std::atof(text);
     ++m_nPhaseTicks;
     ++m_nPhaseSeconds;
     return TRUE;
+}
+
+void CRunTestEngine::SelectValve(BOOL bMask)
+{
+    m_bPendingMask = bMask;
+    m_bValvePending = TRUE;
+    SwitchValve();
+}
+
+BOOL CRunTestEngine::SwitchValve()
+{
+    if (m_bValvePending &&
+        (m_bPendingMask ? m_pInstrument->SelectMaskSample() : m_pInstrument->SelectAmbientSample()))
+        m_bValvePending = FALSE;
+    return !m_bValvePending;
 }
 
 void CRunTestEngine::ShowProgress()
@@ -233,8 +256,8 @@ void CRunTestEngine::Initialise()
     m_fAvgAmbient = 0;
     m_bClosingPhase = FALSE;
     m_nAmbientPhasesMeasured = 0;
-    std::fill(std::begin(m_afAmbient), std::end(m_afAmbient), 0.0f);
-    std::fill(std::begin(m_afMask), std::end(m_afMask), 0.0f);
+    std::fill(std::begin(m_afAmbient), std::end(m_afAmbient), 0.0);
+    std::fill(std::begin(m_afMask), std::end(m_afMask), 0.0);
     for (int i = 0; i < kExercises; ++i) {
         if (!m_astrExercise[i].IsEmpty())
             ++m_nNamedCount;
@@ -282,7 +305,7 @@ void CRunTestEngine::StartPhase()
                 m_pInstrument->EnterRemoteMode();
         }
     }
-    m_pInstrument->SelectAmbientSample();
+    SelectValve(FALSE);
     m_pInstrument->StartDataStream();
     m_nStep = kAmbientPurge;
     m_nPhaseTicks = 0;
@@ -291,7 +314,7 @@ void CRunTestEngine::StartPhase()
 void CRunTestEngine::AmbientPurge()
 {
     m_strStatus = "Test in Progress";
-    float reading = 0;
+    double reading = 0;
     if (!TakeReading(&reading))
         return;
     m_strAmbient.Empty();
@@ -304,7 +327,7 @@ void CRunTestEngine::AmbientPurge()
     }
 }
 
-BOOL CRunTestEngine::AmbientBelowMinimum(float lastReading)
+BOOL CRunTestEngine::AmbientBelowMinimum(double lastReading)
 {
     if (m_bN95)
         return lastReading < kN95MinimumAmbient;
@@ -312,26 +335,26 @@ BOOL CRunTestEngine::AmbientBelowMinimum(float lastReading)
         return FALSE;
     // The limits of an ordinary test, whatever mode the daily checks used last.
     m_pDailyLimits->LoadMode(FALSE);
-    return static_cast<float>(m_pDailyLimits->MinAPL()) > lastReading;
+    return m_pDailyLimits->MinAPL() > lastReading;
 }
 
 void CRunTestEngine::AmbientSample()
 {
     const UINT i = m_nExercise;
-    float reading = 0;
+    double reading = 0;
     if (!TakeReading(&reading))
         return;
     m_afAmbient[i] += reading;
     if (!m_bClosingPhase) {
-        m_strAmbient = FormatConcentration(reading);
+        m_strAmbient = FormatConcentration(static_cast<float>(reading));
         m_strMask.Empty();
         ShowProgress();
     }
     if (m_nPhaseTicks < Ticks(m_nPhaseAmbientSample))
         return;
-    if (m_afAmbient[i] == 0.0f)
+    if (m_afAmbient[i] == 0.0)
         m_afAmbient[i] = kZeroSum;
-    m_afAmbient[i] /= static_cast<float>(Ticks(m_nPhaseAmbientSample));
+    m_afAmbient[i] = MeanFigure(m_afAmbient[i], Ticks(m_nPhaseAmbientSample));
     if (!m_bClosingPhase)
         ++m_nAmbientPhasesMeasured;
     if (AmbientBelowMinimum(reading)) {
@@ -343,9 +366,9 @@ void CRunTestEngine::AmbientSample()
         m_bLowAmbient = TRUE;
         return;
     }
-    m_strAmbient = FormatConcentration(m_afAmbient[i]);
+    m_strAmbient = FormatConcentration(static_cast<float>(m_afAmbient[i]));
     if (i == 0) {
-        m_pInstrument->SelectMaskSample();
+        SelectValve(TRUE);
         m_nStep = kMaskPurge;
         m_nPhaseTicks = 0;
         return;
@@ -367,7 +390,7 @@ BOOL CRunTestEngine::CloseExercise(UINT i)
     const UINT slot = i - 1;
     const float suspectLevel = static_cast<float>(m_pOptions->m_options.nFitFactorWarningLevel);
     if (!m_abExcluded[slot]) {
-        m_afFitFactor[i] = (m_afAmbient[i - 1] + m_afAmbient[i]) / (2.0f * m_afMask[i - 1]);
+        m_afFitFactor[i] = static_cast<float>(ExerciseFitFactor(m_afAmbient[i - 1], m_afAmbient[i], m_afMask[i - 1]));
         m_astrFitFactor[slot] = FitFactorText(&m_afFitFactor[i]);
         if (m_afFitFactor[i] > suspectLevel)
             CheckSuspectFitFactor();
@@ -377,7 +400,7 @@ BOOL CRunTestEngine::CloseExercise(UINT i)
         m_bExercisePassed = TRUE;
     }
     m_view.ShowState(FALSE);
-    m_pInstrument->SelectMaskSample();
+    SelectValve(TRUE);
 
     if (!m_bExercisePassed) {
         if (m_pProtocolMgr->GetEndOnExerciseFail()) {
@@ -397,8 +420,8 @@ BOOL CRunTestEngine::CloseExercise(UINT i)
 
     m_fOverallFF = StartOverallFF();
     if (!m_abExcluded[slot]) {
-        m_fInvSum += 1.0f / m_afFitFactor[i];
-        m_fOverallFF = static_cast<float>(m_nNamedCount - m_nExcludedCount) / m_fInvSum;
+        m_fInvSum += 1.0 / m_afFitFactor[i];
+        m_fOverallFF = static_cast<float>(OverallFitFactor(m_nNamedCount - m_nExcludedCount, m_fInvSum));
         m_view.ShowState(FALSE);
         if (m_fOverallFF > suspectLevel)
             CheckSuspectFitFactor();
@@ -436,7 +459,7 @@ void CRunTestEngine::MaskPurge()
         m_nPhaseTicks = 0;
         return;
     }
-    float reading = 0;
+    double reading = 0;
     if (!TakeReading(&reading))
         return;
     m_strMask.Empty();
@@ -457,18 +480,18 @@ void CRunTestEngine::MaskSample()
 {
     const UINT i = m_nExercise;
     m_bSaved = FALSE;
-    float reading = 0;
+    double reading = 0;
     if (!TakeReading(&reading))
         return;
     m_afMask[i] += reading;
-    m_strMask = FormatConcentration(reading);
+    m_strMask = FormatConcentration(static_cast<float>(reading));
     ShowProgress();
     if (m_nPhaseTicks < Ticks(m_anMaskSample[i]))
         return;
-    if (m_afMask[i] == 0.0f)
+    if (m_afMask[i] == 0.0)
         m_afMask[i] = kZeroSum;
-    m_afMask[i] /= static_cast<float>(Ticks(m_anMaskSample[i]));
-    m_strMask = FormatConcentration(m_afMask[i]);
+    m_afMask[i] = MeanFigure(m_afMask[i], Ticks(m_anMaskSample[i]));
+    m_strMask = FormatConcentration(static_cast<float>(m_afMask[i]));
     ++m_nExercise;
     m_pInstrument->StopDataStream();
     m_nPhaseTicks = 0;
@@ -479,10 +502,10 @@ void CRunTestEngine::FinalOverallFitFactor()
 {
     // The ambient phases before the exercises that were measured: after an early end, fewer.
     const UINT phases = std::min(m_nNamedCount, m_nAmbientPhasesMeasured);
-    float sum = 0;
+    double sum = 0;
     for (UINT i = 0; i < phases; ++i)
         sum += m_afAmbient[i];
-    m_fAvgAmbient = phases ? sum / static_cast<float>(phases) : 0.0f;
+    m_fAvgAmbient = phases ? static_cast<float>(MeanFigure(sum, phases)) : 0.0f;
     ComputeOverallFitFactor();
     m_bOverallPassed = m_fOverallFF >= static_cast<float>(m_nPassLevel);
     m_strStatus = m_bOverallPassed ? "OverAll Fit Factor Passed" : "Terminated: OverAll Fit Factor Failed";
@@ -497,11 +520,11 @@ void CRunTestEngine::ComputeOverallFitFactor()
     for (int n = 1; n <= kExercises; ++n) {
         if (m_abExcluded[n - 1] || m_afFitFactor[n] == 0.0f)
             continue;
-        m_fInvSum += 1.0f / static_cast<float>(std::atof(m_astrFitFactor[n - 1]));
+        m_fInvSum += 1.0 / std::atof(m_astrFitFactor[n - 1]);
         ++counted;
     }
     // Without a measured exercise nothing was measured: no fit is shown, and the test fails.
-    m_fOverallFF = counted && m_fInvSum > 0.0f ? static_cast<float>(counted) / m_fInvSum : 0.0f;
+    m_fOverallFF = counted && m_fInvSum > 0.0 ? static_cast<float>(OverallFitFactor(counted, m_fInvSum)) : 0.0f;
     m_strOverallFF = FitFactorText(&m_fOverallFF);
 }
 

@@ -78,13 +78,18 @@ struct TY_RUNTEST {
     UINT m_nExcludedCount = 0;
     BOOL m_bClosingPhase = FALSE;
     int m_nFailedReads = 0;
+    // A valve switch that the instrument has not confirmed yet, and the valve it is to (TRUE: mask).
+    BOOL m_bValvePending = FALSE;
+    BOOL m_bPendingMask = FALSE;
     UINT m_nPhaseAmbientSample = 0;
     UINT m_nAmbientPhasesMeasured = 0;
-    float m_afAmbient[kSlots] = {};
-    float m_afMask[kSlots] = {};
+    // Sums and averages of the readings, and the sum of the inverse fit factors, in double precision:
+    // the fit factors come from them (core/FitFactorMath.h).
+    double m_afAmbient[kSlots] = {};
+    double m_afMask[kSlots] = {};
     float m_fAvgAmbient = 0;
     float m_afFitFactor[kSlots] = {};
-    float m_fInvSum = 0;
+    double m_fInvSum = 0;
     float m_fOverallFF = 0;
     BOOL m_bExercisePassed = FALSE;
     BOOL m_bOverallPassed = FALSE;
@@ -182,8 +187,13 @@ private:
     BOOL SwitchDpHvOrStop(BOOL bEnable);
     BOOL IsCounted(UINT slot) const { return !m_astrExercise[slot].IsEmpty() && !m_abExcluded[slot]; }
     float StartOverallFF() const { return m_bN95 ? 200.0f : 1000000.0f; }
-    // One reading: FALSE when it failed (the third failure in a row aborts the test).
-    BOOL TakeReading(float* pValue);
+    // One reading: FALSE when it failed (the third failure in a row aborts the test). A valve switch
+    // not yet confirmed is taken again first, and while it fails no reading is taken.
+    BOOL TakeReading(double* pValue);
+    // The valve of the phase that follows: the ambient or (bMask) the mask sample.
+    void SelectValve(BOOL bMask);
+    // TRUE once the instrument confirmed the pending valve switch.
+    BOOL SwitchValve();
     void ShowProgress();
     void EmptyProgress();
     CString FitFactorText(float* pValue) const;
@@ -202,7 +212,7 @@ private:
     BOOL StoreForPrinting(BOOL bDelete);
     void PrintReport();
     void EndingTick();
-    BOOL AmbientBelowMinimum(float lastReading);
+    BOOL AmbientBelowMinimum(double lastReading);
 
     CFitTestHost& m_host;
     CView& m_view;

@@ -1,10 +1,10 @@
 #include "instrument/DailyChecksEngine.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
 
+#include "core/FitFactorMath.h"
 #include "core/FitTestOptions.h"
 #include "database/DailyCheckDb.h"
 #include "instrument/DailyCheckLimits.h"
@@ -13,16 +13,6 @@
 #include "instrument/InstrumentHost.h"
 
 namespace {
-// A ratio of float means to six significant digits: the float steps leave it a little off its true
-// value, and a ratio that shows as a limit must not fail it.
-float WithoutFloatNoise(float value)
-{
-    if (value == 0.0f || !std::isfinite(value))
-        return value;
-    const double scale = std::pow(10.0, 5 - std::floor(std::log10(std::fabs(static_cast<double>(value)))));
-    return static_cast<float>(std::round(value * scale) / scale);
-}
-
 // Zero-check mask purge in seconds, from the particle check's mean.
 int ZeroPurgeSeconds(float ambient, BOOL bN95)
 {
@@ -186,26 +176,44 @@ void CDailyChecksEngine::Step()
     m_bInStep = FALSE;
 }
 
-void CDailyChecksEngine::SelectValve(BOOL bMask)
+// Readings on the other valve or in the wrong mode would give a wrong check: a switch that the
+// instrument did not confirm stops the machine, as a failed reading does.
+BOOL CDailyChecksEngine::SelectValve(BOOL bMask)
 {
-    if (bMask)
-        m_pInstrument->SelectMaskSample();
-    else
-        m_pInstrument->SelectAmbientSample();
+    if (bMask ? m_pInstrument->SelectMaskSample() : m_pInstrument->SelectAmbientSample())
+        return TRUE;
+    StopChecks(CInstrumentControl::ValveFailureText(bMask));
+    return FALSE;
 }
 
-// Readings in the wrong mode would give a wrong check: a switch that the instrument did not confirm
-// stops the machine, as a failed reading does.
 BOOL CDailyChecksEngine::SwitchDpHv(BOOL bEnable)
 {
     if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
         return TRUE;
-    m_bRunning = FALSE;
-    m_bTicksEnabled = FALSE;
-    m_view.ShowMessage(m_pInstrument->DpHvFailureText(bEnable) + "\n\nThe check is stopped.", "Daily Checks",
-                       MB_OK | MB_ICONWARNING);
-    m_bTicksEnabled = TRUE;
+    StopChecks(CInstrumentControl::DpHvFailureText(bEnable));
     return FALSE;
+}
+
+void CDailyChecksEngine::StopChecks(const CString& unconfirmedSwitch)
+{
+    m_bRunning = FALSE;
+    m_buttons.bStart = m_buttons.bSettings = m_buttons.bAdvanced = FALSE;
+    CString& line = this->*Check().result;
+    line = Check().inProgress;
+    line.Replace("<IN PROGRESS>", "<STOPPED>");
+    if (!m_pInstrument->IsConnected())
+        m_strStatus = "The connection to the Ambrix was lost. The check is stopped.";
+    else if (unconfirmedSwitch.IsEmpty())
+        m_strStatus = "The Ambrix gave no reading. The check is stopped.";
+    else
+        m_strStatus = unconfirmedSwitch + " The check is stopped.";
+    m_view.ShowState();
+    if (unconfirmedSwitch.IsEmpty())
+        return;
+    m_bTicksEnabled = FALSE;
+    m_view.TellUnconfirmedSwitch(*m_pInstrument, unconfirmedSwitch, "The check is stopped.", "Daily Checks",
+                                 MB_OK | MB_ICONWARNING);
+    m_bTicksEnabled = TRUE;
 }
 
 void CDailyChecksEngine::ActOnStage()
@@ -220,7 +228,7 @@ void CDailyChecksEngine::ActOnStage()
     } else if (m_nStage == kValveAmbientDone && m_bStartPressed) {
         m_nStage = kValve;
         m_nStep = kMaskPurgeSetUp;
-        m_pInstrument->SelectMaskSample();
+        SelectValve(TRUE);
     }
 }
 
@@ -242,9 +250,8 @@ void CDailyChecksEngine::ActOnPrompt(const PromptRow& prompt)
         m_nStage = prompt.nextStage;
         m_nStep = prompt.nextStep;
         m_buttons.bStart = FALSE;
-        if (prompt.bSwitchDpHv && SwitchesN95Mode() && !SwitchDpHv(m_bN95Box))
+        if ((prompt.bSwitchDpHv && SwitchesN95Mode() && !SwitchDpHv(m_bN95Box)) || !SelectValve(prompt.bMaskValve))
             return;
-        SelectValve(prompt.bMaskValve);
     }
     if (m_nStage >= kParticlePrompt && m_nStage <= kValvePrompt)
         m_bPromptShown = FALSE;
@@ -252,15 +259,15 @@ void CDailyChecksEngine::ActOnPrompt(const PromptRow& prompt)
         m_view.StopTimer();
 }
 
-BOOL CDailyChecksEngine::Read(float* value, CString* text)
+BOOL CDailyChecksEngine::Read(double* value, CString* text)
 {
     CString reading;
     if (!m_pInstrument->ReadConcentration(&reading)) {
-        m_bRunning = FALSE;
+        StopChecks();
         return FALSE;
     }
-    *value = Rounded(static_cast<float>(std::atof(reading)));
-    *text = Plain(*value);
+    *value = Rounded(std::atof(reading));
+    *text = Plain(static_cast<float>(*value));
     return TRUE;
 }
 
@@ -288,13 +295,15 @@ void CDailyChecksEngine::ActOnStep()
         (this->*step->second)();
 }
 
-void CDailyChecksEngine::Measure(const char* phase, float* last, float* sum)
+void CDailyChecksEngine::Measure(const char* phase, float* last, double* sum)
 {
     CString text;
-    if (Read(last, &text)) {
+    double value = 0;
+    if (Read(&value, &text)) {
+        *last = static_cast<float>(value);
         m_strStatus = CString(phase) + " " + text;
         if (sum)
-            *sum += *last;
+            *sum += value;
     }
     Tick();
 }
@@ -307,7 +316,8 @@ void CDailyChecksEngine::SetUpAmbientPurge()
     this->*check.result = check.inProgress;
     m_strStatus = "Ambient Purge";
     m_nSecondsLeft = m_bN95 ? 6 : 5;
-    m_pInstrument->SelectAmbientSample();
+    if (!SelectValve(FALSE))
+        return;
     m_nStep = kAmbientPurge;
 }
 
@@ -348,9 +358,8 @@ void CDailyChecksEngine::SetUpMaskPurge()
     } else {
         m_nSecondsLeft = m_bN95 ? 6 : 5;
     }
-    if (SwitchesN95Mode() && !SwitchDpHv(TRUE))
+    if ((SwitchesN95Mode() && !SwitchDpHv(TRUE)) || !SelectValve(TRUE))
         return;
-    m_pInstrument->SelectMaskSample();
     m_nStep = kMaskPurge;
 }
 
@@ -390,7 +399,7 @@ CString CDailyChecksEngine::Plain(float value) const
     return buffer;
 }
 
-float CDailyChecksEngine::Rounded(float value) const { return static_cast<float>(std::atof(Plain(value))); }
+double CDailyChecksEngine::Rounded(double value) const { return std::atof(Plain(static_cast<float>(value))); }
 
 CString CDailyChecksEngine::FitFactorText(float value) const
 {
@@ -409,7 +418,7 @@ int CDailyChecksEngine::AskRetry(const CString& text)
 
 void CDailyChecksEngine::EvaluateParticle()
 {
-    m_fParticleMean = m_fLastAmbient = Rounded(m_fAmbientSum * (m_bN95 ? 1.0f / 15 : 1.0f / 5));
+    m_fParticleMean = m_fLastAmbient = static_cast<float>(Rounded(MeanFigure(m_fAmbientSum, m_bN95 ? 15 : 5)));
     m_bParticlePass = m_fParticleMean >= m_nMinAPL;
     m_nStep = kActOnStage;
     if (m_bParticlePass) {
@@ -432,11 +441,9 @@ void CDailyChecksEngine::EvaluateParticle()
     }
 }
 
-// The readings carry at most two decimals; the rate is rounded to them, so that float sums of them
-// (30 x 0.1 is not exactly 3) do not fail a rate that shows as the limit.
 void CDailyChecksEngine::EvaluateZero()
 {
-    m_fZeroRate = std::round(m_fMaskSum * 60 * (1.0f / 30) * 100.0f) / 100.0f;
+    m_fZeroRate = static_cast<float>(MeanFigure(m_fMaskSum * 60, 30));
     m_bZeroPass = m_fZeroRate <= m_nMaxPZC;
     m_nStep = kActOnStage;
     if (m_bZeroPass) {
@@ -464,11 +471,13 @@ void CDailyChecksEngine::EvaluateZero()
 
 void CDailyChecksEngine::EvaluateMaxFitFactor()
 {
-    m_fLastAmbient = m_fAmbientSum * (m_bN95 ? 1.0f / 15 : 1.0f / 5);
-    m_fLastMask = m_fMaskSum * (1.0f / 30);
-    if (m_fLastMask == 0)
-        m_fLastMask = 0.01f;
-    const CString text = FitFactorText(WithoutFloatNoise(m_fLastAmbient / m_fLastMask));
+    const double ambient = MeanFigure(m_fAmbientSum, m_bN95 ? 15 : 5);
+    double mask = MeanFigure(m_fMaskSum, 30);
+    if (mask == 0)
+        mask = 0.01;
+    m_fLastAmbient = static_cast<float>(ambient);
+    m_fLastMask = static_cast<float>(mask);
+    const CString text = FitFactorText(static_cast<float>(RatioFigure(ambient, mask)));
     m_fMaxFitFactor = static_cast<float>(std::atof(text));
     m_bMaxFFPass = m_fMaxFitFactor >= m_nMinFF;
     m_nStep = kActOnStage;
@@ -498,17 +507,18 @@ void CDailyChecksEngine::EvaluateMaxFitFactor()
 
 void CDailyChecksEngine::EvaluateValveAmbient()
 {
-    m_fLastAmbient = m_fAmbientSum * (1.0f / 60);
+    m_fLastAmbient = static_cast<float>(MeanFigure(m_fAmbientSum, 60));
     m_nStep = kActOnStage;
     m_nStage = kValveAmbientDone;
 }
 
 void CDailyChecksEngine::EvaluateValve()
 {
-    m_fLastMask = m_fMaskSum * (1.0f / 60);
-    if (m_fLastMask == 0)
-        m_fLastMask = 0.01f;
-    m_fValveRatio = WithoutFloatNoise(m_fLastAmbient / m_fLastMask);
+    double mask = MeanFigure(m_fMaskSum, 60);
+    if (mask == 0)
+        mask = 0.01;
+    m_fLastMask = static_cast<float>(mask);
+    m_fValveRatio = static_cast<float>(RatioFigure(MeanFigure(m_fAmbientSum, 60), mask));
     m_bValvePass = m_fValveRatio >= m_fMinVCPL && m_fValveRatio <= m_fMaxVCPL;
     m_strValveResult = "Valve Check = " + FitFactorText(m_fValveRatio) + (m_bValvePass ? " <PASS>" : " <FAIL>");
     m_bStartPressed = m_bValvePass;

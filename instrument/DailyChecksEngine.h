@@ -71,8 +71,10 @@ struct TY_DAILYCHECKS {
     float m_fMaxVCPL = 0;
     float m_fLastAmbient = 0;
     float m_fLastMask = 0;
-    float m_fAmbientSum = 0;
-    float m_fMaskSum = 0;
+    // The sums of the sample phases, in double precision: the checks' figures come from them
+    // (core/FitFactorMath.h).
+    double m_fAmbientSum = 0;
+    double m_fMaskSum = 0;
     float m_fParticleMean = 0;
     float m_fZeroRate = 0;
     float m_fMaxFitFactor = 0;
@@ -140,16 +142,23 @@ private:
     void MaskSample();
     // One second of a purge or sample: a reading shown after the phase's name, added to the sum of
     // a sample.
-    void Measure(const char* phase, float* last, float* sum);
-    void SelectValve(BOOL bMask);
+    void Measure(const char* phase, float* last, double* sum);
+    // The ambient or (bMask) the mask sample; FALSE, with the machine stopped, when the instrument did
+    // not confirm the switch.
+    BOOL SelectValve(BOOL bMask);
     // Switchable N95 mode: with the N95 box checked DP and HV are on. FALSE, with the machine stopped,
     // when the instrument did not confirm.
     BOOL SwitchDpHv(BOOL bEnable);
+    // The machine stops for the cause: a failed reading or a switch the instrument did not confirm
+    // (named in a box, unless the connection was lost, which the link has told). The running check's
+    // line and the status say that the check stopped; only Exit is left.
+    void StopChecks(const CString& unconfirmedSwitch = CString());
     // One reading, formatted and read back; FALSE (and the machine stopped) when it fails.
-    BOOL Read(float* value, CString* text);
+    BOOL Read(double* value, CString* text);
     void Tick();
     CString Plain(float value) const;
-    float Rounded(float value) const;
+    // A reading as its formatted text reads back: three significant digits.
+    double Rounded(double value) const;
     CString FitFactorText(float value) const;
     int AskRetry(const CString& text);
     void EvaluateParticle();

@@ -141,10 +141,14 @@ BOOL CInstrumentControl::SelectMaskSample() { return m_pFamily->SelectValve(CIns
 BOOL CInstrumentControl::EnableDpHv() { return m_pFamily->SwitchDpHv(TRUE); }
 BOOL CInstrumentControl::DisableDpHv() { return m_pFamily->SwitchDpHv(FALSE); }
 
+CString CInstrumentControl::ValveFailureText(BOOL bMask)
+{
+    return bMask ? "The Ambrix did not confirm the switch to its mask sample: it may still sample the ambient air."
+                 : "The Ambrix did not confirm the switch to its ambient sample: it may still sample the mask.";
+}
+
 CString CInstrumentControl::DpHvFailureText(BOOL bEnable)
 {
-    if (!IsConnected())
-        return "The connection to the Ambrix was lost.";
     return bEnable ? "The Ambrix did not confirm N95 mode (DP and HV on): it may still count in its ordinary mode."
                    : "The Ambrix did not confirm leaving N95 mode (DP and HV off): it may still count only one "
                      "particle in twenty.";

@@ -51,8 +51,9 @@ public:
     // so that its mode is unknown.
     BOOL EnableDpHv();
     BOOL DisableDpHv();
-    // What the operator is told when a switch of DP and HV failed: a lost connection, or no confirmation.
-    CString DpHvFailureText(BOOL bEnable);
+    // What the operator is told of a switch that the instrument did not confirm.
+    static CString DpHvFailureText(BOOL bEnable);
+    static CString ValveFailureText(BOOL bMask);
     void ReadInstrumentInfo();
     BOOL ReadSerialNumber();
     BOOL ParseSettingsBlock(CString block);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/AppHost.h"
+#include "core/FitFactorMath.h"
 #include "core/FitTestOptions.h"
 #include "instrument/FormattedText.h"
 #include "instrument/InstrumentControl.h"
@@ -26,15 +27,7 @@ BOOL CRealTimeFFEngine::Open()
     if (!m_pInstrument)
         return FALSE;
     m_pState = m_pInstrument->m_pState;
-    m_pInstrument->IdentifyModel();
-    m_bN95 = !m_pState->Model().bN95Capable ? FALSE : SwitchesN95Mode() ? m_bN95Box : m_pState->m_bAccessoryAttached;
-    ShowN95Status();
-    if (m_pInstrument->EnterRemoteMode())
-        m_pInstrument->StopDataStream();
-    if (SwitchesN95Mode())
-        m_pInstrument->DisableDpHv();
-    m_bShowN95Box = SwitchesN95Mode();
-    for (float& mask : m_afMaskRing)
+    for (double& mask : m_afMaskRing)
         mask = 0;
     m_nRingSize = kRingSize;
     m_nRingIndex = 0;
@@ -46,6 +39,18 @@ BOOL CRealTimeFFEngine::Open()
     return TRUE;
 }
 
+void CRealTimeFFEngine::Begin()
+{
+    m_pInstrument->IdentifyModel();
+    m_bN95 = !m_pState->Model().bN95Capable ? FALSE : SwitchesN95Mode() ? m_bN95Box : m_pState->m_bAccessoryAttached;
+    ShowN95Status();
+    if (m_pInstrument->EnterRemoteMode())
+        m_pInstrument->StopDataStream();
+    if (SwitchesN95Mode())
+        m_pInstrument->DisableDpHv();
+    m_bShowN95Box = SwitchesN95Mode();
+}
+
 BOOL CRealTimeFFEngine::SwitchesN95Mode() const { return m_pState->Model().bSwitchableN95; }
 
 void CRealTimeFFEngine::ShowN95Status()
@@ -53,11 +58,11 @@ void CRealTimeFFEngine::ShowN95Status()
     m_strN95Status.Format(m_bN95 ? "N95-Vantor Detected (%d)" : "N95-Vantor NOT Detected (%d)", m_pState->m_nModel);
 }
 
-int CRealTimeFFEngine::BarPosition(float ratio)
+int CRealTimeFFEngine::BarPosition(double ratio)
 {
-    if (!(ratio > 1.0f))  // also NaN
+    if (!(ratio > 1.0))  // also NaN
         return 0;
-    const double position = 100.0 * std::log10(static_cast<double>(ratio));
+    const double position = SettledFigure(100.0 * std::log10(ratio));
     return position >= INT_MAX ? INT_MAX : static_cast<int>(position);
 }
 
@@ -84,6 +89,7 @@ void CRealTimeFFEngine::Step()
         Restart();
     switch (m_nState) {
     case kStarting:
+        Begin();
         m_strStatus = "Request Settings - Please Wait";
         m_nState = kSetUp;
         break;
@@ -143,12 +149,25 @@ BOOL CRealTimeFFEngine::SwitchDpHv(BOOL bEnable)
 {
     if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
         return TRUE;
+    StopOnSwitch(CInstrumentControl::DpHvFailureText(bEnable));
+    return FALSE;
+}
+
+BOOL CRealTimeFFEngine::SelectValve(BOOL bMask)
+{
+    if (bMask ? m_pInstrument->SelectMaskSample() : m_pInstrument->SelectAmbientSample())
+        return TRUE;
+    StopOnSwitch(CInstrumentControl::ValveFailureText(bMask));
+    return FALSE;
+}
+
+void CRealTimeFFEngine::StopOnSwitch(const CString& failure)
+{
     m_bTicksEnabled = FALSE;
-    m_view.ShowMessage(m_pInstrument->DpHvFailureText(bEnable) + "\n\nThe display is stopped.",
-                       "Real Time Fit Factor Display", MB_ICONWARNING);
+    m_view.TellUnconfirmedSwitch(*m_pInstrument, failure, "The display is stopped.", "Real Time Fit Factor Display",
+                                 MB_ICONWARNING);
     m_bTicksEnabled = TRUE;
     m_bRunning = FALSE;
-    return FALSE;
 }
 
 void CRealTimeFFEngine::SetUp()
@@ -166,16 +185,16 @@ void CRealTimeFFEngine::SetUp()
     ClearReadings();
     m_eScale = !m_bN95 || CAppHost::Get().GetMaxN95FitFactor() == kRaisedN95Limit ? kWideScale : kN95Scale;
     m_nBarPos = 0;
-    m_pInstrument->SelectAmbientSample();
-    m_nState = kAmbientPurge;
+    if (SelectValve(FALSE))
+        m_nState = kAmbientPurge;
 }
 
-BOOL CRealTimeFFEngine::Read(float* value)
+BOOL CRealTimeFFEngine::Read(double* value)
 {
     CString reading;
     if (!m_pInstrument->ReadConcentration(&reading))
         return FALSE;
-    *value = static_cast<float>(std::atof(reading));
+    *value = std::atof(reading);
     return TRUE;
 }
 
@@ -187,7 +206,7 @@ void CRealTimeFFEngine::ReadAmbientPurge()
         m_nState = kAmbientSample;
         return;
     }
-    float value = 0;
+    double value = 0;
     if (Read(&value))
         --m_nAmbientPurgeLeft;
 }
@@ -195,17 +214,16 @@ void CRealTimeFFEngine::ReadAmbientPurge()
 void CRealTimeFFEngine::ReadAmbientSample()
 {
     if (m_nAmbientSampleLeft == 0) {
-        m_fAmbient = m_fAmbientSum * (m_bN95 ? 1.0f / 15 : 1.0f / 10);
+        m_fAmbient = MeanFigure(m_fAmbientSum, m_bN95 ? 15 : 10);
         m_strAmbient = FormattedText("%1.0f", m_fAmbient);
         m_strStatus = "Mask Purge - Please Wait";
         m_nAmbientSampleLeft = m_bN95 ? 15 : 10;
-        m_pInstrument->SelectMaskSample();
-        if (!SwitchDpHv(TRUE))
+        if (!SelectValve(TRUE) || !SwitchDpHv(TRUE))
             return;
         m_nState = kMaskPurge;
         return;
     }
-    float value = 0;
+    double value = 0;
     if (!Read(&value)) {
         m_bRunning = FALSE;
         return;
@@ -239,7 +257,7 @@ void CRealTimeFFEngine::ReadMaskPurge()
         m_nState = kFitFactors;
         return;
     }
-    float value = 0;
+    double value = 0;
     if (Read(&value))
         --m_nMaskPurgeLeft;
     else
@@ -254,27 +272,28 @@ void CRealTimeFFEngine::OneFitFactor()
         m_fAmbientSum = 0;
         ClearReadings();
         m_nBarPos = 0;
-        m_pInstrument->SelectAmbientSample();
-        m_nState = kAmbientPurge;
+        if (SelectValve(FALSE))
+            m_nState = kAmbientPurge;
         return;
     }
-    float value = 0;
+    double value = 0;
     if (!Read(&value)) {
         m_bRunning = FALSE;
         --m_nFitFactorsLeft;
         return;
     }
     m_afMaskRing[m_nRingIndex] = value;
-    float sum = 0;
-    for (float mask : m_afMaskRing)
+    double sum = 0;
+    for (double mask : m_afMaskRing)
         sum += mask;
-    m_fMask = sum / m_nRingSize;
+    m_fMask = MeanFigure(sum, m_nRingSize);
     m_nRingIndex = (m_nRingIndex + 1) % m_nRingSize;
     m_strStatus = m_fAmbient < m_fMask ? "Tubes Reversed?" : "Fit Factor";
     m_strMask = FormattedText(m_fMask >= 10 ? "%1.0f" : "%1.1f", m_fMask);
     if (m_fMask == 0)
-        m_fMask = 0.01f;
-    float fitFactor = m_fAmbient / m_fMask;
+        m_fMask = 0.01;
+    const double ratio = RatioFigure(m_fAmbient, m_fMask);
+    float fitFactor = static_cast<float>(ratio);
     const float unformatted = fitFactor;
     char buffer[64];
     m_pOptions->FormatFitFactor(buffer, &fitFactor, SwitchesN95Mode() && m_bN95Box);
@@ -282,7 +301,7 @@ void CRealTimeFFEngine::OneFitFactor()
     const float limit = CAppHost::Get().GetMaxN95FitFactor();
     if (m_bN95 && unformatted > limit)
         m_strFitFactor = FormattedText("%.0f+", limit);
-    m_nBarPos = BarPosition(m_fAmbient / m_fMask);
+    m_nBarPos = BarPosition(ratio);
     --m_nFitFactorsLeft;
 }
 

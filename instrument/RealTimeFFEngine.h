@@ -43,12 +43,14 @@ struct TY_REALTIMEFF {
     int m_nAmbientSampleLeft = 0;
     int m_nMaskPurgeLeft = 0;
     int m_nFitFactorsLeft = 0;
-    float m_fAmbientSum = 0;
-    float m_fAmbient = -1;
-    float m_afMaskRing[kRingSize] = {};
+    // The readings and their means in double precision: the fit factors come from them
+    // (core/FitFactorMath.h).
+    double m_fAmbientSum = 0;
+    double m_fAmbient = -1;
+    double m_afMaskRing[kRingSize] = {};
     int m_nRingIndex = 0;
     int m_nRingSize = kRingSize;
-    float m_fMask = -1;
+    double m_fMask = -1;
     DWORD m_timeStart = 0;
 };
 
@@ -68,7 +70,9 @@ public:
     CRealTimeFFEngine(const CRealTimeFFEngine&) = delete;
     CRealTimeFFEngine& operator=(const CRealTimeFFEngine&) = delete;
 
-    // The dialog's opening: FALSE when no instrument answers (the dialog closes at once).
+    // The dialog's opening: FALSE when no instrument answers (the dialog closes at once). The model,
+    // remote control and the mode are taken at the first tick, so that what the link tells of them
+    // shows over the display's window.
     BOOL Open();
     // One step of the measurement (every tick).
     void Step();
@@ -80,7 +84,7 @@ public:
     // Exit: DP and HV back on where they switch, the instrument released.
     void Exit();
     // The bar position of a fit factor ratio: 100 x log10, 0 for a ratio of 1 or below.
-    static int BarPosition(float ratio);
+    static int BarPosition(double ratio);
 
 private:
     BOOL SwitchesN95Mode() const;
@@ -93,10 +97,18 @@ private:
     void ReadMaskPurge();
     void OneFitFactor();
     void ClearReadings();
-    BOOL Read(float* value);
+    BOOL Read(double* value);
     // With switchable N95 mode: DP and HV on or off; FALSE, with the display stopped, when the
     // instrument did not confirm: fit factors counted in the wrong mode are wrong.
     BOOL SwitchDpHv(BOOL bEnable);
+    // The ambient or (bMask) the mask sample; FALSE, with the display stopped, when the instrument did
+    // not confirm: readings on the other valve would be shown as fit factors.
+    BOOL SelectValve(BOOL bMask);
+    // A switch the instrument did not confirm stops the display (named in a box, unless the
+    // connection was lost, which the link has told).
+    void StopOnSwitch(const CString& failure);
+    // What the dialog's opening asks of the instrument, at the first tick, once the window shows.
+    void Begin();
 
     CInstrumentHost& m_host;
     CView& m_view;

@@ -9,4 +9,5 @@ int CSerialTransport::Send(LPCTSTR command, CString* reply, int byteCount)
 
 int CSerialTransport::ReadLine(CString* line) { return m_pLink->ReadResponse(line); }
 
-BOOL CSerialTransport::IsOpen() const { return m_pLink->m_port.m_bOpen; }
+// A line hung up is lost as a closed connection is: the operator was told once.
+BOOL CSerialTransport::IsOpen() const { return m_pLink->m_port.m_bOpen && !m_pLink->m_port.m_bHungUp; }

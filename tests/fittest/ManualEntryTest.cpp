@@ -204,3 +204,42 @@ TEST_F(ManualEntryTest, ACorrectionOfASecondTestOfOneKeyIsWrittenIntoItsOwnRow)
         m_host.CloseDatabase();
     }
 }
+
+// Seven typed fit factors at the pass level give that level and pass (a float sum of 1/500 gave 499
+// and NO); one below fails, one above passes; a mean that is mathematically whole is that number.
+TEST_F(ManualEntryTest, SevenFitFactorsAtThePassLevelGiveThatLevelAndPass)
+{
+    AddProtocol("SEVEN", 7, 11);
+    m_host.m_fitTest.PROTOCOL = "SEVEN";
+    struct Case {
+        int passLevel;
+        std::vector<const char*> typed;
+        const char* overall;
+        bool passes;
+    };
+    const Case cases[] = {
+        {500, std::vector<const char*>(7, "500"), "500", true},
+        {500, std::vector<const char*>(7, "499"), "499", false},
+        {500, std::vector<const char*>(7, "501"), "501", true},
+        {250, std::vector<const char*>(7, "250"), "250", true},
+        {250, std::vector<const char*>(7, "249"), "249", false},
+        {100, std::vector<const char*>(7, "100"), "100", true},
+        {4, {"2.4", "12", "2.4", "12", "2.4", "12", "4"}, "4", true},
+    };
+    size_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.passLevel << " " << c.typed[0]);
+        m_host.m_fitTest.FFPASSLEV = c.passLevel;
+        tav::testing::UiDriver driver;
+        auto& steps = driver.OnDialog(kDialog);
+        for (size_t i = 0; i < c.typed.size(); ++i)
+            steps.Set(kFitFactors[i], c.typed[i]);
+        steps.Click(kAccept).Expect(kOverallFF, c.overall).Expect(kOverallPass, c.passes ? "YES" : "NO").Click(kExit);
+        Run();
+        ExpectDone(driver);
+        ASSERT_EQ(Stored("OVERALLFF").size(), ++row);
+        EXPECT_EQ(Stored("OVERALLFF").back(), c.overall);
+        EXPECT_EQ(Stored("OVERALLPAS").back(), c.passes ? "Y" : "N");
+        EXPECT_EQ(Stored("PASS1").back(), std::atof(c.typed[0]) >= c.passLevel ? "Y" : "N");
+    }
+}

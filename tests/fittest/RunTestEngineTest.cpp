@@ -94,6 +94,69 @@ TEST_F(RunTestEngineTest, FitFactorsAndTheOverallFitFactorComeFromTheShownValues
     }
 }
 
+// Fit factors at the pass level pass, one below fails, one above passes: for each exercise's fit
+// factor (an ambient of the level times a mask with decimals), the running and the final overall fit
+// factor (seven equal exercises: a float sum of 1/500 gave 499) and the N95 cap (exactly the limit is
+// the limit, not "200+").
+TEST_F(RunTestEngineTest, FitFactorsAtThePassLevelAreThatLevelOneBelowFailsAndOneAbovePasses)
+{
+    struct Case {
+        const char* name;
+        BOOL bN95;
+        int passLevel;
+        int exercises;
+        double ambient;
+        double mask;
+        const char* shown;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"seven at 500", FALSE, 500, 7, 2000, 4, "500", true},
+        {"seven at 499", FALSE, 500, 7, 1996, 4, "499", false},
+        {"seven at 501", FALSE, 500, 7, 2004, 4, "501", true},
+        {"seven at 250", FALSE, 250, 7, 2000, 8, "250", true},
+        {"seven at 249", FALSE, 250, 7, 1992, 8, "249", false},
+        {"three at 700 over a mask of 1.7", FALSE, 700, 3, 1190, 1.7, "700", true},
+        {"three at 699", FALSE, 700, 3, 1188.3, 1.7, "699", false},
+        {"three at 701", FALSE, 700, 3, 1191.7, 1.7, "701", true},
+        {"N95 at the limit", TRUE, 200, 2, 340, 1.7, "200", true},
+        {"N95 below the limit", TRUE, 200, 2, 338.3, 1.7, "199", false},
+        {"N95 above the limit", TRUE, 200, 2, 341.7, 1.7, "200+", true},
+    };
+    std::vector<const char*> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back(DEFAULT_EXERCISE_NAMES[i]);
+    m_host.m_pOptions->m_options.nSaveOption = 0;
+    m_host.m_pOptions->m_options.nEndOnFailedOverall = 1;  // a running overall below the level ends the test
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetN95(c.bN95);
+        SetPassLevel(c.passLevel);
+        m_view.m_messages.clear();
+        UseProtocol({std::vector<const char*>(names.begin(), names.begin() + c.exercises)});
+        m_engine.reset();
+        RunTest(std::vector<double>(static_cast<size_t>(c.exercises) + 1, c.ambient),
+                std::vector<double>(static_cast<size_t>(c.exercises), c.mask));
+        CRunTestEngine& engine = Engine();
+        const std::string whole = c.bN95 && std::string(c.shown) == "200+" ? "200" : c.shown;
+        if (c.passes) {
+            for (int i = 0; i < c.exercises; ++i)
+                EXPECT_EQ(engine.m_astrFitFactor[i], c.shown) << "exercise " << i + 1;
+            EXPECT_EQ(m_view.m_messages, std::vector<std::string>{});
+            EXPECT_EQ(engine.m_strOverallFF, whole);
+            EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+            EXPECT_EQ(engine.m_strLargeStatus, "Fit Test Completed Passed");
+        } else {
+            EXPECT_EQ(engine.m_astrFitFactor[0], c.shown);
+            EXPECT_EQ(engine.m_strLargeStatus, "Fit Test Complete Failed");
+        }
+        EXPECT_EQ(Stored("FITFACT1").back(), whole);
+        EXPECT_EQ(Stored("PASS1").back(), c.passes ? "Y" : "N");
+        EXPECT_EQ(Stored("OVERALLFF").back(), whole);
+        EXPECT_EQ(Stored("OVERALLPAS").back(), c.passes ? "Y" : "N");
+    }
+}
+
 TEST_F(RunTestEngineTest, AnAmbientPhaseOfZeroReadingsAveragesTheZeroSubstitute)
 {
     WritePrivateProfileString("DailyCheckSettings", "minAPL", "0", m_host.m_iniPath);
@@ -449,7 +512,8 @@ TEST_F(RunTestEngineTest, TheFitFactorWarningOpensOnceAndIsReplacedOnlyAfterItsC
     while (engine.m_astrFitFactor[1].IsEmpty())
         engine.OnTimer();
     EXPECT_EQ(m_view.m_fitFactorWarning.Window(), first);
-    EXPECT_EQ(first->m_strText.Find("Overall Fit Factor(29900)"), 0) << first->m_strText.str();
+    // 3 / (1/30000 + 1/15000): exactly 30000.
+    EXPECT_EQ(first->m_strText.Find("Overall Fit Factor(30000)"), 0) << first->m_strText.str();
 
     first->SendMessage(WM_COMMAND, CStatusMessageDlg::IDC_CLOSE_WINDOW);
     EXPECT_FALSE(m_host.m_bStatusShown);
@@ -525,6 +589,57 @@ TEST(RunTestFormatting, ConcentrationsKeepThreeSignificantDigits)
         {1234.6f, "1230"}, {0.05f, "0.1"}, {9.94f, "9.9"}, {123456.0f, "123000"}, {999.6f, "1000"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(CRunTestEngine::FormatConcentration(value), text) << value;
+}
+
+// A valve switch the instrument does not confirm (it switched the other valve and named it) is
+// taken again before the next reading and counts as a failed reading: once, and the exercise is
+// measured on the right valve; every time, and the third failure aborts the test with the switch
+// named, nothing stored, never a fit measured on the wrong valve or a low ambient blamed.
+TEST_F(RunTestEngineTest, AValveSwitchTheInstrumentDoesNotConfirmIsAFailedReading)
+{
+    struct Case {
+        const char* command;
+        int count;
+        const char* message;  // empty: the test completes
+    };
+    const Case cases[] = {
+        {"WSVALVE M", 1, ""},
+        {"WSVALVE A", 1, ""},
+        {"WSVALVE M", 0,
+         "The Ambrix did not confirm the switch to its mask sample: it may still sample the ambient air.\n\nThe test "
+         "is aborted. | Abort test"},
+        {"WSVALVE A", 0,
+         "The Ambrix did not confirm the switch to its ambient sample: it may still sample the mask.\n\nThe test is "
+         "aborted. | Abort test"},
+    };
+    m_host.m_pOptions->m_options.nSaveOption = 0;  // all fit tests
+    m_tcp->AttachRespirator(250);
+    UseProtocol({{kThree[0], kThree[1]}});
+    size_t rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.command << " " << c.count);
+        m_view.m_messages.clear();
+        m_tcp->ClearFaults();
+        m_tcp->InjectFault(sim::Fault::OtherValve, c.count, 0, c.command);
+        m_engine.reset();
+        ASSERT_TRUE(Engine().Start());
+        RunToEnd();
+        CRunTestEngine& engine = Engine();
+        if (!*c.message) {
+            EXPECT_EQ(m_view.m_messages, std::vector<std::string>{});
+            EXPECT_EQ(engine.m_strStatus, "Fit Test Completed");
+            EXPECT_EQ(engine.m_astrFitFactor[0], "250");
+            EXPECT_EQ(engine.m_astrFitFactor[1], "250");
+            EXPECT_EQ(Stored("FITFACT1").back(), "250");
+            EXPECT_EQ(Stored("OVERALLPAS").back(), "Y");
+            ++rows;
+        } else {
+            EXPECT_EQ(m_view.m_messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(engine.m_strStatus, "Fit Test aborted");
+            EXPECT_EQ(engine.m_astrFitFactor[0], "") << "nothing measured on the wrong valve";
+        }
+        EXPECT_EQ(Stored("OVERALLFF").size(), rows);
+    }
 }
 
 class RunTest6425 : public RunTestFixture {};

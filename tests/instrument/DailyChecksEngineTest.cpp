@@ -125,8 +125,132 @@ TEST_F(DailyChecksEngineTest, OnA6425TheN95BoxSetsDpAndHvAndAnUnconfirmedSwitchS
     EXPECT_EQ(m_checksView.m_messages,
               std::vector<std::string>{"The Ambrix did not confirm leaving N95 mode (DP and HV off): it may still count "
                                        "only one particle in twenty.\n\nThe check is stopped. | Daily Checks"});
-    EXPECT_EQ(ordinary.m_strZeroResult, "Zero Check <IN PROGRESS>");
+    EXPECT_EQ(ordinary.m_strZeroResult, "Zero Check <STOPPED>");
     EXPECT_EQ(Rows(), std::vector<std::string>{});
+}
+
+// A connection the instrument closes at the DP and HV switch is told once, by the link; a reading that
+// fails stops the checks without a box (the link is still up). Either way the running check's line and
+// the status say that the check stopped, and nothing is stored.
+TEST_F(DailyChecksEngineTest, ALostLinkIsToldOnceAndAStoppedCheckSaysSo)
+{
+    {
+        SCOPED_TRACE("closed at the switch");
+        tav::testing::UiDriver driver;
+        driver.OnMessage("The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", IDOK);
+        CDailyChecksEngine& checks = Open(6425);
+        m_tcp->InjectFault(sim::Fault::Close, 1, 0, "WSDPEN 0");
+        checks.Start();
+        for (int n = 0; n < 5; ++n)
+            checks.Step();
+        ExpectDone(driver);
+        EXPECT_EQ(m_checksView.m_messages, std::vector<std::string>{});
+        EXPECT_FALSE(checks.m_bRunning);
+        EXPECT_EQ(checks.m_strStatus, "The connection to the Ambrix was lost. The check is stopped.");
+        EXPECT_EQ(checks.m_strParticleResult, "Particle Check <STOPPED>");
+        EXPECT_EQ(Buttons(), "");
+    }
+    {
+        SCOPED_TRACE("a reading that failed");
+        CDailyChecksEngine& checks = Open(6420);
+        checks.Start();
+        checks.Step();
+        EXPECT_EQ(checks.m_strParticleResult, "Particle Check <IN PROGRESS>");
+        m_tcp->InjectFault(sim::Fault::Missing, 1, 0, "RMCONC");
+        for (int n = 0; n < 3; ++n)
+            checks.Step();
+        EXPECT_FALSE(checks.m_bRunning);
+        EXPECT_EQ(m_checksView.m_messages, std::vector<std::string>{}) << "the check stops without a message";
+        EXPECT_EQ(checks.m_strStatus, "The Ambrix gave no reading. The check is stopped.");
+        EXPECT_EQ(checks.m_strParticleResult, "Particle Check <STOPPED>");
+    }
+    EXPECT_EQ(Rows(), std::vector<std::string>{});
+}
+
+// A valve switch the instrument does not confirm (it switched the other valve) would measure the zero
+// check on the room's air: the checks stop with the switch named, and nothing is stored.
+TEST_F(DailyChecksEngineTest, AValveSwitchTheInstrumentDoesNotConfirmStopsTheChecksAndIsNamed)
+{
+    CDailyChecksEngine& checks = Open(6420);
+    checks.Start();
+    ASSERT_TRUE(RunToStage(TY_DAILYCHECKS::kZeroPrompt));
+    checks.Step();
+    m_tcp->AttachFilter(0);
+    m_tcp->InjectFault(sim::Fault::OtherValve, 1, 0, "WSVALVE M");
+    checks.Start();
+    for (int n = 0; n < 5; ++n)
+        checks.Step();
+    EXPECT_FALSE(checks.m_bRunning);
+    EXPECT_EQ(m_checksView.m_messages,
+              std::vector<std::string>{"The Ambrix did not confirm the switch to its mask sample: it may still sample the "
+                                       "ambient air.\n\nThe check is stopped. | Daily Checks"});
+    EXPECT_EQ(checks.m_strZeroResult, "Zero Check <STOPPED>");
+    EXPECT_EQ(checks.m_strStatus, "The Ambrix did not confirm the switch to its mask sample: it may still sample the "
+                                  "ambient air. The check is stopped.");
+    EXPECT_EQ(Rows(), std::vector<std::string>{});
+}
+
+// Each check's figure at its limit passes, one below or above it on the failing side fails, one on
+// the other side passes: the particle mean against the minimum, the zero rate against the maximum, the
+// maximum fit factor against its minimum (the valve's ratios: InstrumentDialogsTest).
+TEST_F(DailyChecksEngineTest, EachChecksFigureAtItsLimitPasses)
+{
+    struct Case {
+        const char* what;
+        int stage;
+        int step;
+        std::vector<double> readings;
+        const char* passed;  // the result line of a pass; empty: the check fails
+    };
+    std::vector<double> zeroAtLimit(30, 0.0), zeroAbove(30, 0.0), zeroBelow(30, 0.0);
+    std::fill(zeroAtLimit.begin(), zeroAtLimit.begin() + 15, 0.1);  // 3 particles a minute
+    std::fill(zeroAbove.begin(), zeroAbove.begin() + 16, 0.1);
+    std::fill(zeroBelow.begin(), zeroBelow.begin() + 14, 0.1);
+    const Case cases[] = {
+        {"particle mean at 1000", TY_DAILYCHECKS::kParticle, TY_DAILYCHECKS::kAmbientSampleSetUp,
+         {990, 1010, 1000, 1000, 1000}, "Particle Check = 1000 <PASS>"},
+        {"particle mean 998", TY_DAILYCHECKS::kParticle, TY_DAILYCHECKS::kAmbientSampleSetUp,
+         {990, 1000, 1000, 1000, 1000}, ""},
+        {"particle mean 1002", TY_DAILYCHECKS::kParticle, TY_DAILYCHECKS::kAmbientSampleSetUp,
+         {1010, 1000, 1000, 1000, 1000}, "Particle Check = 1000 <PASS>"},
+        {"zero rate 3", TY_DAILYCHECKS::kZero, TY_DAILYCHECKS::kMaskSampleSetUp, zeroAtLimit,
+         "Zero Check = 3 particles per minute <PASS>"},
+        {"zero rate 3.2", TY_DAILYCHECKS::kZero, TY_DAILYCHECKS::kMaskSampleSetUp, zeroAbove, ""},
+        {"zero rate 2.8", TY_DAILYCHECKS::kZero, TY_DAILYCHECKS::kMaskSampleSetUp, zeroBelow,
+         "Zero Check = 3 particles per minute <PASS>"},
+        {"maximum fit factor 30000", TY_DAILYCHECKS::kMaxFF, TY_DAILYCHECKS::kAmbientSampleSetUp,
+         {1000, 1000, 1000, 1000, 1000}, "Maximum Fit Factor Check = 30000 <PASS>"},
+        {"maximum fit factor 29700", TY_DAILYCHECKS::kMaxFF, TY_DAILYCHECKS::kAmbientSampleSetUp,
+         {990, 990, 990, 990, 990}, ""},
+        {"maximum fit factor 30300", TY_DAILYCHECKS::kMaxFF, TY_DAILYCHECKS::kAmbientSampleSetUp,
+         {1010, 1010, 1010, 1010, 1010}, "Maximum Fit Factor Check = 30300 <PASS>"},
+    };
+    CDailyChecksEngine& checks = Open(6420);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_checksView.m_messages.clear();
+        checks.m_nMinAPL = 1000;
+        checks.m_nMaxPZC = 3;
+        checks.m_nMinFF = 30000;
+        checks.m_fMaskSum = 1.0;  // the zero check's: a mask mean of 1/30
+        checks.m_nStage = c.stage;
+        checks.m_nStep = c.step;
+        checks.m_bStartPressed = FALSE;
+        Script(c.readings);
+        for (int n = 0; n < 40 && checks.m_nStage == c.stage; ++n)
+            checks.Step();
+        const CString line = c.stage == TY_DAILYCHECKS::kParticle ? checks.m_strParticleResult
+                             : c.stage == TY_DAILYCHECKS::kZero   ? checks.m_strZeroResult
+                                                                  : checks.m_strMaxFFResult;
+        if (*c.passed) {
+            EXPECT_EQ(line, c.passed);
+            EXPECT_EQ(m_checksView.m_messages, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(m_checksView.m_messages.size(), 1u);
+            EXPECT_NE(m_checksView.m_messages[0].find("<FAIL> | Daily Checks"), std::string::npos)
+                << m_checksView.m_messages[0];
+        }
+    }
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ protected:
     }
     std::string Snapshot(const char* name) { return (fs::path(TAVOLEN_BINARY_DIR) / name).string(); }
     void FullRun(sim::AmbrixSimulator& simulator);
+    // A fit factor of 100 on the model's scale: the bar's range, and its fill up to the label "-- 100".
+    void ExpectBarAtTheLabelOf100(int model, int range);
 
     std::string m_database;
 };
@@ -561,6 +563,7 @@ TEST_F(InstrumentDialogsTest, RealTimeDisplayInN95ModeShowsTheLimitWithAPlus)
     CRealTimeFFDlg dialog(m_frame);
     ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
     CRealTimeFFEngine& engine = dialog.Engine();
+    engine.Step();  // the model and its mode, at the first tick
     EXPECT_TRUE(engine.m_bN95);
     EXPECT_EQ(engine.m_strN95Status, "N95-Vantor Detected (6415)");
     ASSERT_TRUE(StepUntil(engine, [&] { return engine.m_nState == CRealTimeFFEngine::kFitFactors; }));
@@ -570,6 +573,76 @@ TEST_F(InstrumentDialogsTest, RealTimeDisplayInN95ModeShowsTheLimitWithAPlus)
     EXPECT_EQ(Text(dialog, 397), "-- ");
     ExpectDone(driver);
     dialog.DestroyWindow();
+}
+
+// The bar stands at its labels on both scales: a fit factor of 100 fills the bar up to the "-- 100"
+// label, on the wide scale (a range of 500) and on the N95 scale (a range of 250). The fill is worked
+// out from the control's own range and position, so a range that does not fit the labels fails.
+void InstrumentDialogsTest::ExpectBarAtTheLabelOf100(int model, int range)
+{
+    Connect(model).AttachRespirator(100);
+    tav::testing::UiDriver driver;
+    CRealTimeFFDlg dialog(m_frame);
+    ASSERT_TRUE(dialog.Create(CRealTimeFFDlg::IDD));
+    dialog.ShowWindow(SW_SHOW);
+    CRealTimeFFEngine& engine = dialog.Engine();
+    ASSERT_TRUE(StepUntil(engine, [&] { return engine.m_nState == CRealTimeFFEngine::kFitFactors; }));
+    for (int n = 0; n < 8; ++n)
+        engine.Step();
+    ASSERT_EQ(engine.m_strFitFactor, "100");
+    auto* bar = static_cast<CProgressCtrl*>(dialog.GetDlgItem(382));
+    int lower = 0, upper = 0;
+    bar->GetRange(lower, upper);
+    EXPECT_EQ(upper - lower, range);
+    CRect barRect, labelRect;
+    bar->GetWindowRect(&barRect);
+    const double filled = static_cast<double>(bar->GetPos() - lower) / (upper - lower);
+    const double fillTop = barRect.bottom - filled * barRect.Height();
+    UINT label = 0;
+    for (UINT id : {384u, 386u, 389u, 392u, 394u, 397u})
+        if (Text(dialog, id) == "-- 100")
+            label = id;
+    ASSERT_NE(label, 0u);
+    dialog.GetDlgItem(label)->GetWindowRect(&labelRect);
+    EXPECT_NEAR(fillTop, (labelRect.top + labelRect.bottom) / 2.0, labelRect.Height() / 2.0)
+        << "bar " << barRect.top << "-" << barRect.bottom << ", label " << labelRect.top << "-" << labelRect.bottom;
+    ExpectDone(driver);
+    dialog.DestroyWindow();
+}
+
+// The bar stands at its labels on both scales: a fit factor of 100 fills the bar up to the "-- 100"
+// label, on the wide scale (a range of 500) and on the N95 scale (a range of 250). The fill is worked
+// out from the control's own range and position, so a range that does not fit the labels fails.
+TEST_F(InstrumentDialogsTest, RealTimeBarReachesTheLabelOfItsFitFactorOnTheWideScale)
+{
+    ExpectBarAtTheLabelOf100(6420, 500);
+}
+
+TEST_F(InstrumentDialogsTest, RealTimeBarReachesTheLabelOfItsFitFactorOnTheN95Scale)
+{
+    ExpectBarAtTheLabelOf100(6415, 250);
+}
+
+// A 6425 that closes the connection at the DP and HV switch: the link tells it once, over the
+// display's window, and the display closes by itself.
+TEST_F(InstrumentDialogsTest, RealTimeDisplayTellsALostLinkOnceOverItsWindow)
+{
+    Connect(6425).InjectFault(sim::Fault::Close, 1, 0, "WSDPEN 0");
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", IDOK);
+    size_t boxesWhenShown = 99;
+    driver.OnDialog(CRealTimeFFDlg::IDD)
+        .WaitUntil(20000,
+                   [&] {
+                       if (boxesWhenShown == 99)
+                           boxesWhenShown = driver.Messages().size();
+                       return !driver.Messages().empty();
+                   })
+        .WaitUntilClosed(20000);
+    Command(ID_AMBRIX_REALTIME);
+    ExpectDone(driver);
+    EXPECT_EQ(boxesWhenShown, 0u) << "no box before the window";
+    EXPECT_EQ(driver.Messages().size(), 1u);
 }
 
 // ---- Stand-alone settings ----

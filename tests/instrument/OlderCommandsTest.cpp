@@ -281,7 +281,7 @@ TEST_F(OlderCommandsTest, AHungUpLineFailsEveryCommandWithoutHanging)
     for (int reading = 0; reading < 3; ++reading)
         EXPECT_FALSE(m_control->ReadConcentration(&value));
     m_control->EndRemoteSession();
-    EXPECT_TRUE(m_control->IsConnected());
+    EXPECT_FALSE(m_control->IsConnected()) << "a hung-up line is lost, as a closed connection is";
     m_link->Disconnect();
     std::vector<std::string> shown;
     for (const ShownMessage& message : m_messages)

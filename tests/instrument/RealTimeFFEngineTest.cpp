@@ -66,6 +66,8 @@ TEST_F(RealTimeFFEngineTest, OnA6425TheN95BoxSetsTheModeAndDpAndHvFollowThePhase
     readings.insert(readings.end(), 16, 5.0);
     CRealTimeFFEngine& display = Open(6425);
     m_tcp->SetScript(readings);
+    EXPECT_FALSE(display.m_bShowN95Box) << "the model is asked at the first tick, once the window shows";
+    display.Step();
     EXPECT_TRUE(display.m_bShowN95Box);
     EXPECT_FALSE(display.m_bN95);
     EXPECT_EQ(display.m_strN95Status, "N95-Vantor NOT Detected (6425)");
@@ -175,6 +177,63 @@ TEST_F(RealTimeFFEngineTest, AnUnconfirmedSwitchStopsTheDisplayAndClosesIt)
     EXPECT_FALSE(m_realTimeView.m_bTimer);
     EXPECT_TRUE(display.m_strStatus.IsEmpty());
     EXPECT_FALSE(m_tcp->Remote());
+}
+
+// A valve switch the instrument does not confirm (it switched the other valve) would show the room's
+// air as the mask's: the display stops with the switch named and closes on the next tick.
+TEST_F(RealTimeFFEngineTest, AnUnconfirmedValveSwitchStopsTheDisplay)
+{
+    CRealTimeFFEngine& display = Open(6420);
+    m_tcp->InjectFault(sim::Fault::OtherValve, 1, 0, "WSVALVE M");
+    EXPECT_FALSE(StepTo(TY_REALTIMEFF::kFitFactors));
+    EXPECT_FALSE(display.m_bRunning);
+    EXPECT_EQ(m_realTimeView.m_messages,
+              std::vector<std::string>{"The Ambrix did not confirm the switch to its mask sample: it may still sample the "
+                                       "ambient air.\n\nThe display is stopped. | Real Time Fit Factor Display"});
+    display.Step();
+    EXPECT_TRUE(m_realTimeView.m_bClosed);
+    EXPECT_FALSE(m_tcp->Remote());
+}
+
+// A connection the instrument closes at the DP and HV switch is told once, by the link: the display
+// stops and closes without a box of its own.
+TEST_F(RealTimeFFEngineTest, AConnectionClosedAtTheSwitchIsToldOnce)
+{
+    tav::testing::UiDriver driver;
+    driver.OnMessage("The connection to the Ambrix at 127.0.0.1 was lost: the instrument closed the connection.", IDOK);
+    CRealTimeFFEngine& display = Open(6425);
+    m_tcp->InjectFault(sim::Fault::Close, 1, 0, "WSDPEN 0");
+    for (int n = 0; n < 4 && !m_realTimeView.m_bClosed; ++n)
+        display.Step();
+    ExpectDone(driver);
+    EXPECT_EQ(m_realTimeView.m_messages, std::vector<std::string>{});
+    EXPECT_TRUE(m_realTimeView.m_bClosed);
+}
+
+// N95 fit factors at the limit show the limit, one below shows below it, one above the limit with a
+// "+": an ambient of 340 over a mask of 1.7 is exactly 200.
+TEST_F(RealTimeFFEngineTest, AnN95FitFactorAtTheLimitIsTheLimit)
+{
+    struct Case {
+        double ambient;
+        const char* shown;
+        int bar;
+    };
+    for (const Case& c : {Case{340, "200", 230}, Case{338.3, "199", 229}, Case{341.7, "200+", 230}}) {
+        SCOPED_TRACE(c.shown);
+        std::vector<double> readings(21, c.ambient);
+        readings.insert(readings.end(), 19, 1.7);
+        CRealTimeFFEngine& display = Open(6425);
+        display.Step();
+        m_tcp->SetScript(readings);
+        display.SetN95Box(TRUE);
+        ASSERT_TRUE(StepTo(TY_REALTIMEFF::kFitFactors));
+        for (int n = 0; n < TY_REALTIMEFF::kRingSize; ++n)
+            display.Step();
+        EXPECT_EQ(display.m_strFitFactor, c.shown);
+        EXPECT_EQ(display.m_nBarPos, c.bar);
+        EXPECT_EQ(m_realTimeView.m_messages, std::vector<std::string>{});
+    }
 }
 
 }  // namespace
