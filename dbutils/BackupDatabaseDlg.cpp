@@ -109,7 +109,7 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
     if (PathFileExists(backup) && !LinkOrCopyFile(backup, oldBackup)) {
         CString text;
         FormatLastError(text);
-        return ShowBackupError(text, "copy bak to obk fail");
+        return ShowBackupError("Could not copy '" + backup + "' to '" + oldBackup + "': " + text, "copy bak to obk fail");
     }
     if (!CopyBackupFile(source, copy, "copy mdb to omd fail")) return FALSE;
     return CopyBackupFile(source, backup, "copy mdb to bak fail.");
