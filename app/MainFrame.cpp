@@ -446,12 +446,13 @@ void CMainFrame::EndEditSession(const CString& backup, const CString& database, 
         RestoreEditedFiles(backup, database);
 }
 
-void CMainFrame::RestoreEditedFiles(const CString& backup, const CString& database)
+BOOL CMainFrame::RestoreEditedFiles(const CString& backup, const CString& database)
 {
     const CString ini = CAppHost::Get().GetIniPath();
     WriteProfileInt(DELETE_RECS_SECTION, EDITOR_RESTORING_KEY, 1, ini);
     CRestoreDatabase restore;
-    if (!restore.RestoreFromBackup(backup, database))
+    BOOL restored = restore.RestoreFromBackup(backup, database);
+    if (!restored)
         MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
     // The other files the editor opened or wrote, each from the backup the editor made of it, under
     // its own name (whatever its extension).
@@ -463,11 +464,14 @@ void CMainFrame::RestoreEditedFiles(const CString& backup, const CString& databa
         GetPrivateProfileString(DELETE_RECS_SECTION, key, "", file, sizeof file, ini);
         if (*file && !CDatabaseUtilities::CopyIntoPlace(CString(file) + EDITOR_BACKUP_SUFFIX, file,
                                                         "\r\n\nerror in Restore operation: copy bak to mdb failed.",
-                                                        "Database Advanced Edit/Delete", [](const CString&) { return TRUE; }))
+                                                        "Database Advanced Edit/Delete", [](const CString&) { return TRUE; })) {
             MessageBox("Could not Restore Database?", "Database Advanced Edit/Delete", MB_OK | MB_ICONSTOP);
+            restored = FALSE;
+        }
     }
     // Ended, also after a failure that was told: only a restore cut short is done again.
     ClearEditSession();
+    return restored;
 }
 
 void CMainFrame::ClearEditSession()
@@ -488,10 +492,12 @@ void CMainFrame::FinishEditSession()
         return EndEditSession(backup, database,
                               "The program ended before the question that ends the Advanced Edit/Delete session on " +
                                   database + " was answered.\r\n");
+    // Told once the files are back, or after the failure that kept them from it.
+    const BOOL restored = RestoreEditedFiles(backup, database);
     MessageBox("The program ended while it put back " + database + " from its backup " + backup +
-                   " after an Advanced Edit/Delete session whose changes were not saved.\r\nThe restore is finished now.",
+                   " after an Advanced Edit/Delete session whose changes were not saved.\r\n" +
+                   (restored ? "The restore is finished now." : "The restore could not be finished."),
                "Database Advanced Edit/Delete", MB_OK | MB_ICONWARNING);
-    RestoreEditedFiles(backup, database);
 }
 
 // The window keeps painting but takes no input. The wait ends on the editor's end signal, or when

@@ -224,7 +224,7 @@ public:
     // preface), and on No the database and every other file the record editor backed up put back
     // from their backups. Until it has ended, the session is marked in the main INI.
     void EndEditSession(const CString& backup, const CString& database, const CString& preface);
-    void RestoreEditedFiles(const CString& backup, const CString& database);
+    BOOL RestoreEditedFiles(const CString& backup, const CString& database);  // 1 when every file is back
     // At the start: ends a session that the program's end cut short, and says so: a question not yet
     // answered is asked again, a restore is finished.
     void FinishEditSession();

@@ -161,7 +161,7 @@ void ReportWindowPage(benchmark::State& state, bool last)
         grid.SetColCount(2 * static_cast<int>(kReportColumns.size()) - 1);
         grid.SetRowCount(static_cast<int>(count));
         CReportPageSource source(grid, kReportColumns, FALSE, options);
-        source.Open(connect, kAllTestsByName, static_cast<int>(count));
+        source.OpenQuery(connect, kAllTestsByName, static_cast<int>(count));
         std::string page;
         const int first = last ? static_cast<int>(count) - kPageRows : 0;
         for (int row = first; row < first + kPageRows; ++row)

@@ -437,6 +437,13 @@ CString CFitTestOptions::GetDateFormatText() const
     }
 }
 
+CString CFitTestOptions::GetDatePickerFormat() const
+{
+    CString format = GetDateFormatText();
+    format.Replace("mm", "MM");  // a picker's "mm" is the minute
+    return format;
+}
+
 namespace {
 // Where month, day and year stand in a date of the display format.
 struct DateFields {

@@ -37,6 +37,8 @@ public:
     // a time on that day.
     CString FormatCalendarDate(int year, int month, int day) const;
     CString GetDateFormatText() const;
+    // The display format as a date-time picker's format text, so that a picker reads as the fields do.
+    CString GetDatePickerFormat() const;
     // A calendar date in a date format (0 month first, 1 day first, 2 year first), and back: false for
     // a text that is no such date. Nothing is shown.
     static CString FormatCalendarDateIn(int nFormat, int year, int month, int day);

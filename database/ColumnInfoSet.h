@@ -23,4 +23,7 @@ public:
     int m_nRadix = 0;
     int m_nNullable = 0;
     CString m_strRemarks;
+
+private:
+    using CRecordset::Open;  // a catalogue set is opened on the catalogue only
 };

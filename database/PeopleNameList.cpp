@@ -25,7 +25,7 @@ std::string CPeopleNameList::MakeEntry(std::string_view last, std::string_view f
 
 auto CPeopleNameList::Order() const
 {
-    return [this](const auto& a, const auto& b) { return Before(ViewOf(a), ViewOf(b)); };
+    return [this](const auto& a, const auto& b) { return Before(this->ViewOf(a), this->ViewOf(b)); };
 }
 
 void CPeopleNameList::Clear()

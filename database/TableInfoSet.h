@@ -16,4 +16,7 @@ public:
     CString m_strTableName;
     CString m_strTableType;
     CString m_strRemarks;
+
+private:
+    using CRecordset::Open;  // a catalogue set is opened on the catalogue only
 };

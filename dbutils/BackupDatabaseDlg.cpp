@@ -115,7 +115,7 @@ BOOL CBackupDatabaseDlg::BackupDatabase(CString source, CString destination)
     if (PathFileExists(backup) && !LinkOrCopyFile(backup, oldBackup)) {
         CString text;
         FormatLastError(text);
-        return ShowBackupError(text, "copy bak to obk fail");
+        return ShowBackupError("Could not copy '" + backup + "' to '" + oldBackup + "': " + text, "copy bak to obk fail");
     }
     oldBackupHold.reset();  // the file is the backup's own now
     if (!CopyBackupFile(source, copy, "copy mdb to omd fail")) return FALSE;

@@ -96,6 +96,7 @@ BOOL CDbSplitByDate::OnInitDialog()
     SetDlgItemText(IDC_SOURCE, m_strSource);
     SetDlgItemText(IDC_SOURCE_TABLE, m_strSourceTable);
     SetDlgItemText(IDC_DEST_TABLE, m_strDestTable);
+    static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_PICKER))->SetFormat(Options().GetDatePickerFormat());
     LRESULT ignored = 0;
     OnDatePicked(nullptr, &ignored);
     m_bUseDbValues = static_cast<int>(GetPrivateProfileInt(kSection, "Calendar", 0, CAppHost::Get().GetIniPath()));

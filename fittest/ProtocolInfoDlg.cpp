@@ -148,6 +148,7 @@ BOOL CProtocolInfoDlg::OnInitDialog()
     m_pDueDate = std::make_unique<CTime>();
     m_strOperator = Host().GetLastOperator();
     m_strTestDateFormat = m_strDueDateFormat = m_pOptions->GetDateFormatText();
+    static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DUE_DATE_PICKER))->SetFormat(m_pOptions->GetDatePickerFormat());
     SetTestTimeNow();
     m_strTestDate = m_pOptions->FormatDate(m_timeTest);
 

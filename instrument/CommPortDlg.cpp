@@ -12,7 +12,6 @@ namespace {
 constexpr UINT IDC_SERIAL_RADIO = 1206;
 constexpr UINT IDC_TCP_RADIO = 1207;
 constexpr UINT IDC_COM1 = 341;
-constexpr UINT IDC_COM8 = 348;
 constexpr UINT IDC_COM_STATUS = 438;
 constexpr UINT IDC_TEST = 399;
 constexpr UINT IDC_AUTO_SEARCH = 401;

@@ -27,7 +27,7 @@ CReportPageSource::CReportPageSource(CSheetGrid& grid, std::vector<CString> colu
 
 CReportPageSource::~CReportPageSource() { m_grid.SetColumnsSource(nullptr); }
 
-void CReportPageSource::Open(const CString& connect, const CString& sql, int rows)
+void CReportPageSource::OpenQuery(const CString& connect, const CString& sql, int rows)
 {
     m_connect = connect;
     m_sql = sql;

@@ -24,7 +24,7 @@ public:
 
     // Reads the query's first page on the connection and binds the grid's columns to this source. A
     // database error is thrown.
-    void Open(const CString& connect, const CString& sql, int rows);
+    void OpenQuery(const CString& connect, const CString& sql, int rows);
 
     int GetCell(int col, int row, CSheetCell* pCell) override;
     int SetCell(int col, int row, CSheetCell* pCell) override;

@@ -399,7 +399,7 @@ void CReportView::PopColumnReport()
     auto source = std::make_unique<CReportPageSource>(m_wndGrid, std::move(columns),
                                                       m_wndGrid.GetLayoutType() == DAILY_REPORT, Options());
     try {
-        source->Open(connect, sql, m_pGrid->m_nNumRows);
+        source->OpenQuery(connect, sql, m_pGrid->m_nNumRows);
         m_pPageSource = std::move(source);
     } catch (CDBException* e) {
         AfxMessageBox(CString("CReportView::PopColumnReport() failed.") + e->m_strError);

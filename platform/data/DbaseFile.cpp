@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -233,22 +234,30 @@ class MemoFile {
 public:
     void Open(const CString& path)
     {
+        m_path = path;
         m_in.open(path.c_str(), std::ios::binary);
         if (m_in) m_size = SizeOf(m_in);
     }
 
     // A text ends at its first 0x1A. A blank block number is no memo; a number of no block of the
-    // memo file is damage.
-    std::optional<std::string_view> Text(std::string_view field, std::string& out, const Converter& convert,
-                                         const CString& path)
+    // memo file is damage, told with the field and the memo file.
+    std::optional<std::string_view> Text(const CDbaseFile::Field& field, std::string_view raw, std::string& out,
+                                         const Converter& convert, const CString& path)
     {
-        const std::string_view block = Trim(field);
+        const std::string_view block = Trim(raw);
         if (block.empty() || block.find_first_not_of('0') == std::string_view::npos) return std::nullopt;
+        const std::string memo =
+            "the memo field " + field.name.str() + " names a block of its memo file '" + m_path.str() + "'";
+        if (!m_in.is_open()) {
+            std::error_code error;
+            const bool there = std::filesystem::exists(m_path.str(), error);
+            throw Damaged(path, memo + (there ? ", which cannot be read" : ", which is missing"));
+        }
         size_t number = 0;
         const auto parsed = std::from_chars(block.data(), block.data() + block.size(), number);
         if (!IsDigits(block) || parsed.ec != std::errc() || parsed.ptr != block.data() + block.size() ||
             number >= m_size / 512 + 1 || number * 512 >= m_size)
-            throw Damaged(path, "a memo field names no block of its memo file");
+            throw Damaged(path, memo + ", which has no block " + std::string(block));
         m_text.clear();
         m_in.clear();
         m_in.seekg(static_cast<std::streamoff>(number * 512));
@@ -265,6 +274,7 @@ public:
     }
 
 private:
+    CString m_path;
     std::ifstream m_in;
     size_t m_size = 0;
     std::string m_text;
@@ -295,7 +305,7 @@ std::optional<std::string_view> Value(const CDbaseFile::Field& field, std::strin
         if (std::strchr("FfNn", c)) return std::string_view("N");
         return std::nullopt;
     }
-    default: return memo.Text(raw, out, convert, path);  // 'M': the types are checked with the header
+    default: return memo.Text(field, raw, out, convert, path);  // 'M': the types are checked with the header
     }
 }
 

@@ -17,6 +17,12 @@ public:
     {
         return CEngineError("Could not " + what + ": " + std::strerror(error));
     }
+    // A folder that is not there (or is no folder), named as the user gave it.
+    static CEngineError NotAValidPath(const std::string& path)
+    {
+        return CEngineError("'" + path + "' is not a valid path.  Make sure that the path name is spelled correctly and that "
+                            "you are connected to the server on which the file resides.");
+    }
 
 private:
     std::string m_state;

@@ -58,6 +58,22 @@ bool StillNamedBy(int fd, const std::string& path)
            byFd.st_ino == byPath.st_ino;
 }
 
+// A file that could not be made is told by its folder when the folder is the cause (missing, no
+// folder, not to be written), not by a name the user may never have given (a work file beside the
+// one chosen).
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int error, bool creating)
+{
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (creating && !folder.empty() && !fs::exists(fs::path(path), ec)) {
+        if (error == ENOENT || error == ENOTDIR) throw CEngineError::NotAValidPath(folder.string());
+        if (error == EACCES || error == EPERM || error == EROFS)
+            throw CEngineError("Could not create a file in '" + folder.string() + "': " + FileFailureText(error) + ".");
+    }
+    if (error == ENOENT) throw CEngineError("Could not find file '" + path + "'.", "HY024");
+    throw CEngineError("Could not open '" + path + "': " + FileFailureText(error) + ".");
+}
+
 int Flock(int fd, int operation)
 {
     int rc;
@@ -77,8 +93,7 @@ int OpenShared(const std::string& path, bool create)
                         : OpenRegularFile(path.c_str(), O_RDONLY);
         if (fd < 0) {
             if (errno == EEXIST) throw CEngineError("Database '" + path + "' already exists.", "HY000");
-            if (errno == ENOENT) throw CEngineError("Could not find file '" + path + "'.", "HY024");
-            throw CEngineError("Could not open '" + path + "': " + FileFailureText(errno) + ".");
+            ThrowCannotOpen(path, errno, create);
         }
         while (Flock(fd, LOCK_SH | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
@@ -108,8 +123,7 @@ int OpenExclusive(const std::string& path, bool createEmpty)
     for (;;) {
         int fd = OpenRegularFile(path.c_str(), createEmpty ? O_RDWR | O_CREAT : O_RDONLY, 0666);
         if (fd < 0) {
-            if (errno == ENOENT) throw CEngineError("Could not find file '" + path + "'.", "HY024");
-            throw CEngineError("Could not open '" + path + "': " + FileFailureText(errno) + ".");
+            ThrowCannotOpen(path, errno, createEmpty);
         }
         if (!createEmpty && !IsWritable(fd, path)) {
             ::close(fd);

@@ -146,11 +146,7 @@ CXlsWorkbook::Cell SheetCell(size_t row, size_t column, std::string_view value, 
     return cell;
 }
 
-[[noreturn]] void NotAValidPath(const std::string& path)
-{
-    throw CEngineError("'" + path + "' is not a valid path.  Make sure that the path name is spelled correctly and that "
-                       "you are connected to the server on which the file resides.");
-}
+[[noreturn]] void NotAValidPath(const std::string& path) { throw CEngineError::NotAValidPath(path); }
 
 // Named as the user chose it: the file an overwrite writes first is the export's work file beside it.
 [[noreturn]] void WriteFailed(int error, std::string path)

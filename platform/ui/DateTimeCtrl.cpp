@@ -32,3 +32,12 @@ BOOL CDateTimeCtrl::SetTime(const CTime* pTimeNew)
     edit->setDateTime(QDateTime(QDate(t.GetYear(), t.GetMonth(), t.GetDay()), QTime(t.GetHour(), t.GetMinute(), t.GetSecond())));
     return TRUE;
 }
+
+BOOL CDateTimeCtrl::SetFormat(LPCTSTR pstrFormat)
+{
+    auto* edit = qobject_cast<QDateTimeEdit*>(m_hWnd);
+    if (!edit || !pstrFormat)
+        return FALSE;
+    edit->setDisplayFormat(QString::fromUtf8(pstrFormat));
+    return TRUE;
+}

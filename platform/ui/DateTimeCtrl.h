@@ -14,4 +14,6 @@ public:
     // The shown date and time; GDT_VALID (0) on success.
     DWORD GetTime(CTime& timeDest) const;
     BOOL SetTime(const CTime* pTimeNew);
+    // The display format ("dd/MM/yyyy": d day, M month, y year, H hour, m minute, s second).
+    BOOL SetFormat(LPCTSTR pstrFormat);
 };

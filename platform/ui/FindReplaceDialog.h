@@ -64,6 +64,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    using CDialog::Create;  // a find dialog is made by its own Create only
     // Takes the texts and options from the controls and tells the owner what was asked.
     void Notify(DWORD action);
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWindow>
@@ -390,6 +391,8 @@ QString WidgetText(const QWidget* w)
         return button->text();
     if (auto* combo = qobject_cast<const QComboBox*>(w))
         return combo->currentText();
+    if (auto* date = qobject_cast<const QDateTimeEdit*>(w))
+        return date->text();
     if (auto* group = qobject_cast<const QGroupBox*>(w))
         return group->title();
     return w->windowTitle();

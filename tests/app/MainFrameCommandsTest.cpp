@@ -352,10 +352,16 @@ TEST_F(AdvancedEditDeleteTest, ASessionEndCutAtAnyWriteIsFinishedAtTheNextStart)
             });
         }
         const bool marked = !key("RestoreInto").IsEmpty(), restoring = key("Restoring") == "1";
+        if (marked && !restoring) {
+            // Asked again only when the put-back had not begun: the files are as the editor left them.
+            EXPECT_EQ(Sql("SELECT * FROM Protocol"), "");
+            EXPECT_EQ(Sql("SELECT * FROM Protocol", other), "");
+        }
         tav::testing::UiDriver driver;
         if (marked && restoring)
             driver.OnMessage(("The program ended while it put back " + m_database.string() + " from its backup " +
-                              backup.string()).c_str(), IDOK);
+                              backup.string() + " after an Advanced Edit/Delete session whose changes were not saved."
+                              "\r\nThe restore is finished now.").c_str(), IDOK);
         if (marked && !restoring)
             driver.OnMessage(("The program ended before the question that ends the Advanced Edit/Delete session on " +
                               m_database.string() + " was answered.\r\n" + kSave).c_str(), IDNO);
@@ -372,6 +378,38 @@ TEST_F(AdvancedEditDeleteTest, ASessionEndCutAtAnyWriteIsFinishedAtTheNextStart)
         if (HasFailure()) break;
     }
     EXPECT_GT(points, 10);
+}
+
+// A start that finishes a restore says so once it is done; a restore that fails is told as failed, after
+// the failure's own box, and not tried again.
+TEST_F(AdvancedEditDeleteTest, AFinishedRestoreIsToldAfterItAndAFailedOneAsFailed)
+{
+    const fs::path backup = m_dir / "Fit.bak";
+    const std::string said = "The program ended while it put back " + m_database.string() + " from its backup " +
+                             backup.string() + " after an Advanced Edit/Delete session whose changes were not saved.\r\n";
+    const auto rows = [&] { return Sql("SELECT COUNT(*) FROM Protocol"); };
+    const std::string protocols = rows();
+    fs::copy_file(m_database, backup);
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present ? "backup present" : "backup missing");
+        if (!present) fs::rename(backup, m_dir / "Away.bak");
+        if (present) fs::rename(m_dir / "Away.bak", backup);
+        Sql("DELETE FROM Protocol");
+        WritePrivateProfileString("DELETE_RECS", "RestoreFrom", backup.c_str(), m_ini.c_str());
+        WritePrivateProfileString("DELETE_RECS", "RestoreInto", m_database.c_str(), m_ini.c_str());
+        WritePrivateProfileString("DELETE_RECS", "Restoring", "1", m_ini.c_str());
+        tav::testing::UiDriver driver;
+        if (!present) driver.OnMessage("error in Restore operation: copy bak to mdb failed.", IDOK);
+        if (!present) driver.OnMessage("Could not Restore Database?", IDOK);
+        driver.OnMessage((said + (present ? "The restore is finished now." : "The restore could not be finished.")).c_str(),
+                         IDOK);
+        m_frame->FinishEditSession();
+        ExpectDone(driver);
+        ASSERT_FALSE(driver.Messages().empty());
+        EXPECT_TRUE(driver.Messages().back().text.Find("The program ended while it put back") == 0) << "told last";
+        EXPECT_EQ(rows(), present ? protocols : "0\n");
+        EXPECT_EQ(GetProfileText("DELETE_RECS", "RestoreInto", "", 4096, m_ini.c_str()), "");
+    }
 }
 
 // The end signal ends the wait while the editor's process still runs; until then the frame takes no

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "database/PeopleDataManager.h"
+#include "platform/data/EngineDatabase.h"
 #include "tests/database/ManagerFixture.h"
 #include "tests/support/Files.h"
 #include "tests/platform/data/Throws.h"
@@ -194,6 +195,40 @@ TEST_F(PeopleTest, TheNameListFollowsTheManagersWritesAndIsRebuiltAfterAnotherPr
     CPeopleDataManager fresh;
     fresh.Initialize();
     EXPECT_EQ(fresh.GetNameList(), withE);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// Another program adds a person after the stamp that our add or change starts from and before our own
+// write: the list that follows our write shows that person as well.
+TEST_F(PeopleTest, TheNameListSeesAPersonAnotherProgramAddsJustBeforeOurWrite)
+{
+    int added = 0;
+    bool armed = false;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        if (!armed || run.sql.rfind("BEGIN", 0) != 0) return;  // our write's transaction, before its row
+        armed = false;
+        ++added;
+        const pid_t child = fork();
+        if (child == 0) {
+            const CString error = ErrorOf<CDBException>([&] { InsertRaw("OTHER", "FIRST", std::to_string(added).c_str(), ""); });
+            _exit(error == "<no exception>" ? 0 : 1);
+        }
+        int status = 0;
+        EXPECT_TRUE(child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    });
+    Add(Person("LASTA", "FIRSTA", "1"));
+    m_mgr.Initialize();
+    ASSERT_EQ(m_mgr.GetNameListSize(), 1);
+    armed = true;
+    Add(Person("LASTB", "FIRSTB", "2"));
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"LASTA, FIRSTA, 1", "LASTB, FIRSTB, 2", "OTHER, FIRST, 1"}));
+    armed = true;
+    TY_PERSON renamed = Person("LASTC", "FIRSTC", "3");
+    ASSERT_TRUE(m_mgr.UpdateCurrentEntry(&renamed, "LASTA, FIRSTA, 1"));
+    CEngineDatabase::ObserveStatements(nullptr);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(m_mgr.GetNameList(), (std::vector<CString>{"LASTB, FIRSTB, 2", "LASTC, FIRSTC, 3", "OTHER, FIRST, 1",
+                                                         "OTHER, FIRST, 2"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/FitTestApp.h"
+#include "core/IniFunctions.h"
 #include "dbutils/BackupDatabaseDlg.h"
 #include "dbutils/CopyDatabaseDlg.h"
 #include "dbutils/DatabaseUtilities.h"
@@ -193,6 +194,34 @@ TEST_F(BackupRestoreTest, ADatabaseWrittenAfterItsCheckIsCheckedAgain)
     EXPECT_FALSE(findsDamage());
 }
 
+// A damaged file is never noted as intact, however long ago it was written: the files are checked once
+// their times have settled (a file written within the last tick of the file system's clock is never
+// noted at all), and a sound file of the same age is noted, so the note is not simply never written.
+TEST_F(BackupRestoreTest, ADamagedFileIsNeverNotedAsIntactWhateverItsAge)
+{
+    for (int i = 0; i < 300; ++i) AddPerson(db, "ROW");
+    const std::string sound = Bytes(db);
+    const size_t pages = sound.size() / 4096;
+    std::string page = sound, cut = sound.substr(0, pages / 2 * 4096), flipped = sound;
+    for (size_t i = 0; i < 4096; ++i) page[pages * 3 / 4 * 4096 + i] = static_cast<char>(i * 7);
+    for (size_t at = 4096 + 100; at < flipped.size(); at += 4096) flipped[at] ^= 0x5a;
+    const std::map<std::string, std::string> files = {
+        {folder.File("data/Page.mdb"), page}, {folder.File("data/Cut.mdb"), cut}, {folder.File("data/Flipped.mdb"), flipped}};
+    for (const auto& [path, bytes] : files) std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    for (const auto& [path, bytes] : files)
+        ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(path.c_str()).IsEmpty(); })) << path;
+    ASSERT_TRUE(tav::test::WaitFor([&] { return !SettledFileStamp(db.c_str()).IsEmpty(); }));
+    const auto noted = [&] { return GetProfileText("DatabaseCheck", "IntactFile", "", 512, app.m_strIniPath); };
+    for (const auto& [path, bytes] : files) {
+        for (int time = 0; time < 2; ++time) {
+            EXPECT_FALSE(CDatabaseUtilities().FindDamage(path.c_str()).IsEmpty()) << path << " check " << time;
+            EXPECT_NE(noted(), FileStamp(path.c_str())) << path;
+        }
+    }
+    EXPECT_TRUE(CDatabaseUtilities().FindDamage(db.c_str()).IsEmpty());
+    EXPECT_EQ(noted(), FileStamp(db.c_str()));
+}
+
 // A backup compacts a file written since its last compaction, also one whose deletes and inserts left
 // half-empty pages and no free page. A file left as its compaction left it is neither compacted nor
 // checked again.
@@ -294,6 +323,12 @@ TEST_F(BackupRestoreTest, NamesTheBackupsAndRefusesACopyOntoItself)
     EXPECT_EQ(toDefault.m_strDestination, folder.File("backups/Fit.bak").c_str());
     EXPECT_TRUE(fs::exists(folder.File("data/Fit.omd")));
     EXPECT_FALSE(fs::exists(folder.File("data/Fit.bak")));
+    // The previous backup in the default folder is kept beside the database, never in that folder.
+    AddPerson(db, "JONES");
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_EQ(People(folder.File("data/Fit.obk")), 1u);
+    EXPECT_EQ(People(folder.File("backups/Fit.bak")), 2u);
+    EXPECT_FALSE(fs::exists(folder.File("backups/Fit.obk")));
 
     const std::string named = FilledDatabase("odd/Fit.bak");
     const std::string before = Bytes(named);
@@ -301,6 +336,31 @@ TEST_F(BackupRestoreTest, NamesTheBackupsAndRefusesACopyOntoItself)
     WritePrivateProfileString("BackupDatabase", "UseDefaultLocation", "0", app.m_strIniPath);
     EXPECT_FALSE(CBackupDatabaseDlg().BackupDatabase(named.c_str(), named.c_str()));
     EXPECT_EQ(Bytes(named), before);
+}
+
+// A backup that cannot be written names what it could not write: the default folder that is not there
+// (not a work file in it), and the previous backup that cannot be kept; the Part's text follows.
+TEST_F(BackupRestoreTest, AFailedBackupNamesTheFolderOrTheFile)
+{
+    const std::string missing = folder.File("missing");
+    WritePrivateProfileString("BackupDatabase", "UseDefaultLocation", "1", app.m_strIniPath);
+    WritePrivateProfileString("BackupDatabase", "DefaultDestPathName", (missing + "/").c_str(), app.m_strIniPath);
+    driver.OnMessage(("'" + missing + "' is not a valid path.  Make sure that the path name is spelled correctly and that "
+                      "you are connected to the server on which the file resides.\r\nerror in Backup operation: copy mdb to "
+                      "bak fail.").c_str(), IDOK);
+    EXPECT_FALSE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_FALSE(fs::exists(missing));
+
+    WritePrivateProfileString("BackupDatabase", "UseDefaultLocation", "0", app.m_strIniPath);
+    ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    const std::string bak = folder.File("data/Fit.bak"), obk = folder.File("data/Fit.obk");
+    fs::create_directory(obk);
+    driver.OnMessage(("Could not copy '" + bak + "' to '" + obk + "': Is a directory.\r\n\r\nerror in Backup operation: copy "
+                      "bak to obk fail").c_str(), IDOK);
+    EXPECT_FALSE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_TRUE(fs::is_directory(obk));
+    EXPECT_TRUE(driver.Unused().empty());
+    EXPECT_EQ(driver.Messages().size(), 2u);
 }
 
 // The chosen backup is restored, also an .obk; a missing database is made; the backup is never the

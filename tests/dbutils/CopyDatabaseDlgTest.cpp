@@ -84,7 +84,10 @@ TEST_F(CopyDatabaseTest, AFolderThatCannotBeWrittenGivesTheEngineError)
         ASSERT_FALSE(driver.Messages().empty());
         EXPECT_EQ(driver.Messages().back().caption, "Error in Copy Database Operation") << destination;
         EXPECT_EQ(driver.Messages().back().type & MB_ICONSTOP, UINT(MB_ICONSTOP));
-        EXPECT_NE(driver.Messages().back().text.Find(destination.c_str()), -1) << "the message names the file";
+        // The folder that is the cause is named, never a work file the user did not choose.
+        const std::string folderOf = std::filesystem::path(destination).parent_path().string();
+        EXPECT_NE(driver.Messages().back().text.Find(("'" + folderOf + "'").c_str()), -1) << driver.Messages().back().text;
+        EXPECT_EQ(driver.Messages().back().text.Find("-work"), -1) << driver.Messages().back().text;
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "plain"}));
     EXPECT_EQ(DataTableCounts(source), kFilled);

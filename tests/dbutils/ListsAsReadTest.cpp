@@ -13,6 +13,7 @@
 
 namespace {
 
+enum { kPicker = 829, kDateText = 834 };
 enum { kSplit = 196, kDateList = 833, kExit = 1123, kSearch = 47, kOk = 1122, kText = 837, kFindAgain = 497, kRecords = 653,
        kValues = 656 };
 
@@ -107,7 +108,9 @@ TEST_F(ListsAsReadTest, TheSplitListShowsTheDatesAWalkOverEveryTestShowed)
         std::stable_sort(expected.begin(), expected.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
         ASSERT_EQ(expected.size(), 6u);
         tav::testing::UiDriver driver;
-        driver.OnDialog(kSplit).Click(kExit);
+        // The calendar reads as the date beside it, in the date format.
+        const CString today = m_host.m_pOptions->FormatDate(CTime::GetCurrentTime());
+        driver.OnDialog(kSplit).Expect(kPicker, today).Expect(kDateText, today).Click(kExit);
         ListedSplit split;
         split.DoModal();
         ExpectDone(driver);

@@ -7,7 +7,7 @@
 namespace {
 enum {
     kDialog = 18, kMaskSize = 264, kOperator = 708, kProtocol = 258, kTestDate = 270, kTestTime = 274,
-    kDueDate = 617, kPassLevel = 268, kInstrument = 230, kManual = 238, kBack = 261, kNext = 1122, kExit = 1123,
+    kDueDate = 617, kDuePicker = 272, kPassLevel = 268, kInstrument = 230, kManual = 238, kBack = 261, kNext = 1122, kExit = 1123,
 };
 
 class ProtocolInfoTest : public FitTestFixture {
@@ -65,6 +65,18 @@ TEST_F(ProtocolInfoTest, AFirstShowingPreselectsTheProtocolAndDatesTheNextTestBy
     EXPECT_EQ(test.PERIOD, 12);
     EXPECT_EQ(m_host.m_pOptions->FormatDate(test.DUEDATE), InOneYear());
     EXPECT_TRUE(m_host.m_protocol.bStepShown);
+}
+
+// The due-date picker reads as the fields beside it in every date format.
+TEST_F(ProtocolInfoTest, TheDueDatePickerFollowsTheDateFormat)
+{
+    for (int format : {0, 1, 2}) {
+        m_host.m_pOptions->m_options.nDateFormat = format;
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kDialog).Expect(kDueDate, InOneYear()).Expect(kDuePicker, InOneYear()).Expect(kTestDate, Today()).Click(kExit);
+        Run();
+        ExpectDone(driver);
+    }
 }
 
 TEST_F(ProtocolInfoTest, ManualInputTakesTypedDatesAndRefusesThoseThatDoNotRead)

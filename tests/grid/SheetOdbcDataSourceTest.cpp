@@ -232,18 +232,22 @@ TEST_F(OdbcSourceTest, RowsPastTheEndAreFetchedAsTheGridAsks)
     EXPECT_STREQ(cell.GetDisplayText(), "BAKER") << "back from past the end";
 }
 
-// The query a sheet opens runs once: the columns are learnt from the run the rows come from.
+// The query a sheet opens runs once, also when it ends in ";": the columns are learnt from the run
+// the rows come from.
 TEST_F(OdbcSourceTest, OpeningRunsTheQueryOnce)
 {
-    std::vector<std::string> runs;
-    CEngineDatabase::ObserveStatements([&runs](const CEngineStatementRun& run) {
-        if (run.sql.find("ORDER BY") != std::string::npos) runs.push_back(run.sql);
-    });
-    ASSERT_EQ(source.OpenDsn("GridPeople", "SELECT NAME, AGE FROM People ORDER BY AGE DESC"), 0);
-    EXPECT_EQ(source.CountRows(), 3);
-    source.Close();
-    CEngineDatabase::ObserveStatements(nullptr);
-    EXPECT_EQ(runs.size(), 1u) << ::testing::PrintToString(runs);
+    for (const char* sql : {"SELECT NAME, AGE FROM People ORDER BY AGE DESC", "SELECT NAME, AGE FROM People ORDER BY AGE DESC;",
+                            " SELECT NAME, AGE FROM People ORDER BY AGE DESC ; "}) {
+        std::vector<std::string> runs;
+        CEngineDatabase::ObserveStatements([&runs](const CEngineStatementRun& run) {
+            if (run.sql.find("ORDER BY") != std::string::npos) runs.push_back(run.sql);
+        });
+        ASSERT_EQ(source.OpenDsn("GridPeople", sql), 0) << sql;
+        EXPECT_EQ(source.CountRows(), 3) << sql;
+        source.Close();
+        CEngineDatabase::ObserveStatements(nullptr);
+        EXPECT_EQ(runs.size(), 1u) << sql << ::testing::PrintToString(runs);
+    }
 
     // A sort the set adds to the query still orders its rows.
     CDatabase db;

@@ -339,7 +339,8 @@ TEST_F(MigrexDialogs, ADailyFileRefusedWhenTheDatabaseIsMadeIsToldOnce)
          [](const std::string& path) { WriteRows(path, {{"SERIALNO", 'C', 11}, {"NOTE", 'M', 10}}, 50, [](int) {
              return std::vector<std::string>{"6410", "1"};
          }); },
-         "' is not a readable dBase III table: a memo field names no block of its memo file"},
+         "' is not a readable dBase III table: the memo field NOTE names a block of its memo file '" + Path("old/DAILY.DBT") +
+             "', which is missing"},
         {"2040 fields", [&](const std::string& path) { CDbaseFile::Write(path.c_str(), wide, {}); },
          "' has 2040 fields; a table holds at most 2000."},
     };
@@ -359,6 +360,23 @@ TEST_F(MigrexDialogs, ADailyFileRefusedWhenTheDatabaseIsMadeIsToldOnce)
         EXPECT_EQ(driver.Messages()[0].caption, "Daily Database Conversion Error");
         EXPECT_EQ(driver.Messages()[0].text, "'" + Path("old/DAILY.DBF") + c.told);
     }
+}
+
+// Convert Data into a folder that is not there names that folder, not a work file in it; nothing is
+// made, and the conversion can go on into another file.
+TEST_F(MigrexDialogs, ConvertingIntoAMissingFolderNamesTheFolder)
+{
+    WriteRows(Path("old/PEOPLE.DBF"), {{"LASTNAME", 'C', 25}}, 50, [](int i) { return std::vector<std::string>{"P" + std::to_string(i)}; });
+    const std::string missing = Path("missing");
+    m_driver.OnFileDialog((missing + "/New.mdb").c_str());
+    m_driver.OnFileDialog(Path("old/PEOPLE.DBF").c_str());
+    m_driver.OnMessage(("'" + missing + "' is not a valid path.  Make sure that the path name is spelled correctly and that "
+                        "you are connected to the server on which the file resides.").c_str(), IDOK);
+    m_driver.OnDialog(kConvertDialog).Click(kBrowseDestination).Click(kBrowsePeople).Click(kConvertData).Click(kExit);
+    Run<CConvertDatabaseDlg>();
+    ASSERT_EQ(m_driver.Messages().size(), 1u);
+    EXPECT_EQ(m_driver.Messages()[0].text.Find("-work"), -1) << m_driver.Messages()[0].text;
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 // Make Central on a Local replica is refused by the dialog itself with its message, and the replica

@@ -193,6 +193,9 @@ TEST(Dbase, OverflowedNumbersImpossibleDatesAndRowsAfterTheNamedOnesAreNoted)
     rows[13][0] = "99999999";
     rows[14][0] = "00000000";
     rows[15][0] = "19991301";
+    rows[16][0] = "20080431";  // days their months lack in a leap year
+    rows[17][0] = "20080132";
+    rows[18][0] = "20080229";
     rows[1].insert(rows[1].begin(), "*");  // deleted rows count as rows
     auto fittest = rows;
     fittest[3].insert(fittest[3].begin(), "*");  // the first row after the named ones
@@ -223,6 +226,10 @@ TEST(Dbase, OverflowedNumbersImpossibleDatesAndRowsAfterTheNamedOnesAreNoted)
                           "which is no date; it was read as empty.").c_str(),
                          ("Row 16 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"19991301\", "
                           "which is no date; it was read as empty.").c_str(),
+                         ("Row 17 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"20080431\", "
+                          "which is no date; it was read as empty.").c_str(),
+                         ("Row 18 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"20080132\", "
+                          "which is no date; it was read as empty.").c_str(),
                          ("'" + folder.File("FITTEST.DBF") + "' holds 50 rows, but its header names 3: the 47 rows after "
                           "row 3 were not read.").c_str()}));
     dbase.Close();
@@ -230,8 +237,9 @@ TEST(Dbase, OverflowedNumbersImpossibleDatesAndRowsAfterTheNamedOnesAreNoted)
     const auto text = [&](const char* sql) { return std::string(db.QueryNative(sql).rows.at(0).View(0)); };
     EXPECT_EQ(text("SELECT count(*) || ' ' || count(COUNT) || ' ' || sum(COUNT) FROM Daily"), "49 47 1256");
     EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE COUNT IS NULL"), "OP7,OP10");
-    EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE CHECKDATE IS NULL"), "OP13,OP14,OP15,OP16");
+    EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE CHECKDATE IS NULL"), "OP13,OP14,OP15,OP16,OP17,OP18");
     EXPECT_EQ(text("SELECT CHECKDATE FROM Daily WHERE OPERATOR = 'OP12'"), "2000-02-29 00:00:00");
+    EXPECT_EQ(text("SELECT CHECKDATE FROM Daily WHERE OPERATOR = 'OP19'"), "2008-02-29 00:00:00");
     EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Fittest"), "OP1,OP3");
     EXPECT_EQ(text("SELECT count(*) FROM Again"), "49");
 }
@@ -382,9 +390,25 @@ TEST(Dbase, MemoBlocksOutsideTheMemoFileAreDamage)
             continue;
         }
         const CString damaged = ErrorOf<CDBException>([&] { CopyInto(folder, "Notes"); });
-        EXPECT_GE(damaged.Find("NOTES.DBF"), 0) << block << ": " << damaged;
+        EXPECT_EQ(damaged, "'" + folder.File("NOTES.DBF") + "' is not a readable dBase III table: the memo field NOTE names a "
+                          "block of its memo file '" + folder.File("NOTES.DBT") + "', which has no block " + block)
+            << block;
         EXPECT_FALSE(CEngineDatabase(folder.File("dest.mdb").c_str(), CEngineDatabase::Mode::Open).HasTable("Notes"));
     }
+}
+
+// A memo file that is missing is told with the field that needs it and the file's name; a table
+// whose memo fields are all blank is read without it.
+TEST(Dbase, AMissingMemoFileIsToldWithTheFieldAndTheFile)
+{
+    TempFolder folder;
+    WriteDbf(folder.File("NOTES.DBF"), {{"NAME", 'C', 5}, {"REMARK", 'M', 10}}, {{"A", ""}, {"B", "1"}});
+    const CString missing = ErrorOf<CDBException>([&] { CopyInto(folder, "Notes"); });
+    EXPECT_EQ(missing, "'" + folder.File("NOTES.DBF") + "' is not a readable dBase III table: the memo field REMARK names a "
+                       "block of its memo file '" + folder.File("NOTES.DBT") + "', which is missing");
+    TempFolder blank;
+    WriteDbf(blank.File("NOTES.DBF"), {{"NAME", 'C', 5}, {"REMARK", 'M', 10}}, {{"A", ""}});
+    EXPECT_EQ(CopyInto(blank, "Notes").rows.size(), 1u);
 }
 
 TEST(Dbase, RowsCopiedIntoNarrowerTextsAreRefusedAsTheColumnsWidthsRefuseThem)
