@@ -117,6 +117,12 @@ int Spawn(const std::vector<std::string>& args, const char* directory)
     return 42;
 }
 
+bool IsProgramName(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.find('.') == std::string::npos;
+}
+
 bool IsWebAddress(const std::string& file)
 {
     return file.rfind("http://", 0) == 0 || file.rfind("https://", 0) == 0 || file.rfind("mailto:", 0) == 0;
@@ -155,6 +161,10 @@ int Open(LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory)
             args.push_back(std::move(word));
         return Spawn(args, directory);
     }
+    // A file named as programs are, without an extension, that may not run is a program refused,
+    // not a document for the desktop's opener.
+    if (S_ISREG(st.st_mode) && IsProgramName(name))
+        return SE_ERR_ACCESSDENIED;
     return OpenWithDesktop(name, directory);
 }
 }  // namespace

@@ -386,6 +386,10 @@ TEST_F(FilesTest, ShellExecuteStartsProgramsInTheirFolderAndGivesWindowsCodes)
         Sleep(10);
     EXPECT_EQ(Read(Path("out.txt")), "x|y\n");
     EXPECT_EQ(code(ShellExecute(nullptr, "open", "Guide.pdf", nullptr, m_dir.c_str(), 1)), SE_ERR_FNF);
+    // A program that may not run is refused, whatever opener the desktop has for documents.
+    Write(Path("noexec"), "not a program");
+    fs::permissions(Path("noexec"), fs::perms::owner_read);
+    EXPECT_EQ(code(ShellExecute(nullptr, "open", Path("noexec").c_str(), "-p", nullptr, 1)), SE_ERR_ACCESSDENIED);
 
     SetShellFunction([](LPCTSTR, LPCTSTR file, LPCTSTR, LPCTSTR) { return std::string(file) == "guide.pdf" ? 42 : 31; });
     EXPECT_EQ(code(ShellExecute(nullptr, "open", "guide.pdf", nullptr, nullptr, 1)), 42);
