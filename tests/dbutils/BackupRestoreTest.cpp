@@ -339,7 +339,7 @@ TEST_F(BackupRestoreTest, NamesTheBackupsAndRefusesACopyOntoItself)
 }
 
 // A backup that cannot be written names what it could not write: the default folder that is not there
-// (not a work file in it), and the previous backup that cannot be kept; the Part's text follows.
+// (not a work file in it), and the previous backup's name that cannot be taken; the operation's own text follows.
 TEST_F(BackupRestoreTest, AFailedBackupNamesTheFolderOrTheFile)
 {
     const std::string missing = folder.File("missing");
@@ -355,8 +355,8 @@ TEST_F(BackupRestoreTest, AFailedBackupNamesTheFolderOrTheFile)
     ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
     const std::string bak = folder.File("data/Fit.bak"), obk = folder.File("data/Fit.obk");
     fs::create_directory(obk);
-    driver.OnMessage(("Could not copy '" + bak + "' to '" + obk + "': Is a directory.\r\n\r\nerror in Backup operation: copy "
-                      "bak to obk fail").c_str(), IDOK);
+    driver.OnMessage(("Could not open '" + obk + "': it is a folder, not a file.\r\nerror in Backup operation: copy bak to "
+                      "obk fail").c_str(), IDOK);
     EXPECT_FALSE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
     EXPECT_TRUE(fs::is_directory(obk));
     EXPECT_TRUE(driver.Unused().empty());
