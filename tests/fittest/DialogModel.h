@@ -1,14 +1,18 @@
 #pragma once
 // What the dialogs' model tests share: the record of a run of steps and of its first failure, the
-// check of the message boxes a step brought, and the seeded runs whose first failure is shrunk to the
-// shortest list of steps that still fails. A test's Step type has a Describe(const Step&) beside it.
+// check of the message boxes a step brought, the rows of a table as another program reads them, and
+// the seeded runs whose first failure is shrunk to the shortest list of steps that still fails. A
+// test's Step type has a Describe(const Step&) beside it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,16 +21,19 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/Afxwin.h"
+#include "platform/ui/UiHooks.h"
 #include "tests/support/ModelRuns.h"
 #include "tests/support/ShrinkSteps.h"
 #include "tests/support/WaitFor.h"
 
 namespace dialog_model {
 
-struct Failure {
-    size_t step;
-    std::string what;
-    std::string steps;  // the steps up to the failing one, numbered
+using Failure = tav::test::ModelFailure;
+
+// A message box the model expects a step to bring (a part of its text), and the answer the user gives.
+struct Box {
+    std::string text;
+    int answer;
 };
 
 inline std::string Joined(const std::vector<std::string>& texts)
@@ -47,6 +54,50 @@ inline std::string BoxesDiffer(const tav::testing::UiDriver& driver, size_t befo
     return same ? std::string() : "message boxes " + Joined(shown) + ", expected " + Joined(expected);
 }
 
+// The sorted table `stored` against the rows `expected`: what differs, or "".
+inline std::string TableDiffers(const std::vector<std::string>& stored, std::vector<std::string> expected)
+{
+    std::sort(expected.begin(), expected.end());
+    return stored == expected ? std::string() : "the table holds " + Joined(stored) + ", expected " + Joined(expected);
+}
+
+// The rows `query` selects from the database file at `path`, read by a connection of its own, each a
+// list of its columns' texts (NULL as ""); none when the file cannot be read.
+inline std::vector<std::vector<std::string>> SelectedRows(const std::string& path, const char* query)
+{
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        if (sqlite3_prepare_v2(db, query, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<std::string> row;
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const unsigned char* value = sqlite3_column_text(st, i);
+                    row.push_back(value ? std::string(reinterpret_cast<const char*>(value)) : std::string());
+                }
+                rows.push_back(std::move(row));
+            }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The same rows, each its columns joined by "|", sorted.
+inline std::vector<std::string> SelectedLines(const std::string& path, const char* query)
+{
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& row : SelectedRows(path, query)) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i];
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 // One run of steps: the step being given, and the first failure with the steps up to it.
 template <class Step>
 class StepRun {
@@ -56,6 +107,17 @@ public:
         m_steps = &steps;
         m_index = 0;
         m_failure.reset();
+    }
+
+    // Runs `steps` from `reset` on: `runDialog` opens the dialog for the next step, until a step fails
+    // or none is left. What the UI driver finds wrong meanwhile is the run's failure.
+    std::optional<Failure> RunAll(const std::vector<Step>& steps, const std::function<void()>& reset, const std::function<void()>& runDialog)
+    {
+        reset();
+        Begin(steps);
+        const tav::test::DriverFailuresGoTo failures([this](const std::string& message) { Fail(message); });
+        while (!m_failure && m_index < steps.size()) runDialog();
+        return m_failure;
     }
     void Fail(const std::string& message)
     {
@@ -103,6 +165,45 @@ public:
         for (int i = 0; i < 3 && !m_failure && modelOpen && m_index == m_steps->size(); ++i) act(exit);
     }
 
+    // Runs the dialog modally while GiveSteps gives the steps (`check`, `act`, `exit` as there).
+    bool RunModalSteps(CDialog& dialog, tav::testing::UiDriver& driver, UINT id, bool& modelOpen, const std::function<void()>& check,
+                       const std::function<void(const Step&)>& act, const Step& exit)
+    {
+        return RunModal(dialog, driver, id, modelOpen, [&] { GiveSteps(dialog, modelOpen, check, act, exit); });
+    }
+
+    // The answers the user gives to the message boxes the model expects.
+    static void Answer(tav::testing::UiDriver& driver, const std::vector<Box>& boxes)
+    {
+        for (const Box& box : boxes) driver.OnMessage(box.text.c_str(), box.answer);
+    }
+
+    // Gives a step (`give` tells what stopped the hands, or "") and lets the program handle it. FALSE
+    // when the run has failed: the step was refused though `possible`, or given though not.
+    bool Gave(bool possible, const std::function<std::string()>& give)
+    {
+        const std::string refused = give();
+        tav::ui::PumpPendingEvents();
+        if (m_failure) return false;
+        if (refused.empty() != possible) {
+            Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
+            return false;
+        }
+        return true;
+    }
+
+    // The message boxes recorded from `before` on were the model's `boxes`; else the run fails (FALSE).
+    bool ShowedBoxes(const tav::testing::UiDriver& driver, size_t before, const std::vector<Box>& boxes)
+    {
+        std::vector<std::string> expected;
+        for (const Box& box : boxes) expected.push_back(box.text);
+        if (const std::string differs = BoxesDiffer(driver, before, expected); !differs.empty()) {
+            Fail(differs);
+            return false;
+        }
+        return true;
+    }
+
     const std::vector<Step>* m_steps = nullptr;
     size_t m_index = 0;
     std::optional<Failure> m_failure;
@@ -131,6 +232,26 @@ public:
 private:
     FILE* m_pipe = nullptr;
     bool m_bOpen = false;
+};
+
+// A second program that opens the database file at one step and lets go of it at the next.
+class HeldFile {
+public:
+    // Opens or lets go of `database` (`marker` is the file the second program touches once open): what
+    // failed, or "".
+    std::string Toggle(const std::string& database, const std::string& marker)
+    {
+        if (m_second) {
+            m_second.reset();
+            return "";
+        }
+        m_second = std::make_unique<SecondProgram>(database, marker);
+        return m_second->IsOpen() ? "" : "the second program did not open the file";
+    }
+    void LetGo() { m_second.reset(); }
+
+private:
+    std::unique_ptr<SecondProgram> m_second;
 };
 
 // Runs `seeds` sequences of `count` steps, made by `make` (seed, count), from the seed `first` on;

@@ -9,11 +9,8 @@
 //
 // A failure prints its seed and the shortest list of steps that still fails. The environment
 // variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs).
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -22,13 +19,12 @@
 
 #include "fittest/FitTestDataDlg.h"
 #include "platform/testing/UserHands.h"
-#include "platform/ui/UiHooks.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
 
 namespace {
+using dialog_model::Box;
 using dialog_model::Failure;
-using dialog_model::Joined;
 
 enum : UINT { kDialog = 45, kList = 648, kMaskSize = 145, kSave = 1122, kExit = 1123 };
 
@@ -73,11 +69,6 @@ std::string Describe(const Step& s)
     out << " (" << (s.answer ? "Yes" : "No") << ")";
     return out.str();
 }
-
-struct Box {
-    std::string text;
-    int answer;
-};
 
 std::string Upper(std::string text)
 {
@@ -164,40 +155,13 @@ private:
     }
 };
 
-std::vector<std::string> StoredRows(const std::string& path)
-{
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        if (sqlite3_prepare_v2(db, "SELECT LASTNAME, MASKSIZE, COMPANY, PEOPNOTE, OPERATOR FROM Fittest", -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::string row;
-                for (int i = 0; i < 5; ++i) {
-                    const unsigned char* value = sqlite3_column_text(st, i);
-                    row += (i ? "|" : "") + (value ? std::string(reinterpret_cast<const char*>(value)) : std::string());
-                }
-                rows.push_back(row);
-            }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 class FitTestDataModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
 public:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps)
     {
-        Reset();
-        Begin(steps);
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
-        while (!m_failure && m_index < steps.size()) RunDialog();
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
-        m_second.reset();
-        return m_failure;
+        const std::optional<Failure> failure = RunAll(steps, [this] { Reset(); }, [this] { RunDialog(); });
+        m_held.LetGo();
+        return failure;
     }
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
@@ -223,7 +187,7 @@ private:
 
     void Reset()
     {
-        m_second.reset();
+        m_held.LetGo();
         m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
         m_host.CloseDatabase();
         m_model = Model();
@@ -256,15 +220,11 @@ private:
         m_model.Open();
         tav::testing::UiDriver driver;
         CFitTestDataDlg dialog;
-        if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
+        if (!RunModalSteps(
+                dialog, driver, kDialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); },
+                Step{Step::Exit}))
+            return;
         CheckTable();
-    }
-
-    void Drive(CDialog& dialog, tav::testing::UiDriver& driver)
-    {
-        GiveSteps(
-            dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); },
-            Step{Step::Exit});
     }
 
     void Act(CDialog& dialog, tav::testing::UiDriver& driver, const Step& step)
@@ -272,16 +232,9 @@ private:
         m_model.boxes.clear();
         bool choosing = false;
         const bool possible = m_model.Apply(step, choosing);
-        for (const Box& box : m_model.boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        Answer(driver, m_model.boxes);
         const size_t before = driver.Messages().size();
-        const std::string refused = Give(dialog, step);
-        tav::ui::PumpPendingEvents();
-        if (m_failure) return;
-        if (refused.empty() != possible)
-            return Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
-        std::vector<std::string> expected;
-        for (const Box& box : m_model.boxes) expected.push_back(box.text);
-        if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) return Fail(differs);
+        if (!Gave(possible, [&] { return Give(dialog, step); }) || !ShowedBoxes(driver, before, m_model.boxes)) return;
         if (choosing) LearnShown(dialog);
         if (m_model.open) Check(dialog);
     }
@@ -306,13 +259,7 @@ private:
         case Step::Type: return tav::testing::TypeInto(control(kFieldIds[step.field]), kValues[step.value]);
         case Step::Save: return tav::testing::ClickControl(control(kSave));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
-        case Step::Hold:
-            if (m_second) {
-                m_second.reset();
-                return "";
-            }
-            m_second = std::make_unique<dialog_model::SecondProgram>(Database(), m_folder.File("second-program-open"));
-            return m_second->IsOpen() ? "" : "the second program did not open the file";
+        case Step::Hold: return m_held.Toggle(Database(), m_folder.File("second-program-open"));
         }
         return "?";
     }
@@ -339,13 +286,13 @@ private:
     {
         std::vector<std::string> expected;
         for (const StoredTest& t : m_model.table) expected.push_back(Show(t));
-        std::sort(expected.begin(), expected.end());
-        const std::vector<std::string> stored = StoredRows(Database());
-        if (stored != expected) Fail("the table holds " + Joined(stored) + ", expected " + Joined(expected));
+        const std::vector<std::string> stored =
+            dialog_model::SelectedLines(Database(), "SELECT LASTNAME, MASKSIZE, COMPANY, PEOPNOTE, OPERATOR FROM Fittest");
+        if (const std::string differs = dialog_model::TableDiffers(stored, expected); !differs.empty()) Fail(differs);
     }
 
     Model m_model;
-    std::unique_ptr<dialog_model::SecondProgram> m_second;
+    dialog_model::HeldFile m_held;
 };
 
 }  // namespace
@@ -353,7 +300,5 @@ private:
 // Corrections of the three tests, two of one key, saved, dropped and kept at the question.
 TEST_F(FitTestDataModelTest, TestsOfOneKey)
 {
-    dialog_model::RunSeeds(
-        100, 8, 120, MakeSteps, [this](const std::vector<Step>& steps, unsigned) { return RunSteps(steps); },
-        [](unsigned seed) { return "seed " + std::to_string(seed); });
+    tav::test::RunModelSeeds(*this, 100, 8, 120);
 }

@@ -9,13 +9,10 @@
 //
 // A failure prints its seed and the shortest list of steps that still fails. The environment
 // variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs).
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -24,14 +21,13 @@
 
 #include "fittest/ManualEntryDlg.h"
 #include "platform/testing/UserHands.h"
-#include "platform/ui/UiHooks.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
+using dialog_model::Box;
 using dialog_model::Failure;
-using dialog_model::Joined;
 
 enum : UINT {
     kDialog = 44, kAccept = 1122, kNewTest = 486, kViewRecord = 512, kExit = 1123,
@@ -79,11 +75,6 @@ double Read(const std::string& text)
     while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
     return end == at ? 0 : std::atof(text.substr(at, end - at).c_str());
 }
-
-struct Box {
-    std::string text;
-    int answer;
-};
 
 // A stored test as compared: mask size, description and the three fit factors as stored.
 using Row = std::string;
@@ -180,30 +171,6 @@ public:
     }
 };
 
-std::vector<Row> StoredRows(const std::string& path)
-{
-    std::vector<Row> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        if (sqlite3_prepare_v2(db, "SELECT MASKSIZE, DESCRIPT, FITFACT1, FITFACT2, FITFACT3 FROM Fittest", -1, &st, nullptr) ==
-            SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                Row row;
-                for (int i = 0; i < 5; ++i) {
-                    const unsigned char* value = sqlite3_column_text(st, i);
-                    row += (i ? "|" : "") + (value ? std::string(reinterpret_cast<const char*>(value)) : std::string());
-                }
-                rows.push_back(row);
-            }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 class ManualEntryModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
 protected:
     void SetUp() override
@@ -215,13 +182,9 @@ protected:
 public:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps)
     {
-        Reset();
-        Begin(steps);
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
-        while (!m_failure && m_index < steps.size()) RunDialog(steps[m_index].maskSize);
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
-        m_second.reset();
-        return m_failure;
+        const std::optional<Failure> failure = RunAll(steps, [this] { Reset(); }, [this, &steps] { RunDialog(steps[m_index].maskSize); });
+        m_held.LetGo();
+        return failure;
     }
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
@@ -248,7 +211,7 @@ private:
 
     void Reset()
     {
-        m_second.reset();
+        m_held.LetGo();
         m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
         m_host.CloseDatabase();
         m_model = Model();
@@ -272,22 +235,18 @@ private:
         m_model.Open(maskSize);
         tav::testing::UiDriver driver;
         CManualEntryDlg dialog;
-        if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
+        if (!RunModalSteps(
+                dialog, driver, kDialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); },
+                Step{Step::Exit}))
+            return;
         CheckTable();
-    }
-
-    void Drive(CDialog& dialog, tav::testing::UiDriver& driver)
-    {
-        GiveSteps(
-            dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); },
-            Step{Step::Exit});
     }
 
     void Act(CDialog& dialog, tav::testing::UiDriver& driver, const Step& step)
     {
         m_model.boxes.clear();
         const bool possible = m_model.Apply(step);
-        for (const Box& box : m_model.boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        Answer(driver, m_model.boxes);
         // The stored test shown must be the dialog's own.
         bool viewed = false;
         if (m_model.viewed)
@@ -296,15 +255,9 @@ private:
                 .Expect(kDataMaskSize, m_model.maskSize.c_str())
                 .Click(kDataExit);
         const size_t before = driver.Messages().size();
-        const std::string refused = Give(dialog, step);
-        tav::ui::PumpPendingEvents();
-        if (m_failure) return;
-        if (refused.empty() != possible)
-            return Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
+        if (!Gave(possible, [&] { return Give(dialog, step); })) return;
         if (viewed != m_model.viewed) return Fail(viewed ? "the stored test was shown" : "the stored test was not shown");
-        std::vector<std::string> expected;
-        for (const Box& box : m_model.boxes) expected.push_back(box.text);
-        if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) return Fail(differs);
+        if (!ShowedBoxes(driver, before, m_model.boxes)) return;
         if (m_model.open) Check(dialog);
     }
 
@@ -317,13 +270,7 @@ private:
         case Step::NewTest: return tav::testing::ClickControl(control(kNewTest));
         case Step::ViewRecord: return tav::testing::ClickControl(control(kViewRecord));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
-        case Step::Hold:
-            if (m_second) {
-                m_second.reset();
-                return "";
-            }
-            m_second = std::make_unique<dialog_model::SecondProgram>(Database(), m_folder.File("second-program-open"));
-            return m_second->IsOpen() ? "" : "the second program did not open the file";
+        case Step::Hold: return m_held.Toggle(Database(), m_folder.File("second-program-open"));
         }
         return "?";
     }
@@ -343,14 +290,13 @@ private:
 
     void CheckTable()
     {
-        std::vector<Row> expected = m_model.table;
-        std::sort(expected.begin(), expected.end());
-        const std::vector<Row> stored = StoredRows(Database());
-        if (stored != expected) Fail("the table holds " + Joined(stored) + ", expected " + Joined(expected));
+        const std::vector<Row> stored =
+            dialog_model::SelectedLines(Database(), "SELECT MASKSIZE, DESCRIPT, FITFACT1, FITFACT2, FITFACT3 FROM Fittest");
+        if (const std::string differs = dialog_model::TableDiffers(stored, m_model.table); !differs.empty()) Fail(differs);
     }
 
     Model m_model;
-    std::unique_ptr<dialog_model::SecondProgram> m_second;
+    dialog_model::HeldFile m_held;
 };
 
 }  // namespace
@@ -358,9 +304,7 @@ private:
 // Sequences of tests of one key, each corrected, viewed and ended in every way.
 TEST_F(ManualEntryModelTest, TestsOfOneKey)
 {
-    dialog_model::RunSeeds(
-        100, 8, 150, MakeSteps, [this](const std::vector<Step>& steps, unsigned) { return RunSteps(steps); },
-        [](unsigned seed) { return "seed " + std::to_string(seed); });
+    tav::test::RunModelSeeds(*this, 100, 8, 150);
 }
 
 // Sequences that the model found failing, kept as they were shrunk.

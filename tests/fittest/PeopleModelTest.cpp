@@ -31,12 +31,12 @@
 #include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
-#include "platform/ui/UiHooks.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
 
 namespace {
 using namespace person_step;
+using dialog_model::Box;
 using dialog_model::Failure;
 using dialog_model::Joined;
 
@@ -165,11 +165,6 @@ std::string Describe(const Step& s)
 // The controls in the dialog's tab order, as far as the focus goes in these sequences.
 enum Focus { OnList, OnLast, OnFirst, OnId, OnCompany, OnNew, OnDelete, OnDuplicate, OnNext, OnExit };
 const UINT kFocusIds[] = {kList, kLastName, kFirstName, kId, kCompany, kNew, kDelete, kDuplicate, kNext, kExit};
-
-struct Box {
-    std::string text;
-    int answer;
-};
 
 // What the People table and the dialog must hold, and what each action must do to them.
 class Model {
@@ -629,12 +624,7 @@ protected:
     // Runs the steps from a table of the first `people` seeded people on; the first failure ends the run.
     std::optional<Failure> RunSteps(const std::vector<Step>& steps, size_t people)
     {
-        Reset(people);
-        Begin(steps);
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
-        while (!m_failure && m_index < steps.size()) RunDialog(steps[m_index].mode);
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
-        return m_failure;
+        return RunAll(steps, [this, people] { Reset(people); }, [this, &steps] { RunDialog(steps[m_index].mode); });
     }
 
 private:
@@ -671,7 +661,10 @@ private:
         m_model.Open(mode);
         tav::testing::UiDriver driver;
         CSelectPersonDlg dialog;
-        if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
+        if (!RunModalSteps(
+                dialog, driver, kDialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); },
+                Step{Step::Exit}))
+            return;
         if (dialog.GetNextStep() != m_model.ended)
             Fail(std::string("the dialog ended for ") + (dialog.GetNextStep() == EWizardStep::End ? "the end" : "another step"));
         CheckTable();
@@ -683,33 +676,16 @@ private:
                      m_model.ini[1] + ", " + m_model.ini[2]);
     }
 
-    void Drive(CDialog& dialog, tav::testing::UiDriver& driver)
-    {
-        GiveSteps(
-            dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); }, Step{Step::Exit});
-    }
-
     // One step, given to the dialog and to the model, then compared.
     void Act(CDialog& dialog, tav::testing::UiDriver& driver, const Step& step)
     {
         m_model.boxes.clear();
         const std::string typed = step.kind == Step::Type ? m_model.Typed(step) : std::string();
         const bool possible = m_model.Apply(step);
-        for (const Box& box : m_model.boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        Answer(driver, m_model.boxes);
         const size_t before = driver.Messages().size();
-        const std::string refused = Give(dialog, step, typed);
-        tav::ui::PumpPendingEvents();
-        if (m_failure) return;
-        if (refused.empty() != possible) {
-            Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
-            return;
-        }
-        std::vector<std::string> expected;
-        for (const Box& box : m_model.boxes) expected.push_back(box.text);
-        if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) {
-            Fail(differs);
-            return;
-        }
+        if (!Gave(possible, [&] { return Give(dialog, step, typed); })) return;
+        if (!ShowedBoxes(driver, before, m_model.boxes)) return;
         if (m_model.open) Check(dialog);
     }
 

@@ -32,11 +32,11 @@
 #include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
-#include "platform/ui/UiHooks.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
 
 namespace {
+using dialog_model::Box;
 using dialog_model::Failure;
 using dialog_model::Joined;
 
@@ -201,11 +201,6 @@ std::string Describe(const Step& s)
 }
 
 // --- The model ---------------------------------------------------------------------------------------
-
-struct Box {
-    std::string text;
-    int answer;
-};
 
 class Model {
 public:
@@ -676,12 +671,7 @@ class ProtocolModelTest : public FitTestFixture, protected dialog_model::StepRun
 protected:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps)
     {
-        Reset();
-        Begin(steps);
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
-        while (!m_failure && m_index < steps.size()) RunDialog(steps[m_index].mode);
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
-        return m_failure;
+        return RunAll(steps, [this] { Reset(); }, [this, &steps] { RunDialog(steps[m_index].mode); });
     }
 
 private:
@@ -734,22 +724,14 @@ private:
         const std::string typed = step.kind == Step::Name ? m_model.TypedName(step) : std::string();
         const bool possible = m_model.Apply(step, skip);
         if (skip) return;
-        for (const Box& box : m_model.boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        Answer(driver, m_model.boxes);
         bool timingOpened = false;
         if (m_model.timingN95) ExpectTiming(driver, step, timingOpened);
         const size_t before = driver.Messages().size();
-        const std::string refused = Give(dialog, step, typed);
-        tav::ui::PumpPendingEvents();
-        if (m_failure) return;
-        if (refused.empty() != possible) {
-            Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
-            return;
-        }
+        if (!Gave(possible, [&] { return Give(dialog, step, typed); })) return;
         if (m_model.timingN95.has_value() != timingOpened)
             return Fail(timingOpened ? "the timing opened" : "the timing did not open");
-        std::vector<std::string> expected;
-        for (const Box& box : m_model.boxes) expected.push_back(box.text);
-        if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) return Fail(differs);
+        if (!ShowedBoxes(driver, before, m_model.boxes)) return;
         if (m_model.open) Check(dialog);
     }
 

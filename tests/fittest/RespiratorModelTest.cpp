@@ -26,11 +26,11 @@
 #include "fittest/SelectRespiratorDlg.h"
 #include "platform/testing/DisplayHands.h"
 #include "platform/testing/UserHands.h"
-#include "platform/ui/UiHooks.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
 
 namespace {
+using dialog_model::Box;
 using dialog_model::Failure;
 using dialog_model::Joined;
 
@@ -107,11 +107,6 @@ std::string Describe(const Step& s)
     out << " (" << (s.answer ? "Yes" : "No") << ", mode " << s.mode << ")";
     return out.str();
 }
-
-struct Box {
-    std::string text;
-    int answer;
-};
 
 class Model {
 public:
@@ -416,12 +411,7 @@ class RespiratorModelTest : public FitTestFixture, protected dialog_model::StepR
 protected:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps, size_t rows)
     {
-        Reset(rows);
-        Begin(steps);
-        tav::testing::UiDriver::SetFailureHandler([this](const std::string& message) { Fail("UI: " + message); });
-        while (!m_failure && m_index < steps.size()) RunDialog(steps[m_index].mode);
-        tav::testing::UiDriver::SetFailureHandler([](const std::string& message) { ADD_FAILURE() << "UI driver: " << message; });
-        return m_failure;
+        return RunAll(steps, [this, rows] { Reset(rows); }, [this, &steps] { RunDialog(steps[m_index].mode); });
     }
 
 private:
@@ -462,37 +452,28 @@ private:
         m_model.Open(mode);
         tav::testing::UiDriver driver;
         CSelectRespiratorDlg dialog;
-        if (!RunModal(dialog, driver, kDialog, m_model.open, [&] { Drive(dialog, driver); })) return;
+        if (!RunModalSteps(
+                dialog, driver, kDialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); },
+                Step{Step::Exit}))
+            return;
         if (dialog.GetNextStep() != m_model.next) Fail("the dialog went to another step");
         CheckTable();
         if (Ini("FitTestResp", "DESCRIPT") != m_model.iniDesc)
             Fail("the INI remembers \"" + Ini("FitTestResp", "DESCRIPT") + "\", expected \"" + m_model.iniDesc + "\"");
     }
 
-    void Drive(CDialog& dialog, tav::testing::UiDriver& driver)
-    {
-        GiveSteps(
-            dialog, m_model.open, [&] { Check(dialog); }, [&](const Step& step) { Act(dialog, driver, step); }, Step{Step::Exit});
-    }
-
     void Act(CDialog& dialog, tav::testing::UiDriver& driver, const Step& step)
     {
         m_model.boxes.clear();
         const bool possible = m_model.Apply(step);
-        for (const Box& box : m_model.boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        Answer(driver, m_model.boxes);
         bool warned = false;
         if (m_model.warning)
             driver.OnDialog(kWarning).WaitUntil(tav::test::kStateLimitMs, [&warned] { return warned = true; }).Click(kIgnore);
         const size_t before = driver.Messages().size();
-        const std::string refused = Give(dialog, step);
-        tav::ui::PumpPendingEvents();
-        if (m_failure) return;
-        if (refused.empty() != possible)
-            return Fail(possible ? "could not be given: " + refused : "was given though its control should be disabled");
+        if (!Gave(possible, [&] { return Give(dialog, step); })) return;
         if (warned != m_model.warning) return Fail(warned ? "the N95 warning came" : "the N95 warning did not come");
-        std::vector<std::string> expected;
-        for (const Box& box : m_model.boxes) expected.push_back(box.text);
-        if (const std::string differs = dialog_model::BoxesDiffer(driver, before, expected); !differs.empty()) return Fail(differs);
+        if (!ShowedBoxes(driver, before, m_model.boxes)) return;
         if (m_model.open) Check(dialog);
     }
 
