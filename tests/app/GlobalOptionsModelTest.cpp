@@ -218,9 +218,7 @@ public:
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
     {
-        std::mt19937 random(seed);
-        std::vector<Step> steps;
-        for (int i = 0; i < count; ++i) {
+        return tav::test::SeededSteps(seed, count, [](std::mt19937& random) {
             Step s{Step::Radio};
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{30, Step::Radio}, {45, Step::Check}, {60, Step::Label}, {67, Step::Copies},
@@ -231,9 +229,8 @@ public:
                                                                               : 3));
             s.answer = random() % 2 == 0;
             s.reload = random() % 3 == 0;
-            steps.push_back(s);
-        }
-        return steps;
+            return s;
+        });
     }
 
 private:

@@ -200,9 +200,7 @@ public:
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
     {
-        std::mt19937 random(seed);
-        std::vector<Step> steps;
-        for (int i = 0; i < count; ++i) {
+        return tav::test::SeededSteps(seed, count, [](std::mt19937& random) {
             Step s{Step::Choose};
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{22, Step::Choose}, {34, Step::View}, {52, Step::Print},
@@ -210,9 +208,8 @@ public:
                                                              {86, Step::Modify}, {95, Step::Exit}, {100, Step::Restart}});
             s.choice = static_cast<int>(random() % (s.kind == Step::Choose ? std::size(kReports) : std::size(kPrinters)));
             s.answer = random() % 4 != 0;
-            steps.push_back(s);
-        }
-        return steps;
+            return s;
+        });
     }
 
 private:

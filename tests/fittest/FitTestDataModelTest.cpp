@@ -166,9 +166,7 @@ public:
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
     {
-        std::mt19937 random(seed);
-        std::vector<Step> steps;
-        for (int i = 0; i < count; ++i) {
+        return tav::test::SeededSteps(seed, count, [](std::mt19937& random) {
             Step s{Step::Type};
             s.place = static_cast<int>(random() % std::size(kSeeded));
             s.field = static_cast<int>(random() % kFields);
@@ -177,9 +175,8 @@ public:
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(
                 roll, {{20, Step::Choose}, {60, Step::Type}, {80, Step::Save}, {94, Step::Exit}, {100, Step::Hold}});
-            steps.push_back(s);
-        }
-        return steps;
+            return s;
+        });
     }
 
 private:

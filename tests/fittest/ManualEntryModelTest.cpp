@@ -189,9 +189,7 @@ public:
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
     {
-        std::mt19937 random(seed);
-        std::vector<Step> steps;
-        for (int i = 0; i < count; ++i) {
+        return tav::test::SeededSteps(seed, count, [](std::mt19937& random) {
             Step s{Step::Type};
             s.exercise = static_cast<int>(random() % kMeasured);
             s.value = static_cast<int>(random() % std::size(kValues));
@@ -201,9 +199,8 @@ public:
             s.kind = tav::test::KindOfRoll<Step::Kind>(
                 roll, {{50, Step::Type}, {68, Step::Accept}, {76, Step::NewTest}, {84, Step::ViewRecord}, {94, Step::Exit},
                        {100, Step::Hold}});
-            steps.push_back(s);
-        }
-        return steps;
+            return s;
+        });
     }
 
 private:

@@ -592,21 +592,8 @@ private:
 std::vector<Person> StoredPeople(const std::string& path)
 {
     std::vector<Person> people;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        if (sqlite3_prepare_v2(db, "SELECT LASTNAME, FIRSTNAME, IDNUMBER, COMPANY FROM People", -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                auto text = [st](int i) {
-                    const unsigned char* value = sqlite3_column_text(st, i);
-                    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-                };
-                people.push_back({text(0), text(1), text(2), text(3)});
-            }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
+    for (const std::vector<std::string>& r : dialog_model::SelectedRows(path, "SELECT LASTNAME, FIRSTNAME, IDNUMBER, COMPANY FROM People"))
+        people.push_back({r[0], r[1], r[2], r[3]});
     return people;
 }
 
@@ -766,9 +753,7 @@ public:
     // --- Sequences ---
     static std::vector<Step> MakeSteps(unsigned seed, int count)
     {
-        std::mt19937 random(seed);
-        std::vector<Step> steps;
-        for (int i = 0; i < count; ++i) {
+        return tav::test::SeededSteps(seed, count, [](std::mt19937& random) {
             Step s{Step::Type};
             s.choice = static_cast<int>(random() % 1000);
             s.answer = random() % 2 == 0;
@@ -794,9 +779,8 @@ public:
             } else {
                 s.kind = Step::Escape;
             }
-            steps.push_back(s);
-        }
-        return steps;
+            return s;
+        });
     }
 
     // The people a seed starts with: none, two (soon all deleted) or ten.

@@ -844,9 +844,7 @@ private:
 public:
     static std::vector<Step> MakeSteps(unsigned seed, int count)
     {
-        std::mt19937 random(seed);
-        std::vector<Step> steps;
-        for (int i = 0; i < count; ++i) {
+        return tav::test::SeededSteps(seed, count, [](std::mt19937& random) {
             Step s{Step::Save};
             s.choice = static_cast<int>(random() % 1000);
             s.value = static_cast<int>(random() % 1000);
@@ -858,9 +856,8 @@ public:
                 roll, {{12, Step::Choose}, {18, Step::Arrow}, {32, Step::Name}, {44, Step::Exercise}, {50, Step::Exclude},
                        {55, Step::Months}, {58, Step::EndOnFail}, {65, Step::New}, {71, Step::Delete}, {84, Step::Save},
                        {92, Step::Timing}, {100, Step::Exit}});
-            steps.push_back(s);
-        }
-        return steps;
+            return s;
+        });
     }
 
     void RunSeeds(unsigned firstSeed, int seeds, int count)

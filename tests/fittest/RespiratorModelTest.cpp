@@ -380,22 +380,9 @@ private:
 std::vector<Resp> StoredRows(const std::string& path)
 {
     std::vector<Resp> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        if (sqlite3_prepare_v2(db, "SELECT DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, FFPASSLEV, APPROVAL, CLASS FROM Respirat", -1,
-                               &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                auto text = [st](int i) {
-                    const unsigned char* value = sqlite3_column_text(st, i);
-                    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-                };
-                rows.push_back({text(0), {text(1), text(2), text(3), text(4), text(5)}, text(6) == "Y"});
-            }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
+    for (const std::vector<std::string>& r :
+         dialog_model::SelectedRows(path, "SELECT DESCRIPT, MANUFACTUR, MODEL, MASKSTYLE, FFPASSLEV, APPROVAL, CLASS FROM Respirat"))
+        rows.push_back({r[0], {r[1], r[2], r[3], r[4], r[5]}, r[6] == "Y"});
     return rows;
 }
 
@@ -544,9 +531,7 @@ private:
 public:
     static std::vector<Step> MakeSteps(unsigned seed, int count)
     {
-        std::mt19937 random(seed);
-        std::vector<Step> steps;
-        for (int i = 0; i < count; ++i) {
+        return tav::test::SeededSteps(seed, count, [](std::mt19937& random) {
             Step s{Step::Type};
             s.choice = static_cast<int>(random() % 1000);
             s.field = static_cast<int>(random() % kFields);
@@ -555,9 +540,8 @@ public:
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{15, Step::Choose}, {50, Step::Type}, {55, Step::Class}, {63, Step::New},
                                                              {66, Step::Cancel}, {74, Step::Delete}, {90, Step::Save}, {100, Step::Exit}});
-            steps.push_back(s);
-        }
-        return steps;
+            return s;
+        });
     }
     static size_t RowsOf(unsigned seed) { return seed % 3 == 0 ? 0 : std::size(kSeeded); }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,6 +41,16 @@ ModelFailure FailureAt(const std::vector<Step>& steps, size_t index, const std::
     std::ostringstream numbered;
     for (size_t i = 0; i < std::min(index + 1, steps.size()); ++i) numbered << "\n  " << i + 1 << ". " << describe(steps[i]);
     return ModelFailure{index, what, numbered.str()};
+}
+
+// The `count` steps of `seed`, each made by `make` from the seed's random numbers.
+template <class Make>
+auto SeededSteps(unsigned seed, int count, Make make)
+{
+    std::mt19937 random(seed);
+    std::vector<decltype(make(random))> steps;
+    for (int i = 0; i < count; ++i) steps.push_back(make(random));
+    return steps;
 }
 
 // The kind a roll of a hundred picks: each kind with the roll it stays below, in rising order.
