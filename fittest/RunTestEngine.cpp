@@ -116,7 +116,7 @@ BOOL CRunTestEngine::Start()
 // failed readings abort the test as on any lost link.
 BOOL CRunTestEngine::SwitchDpHvOrStop(BOOL bEnable)
 {
-    if ((bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv()) || !m_pInstrument->IsConnected())
+    if (m_pInstrument->SwitchDpHv(bEnable) || !m_pInstrument->IsConnected())
         return TRUE;
     m_strLargeStatus = "Test Stopped";
     m_view.ShowState(TRUE);
@@ -207,8 +207,7 @@ void CRunTestEngine::SelectValve(BOOL bMask)
 
 BOOL CRunTestEngine::SwitchValve()
 {
-    if (m_bValvePending &&
-        (m_bPendingMask ? m_pInstrument->SelectMaskSample() : m_pInstrument->SelectAmbientSample()))
+    if (m_bValvePending && m_pInstrument->SelectSample(m_bPendingMask))
         m_bValvePending = FALSE;
     return !m_bValvePending;
 }
@@ -726,7 +725,7 @@ void CRunTestEngine::SwitchDpHvOnLeaving(BOOL bEnable)
 {
     if (!m_pInstrument || !SwitchesN95Mode())
         return;
-    bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv();
+    m_pInstrument->SwitchDpHv(bEnable);
 }
 
 CRunTestEngine::EColour CRunTestEngine::NameColour(int slot) const

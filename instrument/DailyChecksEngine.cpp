@@ -180,7 +180,7 @@ void CDailyChecksEngine::Step()
 // instrument did not confirm stops the machine, as a failed reading does.
 BOOL CDailyChecksEngine::SelectValve(BOOL bMask)
 {
-    if (bMask ? m_pInstrument->SelectMaskSample() : m_pInstrument->SelectAmbientSample())
+    if (m_pInstrument->SelectSample(bMask))
         return TRUE;
     StopChecks(CInstrumentControl::ValveFailureText(bMask));
     return FALSE;
@@ -188,7 +188,7 @@ BOOL CDailyChecksEngine::SelectValve(BOOL bMask)
 
 BOOL CDailyChecksEngine::SwitchDpHv(BOOL bEnable)
 {
-    if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
+    if (m_pInstrument->SwitchDpHv(bEnable))
         return TRUE;
     StopChecks(CInstrumentControl::DpHvFailureText(bEnable));
     return FALSE;

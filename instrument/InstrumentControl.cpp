@@ -140,6 +140,8 @@ BOOL CInstrumentControl::SelectAmbientSample() { return m_pFamily->SelectValve(C
 BOOL CInstrumentControl::SelectMaskSample() { return m_pFamily->SelectValve(CInstrumentFamily::kMaskValve); }
 BOOL CInstrumentControl::EnableDpHv() { return m_pFamily->SwitchDpHv(TRUE); }
 BOOL CInstrumentControl::DisableDpHv() { return m_pFamily->SwitchDpHv(FALSE); }
+BOOL CInstrumentControl::SelectSample(BOOL bMask) { return bMask ? SelectMaskSample() : SelectAmbientSample(); }
+BOOL CInstrumentControl::SwitchDpHv(BOOL bEnable) { return bEnable ? EnableDpHv() : DisableDpHv(); }
 
 CString CInstrumentControl::ValveFailureText(BOOL bMask)
 {

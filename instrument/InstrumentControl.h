@@ -51,6 +51,9 @@ public:
     // so that its mode is unknown.
     BOOL EnableDpHv();
     BOOL DisableDpHv();
+    // The same switches by what is wanted: the mask sample or the ambient one, N95 mode on or off.
+    BOOL SelectSample(BOOL bMask);
+    BOOL SwitchDpHv(BOOL bEnable);
     // What the operator is told of a switch that the instrument did not confirm.
     static CString DpHvFailureText(BOOL bEnable);
     static CString ValveFailureText(BOOL bMask);

@@ -147,7 +147,7 @@ void CRealTimeFFEngine::ClearReadings()
 
 BOOL CRealTimeFFEngine::SwitchDpHv(BOOL bEnable)
 {
-    if (bEnable ? m_pInstrument->EnableDpHv() : m_pInstrument->DisableDpHv())
+    if (m_pInstrument->SwitchDpHv(bEnable))
         return TRUE;
     StopOnSwitch(CInstrumentControl::DpHvFailureText(bEnable));
     return FALSE;
@@ -155,7 +155,7 @@ BOOL CRealTimeFFEngine::SwitchDpHv(BOOL bEnable)
 
 BOOL CRealTimeFFEngine::SelectValve(BOOL bMask)
 {
-    if (bMask ? m_pInstrument->SelectMaskSample() : m_pInstrument->SelectAmbientSample())
+    if (m_pInstrument->SelectSample(bMask))
         return TRUE;
     StopOnSwitch(CInstrumentControl::ValveFailureText(bMask));
     return FALSE;
