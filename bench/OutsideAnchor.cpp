@@ -10,6 +10,10 @@
 // With "report", the anchor of a report's first page: the query counted once on a connection of its
 // own (the Report dialog counts the selected report, and the report window takes that count), then its
 // first 40 rows read on a second and shown in a plain toolkit table, to the table painted.
+// With "pastdue DATABASE LOW HIGH", the anchor of the past-due report: the name-list index walked once in
+// the analysis's order, the first row of each person and respirator (keys compared case-blind) listed
+// when its due date lies between LOW and HIGH, then the first 40 listed rows read by their row ids and
+// shown in a plain toolkit table, to the table painted; the number listed follows the seconds.
 // With "dbase FOLDER DATABASE [SCHEMA [FINALIZE]]", the anchor of a conversion: the statements of the
 // file SCHEMA run (the tables the rows go into), then every .DBF file of the folder read once and its
 // rows inserted, as texts, into the table named like the file (its columns by name; a table of texts of
@@ -22,6 +26,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QTableWidget>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -132,6 +137,35 @@ void ShowFirstPage(const char* path, const std::string& sql)
     ShowTable(Rows(path, sql + " LIMIT 40"));
     WriteElapsed();
 }
+// The past-due list raw, and its first page shown.
+void ShowPastDue(const char* path, const std::string& low, const std::string& high)
+{
+    std::vector<long long> listed;
+    std::string head[4];
+    bool first = true;
+    Step(path,
+         "SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM Fittest ORDER BY LASTNAME ASC, "
+         "FIRSTNAME ASC, IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC, rowid",
+         [&](sqlite3_stmt* stmt) {
+             bool same = !first;
+             for (int i = 0; same && i < 4; ++i) {
+                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i + 1));
+                 same = sqlite3_stricmp(text ? text : "", head[i].c_str()) == 0;
+             }
+             if (same) return;
+             first = false;
+             for (int i = 0; i < 4; ++i) head[i] = Text(stmt, i + 1);
+             const char* due = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
+             if (due && low <= due && due <= high) listed.push_back(sqlite3_column_int64(stmt, 0));
+         });
+    std::string ids;
+    for (size_t i = 0; i < std::min<size_t>(40, listed.size()); ++i) ids += (i ? "," : "") + std::to_string(listed[i]);
+    ShowTable(Rows(path, "SELECT LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, DESCRIPT, DUEDATE FROM Fittest WHERE rowid IN (" +
+                             ids + ")"));
+    WriteElapsed();
+    std::printf("%zu\n", listed.size());
+}
+
 // Every column of every row read, nothing kept.
 void Read(const char* path, const char* sql)
 {
@@ -239,20 +273,25 @@ void ConvertDbase(const char* folder, const char* path, const char* schema, cons
 int main(int argc, char** argv)
 {
     const std::string mode = argc >= 4 ? argv[1] : "";
-    if ((mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase") ||
-        (mode == "page" ? argc != 5 : mode == "dbase" ? argc < 4 || argc > 6 : argc != 4)) {
+    if ((mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase" &&
+         mode != "pastdue") ||
+        (mode == "page" || mode == "pastdue" ? argc != 5 : mode == "dbase" ? argc < 4 || argc > 6 : argc != 4)) {
         std::fprintf(stderr, "usage: %s walk|list|read|report DATABASE SQL\n       %s page DATABASE SQL COUNT-SQL\n"
-                     "       %s dbase FOLDER DATABASE [SCHEMA [FINALIZE]]\n", argv[0], argv[0], argv[0]);
+                     "       %s pastdue DATABASE LOW HIGH\n       %s dbase FOLDER DATABASE [SCHEMA [FINALIZE]]\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
-    const bool windowed = mode == "list" || mode == "page" || mode == "report";
+    const bool windowed = mode == "list" || mode == "page" || mode == "report" || mode == "pastdue";
     int qtArgc = 1;
     std::unique_ptr<QApplication> app = windowed ? std::make_unique<QApplication>(qtArgc, argv) : nullptr;
-    if (mode == "report") {
+    if (mode == "report" || mode == "pastdue") {
         // The program has shown windows before: a first table, not timed, loads the fonts and style.
         ShowTable({{"WARM", "UP"}});
         g_started = std::chrono::steady_clock::now();
-        ShowFirstPage(argv[2], argv[3]);
+        if (mode == "report")
+            ShowFirstPage(argv[2], argv[3]);
+        else
+            ShowPastDue(argv[2], argv[3], argv[4]);
         return 0;
     }
     g_started = std::chrono::steady_clock::now();

@@ -551,20 +551,15 @@ dialog 8
 
 PAST_DUE_REPORT = "Past Due Report[1 Record/Line]"
 PAST_DUE_MONTHS = 12
-# The past-due list the plain way: of each person and respirator the newest test (the latest due date
-# first, then the first stored), listed when its due date lies in the range, in name order.
-PAST_DUE_SQL = ("SELECT f.LASTNAME, f.FIRSTNAME, f.IDNUMBER, f.COMPANY, f.DESCRIPT, f.DUEDATE FROM Fittest AS f"
-                " WHERE f.rowid IN (SELECT rowid FROM Fittest WHERE DUEDATE BETWEEN '{low}' AND '{high}')"
-                " AND NOT EXISTS (SELECT 1 FROM Fittest AS p WHERE p.LASTNAME IS f.LASTNAME AND p.FIRSTNAME IS f.FIRSTNAME"
-                " AND p.IDNUMBER IS f.IDNUMBER AND p.DESCRIPT IS f.DESCRIPT AND (p.TESTDATE > f.TESTDATE OR"
-                " (p.TESTDATE IS f.TESTDATE AND (p.DUEDATE > f.DUEDATE OR (p.DUEDATE IS f.DUEDATE AND p.rowid < f.rowid)))))"
-                " ORDER BY f.LASTNAME, f.FIRSTNAME, f.IDNUMBER, f.DESCRIPT")
 
 
 class PastDue(Case):
     """Report > Select Report, "Past Due Report" chosen, View, PAST_DUE_MONTHS months entered: OK to the
     report window shown with every person and respirator whose newest test fell due in those months (the
-    Report dialog's analysis, then the window's). The anchor: the same list by sqlite3 into a file."""
+    Report dialog's analysis, then the window's). The anchor does the same whole-table work raw: the
+    name-list index walked once in the analysis's order, the first row of each person and respirator
+    listed when its due date lies in the range, then the first page of those read and shown in a plain
+    toolkit table (`bench_outside_anchor pastdue`)."""
     name = "pastdue"
 
     def program(self):
@@ -586,10 +581,9 @@ dialog 8
         now = time.localtime()
         low = time.strftime("%Y-%m-%d %H:%M:%S", (now.tm_year - PAST_DUE_MONTHS // 12, *now[1:]))
         high = time.strftime("%Y-%m-%d %H:%M:%S", now)
-        output = os.path.join(self.work, "pastdue.txt")
-        elapsed, peak = run_anchor(self.work, ["sqlite3", self.db(), PAST_DUE_SQL.format(low=low, high=high)], output)
-        with open(output) as listed:
-            log(f"    {self.name}: {sum(1 for _ in listed)} entries listed")
+        elapsed, peak = run_anchor(self.work, [self.args.anchor, "pastdue", self.db(), low, high], inner=True)
+        with open(os.path.join(self.work, "anchor.out")) as out:
+            log(f"    {self.name}: {out.read().split()[1]} entries listed")
         return {"months OK to window": elapsed}, peak
 
 

@@ -9,6 +9,8 @@
 #include "platform/data/DbDate.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <iterator>
@@ -784,58 +786,100 @@ long long Packed(const CTime& time)
     return Packed(t);
 }
 
-// A stored due date of the years a time can hold, as a number that orders as the dates do; -1 for
-// anything else, which is looked at as the record set reads it.
-long long PackedDueDate(const CString& stored)
+CTime Unpacked(long long packed)
 {
-    const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(stored.str());
-    return d && d->year > 1970 && d->year < 3000 ? Packed(*d) : -1;
+    const auto part = [&](long long unit, long long size) { return static_cast<int>(packed / unit % size); };
+    return CTime(static_cast<int>(packed / 10000000000LL), part(100000000LL, 100), part(1000000LL, 100),
+                 part(10000, 100), part(100, 100), part(1, 100));
 }
+
+long RowId(std::string_view text)
+{
+    long id = 0;
+    std::from_chars(text.data(), text.data() + text.size(), id);
+    return id;
+}
+
+using GroupKey = std::array<std::string_view, 4>;
+
 // Two rows' keys as stored are one group's: equal joined and in capitals. Short texts of ASCII
 // characters without a comma are compared as they are, ignoring the case of their letters, which gives
 // the same; others are joined as the members hold them.
 template <class Join>
-bool SameGroup(const CString (&a)[4], const CString (&b)[4], const Join& joined)
+bool SameGroup(const GroupKey& a, const GroupKey& b, const Join& joined)
 {
-    constexpr int kMemberLength = 255;
-    const auto plain = [](const CString& text) {
-        if (text.GetLength() > kMemberLength) return false;
-        for (const char* c = text.c_str(); *c; ++c)
-            if (static_cast<unsigned char>(*c) >= 0x80 || *c == ',') return false;
-        return true;
+    constexpr size_t kMemberLength = 255;
+    const auto plain = [](std::string_view text) {
+        return text.size() <= kMemberLength && std::none_of(text.begin(), text.end(), [](char c) {
+                   return static_cast<unsigned char>(c) >= 0x80 || c == ',';
+               });
     };
     for (size_t i = 0; i < 4; ++i)
         if (!plain(a[i]) || !plain(b[i])) return joined(a) == joined(b);
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    for (size_t i = 0; i < 4; ++i) {
-        if (a[i].GetLength() != b[i].GetLength()) return false;
-        for (const char *x = a[i].c_str(), *y = b[i].c_str(); *x; ++x, ++y)
-            if (upper(*x) != upper(*y)) return false;
-    }
+    for (size_t i = 0; i < 4; ++i)
+        if (!std::equal(a[i].begin(), a[i].end(), b[i].begin(), b[i].end(),
+                        [&](char x, char y) { return upper(x) == upper(y); }))
+            return false;
     return true;
 }
 }  // namespace
 
-int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to)
+int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to) { return AnalyzePastDue(from, to, true); }
+
+int CFitTestDataManager::CountPastDueStatus(const CTime& from, const CTime& to) { return AnalyzePastDue(from, to, false); }
+
+int CFitTestDataManager::AnalyzePastDue(const CTime& from, const CTime& to, bool entries)
 {
     m_PastDueList.clear();
+    m_PastDueRows.clear();
     RefreshLinks();
     try {
         OpenDatabase();
         if (RowsPresent()) {
+            // A due date more than two days (any shift of the clocks) outside the range is outside it,
+            // one more than two days inside it is inside; those between are compared as times.
+            const CTimeSpan twoDays(2, 0, 0, 0);
+            const long long low = Packed(from - twoDays), high = Packed(to + twoDays);
             const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
-            if (!m_keptHeads || m_keptHeads->stamp != stamp) m_keptHeads = TY_KEPT_HEADS{stamp, ReadGroupHeads()};
-            // A due date more than two days (any shift of the clocks) outside the range is outside it.
-            const long long low = Packed(from - CTimeSpan(2, 0, 0, 0));
-            const long long high = Packed(to + CTimeSpan(2, 0, 0, 0));
-            std::vector<long> candidates;
+            if (!m_keptHeads || m_keptHeads->stamp != stamp || low < m_keptHeads->low || m_keptHeads->high < high) {
+                const CTimeSpan month(31, 0, 0, 0);
+                m_keptHeads.reset();
+                m_keptHeads = ReadGroupHeads(stamp, Packed(from - twoDays - month), Packed(to + twoDays + month));
+            }
+            const long long insideLow = Packed(from + twoDays), insideHigh = Packed(to - twoDays);
+            const auto listed = [&](const TY_GROUP_HEAD& head) {
+                if (head.due == kDueNoDate) return true;
+                if (head.due == kDueAsParsed) {
+                    const long long time = m_keptHeads->parsedDue.at(head.id);
+                    return from.GetTime() <= time && time <= to.GetTime();
+                }
+                if (head.due < low || high < head.due) return false;
+                if (insideLow <= head.due && head.due <= insideHigh) return true;
+                const CTime due = Unpacked(head.due);
+                return !(due < from || to < due);
+            };
             for (const TY_GROUP_HEAD& head : m_keptHeads->heads)
-                if (head.due == -1 || (low <= head.due && head.due <= high)) candidates.push_back(head.id);
-            AppendPastDueEntries(candidates, from, to);
+                if (listed(head)) m_PastDueRows.push_back(head.id);
+            if (entries) {
+                // The entries read before an error stay listed.
+                std::vector<std::optional<TY_PASTDUE_ENTRY>> read;
+                const auto append = [&] {
+                    for (std::optional<TY_PASTDUE_ENTRY>& entry : read)
+                        if (entry) m_PastDueList.push_back(std::move(*entry));
+                };
+                try {
+                    ReadEntriesOf(m_PastDueRows, read);
+                } catch (CDBException*) {
+                    append();
+                    throw;
+                }
+                append();
+            }
             if (m_pDatabase->GetChangeStamp() != stamp) m_keptHeads.reset();
         }
         CloseDatabase();
-        return static_cast<int>(m_PastDueList.size());
+        return static_cast<int>(entries ? m_PastDueList.size() : m_PastDueRows.size());
     } catch (CDBException* e) {
         m_keptHeads.reset();
         CloseDatabase();
@@ -845,15 +889,11 @@ int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to
 }
 
 // Of each group (last name, first name, ID and description, joined, in capitals as the record sets
-// give them) only its first row in the order counts: the newest test, the latest due date first.
-std::vector<CFitTestDataManager::TY_GROUP_HEAD> CFitTestDataManager::ReadGroupHeads()
+// give them) only its first row in the order counts: the newest test, the latest due date first. The
+// rows are stepped as the engine reads them; only a group's first row is copied.
+CFitTestDataManager::TY_KEPT_HEADS CFitTestDataManager::ReadGroupHeads(const CDbChangeStamp& stamp, long long low,
+                                                                       long long high)
 {
-    std::vector<TY_GROUP_HEAD> heads;
-    CRecordset keys(m_pDatabase);
-    keys.Open(CRecordset::snapshot,
-              CString("SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM ") + m_texts.table +
-                  " ORDER BY " + kPastDueOrder,
-              CRecordset::readOnly);
     // The key's texts as the record set's members hold them.
     CFitTestDbSet probe(nullptr);
     std::vector<CFieldExchange::Field> fields;
@@ -861,25 +901,59 @@ std::vector<CFitTestDataManager::TY_GROUP_HEAD> CFitTestDataManager::ReadGroupHe
         for (const CFieldExchange::Field& field : GetBoundFields(probe))
             if (field.name == name) fields.push_back(field);
     CDatabaseHost& host = Host();
-    auto joined = [&](const CString (&texts)[4]) {
+    const auto joined = [&](const GroupKey& texts) {
         CString key;
-        for (size_t i = 0; i < 4; ++i) key += (i ? ", " : "") + ValueOf(fields[i], texts[i], host);
+        for (size_t i = 0; i < 4; ++i) key += (i ? ", " : "") + ValueOf(fields[i], CString(texts[i]), host);
         return key;
     };
-    CString texts[4], before[4], due, id;
-    for (bool first = true; !keys.IsEOF(); keys.MoveNext(), first = false) {
-        for (short column = 1; column <= 4; ++column) keys.GetFieldValue(column, texts[column - 1]);
-        if (!first && SameGroup(texts, before, joined)) continue;
-        std::swap(texts, before);
-        keys.GetFieldValue(static_cast<short>(0), id);
-        keys.GetFieldValue(static_cast<short>(5), due);
-        heads.push_back({std::atol(id.c_str()), PackedDueDate(due)});
-    }
-    keys.Close();
-    return heads;
+    TY_KEPT_HEADS kept{stamp, low, high, {}, {}};
+    const auto take = [&](long id, std::string_view due) {
+        const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(due);
+        if (d && d->year > 1970 && d->year < 3000) {
+            const long long packed = Packed(*d);
+            if (low <= packed && packed <= high) kept.heads.push_back({id, packed});
+            return;
+        }
+        const long long time = AfxParseDbDate(CString(due)).GetTime();
+        // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
+        if (time == 0 && !due.empty()) {
+            kept.heads.push_back({id, kDueNoDate});
+            return;
+        }
+        kept.heads.push_back({id, kDueAsParsed});
+        kept.parsedDue[id] = time;
+    };
+    std::array<std::string, 4> head;
+    GroupKey headKey;
+    bool first = true;
+    m_pDatabase->ReadRows(std::string("SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM ") +
+                              m_texts.table + " ORDER BY " + kPastDueOrder,
+                          {}, [&](const CEngineRow& row) {
+                              const GroupKey key{row.View(1), row.View(2), row.View(3), row.View(4)};
+                              if (!first && SameGroup(key, headKey, joined)) return;
+                              first = false;
+                              for (size_t i = 0; i < 4; ++i) headKey[i] = head[i].assign(key[i]);
+                              take(RowId(row.View(0)), row.View(5));
+                          });
+    return kept;
 }
 
-void CFitTestDataManager::AppendPastDueEntries(const std::vector<long>& heads, const CTime& from, const CTime& to)
+std::vector<std::optional<TY_PASTDUE_ENTRY>> CFitTestDataManager::ReadPastDueEntries(const std::vector<long>& rows)
+{
+    RefreshLinks();
+    m_pDatabase = Host().GetDatabase();
+    try {
+        std::vector<std::optional<TY_PASTDUE_ENTRY>> entries;
+        ReadEntriesOf(rows, entries);
+        Host().CloseDatabase();
+        return entries;
+    } catch (CDBException*) {
+        Host().CloseDatabase();
+        throw;
+    }
+}
+
+void CFitTestDataManager::ReadEntriesOf(const std::vector<long>& rows, std::vector<std::optional<TY_PASTDUE_ENTRY>>& entries)
 {
     static const char* const kTexts[] = {"TESTTIME", "DESCRIPT", "OVERALLPAS", "FIRSTNAME", "LASTNAME",
                                          "IDNUMBER", "COMPANY",  "LOCATION"};
@@ -890,57 +964,35 @@ void CFitTestDataManager::AppendPastDueEntries(const std::vector<long>& heads, c
             if (field.name == name) fields.push_back(field);
     CDatabaseHost& host = Host();
     std::unordered_map<long, size_t> place;
-    for (size_t i = 0; i < heads.size(); ++i) place.emplace(heads[i], i);
-    // Each read gives its rows in the file's order; the entries go to the list in the heads' order,
-    // those read before an error included.
-    std::vector<std::optional<TY_PASTDUE_ENTRY>> entries(heads.size());
-    auto append = [&] {
-        for (std::optional<TY_PASTDUE_ENTRY>& entry : entries)
-            if (entry) m_PastDueList.push_back(std::move(*entry));
-    };
-    try {
-        CString id, testDate, dueDate, text[std::size(kTexts)];
-        for (size_t at = 0; at < heads.size(); at += kHeadsPerRead) {
-            CString sql("SELECT rowid, TESTDATE, DUEDATE");
-            for (const char* name : kTexts) sql += CString(", ") + name;
-            sql += CString(" FROM ") + m_texts.table + " WHERE rowid IN (";
-            for (size_t i = at; i < std::min(heads.size(), at + kHeadsPerRead); ++i)
-                sql += CString(i > at ? "," : "") + CString(std::to_string(heads[i]));
-            CRecordset rows(m_pDatabase);
-            rows.Open(CRecordset::snapshot, sql + ")", CRecordset::readOnly);
-            for (; !rows.IsEOF(); rows.MoveNext()) {
-                rows.GetFieldValue(static_cast<short>(0), id);
-                const auto found = place.find(std::atol(id.c_str()));
-                if (found == place.end()) continue;
-                rows.GetFieldValue(static_cast<short>(2), dueDate);
-                const CTime due = AfxParseDbDate(dueDate);
-                // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
-                const CString unreadable = due.GetTime() == 0 ? dueDate : CString();
-                if (unreadable.IsEmpty() && (due < from || to < due)) continue;
-                for (size_t j = 0; j < fields.size(); ++j) {
-                    rows.GetFieldValue(static_cast<short>(3 + j), text[j]);
-                    text[j] = ValueOf(fields[j], text[j], host);
-                }
-                rows.GetFieldValue(static_cast<short>(1), testDate);
-                TY_PASTDUE_ENTRY& entry = entries[found->second].emplace();
-                entry.TESTDATE = AfxParseDbDate(testDate);
-                entry.TESTTIME = text[0];
-                entry.DUEDATE = host.FormatReadDate(due, unreadable);
-                entry.DESCRIPT = text[1];
-                entry.bPassed = IsFlagSet(text[2]);
-                entry.FIRSTNAME = text[3];
-                entry.LASTNAME = text[4];
-                entry.IDNUMBER = text[5];
-                entry.COMPANY = text[6];
-                entry.LOCATION = text[7];
-            }
-            rows.Close();
-        }
-    } catch (CDBException*) {
-        append();
-        throw;
+    for (size_t i = 0; i < rows.size(); ++i) place.emplace(rows[i], i);
+    std::string columns = "SELECT rowid, TESTDATE, DUEDATE";
+    for (const char* name : kTexts) columns += std::string(", ") + name;
+    columns += std::string(" FROM ") + m_texts.table + " WHERE rowid IN (";
+    // Each read gives its rows in the file's order; the entries stand in the order of the rows asked for.
+    entries.assign(rows.size(), std::nullopt);
+    CString text[std::size(kTexts)];
+    for (size_t at = 0; at < rows.size(); at += kHeadsPerRead) {
+        std::string sql = columns;
+        for (size_t i = at; i < std::min(rows.size(), at + kHeadsPerRead); ++i)
+            sql += (i > at ? "," : "") + std::to_string(rows[i]);
+        m_pDatabase->ReadRows(sql + ")", {}, [&](const CEngineRow& row) {
+            const auto found = place.find(RowId(row.View(0)));
+            if (found == place.end()) return;
+            for (size_t j = 0; j < fields.size(); ++j) text[j] = ValueOf(fields[j], CString(row.View(3 + j)), host);
+            const CString dueDate(row.View(2));
+            TY_PASTDUE_ENTRY& entry = entries[found->second].emplace();
+            entry.TESTDATE = AfxParseDbDate(CString(row.View(1)));
+            entry.TESTTIME = text[0];
+            entry.DUEDATE = host.FormatReadDate(AfxParseDbDate(dueDate), dueDate);
+            entry.DESCRIPT = text[1];
+            entry.bPassed = IsFlagSet(text[2]);
+            entry.FIRSTNAME = text[3];
+            entry.LASTNAME = text[4];
+            entry.IDNUMBER = text[5];
+            entry.COMPANY = text[6];
+            entry.LOCATION = text[7];
+        });
     }
-    append();
 }
 
 void CFitTestDataManager::ClearCurrentEntry()

@@ -57,6 +57,14 @@ public:
     std::vector<std::unique_ptr<CFitTestDbSet>> GetAllRecords(std::vector<TY_STORED_DATES>* pStoredDates = nullptr);
     BOOL RenameCustomFields(const std::vector<CString>& names);
     int AnalyzePastDueStatus(const CTime& from, const CTime& to);
+    // The same analysis without the entries: the rows it lists are kept (GetPastDueRows) and
+    // m_PastDueList is left empty. Returns their number, or -1 after a database error (its box shown).
+    int CountPastDueStatus(const CTime& from, const CTime& to);
+    // The rows of the Fittest table that the last analysis listed, in list order.
+    const std::vector<long>& GetPastDueRows() const { return m_PastDueRows; }
+    // The entries of these rows as the analysis lists them, in the same order; a row no longer stored
+    // gives none. Reads on the shared connection; a database error is thrown.
+    std::vector<std::optional<TY_PASTDUE_ENTRY>> ReadPastDueEntries(const std::vector<long>& rows);
     void ClearCurrentEntry();
     // The name list, read from the table when first asked for after InitializeDatabase found rows.
     std::vector<CString> GetNameList();
@@ -104,23 +112,35 @@ public:
     std::vector<TY_PASTDUE_ENTRY> m_PastDueList;
 
 private:
-    // The past-due analysis reads the few columns of the name-list order (an index holds them) to find
-    // the first row of each group, then the whole rows of those heads whose due date lies in the range.
-    // The heads are kept with the file's change stamp: the next analysis of an unchanged file (the
-    // report dialog's, then the report window's, each for its own range) does not read them again.
+    // The past-due analysis walks the few columns of the name-list order (an index holds them) to
+    // find the first row of each group, and decides by the due dates walked which groups it lists;
+    // the whole rows of those are read only when their entries are asked for. The heads due within a
+    // month around the range are kept with the file's change stamp: the next analysis of an unchanged
+    // file for a range within that (the report dialog's, then the report window's, whose range is
+    // the dialog's by the day) does not walk them again.
     struct TY_GROUP_HEAD {
-        long id;              // the row id
-        long long due;        // the due date as yyyymmddhhmmss; -1: looked at as the record set reads it
+        long id;        // the row id
+        long long due;  // the due date as yyyymmddhhmmss, or kDueAsParsed, kDueNoDate
     };
+    static constexpr long long kDueAsParsed = -1;  // a date out of the packed years, or none stored
+    static constexpr long long kDueNoDate = -2;    // a text that is no date: always listed
     struct TY_KEPT_HEADS {
         CDbChangeStamp stamp;
+        long long low, high;  // the due dates kept (packed), and every due date that is not packed
         std::vector<TY_GROUP_HEAD> heads;
+        // The due dates of the heads of kDueAsParsed by their row id, as the record set reads them (0: none).
+        std::unordered_map<long, long long> parsedDue;
     };
     std::optional<TY_KEPT_HEADS> m_keptHeads;
+    std::vector<long> m_PastDueRows;
+    // Lists the rows of the heads whose due date lies in the range into m_PastDueRows, and with
+    // entries, their entries into m_PastDueList. Returns the number listed, -1 after a database error.
+    int AnalyzePastDue(const CTime& from, const CTime& to, bool entries);
     // The head of each group, in list order.
-    std::vector<TY_GROUP_HEAD> ReadGroupHeads();
-    // Appends the entry of each head whose due date lies in the range, or is no date, in their order.
-    void AppendPastDueEntries(const std::vector<long>& heads, const CTime& from, const CTime& to);
+    TY_KEPT_HEADS ReadGroupHeads(const CDbChangeStamp& stamp, long long low, long long high);
+    // Reads the entries of the rows on the held connection, each at its row's place. A database error
+    // is thrown; the entries read before it stay.
+    void ReadEntriesOf(const std::vector<long>& rows, std::vector<std::optional<TY_PASTDUE_ENTRY>>& entries);
 
     void RefreshLinks() { m_pCurFitTest = Host().GetCurFitTest(); }
     BOOL BuildNameList();

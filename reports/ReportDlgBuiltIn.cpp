@@ -164,7 +164,7 @@ BOOL CReportDlg::PreparePastDueReport()
     Query().SetSelTable("Fittest");
     SetPastDueDefaults();
     SeedPastDueDefinition();
-    m_nNumRecords = CReportHost::Get().GetFitTestManager()->AnalyzePastDueStatus(start, now);
+    m_nNumRecords = CReportHost::Get().GetFitTestManager()->CountPastDueStatus(start, now);
     if (m_nNumRecords < 1) {
         CString message;
         message.Format("No Person is Past Due between %s and %s", startText.c_str(), endText.c_str());

@@ -16,12 +16,13 @@ constexpr size_t kPagesHeld = 3;
 }  // namespace
 
 CReportPageSource::CReportPageSource(CSheetGrid& grid, std::vector<CString> columns, BOOL bDailyReport,
-                                     const CFitTestOptions& options)
+                                     const CFitTestOptions& options, const char* failure)
     : m_grid(grid),
       m_stored(*grid.GetState()->m_pDataSource),
       m_columns(std::move(columns)),
       m_bDailyReport(bDailyReport),
-      m_options(options)
+      m_options(options),
+      m_failure(failure)
 {
 }
 
@@ -31,6 +32,11 @@ void CReportPageSource::OpenQuery(const CString& connect, const CString& sql, in
 {
     m_connect = connect;
     m_sql = sql;
+    Begin(rows);
+}
+
+void CReportPageSource::Begin(int rows)
+{
     m_nRows = rows;
     m_bFailed = FALSE;
     m_pages.clear();
@@ -159,6 +165,6 @@ CString CReportPageSource::FieldText(CRecordset& set, int j, short field) const
 void CReportPageSource::Fail(CDBException* e)
 {
     m_bFailed = TRUE;
-    AfxMessageBox(CString("CReportView::PopColumnReport() failed.") + e->m_strError);
+    AfxMessageBox(CString(m_failure) + e->m_strError);
     e->Delete();
 }

@@ -18,8 +18,10 @@ class CSheetGrid;
 
 class CReportPageSource : public CSheetDataSource {
 public:
-    // The report's field names in column order; data column j is grid column 2 * j.
-    CReportPageSource(CSheetGrid& grid, std::vector<CString> columns, BOOL bDailyReport, const CFitTestOptions& options);
+    // The report's field names in column order; data column j is grid column 2 * j. A failed read
+    // shows the failure text followed by the error.
+    CReportPageSource(CSheetGrid& grid, std::vector<CString> columns, BOOL bDailyReport, const CFitTestOptions& options,
+                      const char* failure = "CReportView::PopColumnReport() failed.");
     ~CReportPageSource() override;
 
     // Reads the query's first page on the connection and binds the grid's columns to this source. A
@@ -30,18 +32,23 @@ public:
     int SetCell(int col, int row, CSheetCell* pCell) override;
     int GetPrevNonEmptyCol(int* pCol, int row) override;
 
-private:
-    // Rows of the query read in one go, from the first on.
+protected:
+    // Rows of the report read in one go, from the first on: each row's texts in column order.
     struct Page {
         int first = 0;
         std::vector<std::vector<CString>> rows;
     };
+    // Reads the first page of a report of that many rows and binds the grid's columns to this source.
+    // A database error is thrown.
+    void Begin(int rows);
+    // Reads up to count rows from the first on. A database error is thrown.
+    virtual Page ReadPage(int first, int count) const;
+
+private:
     // The text of a data cell; FALSE when (col, row) is not one.
     BOOL DataText(int col, int row, CString& text);
     // The page that holds the row, read when not held; null when the row could not be read.
     const Page* PageOf(int row);
-    // Reads up to count rows from the first on. A database error is thrown.
-    Page ReadPage(int first, int count) const;
     // The record set's field of each report column, found once for a page. A missing one is thrown.
     std::vector<short> FieldIndexes(const CRecordset& set) const;
     CString FieldText(CRecordset& set, int j, short field) const;
@@ -52,6 +59,7 @@ private:
     std::vector<CString> m_columns;
     BOOL m_bDailyReport;
     const CFitTestOptions& m_options;
+    const char* m_failure;
     CString m_connect;
     CString m_sql;
     int m_nRows = 0;

@@ -19,6 +19,7 @@
 #include "reports/PrinterSelectionHost.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportHost.h"
+#include "reports/PastDuePageSource.h"
 #include "reports/ReportPageSource.h"
 #include "reports/ReportQuery.h"
 #include "reports/SingleTestFill.h"
@@ -410,6 +411,7 @@ void CReportView::PopColumnReport()
 void CReportView::PopPastDueReport()
 {
     CWaitCursor wait;
+    m_pPageSource.reset();
     CString section;
     section.Format("REPORT%d", m_wndGrid.GetLayoutType());
     char start[64] = {};
@@ -419,19 +421,15 @@ void CReportView::PopPastDueReport()
     CFitTestDataManager* manager = Host().GetFitTestManager();
     if (!manager)
         return;
+    if (!Dialog().GetReportSQL().IsEmpty()) {
+        m_pGrid->m_nNumRows = manager->CountPastDueStatus(Options().ParseDate(start), Options().ParseDate(end));
+        m_wndGrid.SetRowCount(m_pGrid->m_nNumRows + 1);
+    }
+    // The entries are read for the rows shown.
+    auto source = std::make_unique<CPastDuePageSource>(m_wndGrid, *manager, Options());
     try {
-        if (!Dialog().GetReportSQL().IsEmpty()) {
-            m_pGrid->m_nNumRows = manager->AnalyzePastDueStatus(Options().ParseDate(start), Options().ParseDate(end));
-            m_wndGrid.SetRowCount(m_pGrid->m_nNumRows + 1);
-        }
-        int row = 0;
-        for (const TY_PASTDUE_ENTRY& entry : manager->m_PastDueList) {
-            const CString values[] = {entry.LASTNAME, entry.FIRSTNAME, entry.IDNUMBER, entry.COMPANY, entry.DESCRIPT,
-                                      entry.DUEDATE};
-            for (int j = 0; j < 6; ++j)
-                SetCellText(2 * j, row, values[j]);
-            ++row;
-        }
+        source->Show(manager->GetPastDueRows());
+        m_pPageSource = std::move(source);
     } catch (CDBException* e) {
         AfxMessageBox(CString("CReportView::PopPastDueReport() failed.") + e->m_strError);
         e->Delete();

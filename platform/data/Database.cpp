@@ -70,6 +70,16 @@ CDbChangeStamp CDatabase::GetChangeStamp() const
     }
 }
 
+void CDatabase::ReadRows(const std::string& sql, const std::vector<CEngineValue>& params,
+                         const std::function<void(const CEngineRow&)>& take) const
+{
+    try {
+        GetEngine().ReadKept(sql, params, take);
+    } catch (const CEngineError& e) {
+        throw new CDBException(AFX_SQL_ERROR, e.what(), e.State());
+    }
+}
+
 CString CDatabase::GetDatabaseName() const { return IsOpen() ? GetEngine().GetPath() : CString(); }
 
 BOOL CDatabase::CanUpdate() const { return IsOpen() && !GetEngine().IsReadOnly(); }

@@ -4,10 +4,16 @@
 #include "platform/data/DBException.h"
 #include "platform/data/Sql.h"
 
+#include <functional>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 class CEngineDatabase;
+class CEngineRow;
 class CRecordset;
+using CEngineValue = std::optional<std::string>;
 
 // Which file a connection has open, and how many transactions any connection of any process has
 // committed to it: a later stamp of the same file with one commit more means that exactly one write
@@ -51,6 +57,10 @@ public:
 
     // The engine of the open connection, for the record sets. Throws CDBException when closed.
     CEngineDatabase& GetEngine() const;
+    // Runs a statement of the engine's own SQL that only reads, giving each row as the engine holds it
+    // (valid during the call), without a copy of its fields. Throws CDBException.
+    void ReadRows(const std::string& sql, const std::vector<CEngineValue>& params,
+                  const std::function<void(const CEngineRow&)>& take) const;
 
     HENV m_henv = nullptr;
     HDBC m_hdbc = nullptr;

@@ -789,6 +789,12 @@ void CEngineDatabase::QueryKept(const std::string& sql, const std::vector<CEngin
                                 const std::function<void(const CEngineRow&)>& row)
 {
     DrainSnapshotsOf(m_key);
+    ReadKept(sql, params, row);
+}
+
+void CEngineDatabase::ReadKept(const std::string& sql, const std::vector<CEngineValue>& params,
+                               const std::function<void(const CEngineRow&)>& row)
+{
     sqlite3_stmt* stmt = PreparedFor(sql);
     const KeptRun run{stmt};
     Bind(stmt, params, true);

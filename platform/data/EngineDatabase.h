@@ -125,6 +125,9 @@ public:
     // callback; the statement is reset afterwards, so that it holds nothing between calls.
     void QueryKept(const std::string& sql, const std::vector<CEngineValue>& params,
                    const std::function<void(const CEngineRow&)>& row);
+    // The same for a statement that only reads: the file's open snapshots are left as they are.
+    void ReadKept(const std::string& sql, const std::vector<CEngineValue>& params,
+                  const std::function<void(const CEngineRow&)>& row);
     // The first column of every row of a native query, as whole numbers.
     std::vector<long long> QueryIntegers(const std::string& sql);
     // The identity of the row this connection inserted last.

@@ -51,6 +51,25 @@ protected:
         set.GetFieldValue(short(0), value);
         return value;
     }
+    // The analysis without its entries, then the entries of the rows it lists read apart (as the
+    // report window reads them a page at a time), give the list the whole analysis gives.
+    void ExpectCountedAlike(const CTime& from, const CTime& to)
+    {
+        const auto shown = [](const TY_PASTDUE_ENTRY& e) {
+            return (e.LASTNAME + "|" + e.FIRSTNAME + "|" + e.IDNUMBER + "|" + e.DESCRIPT + "|" + e.COMPANY + "|" +
+                    e.LOCATION + "|" + e.DUEDATE + "|" + e.TESTTIME + "|" + (e.bPassed ? "P" : "F") + "|")
+                       .str() +
+                   std::to_string(e.TESTDATE.GetTime());
+        };
+        std::vector<std::string> whole;
+        for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList) whole.push_back(shown(entry));
+        EXPECT_EQ(m_mgr.CountPastDueStatus(from, to), static_cast<int>(whole.size()));
+        EXPECT_TRUE(m_mgr.m_PastDueList.empty());
+        std::vector<std::string> read;
+        for (const std::optional<TY_PASTDUE_ENTRY>& entry : m_mgr.ReadPastDueEntries(m_mgr.GetPastDueRows()))
+            read.push_back(entry ? shown(*entry) : "none");
+        EXPECT_EQ(read, whole);
+    }
     CFitTestDataManager m_mgr;
 };
 
@@ -329,7 +348,10 @@ TEST_F(FitTestTest, PastDueListsTheNewestTestOfEachPersonAndRespirator)
         {CTime(2011, 3, 10, 0, 0, 0), CTime(2011, 3, 20, 0, 0, 0), 2},
         {CTime(2011, 3, 21, 0, 0, 0), CTime(2011, 3, 30, 0, 0, 0), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(m_mgr.AnalyzePastDueStatus(c.from, c.to), c.count);
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_mgr.AnalyzePastDueStatus(c.from, c.to), c.count);
+        ExpectCountedAlike(c.from, c.to);
+    }
     EXPECT_EQ(m_mgr.AnalyzePastDueStatus(CTime(2011, 1, 1, 0, 0, 0), CTime(2011, 12, 31, 0, 0, 0)), 3);
     ASSERT_EQ(m_mgr.m_PastDueList.size(), 3u);
     EXPECT_EQ(m_mgr.m_PastDueList[0].DESCRIPT, "FULL");
@@ -374,14 +396,20 @@ TEST_F(FitTestTest, PastDueOfManyGroupsFollowsWritesAndTheDateFormat)
         m_host.m_bDayFirst = FALSE;
         EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3333) << indexed;
         EXPECT_EQ(listed(), expected) << indexed;
+        ExpectCountedAlike(from, to);
         EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3333) << indexed;
         EXPECT_EQ(listed(), expected) << indexed;
+        // The window's range, the same days from midnight, then a range months away and back.
+        ExpectCountedAlike(CTime(2011, 2, 1, 0, 0, 0), CTime(2011, 3, 1, 0, 0, 0));
+        EXPECT_EQ(m_mgr.CountPastDueStatus(CTime(2011, 5, 1, 0, 0, 0), CTime(2011, 6, 30, 0, 0, 0)), 1667) << indexed;
+        EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3333) << indexed;
 
         file.ExecuteNative("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) "
                            "VALUES ('P0001', 'ANN', '7', 'HALF', '2010-07-01 00:00:00', '2011-07-01 00:00:00')");
         expected.erase(expected.begin());
         EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3332) << indexed;
         EXPECT_EQ(listed(), expected) << indexed;
+        ExpectCountedAlike(from, to);
         m_host.m_bDayFirst = TRUE;
         EXPECT_EQ(m_mgr.AnalyzePastDueStatus(from, to), 3332) << indexed;
         ASSERT_FALSE(m_mgr.m_PastDueList.empty());
@@ -408,6 +436,7 @@ TEST_F(FitTestTest, PastDueTakesKeysThatReadAlikeAsOneGroup)
     for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList)
         listed.push_back((entry.LASTNAME + "|" + entry.FIRSTNAME + " " + entry.DUEDATE).str());
     EXPECT_EQ(listed, (std::vector<std::string>{"A|B, C 03/01/2011", "M\xC3\x9CLLER|ANN 03/02/2011", "PLAIN|ANN 03/08/2011"}));
+    ExpectCountedAlike(CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -426,6 +455,7 @@ TEST_F(FitTestTest, PastDueListsDueDatesThatAreNoDatesAsTheyStand)
     std::vector<std::string> listed;
     for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList) listed.push_back((entry.LASTNAME + " " + entry.DUEDATE).str());
     EXPECT_EQ(listed, (std::vector<std::string>{"FEB 2026-02-30 00:00:00", "ISO 03/02/2011", "LAST 03/10/2011", "RAW 3/3/2027"}));
+    ExpectCountedAlike(CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
