@@ -487,6 +487,47 @@ TEST_F(ReportViewTest, PastDueWithoutEntriesShowsOneEmptyRow)
     view->DestroyWindow();
 }
 
+// The past-due window over more entries than a page holds: every row shows its entry, in name order,
+// and the row after them is empty. Another program's write between two Views shows in the second.
+TEST_F(ReportViewTest, PastDueWindowShowsEveryPageAndAnotherProgramsWrite)
+{
+    const auto otherProgram = [&](const std::string& sql) {
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_dbPath) + " " + tav::test::ShellWord(sql));
+    };
+    otherProgram("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 149) INSERT INTO Fittest "
+                 "(LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, DESCRIPT, TESTDATE, DUEDATE) SELECT printf('P%03d', i), "
+                 "'ANN', i, printf('C%d', i), 'HALF', '2025-02-01 00:00:00', '2026-02-01 00:00:00' FROM n "
+                 "ORDER BY random()");
+    Select(PAST_DUE_REPORT, {"[REPORT4]", "COL_ORD_SIZE=6", "StartDate=01/01/2026", "EndDate=03/01/2026",
+                             "SQL=SELECT DUEDATE FROM Fittest"});
+    const auto expectRows = [&](CReportGrid& grid, const std::vector<int>& people) {
+        ASSERT_EQ(grid.GetRowCount(), static_cast<int>(people.size()) + 1);
+        for (size_t row = 0; row < people.size(); ++row) {
+            char name[16];
+            std::snprintf(name, sizeof name, "P%03d", people[row]);
+            const std::vector<std::string> cells = {name, "ANN", std::to_string(people[row]),
+                                                    "C" + std::to_string(people[row]), "HALF", "02/01/2026"};
+            for (int j = 0; j < 6; ++j)
+                ASSERT_EQ(Text(grid, 2 * j, static_cast<int>(row)), cells[static_cast<size_t>(j)]) << row << "," << j;
+        }
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(Text(grid, 2 * j, static_cast<int>(people.size())), "");
+    };
+    std::vector<int> people(150);
+    for (int i = 0; i < 150; ++i) people[static_cast<size_t>(i)] = i;
+    CReportView* view = OpenView();
+    expectRows(view->m_wndGrid, people);
+    view->DestroyWindow();
+
+    otherProgram("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, DESCRIPT, TESTDATE, DUEDATE) VALUES "
+                 "('P000', 'ANN', '0', 'C0', 'HALF', '2026-01-15 00:00:00', '2027-01-15 00:00:00'); "
+                 "DELETE FROM Fittest WHERE LASTNAME = 'P149'");
+    people.erase(people.begin());
+    people.pop_back();
+    view = OpenView();
+    expectRows(view->m_wndGrid, people);
+    view->DestroyWindow();
+}
+
 // The built-in column reports with the widths their reset gives them and long values: printed on A4
 // with the view's headings, every text reads in its cell, the headings on one line, and a report
 // that fits one page by its rows stays on one page.
