@@ -498,6 +498,27 @@ message "Database table was successfully exported to CSV file" answer IDOK
         os.remove(path)
 
 
+class XlsExport(CsvExport):
+    """Database > Export > Excel of the Fittest table into a new workbook: Export to the box that says it is
+    done. The anchor is the CSV export's: `sqlite3 -csv -header` of the same rows into a file."""
+    name = "xlsexport"
+
+    def program(self):
+        script = TO_MAIN_LOOP + """command 355
+dialog 29
+  click 1125
+  click 1123
+message "Database table was successfully exported to Excel file" answer IDOK
+""" + EXIT
+        folder = fresh_folder(self.work, self.db())
+        lines, _, peak = run_program(self.args, self.work, "Tavolen3", folder, script)
+        book = os.path.join(folder, "Tavolen3Data.xls")
+        if os.path.getsize(book) < self.size * 100:
+            raise RuntimeError(f"{book}: {os.path.getsize(book)} bytes for {self.size} tests")
+        os.remove(book)
+        return {"export": between(lines, r"\[ui\] dialog 29", r"\[ui\] message \"Database table was")}, peak
+
+
 class RecordEditor(Case):
     """Delvane opening the Fittest table (its select dialog's Open to the first key line), then page
     downs (each from its key line to the next line). The open's anchor is sqlite3 started to count the
@@ -1442,7 +1463,7 @@ class AfterWrite(Case):
         return figures | self.without_tests(empty), max(peak, check_peak)
 
 
-CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, RecordEditor, Report, SaveTest,
+CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, XlsExport, RecordEditor, Report, SaveTest,
                               ChooseEntry, SplitDialog, MergeNew, SearchPicker, FitTestSearch, PastDue, Criteria, Conversion, IniLine, IniSections,
                               PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
                               EditorRowWrite, AdvancedEdit, Backup, AfterWrite)}
@@ -1453,13 +1474,13 @@ FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata
         "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
         "savedaily": [100000, 1000000], "savefittestdata": [100000, 1000000], "editrow": [1000000],
         "advedit": [100000, 1000000], "backup": [100000, 1000000], "written": [10000, 100000, 1000000],
-        "pastdue": [1000000], "criteria": [1000000], "fitsearch": [1000000]}
+        "pastdue": [1000000], "criteria": [1000000], "fitsearch": [1000000], "xlsexport": [65000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
          "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
          "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
          "savefittestdata": [10000], "editrow": [10000], "advedit": [10000], "backup": [10000],
-         "written": [10000], "pastdue": [10000], "criteria": [10000], "fitsearch": [10000]}
+         "written": [10000], "pastdue": [10000], "criteria": [10000], "fitsearch": [10000], "xlsexport": [10000]}
 SMOKE = {name: [200] for name in CASES} | {"startup": [0, 200], "person": [40], "picker": [40], "save": [0, 200],
                                           "iniline": [1], "inisections": [1000], "saveperson": [40]}
 # The start-up with as many people as tests, beside the person step's anchor.

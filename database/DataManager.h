@@ -239,12 +239,13 @@ protected:
         return TextOf(field);
     }
 
-    // Opens the working set on "SELECT * FROM <table>" with the manager's sort.
-    void OpenDatabase()
+    // Opens the working set on "SELECT * FROM <table>" (or the query given) with the manager's sort.
+    void OpenDatabase() { OpenDatabase(TableQuery()); }
+    void OpenDatabase(const CString& sql)
     {
         try {
             m_pDatabase = Host().GetDatabase();
-            OpenQuery(TableQuery());
+            OpenQuery(sql);
             m_nRecordCount = m_pSet->GetRecordCount();
         } catch (CDBException* e) {
             ShowDbErrorBox(m_texts.openError, e);
@@ -463,7 +464,11 @@ protected:
     {
         CDeleteDupsDisplay* display = Host().GetDeleteDupsDisplay();
         if (!display) return FALSE;
-        OpenDatabase();
+        // With each row's identity the pass deletes that row alone: the copy kept stays in its place, never
+        // deleted together with it and written back.
+        CString sql;
+        sql.Format("SELECT %s, * FROM %s", ROW_IDENTITY_COLUMN, m_texts.table);
+        OpenDatabase(sql);
         if (!m_pSet) return CloseAndReturn(FALSE);
         CDuplicatePass pass(table, *display);
         pass.m_onWriteProtected = [&] { ShowErrorBox(boxes.writeProtected, boxes.caption); };

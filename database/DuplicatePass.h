@@ -8,10 +8,11 @@
 //
 // The copies are counted from the rows as the walk's snapshot holds them, kept up to date with every
 // deletion, so that a table of any size costs one walk and one deletion per duplicate. The index of
-// copies holds a hash of each row's values, not the values: its memory is a few bytes a row. A deletion
-// that the driver extends to identical copies writes the row back once, in the same transaction,
-// unless a fuller copy stays; the identical copies it did not take (stored otherwise) go by deletions
-// of their own. The deleted count is the rows gone from the table.
+// copies holds a hash of each row's values, not the values: its memory is a few bytes a row. On a set
+// that selects the rows' identity each deletion takes its row alone and nothing is written back. On
+// one that does not, a deletion that the driver extends to identical copies writes the row back once,
+// in the same transaction, unless a fuller copy stays; the identical copies it did not take (stored
+// otherwise) go by deletions of their own. The deleted count is the rows gone from the table.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -195,8 +195,10 @@ BOOL CAutoDeleteDuplicatesDlg::RunPass(int table)
 {
     TSet set(m_pDatabase.get());
     set.m_strSort = kTables[table].sort;
+    // With each row's identity the pass deletes that row alone: the copy kept stays in its place, never
+    // deleted together with it and written back.
     CString sql;
-    sql.Format("SELECT * FROM %s", kTables[table].name);
+    sql.Format("SELECT %s, * FROM %s", ROW_IDENTITY_COLUMN, kTables[table].name);
     set.Open(CRecordset::snapshot, sql, CRecordset::none);
     if (m_bAbort) return TRUE;
     CDuplicatePass pass(*kDupsTables[table], *this);

@@ -119,16 +119,10 @@ void AppendCsvField(std::string& out, std::string_view value, ColumnKind kind)
     AppendQuoted(out, value);
 }
 
-std::string CsvField(std::string_view value, ColumnKind kind)
+// A value's cell; a text made for it goes into the scratch, which the cell reads.
+CXlsWorkbook::CellView SheetCell(size_t row, size_t column, std::string_view value, ColumnKind kind, std::string& scratch)
 {
-    std::string out;
-    AppendCsvField(out, value, kind);
-    return out;
-}
-
-CXlsWorkbook::Cell SheetCell(size_t row, size_t column, std::string_view value, ColumnKind kind)
-{
-    CXlsWorkbook::Cell cell;
+    CXlsWorkbook::CellView cell;
     cell.row = static_cast<uint16_t>(row);
     cell.column = static_cast<uint16_t>(column);
     const std::optional<TIMESTAMP_STRUCT> d = kind == ColumnKind::Date ? ReadDbDate(value) : std::nullopt;
@@ -140,8 +134,12 @@ CXlsWorkbook::Cell SheetCell(size_t row, size_t column, std::string_view value, 
         cell.number = CXlsWorkbook::DateSerial(d->year, d->month, d->day, d->hour, d->minute, d->second);
     } else if (kind != ColumnKind::Text && kind != ColumnKind::Date && ParseNumber(value, cell.number)) {
         cell.kind = CXlsWorkbook::Kind::Number;
+    } else if (d) {
+        scratch.clear();
+        AppendCsvField(scratch, value, kind);
+        cell.text = scratch;
     } else {
-        cell.text = d ? CsvField(value, kind) : std::string(value);
+        cell.text = value;
     }
     return cell;
 }
@@ -315,11 +313,13 @@ int ExportSheet(const std::string& path, const std::string& name, CEngineDatabas
     WorkFile file(path);
     std::string& out = file.Buffer();
     out = writer.Begin();
-    for (size_t c = 0; c < rows->Columns().size(); ++c) writer.AppendCell(out, SheetCell(0, c, rows->Columns()[c].str(), ColumnKind::Text));
+    std::string scratch;
+    for (size_t c = 0; c < rows->Columns().size(); ++c)
+        writer.AppendCell(out, SheetCell(0, c, rows->Columns()[c].str(), ColumnKind::Text, scratch));
     for (size_t r = 0; rows->Reach(r); ++r) {
         const CEngineRow& row = rows->Row(r);
         for (size_t c = 0; c < row.size(); ++c)
-            if (!row.IsNull(c)) writer.AppendCell(out, SheetCell(r + 1, c, row.View(c), kinds[c]));
+            if (!row.IsNull(c)) writer.AppendCell(out, SheetCell(r + 1, c, row.View(c), kinds[c], scratch));
         file.FlushIfFull();
     }
     CXlsWorkbook::Writer::Patches patches;

@@ -72,7 +72,7 @@ std::string Record(uint16_t type, const std::string& payload)
 }
 
 // UTF-8 to UTF-16 code units; a byte that starts no character stands for U+FFFD.
-std::u16string Utf16(const std::string& text)
+std::u16string Utf16(std::string_view text)
 {
     std::u16string out;
     for (size_t i = 0; i < text.size();) {
@@ -197,24 +197,50 @@ std::string SheetStart(uint32_t rows, uint16_t columns, bool first)
            Record(kWindow2, Bytes().U16(first ? 0x06B6 : 0x00B6).U16(0).U16(0).U16(64).U16(0).U16(0).U16(0).U16(0).U16(0).str());
 }
 
-void AppendCellRecord(std::string& out, const CXlsWorkbook::Cell& cell)
+char* Put16(char* at, uint16_t v)
 {
-    Bytes body;
-    body.U16(cell.row).U16(cell.column);
-    switch (cell.kind) {
-    case CXlsWorkbook::Kind::Text:
-        out += Record(kLabel, body.U16(kXfGeneral).Raw(LongString(Cut(Utf16(cell.text), CXlsWorkbook::kMaxText))).str());
-        break;
-    case CXlsWorkbook::Kind::Number:
-        out += Record(kNumber, body.U16(kXfGeneral).F64(cell.number).str());
-        break;
-    case CXlsWorkbook::Kind::Date:
-        out += Record(kNumber, body.U16(kXfDate).F64(cell.number).str());
-        break;
-    case CXlsWorkbook::Kind::DateTime:
-        out += Record(kNumber, body.U16(kXfDateTime).F64(cell.number).str());
-        break;
+    at[0] = static_cast<char>(v & 0xFF);
+    at[1] = static_cast<char>(v >> 8);
+    return at + 2;
+}
+
+char* PutF64(char* at, double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) *at++ = static_cast<char>(bits >> (8 * i));
+    return at;
+}
+
+// A label's text as a long string, cut at the cell's limit: a text whose first characters are all
+// ASCII is copied as it is (one byte a character), any other goes through UTF-16.
+char* PutLabelText(char* at, std::string_view text)
+{
+    const size_t head = std::min(text.size(), CXlsWorkbook::kMaxText);
+    if (std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(head),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        at = Put16(at, static_cast<uint16_t>(head));
+        *at++ = 0;
+        std::memcpy(at, text.data(), head);
+        return at + head;
     }
+    const std::string string = LongString(Cut(Utf16(text), CXlsWorkbook::kMaxText));
+    std::memcpy(at, string.data(), string.size());
+    return at + string.size();
+}
+
+// A cell's record, made in place and appended whole.
+void AppendCellRecord(std::string& out, const CXlsWorkbook::CellView& cell)
+{
+    char record[4 + 9 + 2 * CXlsWorkbook::kMaxText];
+    const bool text = cell.kind == CXlsWorkbook::Kind::Text;
+    const uint16_t format = cell.kind == CXlsWorkbook::Kind::Date       ? kXfDate
+                            : cell.kind == CXlsWorkbook::Kind::DateTime ? kXfDateTime
+                                                                        : kXfGeneral;
+    char* at = Put16(Put16(Put16(record + 4, cell.row), cell.column), format);
+    at = text ? PutLabelText(at, cell.text) : PutF64(at, cell.number);
+    Put16(Put16(record, text ? kLabel : kNumber), static_cast<uint16_t>(at - record - 4));
+    out.append(record, static_cast<size_t>(at - record));
 }
 
 std::string SheetStream(const CXlsWorkbook::Sheet& sheet, bool first)
@@ -226,7 +252,7 @@ std::string SheetStream(const CXlsWorkbook::Sheet& sheet, bool first)
         columns = std::max<uint16_t>(columns, static_cast<uint16_t>(cell.column + 1));
     }
     std::string out = SheetStart(rows, columns, first);
-    for (const CXlsWorkbook::Cell& cell : sheet.cells) AppendCellRecord(out, cell);
+    for (const CXlsWorkbook::Cell& cell : sheet.cells) AppendCellRecord(out, {cell.row, cell.column, cell.kind, cell.text, cell.number});
     return out + Record(kEof, "");
 }
 
@@ -398,7 +424,7 @@ std::string CXlsWorkbook::Writer::Begin()
     return out;
 }
 
-void CXlsWorkbook::Writer::AppendCell(std::string& out, const Cell& cell)
+void CXlsWorkbook::Writer::AppendCell(std::string& out, const CellView& cell)
 {
     const size_t before = out.size();
     AppendCellRecord(out, cell);

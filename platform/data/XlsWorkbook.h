@@ -4,6 +4,7 @@
 // back, so that a sheet can be added to them; others are refused.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,14 @@ public:
         Kind kind = Kind::Text;
         std::string text;   // Text: UTF-8
         double number = 0;  // Number, Date, DateTime: the value (days since 1899-12-30 for dates)
+    };
+    // A cell as the writer takes it: its text is read, not kept.
+    struct CellView {
+        uint16_t row = 0;
+        uint16_t column = 0;
+        Kind kind = Kind::Text;
+        std::string_view text;
+        double number = 0;
     };
     struct Sheet {
         std::string name;
@@ -51,7 +60,7 @@ public:
         using Patches = std::vector<std::pair<size_t, std::string>>;
         Writer(const CXlsWorkbook& workbook, std::string sheetName);
         std::string Begin();
-        void AppendCell(std::string& out, const Cell& cell);
+        void AppendCell(std::string& out, const CellView& cell);
         std::string End(Patches& patches);
 
     private:

@@ -280,7 +280,7 @@ TEST_F(DuplicateProgramTest, DelDuplicatesCleansTheHandedOverDatabase)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.Trace(), "");
     EXPECT_EQ(Counts(), "2 1 5\n");
-    EXPECT_EQ(Sql("SELECT LASTNAME FROM People ORDER BY 1"), "LEE\nSMITH\n");
+    EXPECT_EQ(Sql("SELECT LASTNAME FROM People ORDER BY rowid"), "SMITH\nLEE\n") << "the copies kept stay in their places";
     EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 1);
     EXPECT_EQ(Key("DB_DELDUPS_DONE"), 1);
     EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok\n");
@@ -326,6 +326,7 @@ TEST_F(DuplicateProgramTest, TheDialogCleansTheActiveDatabase)
     const ProgramRun run = Start("", script);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Counts(), "2 1 5\n");
+    EXPECT_EQ(Sql("SELECT LASTNAME FROM People ORDER BY rowid"), "SMITH\nLEE\n") << "the copies kept stay in their places";
     EXPECT_EQ(GetPrivateProfileInt("DbDeleteDuplicates", "TimeLimit", 0, Ini().c_str()), 5u);
     for (const char* file : {"dups-before.png", "dups-after.png"}) EXPECT_TRUE(fs::exists(m_dir / file)) << file;
 }

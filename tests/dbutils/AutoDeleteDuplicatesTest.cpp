@@ -115,6 +115,29 @@ TEST_F(AutoDeleteDuplicatesTest, KeepsOneCopyOfEachGroupInEveryTable)
     EXPECT_FALSE(fs::exists(folder.File("ConvTemp.mdb")));
 }
 
+// Identical copies, one of them stored with an empty text where the others hold none: the copy kept is
+// the second in the walk's order (newest first), left where it was and as it was stored, before the
+// test stored after it; the other three are counted deleted.
+TEST_F(AutoDeleteDuplicatesTest, TheCopyKeptStaysInItsPlaceAsStored)
+{
+    const std::string smith = "('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')";
+    Execute({kTest + smith, kTest + smith, kTest + smith,
+             "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME, PROTOCOL, OVERALLFF, COMPANY)"
+             " VALUES ('SMITH', 'ANN', '1', #03/04/2024#, 'R1', '10:00', 'OSHA', '100', '')",
+             kTest + "('JONES', 'BOB', '2', #03/04/2024#, 'R1', '10:00', 'OSHA', '100')"});
+    CAutoDeleteDuplicatesDlg removal;
+    removal.DelDupsAllTables();
+
+    CEngineDatabase file(db.c_str(), CEngineDatabase::Mode::Open);
+    const CEngineResult left = file.QueryNative("SELECT LASTNAME, COMPANY IS NULL FROM Fittest ORDER BY rowid");
+    ASSERT_EQ(left.rows.size(), 2u);
+    EXPECT_EQ(left.rows[0].View(0), "SMITH");
+    EXPECT_EQ(left.rows[0].View(1), "1") << "the kept copy is one stored without a company";
+    EXPECT_EQ(left.rows[1].View(0), "JONES");
+    EXPECT_EQ(removal.m_strCounts[5], "3");
+    EXPECT_EQ(Key("DB_DELDUPS_SUCCESS"), 1);
+}
+
 // A row whose values all stand in a fuller row is a copy of it, with its identical copies; a row
 // that has a value the other lacks is not. A protocol without a name fails its pass, and the run.
 TEST_F(AutoDeleteDuplicatesTest, ARowWhoseValuesAllStandInAFullerRowIsACopy)

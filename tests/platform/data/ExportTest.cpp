@@ -192,6 +192,32 @@ TEST_F(ExportTest, WritesAWorkbookAndAddsSheetsToIt)
     EXPECT_EQ(Files(), std::vector<std::string>{"Fit.xls"});
 }
 
+// Texts at the edges of a cell (cut at 255 characters, never inside a pair; one byte a character up to
+// U+00FF, two beyond; bytes that start no character), then a second sheet added after such a sheet:
+// byte for byte the workbook kept beside this test.
+TEST_F(ExportTest, TextsAtTheCellsLimitsAreWrittenAsKept)
+{
+    db.Execute("CREATE TABLE Texts (T MEMO NULL, N LONG NULL)");
+    CEngineDatabase engine(source.c_str(), CEngineDatabase::Mode::Open);
+    const std::string a254(254, 'a');
+    for (const std::string& text : {std::string(300, 'x'), a254 + "\xF0\x9F\x98\x80" + "b", a254 + "\xC3\xAB" + "cd",
+                                    std::string("\xC3\xAB\xC3\xA9 \xC3\xBF"), std::string("\xC4\x80"),
+                                    std::string("bad \xFF\xC3 end \xE6\x9D"), std::string()})
+        engine.ExecuteNative("INSERT INTO Texts VALUES (?, 65535)", {text});
+    const std::string book = folder.File("Texts.xls");
+    ToSheet("Texts", book, "Texts");
+    ToSheet("Notes", book);
+    const std::string golden = TAVOLEN_SOURCE_DIR "/tests/platform/data/golden/texts.xls";
+    if (ReadFile(book) != ReadFile(golden)) {
+        WriteFile(TAVOLEN_BINARY_DIR "/texts.xls.actual", ReadFile(book));
+        ADD_FAILURE() << "the workbook differs from golden/texts.xls; it was kept as " TAVOLEN_BINARY_DIR "/texts.xls.actual";
+    }
+    EXPECT_EQ(SheetRows(book), "[Texts]\nT:T|T:N\nT:" + std::string(255, 'x') + "|N:65535\nT:" + a254 +
+                                   "|N:65535\nT:" + a254 + "\xC3\xAB|N:65535\nT:\xC3\xAB\xC3\xA9 \xC3\xBF|N:65535\n"
+                                   "T:\xC4\x80|N:65535\nT:bad \xEF\xBF\xBD\xEF\xBF\xBD end \xEF\xBF\xBD\xEF\xBF\xBD|N:65535\n"
+                                   "T:|N:65535\n[Notes]\n" + kNotesSheet);
+}
+
 // Each error as the driver words it; no file appears and an existing one stays as it was.
 TEST_F(ExportTest, RefusalsLeaveNoFileAndKeepExistingOnes)
 {
