@@ -155,13 +155,11 @@ private:
     }
 };
 
-class FitTestDataModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
+class FitTestDataModelTest : public dialog_model::FittestModelTest<FitTestFixture, Step> {
 public:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps)
     {
-        const std::optional<Failure> failure = RunAll(steps, [this] { Reset(); }, [this] { RunDialog(); });
-        m_held.LetGo();
-        return failure;
+        return RunLettingGo(steps, [this] { Reset(); }, [this] { RunDialog(); });
     }
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
@@ -180,13 +178,9 @@ public:
     }
 
 private:
-    std::string Database() const { return m_folder.File("Tavolen3Data.mdb"); }
-
     void Reset()
     {
-        m_held.LetGo();
-        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
-        m_host.CloseDatabase();
+        EmptyFittest();
         m_model = Model();
         for (const StoredTest& t : kSeeded) {
             TY_FITTEST& test = m_host.m_fitTest;
@@ -256,7 +250,7 @@ private:
         case Step::Type: return tav::testing::TypeInto(control(kFieldIds[step.field]), kValues[step.value]);
         case Step::Save: return tav::testing::ClickControl(control(kSave));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
-        case Step::Hold: return m_held.Toggle(Database(), m_folder.File("second-program-open"));
+        case Step::Hold: return ToggleHeld();
         }
         return "?";
     }
@@ -289,7 +283,6 @@ private:
     }
 
     Model m_model;
-    dialog_model::HeldFile m_held;
 };
 
 }  // namespace

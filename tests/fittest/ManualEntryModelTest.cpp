@@ -171,7 +171,7 @@ public:
     }
 };
 
-class ManualEntryModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
+class ManualEntryModelTest : public dialog_model::FittestModelTest<FitTestFixture, Step> {
 protected:
     void SetUp() override
     {
@@ -182,9 +182,7 @@ protected:
 public:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps)
     {
-        const std::optional<Failure> failure = RunAll(steps, [this] { Reset(); }, [this, &steps] { RunDialog(steps[m_index].maskSize); });
-        m_held.LetGo();
-        return failure;
+        return RunLettingGo(steps, [this] { Reset(); }, [this, &steps] { RunDialog(steps[m_index].maskSize); });
     }
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
@@ -204,13 +202,9 @@ public:
     }
 
 private:
-    std::string Database() const { return m_folder.File("Tavolen3Data.mdb"); }
-
     void Reset()
     {
-        m_held.LetGo();
-        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
-        m_host.CloseDatabase();
+        EmptyFittest();
         m_model = Model();
     }
 
@@ -267,7 +261,7 @@ private:
         case Step::NewTest: return tav::testing::ClickControl(control(kNewTest));
         case Step::ViewRecord: return tav::testing::ClickControl(control(kViewRecord));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
-        case Step::Hold: return m_held.Toggle(Database(), m_folder.File("second-program-open"));
+        case Step::Hold: return ToggleHeld();
         }
         return "?";
     }
@@ -293,7 +287,6 @@ private:
     }
 
     Model m_model;
-    dialog_model::HeldFile m_held;
 };
 
 }  // namespace
