@@ -461,7 +461,7 @@ TEST_F(BackupRestoreTest, TheFolderChooserTakesTheKeysTypedAheadOfIt)
         return true;
     });
     dialog.DoModal();
-    EXPECT_EQ(destination, "abc");
+    EXPECT_EQ(destination.str(), "abc");
     EXPECT_TRUE(driver.Unused().empty());
 }
 

@@ -178,6 +178,18 @@ public:
         for (const Box& box : boxes) driver.OnMessage(box.text.c_str(), box.answer);
     }
 
+    // The same boxes left to the keys: the keys that answer them, in order (Yes and No by their
+    // letters, OK by Enter), to be typed with the step's own.
+    static std::string AnswerByKeys(tav::testing::UiDriver& driver, const std::vector<Box>& boxes)
+    {
+        std::string keys;
+        for (const Box& box : boxes) {
+            driver.OnMessageAnsweredByKeys(box.text.c_str());
+            keys += box.answer == IDYES ? "{Alt+Y}" : box.answer == IDNO ? "{Alt+N}" : "{Enter}";
+        }
+        return keys;
+    }
+
     // Gives a step (`give` tells what stopped the hands, or "") and lets the program handle it. FALSE
     // when the run has failed: the step was refused though `possible`, or given though not.
     bool Gave(bool possible, const std::function<std::string()>& give)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fittest/FitTestDataDlg.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
@@ -47,9 +48,11 @@ const StoredTest kSeeded[] = {
 int PlaceGroup(const StoredTest& t) { return t.lastName == "ADAMS" ? 2 : 0; }
 
 const char kDiscard[] = "Discard Changes?";
+const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+1}", "{Alt+Q}"};
 
 struct Step {
-    enum Kind { Choose, Type, Save, Exit, Hold } kind;
+    // By keys: an Alt+letter that names nothing; Exit's letter, its box answered by keys in the same burst.
+    enum Kind { Choose, Type, Save, Exit, Hold, AltNothing, ExitByKeys } kind;
     int place = 0;
     int field = 0;
     int value = 0;
@@ -65,6 +68,8 @@ std::string Describe(const Step& s)
     case Step::Save: out << "Save"; break;
     case Step::Exit: out << "Exit"; break;
     case Step::Hold: out << "another program opens or lets go of the file"; break;
+    case Step::AltNothing: out << kNothingNamed[s.value % std::size(kNothingNamed)]; break;
+    case Step::ExitByKeys: out << "{Alt+E}"; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << ")";
     return out.str();
@@ -128,8 +133,10 @@ public:
             SaveFields();
             break;
         case Step::Exit:
+        case Step::ExitByKeys:
             if (DiscardOrSave(s.answer)) open = false;
             break;
+        case Step::AltNothing: break;
         case Step::Hold: held = !held; break;
         }
         return true;
@@ -172,7 +179,8 @@ public:
             s.answer = random() % 2 == 0;
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(
-                roll, {{20, Step::Choose}, {60, Step::Type}, {80, Step::Save}, {94, Step::Exit}, {100, Step::Hold}});
+                roll, {{20, Step::Choose}, {56, Step::Type}, {74, Step::Save}, {86, Step::Exit}, {91, Step::Hold}, {96, Step::AltNothing},
+                       {100, Step::ExitByKeys}});
             return s;
         });
     }
@@ -223,7 +231,11 @@ private:
         m_model.boxes.clear();
         bool choosing = false;
         const bool possible = m_model.Apply(step, choosing);
-        Answer(driver, m_model.boxes);
+        m_boxKeys.clear();
+        if (step.kind == Step::ExitByKeys)
+            m_boxKeys = AnswerByKeys(driver, m_model.boxes);
+        else
+            Answer(driver, m_model.boxes);
         const size_t before = driver.Messages().size();
         if (!Gave(possible, [&] { return Give(dialog, step); }) || !ShowedBoxes(driver, before, m_model.boxes)) return;
         if (choosing) LearnShown(dialog);
@@ -251,6 +263,8 @@ private:
         case Step::Save: return tav::testing::ClickControl(control(kSave));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
         case Step::Hold: return ToggleHeld();
+        case Step::AltNothing: return Keys(kNothingNamed[step.value % std::size(kNothingNamed)]);
+        case Step::ExitByKeys: return Keys("{Alt+E}" + m_boxKeys);
         }
         return "?";
     }
@@ -282,7 +296,14 @@ private:
         if (const std::string differs = dialog_model::TableDiffers(stored, expected); !differs.empty()) Fail(differs);
     }
 
+    static std::string Keys(const std::string& keys)
+    {
+        std::string error;
+        return tav::testing::TypeKeys(keys.c_str(), error) ? std::string() : error;
+    }
+
     Model m_model;
+    std::string m_boxKeys;  // the keys that answer the box of a step given by keys
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fittest/ManualEntryDlg.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
@@ -41,10 +42,13 @@ const char* const kMaskSizes[] = {"S", "M"};
 const char kDescription[] = "  \"M1\" R2 'HALF'  ";
 
 const char kDiscard[] = "Discard Changes?";
+const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+1}"};
 const char kInvalid[] = "Invalid value for Exercise ";
 
 struct Step {
-    enum Kind { Type, Accept, NewTest, ViewRecord, Exit, Hold } kind;
+    // By keys: an Alt+letter that names nothing, Accept's and View Record's letters (nothing while the
+    // button is disabled), Exit's letter; the boxes they bring answered by keys in the same burst.
+    enum Kind { Type, Accept, NewTest, ViewRecord, Exit, Hold, AltNothing, AltAccept, AltView, ExitByKeys } kind;
     int exercise = 0;
     int value = 0;
     bool answer = true;
@@ -61,6 +65,10 @@ std::string Describe(const Step& s)
     case Step::ViewRecord: out << "View Record, then Exit"; break;
     case Step::Exit: out << "Exit"; break;
     case Step::Hold: out << "another program opens or lets go of the file"; break;
+    case Step::AltNothing: out << kNothingNamed[s.value % 2]; break;
+    case Step::AltAccept: out << "{Alt+A}"; break;
+    case Step::AltView: out << "{Alt+V}, then Exit"; break;
+    case Step::ExitByKeys: out << "{Alt+E}"; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << ", mask size " << kMaskSizes[s.maskSize] << ")";
     return out.str();
@@ -121,7 +129,17 @@ public:
             Accept();
             break;
         case Step::NewTest:
-        case Step::Exit: End(s.answer); break;
+        case Step::Exit:
+        case Step::ExitByKeys: End(s.answer); break;
+        case Step::AltNothing: break;
+        case Step::AltAccept:
+            if (acceptEnabled) Accept();
+            break;
+        case Step::AltView:
+            if (!viewEnabled) break;
+            Accept();
+            viewed = own >= 0;
+            break;
         case Step::ViewRecord:
             if (!viewEnabled) return false;
             Accept();
@@ -195,8 +213,8 @@ public:
             s.maskSize = static_cast<int>(random() % std::size(kMaskSizes));
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(
-                roll, {{50, Step::Type}, {68, Step::Accept}, {76, Step::NewTest}, {84, Step::ViewRecord}, {94, Step::Exit},
-                       {100, Step::Hold}});
+                roll, {{44, Step::Type}, {60, Step::Accept}, {67, Step::NewTest}, {74, Step::ViewRecord}, {82, Step::Exit},
+                       {87, Step::Hold}, {91, Step::AltNothing}, {95, Step::AltAccept}, {97, Step::AltView}, {100, Step::ExitByKeys}});
             return s;
         });
     }
@@ -237,7 +255,11 @@ private:
     {
         m_model.boxes.clear();
         const bool possible = m_model.Apply(step);
-        Answer(driver, m_model.boxes);
+        m_boxKeys.clear();
+        if (ByKeys(step))
+            m_boxKeys = AnswerByKeys(driver, m_model.boxes);
+        else
+            Answer(driver, m_model.boxes);
         // The stored test shown must be the dialog's own.
         bool viewed = false;
         if (m_model.viewed)
@@ -262,6 +284,10 @@ private:
         case Step::ViewRecord: return tav::testing::ClickControl(control(kViewRecord));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
         case Step::Hold: return ToggleHeld();
+        case Step::AltNothing: return Keys(std::string(kNothingNamed[step.value % 2]));
+        case Step::AltAccept: return Keys("{Alt+A}" + m_boxKeys);
+        case Step::AltView: return Keys("{Alt+V}");
+        case Step::ExitByKeys: return Keys("{Alt+E}" + m_boxKeys);
         }
         return "?";
     }
@@ -286,7 +312,15 @@ private:
         if (const std::string differs = dialog_model::TableDiffers(stored, m_model.table); !differs.empty()) Fail(differs);
     }
 
+    static bool ByKeys(const Step& step) { return step.kind >= Step::AltNothing; }
+    static std::string Keys(const std::string& keys)
+    {
+        std::string error;
+        return tav::testing::TypeKeys(keys.c_str(), error) ? std::string() : error;
+    }
+
     Model m_model;
+    std::string m_boxKeys;  // the keys that answer the boxes of a step given by keys
 };
 
 }  // namespace
