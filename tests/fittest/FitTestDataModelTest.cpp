@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "fittest/FitTestDataDlg.h"
-#include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
@@ -263,8 +262,8 @@ private:
         case Step::Save: return tav::testing::ClickControl(control(kSave));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
         case Step::Hold: return ToggleHeld();
-        case Step::AltNothing: return Keys(kNothingNamed[step.value % std::size(kNothingNamed)]);
-        case Step::ExitByKeys: return Keys("{Alt+E}" + m_boxKeys);
+        case Step::AltNothing: return tav::test::TypedKeys(kNothingNamed[step.value % std::size(kNothingNamed)]);
+        case Step::ExitByKeys: return tav::test::TypedKeys("{Alt+E}" + m_boxKeys);
         }
         return "?";
     }
@@ -294,12 +293,6 @@ private:
         const std::vector<std::string> stored =
             dialog_model::SelectedLines(Database(), "SELECT LASTNAME, MASKSIZE, COMPANY, PEOPNOTE, OPERATOR FROM Fittest");
         if (const std::string differs = dialog_model::TableDiffers(stored, expected); !differs.empty()) Fail(differs);
-    }
-
-    static std::string Keys(const std::string& keys)
-    {
-        std::string error;
-        return tav::testing::TypeKeys(keys.c_str(), error) ? std::string() : error;
     }
 
     Model m_model;

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "fittest/ManualEntryDlg.h"
-#include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
@@ -284,10 +283,10 @@ private:
         case Step::ViewRecord: return tav::testing::ClickControl(control(kViewRecord));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
         case Step::Hold: return ToggleHeld();
-        case Step::AltNothing: return Keys(std::string(kNothingNamed[step.value % 2]));
-        case Step::AltAccept: return Keys("{Alt+A}" + m_boxKeys);
-        case Step::AltView: return Keys("{Alt+V}");
-        case Step::ExitByKeys: return Keys("{Alt+E}" + m_boxKeys);
+        case Step::AltNothing: return tav::test::TypedKeys(std::string(kNothingNamed[step.value % 2]));
+        case Step::AltAccept: return tav::test::TypedKeys("{Alt+A}" + m_boxKeys);
+        case Step::AltView: return tav::test::TypedKeys("{Alt+V}");
+        case Step::ExitByKeys: return tav::test::TypedKeys("{Alt+E}" + m_boxKeys);
         }
         return "?";
     }
@@ -313,12 +312,6 @@ private:
     }
 
     static bool ByKeys(const Step& step) { return step.kind >= Step::AltNothing; }
-    static std::string Keys(const std::string& keys)
-    {
-        std::string error;
-        return tav::testing::TypeKeys(keys.c_str(), error) ? std::string() : error;
-    }
-
     Model m_model;
     std::string m_boxKeys;  // the keys that answer the boxes of a step given by keys
 };
