@@ -420,13 +420,14 @@ void Sent()
         XFlush(g_display);
 }
 
-void Key(unsigned keycode, bool down)
+// `delayMs`: the server takes the key that much later than what the hands sent before.
+void Key(unsigned keycode, bool down, unsigned long delayMs = CurrentTime)
 {
     if (!down && !g_keysHeld.erase(keycode))
         return;  // let go already, when a box it opened was answered
     if (down)
         g_keysHeld.insert(keycode);
-    XTestFakeKeyEvent(g_display, keycode, down, CurrentTime);
+    XTestFakeKeyEvent(g_display, keycode, down, delayMs);
     ++g_inputSent;
     Sent();
 }
@@ -645,12 +646,14 @@ std::string Type(const Stroke& s)
     if (key.shift)
         modifiers |= Qt::ShiftModifier;
     std::vector<unsigned> held;
+    // A stroke's first key comes the typist's interval after the stroke before.
+    unsigned long delay = g_options.keyMs;
     for (const ModifierKey& m : kModifierKeys)
         if (modifiers & m.modifier) {
             held.push_back(XKeysymToKeycode(g_display, m.symbol));
-            Key(held.back(), true);
+            Key(held.back(), true, std::exchange(delay, CurrentTime));
         }
-    Key(key.keycode, true);
+    Key(key.keycode, true, delay);
     Key(key.keycode, false);
     for (auto m = held.rbegin(); m != held.rend(); ++m)
         Key(*m, false);
@@ -684,6 +687,8 @@ std::optional<DisplayHandsOptions> TakeDisplayHandsOptions(int& argc, char** arg
         const std::string arg = argv[i];
         if (arg == "--display-hands=burst" || arg == "--display-hands=pace")
             options = DisplayHandsOptions{arg.ends_with("burst") ? Pace::Burst : Pace::Hand, false};
+        else if (arg == "--display-hands=60ms")
+            options = DisplayHandsOptions{Pace::Burst, false, 60};
         else if (arg == "--window-manager")
             windowManager = true;
         else
@@ -719,7 +724,8 @@ std::string OpenDisplayHands(Pace pace)
     g_display = XOpenDisplay(nullptr);
     if (!g_display)
         return "cannot connect to the X server";
-    g_options = {pace, ui::WindowManagerRuns(g_display)};
+    g_options.pace = pace;
+    g_options.windowManager = ui::WindowManagerRuns(g_display);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(g_display, &event, &error, &major, &minor))
         return "the X server has no XTEST extension";

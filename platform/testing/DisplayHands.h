@@ -2,7 +2,7 @@
 // Hands that pass through the display server.
 //
 // Usage: run a GUI test program (one linked with the testing main) with
-//     --display-hands=burst|pace [--window-manager]
+//     --display-hands=burst|pace|60ms [--window-manager]
 // It starts an X server of its own (Xvfb, and openbox with --window-manager), runs the program under
 // test on it (the toolkit's xcb platform, chosen before the application exists), and every input of
 // UserHands.h and Keys.h (ClickAt, ClickControl, DragAt, ClickEntry, TypeInto, TypeKeys, TypeText),
@@ -10,7 +10,9 @@
 // control's place on the screen, as a mouse and a keyboard give it:
 //   burst  every event of one call is sent, then flushed: the program finds them queued, as a busy
 //          program finds a fast typist's keys;
-//   pace   each event is handled by the program before the next is sent.
+//   pace   each event is handled by the program before the next is sent;
+//   60ms   as burst, but the server takes each key 60 ms after the one before, whether or not the
+//          program has read it (a quick typist).
 // Message boxes and dialogs are real windows: the UI driver answers a box with a real click on its
 // button once the box shows active. A key or button still held when a new input starts (a press that
 // opened a box) is let go first, as a hand lets go before it moves on. As a user looks before they
@@ -36,6 +38,9 @@ enum class Pace { Burst, Hand };
 struct DisplayHandsOptions {
     Pace pace = Pace::Hand;
     bool windowManager = false;
+    // In bursts, the milliseconds each key reaches the server after the one before (0: at once), as a
+    // quick typist's keys come while the program works.
+    unsigned long keyMs = 0;
 };
 
 // Takes the options out of the command line; nothing when the program runs without them.

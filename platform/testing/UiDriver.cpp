@@ -22,6 +22,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FolderBrowser.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Menu.h"
@@ -110,8 +111,10 @@ UiDriver::UiDriver() : m_saved(std::make_unique<SavedHooks>())
 {
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) { return AnswerMessage(r.text, r.caption, r.type); });
     ui::SetModalDialogHook([this](CDialog& dialog) { RunDialog(dialog); });
-    ui::SetFileDialogHook([this](const CFileDialog& file) { return AnswerChooser(ChooserExpectation::File, &file); });
-    ui::SetFolderDialogHook([this](const CString&) { return AnswerChooser(ChooserExpectation::Folder); });
+    ui::SetFileDialogHook([this](const CFileDialog& file) { return AnswerChooser(ChooserExpectation::File, [&file] { return file.ShowChooser(); }); });
+    ui::SetFolderDialogHook([this](const CString& title) {
+        return AnswerChooser(ChooserExpectation::Folder, [&title] { return ui::ShowFolderChooser(QApplication::activeWindow(), title); });
+    });
     ui::SetMainLoopHook([this](CWinApp& app) {
         m_mainLoopLevel = QThread::currentThread()->loopLevel();
         m_watchdog = std::make_unique<QTimer>();
@@ -278,7 +281,12 @@ void UiDriver::OnFolderDialog(const CString& path, bool optional)
     m_choosers.push_back({ChooserExpectation::Folder, path, optional});
 }
 
-std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind, const CFileDialog* file)
+void UiDriver::OnFolderDialogAnsweredByKeys(bool optional)
+{
+    m_choosers.push_back({ChooserExpectation::Folder, {}, optional, false, true});
+}
+
+std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind, const std::function<std::optional<CString>()>& show)
 {
     Progress();
     const std::string name = kind == ChooserExpectation::File ? "file" : "folder";
@@ -286,13 +294,13 @@ std::optional<CString> UiDriver::AnswerChooser(ChooserExpectation::Kind kind, co
         if (c.used || c.kind != kind)
             continue;
         c.used = true;
-        if (c.byKeys && file) {
+        if (c.byKeys) {
             Trace(name + " (left to the keys)");
-            QTimer::singleShot(0, [this] {
+            QTimer::singleShot(0, [this, name] {
                 if (auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-                    LeaveToKeys(shown, "the file chooser", [shown] { shown->reject(); });
+                    LeaveToKeys(shown, "the " + name + " chooser", [shown] { shown->reject(); });
             });
-            return file->ShowChooser();
+            return show();
         }
         Trace(name + " " + (c.path.IsEmpty() ? std::string("(cancel)") : c.path.str()));
         if (c.path.IsEmpty())

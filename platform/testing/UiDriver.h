@@ -19,7 +19,6 @@
 class QTimer;
 class QWidget;
 class CDialog;
-class CFileDialog;
 class CMenu;
 class CWinApp;
 class CWnd;
@@ -129,6 +128,8 @@ public:
     void OnFileDialogAnsweredByKeys(bool optional = false);
     // The next folder chooser returns the folder; an empty path cancels it.
     void OnFolderDialog(const CString& path, bool optional = false);
+    // The next folder chooser shows, and the keys typed ahead work it and end it (Keys.h).
+    void OnFolderDialogAnsweredByKeys(bool optional = false);
     // The next popup menu chooses the command (which must be there and enabled); 0 dismisses it.
     void OnPopupMenu(UINT commandId, bool optional = false);
     // Gives a command to the main window once the main loop runs, as a menu choice does (in the
@@ -218,7 +219,8 @@ private:
     static std::string ClickAt(CWnd* mainWindow, const CString& path, int x, int y, bool right);
     void RunStep(CDialog& dialog, const DialogStep& step);
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
-    std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind, const CFileDialog* file = nullptr);
+    // `show` shows the chooser itself, for one left to the keys.
+    std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind, const std::function<std::optional<CString>()>& show);
     UINT AnswerPopupMenu(CMenu& menu);
     void Fail(const std::string& message);
     void Trace(const std::string& line) const;

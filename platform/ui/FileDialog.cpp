@@ -2,9 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 
-#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
@@ -35,19 +33,6 @@ QString QtFilter(const CString& filter)
     }
     return filters.join(QStringLiteral(";;"));
 }
-
-// Runs the chooser as a box runs: keys typed while it opens work it, those after the key that ends it
-// go to the window active again; true when it was accepted.
-bool RunChooser(QFileDialog& chooser, QWidget* owner)
-{
-    TypeAheadModal typeAhead;
-    const QPointer<QWidget> previous = ActiveWindowOr(owner);
-    QObject::connect(&chooser, &QDialog::finished, [&typeAhead] { typeAhead.Answered(); });
-    const bool accepted = chooser.exec() == QDialog::Accepted;
-    typeAhead.Answered();
-    ActivateAgain(previous);
-    return accepted;
-}
 }  // namespace
 
 INT_PTR CFileDialog::DoModal()
@@ -75,7 +60,7 @@ std::optional<CString> CFileDialog::ShowChooser() const
     chooser.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     chooser.setFileMode(m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                                 : QFileDialog::AnyFile);
-    if (!RunChooser(chooser, owner) || chooser.selectedFiles().isEmpty())
+    if (RunHeldModal(chooser, owner) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return std::nullopt;
     QString path = chooser.selectedFiles().constFirst();
     if (path.isEmpty())

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
 
 // The item list of a chosen folder holds its path.
@@ -29,15 +30,9 @@ LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO lpbi)
 {
     if (!lpbi)
         return nullptr;
-    std::optional<CString> chosen;
-    if (const FolderDialogHook& hook = GetFolderDialogHook()) {
-        chosen = hook(CString(lpbi->lpszTitle));
-    } else {
-        QWidget* owner = lpbi->hwndOwner && lpbi->hwndOwner->m_hWnd ? lpbi->hwndOwner->m_hWnd->window() : nullptr;
-        const QString dir = QFileDialog::getExistingDirectory(owner, ToQ(lpbi->lpszTitle));
-        if (!dir.isEmpty())
-            chosen = FromQ(QDir::toNativeSeparators(dir));
-    }
+    QWidget* owner = lpbi->hwndOwner && lpbi->hwndOwner->m_hWnd ? lpbi->hwndOwner->m_hWnd->window() : nullptr;
+    const FolderDialogHook& hook = GetFolderDialogHook();
+    const std::optional<CString> chosen = hook ? hook(CString(lpbi->lpszTitle)) : ShowFolderChooser(owner, CString(lpbi->lpszTitle));
     if (!chosen)
         return nullptr;
     if (lpbi->pszDisplayName)
@@ -54,3 +49,16 @@ BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPTSTR pszPath)
 }
 
 void CoTaskMemFree(void* pv) { delete static_cast<ITEMIDLIST*>(pv); }
+
+std::optional<CString> tav::ui::ShowFolderChooser(QWidget* owner, const CString& title)
+{
+    QFileDialog chooser(owner, ToQ(title));
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    if (RunHeldModal(chooser, owner) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString dir = chooser.selectedFiles().constFirst();
+    if (dir.isEmpty())
+        return std::nullopt;
+    return FromQ(QDir::toNativeSeparators(dir));
+}

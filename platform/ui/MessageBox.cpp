@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "platform/base/SysError.h"
-#include "platform/ui/ActivateAgain.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SystemValues.h"
@@ -133,7 +131,6 @@ int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
             return answer;
 
     QWidget* owner = OwnerWidget(pOwner);
-    TypeAheadModal typeAhead;
     QMessageBox box(IconOf(nType), ToQ(request.caption), ToQLines(lpszText), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     FitTheScreen(box);
@@ -147,14 +144,9 @@ int AskWithBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
         if (choice.result == IDCANCEL || buttons.size() == 1)
             box.setEscapeButton(choice.button);
     const AnswerAtOnce atOnce(box);
-    // As for a dialog, the window active before the box is active again after it.
-    const QPointer<QWidget> previous = ActiveWindowOr(owner);
-    // The keys after the one that answered the box go to the window active again, once the caller
-    // reads input.
-    QObject::connect(&box, &QDialog::finished, [&typeAhead] { typeAhead.Answered(); });
-    box.exec();
-    typeAhead.Answered();
-    ActivateAgain(previous);
+    // As for a dialog, the window active before the box is active again after it, and the keys after
+    // the one that answered the box go to it once the caller reads input.
+    RunHeldModal(box, owner);
     for (const BoxButton& choice : buttons)
         if (box.clickedButton() == box.button(choice.button))
             return choice.result;

@@ -1,5 +1,6 @@
 #include "platform/ui/TypeAhead.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include <map>
 #include <variant>
 #include <vector>
+
+#include "platform/ui/ActivateAgain.h"
 
 // The toolkit's own entry for the events of the display, before they reach any window: the one
 // place where a key can wait for the window that will read it.
@@ -168,5 +171,16 @@ bool ModalRunAnswered() { return KeyQueue::Get().Closing(); }
 bool KeysWaiting() { return KeyQueue::Get().Waiting(); }
 
 void TypeAheadModal::Answered() { KeyQueue::Get().runs[m_nDepth] = true; }
+
+int RunHeldModal(QDialog& dialog, QWidget* owner)
+{
+    TypeAheadModal typeAhead;
+    const QPointer<QWidget> previous = ActiveWindowOr(owner);
+    QObject::connect(&dialog, &QDialog::finished, [&typeAhead] { typeAhead.Answered(); });
+    const int result = dialog.exec();
+    typeAhead.Answered();
+    ActivateAgain(previous);
+    return result;
+}
 
 }  // namespace tav::ui

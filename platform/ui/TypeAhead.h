@@ -8,6 +8,9 @@
 // it goes to its window once that takes input again.
 #include <cstddef>
 
+class QDialog;
+class QWidget;
+
 namespace tav::ui {
 
 // Held while a message box or a dialog runs its modal loop (from its showing until it is gone, and its
@@ -27,6 +30,11 @@ public:
 private:
     size_t m_nDepth;  // its place among the modal runs, from the outermost
 };
+
+// Runs a toolkit dialog (a box, a file or folder chooser) modally as a box runs, held as above: keys
+// typed while it opens work it, those after the key that ends it go, once it is gone, to the window
+// active again (the one active before it, else `owner`). Its result code.
+int RunHeldModal(QDialog& dialog, QWidget* owner);
 
 // Whether the innermost message box or dialog is answered and its caller does not have it back yet
 // (the test hands type no more into it).

@@ -65,12 +65,15 @@ std::string SavedLevel(const std::string& level)
 }
 
 struct Step {
-    enum Kind { Radio, Check, Label, Copies, Suspect, Save, Exit } kind;
+    // AltNothing: an Alt+letter that names nothing, typed where the focus is.
+    enum Kind { Radio, Check, Label, Copies, Suspect, Save, Exit, AltNothing } kind;
     int group = 0;  // the radio group, the check box, the label
     int choice = 0;
     bool answer = true;  // Yes or No to "Discard Changes?"
     bool reload = false;  // Exit: the options loaded again, as at a new start
 };
+
+const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+1}", "{Alt+Q}"};
 
 std::string Describe(const Step& s)
 {
@@ -82,6 +85,7 @@ std::string Describe(const Step& s)
     case Step::Copies: out << "type \"" << kCopiesTexts[s.choice] << "\" into Copies"; break;
     case Step::Suspect: out << "type \"" << kSuspectTexts[s.choice] << "\" into the suspect level"; break;
     case Step::Save: out << "Save"; break;
+    case Step::AltNothing: out << kNothingNamed[s.choice % std::size(kNothingNamed)]; break;
     case Step::Exit:
         out << "Exit (" << (s.answer ? "Yes" : "No") << " to \"Discard Changes?\"), " << (s.reload ? "load the options again as a new start does, " : "")
             << "and open it again";
@@ -112,11 +116,15 @@ struct Model {
     bool Apply(const Step& s)
     {
         askDiscard = false;
+        lost = false;
         // A disabled control takes no click.
+        // An Alt+letter that names nothing leaves the focus, and the dialog, as they were.
+        if (s.kind == Step::AltNothing) return true;
         lost = Trapped() && s.kind != Step::Suspect && (s.kind != Step::Copies || shown.radios[1] != 2);
         if (Trapped() && s.kind != Step::Suspect) return lost;
         inSuspect = s.kind == Step::Suspect && shown.checks[2];
         switch (s.kind) {
+        case Step::AltNothing: break;
         case Step::Radio: shown.radios[s.group] = s.choice; break;
         case Step::Check: shown.checks[s.group] = !shown.checks[s.group]; break;
         case Step::Label: shown.labels[s.group] = std::string(kLabelTexts[s.choice]).substr(0, 10); break;
@@ -222,7 +230,7 @@ public:
             Step s{Step::Radio};
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{30, Step::Radio}, {45, Step::Check}, {60, Step::Label}, {67, Step::Copies},
-                                                             {74, Step::Suspect}, {89, Step::Save}, {100, Step::Exit}});
+                                                             {74, Step::Suspect}, {88, Step::Save}, {97, Step::Exit}, {100, Step::AltNothing}});
             s.group = static_cast<int>(random() % (s.kind == Step::Label ? 4 : 3));
             s.choice = static_cast<int>(random() % (s.kind == Step::Label     ? std::size(kLabelTexts)
                                                     : s.kind == Step::Suspect ? std::size(kSuspectTexts)
@@ -271,6 +279,7 @@ private:
 
     std::string Give(CDialog& dialog, const Step& step)
     {
+        if (step.kind == Step::AltNothing) return tav::test::TypedKeys(kNothingNamed[step.choice % std::size(kNothingNamed)]);
         const HWND control = Control(dialog, step);
         switch (step.kind) {
         case Step::Label: return tav::testing::TypeInto(control, kLabelTexts[step.choice]);

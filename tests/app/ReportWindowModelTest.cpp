@@ -61,10 +61,15 @@ constexpr int kRecords[2][4] = {{1, 1, 2, 1}, {2, 1, 2, 1}};
 enum { kPrintDialog = 1538, kPrintSetupDialog = 1539, kPrinterBox = 1139, kCriteriaDialog = 51, kSortDialog = 52, kNext = 1122, kExitStep = 1123 };
 
 struct Step {
-    enum Kind { Choose, View, Print, SelectPrinter, SelectDatabase, Modify, Exit, Restart } kind;
+    // By keys: an Alt+letter that names nothing here (the main frame's menus wait behind the window);
+    // Select Database's letter, its file chooser left by Escape and a letter typed on, in one burst.
+    enum Kind { Choose, View, Print, SelectPrinter, SelectDatabase, Modify, Exit, Restart, AltNothing, ChooserLeft } kind;
     int choice = 0;      // the report, the printer, the file
     bool answer = true;  // OK or Cancel of the printer's dialog; Next through Modify's steps or Cancel
 };
+
+const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+F}", "{Alt+H}", "{Alt+1}"};
+const char kChooserLeft[] = "{Alt+S}{Escape}x";
 
 std::string Describe(const Step& s)
 {
@@ -78,6 +83,8 @@ std::string Describe(const Step& s)
     case Step::Modify: return s.answer ? "Modify Report: Next, Next" : "Modify Report: Cancel";
     case Step::Exit: return "Exit (and Report > Select Report again)";
     case Step::Restart: return "Exit, the program ended and started again, Report > Select Report";
+    case Step::AltNothing: return kNothingNamed[s.choice % std::size(kNothingNamed)];
+    case Step::ChooserLeft: return kChooserLeft;
     }
     return "?";
 }
@@ -137,6 +144,8 @@ struct Model {
         case Step::Modify:
             if (s.answer) definitions[selected] = {file, kRecords[file][selected]};
             break;
+        case Step::AltNothing:
+        case Step::ChooserLeft: break;
         case Step::Exit:
         case Step::Restart:
             Close();
@@ -205,7 +214,8 @@ public:
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{22, Step::Choose}, {34, Step::View}, {52, Step::Print},
                                                              {64, Step::SelectPrinter}, {75, Step::SelectDatabase},
-                                                             {86, Step::Modify}, {95, Step::Exit}, {100, Step::Restart}});
+                                                             {83, Step::Modify}, {90, Step::Exit}, {94, Step::Restart},
+                                                             {97, Step::AltNothing}, {100, Step::ChooserLeft}});
             s.choice = static_cast<int>(random() % (s.kind == Step::Choose ? std::size(kReports) : std::size(kPrinters)));
             s.answer = random() % 4 != 0;
             return s;
@@ -287,6 +297,7 @@ private:
                 setup.Click(IDCANCEL);
         }
         if (step.kind == Step::SelectDatabase) m_driver->OnFileDialog((m_dir / kFiles[step.choice]).c_str());
+        if (step.kind == Step::ChooserLeft) m_driver->OnFileDialogAnsweredByKeys();
         if (step.kind == Step::Modify && step.answer) {
             m_driver->OnDialog(kCriteriaDialog).Click(kNext);
             m_driver->OnDialog(kSortDialog).Click(kNext);
@@ -316,6 +327,8 @@ private:
         case Step::Modify: return tav::testing::ClickControl(control(CReportDlg::IDC_MODIFY));
         case Step::Exit:
         case Step::Restart: return tav::testing::ClickControl(control(CReportDlg::IDC_EXIT));
+        case Step::AltNothing: return tav::test::TypedKeys(kNothingNamed[step.choice % std::size(kNothingNamed)]);
+        case Step::ChooserLeft: return tav::test::TypedKeys(kChooserLeft);
         }
         return "?";
     }

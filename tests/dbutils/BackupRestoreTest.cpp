@@ -20,7 +20,9 @@
 #include "platform/base/Files.h"
 #include "platform/base/Profile.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/FaultPoints.h"
@@ -440,6 +442,27 @@ TEST_F(BackupRestoreTest, BackupDialogProposesAndBacksUp)
     EXPECT_STREQ(text, "None");
     GetPrivateProfileString("BackupDatabase", "Destination", "", text, sizeof text, app.m_strIniPath);
     EXPECT_EQ(std::string(text), proposed);
+}
+
+// The folder chooser opened by its button takes the Escape typed at once, as a box does, and the keys
+// after it go to the dialog's field, never into the chooser.
+TEST_F(BackupRestoreTest, TheFolderChooserTakesTheKeysTypedAheadOfIt)
+{
+    CBackupDatabaseDlg dialog;
+    CString destination;
+    std::string error;
+    driver.OnDialog(CBackupDatabaseDlg::IDD).WaitUntil(tav::test::kStateLimitMs, [&] {
+        driver.OnFolderDialogAnsweredByKeys();
+        EXPECT_EQ(tav::testing::ClickControl(dialog.GetDlgItem(IDC_DESTINATION)->m_hWnd), "");
+        // Tab to the destination's Browse, Space presses it.
+        EXPECT_TRUE(tav::testing::TypeKeys("{Tab} {Escape}{Shift+Tab}abc", error)) << error;
+        dialog.GetDlgItemText(IDC_DESTINATION, destination);
+        EXPECT_EQ(tav::testing::ClickControl(dialog.GetDlgItem(IDC_EXIT)->m_hWnd), "");
+        return true;
+    });
+    dialog.DoModal();
+    EXPECT_EQ(destination.str(), "abc");
+    EXPECT_TRUE(driver.Unused().empty());
 }
 
 // The Restore dialog: No to the last question keeps the database; Yes restores the chosen file.

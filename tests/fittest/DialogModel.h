@@ -178,6 +178,18 @@ public:
         for (const Box& box : boxes) driver.OnMessage(box.text.c_str(), box.answer);
     }
 
+    // The same boxes left to the keys: the keys that answer them, in order (Yes and No by their
+    // letters, OK by Enter), to be typed with the step's own.
+    static std::string AnswerByKeys(tav::testing::UiDriver& driver, const std::vector<Box>& boxes)
+    {
+        std::string keys;
+        for (const Box& box : boxes) {
+            driver.OnMessageAnsweredByKeys(box.text.c_str());
+            keys += box.answer == IDYES ? "{Alt+Y}" : box.answer == IDNO ? "{Alt+N}" : "{Enter}";
+        }
+        return keys;
+    }
+
     // Gives a step (`give` tells what stopped the hands, or "") and lets the program handle it. FALSE
     // when the run has failed: the step was refused though `possible`, or given though not.
     bool Gave(bool possible, const std::function<std::string()>& give)
@@ -252,6 +264,32 @@ public:
 
 private:
     std::unique_ptr<SecondProgram> m_second;
+};
+
+// The model tests of the Fittest table's dialogs (a StepRun of `Step` over a fit-test fixture,
+// FitTestFixture.h): the database file, a run's start with no second program and the table empty,
+// and the step that has a second program open or let go of the file.
+template <class Fixture, class Step>
+class FittestModelTest : public Fixture, protected StepRun<Step> {
+protected:
+    std::string Database() const { return this->m_folder.File("Tavolen3Data.mdb"); }
+    // Runs the steps as RunAll does; the second program has let go of the file after them.
+    std::optional<Failure> RunLettingGo(const std::vector<Step>& steps, const std::function<void()>& reset, const std::function<void()>& runDialog)
+    {
+        const std::optional<Failure> failure = this->RunAll(steps, reset, runDialog);
+        m_held.LetGo();
+        return failure;
+    }
+    // A run's start: no second program, the Fittest table empty, the database closed.
+    void EmptyFittest()
+    {
+        m_held.LetGo();
+        this->m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
+        this->m_host.CloseDatabase();
+    }
+    std::string ToggleHeld() { return m_held.Toggle(Database(), this->m_folder.File("second-program-open")); }
+
+    HeldFile m_held;
 };
 
 // Runs `seeds` sequences of `count` steps, made by `make` (seed, count), from the seed `first` on;

@@ -47,9 +47,11 @@ const StoredTest kSeeded[] = {
 int PlaceGroup(const StoredTest& t) { return t.lastName == "ADAMS" ? 2 : 0; }
 
 const char kDiscard[] = "Discard Changes?";
+const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+1}", "{Alt+Q}"};
 
 struct Step {
-    enum Kind { Choose, Type, Save, Exit, Hold } kind;
+    // By keys: an Alt+letter that names nothing; Exit's letter, its box answered by keys in the same burst.
+    enum Kind { Choose, Type, Save, Exit, Hold, AltNothing, ExitByKeys } kind;
     int place = 0;
     int field = 0;
     int value = 0;
@@ -65,6 +67,8 @@ std::string Describe(const Step& s)
     case Step::Save: out << "Save"; break;
     case Step::Exit: out << "Exit"; break;
     case Step::Hold: out << "another program opens or lets go of the file"; break;
+    case Step::AltNothing: out << kNothingNamed[s.value % std::size(kNothingNamed)]; break;
+    case Step::ExitByKeys: out << "{Alt+E}"; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << ")";
     return out.str();
@@ -128,8 +132,10 @@ public:
             SaveFields();
             break;
         case Step::Exit:
+        case Step::ExitByKeys:
             if (DiscardOrSave(s.answer)) open = false;
             break;
+        case Step::AltNothing: break;
         case Step::Hold: held = !held; break;
         }
         return true;
@@ -155,13 +161,11 @@ private:
     }
 };
 
-class FitTestDataModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
+class FitTestDataModelTest : public dialog_model::FittestModelTest<FitTestFixture, Step> {
 public:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps)
     {
-        const std::optional<Failure> failure = RunAll(steps, [this] { Reset(); }, [this] { RunDialog(); });
-        m_held.LetGo();
-        return failure;
+        return RunLettingGo(steps, [this] { Reset(); }, [this] { RunDialog(); });
     }
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
@@ -174,19 +178,16 @@ public:
             s.answer = random() % 2 == 0;
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(
-                roll, {{20, Step::Choose}, {60, Step::Type}, {80, Step::Save}, {94, Step::Exit}, {100, Step::Hold}});
+                roll, {{20, Step::Choose}, {56, Step::Type}, {74, Step::Save}, {86, Step::Exit}, {91, Step::Hold}, {96, Step::AltNothing},
+                       {100, Step::ExitByKeys}});
             return s;
         });
     }
 
 private:
-    std::string Database() const { return m_folder.File("Tavolen3Data.mdb"); }
-
     void Reset()
     {
-        m_held.LetGo();
-        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
-        m_host.CloseDatabase();
+        EmptyFittest();
         m_model = Model();
         for (const StoredTest& t : kSeeded) {
             TY_FITTEST& test = m_host.m_fitTest;
@@ -229,7 +230,11 @@ private:
         m_model.boxes.clear();
         bool choosing = false;
         const bool possible = m_model.Apply(step, choosing);
-        Answer(driver, m_model.boxes);
+        m_boxKeys.clear();
+        if (step.kind == Step::ExitByKeys)
+            m_boxKeys = AnswerByKeys(driver, m_model.boxes);
+        else
+            Answer(driver, m_model.boxes);
         const size_t before = driver.Messages().size();
         if (!Gave(possible, [&] { return Give(dialog, step); }) || !ShowedBoxes(driver, before, m_model.boxes)) return;
         if (choosing) LearnShown(dialog);
@@ -256,7 +261,9 @@ private:
         case Step::Type: return tav::testing::TypeInto(control(kFieldIds[step.field]), kValues[step.value]);
         case Step::Save: return tav::testing::ClickControl(control(kSave));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
-        case Step::Hold: return m_held.Toggle(Database(), m_folder.File("second-program-open"));
+        case Step::Hold: return ToggleHeld();
+        case Step::AltNothing: return tav::test::TypedKeys(kNothingNamed[step.value % std::size(kNothingNamed)]);
+        case Step::ExitByKeys: return tav::test::TypedKeys("{Alt+E}" + m_boxKeys);
         }
         return "?";
     }
@@ -289,7 +296,7 @@ private:
     }
 
     Model m_model;
-    dialog_model::HeldFile m_held;
+    std::string m_boxKeys;  // the keys that answer the box of a step given by keys
 };
 
 }  // namespace

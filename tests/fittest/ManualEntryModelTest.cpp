@@ -41,10 +41,13 @@ const char* const kMaskSizes[] = {"S", "M"};
 const char kDescription[] = "  \"M1\" R2 'HALF'  ";
 
 const char kDiscard[] = "Discard Changes?";
+const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+1}"};
 const char kInvalid[] = "Invalid value for Exercise ";
 
 struct Step {
-    enum Kind { Type, Accept, NewTest, ViewRecord, Exit, Hold } kind;
+    // By keys: an Alt+letter that names nothing, Accept's and View Record's letters (nothing while the
+    // button is disabled), Exit's letter; the boxes they bring answered by keys in the same burst.
+    enum Kind { Type, Accept, NewTest, ViewRecord, Exit, Hold, AltNothing, AltAccept, AltView, ExitByKeys } kind;
     int exercise = 0;
     int value = 0;
     bool answer = true;
@@ -61,6 +64,10 @@ std::string Describe(const Step& s)
     case Step::ViewRecord: out << "View Record, then Exit"; break;
     case Step::Exit: out << "Exit"; break;
     case Step::Hold: out << "another program opens or lets go of the file"; break;
+    case Step::AltNothing: out << kNothingNamed[s.value % 2]; break;
+    case Step::AltAccept: out << "{Alt+A}"; break;
+    case Step::AltView: out << "{Alt+V}, then Exit"; break;
+    case Step::ExitByKeys: out << "{Alt+E}"; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << ", mask size " << kMaskSizes[s.maskSize] << ")";
     return out.str();
@@ -121,7 +128,17 @@ public:
             Accept();
             break;
         case Step::NewTest:
-        case Step::Exit: End(s.answer); break;
+        case Step::Exit:
+        case Step::ExitByKeys: End(s.answer); break;
+        case Step::AltNothing: break;
+        case Step::AltAccept:
+            if (acceptEnabled) Accept();
+            break;
+        case Step::AltView:
+            if (!viewEnabled) break;
+            Accept();
+            viewed = own >= 0;
+            break;
         case Step::ViewRecord:
             if (!viewEnabled) return false;
             Accept();
@@ -171,7 +188,7 @@ public:
     }
 };
 
-class ManualEntryModelTest : public FitTestFixture, protected dialog_model::StepRun<Step> {
+class ManualEntryModelTest : public dialog_model::FittestModelTest<FitTestFixture, Step> {
 protected:
     void SetUp() override
     {
@@ -182,9 +199,7 @@ protected:
 public:
     std::optional<Failure> RunSteps(const std::vector<Step>& steps)
     {
-        const std::optional<Failure> failure = RunAll(steps, [this] { Reset(); }, [this, &steps] { RunDialog(steps[m_index].maskSize); });
-        m_held.LetGo();
-        return failure;
+        return RunLettingGo(steps, [this] { Reset(); }, [this, &steps] { RunDialog(steps[m_index].maskSize); });
     }
 
     static std::vector<Step> MakeSteps(unsigned seed, int count)
@@ -197,20 +212,16 @@ public:
             s.maskSize = static_cast<int>(random() % std::size(kMaskSizes));
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(
-                roll, {{50, Step::Type}, {68, Step::Accept}, {76, Step::NewTest}, {84, Step::ViewRecord}, {94, Step::Exit},
-                       {100, Step::Hold}});
+                roll, {{44, Step::Type}, {60, Step::Accept}, {67, Step::NewTest}, {74, Step::ViewRecord}, {82, Step::Exit},
+                       {87, Step::Hold}, {91, Step::AltNothing}, {95, Step::AltAccept}, {97, Step::AltView}, {100, Step::ExitByKeys}});
             return s;
         });
     }
 
 private:
-    std::string Database() const { return m_folder.File("Tavolen3Data.mdb"); }
-
     void Reset()
     {
-        m_held.LetGo();
-        m_host.GetDatabase()->ExecuteSQL("DELETE * FROM Fittest");
-        m_host.CloseDatabase();
+        EmptyFittest();
         m_model = Model();
     }
 
@@ -243,7 +254,11 @@ private:
     {
         m_model.boxes.clear();
         const bool possible = m_model.Apply(step);
-        Answer(driver, m_model.boxes);
+        m_boxKeys.clear();
+        if (ByKeys(step))
+            m_boxKeys = AnswerByKeys(driver, m_model.boxes);
+        else
+            Answer(driver, m_model.boxes);
         // The stored test shown must be the dialog's own.
         bool viewed = false;
         if (m_model.viewed)
@@ -267,7 +282,11 @@ private:
         case Step::NewTest: return tav::testing::ClickControl(control(kNewTest));
         case Step::ViewRecord: return tav::testing::ClickControl(control(kViewRecord));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
-        case Step::Hold: return m_held.Toggle(Database(), m_folder.File("second-program-open"));
+        case Step::Hold: return ToggleHeld();
+        case Step::AltNothing: return tav::test::TypedKeys(std::string(kNothingNamed[step.value % 2]));
+        case Step::AltAccept: return tav::test::TypedKeys("{Alt+A}" + m_boxKeys);
+        case Step::AltView: return tav::test::TypedKeys("{Alt+V}");
+        case Step::ExitByKeys: return tav::test::TypedKeys("{Alt+E}" + m_boxKeys);
         }
         return "?";
     }
@@ -292,8 +311,9 @@ private:
         if (const std::string differs = dialog_model::TableDiffers(stored, m_model.table); !differs.empty()) Fail(differs);
     }
 
+    static bool ByKeys(const Step& step) { return step.kind >= Step::AltNothing; }
     Model m_model;
-    dialog_model::HeldFile m_held;
+    std::string m_boxKeys;  // the keys that answer the boxes of a step given by keys
 };
 
 }  // namespace

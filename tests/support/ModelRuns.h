@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "tests/support/ShrinkSteps.h"
 
@@ -203,6 +204,13 @@ void SoakForAWhile(unsigned firstSeed, int count, Make make, Run run, SeedText s
                     seed - firstSeed + 1, static_cast<long long>(seed - firstSeed + 1) * count, seconds());
         std::fflush(stdout);
     }
+}
+
+// Keys typed in one go as a step (Keys.h): "" or why they could not be.
+inline std::string TypedKeys(const std::string& keys)
+{
+    std::string error;
+    return tav::testing::TypeKeys(keys.c_str(), error) ? std::string() : error;
 }
 
 // The same for a model test whose MakeSteps(seed, count) gives a sequence and RunSteps(steps) its failure.
