@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/DataManagerHost.h"
@@ -14,6 +16,7 @@
 #include "database/DuplicatePass.h"
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
+#include "platform/data/EngineDatabase.h"
 #include "platform/ui/Afxwin.h"
 
 // The bound fields of a record set, in column order (names without brackets).
@@ -65,6 +68,73 @@ public:
     std::vector<CString> GetDistinctDataForColumn(const CString& column)
     {
         return DistinctValues(column, m_texts.columnError);
+    }
+
+    // The rows that stand before the first row of the working set's order that `condition` (an engine
+    // condition on the table's columns, with its parameters) picks, counted by the engine along the
+    // order's index: one look-up of that row's sort key and one count per key column. -1 when the
+    // condition picks no row; -2 after a database error (no box: a caller then reads the rows).
+    long RowsBeforeFirstWhere(const std::string& condition, const std::vector<CEngineValue>& params)
+    {
+        struct TY_TERM {
+            std::string name;
+            bool descending;
+        };
+        std::vector<TY_TERM> terms;
+        std::string order;
+        for (std::string_view rest = m_texts.sort; !rest.empty();) {
+            const size_t comma = rest.find(',');
+            std::string term(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            const size_t space = term.find(' ');
+            const bool descending = space != std::string::npos && term.find("DESC", space) != std::string::npos;
+            terms.push_back({"[" + term.substr(0, space) + "]", descending});
+            order += (order.empty() ? "" : ", ") + terms.back().name + (descending ? " DESC" : "");
+        }
+        const std::string table = std::string("[") + m_texts.table + "]";
+        long before = -2;
+        RunOnSharedConnection([&] {
+            try {
+                CEngineDatabase& engine = m_pDatabase->GetEngine();
+                std::string keys;
+                for (const TY_TERM& term : terms) keys += (keys.empty() ? "" : ", ") + term.name;
+                const CEngineResult first = engine.QueryNative(
+                    "SELECT " + keys + " FROM " + table + " WHERE " + condition + " ORDER BY " + order + " LIMIT 1", params);
+                if (first.rows.empty()) {
+                    before = -1;
+                    return;
+                }
+                const CEngineRow& key = first.rows.front();
+                // Rows before the key: equal on the terms before one term and before it on that one (a
+                // NULL stands first in an ascending order, last in a descending one).
+                long count = 0;
+                std::string equal;
+                std::vector<CEngineValue> equalParams;
+                auto countWhere = [&](const std::string& where, std::vector<CEngineValue> values) {
+                    const CEngineResult counted =
+                        engine.QueryNative("SELECT COUNT(*) FROM " + table + " WHERE " + equal + where, values);
+                    count += std::atol(std::string(counted.rows.front().View(0)).c_str());
+                };
+                for (size_t i = 0; i < terms.size(); ++i) {
+                    const std::string& name = terms[i].name;
+                    const CEngineValue value = key[i];
+                    std::vector<CEngineValue> values = equalParams;
+                    if (value) values.push_back(value);
+                    if (terms[i].descending && value) countWhere(name + " > ?", values);
+                    else if (terms[i].descending) countWhere(name + " IS NOT NULL", values);
+                    else if (value) {
+                        countWhere(name + " < ?", values);
+                        countWhere(name + " IS NULL", equalParams);
+                    }
+                    equal += name + (value ? " = ?" : " IS NULL") + " AND ";
+                    if (value) equalParams.push_back(value);
+                }
+                before = count;
+            } catch (const CEngineError&) {
+                before = -2;
+            }
+        });
+        return before;
     }
 
     // The rows of DistinctColumnValues from the row `first` on, in one query that holds no row it has
