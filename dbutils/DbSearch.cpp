@@ -276,7 +276,18 @@ void CDbSearch::ReadRows(int nFirst, int nCount, const std::function<bool(CRecor
 // The records in the manager's order, one list row each.
 void CDbSearch::ShowRecords()
 {
+    m_listStamp = FileStamp();
     m_list.SetOwnerData(CountRows(), [this](int nFirst, int nCount) { return ListRows(nFirst, nCount); });
+}
+
+// The rows are found in the file as it is now: after a write (by another program, say) the list shows
+// the file anew, keeping the selected row's place, so that the row found is the row shown and taken.
+void CDbSearch::FollowFile()
+{
+    if (FileStamp() == m_listStamp) return;
+    const int selected = SelectedRow();
+    ShowRecords();
+    if (selected != -1 && selected < m_list.GetItemCount()) SelectRow(selected);
 }
 
 std::vector<std::vector<CString>> CDbSearch::ListRows(int nFirst, int nCount) const
@@ -411,6 +422,7 @@ void CDbSearch::ValueStep()
     m_strValue.Empty();
     if (values->GetCurSel() != LB_ERR) values->GetText(values->GetCurSel(), m_strValue);
     m_strSearchText = m_strValue;
+    FollowFile();
     const int first = FindText(0, 0, m_strValue, true);
     if (first != -1) SelectRow(first);
     const int column = FindChosenColumn();
@@ -429,6 +441,7 @@ void CDbSearch::OnChangeSearchText()
     if (m_bShowing) return;
     GetDlgItemText(IDC_SEARCH_TEXT, m_strSearchText);
     m_strSearchText = m_strSearchText.LeftChars(kMaxText);
+    FollowFile();
     const int column = FindChosenColumn();
     m_nIndex = -1;
     if (column != -1) {

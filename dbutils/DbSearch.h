@@ -5,10 +5,12 @@
 // chosen record's key. The column used last is remembered per table in [DbSearch] of the main INI.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "core/ListCtrlEx.h"
+#include "platform/data/Database.h"
 #include "platform/data/FieldExchange.h"
 #include "platform/ui/Afxwin.h"
 
@@ -60,6 +62,7 @@ private:
     void LoadTable();
     // The list asks for the rows it shows as it shows them; it holds no copy of the table.
     void ShowRecords();
+    void FollowFile();
     // The texts of the list's columns for rows nFirst .. nFirst + nCount - 1.
     std::vector<std::vector<CString>> ListRows(int nFirst, int nCount) const;
     // The row's value of a column as the list shows it: dates as the Fit Test Data list shows them (a
@@ -112,6 +115,7 @@ private:
     CString m_strSearchText;
     int m_nIndex = -1;
     std::vector<CString> m_columnNames;
+    std::optional<CDbChangeStamp> m_listStamp;  // the file as the record list shows it
     std::vector<CString> m_values;
     bool m_bAsciiValues = false;   // every stored value of the chosen column is ASCII text
     bool m_bSortedValues = false;  // the entries stand in the order of a comparison without regard to case
