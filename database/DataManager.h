@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,34 @@ public:
             }
         });
         return before;
+    }
+
+    // The values of the column that leads the working set's order (and its index), each stored value
+    // once, ascending, by one look-up in the index per value: at most `most` of them, none when there
+    // are more, when the column does not lead the order, or after a database error.
+    std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most)
+    {
+        const std::string sort = m_texts.sort;
+        const std::string name = column.str();
+        if (sort.compare(0, name.size(), name) != 0 || (sort.size() > name.size() && sort[name.size()] != ' ' &&
+                                                        sort[name.size()] != ','))
+            return std::nullopt;
+        std::optional<std::vector<CString>> values;
+        RunOnSharedConnection([&] {
+            const std::string col = "[" + name + "]", table = std::string("[") + m_texts.table + "]";
+            try {
+                const CEngineResult found = m_pDatabase->GetEngine().QueryNative(
+                    "WITH RECURSIVE v(x) AS (SELECT MIN(" + col + ") FROM " + table + " UNION ALL SELECT (SELECT " +
+                    col + " FROM " + table + " WHERE " + col + " > v.x ORDER BY " + col + " LIMIT 1) FROM v WHERE v.x IS NOT NULL LIMIT " +
+                    std::to_string(most + 2) + ") SELECT x FROM v WHERE x IS NOT NULL");
+                if (found.rows.size() > most) return;
+                values.emplace();
+                for (const CEngineRow& row : found.rows) values->push_back(CString(std::string(row.View(0))));
+            } catch (const CEngineError&) {
+                values.reset();
+            }
+        });
+        return values;
     }
 
     // The rows of DistinctColumnValues from the row `first` on, in one query that holds no row it has

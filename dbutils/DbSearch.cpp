@@ -136,14 +136,17 @@ std::optional<CDbChangeStamp> FileStamp()
     return stamp;
 }
 
-// The set binds the column as a text (compared exactly).
+// The set binds the column as that kind (the name compared exactly).
 template <class TSet>
-bool BindsText(const CString& column)
+bool BindsAs(const CString& column, CFieldExchange::Kind kind)
 {
     TSet probe(nullptr);
     const std::optional<CFieldExchange::Field> field = FieldNamed(GetBoundFields(probe), column);
-    return field && field->kind == CFieldExchange::Kind::Text;
+    return field && field->kind == kind;
 }
+
+// A date column searched by its dates as shown: read by one look-up each while there are this many.
+constexpr size_t kMostDates = 20000;
 
 template <class TManager>
 void ReadTableRows(TManager& manager, int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
@@ -473,12 +476,43 @@ void CDbSearch::OnFindAgain()
     m_nIndex = found;
 }
 
-bool CDbSearch::IsTextColumn(const CString& column) const
+long CDbSearch::RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const
 {
-    if (m_strTable == PEOPLE_TABLE) return BindsText<CPeopleDbSet>(column);
-    if (m_strTable == FITTEST_TABLE) return BindsText<CFitTestDbSet>(column);
-    if (m_strTable == PROTOCOL_TABLE) return BindsText<CProtocolDbSet>(column);
-    if (m_strTable == RESPIRATOR_TABLE) return BindsText<CRespDbSet>(column);
+    if (!IsDateColumn(column)) return -2;
+    std::optional<std::vector<CString>> stored;
+    if (m_strTable == PEOPLE_TABLE) stored = m_pPeopleMgr->LeadingValues(column, kMostDates);
+    else if (m_strTable == FITTEST_TABLE) stored = m_pFitTestMgr->LeadingValues(column, kMostDates);
+    else if (m_strTable == PROTOCOL_TABLE) stored = m_pProtocolMgr->LeadingValues(column, kMostDates);
+    else if (m_strTable == RESPIRATOR_TABLE) stored = m_pRespMgr->LeadingValues(column, kMostDates);
+    if (!stored) return -2;
+    // Each stored date as the list shows it; a row without one shows empty, which no text begins with.
+    CDatabaseHost& host = CDatabaseHost::Get();
+    std::string condition;
+    std::vector<CEngineValue> params;
+    for (const CString& value : *stored) {
+        if (!match(host.FormatReadDate(AfxParseDbDate(value), value))) continue;
+        condition += condition.empty() ? "[" + column.str() + "] IN (?" : ", ?";
+        params.push_back(value.str());
+    }
+    if (params.empty()) return -1;
+    condition += ")";
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->RowsBeforeFirstWhere(condition, params);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->RowsBeforeFirstWhere(condition, params);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->RowsBeforeFirstWhere(condition, params);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->RowsBeforeFirstWhere(condition, params);
+    return -2;
+}
+
+bool CDbSearch::IsTextColumn(const CString& column) const { return ColumnIs(column, CFieldExchange::Kind::Text); }
+
+bool CDbSearch::IsDateColumn(const CString& column) const { return ColumnIs(column, CFieldExchange::Kind::Date); }
+
+bool CDbSearch::ColumnIs(const CString& column, CFieldExchange::Kind kind) const
+{
+    if (m_strTable == PEOPLE_TABLE) return BindsAs<CPeopleDbSet>(column, kind);
+    if (m_strTable == FITTEST_TABLE) return BindsAs<CFitTestDbSet>(column, kind);
+    if (m_strTable == PROTOCOL_TABLE) return BindsAs<CProtocolDbSet>(column, kind);
+    if (m_strTable == RESPIRATOR_TABLE) return BindsAs<CRespDbSet>(column, kind);
     return false;
 }
 
@@ -535,7 +569,7 @@ int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefi
     const CString name = ListColumnName(m_columnNames, nColumn);
     // An empty text is found in the first row, or needs the rows read.
     const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || m_bAsciiValues);
-    const long before = seek ? RowsBeforeText(name, text, bPrefix) : -2;
+    const long before = seek ? RowsBeforeText(name, text, bPrefix) : nColumn >= 0 && !text.IsEmpty() ? RowsBeforeDate(name, match) : -2;
     if (before == -1 || before >= m_list.GetItemCount()) return -1;
     // The rows before it hold none; the first such row stands among those of its sort key.
     return FindRow(nColumn, before >= 0 ? std::max(nFrom, static_cast<int>(before)) : nFrom, match);

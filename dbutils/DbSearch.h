@@ -95,14 +95,19 @@ private:
     int FindPrefix(int nColumn, int nFrom) const;
     // The first row from nFrom on whose value in the list column is the text (cut to the text's length
     // with bPrefix), case ignored: where the engine can tell which row of the manager's order is the
-    // first such (a text column, ASCII text, and for the chosen column ASCII values), the rows are read
-    // from that row on; otherwise from nFrom. -1 when none.
+    // first such (a text column, ASCII text, and for the chosen column ASCII values; a date column that
+    // leads the order), the rows are read from that row on; otherwise from nFrom. -1 when none.
     int FindText(int nColumn, int nFrom, const CString& text, bool bPrefix) const;
     // The rows before the first row whose column holds the text, or begins with it (ASCII, case
     // ignored, as the engine compares): -1 when no row does, -2 when the engine cannot tell.
     long RowsBeforeText(const CString& column, const CString& text, bool bPrefix) const;
-    // The table's set binds the column as a text.
+    // The same for a date column that leads the manager's order, the text matched against each stored
+    // date as the list shows it (`match`).
+    long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
+    // The table's set binds the column as a text, a date.
     bool IsTextColumn(const CString& column) const;
+    bool IsDateColumn(const CString& column) const;
+    bool ColumnIs(const CString& column, CFieldExchange::Kind kind) const;
     void SelectRow(int nRow);
     int SelectedRow() const;
     void ShowMembers();
