@@ -496,6 +496,11 @@ long CDbSearch::RowsBeforeDate(const CString& column, const std::function<bool(c
     }
     if (params.empty()) return -1;
     condition += ")";
+    return RowsBefore(condition, params);
+}
+
+long CDbSearch::RowsBefore(const std::string& condition, const std::vector<CEngineValue>& params) const
+{
     if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->RowsBeforeFirstWhere(condition, params);
     if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->RowsBeforeFirstWhere(condition, params);
     if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->RowsBeforeFirstWhere(condition, params);
@@ -588,11 +593,7 @@ long CDbSearch::RowsBeforeText(const CString& column, const CString& text, bool 
     const std::string condition = bPrefix ? name + " >= ? AND " + name + " < ?" : name + " = ?";
     std::vector<CEngineValue> params{low};
     if (bPrefix) params.push_back(high);
-    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->RowsBeforeFirstWhere(condition, params);
-    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->RowsBeforeFirstWhere(condition, params);
-    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->RowsBeforeFirstWhere(condition, params);
-    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->RowsBeforeFirstWhere(condition, params);
-    return -2;
+    return RowsBefore(condition, params);
 }
 
 // Selects, focuses and shows the row; the list holds one selected row at most.

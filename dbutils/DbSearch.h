@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/ListCtrlEx.h"
@@ -104,6 +105,8 @@ private:
     // The same for a date column that leads the manager's order, the text matched against each stored
     // date as the list shows it (`match`).
     long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
+    // The manager's RowsBeforeFirstWhere.
+    long RowsBefore(const std::string& condition, const std::vector<std::optional<std::string>>& params) const;
     // The table's set binds the column as a text, a date.
     bool IsTextColumn(const CString& column) const;
     bool IsDateColumn(const CString& column) const;
