@@ -138,6 +138,18 @@ public:
         return before;
     }
 
+    // The column is one of the working set's sort keys: the rows of one sort key hold one value of it.
+    bool IsSortColumn(const CString& column) const
+    {
+        for (std::string_view rest = m_texts.sort; !rest.empty();) {
+            const size_t end = rest.find_first_of(" ,");
+            if (rest.substr(0, end) == column.str()) return true;
+            const size_t comma = rest.find(',');
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        return false;
+    }
+
     // The values of the column that leads the working set's order (and its index), each stored value
     // once, ascending, by one look-up in the index per value: at most `most` of them, none when there
     // are more, when the column does not lead the order, or after a database error.

@@ -508,6 +508,15 @@ long CDbSearch::RowsBefore(const std::string& condition, const std::vector<CEngi
     return -2;
 }
 
+bool CDbSearch::IsSortColumn(const CString& column) const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->IsSortColumn(column);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->IsSortColumn(column);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->IsSortColumn(column);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->IsSortColumn(column);
+    return false;
+}
+
 bool CDbSearch::IsTextColumn(const CString& column) const { return ColumnIs(column, CFieldExchange::Kind::Text); }
 
 bool CDbSearch::IsDateColumn(const CString& column) const { return ColumnIs(column, CFieldExchange::Kind::Date); }
@@ -576,7 +585,9 @@ int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefi
     const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || m_bAsciiValues);
     const long before = seek ? RowsBeforeText(name, text, bPrefix) : nColumn >= 0 && !text.IsEmpty() ? RowsBeforeDate(name, match) : -2;
     if (before == -1 || before >= m_list.GetItemCount()) return -1;
-    // The rows before it hold none; the first such row stands among those of its sort key.
+    // The rows before it hold none; the first such row stands among those of its sort key, and is the
+    // first of them where the column is a sort key whose values the engine compares as the picker does.
+    if (before >= nFrom && seek && name == m_strColumn && IsSortColumn(name)) return static_cast<int>(before);
     return FindRow(nColumn, before >= 0 ? std::max(nFrom, static_cast<int>(before)) : nFrom, match);
 }
 

@@ -107,6 +107,8 @@ private:
     long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
     // The manager's RowsBeforeFirstWhere.
     long RowsBefore(const std::string& condition, const std::vector<std::optional<std::string>>& params) const;
+    // The column is a sort key of the manager's order.
+    bool IsSortColumn(const CString& column) const;
     // The table's set binds the column as a text, a date.
     bool IsTextColumn(const CString& column) const;
     bool IsDateColumn(const CString& column) const;
