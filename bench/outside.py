@@ -894,27 +894,40 @@ optional message "Records Merged may have Duplicates" answer IDOK
 
 class SearchPicker(Case):
     """The People dialog's search picker (button 99, dialog 47) with every person: the click to the
-    picker shown. The anchor: a sorted read of every column of every person; its peak memory is the
-    same program's to the People dialog without the picker, so that the two peaks differ by the
-    picker's own share."""
+    picker shown; then a letter typed (S) to the first person whose last name begins with it found, the
+    whole last name of the person in the middle of the list typed to that person found, and OK to the
+    person shown in the People dialog (its next step begun). The anchor: a sorted read of every column
+    of every person; its peak memory is the same program's to the People dialog without the picker, so
+    that the two peaks differ by the picker's own share."""
     name = "picker"
+    FIGURES = ("picker", "a letter typed", "a name found", "person shown")
 
     def db(self):
         return database(self.cache, self.size, self.size)
 
+    @functools.cached_property
+    def middle_name(self):
+        with sqlite3.connect(f"file:{self.db()}?mode=ro", uri=True) as db:
+            middle = db.execute("SELECT COUNT(*) FROM People").fetchone()[0] // 2
+            return db.execute(f"SELECT LASTNAME FROM People ORDER BY LASTNAME, FIRSTNAME, IDNUMBER LIMIT 1 OFFSET {middle}").fetchone()[0]
+
     def people_dialog(self, picker):
-        steps = "  click 99\n  click 1123\ndialog 47\n  click 1123\n" if picker else "  click 1123\n"
+        steps = (f"  click 99\n  click 1123\ndialog 47\n  set 837 S\n  set 837 {self.middle_name}\n  click 1122\n"
+                 if picker else "  click 1123\n")
         script = TO_MAIN_LOOP + "command 841\ndialog 14\n" + steps + EXIT
         return run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
 
     def program(self):
         lines, _, peak = self.people_dialog(True)
-        return {"picker": between(lines, r"\[ui\] dialog 14", r"\[ui\] dialog 47")}, peak
+        return {"picker": between(lines, r"\[ui\] dialog 14", r"\[ui\] dialog 47"),
+                "a letter typed": between(lines, r"\[ui-step\] set 837", r"\[ui-step\] set 837"),
+                "a name found": between(lines, r"\[ui-step\] set 837", r"\[ui-step\] click 1122"),
+                "person shown": between(lines, r"\[ui-step\] click 1122", r"\[ui-step\] click 1123")}, peak
 
     def anchor(self):
         elapsed, _ = run_anchor(self.work, [self.args.anchor, "read", self.db(), PEOPLE_ROWS_SQL], inner=True)
         _, _, peak = self.people_dialog(False)
-        return {"picker": elapsed}, peak
+        return {figure: elapsed for figure in self.FIGURES}, peak
 
 
 class FitTestSearch(Case):

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/DataManagerHost.h"
@@ -14,6 +17,7 @@
 #include "database/DuplicatePass.h"
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
+#include "platform/data/EngineDatabase.h"
 #include "platform/ui/Afxwin.h"
 
 // The bound fields of a record set, in column order (names without brackets).
@@ -65,6 +69,113 @@ public:
     std::vector<CString> GetDistinctDataForColumn(const CString& column)
     {
         return DistinctValues(column, m_texts.columnError);
+    }
+
+    // The rows that stand before the first row of the working set's order that `condition` (an engine
+    // condition on the table's columns, with its parameters) picks, counted by the engine along the
+    // order's index: one look-up of that row's sort key and one count per key column. -1 when the
+    // condition picks no row; -2 after a database error (no box: a caller then reads the rows).
+    long RowsBeforeFirstWhere(const std::string& condition, const std::vector<CEngineValue>& params)
+    {
+        struct TY_TERM {
+            std::string name;
+            bool descending;
+        };
+        std::vector<TY_TERM> terms;
+        std::string order;
+        for (std::string_view rest = m_texts.sort; !rest.empty();) {
+            const size_t comma = rest.find(',');
+            std::string term(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            const size_t space = term.find(' ');
+            const bool descending = space != std::string::npos && term.find("DESC", space) != std::string::npos;
+            terms.push_back({"[" + term.substr(0, space) + "]", descending});
+            order += (order.empty() ? "" : ", ") + terms.back().name + (descending ? " DESC" : "");
+        }
+        const std::string table = std::string("[") + m_texts.table + "]";
+        long before = -2;
+        RunOnSharedConnection([&] {
+            try {
+                CEngineDatabase& engine = m_pDatabase->GetEngine();
+                std::string keys;
+                for (const TY_TERM& term : terms) keys += (keys.empty() ? "" : ", ") + term.name;
+                const CEngineResult first = engine.QueryNative(
+                    "SELECT " + keys + " FROM " + table + " WHERE " + condition + " ORDER BY " + order + " LIMIT 1", params);
+                if (first.rows.empty()) {
+                    before = -1;
+                    return;
+                }
+                const CEngineRow& key = first.rows.front();
+                // Rows before the key: equal on the terms before one term and before it on that one (a
+                // NULL stands first in an ascending order, last in a descending one).
+                long count = 0;
+                std::string equal;
+                std::vector<CEngineValue> equalParams;
+                auto countWhere = [&](const std::string& where, std::vector<CEngineValue> values) {
+                    const CEngineResult counted =
+                        engine.QueryNative("SELECT COUNT(*) FROM " + table + " WHERE " + equal + where, values);
+                    count += std::atol(std::string(counted.rows.front().View(0)).c_str());
+                };
+                for (size_t i = 0; i < terms.size(); ++i) {
+                    const std::string& name = terms[i].name;
+                    const CEngineValue value = key[i];
+                    std::vector<CEngineValue> values = equalParams;
+                    if (value) values.push_back(value);
+                    if (terms[i].descending && value) countWhere(name + " > ?", values);
+                    else if (terms[i].descending) countWhere(name + " IS NOT NULL", values);
+                    else if (value) {
+                        countWhere(name + " < ?", values);
+                        countWhere(name + " IS NULL", equalParams);
+                    }
+                    equal += name + (value ? " = ?" : " IS NULL") + " AND ";
+                    if (value) equalParams.push_back(value);
+                }
+                before = count;
+            } catch (const CEngineError&) {
+                before = -2;
+            }
+        });
+        return before;
+    }
+
+    // The column is one of the working set's sort keys: the rows of one sort key hold one value of it.
+    bool IsSortColumn(const CString& column) const
+    {
+        for (std::string_view rest = m_texts.sort; !rest.empty();) {
+            const size_t end = rest.find_first_of(" ,");
+            if (rest.substr(0, end) == column.str()) return true;
+            const size_t comma = rest.find(',');
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        return false;
+    }
+
+    // The values of the column that leads the working set's order (and its index), each stored value
+    // once, ascending, by one look-up in the index per value: at most `most` of them, none when there
+    // are more, when the column does not lead the order, or after a database error.
+    std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most)
+    {
+        const std::string sort = m_texts.sort;
+        const std::string name = column.str();
+        if (sort.compare(0, name.size(), name) != 0 || (sort.size() > name.size() && sort[name.size()] != ' ' &&
+                                                        sort[name.size()] != ','))
+            return std::nullopt;
+        std::optional<std::vector<CString>> values;
+        RunOnSharedConnection([&] {
+            const std::string col = "[" + name + "]", table = std::string("[") + m_texts.table + "]";
+            try {
+                const CEngineResult found = m_pDatabase->GetEngine().QueryNative(
+                    "WITH RECURSIVE v(x) AS (SELECT MIN(" + col + ") FROM " + table + " UNION ALL SELECT (SELECT " +
+                    col + " FROM " + table + " WHERE " + col + " > v.x ORDER BY " + col + " LIMIT 1) FROM v WHERE v.x IS NOT NULL LIMIT " +
+                    std::to_string(most + 2) + ") SELECT x FROM v WHERE x IS NOT NULL");
+                if (found.rows.size() > most) return;
+                values.emplace();
+                for (const CEngineRow& row : found.rows) values->push_back(CString(std::string(row.View(0))));
+            } catch (const CEngineError&) {
+                values.reset();
+            }
+        });
+        return values;
     }
 
     // The rows of DistinctColumnValues from the row `first` on, in one query that holds no row it has

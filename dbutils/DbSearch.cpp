@@ -104,6 +104,50 @@ struct TY_NO_CASE_LESS {
     bool operator()(const CString& a, const CString& b) const { return a.CompareNoCase(b) < 0; }
 };
 
+// The value list last read, kept against the file's change stamp.
+struct TY_KEPT_VALUES {
+    std::optional<CDbChangeStamp> stamp;
+    CString table;
+    CString column;
+    CString dateForm;  // a date as the values show dates
+    std::vector<CString> values;
+    bool ascii = false;
+};
+
+CString DateForm() { return CDatabaseHost::Get().FormatStoredDate("2001-02-03 00:00:00"); }
+
+TY_KEPT_VALUES& KeptValues()
+{
+    static TY_KEPT_VALUES kept;
+    return kept;
+}
+
+// The active file's change stamp now; none when it cannot be read.
+std::optional<CDbChangeStamp> FileStamp()
+{
+    CDatabaseHost& host = CDatabaseHost::Get();
+    std::optional<CDbChangeStamp> stamp;
+    try {
+        stamp = host.GetDatabase()->GetChangeStamp();
+    } catch (CDBException* e) {
+        e->Delete();
+    }
+    host.CloseDatabase();
+    return stamp;
+}
+
+// The set binds the column as that kind (the name compared exactly).
+template <class TSet>
+bool BindsAs(const CString& column, CFieldExchange::Kind kind)
+{
+    TSet probe(nullptr);
+    const std::optional<CFieldExchange::Field> field = FieldNamed(GetBoundFields(probe), column);
+    return field && field->kind == kind;
+}
+
+// A date column searched by its dates as shown: read by one look-up each while there are this many.
+constexpr size_t kMostDates = 20000;
+
 template <class TManager>
 void ReadTableRows(TManager& manager, int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
                    const CString& onlyColumn)
@@ -235,7 +279,18 @@ void CDbSearch::ReadRows(int nFirst, int nCount, const std::function<bool(CRecor
 // The records in the manager's order, one list row each.
 void CDbSearch::ShowRecords()
 {
+    m_listStamp = FileStamp();
     m_list.SetOwnerData(CountRows(), [this](int nFirst, int nCount) { return ListRows(nFirst, nCount); });
+}
+
+// The rows are found in the file as it is now: after a write (by another program, say) the list shows
+// the file anew, keeping the selected row's place, so that the row found is the row shown and taken.
+void CDbSearch::FollowFile()
+{
+    if (FileStamp() == m_listStamp) return;
+    const int selected = SelectedRow();
+    ShowRecords();
+    if (selected != -1 && selected < m_list.GetItemCount()) SelectRow(selected);
 }
 
 std::vector<std::vector<CString>> CDbSearch::ListRows(int nFirst, int nCount) const
@@ -277,7 +332,7 @@ void CDbSearch::ChooseColumn()
     if (selected != CB_ERR) columns->GetLBText(selected, m_strColumn);
     IndexValues();
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
-    values->SetOwnerData(m_nValues, [this](int nFirst, int nCount) { return ValueEntries(nFirst, nCount); });
+    values->SetOwnerData(static_cast<int>(m_values.size()), [this](int nFirst, int nCount) { return ValueEntries(nFirst, nCount); });
     values->SetCurSel(0);
     ValueStep();
     m_strSearchText.Empty();
@@ -308,49 +363,57 @@ bool CDbSearch::HoldsEmptyValue() const
 // that equal one further up.
 void CDbSearch::IndexValues()
 {
-    std::map<CString, long, TY_NO_CASE_LESS> wide;  // such a value, and the first row it stands on (-1: not yet)
-    for (int pass = 0; pass < 2 && (pass == 0 || !wide.empty()); ++pass) {
-        m_nValues = 0;
-        m_valueRows.clear();
-        m_repeatedRows.clear();
-        for (auto& value : wide) value.second = -1;
-        CString before;
-        ReadValues(0, [&](long row, const CString& stored, const CString& value) {
-            if (!IsAscii(stored)) wide.emplace(value, -1);
-            const auto found = value.IsEmpty() || value.CompareNoCase(before) == 0 ? wide.end() : wide.find(value);
-            if (found != wide.end() && found->second != -1) m_repeatedRows.insert(row);
-            else if (found != wide.end()) found->second = row;
-            if (IsListedValue(row, value, before)) {
-                if (m_nValues % kValueStep == 0) m_valueRows.push_back(row);
-                ++m_nValues;
-            }
-            before = value;
-            return true;
-        });
+    const std::optional<CDbChangeStamp> stamp = FileStamp();
+    TY_KEPT_VALUES& kept = KeptValues();
+    if (stamp && kept.stamp == stamp && kept.table == m_strTable && kept.column == m_strColumn &&
+        kept.dateForm == DateForm()) {
+        m_values = kept.values;
+        m_bAsciiValues = kept.ascii;
+    } else {
+        std::map<CString, long, TY_NO_CASE_LESS> wide;  // such a value, and the first row it stands on (-1: not yet)
+        std::set<long> repeated;                         // rows whose value equals one further up, not that of the row before
+        for (int pass = 0; pass < 2 && (pass == 0 || !wide.empty()); ++pass) {
+            m_values.clear();
+            repeated.clear();
+            for (auto& value : wide) value.second = -1;
+            CString before;
+            ReadValues(0, [&](long row, const CString& stored, const CString& value) {
+                if (!IsAscii(stored)) wide.emplace(value, -1);
+                const auto found = value.IsEmpty() || value.CompareNoCase(before) == 0 ? wide.end() : wide.find(value);
+                if (found != wide.end() && found->second != -1) repeated.insert(row);
+                else if (found != wide.end()) found->second = row;
+                if (!value.IsEmpty() && value.CompareNoCase(before) != 0 && repeated.count(row) == 0) m_values.push_back(value);
+                before = value;
+                return true;
+            });
+        }
+        m_bAsciiValues = wide.empty();
+        // Kept only when no write came in meanwhile.
+        kept = {};
+        if (stamp && FileStamp() == stamp) kept = {stamp, m_strTable, m_strColumn, DateForm(), m_values, m_bAsciiValues};
     }
-}
-
-bool CDbSearch::IsListedValue(long nRow, const CString& value, const CString& before) const
-{
-    return !value.IsEmpty() && value.CompareNoCase(before) != 0 && m_repeatedRows.count(nRow) == 0;
+    m_bSortedValues = std::is_sorted(m_values.begin(), m_values.end(), TY_NO_CASE_LESS());
 }
 
 std::vector<CString> CDbSearch::ValueEntries(int nFirst, int nCount) const
 {
-    std::vector<CString> entries;
-    const size_t step = static_cast<size_t>(std::max(nFirst, 0) / kValueStep);
-    if (step >= m_valueRows.size()) return entries;
-    const long from = m_valueRows[step];
-    int entry = static_cast<int>(step) * kValueStep;
-    CString before;
-    // From the row before the step's entry, whose value the entry is compared with.
-    ReadValues(std::max(from - 1, 0L), [&](long row, const CString&, const CString& value) {
-        const bool listed = row >= from && IsListedValue(row, value, before);
-        before = value;
-        if (listed && entry++ >= nFirst) entries.push_back(value);
-        return static_cast<int>(entries.size()) < nCount;
-    });
-    return entries;
+    const size_t first = static_cast<size_t>(std::clamp(nFirst, 0, static_cast<int>(m_values.size())));
+    const size_t last = std::min(m_values.size(), first + static_cast<size_t>(std::max(nCount, 0)));
+    return {m_values.begin() + static_cast<std::ptrdiff_t>(first), m_values.begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+void CDbSearch::SelectValueStartingWith(const CString& text)
+{
+    auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
+    // Entries in order and ASCII texts: the first entry that begins with the text is the first one not
+    // before it.
+    if (!m_bSortedValues || !m_bAsciiValues || !IsAscii(text)) {
+        values->SelectString(-1, text);
+        return;
+    }
+    const auto found = std::lower_bound(m_values.begin(), m_values.end(), text, TY_NO_CASE_LESS());
+    if (found != m_values.end() && found->Left(text.GetLength()).CompareNoCase(text) == 0)
+        values->SetCurSel(static_cast<int>(found - m_values.begin()));
 }
 
 void CDbSearch::OnSelchangeValue() { ValueStep(); }
@@ -362,14 +425,14 @@ void CDbSearch::ValueStep()
     m_strValue.Empty();
     if (values->GetCurSel() != LB_ERR) values->GetText(values->GetCurSel(), m_strValue);
     m_strSearchText = m_strValue;
-    const int first =
-        FindRow(0, 0, [this](const CString& text) { return text.Left(m_strValue.GetLength()).CompareNoCase(m_strValue) == 0; });
+    FollowFile();
+    const int first = FindText(0, 0, m_strValue, true);
     if (first != -1) SelectRow(first);
     const int column = FindChosenColumn();
     if (column != -1) {
         // Nothing chosen: rows that leave the column empty are sought only where there are any.
         const bool absent = m_strValue.IsEmpty() && !HoldsEmptyValue();
-        m_nIndex = absent ? -1 : FindRow(column, 0, [this](const CString& text) { return text.CompareNoCase(m_strValue) == 0; });
+        m_nIndex = absent ? -1 : FindText(column, 0, m_strValue, false);
         if (m_nIndex != -1) SelectRow(m_nIndex);
     }
     GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
@@ -381,6 +444,7 @@ void CDbSearch::OnChangeSearchText()
     if (m_bShowing) return;
     GetDlgItemText(IDC_SEARCH_TEXT, m_strSearchText);
     m_strSearchText = m_strSearchText.LeftChars(kMaxText);
+    FollowFile();
     const int column = FindChosenColumn();
     m_nIndex = -1;
     if (column != -1) {
@@ -388,7 +452,7 @@ void CDbSearch::OnChangeSearchText()
         if (m_nIndex != -1) SelectRow(m_nIndex);
     }
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
-    if (!m_strSearchText.IsEmpty()) values->SelectString(-1, m_strSearchText);
+    if (!m_strSearchText.IsEmpty()) SelectValueStartingWith(m_strSearchText);
     if (values->GetCurSel() != LB_ERR) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     ShowMembers();
 }
@@ -410,6 +474,60 @@ void CDbSearch::OnFindAgain()
     if (found == -1) return;
     SelectRow(found);
     m_nIndex = found;
+}
+
+long CDbSearch::RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const
+{
+    if (!IsDateColumn(column)) return -2;
+    std::optional<std::vector<CString>> stored;
+    if (m_strTable == PEOPLE_TABLE) stored = m_pPeopleMgr->LeadingValues(column, kMostDates);
+    else if (m_strTable == FITTEST_TABLE) stored = m_pFitTestMgr->LeadingValues(column, kMostDates);
+    else if (m_strTable == PROTOCOL_TABLE) stored = m_pProtocolMgr->LeadingValues(column, kMostDates);
+    else if (m_strTable == RESPIRATOR_TABLE) stored = m_pRespMgr->LeadingValues(column, kMostDates);
+    if (!stored) return -2;
+    // Each stored date as the list shows it; a row without one shows empty, which no text begins with.
+    CDatabaseHost& host = CDatabaseHost::Get();
+    std::string condition;
+    std::vector<CEngineValue> params;
+    for (const CString& value : *stored) {
+        if (!match(host.FormatReadDate(AfxParseDbDate(value), value))) continue;
+        condition += condition.empty() ? "[" + column.str() + "] IN (?" : ", ?";
+        params.push_back(value.str());
+    }
+    if (params.empty()) return -1;
+    condition += ")";
+    return RowsBefore(condition, params);
+}
+
+long CDbSearch::RowsBefore(const std::string& condition, const std::vector<CEngineValue>& params) const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->RowsBeforeFirstWhere(condition, params);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->RowsBeforeFirstWhere(condition, params);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->RowsBeforeFirstWhere(condition, params);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->RowsBeforeFirstWhere(condition, params);
+    return -2;
+}
+
+bool CDbSearch::IsSortColumn(const CString& column) const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->IsSortColumn(column);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->IsSortColumn(column);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->IsSortColumn(column);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->IsSortColumn(column);
+    return false;
+}
+
+bool CDbSearch::IsTextColumn(const CString& column) const { return ColumnIs(column, CFieldExchange::Kind::Text); }
+
+bool CDbSearch::IsDateColumn(const CString& column) const { return ColumnIs(column, CFieldExchange::Kind::Date); }
+
+bool CDbSearch::ColumnIs(const CString& column, CFieldExchange::Kind kind) const
+{
+    if (m_strTable == PEOPLE_TABLE) return BindsAs<CPeopleDbSet>(column, kind);
+    if (m_strTable == FITTEST_TABLE) return BindsAs<CFitTestDbSet>(column, kind);
+    if (m_strTable == PROTOCOL_TABLE) return BindsAs<CProtocolDbSet>(column, kind);
+    if (m_strTable == RESPIRATOR_TABLE) return BindsAs<CRespDbSet>(column, kind);
+    return false;
 }
 
 int CDbSearch::FindChosenColumn()
@@ -454,11 +572,39 @@ int CDbSearch::ReadShownColumn(const CString& column, int nFirst, const std::fun
     return -1;
 }
 
-int CDbSearch::FindPrefix(int nColumn, int nFrom) const
+int CDbSearch::FindPrefix(int nColumn, int nFrom) const { return FindText(nColumn, nFrom, m_strSearchText, true); }
+
+int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefix) const
 {
-    const int length = m_strSearchText.GetLength();
-    return FindRow(nColumn, nFrom,
-                   [&](const CString& text) { return text.Left(length).CompareNoCase(m_strSearchText) == 0; });
+    const int length = text.GetLength();
+    auto match = [&](const CString& shown) {
+        return (bPrefix ? shown.Left(length) : shown).CompareNoCase(text) == 0;
+    };
+    const CString name = ListColumnName(m_columnNames, nColumn);
+    // An empty text is found in the first row, or needs the rows read.
+    const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || m_bAsciiValues);
+    const long before = seek ? RowsBeforeText(name, text, bPrefix) : nColumn >= 0 && !text.IsEmpty() ? RowsBeforeDate(name, match) : -2;
+    if (before == -1 || before >= m_list.GetItemCount()) return -1;
+    // The rows before it hold none; the first such row stands among those of its sort key, and is the
+    // first of them where the column is a sort key whose values the engine compares as the picker does.
+    if (before >= nFrom && seek && name == m_strColumn && IsSortColumn(name)) return static_cast<int>(before);
+    return FindRow(nColumn, before >= 0 ? std::max(nFrom, static_cast<int>(before)) : nFrom, match);
+}
+
+long CDbSearch::RowsBeforeText(const CString& column, const CString& text, bool bPrefix) const
+{
+    if (!IsTextColumn(column)) return -2;
+    // The value as the engine compares it in the column's case-blind collation; a prefix is the range
+    // from the text up to the text with its last letter one further.
+    std::string low = text.str();
+    for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string high = low;
+    high.back() = static_cast<char>(high.back() + 1);
+    const std::string name = "[" + column.str() + "]";
+    const std::string condition = bPrefix ? name + " >= ? AND " + name + " < ?" : name + " = ?";
+    std::vector<CEngineValue> params{low};
+    if (bPrefix) params.push_back(high);
+    return RowsBefore(condition, params);
 }
 
 // Selects, focuses and shows the row; the list holds one selected row at most.

@@ -5,10 +5,13 @@
 // chosen record's key. The column used last is remembered per table in [DbSearch] of the main INI.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/ListCtrlEx.h"
+#include "platform/data/Database.h"
 #include "platform/data/FieldExchange.h"
 #include "platform/ui/Afxwin.h"
 
@@ -60,6 +63,7 @@ private:
     void LoadTable();
     // The list asks for the rows it shows as it shows them; it holds no copy of the table.
     void ShowRecords();
+    void FollowFile();
     // The texts of the list's columns for rows nFirst .. nFirst + nCount - 1.
     std::vector<std::vector<CString>> ListRows(int nFirst, int nCount) const;
     // The row's value of a column as the list shows it: dates as the Fit Test Data list shows them (a
@@ -68,19 +72,18 @@ private:
     void ChooseColumn();
     void ValueStep();
     // The value list: the chosen column's values from the table's manager, ascending, each non-empty
-    // value once (a value equal to an earlier one without regard to case is skipped). The list box asks
-    // for the entries it shows; the dialog keeps their count and where every kValueStep-th one stands
-    // among the manager's values.
-    static constexpr int kValueStep = 1024;
+    // value once (a value equal to an earlier one without regard to case is skipped), read once when the
+    // column is chosen and kept while the file is unchanged (a later opening on the same file takes it).
+    // The list box asks for the entries it shows.
     // The manager's values of the chosen column from its row nFirst on (DistinctColumnValues).
     void ReadValues(long nFirst, const std::function<bool(long row, const CString& stored, const CString& value)>& take) const;
     void IndexValues();
     // Whether a row of the table leaves the chosen column empty (the manager's one look-up).
     bool HoldsEmptyValue() const;
-    // The value of the manager's row is an entry of the value list: not empty, not the value of the row
-    // before (without regard to case), nor found further up.
-    bool IsListedValue(long nRow, const CString& value, const CString& before) const;
     std::vector<CString> ValueEntries(int nFirst, int nCount) const;
+    // Selects the first entry of the value list that begins with the text (case ignored), as the list
+    // box's own search does; the selection stays when none does.
+    void SelectValueStartingWith(const CString& text);
     // The list column of the chosen column; -1 after "the column name could not be found in database.".
     int FindChosenColumn();
     // The values of the column as the list shows them, rows nFirst, nFirst + 1 ... (the manager's
@@ -91,6 +94,25 @@ private:
     // The first row from nFrom on whose value in the column, cut to the search text's length, is the
     // search text (case ignored); -1 when none.
     int FindPrefix(int nColumn, int nFrom) const;
+    // The first row from nFrom on whose value in the list column is the text (cut to the text's length
+    // with bPrefix), case ignored: where the engine can tell which row of the manager's order is the
+    // first such (a text column, ASCII text, and for the chosen column ASCII values; a date column that
+    // leads the order), the rows are read from that row on; otherwise from nFrom. -1 when none.
+    int FindText(int nColumn, int nFrom, const CString& text, bool bPrefix) const;
+    // The rows before the first row whose column holds the text, or begins with it (ASCII, case
+    // ignored, as the engine compares): -1 when no row does, -2 when the engine cannot tell.
+    long RowsBeforeText(const CString& column, const CString& text, bool bPrefix) const;
+    // The same for a date column that leads the manager's order, the text matched against each stored
+    // date as the list shows it (`match`).
+    long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
+    // The manager's RowsBeforeFirstWhere.
+    long RowsBefore(const std::string& condition, const std::vector<std::optional<std::string>>& params) const;
+    // The column is a sort key of the manager's order.
+    bool IsSortColumn(const CString& column) const;
+    // The table's set binds the column as a text, a date.
+    bool IsTextColumn(const CString& column) const;
+    bool IsDateColumn(const CString& column) const;
+    bool ColumnIs(const CString& column, CFieldExchange::Kind kind) const;
     void SelectRow(int nRow);
     int SelectedRow() const;
     void ShowMembers();
@@ -103,9 +125,10 @@ private:
     CString m_strSearchText;
     int m_nIndex = -1;
     std::vector<CString> m_columnNames;
-    int m_nValues = 0;
-    std::vector<long> m_valueRows;      // the manager's row of entries 0, kValueStep, 2 * kValueStep ...
-    std::set<long> m_repeatedRows;      // rows whose value equals one further up, not that of the row before
+    std::optional<CDbChangeStamp> m_listStamp;  // the file as the record list shows it
+    std::vector<CString> m_values;
+    bool m_bAsciiValues = false;   // every stored value of the chosen column is ASCII text
+    bool m_bSortedValues = false;  // the entries stand in the order of a comparison without regard to case
     std::vector<CString> m_tableNames;
     CPeopleDataManager* m_pPeopleMgr = nullptr;
     CFitTestDataManager* m_pFitTestMgr = nullptr;

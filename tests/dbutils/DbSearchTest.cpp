@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "database/FitTestDbSet.h"
+#include "database/PeopleDataManager.h"
+#include "database/PeopleDbSet.h"
 #include "platform/data/EngineDatabase.h"
 
 #include "tests/fittest/FitTestFixture.h"
@@ -217,4 +220,117 @@ TEST_F(DbSearchTest, TheLookUpForAnEmptyValueIsOneIndexSeek)
     EXPECT_NE(lookUp.sql.find("WHERE ((\"LASTNAME\" IS NULL)"), std::string::npos) << lookUp.sql;
     EXPECT_EQ(lookUp.rows, 0) << lookUp.sql;
     EXPECT_EQ(lookUp.fullScanSteps, 0) << lookUp.sql;
+}
+
+// A typed text selects the first row, in the list's order, whose column begins with it (case ignored),
+// as a walk down the rows finds it: values that differ only in case, a person without a first name
+// (which stands first among its last name), tests that share a date and a name, a test without a date
+// (last), a text at the end of the list and one past it (the first record stays chosen).
+TEST_F(DbSearchTest, ATypedTextFindsTheFirstRowAWalkDownTheListFinds)
+{
+    Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('smith', 'al', '5')");
+    Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('Smith', NULL, '6')");
+    Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('Smithers', 'zed', '7')");
+    Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('ZULU', 'A', '8')");
+    AddFitTest("MILLER", 9, "10:00");
+    AddFitTest("MILLER", 9, "11:00");
+    AddFitTest("MILLS", 3, "12:00");
+    AddFitTest("MILLER", 12, "13:00");
+    Execute("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTTIME) VALUES ('MILNE', 'X', '1', '14:00')");
+
+    // The model: the rows in the manager's order, the first whose text begins with the text typed so
+    // far, letter by letter; where none does, the row found before stays chosen (at first the first row).
+    auto typedLetters = [](const std::string& typed, const std::function<std::string(const std::string&)>& find) {
+        std::string chosen = find("");
+        for (size_t n = 1; n <= typed.size(); ++n)
+            if (const std::string found = find(typed.substr(0, n)); !found.empty()) chosen = found;
+        return chosen;
+    };
+    auto firstPerson = [&](const std::string& typed) {
+        return typedLetters(typed, [&](const std::string& text) {
+            std::string key;
+            m_host.m_pPeopleMgr->ReadRows(0, 100, [&](CPeopleDbSet& set) {
+                if (set.m_LASTNAME.Left(static_cast<int>(text.size())).CompareNoCase(text.c_str()) != 0) return true;
+                key = CPeopleDataManager::MakeNameListEntry(set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER).str();
+                return false;
+            });
+            return key;
+        });
+    };
+    auto firstTestTime = [&](const std::string& typed) {
+        return typedLetters(typed, [&](const std::string& text) {
+            std::string time;
+            m_host.m_pFitTestMgr->ReadRows(0, 100, [&](CFitTestDbSet& set) {
+                if (set.m_LASTNAME.Left(static_cast<int>(text.size())).CompareNoCase(text.c_str()) != 0) return true;
+                time = set.m_TESTTIME.str();
+                return false;
+            });
+            return time;
+        });
+    };
+    for (const char* typed : {"SMITH", "smi", "Smithe", "sMiThErS", "S", "Z", "zulu", "ZZ", "JONES", "A"})
+        EXPECT_EQ(People([&](auto& d) { d.Set(kText, typed).Click(kOk); }), firstPerson(typed)) << typed;
+    for (const char* typed : {"MILLER", "mill", "MILLS", "MILN", "MILO", "M"}) {
+        const std::string key = Pick(FITTEST_TABLE, [&](auto& d) { d.Expect(kColumn, "LASTNAME").Set(kText, typed).Click(kOk); });
+        EXPECT_EQ(key.substr(key.rfind(", ") + 2), firstTestTime(typed)) << typed;
+    }
+    // A clicked value: the first row equal to it as a whole.
+    EXPECT_EQ(People([](auto& d) { d.Select(kValues, "SMITH").Click(kOk); }), firstPerson("SMITH"));
+    EXPECT_EQ(People([](auto& d) { d.Select(kValues, "ZULU").Expect(kText, "ZULU").Click(kOk); }), "ZULU, A, 8");
+}
+
+// The value list lists values that differ only in case once; each letter typed moves it to the first
+// value that begins with the text so far, also the last one, and leaves it where it was when none does.
+TEST_F(DbSearchTest, TheValueListFollowsTheTypedText)
+{
+    Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('smith', 'al', '5')");
+    Execute("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('ZULU', 'A', '8')");
+    const struct {
+        const char* typed;
+        const char* value;  // the value list's selected entry afterwards
+    } cases[] = {{"s", "SMITH"}, {"smy", "SMYTHE"}, {"z", "ZULU"}, {"zz", "ZULU"}, {"q", "JONES"}, {"o'", "O'NEIL"}};
+    for (const auto& c : cases) {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kSearch).Select(kValues, "JONES").Set(kText, c.typed).Click(kCancel);
+        struct ValueSearch : CDbSearch {
+            CString value;
+            void OnCancel() override
+            {
+                auto* values = static_cast<CListBox*>(GetDlgItem(kValues));
+                if (values->GetCurSel() != LB_ERR) values->GetText(values->GetCurSel(), value);
+                EXPECT_EQ(values->GetCount(), 5);
+                CDbSearch::OnCancel();
+            }
+        } search;
+        search.SetSearchTable(PEOPLE_TABLE);
+        search.DoModal();
+        ExpectDone(driver);
+        EXPECT_EQ(search.value.str(), c.value) << c.typed;
+    }
+}
+
+// A person another program adds while the picker is open is found where the list shows it, and the
+// person taken is the one found.
+TEST_F(DbSearchTest, ARowAnotherProgramAddsWhileThePickerIsOpenIsFoundAndTaken)
+{
+    const std::string path = m_folder.File("Tavolen3Data.mdb");
+    auto add = [&](const char* sql) {
+        return [&, sql] {
+            CEngineDatabase(path.c_str(), CEngineDatabase::Mode::Open).ExecuteNative(sql);
+            return true;
+        };
+    };
+    EXPECT_EQ(People([&](auto& d) {
+                  d.Set(kText, "J")
+                      .WaitUntil(0, add("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('ADAMS', 'NEW', '9')"))
+                      .Set(kText, "ADA")
+                      .Click(kOk);
+              }),
+              "ADAMS, NEW, 9");
+    EXPECT_EQ(People([&](auto& d) {
+                  d.WaitUntil(0, add("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('ZED', 'LAST', '10')"))
+                      .Set(kText, "Z")
+                      .Click(kOk);
+              }),
+              "ZED, LAST, 10");
 }
