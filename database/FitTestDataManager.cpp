@@ -816,8 +816,11 @@ bool SameGroup(const CString (&a)[4], const CString (&b)[4], const Join& joined)
 }
 }  // namespace
 
-int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to)
+int CFitTestDataManager::AnalyzePastDueStatus(const CTime& fromTime, const CTime& toTime)
 {
+    // The window holds its first and last days whole, whatever the times of day it is given.
+    const CTime from(fromTime.GetYear(), fromTime.GetMonth(), fromTime.GetDay(), 0, 0, 0);
+    const CTime to(toTime.GetYear(), toTime.GetMonth(), toTime.GetDay(), 23, 59, 59);
     m_PastDueList.clear();
     RefreshLinks();
     try {

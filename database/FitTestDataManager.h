@@ -56,6 +56,8 @@ public:
     // gets each row's dates as stored, in the same order.
     std::vector<std::unique_ptr<CFitTestDbSet>> GetAllRecords(std::vector<TY_STORED_DATES>* pStoredDates = nullptr);
     BOOL RenameCustomFields(const std::vector<CString>& names);
+    // The newest test of each person and respirator whose due date falls on a day from the day of
+    // `from` to the day of `to`.
     int AnalyzePastDueStatus(const CTime& from, const CTime& to);
     void ClearCurrentEntry();
     // The name list, read from the table when first asked for after InitializeDatabase found rows.
