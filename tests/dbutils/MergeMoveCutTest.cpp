@@ -303,14 +303,15 @@ TEST_F(MergeMoveCutTest, ADamagedFileChosenToTakeRowsIsRefusedAndLeftAsItWas)
 
 namespace {
 // Another program adds a fit test to the file: a child process with its own connection.
-void AddFitTestFromAnotherProgram(const std::string& path, const std::string& name)
+void AddFitTestFromAnotherProgram(const std::string& path, const std::string& name,
+                                  const std::string& testDate = "2013-01-01 00:00:00")
 {
     const pid_t child = ::fork();
     if (child == 0) {
         try {
             CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
-            db.ExecuteNative("INSERT INTO Fittest (LASTNAME, TESTDATE, OVERALLFF) VALUES (?, '2013-01-01 00:00:00', '100')",
-                             {CEngineValue(name)});
+            db.ExecuteNative("INSERT INTO Fittest (LASTNAME, TESTDATE, OVERALLFF) VALUES (?, ?, '100')",
+                             {CEngineValue(name), CEngineValue(testDate)});
         } catch (...) {
             ::_exit(1);
         }
@@ -349,4 +350,36 @@ TEST_F(MergeMoveCutTest, AMergeMoveDeletesOnlyTheRecordsItCopied)
     ASSERT_TRUE(added) << "the copy was not seen";
     EXPECT_EQ(NamesIn(source, "Fittest"), (Names{{"LATE", 1}}));
     EXPECT_EQ(NamesIn(destination, "Fittest"), Sum(oldFitTests, moved));
+}
+
+// A fit test identical to the one moved, added by another program after the list was read, is not
+// deleted with it unseen: the delete takes nothing, the record stays in both files, and that is said.
+TEST_F(MergeMoveCutTest, AMoveDeletesNoIdenticalRecordItDidNotSee)
+{
+    const Names all = NamesIn(source, "Fittest");
+    for (const char* side : {"Src", "Dst"})
+        WritePrivateProfileString("DbMove", (side + std::string("NumOfFiles")).c_str(), "1", ini.c_str());
+    WritePrivateProfileString("DbMove", "SrcFileName1", source.c_str(), ini.c_str());
+    WritePrivateProfileString("DbMove", "DstFileName1", destination.c_str(), ini.c_str());
+    bool added = false;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        if (added || !run.sql.starts_with("INSERT")) return;  // the copy into the destination
+        added = true;
+        AddFitTestFromAnotherProgram(source, "DUP", "2012-01-01 00:00:00");
+    });
+    {
+        const auto host = Host();
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1085).Check(1111, 1).Click(510).Click(1122);  // Delete Data after Move, Move, Exit
+        driver.OnMessage("void CDBmove::OnDbmoveSrcmove() failed.\r\n", IDOK, true);
+        driver.OnMessage(kCopiedNotDeleted, IDOK);
+        CDBmove().DoModal();
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures()[0];
+    }
+    CEngineDatabase::ObserveStatements({});
+    ASSERT_TRUE(added) << "the copy was not seen";
+    Names inSource = all;
+    inSource["DUP"] = 3;
+    EXPECT_EQ(NamesIn(source, "Fittest"), inSource);
+    EXPECT_EQ(NamesIn(destination, "Fittest"), Sum(oldFitTests, {{"DUP", 1}}));
 }
