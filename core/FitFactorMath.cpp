@@ -31,3 +31,9 @@ double ExerciseFitFactor(double ambientBefore, double ambientAfter, double mask)
 }
 
 double OverallFitFactor(double count, double inverseSum) { return SettledFigure(count / inverseSum); }
+
+float SingleFigure(double figure)
+{
+    const float single = static_cast<float>(figure);
+    return single > figure ? std::nextafter(single, -HUGE_VALF) : single;
+}

@@ -19,3 +19,7 @@ double ExerciseFitFactor(double ambientBefore, double ambientAfter, double mask)
 // The overall fit factor: the number of counted exercises over the sum of the inverses of their fit
 // factors (the harmonic mean when the sum covers every counted exercise).
 double OverallFitFactor(double count, double inverseSum);
+// The figure in single precision, as the test records and the shown texts keep it, never above the
+// figure itself: a figure below a whole number stays below it, and a whole number stays itself, so a
+// comparison with a whole level or a cut to a whole number goes as the figure's own would.
+float SingleFigure(double figure);

@@ -829,8 +829,11 @@ int CFitTestDataManager::AnalyzePastDueStatus(const CTime& from, const CTime& to
 
 int CFitTestDataManager::CountPastDueStatus(const CTime& from, const CTime& to) { return AnalyzePastDue(from, to, false); }
 
-int CFitTestDataManager::AnalyzePastDue(const CTime& from, const CTime& to, bool entries)
+int CFitTestDataManager::AnalyzePastDue(const CTime& fromTime, const CTime& toTime, bool entries)
 {
+    // The window holds its first and last days whole, whatever the times of day it is given.
+    const CTime from(fromTime.GetYear(), fromTime.GetMonth(), fromTime.GetDay(), 0, 0, 0);
+    const CTime to(toTime.GetYear(), toTime.GetMonth(), toTime.GetDay(), 23, 59, 59);
     m_PastDueList.clear();
     m_PastDueRows.clear();
     RefreshLinks();

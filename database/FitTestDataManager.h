@@ -56,6 +56,8 @@ public:
     // gets each row's dates as stored, in the same order.
     std::vector<std::unique_ptr<CFitTestDbSet>> GetAllRecords(std::vector<TY_STORED_DATES>* pStoredDates = nullptr);
     BOOL RenameCustomFields(const std::vector<CString>& names);
+    // The newest test of each person and respirator whose due date falls on a day from the day of
+    // `from` to the day of `to`.
     int AnalyzePastDueStatus(const CTime& from, const CTime& to);
     // The same analysis without the entries: the rows it lists are kept (GetPastDueRows) and
     // m_PastDueList is left empty. Returns their number, or -1 after a database error (its box shown).

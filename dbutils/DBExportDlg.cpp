@@ -9,6 +9,7 @@
 #include "platform/base/Profile.h"
 #include "platform/base/SysError.h"
 #include "platform/data/Afxdao.h"
+#include "platform/data/EngineFileLock.h"
 
 namespace {
 enum { IDC_EXPORT = 1125, IDC_EXIT = 1123 };
@@ -99,7 +100,16 @@ BOOL CDBExportDlg::ReadAndCheckFields(const CString* sheet)
                               ? "Source and Destination database CANNOT be same."
                               : nullptr;
     if (refusal) AfxMessageBox(refusal);
-    return refusal == nullptr;
+    return refusal == nullptr && HoldDestinationForReplacing().has_value();
+}
+
+std::optional<std::unique_ptr<CEngineFileLock>> CDBExportDlg::HoldDestinationForReplacing()
+{
+    CString refusal;
+    std::unique_ptr<CEngineFileLock> hold = CDaoWorkspace::HoldForReplacing(m_strDestination, refusal);
+    if (refusal.IsEmpty()) return hold;
+    AfxMessageBox(refusal);
+    return std::nullopt;
 }
 
 int CDBExportDlg::AskOverwrite(LPCTSTR text, LPCTSTR caption)
@@ -110,6 +120,9 @@ int CDBExportDlg::AskOverwrite(LPCTSTR text, LPCTSTR caption)
 BOOL CDBExportDlg::ExportToDestination(BOOL bReplace)
 {
     if (!bReplace) return ExportInto(m_strDestination);
+    // A file another program has open is never replaced: it stays held until the new one is in place.
+    const auto hold = HoldDestinationForReplacing();
+    if (!hold) return FALSE;
     // The new file is made in the export's own work file and then takes the old one's place.
     const CString work = CDaoWorkspace::WorkFileName(m_strDestination, "export");
     DeleteFile(work);  // left by an export that was stopped

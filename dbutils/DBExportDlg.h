@@ -2,11 +2,14 @@
 // CDBExportDlg: what the CSV and the Excel export dialogs share: the table list of the source, the
 // checks of the fields before an export, the export statement, the settings of the last export and
 // the closing by Exit alone.
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/Afxwin.h"
 
 class CDaoDatabase;
+class CEngineFileLock;
 
 class CDBExportDlg : public CDialog {
 public:
@@ -47,8 +50,12 @@ protected:
     static CString ReplaceMdb(const CString& destination, LPCTSTR extension);
     // Reads the source, table (as shown, perhaps typed) and destination fields and refuses, with its message, an empty table,
     // destination, source or sheet (when one is given), a missing source and a destination that is the
-    // source itself.
+    // source itself, and a destination that may not be replaced (told by HoldDestinationForReplacing).
     BOOL ReadAndCheckFields(const CString* sheet);
+    // The destination held so that no program opens it while it is replaced (nothing held for a file
+    // that is not there); nullopt, with the refusal told naming the file and its holder, while another
+    // program has it open or it cannot be written.
+    std::optional<std::unique_ptr<CEngineFileLock>> HoldDestinationForReplacing();
     // Asks before a destination is replaced: IDOK or IDCANCEL. Nothing is deleted here.
     int AskOverwrite(LPCTSTR text, LPCTSTR caption);
     // The export statement run into the file at path; FALSE after a failure (told).

@@ -433,6 +433,10 @@ void CDBmove::DeleteOneSourceRow()
         } catch (CDBException* e) {
             if (!IsMultipleRowsError(e)) throw;
             e->Delete();
+            // Identical rows that another program added since the list was read would go unseen.
+            if (set.GetRowsAffected() != static_cast<int>(others.size()) + 1)
+                throw new CDBException(SQL_ERROR, "Another program added a record identical to this one; "
+                                                  "nothing was deleted.");
             for (const TY_OTHER& other : others) {
                 set.AddNew();
                 CopyBoundMembers(*other.values, set);

@@ -1,5 +1,6 @@
 #include "dbutils/DatabaseUtilities.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/AppHost.h"
@@ -10,6 +11,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/SysError.h"
 #include "platform/data/Afxdao.h"
+#include "platform/data/Afxdb.h"
 #include "platform/data/EngineFileLock.h"
 #include "platform/ui/Afxwin.h"
 
@@ -28,6 +30,41 @@ CString TextOf(CException* e)
     e->GetErrorMessage(text, sizeof text);
     e->Delete();
     return text;
+}
+
+// The condition that takes the rows of these identities (in ascending order): the longest runs as
+// ranges, a bounded number of them, and the other identities as one list; none when there are none.
+CString IdentityCondition(const std::vector<long long>& rows)
+{
+    if (rows.empty()) return "1 = 0";
+    struct Run {
+        size_t first, count;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (runs.empty() || rows[i] != rows[i - 1] + 1) runs.push_back({i, 0});
+        ++runs.back().count;
+    }
+    constexpr size_t kMostRanges = 64;  // each range is one more OR in the statement's expression
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.count > b.count; });
+    CString condition, list;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        if (i < kMostRanges && run.count > 2) {
+            CString range;
+            range.Format("%s%s BETWEEN %lld AND %lld", condition.IsEmpty() ? "" : " OR ", ROW_IDENTITY_COLUMN,
+                         rows[run.first], rows[run.first + run.count - 1]);
+            condition += range;
+            continue;
+        }
+        for (size_t at = run.first; at < run.first + run.count; ++at) {
+            CString row;
+            row.Format("%s%lld", list.IsEmpty() ? "" : ", ", rows[at]);
+            list += row;
+        }
+    }
+    if (!list.IsEmpty()) condition += (condition.IsEmpty() ? "" : " OR ") + CString(ROW_IDENTITY_COLUMN) + " IN (" + list + ")";
+    return condition;
 }
 
 // "identity:commits" of the file; empty when it cannot be read.
@@ -382,6 +419,32 @@ BOOL CDatabaseUtilities::ExecuteOnSource(const CString& source, const CString& d
         AfxMessageBox(TextOf(e) + "\r\nFile " + source + " cannot be " + verb + "\r\n");
         return FALSE;
     }
+}
+
+BOOL CDatabaseUtilities::SelectRowsNow(const CString& source, const CString& table, CString& where,
+                                        const CString& verb)
+{
+    std::vector<long long> rows;
+    try {
+        CDatabase db;
+        db.OpenEx("DBQ=" + source, CDatabase::noOdbcDialog);
+        CRecordset set(&db);
+        set.Open(CRecordset::snapshot,
+                 CString("SELECT ") + ROW_IDENTITY_COLUMN + " FROM " + table + " " + where + " ORDER BY " +
+                     ROW_IDENTITY_COLUMN,
+                 CRecordset::readOnly);
+        CString identity;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            set.GetFieldValue(static_cast<short>(0), identity);
+            rows.push_back(std::atoll(identity));
+        }
+        set.Close();
+    } catch (CDBException* e) {
+        AfxMessageBox(TextOf(e) + "\r\nFile " + source + " cannot be " + verb + "\r\n");
+        return FALSE;
+    }
+    where = "WHERE " + IdentityCondition(rows);
+    return TRUE;
 }
 
 CString CDatabaseUtilities::TakeErrorText(CException* e) { return TextOf(e); }

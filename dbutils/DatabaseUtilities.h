@@ -75,6 +75,11 @@ public:
     // error is shown with "\r\nFile <source> cannot be <verb>\r\n" after its text: FALSE then.
     static BOOL ExecuteOnSource(const CString& source, const CString& destination,
                                 const std::vector<CString>& statements, const CString& verb);
+    // For a move: where (a "WHERE ..." clause, or empty for every row) becomes the clause that takes the
+    // rows of the table in the source that meet it now, by their identities, so that a copy and then a
+    // delete by it take the same rows whatever another program adds or changes between the two. An
+    // engine error is shown as ExecuteOnSource shows it: FALSE then, where unchanged.
+    static BOOL SelectRowsNow(const CString& source, const CString& table, CString& where, const CString& verb);
     // The text of an engine error; the exception is deleted.
     static CString TakeErrorText(CException* e);
     // The user tables of the open database, in the engine's order.

@@ -364,7 +364,9 @@ BOOL CDbMerge::RunStatements()
     CString destination = m_strDestination;
     EscapeQuotes(destination);
     const CString table = "[" + m_strTable + "]";
-    const CString where = IsFittest() ? m_strWhere : CString();
+    CString where = IsFittest() ? m_strWhere : CString();
+    // A move deletes exactly the rows it copied: a fit test added meanwhile stays in the source.
+    if (m_bMoveRecords && !CDatabaseUtilities::SelectRowsNow(m_strSource, table, where, "Merged")) return FALSE;
     CString insert;
     insert.Format("INSERT INTO %s IN '%s' SELECT * FROM %s %s;", table.c_str(), destination.c_str(), table.c_str(),
                   where.c_str());

@@ -224,7 +224,7 @@ void CManualEntryDlg::ComputeOverallFitFactor()
         tav::ReadPlainDecimal(m_astrFitFactor[i].c_str(), &typed);
         inverseSum += 1.0 / typed;
         m_fInvSum = static_cast<float>(inverseSum);
-        m_fOverallFF = static_cast<float>(OverallFitFactor(m_nNamedCount - m_nExcludedCount, inverseSum));
+        m_fOverallFF = SingleFigure(OverallFitFactor(m_nNamedCount - m_nExcludedCount, inverseSum));
     }
     m_pFitTest->OVERALLFF = static_cast<int>(m_fOverallFF);
     m_bOverallPassed = static_cast<float>(m_pFitTest->FFPASSLEV) <= m_fOverallFF;

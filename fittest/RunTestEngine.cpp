@@ -389,7 +389,7 @@ BOOL CRunTestEngine::CloseExercise(UINT i)
     const UINT slot = i - 1;
     const float suspectLevel = static_cast<float>(m_pOptions->m_options.nFitFactorWarningLevel);
     if (!m_abExcluded[slot]) {
-        m_afFitFactor[i] = static_cast<float>(ExerciseFitFactor(m_afAmbient[i - 1], m_afAmbient[i], m_afMask[i - 1]));
+        m_afFitFactor[i] = SingleFigure(ExerciseFitFactor(m_afAmbient[i - 1], m_afAmbient[i], m_afMask[i - 1]));
         m_astrFitFactor[slot] = FitFactorText(&m_afFitFactor[i]);
         if (m_afFitFactor[i] > suspectLevel)
             CheckSuspectFitFactor();
@@ -420,7 +420,7 @@ BOOL CRunTestEngine::CloseExercise(UINT i)
     m_fOverallFF = StartOverallFF();
     if (!m_abExcluded[slot]) {
         m_fInvSum += 1.0 / m_afFitFactor[i];
-        m_fOverallFF = static_cast<float>(OverallFitFactor(m_nNamedCount - m_nExcludedCount, m_fInvSum));
+        m_fOverallFF = SingleFigure(OverallFitFactor(m_nNamedCount - m_nExcludedCount, m_fInvSum));
         m_view.ShowState(FALSE);
         if (m_fOverallFF > suspectLevel)
             CheckSuspectFitFactor();
@@ -504,7 +504,7 @@ void CRunTestEngine::FinalOverallFitFactor()
     double sum = 0;
     for (UINT i = 0; i < phases; ++i)
         sum += m_afAmbient[i];
-    m_fAvgAmbient = phases ? static_cast<float>(MeanFigure(sum, phases)) : 0.0f;
+    m_fAvgAmbient = phases ? SingleFigure(MeanFigure(sum, phases)) : 0.0f;
     ComputeOverallFitFactor();
     m_bOverallPassed = m_fOverallFF >= static_cast<float>(m_nPassLevel);
     m_strStatus = m_bOverallPassed ? "OverAll Fit Factor Passed" : "Terminated: OverAll Fit Factor Failed";
@@ -523,7 +523,7 @@ void CRunTestEngine::ComputeOverallFitFactor()
         ++counted;
     }
     // Without a measured exercise nothing was measured: no fit is shown, and the test fails.
-    m_fOverallFF = counted && m_fInvSum > 0.0 ? static_cast<float>(OverallFitFactor(counted, m_fInvSum)) : 0.0f;
+    m_fOverallFF = counted && m_fInvSum > 0.0 ? SingleFigure(OverallFitFactor(counted, m_fInvSum)) : 0.0f;
     m_strOverallFF = FitFactorText(&m_fOverallFF);
 }
 

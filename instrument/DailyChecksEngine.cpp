@@ -477,7 +477,7 @@ void CDailyChecksEngine::EvaluateMaxFitFactor()
         mask = 0.01;
     m_fLastAmbient = static_cast<float>(ambient);
     m_fLastMask = static_cast<float>(mask);
-    const CString text = FitFactorText(static_cast<float>(RatioFigure(ambient, mask)));
+    const CString text = FitFactorText(SingleFigure(RatioFigure(ambient, mask)));
     m_fMaxFitFactor = static_cast<float>(std::atof(text));
     m_bMaxFFPass = m_fMaxFitFactor >= m_nMinFF;
     m_nStep = kActOnStage;
@@ -507,7 +507,7 @@ void CDailyChecksEngine::EvaluateMaxFitFactor()
 
 void CDailyChecksEngine::EvaluateValveAmbient()
 {
-    m_fLastAmbient = static_cast<float>(MeanFigure(m_fAmbientSum, 60));
+    m_fLastAmbient = SingleFigure(MeanFigure(m_fAmbientSum, 60));
     m_nStep = kActOnStage;
     m_nStage = kValveAmbientDone;
 }

@@ -293,7 +293,7 @@ void CRealTimeFFEngine::OneFitFactor()
     if (m_fMask == 0)
         m_fMask = 0.01;
     const double ratio = RatioFigure(m_fAmbient, m_fMask);
-    float fitFactor = static_cast<float>(ratio);
+    float fitFactor = SingleFigure(ratio);
     const float unformatted = fitFactor;
     char buffer[64];
     m_pOptions->FormatFitFactor(buffer, &fitFactor, SwitchesN95Mode() && m_bN95Box);

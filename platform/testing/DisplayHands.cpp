@@ -549,6 +549,19 @@ void Pressed(const QPoint& root)
     g_sinceLastPress.start();
 }
 
+// The hand goes to the point of the control once the eye sees the control there: the point on the
+// screen, or none when the control's window is not shown.
+std::optional<QPoint> HandOver(QWidget* widget, const QPoint& point)
+{
+    const std::optional<QPoint> root = OnScreen(widget, point);
+    if (!root)
+        return root;
+    WaitUntil([&] { return SeenAt(widget, *root); });
+    AwayFromLastPress(*root);
+    MoveTo(*root);
+    return root;
+}
+
 unsigned ButtonNumber(Qt::MouseButton button) { return button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1; }
 
 std::string NotShown(QWidget* widget) { return "its window " + widget->window()->windowTitle().toStdString() + " is not shown"; }
@@ -769,12 +782,9 @@ std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton b
 {
     const InputScope scope(widget->window());
     LetGo();
-    const std::optional<QPoint> root = OnScreen(widget, point);
+    const std::optional<QPoint> root = HandOver(widget, point);
     if (!root)
         return NotShown(widget);
-    WaitUntil([&] { return SeenAt(widget, *root); });
-    AwayFromLastPress(*root);
-    MoveTo(*root);
     if (std::getenv("TAVOLEN_HANDS_TRACE"))
         std::fprintf(stderr, "[display-hands] click on control %s at %d,%d\n", widget->objectName().toStdString().c_str(), root->x(),
                      root->y());
@@ -838,12 +848,9 @@ std::string DisplayTypeThenClick(const std::vector<Stroke>& strokes, QWidget* wi
 {
     const InputScope scope(QApplication::activeWindow());
     LetGo();
-    const std::optional<QPoint> root = OnScreen(widget, point);
+    const std::optional<QPoint> root = HandOver(widget, point);
     if (!root)
         return NotShown(widget);
-    WaitUntil([&] { return SeenAt(widget, *root); });
-    AwayFromLastPress(*root);
-    MoveTo(*root);
     if (!WaitUntil(KeyboardFocusHere))
         return "no window of the program has the keyboard focus";
     for (const Stroke& s : strokes)

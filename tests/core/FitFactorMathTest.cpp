@@ -2,6 +2,7 @@
 // whole number is exactly that number, at every pass level and for every count of exercises.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -94,4 +95,23 @@ TEST(FitFactorMath, ExerciseFitFactorsMeansAndRatiosReachTheirLimitsExactly)
     EXPECT_EQ(static_cast<float>(RatioFigure(84, 105)), static_cast<float>(std::atof("0.8")));
     EXPECT_EQ(SettledFigure(0.0), 0.0);
     EXPECT_EQ(SettledFigure(-2.9999999999999996), -3.0);
+}
+
+// A figure a hair below a whole level (the nearest double below it, or the harmonic mean of 500, 500,
+// 500, 500, 500, 499.99 and 500.01) stays below it once kept in single precision, and is cut to the
+// number below; a whole level stays itself.
+TEST(FitFactorMath, AFigureKeptInSinglePrecisionNeverReachesALevelItIsBelow)
+{
+    for (int level = 1; level <= 1000000; level += level < 20000 ? 1 : 997) {
+        const double whole = level;
+        ASSERT_EQ(SingleFigure(whole), static_cast<float>(level)) << level;
+        const float below = SingleFigure(std::nextafter(whole, 0.0));
+        ASSERT_LT(below, static_cast<float>(level)) << level;
+        ASSERT_EQ(static_cast<int>(below), level - 1) << level;
+    }
+    const float mean = SingleFigure(HarmonicMean({500, 500, 500, 500, 500, 499.99, 500.01}));
+    EXPECT_LT(mean, 500.0f);
+    EXPECT_EQ(static_cast<int>(mean), 499);
+    EXPECT_EQ(SingleFigure(0.0), 0.0f);
+    EXPECT_EQ(SingleFigure(-1.0), -1.0f);
 }

@@ -21,6 +21,7 @@
 #include "tests/dbutils/CreateDatabaseFixture.h"
 #include "tests/support/ExportReaders.h"
 #include "tests/support/Files.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/KillAtRandomMoments.h"
 
 namespace fs = std::filesystem;
@@ -286,6 +287,22 @@ TEST_F(ExportDialogTest, AWorkbookOfAnotherProgramIsReplacedOnlyAfterOk)
     const std::string sheets = SheetRows(other);
     EXPECT_EQ(sheets.substr(0, sheets.find('\n')), "[Respirat]") << sheets;
     EXPECT_EQ(host.closes, 1);
+}
+
+// A destination that another program holds open as its database is never replaced, by either export:
+// the export is refused with the file and its holder, and the file stays as it was.
+TEST_F(ExportDialogTest, ADestinationAnotherProgramHoldsIsNeverReplaced)
+{
+    const std::string held = FilledDatabase("it's [odd]/HELD.MDB");
+    const std::string before = ReadFile(held);
+    HeldByAnotherProgram holder(held);
+    driver.OnMessage(holder.InUseText().c_str(), IDOK);
+    driver.OnDialog(kCsvDialog).Select(kCsvTable, "People").Set(kCsvDestination, held.c_str()).Click(kExport).Click(kExit);
+    Run<CDBExportCSV>();
+    driver.OnMessage(holder.InUseText().c_str(), IDOK);
+    driver.OnDialog(kExcelDialog).Select(kExcelTable, "People").Set(kExcelDestination, held.c_str()).Click(kExport).Click(kExit);
+    Run<CDBExportXCL>();
+    EXPECT_EQ(ReadFile(held), before);
 }
 
 // A workbook that is a pipe is not read (a read would wait for a writer for ever): the export is

@@ -661,3 +661,48 @@ TEST_F(DatabaseUtilitiesTest, KilledRepairsLeaveTheDamagedOrTheRepairedFile)
     EXPECT_TRUE(report.m_bRepaired);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Fit.mdb", "FitDamaged.mdb"}));
 }
+
+// The rows a move chose are taken by their identities: a delete by the clause takes those rows alone,
+// however they lie (none, all, pairs, more runs than are written as ranges), even after every other
+// row came to meet the criteria.
+TEST_F(DatabaseUtilitiesTest, RowsChosenNowAreTakenByTheirIdentitiesAlone)
+{
+    const std::vector<std::pair<const char*, std::function<bool(int)>>> cases = {
+        {"none", [](int) { return false; }},
+        {"all", [](int) { return true; }},
+        {"pairs", [](int i) { return i % 3 != 0; }},
+        {"many runs and single rows", [](int i) { return i % 5 < 3 || i % 50 == 4; }},
+    };
+    constexpr int kRows = 400;
+    for (const auto& [name, chosen] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = Database(std::string(name) + ".mdb", kRows);
+        std::set<std::string> kept;
+        {
+            CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+            db.BeginTrans();
+            for (int i = 0; i < kRows; ++i) {
+                if (!chosen(i)) kept.insert("NAME" + std::to_string(i));
+                db.ExecuteNative("UPDATE People SET PEOPNOTE = ? WHERE LASTNAME = ?",
+                                 {chosen(i) ? "PICK" : "LEAVE", "NAME" + std::to_string(i)});
+            }
+            db.CommitTrans();
+        }
+        CString where = "WHERE PEOPNOTE = 'PICK'";
+        ASSERT_TRUE(CDatabaseUtilities::SelectRowsNow(path.c_str(), "[People]", where, "Merged"));
+        {
+            CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+            db.ExecuteNative("UPDATE People SET PEOPNOTE = 'PICK'");
+        }
+        {
+            CDaoDatabase db;
+            db.Open(path.c_str());
+            db.Execute("DELETE * FROM [People] " + where, dbFailOnError);
+        }
+        std::set<std::string> left;
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        for (const auto& row : db.QueryNative("SELECT LASTNAME FROM People").rows) left.insert(row[0].value_or(""));
+        EXPECT_EQ(left, kept);
+    }
+    EXPECT_TRUE(messages.empty());
+}

@@ -3,6 +3,8 @@
 // files stay whole, no record is lost, each file holds the operation's whole effect, none of it, or
 // what a cut between its two steps leaves, and what is shown is the dialog's own message.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -297,4 +299,87 @@ TEST_F(MergeMoveCutTest, ADamagedFileChosenToTakeRowsIsRefusedAndLeftAsItWas)
     }
     for (const auto& [path, bytes] : damaged) EXPECT_EQ(Bytes(path), bytes) << path;
     EXPECT_EQ(NamesIn(source, "Fittest").size(), 9u);
+}
+
+namespace {
+// Another program adds a fit test to the file: a child process with its own connection.
+void AddFitTestFromAnotherProgram(const std::string& path, const std::string& name,
+                                  const std::string& testDate = "2013-01-01 00:00:00")
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+            db.ExecuteNative("INSERT INTO Fittest (LASTNAME, TESTDATE, OVERALLFF) VALUES (?, ?, '100')",
+                             {CEngineValue(name), CEngineValue(testDate)});
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_GT(child, 0);
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+}  // namespace
+
+// A fit test that another program adds between the copy and the delete of a move is neither copied
+// nor deleted: it stays in the source, and every moved record is in the destination.
+TEST_F(MergeMoveCutTest, AMergeMoveDeletesOnlyTheRecordsItCopied)
+{
+    const Names moved = NamesIn(source, "Fittest");
+    WritePrivateProfileString("DbMerge", "DstDbFileName", destination.c_str(), ini.c_str());
+    WritePrivateProfileString("DbMerge", "MoveFlag", "1", ini.c_str());
+    bool copied = false, added = false;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        copied = copied || run.sql.find("INSERT INTO tav_external") != std::string::npos;
+        if (!copied || added || !run.sql.starts_with("DETACH")) return;
+        added = true;
+        AddFitTestFromAnotherProgram(source, "LATE");
+    });
+    {
+        const auto host = Host();
+        tav::testing::UiDriver driver;
+        driver.OnDialog(897).Click(1100).Click(1126).Click(1123);  // All Records, Merge, Exit
+        driver.OnMessage("Merge Operation was Successful", IDOK);
+        CDbMerge().DoModal();
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures()[0];
+    }
+    CEngineDatabase::ObserveStatements({});
+    ASSERT_TRUE(added) << "the copy was not seen";
+    EXPECT_EQ(NamesIn(source, "Fittest"), (Names{{"LATE", 1}}));
+    EXPECT_EQ(NamesIn(destination, "Fittest"), Sum(oldFitTests, moved));
+}
+
+// A fit test identical to the one moved, added by another program after the list was read, is not
+// deleted with it unseen: the delete takes nothing, the record stays in both files, and that is said.
+TEST_F(MergeMoveCutTest, AMoveDeletesNoIdenticalRecordItDidNotSee)
+{
+    const Names all = NamesIn(source, "Fittest");
+    for (const char* side : {"Src", "Dst"})
+        WritePrivateProfileString("DbMove", (side + std::string("NumOfFiles")).c_str(), "1", ini.c_str());
+    WritePrivateProfileString("DbMove", "SrcFileName1", source.c_str(), ini.c_str());
+    WritePrivateProfileString("DbMove", "DstFileName1", destination.c_str(), ini.c_str());
+    bool added = false;
+    CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        if (added || !run.sql.starts_with("INSERT")) return;  // the copy into the destination
+        added = true;
+        AddFitTestFromAnotherProgram(source, "DUP", "2012-01-01 00:00:00");
+    });
+    {
+        const auto host = Host();
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1085).Check(1111, 1).Click(510).Click(1122);  // Delete Data after Move, Move, Exit
+        driver.OnMessage("void CDBmove::OnDbmoveSrcmove() failed.\r\n", IDOK, true);
+        driver.OnMessage(kCopiedNotDeleted, IDOK);
+        CDBmove().DoModal();
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures()[0];
+    }
+    CEngineDatabase::ObserveStatements({});
+    ASSERT_TRUE(added) << "the copy was not seen";
+    Names inSource = all;
+    inSource["DUP"] = 3;
+    EXPECT_EQ(NamesIn(source, "Fittest"), inSource);
+    EXPECT_EQ(NamesIn(destination, "Fittest"), Sum(oldFitTests, {{"DUP", 1}}));
 }

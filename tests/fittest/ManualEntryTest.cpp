@@ -206,7 +206,8 @@ TEST_F(ManualEntryTest, ACorrectionOfASecondTestOfOneKeyIsWrittenIntoItsOwnRow)
 }
 
 // Seven typed fit factors at the pass level give that level and pass (a float sum of 1/500 gave 499
-// and NO); one below fails, one above passes; a mean that is mathematically whole is that number.
+// and NO); one below fails, one above passes; a mean that is mathematically whole is that number, and
+// one just below a whole number stays below it.
 TEST_F(ManualEntryTest, SevenFitFactorsAtThePassLevelGiveThatLevelAndPass)
 {
     AddProtocol("SEVEN", 7, 11);
@@ -225,6 +226,8 @@ TEST_F(ManualEntryTest, SevenFitFactorsAtThePassLevelGiveThatLevelAndPass)
         {250, std::vector<const char*>(7, "249"), "249", false},
         {100, std::vector<const char*>(7, "100"), "100", true},
         {4, {"2.4", "12", "2.4", "12", "2.4", "12", "4"}, "4", true},
+        // A mean a hair below the level (499.99999994) fails as the level's own figure would not.
+        {500, {"500", "500", "500", "500", "500", "499.99", "500.01"}, "499", false},
     };
     size_t row = 0;
     for (const Case& c : cases) {

@@ -122,6 +122,7 @@ TEST_F(RunTestEngineTest, FitFactorsAtThePassLevelAreThatLevelOneBelowFailsAndOn
         {"N95 at the limit", TRUE, 200, 2, 340, 1.7, "200", true},
         {"N95 below the limit", TRUE, 200, 2, 338.3, 1.7, "199", false},
         {"N95 above the limit", TRUE, 200, 2, 341.7, 1.7, "200+", true},
+        {"seven a hair below 500", FALSE, 500, 7, 499999.99, 1000, "499", false},
     };
     std::vector<const char*> names;
     for (int i = 0; i < 12; ++i)

@@ -328,6 +328,28 @@ TEST_F(ReportDialog, PastDueViewSeedsItsDefinition)
     EXPECT_EQ(m_nMode, 2) << "no view opened: the dialog stays";
 }
 
+// The window's first and last days are in it whatever the time of day: a due date on either day (the
+// last one written with a time by another tool) is past due, as the window's dates say.
+TEST_F(ReportDialog, PastDueWindowHoldsItsFirstAndLastDays)
+{
+    const char* const dueDates[] = {"#12/15/2025#", "#03/15/2026 18:30:00#"};
+    const std::int64_t now = CTime(2026, 3, 15, 12, 0, 0).GetTime();
+    CTime::SetClock([now] { return now; });
+    Open();
+    for (const char* due : dueDates) {
+        SCOPED_TRACE(due);
+        Execute("DELETE * FROM Fittest");
+        Execute(CString("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) VALUES ('EDGE', "
+                        "'ED', '1', 'MASK', #01/10/2025#, ") + due + ")");
+        Choose(PAST_DUE_REPORT);
+        tav::testing::UiDriver driver;
+        driver.OnDialog(40).Set(100, "3").Click(IDOK);
+        driver.OnMessage("OpenDocumentFile failed.", IDOK);  // found: the report window would open
+        Click(CReportDlg::IDC_VIEW);
+        driver.CheckAllUsed();
+    }
+}
+
 // The one-test statement doubles the quotes of every text and finds exactly that test.
 TEST_F(ReportTest, SingleFitTestStatementIsEscaped)
 {

@@ -27,6 +27,30 @@ protected:
         AddPerson("JONES", "TOM", "3", "ZETA");
     }
     CListBox* ReportList() { return static_cast<CListBox*>(m_report->GetDlgItem(CReportDlg::IDC_REPORT_LIST)); }
+
+    // Create New: a People report of LASTNAME titled `title` that selects COMPANY = ACME and, joined by
+    // the union's radio button, LASTNAME = `lastName`.
+    void CreateCompanyAndNameReport(const char* title, UINT unionRadio, const char* lastName)
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, title).Click(kNext);
+        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+        driver.OnDialog(51)
+            .Check(674, 1)
+            .Select(686, "COMPANY")
+            .Select(675, "EQUAL TO")
+            .Select(676, "ACME")
+            .Check(unionRadio, 1)
+            .Select(677, "LASTNAME")
+            .Select(678, "EQUAL TO")
+            .Select(679, lastName)
+            .Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_CREATE);
+        driver.CheckAllUsed();
+    }
 };
 
 // Create New through the six steps, with every check of the steps on the way.
@@ -236,26 +260,7 @@ TEST_F(ReportWizard, ModifyShowsAndKeepsBothCriteria)
     const std::string criteria = "FILTER_COL0=COMPANY\r\nCONDITION0==\r\nUNION=1\r\nVALUE0=ACME\r\n"
                                  "FILTER_COL1=LASTNAME\r\nCONDITION1==\r\nVALUE1=ZED\r\n";
     const std::string where = "FROM People WHERE (COMPANY = 'ACME') AND (LASTNAME = 'ZED')";
-    {
-        tav::testing::UiDriver driver;
-        driver.OnDialog(1031).Set(1040, "Acme Zed").Click(kNext);
-        driver.OnDialog(49).Select(684, "People").Click(kNext);
-        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
-        driver.OnDialog(51)
-            .Check(674, 1)
-            .Select(686, "COMPANY")
-            .Select(675, "EQUAL TO")
-            .Select(676, "ACME")
-            .Check(681, 1)
-            .Select(677, "LASTNAME")
-            .Select(678, "EQUAL TO")
-            .Select(679, "ZED")
-            .Click(kNext);
-        driver.OnDialog(52).Click(kNext);
-        driver.OnDialog(5).Click(kNext);
-        Click(CReportDlg::IDC_CREATE);
-        driver.CheckAllUsed();
-    }
+    CreateCompanyAndNameReport("Acme Zed", 681, "ZED");
     ASSERT_NE(Section("REPORT7").find(criteria), std::string::npos) << Section("REPORT7");
     // The connector and the second criterion can be changed as the first can.
     auto enabled = [] {
@@ -423,26 +428,7 @@ TEST_F(ReportWizard, ModifyShowsAndKeepsTheSavedUnion)
         const char* rows;
     } unions[] = {{682, "OR", "2", "2"}, {681, "AND", "1", "0"}};
     for (const auto& u : unions) {
-        {
-            tav::testing::UiDriver driver;
-            driver.OnDialog(1031).Set(1040, u.word).Click(kNext);
-            driver.OnDialog(49).Select(684, "People").Click(kNext);
-            driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
-            driver.OnDialog(51)
-                .Check(674, 1)
-                .Select(686, "COMPANY")
-                .Select(675, "EQUAL TO")
-                .Select(676, "ACME")
-                .Check(u.radio, 1)
-                .Select(677, "LASTNAME")
-                .Select(678, "EQUAL TO")
-                .Select(679, "JONES")
-                .Click(kNext);
-            driver.OnDialog(52).Click(kNext);
-            driver.OnDialog(5).Click(kNext);
-            Click(CReportDlg::IDC_CREATE);
-            driver.CheckAllUsed();
-        }
+        CreateCompanyAndNameReport(u.word, u.radio, "JONES");
         const std::string where = std::string("FROM People WHERE (COMPANY = 'ACME') ") + u.word + " (LASTNAME = 'JONES')\r\nNUM_RECORDS=" + u.rows;
         const std::string section = "REPORT" + std::to_string(m_report->m_nReportIndex);
         ASSERT_NE(Section(section).find(std::string("UNION=") + u.number + "\r\n"), std::string::npos) << Section(section);
