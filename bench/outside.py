@@ -626,11 +626,10 @@ dialog 8
 class Criteria(Case):
     """The report wizard's criteria step on the Fittest table with the columns COMPANY and LASTNAME: "Selected
     Records" clicked to the value list of the first column (COMPANY, no index) filled, then LASTNAME chosen
-    (an index leads with it) to its value list filled, then COMPANY chosen again (the file unchanged); each
-    from its click to the next step begun. The anchor: each column's distinct values by sqlite3 into a
-    file."""
+    (an index leads with it) to its value list filled; each from its click to the next step begun. The
+    anchor: each column's distinct values by sqlite3 into a file."""
     name = "criteria"
-    FIGURES = {"Selected Records (COMPANY)": "COMPANY", "LASTNAME chosen": "LASTNAME", "COMPANY chosen again": "COMPANY"}
+    FIGURES = {"Selected Records (COMPANY)": "COMPANY", "LASTNAME chosen": "LASTNAME"}
 
     def program(self):
         script = TO_MAIN_LOOP + """command 1131
@@ -652,13 +651,11 @@ dialog 50
 dialog 51
   check 674 1
   select 686 LASTNAME
-  select 686 COMPANY
   click 1123
 """ + EXIT
         lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
-        # The step's lines name no value: the check, the two choices and the exit, in the script's order.
-        steps = [stamp for stamp, line in lines if re.search(r"\[ui-step\] (check 674|select 686|click 1123)", line)]
-        return {figure: later - earlier for figure, earlier, later in zip(self.FIGURES, steps, steps[1:])}, peak
+        return {"Selected Records (COMPANY)": between(lines, r"\[ui-step\] check 674", r"\[ui-step\] select 686"),
+                "LASTNAME chosen": between(lines, r"\[ui-step\] select 686", r"\[ui-step\] click 1123")}, peak
 
     def anchor(self):
         figures, peak = {}, NAN
