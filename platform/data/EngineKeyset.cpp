@@ -79,10 +79,8 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     } else if (single->ordered) {
         // An order an index gives: the first rows' keys at open, the rest when a row past them is reached.
         keyset->m_bound = std::to_string(db.QueryIntegers("SELECT max(" + key + ") FROM " + quoted).at(0));
-        std::string ordered = single->keySql;
-        while (!ordered.empty() && (ordered.back() == ';' || ordered.back() == ' ')) ordered.pop_back();
-        keyset->m_restSql = ordered;
-        keyset->m_chunkSql = ordered + " LIMIT ?";
+        keyset->m_restSql = single->keySql;
+        keyset->m_chunkSql = single->keySql + " LIMIT ?";
         keyset->m_complete = false;
         keyset->m_ordered = true;
         keyset->ReadMore();
