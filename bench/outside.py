@@ -547,6 +547,36 @@ dialog 9
                 "page down": query_anchor(self.db(), f"SELECT * FROM Fittest WHERE rowid > {page} LIMIT 33")}, peak
 
 
+class EditorSort(Case):
+    """Delvane on the Fittest table (as the record editor's case opens it): a click on the first column's
+    heading (TESTDATE, which an index leads with) sorts ascending, a second one descending, each timed
+    from its click line to the next script line (the sheet reopened on the new order and its page shown).
+    The anchor: the page such a sort shows, its rows of every column read raw in that order on a new
+    connection."""
+    name = "delvanesort"
+    ROWS = 100  # the rows of a page as the sheet fetches it: three screens
+
+    def program(self):
+        folder = fresh_folder(self.work, self.db())
+        script = f"""file {os.path.join(folder, "Tavolen3Data.mdb")}
+dialog 9
+  click 1008
+  select 1011 Fittest
+  click 1013
+click-main 23422/2 30 8
+click-main 23422/2 30 8
+keys "{{PageDown}}"
+command 57665
+"""
+        lines, _, peak = run_program(self.args, self.work, "Delvane", folder, script)
+        steps = [stamp for stamp, line in lines if re.search(r"\[ui\] (click-main|keys)", line)]
+        return {"sort ascending": steps[1] - steps[0], "sort descending": steps[2] - steps[1]}, peak
+
+    def anchor(self):
+        return {"sort ascending": query_anchor(self.db(), f"SELECT * FROM Fittest ORDER BY TESTDATE LIMIT {self.ROWS}"),
+                "sort descending": query_anchor(self.db(), f"SELECT * FROM Fittest ORDER BY TESTDATE DESC LIMIT {self.ROWS}")}, NAN
+
+
 class Report(Case):
     """Report > Select Report > View of a report of every test: View to the window shown with its first
     page. The anchor counts the report once, as the Report dialog counts it (the report window takes
@@ -1476,12 +1506,12 @@ class AfterWrite(Case):
         return figures | self.without_tests(empty), max(peak, check_peak)
 
 
-CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, XlsExport, RecordEditor, Report, SaveTest,
+CASES = {c.name: c for c in (Startup, PersonStep, FitTestData, Duplicates, CsvExport, XlsExport, RecordEditor, EditorSort, Report, SaveTest,
                               ChooseEntry, SplitDialog, MergeNew, SearchPicker, FitTestSearch, PastDue, Criteria, Conversion, IniLine, IniSections,
                               PersonWrite, RespiratorWrite, ProtocolWrite, DailyCheckWrite, FitTestDataWrite,
                               EditorRowWrite, AdvancedEdit, Backup, AfterWrite)}
 FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata": [100000, 1000000],
-        "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "report": [1000000],
+        "dupes": [100000, 1000000], "csv": [1000000], "delvane": [1000000], "delvanesort": [1000000], "report": [1000000],
         "save": [0, 100000, 1000000], "choose": [100000, 1000000], "split": [1000000], "merge": [1000000],
         "picker": [20000, 200000], "migrex": [100000], "iniline": [10], "inisections": [100000],
         "saveperson": [20000, 200000], "saverespirator": [100000, 1000000], "saveprotocol": [100000, 1000000],
@@ -1489,7 +1519,7 @@ FULL = {"startup": [0, 100000, 1000000], "person": [20000, 200000], "fittestdata
         "advedit": [100000, 1000000], "backup": [100000, 1000000], "written": [10000, 100000, 1000000],
         "pastdue": [1000000], "criteria": [1000000], "fitsearch": [1000000], "xlsexport": [65000]}
 QUICK = {"startup": [0, 10000], "person": [2000], "fittestdata": [10000], "dupes": [10000], "csv": [10000],
-         "delvane": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
+         "delvane": [10000], "delvanesort": [10000], "report": [10000], "save": [0, 10000], "choose": [10000], "split": [10000],
          "merge": [10000], "picker": [2000], "migrex": [10000], "iniline": [1], "inisections": [10000],
          "saveperson": [2000], "saverespirator": [10000], "saveprotocol": [10000], "savedaily": [10000],
          "savefittestdata": [10000], "editrow": [10000], "advedit": [10000], "backup": [10000],

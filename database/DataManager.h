@@ -4,6 +4,7 @@
 // with the connection afterwards, the look-up by key, the writing of a row, the passes over rows, the
 // column values, the renaming of the custom labels, and the deletion of a row that may have
 // identical copies.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -65,10 +66,35 @@ public:
     std::vector<CString> DistinctColumnValues(const CString& column) { return DistinctValues(column, m_texts.openError); }
 
     // The values of GetDataForColumn each once, as DistinctColumnValues reads them: the same entries once
-    // its duplicates are removed. A database error shows the box of GetDataForColumn.
-    std::vector<CString> GetDistinctDataForColumn(const CString& column)
+    // its duplicates are removed, in the order of a sorted list box (without regard to case; equal ones
+    // in the order of their bytes). A database error shows the box of GetDataForColumn. The lists of the
+    // last columns asked are kept with the file's change stamp (and the date format they were shown
+    // in): asked again while nothing was written to the file, by any program, a list is not read again.
+    std::shared_ptr<const std::vector<CString>> GetDistinctDataForColumn(const CString& column)
     {
-        return DistinctValues(column, m_texts.columnError);
+        std::optional<CDbChangeStamp> stamp;
+        CString dateShown;
+        // The stamp is taken before the read, so that a write made during it shows at the next ask.
+        RunOnSharedConnection([&] {
+            stamp = m_pDatabase->GetChangeStamp();
+            dateShown = Host().FormatStoredDate("2001-02-03 00:00:00");
+        }, m_texts.columnError);
+        if (!stamp) return std::make_shared<const std::vector<CString>>();
+        for (const KeptValues& kept : m_keptValues)
+            if (kept.column == column && kept.stamp == *stamp && kept.dateShown == dateShown) return kept.values;
+        std::vector<CString> read = DistinctValues(column, m_texts.columnError);
+        auto listOrder = [](const CString& a, const CString& b) {
+            const int noCase = a.CompareNoCase(b);
+            return noCase != 0 ? noCase < 0 : a < b;
+        };
+        if (!std::is_sorted(read.begin(), read.end(), listOrder)) std::sort(read.begin(), read.end(), listOrder);
+        read.erase(std::unique(read.begin(), read.end()), read.end());
+        auto values = std::make_shared<const std::vector<CString>>(std::move(read));
+        if (!values->empty()) {
+            if (m_keptValues.size() == kKeptLists) m_keptValues.erase(m_keptValues.begin());
+            m_keptValues.push_back({column, *stamp, dateShown, values});
+        }
+        return values;
     }
 
     // The rows that stand before the first row of the working set's order that `condition` (an engine
@@ -616,6 +642,15 @@ protected:
 
     TY_TABLE_TEXTS m_texts;
     std::unique_ptr<TSet> m_pSet;
+    // The lists of GetDistinctDataForColumn kept: the two criteria's columns.
+    struct KeptValues {
+        CString column;
+        CDbChangeStamp stamp;
+        CString dateShown;
+        std::shared_ptr<const std::vector<CString>> values;
+    };
+    static constexpr size_t kKeptLists = 2;
+    std::vector<KeptValues> m_keptValues;
     CDatabase* m_pDatabase = nullptr;
 
 private:

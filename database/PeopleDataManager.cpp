@@ -1,5 +1,7 @@
 #include "database/PeopleDataManager.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -79,7 +81,6 @@ void CPeopleDataManager::RunOnTable(const std::function<void()>& work)
 BOOL CPeopleDataManager::BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp)
 {
     try {
-        m_NameList.Clear();
         m_nameListStamp.reset();
         m_nRecordCount = 0;
         if (names.IsEOF()) return FALSE;
@@ -97,6 +98,16 @@ BOOL CPeopleDataManager::BuildNameList(CPeopleNameSet& names, const CDbChangeSta
 BOOL CPeopleDataManager::ReloadNameList()
 {
     const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
+    {
+        // The people counted in the name index first, so that the list is given its room at once.
+        CRecordset count(m_pDatabase);
+        count.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM [") + m_texts.table + "]", CRecordset::readOnly);
+        CString rows;
+        count.GetFieldValue(static_cast<short>(0), rows);
+        count.Close();
+        m_NameList.Clear();
+        m_NameList.Reserve(static_cast<size_t>(std::max(std::atol(rows.c_str()), 0L)));
+    }
     CPeopleNameSet names(m_pDatabase);
     names.m_strSort = m_texts.sort;
     names.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);

@@ -35,6 +35,14 @@ void CPeopleNameList::Clear()
     m_items = std::vector<TY_ITEM>();
 }
 
+void CPeopleNameList::Reserve(size_t entries)
+{
+    // With the room that Sort leaves for the writes that follow; room no entry uses takes no memory.
+    constexpr size_t kTypicalEntry = 40;
+    m_items.reserve(entries + entries / 8 + 64);
+    m_text.reserve(entries * kTypicalEntry + entries * kTypicalEntry / 8 + 4096);
+}
+
 void CPeopleNameList::Append(const TY_KEY& key) { m_items.push_back(Store(key)); }
 
 void CPeopleNameList::Sort()

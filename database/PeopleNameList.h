@@ -21,6 +21,8 @@ public:
     static std::string MakeEntry(std::string_view last, std::string_view first, std::string_view id);
 
     void Clear();
+    // Room for about that many entries, so that appending them does not move the list as it grows.
+    void Reserve(size_t entries);
     // The rows of a read in the table's name order, each appended; Sort then puts them in the list's
     // order.
     void Append(const TY_KEY& key);

@@ -1,5 +1,6 @@
 #include "reports/SelectCriteriaDlg.h"
 
+#include <algorithm>
 #include <set>
 
 #include "database/DailyCheckDb.h"
@@ -130,7 +131,7 @@ void CSelectCriteriaDlg::EnableUnion(BOOL bEnable)
         GetDlgItem(static_cast<int>(id))->EnableWindow(bEnable);
 }
 
-std::vector<CString> CSelectCriteriaDlg::GetDataForColumn(const CString& column) const
+CSelectCriteriaDlg::Values CSelectCriteriaDlg::GetDataForColumn(const CString& column) const
 {
     CReportHost& host = CReportHost::Get();
     const CString table = Query().GetSelTable();
@@ -139,23 +140,38 @@ std::vector<CString> CSelectCriteriaDlg::GetDataForColumn(const CString& column)
     if (table == "Protocol") return host.GetProtocolManager()->GetDistinctDataForColumn(column);
     if (table == "Respirat") return host.GetRespManager()->GetDistinctDataForColumn(column);
     if (table == "Fittest") return host.GetFitTestManager()->GetDistinctDataForColumn(column);
-    if (table == "Daily") return CDailyCheckDb().GetDataForColumn(column);
-    return {};
+    if (table == "Daily") {
+        const std::vector<CString> rows = CDailyCheckDb().GetDataForColumn(column);
+        const std::set<CString> distinct(rows.begin(), rows.end());
+        std::vector<CString> values(distinct.begin(), distinct.end());
+        std::stable_sort(values.begin(), values.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        return std::make_shared<const std::vector<CString>>(std::move(values));
+    }
+    return std::make_shared<const std::vector<CString>>();
 }
 
 BOOL CSelectCriteriaDlg::FetchValues(int i)
 {
     CWaitCursor wait;
-    const std::vector<CString> values = GetDataForColumn(SelectedEntry(kBoxes[i].name));
-    if (values.empty()) {
+    const Values values = GetDataForColumn(SelectedEntry(kBoxes[i].name));
+    if (values->empty()) {
         AfxMessageBox("No reports can be generated for an EMPTY database.");
         OnExit();
         return FALSE;
     }
+    // The values are in the box's order already; the box keeps them and asks for the entries it shows.
+    auto entries = [values](int nFirst, int nCount) {
+        const auto first = values->begin() + std::clamp(nFirst, 0, static_cast<int>(values->size()));
+        return std::vector<CString>(first, first + std::clamp(nCount, 0, static_cast<int>(values->end() - first)));
+    };
+    auto find = [values](const CString& text) {
+        const auto at = std::lower_bound(values->begin(), values->end(), text,
+                                         [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        return at != values->end() && at->CompareNoCase(text) == 0 ? static_cast<int>(at - values->begin())
+                                                                    : CComboBox::kNoSuchEntry;
+    };
     CComboBox* box = Combo(kBoxes[i].value);
-    box->ResetContent();
-    for (const CString& value : std::set<CString>(values.begin(), values.end()))
-        box->AddString(value);
+    box->SetOwnerData(static_cast<int>(values->size()), entries, find);
     box->SetCurSel(0);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // CSelectCriteriaDlg: the wizard step of the selection criteria, at most two joined by AND or OR.
 // A criterion is a column, a comparison and one of the column's stored values.
+#include <memory>
 #include <vector>
 
 #include "reports/ReportWizardDlg.h"
@@ -47,7 +48,9 @@ private:
     // The stored values of the criterion's column into its value box; FALSE, after the message and
     // leaving the step as by Exit, when the column has none.
     BOOL FetchValues(int i);
-    std::vector<CString> GetDataForColumn(const CString& column) const;
+    // The column's values each once, in the order the value box lists them.
+    using Values = std::shared_ptr<const std::vector<CString>>;
+    Values GetDataForColumn(const CString& column) const;
     // The stored criterion shown again; FALSE when its column is not in the table.
     BOOL RestoreCriterion(int i);
     // Stores criterion i from its boxes; FALSE after the message of the first box without a choice.

@@ -46,6 +46,15 @@ void SortKeys(std::vector<long long>& keys)
             keys[out++] = static_cast<long long>(least + word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
 }
 
+// Whether the engine gives the statement's order from an index, without sorting every row first.
+bool ServedByIndex(CEngineDatabase& db, const std::string& sql)
+{
+    // A step "USE TEMP B-TREE FOR ORDER BY" (or for a part of it) sorts.
+    for (const CEngineRow& step : db.QueryNative("EXPLAIN QUERY PLAN " + sql).rows)
+        if (step.size() > 3 && !step.IsNull(3) && step.View(3).find("ORDER BY") != std::string_view::npos) return false;
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CString& jetSelect)
@@ -65,8 +74,16 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     const std::string key = CJetSql::Identifier(single->key);
     keyset->m_key = key;
     // Also Jet's errors for an unknown table or name.
-    if (single->ordered || single->top) {
+    if (single->top || (single->ordered && !ServedByIndex(db, single->keySql))) {
         keyset->m_keys = db.QueryIntegers(single->keySql);
+    } else if (single->ordered) {
+        // An order an index gives: the first rows' keys at open, the rest when a row past them is reached.
+        keyset->m_bound = std::to_string(db.QueryIntegers("SELECT max(" + key + ") FROM " + quoted).at(0));
+        keyset->m_restSql = single->keySql;
+        keyset->m_chunkSql = single->keySql + " LIMIT ?";
+        keyset->m_complete = false;
+        keyset->m_ordered = true;
+        keyset->ReadMore();
     } else {
         keyset->m_bound = std::to_string(db.QueryIntegers("SELECT max(" + key + ") FROM " + quoted).at(0));
         const std::string keys = "SELECT " + key + " FROM (" + single->keySql + ") WHERE ";
@@ -102,7 +119,7 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     std::string list;
     for (const Column& column : keyset->m_columns) list += ", " + CJetSql::Identifier(column.name.str());
     keyset->m_select = "SELECT " + key + list + " FROM " + quoted + " WHERE " + key + " IN ";
-    keyset->m_ascending = std::is_sorted(keyset->m_keys.begin(), keyset->m_keys.end());
+    keyset->m_ascending = !keyset->m_ordered && std::is_sorted(keyset->m_keys.begin(), keyset->m_keys.end());
     return keyset;
 }
 
@@ -112,6 +129,7 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
 bool CEngineKeyset::ReadMore()
 {
     if (m_complete) return false;
+    if (m_ordered) return ReadMoreInOrder();
     const size_t before = m_keys.size();
     const std::string after = m_keys.empty() ? std::string("-9223372036854775808") : std::to_string(m_keys.back());
     if (m_chunk > kLastChunk) {
@@ -126,6 +144,34 @@ bool CEngineKeyset::ReadMore()
                        [&](const CEngineRow& row) { m_keys.push_back(std::atoll(std::string(row.View(0)).c_str())); });
         m_complete = m_keys.size() - before < m_chunk;
         m_chunk *= 2;
+    }
+    return m_keys.size() > before;
+}
+
+// The first rows' keys come from the statement cut after them; the rest from the whole statement once
+// more, each key taken once, in the place it was first read, and only up to the largest at open. A
+// row whose value of the order was changed after the first rows were read (through the set or by
+// another connection) stays where it was read; the rest come in the order the file gives them then.
+bool CEngineKeyset::ReadMoreInOrder()
+{
+    const size_t before = m_keys.size();
+    const long long bound = std::atoll(m_bound.c_str());
+    Index();
+    auto take = [&](const CEngineRow& row) {
+        const long long key = std::atoll(std::string(row.View(0)).c_str());
+        if (key <= bound && m_index.emplace(key, m_keys.size()).second) m_keys.push_back(key);
+    };
+    if (m_keys.empty() && !m_firstRead) {
+        size_t given = 0;
+        m_db.QueryKept(m_chunkSql, {std::to_string(kFirstKeys)}, [&](const CEngineRow& row) {
+            ++given;
+            take(row);
+        });
+        m_firstRead = true;
+        m_complete = given < kFirstKeys;
+    } else {
+        m_db.QueryKept(m_restSql, {}, take);
+        m_complete = true;
     }
     return m_keys.size() > before;
 }
@@ -169,9 +215,9 @@ size_t CEngineKeyset::Original(size_t i) const
 
 void CEngineKeyset::Index() const
 {
-    if (!m_index.empty() || m_keys.empty()) return;
+    if (m_index.size() == m_keys.size()) return;
     m_index.reserve(m_keys.size());
-    for (size_t i = 0; i < m_keys.size(); ++i) m_index.emplace(m_keys[i], i);
+    for (size_t i = m_index.size(); i < m_keys.size(); ++i) m_index.emplace(m_keys[i], i);
 }
 
 long CEngineKeyset::Find(long long key)
@@ -183,9 +229,14 @@ long CEngineKeyset::Find(long long key)
         auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
         if (it == m_keys.end() || *it != key) return -1;
         original = static_cast<size_t>(it - m_keys.begin());
-    } else {  // a sorted set, or one with rows added: all keys are read
+    } else {  // a sorted set, or one with rows added
         Index();
         auto it = m_index.find(key);
+        if (it == m_index.end() && !m_complete) {
+            Size();  // the keys not read yet
+            Index();
+            it = m_index.find(key);
+        }
         if (it == m_index.end()) return -1;
         original = it->second;
     }
@@ -273,7 +324,7 @@ size_t CEngineKeyset::Insert(const std::vector<std::pair<size_t, CEngineValue>>&
     const long long key = m_db.LastInsertRowId();
     if (!m_keys.empty() && key <= m_keys.back()) m_ascending = false;
     m_keys.push_back(key);
-    if (!m_index.empty()) m_index.emplace(key, m_keys.size() - 1);
+    if (!m_index.empty()) Index();
     return Size() - 1;
 }
 

@@ -3,9 +3,11 @@
 // again by its key whenever it is asked for, so that another connection's changes show and a row
 // deleted meanwhile reads as gone. An edit or a delete touches exactly the row of its key. No
 // statement is held between calls; only the keys stay in memory.
-// With ORDER BY (or TOP) all keys are read at open. Without, the rows are the table's in stored
-// order and their keys are read in growing chunks as the rows are reached (the rest at once when
-// the reader has gone far or asks for the whole set), up to the largest key
+// With TOP, or an ORDER BY that the engine must sort every row for, all keys are read at open. With
+// an ORDER BY that an index gives, the first rows' keys are read at open and the rest at once when a
+// row past them is reached. Without ORDER BY, the rows are the table's in stored order and their keys
+// are read in growing chunks as the rows are reached (the rest at once when the reader has gone far
+// or asks for the whole set). Either way only up to the largest key
 // the table had at open: rows others add later are not members, and a row not reached yet is one
 // when it is there (and meets the WHERE) as its chunk is read.
 #include <functional>
@@ -61,6 +63,7 @@ private:
     void Index() const;
     // The next chunk of keys; false when every member is read.
     bool ReadMore();
+    bool ReadMoreInOrder();
     // Rows [first, first + count) that the set has.
     size_t Available(size_t first, size_t count);
 
@@ -70,12 +73,15 @@ private:
     std::string m_key;                    // the row identity's name that no column takes, quoted
     std::string m_select;                 // "SELECT key, columns FROM table WHERE key IN "
     std::vector<long long> m_keys;        // every key the set had so far, in order
-    std::string m_chunkSql;               // the next keys: after ?1, up to ?2 (the largest at open), ?3 of them
-    std::string m_restSql;                // all keys after ?1 up to ?2, in no order
+    std::string m_chunkSql;               // the next keys: after ?1, up to ?2 (the largest at open), ?3 of them;
+                                          // ordered: the first ?1
+    std::string m_restSql;                // all keys after ?1 up to ?2, in no order; ordered: all, in order
     std::string m_bound;                  // the largest key at open
     size_t m_chunk = 0;                   // keys the next chunk reads
     bool m_complete = true;               // every member's key is read
     std::vector<size_t> m_holes;          // positions in m_keys deleted through the set, ascending
     bool m_ascending = true;              // keys in rising order: found by bisection
-    mutable std::unordered_map<long long, size_t> m_index;  // key to position in m_keys otherwise
+    bool m_ordered = false;               // keys in the order of an ORDER BY that an index gives
+    bool m_firstRead = false;             // its first rows' keys are read
+    mutable std::unordered_map<long long, size_t> m_index;  // key to position in m_keys otherwise (a prefix of them)
 };

@@ -221,6 +221,38 @@ TEST_F(ReportWizard, CriteriaValuesAreTheColumnsValuesEachOnce)
     }
 }
 
+// The value list of a column chosen again is the column's values as the file holds them now: the same
+// while nothing was written, with a value that another connection wrote in between, and without one it
+// deleted.
+TEST_F(ReportWizard, CriteriaValuesFollowWritesOfAnotherConnection)
+{
+    Open();
+    auto listed = [&] {
+        std::vector<CString> values;
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, "Values").Click(kNext);
+        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(50).Select(671, "COMPANY").Click(505).Click(kNext);
+        driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME").Select(686, "COMPANY").WaitUntil(1000, [&] {
+            values.clear();
+            auto* box = static_cast<CComboBox*>(tav::testing::FindWindowById(
+                tav::testing::FindTopWindow("Criteria to Select Records"), CSelectCriteriaDlg::IDC_VALUE1));
+            for (int i = 0; box && i < box->GetCount(); ++i) box->GetLBText(i, values.emplace_back());
+            return true;
+        }).Click(kExit);
+        Click(CReportDlg::IDC_CREATE);
+        driver.CheckAllUsed();
+        return values;
+    };
+    const std::vector<CString> before = {"ACME", "BETA", "ZETA"};
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(listed(), before);
+    AddPerson("ADAMS", "EVE", "7", "acme corp");
+    EXPECT_EQ(listed(), (std::vector<CString>{"ACME", "ACME CORP", "BETA", "ZETA"}));
+    Execute("DELETE FROM People WHERE COMPANY = 'BETA'");
+    EXPECT_EQ(listed(), (std::vector<CString>{"ACME", "ACME CORP", "ZETA"}));
+}
+
 // Modify of a user report: keeping its own title is accepted; the column order offers the previous order first.
 TEST_F(ReportWizard, ModifyKeepsTheTitleAndThePreviousOrder)
 {

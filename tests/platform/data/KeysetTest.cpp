@@ -99,30 +99,41 @@ TEST_F(KeysetTest, AWalkSeesEveryRowOnceInStoredOrderAcrossChunks)
     }
 }
 
+// In stored order, and in an order an index gives (here the same order).
 TEST_F(KeysetTest, MembershipIsFixedAtOpenWhileOthersChangeTheTable)
 {
-    CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
-    const std::vector<long long> all = Keys(db);
-    auto keys = CEngineKeyset::Open(db, "SELECT * FROM T");
-    ASSERT_TRUE(keys->Has(10));
-    const long long tenth = keys->Key(10);
     {
-        CEngineDatabase other(path.c_str(), CEngineDatabase::Mode::Open);
-        other.ExecuteNative("INSERT INTO T (A, B) SELECT 'late', B FROM T WHERE B < 3000");  // after the last key
-        other.ExecuteNative("DELETE FROM T WHERE rowid = ?", {std::to_string(tenth)});       // a row already read
-        other.ExecuteNative("DELETE FROM T WHERE B BETWEEN 4000 AND 4100");                  // rows not read yet
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        db.Execute("CREATE INDEX ByB ON T (B)");
     }
-    // The row read before it was deleted stays a member and reads as gone; the rows deleted before
-    // they were reached are not shown; rows added after open are not members.
-    const auto rows = keys->Read(9, 3);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(rows[0] && !rows[1] && rows[2]);
-    std::vector<long long> expected;
-    for (long long key : all)
-        if (key == tenth || key < 4000 || key > 4100) expected.push_back(key);
-    EXPECT_EQ(Walk(*keys), expected);
-    EXPECT_EQ(keys->Size(), expected.size());
-    EXPECT_EQ(keys->Find(Keys(db).back()), -1);
+    const std::string original = folder.File("original.mdb");
+    std::filesystem::copy_file(path, original);
+    for (const char* sql : {"SELECT * FROM T", "SELECT * FROM T ORDER BY [B]"}) {
+        SCOPED_TRACE(sql);
+        std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        const std::vector<long long> all = Keys(db);
+        auto keys = CEngineKeyset::Open(db, sql);
+        ASSERT_TRUE(keys->Has(10));
+        const long long tenth = keys->Key(10);
+        {
+            CEngineDatabase other(path.c_str(), CEngineDatabase::Mode::Open);
+            other.ExecuteNative("INSERT INTO T (A, B) SELECT 'late', B FROM T WHERE B < 3000");  // after the last key
+            other.ExecuteNative("DELETE FROM T WHERE rowid = ?", {std::to_string(tenth)});       // a row already read
+            other.ExecuteNative("DELETE FROM T WHERE B BETWEEN 4000 AND 4100");                  // rows not read yet
+        }
+        // The row read before it was deleted stays a member and reads as gone; the rows deleted before
+        // they were reached are not shown; rows added after open are not members.
+        const auto rows = keys->Read(9, 3);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_TRUE(rows[0] && !rows[1] && rows[2]);
+        std::vector<long long> expected;
+        for (long long key : all)
+            if (key == tenth || key < 4000 || key > 4100) expected.push_back(key);
+        EXPECT_EQ(Walk(*keys), expected);
+        EXPECT_EQ(keys->Size(), expected.size());
+        EXPECT_EQ(keys->Find(Keys(db).back()), -1);
+    }
 }
 
 // A row another connection deleted stays in the set, read as gone; a row added through the set never
@@ -260,72 +271,86 @@ TEST_F(KeysetTest, ASortByAnIndexedColumnWalksTheIndex)
 }
 
 // Random reads, edits, inserts and deletes through a set read in chunks and through the same set
-// read whole at open (ORDER BY rowid), each on its own copy of the file: both give the same.
+// read whole at open (TOP), each on its own copy of the file: both give the same. In stored order, and
+// in an order an index gives, with edits of the ordered column among the edits.
 TEST_F(KeysetTest, RandomOperationsMatchTheSetReadWholeAtOpen)
 {
-    const std::string copy = folder.File("whole.mdb");
-    std::filesystem::copy_file(path, copy);
-    CEngineDatabase lazyDb(path.c_str(), CEngineDatabase::Mode::Open);
-    CEngineDatabase wholeDb(copy.c_str(), CEngineDatabase::Mode::Open);
-    auto lazy = CEngineKeyset::Open(lazyDb, "SELECT A, B FROM T");
-    auto whole = CEngineKeyset::Open(wholeDb, "SELECT A, B FROM T ORDER BY rowid");
-    lazyDb.BeginTrans();  // no sync for each write
-    wholeDb.BeginTrans();
-    std::mt19937 random(26);
-    const auto text = [](const std::optional<CEngineRow>& row) {
-        return row ? std::string(row->View(0)) + ":" + std::string(row->View(1)) : std::string("<gone>");
-    };
-    for (int step = 0; step < 2000; ++step) {
-        const size_t size = whole->Size();
-        // Mostly near the rows read so far, as a reader goes; sometimes anywhere, or past the end.
-        const size_t at = random() % 100 ? random() % (100 + 2 * step) : random() % (size + 5);
-        SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(at));
-        switch (random() % 8) {
-        case 0:
-            if (random() % 50 == 0) {
-                EXPECT_EQ(lazy->Size(), size);  // reads the rest: rarely
-            }
-            break;
-        case 1: {
-            const size_t count = random() % 120;
-            const auto a = lazy->Read(at, count), b = whole->Read(at, count);
-            ASSERT_EQ(a.size(), b.size());
-            for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(text(a[i]), text(b[i]));
-            break;
-        }
-        case 2: {
-            const long long key = static_cast<long long>(random() % (kRows + 50));
-            EXPECT_EQ(lazy->Find(key), whole->Find(key));
-            break;
-        }
-        case 3:
-            if (at < size) {
-                const std::vector<std::pair<size_t, CEngineValue>> values{{0, "e" + std::to_string(step)}};
-                lazy->Update(at, values);
-                whole->Update(at, values);
-            }
-            break;
-        case 4:
-            if (at < size) {
-                lazy->Delete(at);
-                whole->Delete(at);
-            }
-            break;
-        case 5:
-            if (random() % 50 == 0) {  // reads the rest: rarely
-                const std::vector<std::pair<size_t, CEngineValue>> values{{0, "n" + std::to_string(step)}, {1, "-1"}};
-                EXPECT_EQ(lazy->Insert(values), whole->Insert(values));
-            }
-            break;
-        default:
-            ASSERT_EQ(lazy->Has(at), whole->Has(at));
-            if (at < size) {
-                ASSERT_EQ(lazy->Key(at), whole->Key(at));
-            }
-        }
+    {
+        CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+        db.Execute("CREATE INDEX ByA ON T (A)");
     }
-    EXPECT_EQ(Walk(*lazy), Walk(*whole));
-    EXPECT_EQ(Keys(lazyDb), Keys(wholeDb));
+    struct Case {
+        const char* lazy;
+        const char* whole;
+    };
+    for (const Case& c : {Case{"SELECT A, B FROM T", "SELECT TOP 1000000 A, B FROM T ORDER BY rowid"},
+                          Case{"SELECT A, B FROM T ORDER BY [A] DESC", "SELECT TOP 1000000 A, B FROM T ORDER BY [A] DESC"}}) {
+        SCOPED_TRACE(c.lazy);
+        const std::string copy = folder.File("whole.mdb"), lazyPath = folder.File("lazy.mdb");
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(path, lazyPath, std::filesystem::copy_options::overwrite_existing);
+        CEngineDatabase lazyDb(lazyPath.c_str(), CEngineDatabase::Mode::Open);
+        CEngineDatabase wholeDb(copy.c_str(), CEngineDatabase::Mode::Open);
+        auto lazy = CEngineKeyset::Open(lazyDb, c.lazy);
+        auto whole = CEngineKeyset::Open(wholeDb, c.whole);
+        lazyDb.BeginTrans();  // no sync for each write
+        wholeDb.BeginTrans();
+        std::mt19937 random(26);
+        const auto text = [](const std::optional<CEngineRow>& row) {
+            return row ? std::string(row->View(0)) + ":" + std::string(row->View(1)) : std::string("<gone>");
+        };
+        for (int step = 0; step < 2000; ++step) {
+            const size_t size = whole->Size();
+            // Mostly near the rows read so far, as a reader goes; sometimes anywhere, or past the end.
+            const size_t at = random() % 100 ? random() % (100 + 2 * step) : random() % (size + 5);
+            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(at));
+            switch (random() % 8) {
+            case 0:
+                if (random() % 50 == 0) {
+                    EXPECT_EQ(lazy->Size(), size);  // reads the rest: rarely
+                }
+                break;
+            case 1: {
+                const size_t count = random() % 120;
+                const auto a = lazy->Read(at, count), b = whole->Read(at, count);
+                ASSERT_EQ(a.size(), b.size());
+                for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(text(a[i]), text(b[i]));
+                break;
+            }
+            case 2: {
+                const long long key = static_cast<long long>(random() % (kRows + 50));
+                EXPECT_EQ(lazy->Find(key), whole->Find(key));
+                break;
+            }
+            case 3:
+                if (at < size) {
+                    const std::vector<std::pair<size_t, CEngineValue>> values{{0, "e" + std::to_string(step)}};
+                    lazy->Update(at, values);
+                    whole->Update(at, values);
+                }
+                break;
+            case 4:
+                if (at < size) {
+                    lazy->Delete(at);
+                    whole->Delete(at);
+                }
+                break;
+            case 5:
+                if (random() % 50 == 0) {  // reads the rest: rarely
+                    const std::vector<std::pair<size_t, CEngineValue>> values{{0, "n" + std::to_string(step)}, {1, "-1"}};
+                    EXPECT_EQ(lazy->Insert(values), whole->Insert(values));
+                }
+                break;
+            default:
+                ASSERT_EQ(lazy->Has(at), whole->Has(at));
+                if (at < size) {
+                    ASSERT_EQ(lazy->Key(at), whole->Key(at));
+                }
+            }
+        }
+        EXPECT_EQ(Walk(*lazy), Walk(*whole));
+        EXPECT_EQ(Keys(lazyDb), Keys(wholeDb));
+    }
 }
 
 }  // namespace
