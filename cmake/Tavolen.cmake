@@ -51,9 +51,9 @@ endfunction()
 set(TAVOLEN_DISPLAY_HANDS_SKIPPED "no display server for the display hands")
 
 # tavolen_display_hands_options(RUN OUT) : the options of a display hands run (wm_pace, wm_burst,
-# nowm_pace, nowm_burst) for a test program or docs/RunProcedure.sh, into OUT.
+# nowm_pace, nowm_burst, wm_60ms, nowm_60ms) for a test program or docs/RunProcedure.sh, into OUT.
 function(tavolen_display_hands_options run out)
-  string(REGEX MATCH "^(wm|nowm)_(pace|burst)$" valid ${run})
+  string(REGEX MATCH "^(wm|nowm)_(pace|burst|60ms)$" valid ${run})
   if(NOT valid)
     message(FATAL_ERROR "unknown display hands run ${run}")
   endif()
@@ -68,7 +68,8 @@ endfunction()
 # [NAME n] [ARGS ...]) : the binary's tests that match the filter run again with the display hands
 # (platform/testing/DisplayHands.h) on an X server of their own, one CTest test per run, named
 # <binary>.<n>.<run> (n is "display" unless NAME gives it): wm_pace (openbox, each event handled before
-# the next), wm_burst, nowm_pace, nowm_burst (no window manager, each step's events sent at once). ARGS
+# the next), wm_burst, nowm_pace, nowm_burst (no window manager, each step's events sent at once),
+# wm_60ms, nowm_60ms (keys sent one every 60 ms, whether or not the program has read the last). ARGS
 # go to the binary as well. With EACH_CASE every case runs in a process of its own, named
 # <binary>.<case>.<n>.<run> (for cases that end by quitting the application). A run is reported skipped
 # where no X server can start.

@@ -2,8 +2,10 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QStyleHints>
@@ -53,6 +55,8 @@ constexpr int kStateLimitMs = 10000;
 constexpr const char* kScreen = "1280x1024x24";
 
 DisplayHandsOptions g_options;
+// Keys go out at 60 ms a key for the moment (TypeSteadily).
+bool g_typingSteadily = false;
 bool g_on = false;
 pid_t g_server = -1;
 pid_t g_windowManager = -1;
@@ -684,6 +688,8 @@ std::optional<DisplayHandsOptions> TakeDisplayHandsOptions(int& argc, char** arg
         const std::string arg = argv[i];
         if (arg == "--display-hands=burst" || arg == "--display-hands=pace")
             options = DisplayHandsOptions{arg.ends_with("burst") ? Pace::Burst : Pace::Hand, false};
+        else if (arg == "--display-hands=60ms")
+            options = DisplayHandsOptions{Pace::Steady, false};
         else if (arg == "--window-manager")
             windowManager = true;
         else
@@ -759,8 +765,11 @@ bool DisplayHandsOn() { return g_on; }
 
 DisplayHandsOptions DisplayHandsMode() { return g_options; }
 
+bool DisplayHandsTypeAhead() { return g_on && g_options.pace != Pace::Hand; }
+
 std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton button, int clicks)
 {
+    WaitUntil([] { return !g_typingSteadily; });
     const InputScope scope(widget->window());
     LetGo();
     const std::optional<QPoint> root = OnScreen(widget, point);
@@ -812,10 +821,58 @@ std::string DisplayWheel(QWidget* widget, const QPoint& point, bool up)
     return {};
 }
 
+namespace {
+// At 60 ms a key, as a steady typist gives them: each key goes out 60 ms after the one before, whether
+// or not the program has read it; a box that one opens reads those after it as they come, and the
+// hands answer it only once they have typed the last (one pair of hands).
+std::string TypeSteadily(const std::vector<Stroke>& strokes)
+{
+    constexpr int kKeyMs = 60;
+    const QScopedValueRollback typing(g_typingSteadily, true);
+    std::string why;
+    size_t next = 0;
+    QEventLoop loop;
+    QTimer timer;
+    const auto typeNext = [&] {
+        if (next < strokes.size() && why.empty())
+            why = Type(strokes[next++]);
+        if (next == strokes.size() || !why.empty()) {
+            timer.stop();
+            loop.quit();
+        }
+    };
+    QObject::connect(&timer, &QTimer::timeout, typeNext);
+    timer.start(kKeyMs);
+    typeNext();
+    if (timer.isActive())
+        loop.exec();
+    return why;
+}
+
+// The keys sent without waiting for the program: at 60 ms a key, else all at once.
+std::string TypeAheadOfTheProgram(const std::vector<Stroke>& strokes)
+{
+    if (g_options.pace == Pace::Steady)
+        return TypeSteadily(strokes);
+    for (const Stroke& s : strokes)
+        if (std::string why = Type(s); !why.empty())
+            return why;
+    return {};
+}
+}  // namespace
+
 std::string DisplayType(const std::vector<Stroke>& strokes)
 {
     const InputScope scope(QApplication::activeWindow());
     LetGo();
+    if (g_options.pace == Pace::Steady) {
+        if (!WaitUntil(KeyboardFocusHere))
+            return "no window of the program has the keyboard focus";
+        if (std::string why = TypeSteadily(strokes); !why.empty())
+            return why;
+        AtRest();
+        return {};
+    }
     for (size_t i = 0; i < strokes.size(); ++i) {
         // The eye sees where the focus is before the keys, and at a hand's pace before each of them
         // (a box that one opened has closed and its owner has the focus back).
@@ -840,9 +897,8 @@ std::string DisplayTypeThenClick(const std::vector<Stroke>& strokes, QWidget* wi
     MoveTo(*root);
     if (!WaitUntil(KeyboardFocusHere))
         return "no window of the program has the keyboard focus";
-    for (const Stroke& s : strokes)
-        if (std::string why = Type(s); !why.empty())
-            return why;
+    if (std::string why = TypeAheadOfTheProgram(strokes); !why.empty())
+        return why;
     Button(1, true);
     Button(1, false);
     AtRest();

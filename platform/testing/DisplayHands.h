@@ -2,7 +2,7 @@
 // Hands that pass through the display server.
 //
 // Usage: run a GUI test program (one linked with the testing main) with
-//     --display-hands=burst|pace [--window-manager]
+//     --display-hands=burst|pace|60ms [--window-manager]
 // It starts an X server of its own (Xvfb, and openbox with --window-manager), runs the program under
 // test on it (the toolkit's xcb platform, chosen before the application exists), and every input of
 // UserHands.h and Keys.h (ClickAt, ClickControl, DragAt, ClickEntry, TypeInto, TypeKeys, TypeText),
@@ -10,7 +10,9 @@
 // control's place on the screen, as a mouse and a keyboard give it:
 //   burst  every event of one call is sent, then flushed: the program finds them queued, as a busy
 //          program finds a fast typist's keys;
-//   pace   each event is handled by the program before the next is sent.
+//   pace   each event is handled by the program before the next is sent;
+//   60ms   keys go out one every 60 ms, whether or not the program has read the one before, as a
+//          steady typist's (clicks as in a burst).
 // Message boxes and dialogs are real windows: the UI driver answers a box with a real click on its
 // button once the box shows active. A key or button still held when a new input starts (a press that
 // opened a box) is let go first, as a hand lets go before it moves on. As a user looks before they
@@ -31,7 +33,7 @@ class QWidget;
 
 namespace tav::testing {
 
-enum class Pace { Burst, Hand };
+enum class Pace { Burst, Hand, Steady };
 
 struct DisplayHandsOptions {
     Pace pace = Pace::Hand;
@@ -52,6 +54,9 @@ void StopDisplay();
 
 // True while the hands go through the display server.
 bool DisplayHandsOn();
+// True while they type ahead of the program (in bursts or at 60 ms a key): a box that a key opens
+// takes the keys queued after it.
+bool DisplayHandsTypeAhead();
 // How the hands go: their pace, and whether a window manager runs.
 DisplayHandsOptions DisplayHandsMode();
 
