@@ -51,7 +51,7 @@ endfunction()
 set(TAVOLEN_DISPLAY_HANDS_SKIPPED "no display server for the display hands")
 
 # tavolen_display_hands_options(RUN OUT) : the options of a display hands run (wm_pace, wm_burst,
-# nowm_pace, nowm_burst) for a test program or docs/RunProcedure.sh, into OUT.
+# nowm_pace, nowm_burst, wm_60ms, nowm_60ms) for a test program or docs/RunProcedure.sh, into OUT.
 function(tavolen_display_hands_options run out)
   string(REGEX MATCH "^(wm|nowm)_(pace|burst|60ms)$" valid ${run})
   if(NOT valid)

@@ -778,6 +778,8 @@ bool DisplayHandsOn() { return g_on; }
 
 DisplayHandsOptions DisplayHandsMode() { return g_options; }
 
+bool DisplayHandsTypeAhead() { return g_on && g_options.pace != Pace::Hand; }
+
 std::string DisplayClick(QWidget* widget, const QPoint& point, Qt::MouseButton button, int clicks)
 {
     const InputScope scope(widget->window());

@@ -57,6 +57,9 @@ void StopDisplay();
 
 // True while the hands go through the display server.
 bool DisplayHandsOn();
+// True while they type ahead of the program (in bursts or at 60 ms a key): a box that a key opens
+// takes the keys queued after it.
+bool DisplayHandsTypeAhead();
 // How the hands go: their pace, and whether a window manager runs.
 DisplayHandsOptions DisplayHandsMode();
 

@@ -207,7 +207,7 @@ bool TypeStrokes(const std::vector<Stroke>& strokes, std::string& error)
     // The window the last step activated may not know it yet: the toolkit tells it after the
     // events already posted.
     QCoreApplication::processEvents();
-    if (DisplayHandsOn() && DisplayHandsMode().pace == Pace::Burst) {
+    if (DisplayHandsTypeAhead()) {
         error = DisplayType(strokes);
         return error.empty();
     }

@@ -376,7 +376,7 @@ std::string TypeKeysThenClick(const CString& keys, HWND window, POINT point)
         return "no such window";
     const QPoint at(point.x, point.y);
     std::string error;
-    if (DisplayHandsOn() && DisplayHandsMode().pace == Pace::Burst) {
+    if (DisplayHandsTypeAhead()) {
         const std::optional<std::vector<Stroke>> strokes = ParseKeys(keys, error);
         if (!strokes)
             return error;

@@ -34,6 +34,7 @@ using Failure = tav::test::ModelFailure;
 struct Box {
     std::string text;
     int answer;
+    bool byKeys = false;  // answered by the keys the step types ahead, not by a click of the driver
 };
 
 inline std::string Joined(const std::vector<std::string>& texts)
@@ -175,7 +176,11 @@ public:
     // The answers the user gives to the message boxes the model expects.
     static void Answer(tav::testing::UiDriver& driver, const std::vector<Box>& boxes)
     {
-        for (const Box& box : boxes) driver.OnMessage(box.text.c_str(), box.answer);
+        for (const Box& box : boxes)
+            if (box.byKeys)
+                driver.OnMessageAnsweredByKeys(box.text.c_str());
+            else
+                driver.OnMessage(box.text.c_str(), box.answer);
     }
 
     // The same boxes left to the keys: the keys that answer them, in order (Yes and No by their

@@ -122,12 +122,20 @@ struct Step {
         Delete,
         Exit,
         Escape,
+        Alt,           // Alt with a letter: of a button enabled or disabled, or of nothing
+        DeleteByKeys,  // Alt+D answered by its letter, then a click on New in the same go, then a name typed
     } kind;
     int field = 0;       // Type
     int choice = 0;      // the entry, the key, the value
     bool answer = true;  // Yes or No to the step's question
     int mode = 1;        // the dialog's mode when this step opens it again (0: the wizard's person step)
 };
+
+// The letters an Alt step types: New, Delete, Duplicate, Search, Exit (which the editor's "Exit" does
+// not name) and none.
+const char kAltLetters[] = "NDUSEZ";
+char AltLetter(const Step& s) { return kAltLetters[s.choice % (std::size(kAltLetters) - 1)]; }
+const char kTypedAfter[] = "Zed";
 
 // The text of the pool a Type step types; none when it retypes what the person shown holds.
 std::optional<std::string> PoolValue(const Step& s)
@@ -155,6 +163,8 @@ std::string Describe(const Step& s)
     case Step::Delete: out << "Delete"; break;
     case Step::Exit: out << "Exit"; break;
     case Step::Escape: out << "Escape"; break;
+    case Step::Alt: out << "Alt+" << AltLetter(s); break;
+    case Step::DeleteByKeys: out << "Alt+D, " << (s.answer ? "y" : "n") << " and a click on New at once, then \"" << kTypedAfter << "\""; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << ", mode " << s.mode << ")";
     return out.str();
@@ -163,8 +173,8 @@ std::string Describe(const Step& s)
 // --- The model ---------------------------------------------------------------------------------------
 
 // The controls in the dialog's tab order, as far as the focus goes in these sequences.
-enum Focus { OnList, OnLast, OnFirst, OnId, OnCompany, OnNew, OnDelete, OnDuplicate, OnNext, OnExit };
-const UINT kFocusIds[] = {kList, kLastName, kFirstName, kId, kCompany, kNew, kDelete, kDuplicate, kNext, kExit};
+enum Focus { OnList, OnLast, OnFirst, OnId, OnCompany, OnNew, OnDelete, OnDuplicate, OnSearch, OnNext, OnExit };
+const UINT kFocusIds[] = {kList, kLastName, kFirstName, kId, kCompany, kNew, kDelete, kDuplicate, kSearch, kNext, kExit};
 
 // What the People table and the dialog must hold, and what each action must do to them.
 class Model {
@@ -196,6 +206,7 @@ public:
     bool boxesTakeFocus = false;
     bool keysQueued = false;
     bool clickTaken = false; // the step's click was taken by the box it opened
+    bool typeAfter = false;  // DeleteByKeys: New gave an empty form, and the name is typed into it
 
     // The box's entries: the list texts in order without regard to case.
     std::vector<std::string> Entries() const
@@ -242,7 +253,7 @@ public:
     bool Apply(const Step& s)
     {
         answer = s.answer;
-        clickTaken = false;
+        clickTaken = typeAfter = answerByKeys = pickerShown = false;
         switch (s.kind) {
         case Step::Choose:
             if (!listEnabled) return false;
@@ -279,6 +290,20 @@ public:
             if (ClickTo(OnExit)) Exit();
             break;
         case Step::Escape: Exit(); break;
+        case Step::Alt: Alt(AltLetter(s)); break;
+        case Step::DeleteByKeys:
+            // The hands see Delete disabled, or a blank name whose box would take the keys, and type none.
+            if (!listButtons || (focus >= OnLast && focus <= OnId && changed && Blank(fields[focus - OnLast]))) return false;
+            MoveFocus(OnDelete);
+            answerByKeys = true;
+            if (const size_t before = boxes.size(); Delete(), keysQueued && boxes.size() > before + 1) {
+                // The click queued behind the keys meets the next box, whose window takes it: lost.
+            } else if (ClickTo(OnNew)) {
+                New();
+            }
+            typeAfter = isNew && focus == OnLast;
+            if (typeAfter) Type(Last, kTypedAfter);
+            break;
         }
         FocusOffDisabled();
         return true;
@@ -303,9 +328,36 @@ private:
         const int index = entry.empty() ? -1 : IndexOf(entry);
         sel = index >= 0 ? index : (table.empty() ? -1 : 0);
     }
+    // A button's letter moves the focus to it and clicks it at once; a box that leaving a name field
+    // shows is answered first, and the click follows.
+    void Alt(char letter)
+    {
+        switch (letter) {
+        case 'N':
+            if (newEnabled) MoveFocus(OnNew), New();
+            break;
+        case 'D':
+            if (listButtons) MoveFocus(OnDelete), Delete();
+            break;
+        case 'U':
+            if (listButtons) MoveFocus(OnDuplicate), Duplicate();
+            break;
+        case 'S':
+            if (listButtons) MoveFocus(OnSearch), pickerShown = true;  // and left with Cancel
+            break;
+        case 'E':
+            if (mode == 0) MoveFocus(OnExit), Exit();
+            break;
+        default: break;
+        }
+    }
+    bool answerByKeys = false;  // the step's next question is answered by its keys
+public:
+    bool pickerShown = false;   // the step opened the record picker
+private:
     void Say(const std::string& text, int reply = IDOK)
     {
-        boxes.push_back({text, reply});
+        boxes.push_back({text, reply, std::exchange(answerByKeys, false)});
         // A box shown on the screen takes the focus from the name field that holds it, which is told
         // it lost the focus; once the box closes the field has the focus again.
         if (boxesTakeFocus && focus >= OnLast && focus <= OnId) KillFocus(static_cast<Field>(focus - OnLast));
@@ -327,7 +379,7 @@ private:
         switch (f) {
         case OnList: return listEnabled;
         case OnNew: return newEnabled;
-        case OnDelete: case OnDuplicate: return listButtons;
+        case OnDelete: case OnDuplicate: case OnSearch: return listButtons;
         case OnNext: return nextEnabled;
         default: return true;
         }
@@ -625,7 +677,7 @@ private:
         sqlite3_exec(db, "DELETE FROM People", nullptr, nullptr, nullptr);
         m_model = Model();
         m_model.boxesTakeFocus = tav::testing::DisplayHandsOn();
-        m_model.keysQueued = m_model.boxesTakeFocus && tav::testing::DisplayHandsMode().pace == tav::testing::Pace::Burst;
+        m_model.keysQueued = tav::testing::DisplayHandsTypeAhead();
         m_model.table.assign(std::begin(kSeeded), std::begin(kSeeded) + static_cast<long>(people));
         for (const Person& p : m_model.table) {
             sqlite3_stmt* st = nullptr;
@@ -670,8 +722,9 @@ private:
         const std::string typed = step.kind == Step::Type ? m_model.Typed(step) : std::string();
         const bool possible = m_model.Apply(step);
         Answer(driver, m_model.boxes);
+        if (m_model.pickerShown) driver.OnDialog(kSearchDialog).Click(kSearchCancel);
         const size_t before = driver.Messages().size();
-        if (!Gave(possible, [&] { return Give(dialog, step, typed); })) return;
+        if (!Gave(possible, [&] { return possible ? Give(dialog, step, typed) : Refused(dialog, step, typed); })) return;
         if (!ShowedBoxes(driver, before, m_model.boxes)) return;
         if (m_model.open) Check(dialog);
     }
@@ -699,8 +752,25 @@ private:
         case Step::Delete: return tav::testing::ClickControl(control(kDelete));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
         case Step::Escape: return tav::testing::TypeKeys("{Escape}", error) ? std::string() : error;
+        case Step::Alt: return tav::testing::TypeKeys(CString("{Alt+") + AltLetter(step) + "}", error) ? std::string() : error;
+        case Step::DeleteByKeys: {
+            CRect rect;
+            dialog.GetDlgItem(kNew)->GetClientRect(&rect);
+            if (std::string why = tav::testing::TypeKeysThenClick(step.answer ? "{Alt+D}y" : "{Alt+D}n", control(kNew), rect.CenterPoint());
+                !why.empty())
+                return why;
+            if (!m_model.typeAfter) return "";
+            return tav::testing::TypeKeys(kTypedAfter, error) ? std::string() : error;
+        }
         }
         return "?";
+    }
+    // A step the model refuses: a click is tried (a disabled control refuses it); keys the hands
+    // would not type.
+    std::string Refused(CDialog& dialog, const Step& step, const std::string& typed)
+    {
+        if (step.kind == Step::DeleteByKeys) return "Delete is disabled, or a blank name's box would take the keys";
+        return Give(dialog, step, typed);
     }
 
     void Check(CDialog& dialog)
@@ -759,7 +829,9 @@ public:
             s.answer = random() % 2 == 0;
             s.mode = random() % 10 < 3 ? 0 : 1;
             const int roll = static_cast<int>(random() % 100);
-            if (roll < 16) {
+            if (random() % 10 == 0) {
+                s.kind = random() % 3 == 0 ? Step::DeleteByKeys : Step::Alt;
+            } else if (roll < 16) {
                 s.kind = Step::Choose;
             } else if (roll < 24) {
                 s.kind = Step::Arrow;
@@ -847,6 +919,10 @@ TEST_F(PeopleModelTest, SequencesOnceFound)
         // - a blank name kept with No at Escape: after "Discard Changes?" the field has the focus again
         //   before the next box, which takes it once more.
         {std::size(kSeeded), {step(Step::Type, Last, 22, false), step(Step::Escape, 0, 0, false)}},
+        // - Delete by its letter, answered Yes by a key and a click on New in the same go, of a person
+        //   whose key was changed: the row is not found, and that box takes the click queued behind the keys.
+        {2, {step(Step::Type, First, 10, false), step(Step::Save, 0, 0, false), step(Step::Choose, 0, 53, false), step(Step::DeleteByKeys)}},
+        {2, {step(Step::Choose, 0, 1), step(Step::DeleteByKeys)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.steps, c.people)) ADD_FAILURE() << failure->what << failure->steps;

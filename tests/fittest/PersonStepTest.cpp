@@ -1,7 +1,13 @@
 // The person step as the People table editor (mode 1) and as wizard step 1 (mode 0).
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "database/SqlText.h"
 #include "fittest/SelectPersonDlg.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/testing/Keys.h"
+#include "platform/testing/UserHands.h"
 #include "tests/fittest/FitTestFixture.h"
 #include "tests/support/IniTexts.h"
 #include "tests/support/WaitFor.h"
@@ -39,6 +45,30 @@ protected:
         return Column("SELECT '[' & LASTNAME & '|' & FIRSTNAME & '|' & IDNUMBER & '|' & COMPANY & ']' FROM People " + where +
                       " ORDER BY LASTNAME, FIRSTNAME, IDNUMBER");
     }
+    // Runs the dialog while `hands` works it as a user's hands (each input tells what stopped it, or
+    // ""); the first input that could not be given is the test's failure.
+    void RunByHand(const std::function<void(CDialog&, const std::function<void(const std::string&)>&)>& hands)
+    {
+        CSelectPersonDlg dialog;
+        tav::testing::UiDriver driver;
+        std::string stopped;
+        driver.OnDialog(kDialog).WaitUntil(tav::test::kStateLimitMs, [&] {
+            hands(dialog, [&stopped](const std::string& why) {
+                if (stopped.empty()) stopped = why;
+            });
+            return true;
+        });
+        dialog.DoModal();
+        EXPECT_EQ(stopped, "");
+        ExpectDone(driver);
+        EXPECT_TRUE(driver.Messages().empty()) << driver.Messages().front().text.str();
+    }
+    static std::string Typed(const char* keys)
+    {
+        std::string error;
+        return tav::testing::TypeKeys(keys, error) ? std::string() : error;
+    }
+    static HWND Control(CDialog& dialog, UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->m_hWnd; }
 };
 }  // namespace
 
@@ -538,4 +568,44 @@ TEST_F(PersonStepTest, TheRememberedPersonReadsBackAsStored)
         ExpectDone(driver);
         EXPECT_EQ(m_host.m_fitTest.Person.IDNUMBER.str(), text);
     }
+}
+
+// Alt with the letter of a disabled button (Search, while a new person is entered) names nothing: it
+// types nothing into the field that has the focus, and Save stores the ID as typed.
+TEST_F(PersonStepTest, AnAltLetterOfADisabledButtonTypesNothing)
+{
+    AddPerson("ANN", "A", "1");
+    m_host.m_nMode = 0;
+    RunByHand([](CDialog& dialog, const auto& given) {
+        given(tav::testing::ClickControl(Control(dialog, kNew)));
+        given(tav::testing::TypeInto(Control(dialog, kLastName), "SMITH"));
+        given(tav::testing::TypeInto(Control(dialog, kFirstName), "JOHN"));
+        given(tav::testing::ClickControl(Control(dialog, kId)));
+        given(Typed("12{Alt+S}"));
+        given(tav::testing::ClickControl(Control(dialog, kNext)));
+        given(tav::testing::ClickControl(Control(dialog, kExit)));
+    });
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"[ANN|A|1|]", "[SMITH|JOHN|12|]"}));
+}
+
+// A button's Alt+letter acts at once, in the order of the keys: New empties the form before the keys
+// typed after it in the same go, which fill the new form (never the old one, which would ask to
+// discard its changes, nor a form refused for its empty fields).
+TEST_F(PersonStepTest, AButtonsAltLetterActsBeforeTheKeysTypedAfterIt)
+{
+    AddPerson("ANN", "A", "1");
+    RunByHand([](CDialog& dialog, const auto& given) {
+        given(tav::testing::ClickControl(Control(dialog, kLastName)));
+        given(Typed("{Alt+N}SMITH{Tab}JOHN{Tab}7"));
+        std::string shown;
+        for (const UINT id : {kLastName, kFirstName, kId}) {
+            CString text;
+            dialog.GetDlgItemText(static_cast<int>(id), text);
+            shown += text.str() + "|";
+        }
+        EXPECT_EQ(shown, "SMITH|JOHN|7|");
+        given(tav::testing::ClickControl(Control(dialog, kNext)));
+        given(tav::testing::ClickControl(Control(dialog, kExit)));
+    });
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"[ANN|A|1|]", "[SMITH|JOHN|7|]"}));
 }

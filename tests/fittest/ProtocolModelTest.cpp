@@ -171,6 +171,8 @@ struct Step {
         Save,
         Timing,    // a timing button; in the timing dialog a mask sample time typed, Save, Exit
         Exit,
+        Alt,           // Alt with a letter: of a button enabled, disabled or hidden, or of nothing
+        DeleteByKeys,  // Alt+D answered by its letter, then a click on New in the same go
     } kind;
     int choice = 0;       // the entry, the text, the exercise, the button
     int value = 0;        // the text typed into an exercise, the time typed into the timing
@@ -178,6 +180,11 @@ struct Step {
     bool answer2 = true;  // to "Make Current Protocol the Default Protocol?"
     int mode = 1;         // the dialog's mode when this step opens it again (0: the wizard's chooser)
 };
+
+// The letters an Alt step types: New, Delete, Save and Exit (which their texts set at the opening do
+// not name), and none.
+const char kAltLetters[] = "NDSEZ";
+char AltLetter(const Step& s) { return kAltLetters[s.choice % (std::size(kAltLetters) - 1)]; }
 
 std::string Describe(const Step& s)
 {
@@ -195,6 +202,8 @@ std::string Describe(const Step& s)
     case Step::Save: out << "Save"; break;
     case Step::Timing: out << (s.choice % 2 ? "N95" : "alone") << " timing, type " << kTimes[s.value % 3] << ", Save, Exit"; break;
     case Step::Exit: out << "Exit"; break;
+    case Step::Alt: out << "Alt+" << AltLetter(s); break;
+    case Step::DeleteByKeys: out << "Alt+D, " << (s.answer ? "y" : "n") << " and a click on New at once"; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << "/" << (s.answer2 ? "Yes" : "No") << ", mode " << s.mode << ")";
     return out.str();
@@ -353,9 +362,39 @@ public:
         case Step::Exit:
             if (!LeaveName()) Exit();
             break;
+        case Step::Alt: {
+            // A button's letter moves the focus to it (a box that leaving the name box shows comes
+            // first) and clicks it; a disabled or hidden one's names nothing, and the name box keeps
+            // the focus and its text.
+            const bool named = mode == 1 && newDeleteEnabled && (AltLetter(s) == 'N' || AltLetter(s) == 'D');
+            if (!named) break;
+            if (AltLetter(s) == 'D' && table.size() < 2) {
+                skip = true;
+                return true;
+            }
+            LeaveName();
+            AltLetter(s) == 'N' ? New() : Delete();
+            break;
+        }
+        case Step::DeleteByKeys: {
+            // The hands see Delete disabled, or a name whose comma's box would take the keys, and type none.
+            if (mode != 1 || !newDeleteEnabled || (nameFocus && nameText.find(',') != std::string::npos)) return false;
+            if (table.size() < 2) {
+                skip = true;
+                return true;
+            }
+            LeaveName();
+            const size_t before = boxes.size();
+            Delete();
+            boxes[before].byKeys = true;
+            // The click queued behind the keys is lost to a box that follows the answered one.
+            if (newDeleteEnabled && !(keysQueued && boxes.size() > before + 1)) New();
+            break;
+        }
         }
         return true;
     }
+    bool keysQueued = false;  // the hands type ahead: a click after keys is queued behind them
 
     std::string TypedName(const Step& s) const
     {
@@ -686,6 +725,7 @@ private:
         m_host.m_protocol = TY_PROTOCOL();
         m_model = Model();
         m_model.boxesTakeFocus = tav::testing::DisplayHandsOn();
+        m_model.keysQueued = tav::testing::DisplayHandsTypeAhead();
         m_model.table = StoredRows(path);
     }
 
@@ -728,7 +768,8 @@ private:
         bool timingOpened = false;
         if (m_model.timingN95) ExpectTiming(driver, step, timingOpened);
         const size_t before = driver.Messages().size();
-        if (!Gave(possible, [&] { return Give(dialog, step, typed); })) return;
+        if (!Gave(possible, [&] { return possible || step.kind != Step::DeleteByKeys ? Give(dialog, step, typed) : "Delete is disabled"; }))
+            return;
         if (m_model.timingN95.has_value() != timingOpened)
             return Fail(timingOpened ? "the timing opened" : "the timing did not open");
         if (!ShowedBoxes(driver, before, m_model.boxes)) return;
@@ -785,6 +826,12 @@ private:
         case Step::Timing:
             return tav::testing::ClickControl(control(m_model.mode == 0 ? kViewEdit : step.choice % 2 ? kN95 : kAlone));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
+        case Step::Alt: return tav::testing::TypeKeys(CString("{Alt+") + AltLetter(step) + "}", error) ? std::string() : error;
+        case Step::DeleteByKeys: {
+            CRect rect;
+            dialog.GetDlgItem(kNew)->GetClientRect(&rect);
+            return tav::testing::TypeKeysThenClick(step.answer ? "{Alt+D}y" : "{Alt+D}n", control(kNew), rect.CenterPoint());
+        }
         }
         return "?";
     }
@@ -856,6 +903,7 @@ public:
                 roll, {{12, Step::Choose}, {18, Step::Arrow}, {32, Step::Name}, {44, Step::Exercise}, {50, Step::Exclude},
                        {55, Step::Months}, {58, Step::EndOnFail}, {65, Step::New}, {71, Step::Delete}, {84, Step::Save},
                        {92, Step::Timing}, {100, Step::Exit}});
+            if (random() % 10 == 0) s.kind = random() % 3 == 0 ? Step::DeleteByKeys : Step::Alt;
             return s;
         });
     }

@@ -25,6 +25,7 @@
 
 #include "fittest/SelectRespiratorDlg.h"
 #include "platform/testing/DisplayHands.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
 #include "tests/fittest/DialogModel.h"
 #include "tests/fittest/FitTestFixture.h"
@@ -81,12 +82,20 @@ const char kNotFound[] = "Respirator not found in database.";
 const char kNameNotFound[] = "Respirator name not found";
 
 struct Step {
-    enum Kind { Choose, Type, Class, New, Cancel, Delete, Save, Exit } kind;
+    enum Kind {
+        Choose, Type, Class, New, Cancel, Delete, Save, Exit,
+        Alt,           // Alt with a letter: of a button enabled or disabled, of a hidden one, or of nothing
+        DeleteByKeys,  // Alt+D answered by its letter, then a click on New in the same go
+    } kind;
     int field = 0;
     int choice = 0;
     bool answer = true;
     int mode = 1;  // the dialog's role when this step opens it again (0: the wizard's step)
 };
+
+// The letters an Alt step types: New, Delete, Exit, the hidden Duplicate and Search, and none.
+const char kAltLetters[] = "NDEUSZ";
+char AltLetter(const Step& s) { return kAltLetters[s.choice % (std::size(kAltLetters) - 1)]; }
 
 std::string Describe(const Step& s)
 {
@@ -103,6 +112,8 @@ std::string Describe(const Step& s)
     case Step::Delete: out << "Delete"; break;
     case Step::Save: out << "Save (Next)"; break;
     case Step::Exit: out << "Exit"; break;
+    case Step::Alt: out << "Alt+" << AltLetter(s); break;
+    case Step::DeleteByKeys: out << "Alt+D, " << (s.answer ? "y" : "n") << " and a click on New at once"; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << ", mode " << s.mode << ")";
     return out.str();
@@ -215,9 +226,25 @@ public:
             Close(EWizardStep::ProtocolInfo);
             break;
         case Step::Exit: Exit(); break;
+        case Step::Alt:
+            // A button's letter clicks it at once; a hidden or disabled one's names nothing.
+            if (AltLetter(s) == 'N' && newEnabled) New();
+            if (AltLetter(s) == 'D' && deleteEnabled) Delete();
+            if (AltLetter(s) == 'E') Exit();
+            break;
+        case Step::DeleteByKeys: {
+            if (!deleteEnabled) return false;  // the hands see Delete disabled and type nothing
+            const size_t before = boxes.size();
+            Delete();
+            boxes[before].byKeys = true;
+            // The click queued behind the keys is lost to a box that follows the answered one.
+            if (newEnabled && !(keysQueued && boxes.size() > before + 1)) New();
+            break;
+        }
         }
         return true;
     }
+    bool keysQueued = false;  // the hands type ahead: a click after keys is queued behind them
 
 private:
     enum Saved { Failed, Done, Unchanged };
@@ -411,6 +438,7 @@ private:
         sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db, "DELETE FROM Respirat", nullptr, nullptr, nullptr);
         m_model = Model();
+        m_model.keysQueued = tav::testing::DisplayHandsTypeAhead();
         m_model.table.assign(std::begin(kSeeded), std::begin(kSeeded) + static_cast<long>(rows));
         for (const Resp& r : m_model.table) {
             sqlite3_stmt* st = nullptr;
@@ -458,7 +486,7 @@ private:
         if (m_model.warning)
             driver.OnDialog(kWarning).WaitUntil(tav::test::kStateLimitMs, [&warned] { return warned = true; }).Click(kIgnore);
         const size_t before = driver.Messages().size();
-        if (!Gave(possible, [&] { return Give(dialog, step); })) return;
+        if (!Gave(possible, [&] { return possible || step.kind != Step::DeleteByKeys ? Give(dialog, step) : "Delete is disabled"; })) return;
         if (warned != m_model.warning) return Fail(warned ? "the N95 warning came" : "the N95 warning did not come");
         if (!ShowedBoxes(driver, before, m_model.boxes)) return;
         if (m_model.open) Check(dialog);
@@ -482,6 +510,15 @@ private:
         case Step::Delete: return tav::testing::ClickControl(control(kDelete));
         case Step::Save: return tav::testing::ClickControl(control(kNext));
         case Step::Exit: return tav::testing::ClickControl(control(kExit));
+        case Step::Alt: {
+            std::string error;
+            return tav::testing::TypeKeys(CString("{Alt+") + AltLetter(step) + "}", error) ? std::string() : error;
+        }
+        case Step::DeleteByKeys: {
+            CRect rect;
+            dialog.GetDlgItem(kNew)->GetClientRect(&rect);
+            return tav::testing::TypeKeysThenClick(step.answer ? "{Alt+D}y" : "{Alt+D}n", control(kNew), rect.CenterPoint());
+        }
         }
         return "?";
     }
@@ -540,6 +577,7 @@ public:
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{15, Step::Choose}, {50, Step::Type}, {55, Step::Class}, {63, Step::New},
                                                              {66, Step::Cancel}, {74, Step::Delete}, {90, Step::Save}, {100, Step::Exit}});
+            if (random() % 10 == 0) s.kind = random() % 3 == 0 ? Step::DeleteByKeys : Step::Alt;
             return s;
         });
     }
