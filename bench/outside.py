@@ -519,6 +519,17 @@ message "Database table was successfully exported to Excel file" answer IDOK
         return {"export": between(lines, r"\[ui\] dialog 29", r"\[ui\] message \"Database table was")}, peak
 
 
+def editor_open(folder):
+    """Delvane's script to the Fittest table of the folder's database: its select dialog, Browse, the table,
+    Open."""
+    return f"""file {os.path.join(folder, "Tavolen3Data.mdb")}
+dialog 9
+  click 1008
+  select 1011 Fittest
+  click 1013
+"""
+
+
 class RecordEditor(Case):
     """Delvane opening the Fittest table (its select dialog's Open to the first key line), then page
     downs (each from its key line to the next line). The open's anchor is sqlite3 started to count the
@@ -527,12 +538,7 @@ class RecordEditor(Case):
 
     def program(self):
         folder = fresh_folder(self.work, self.db())
-        script = f"""file {os.path.join(folder, "Tavolen3Data.mdb")}
-dialog 9
-  click 1008
-  select 1011 Fittest
-  click 1013
-""" + "keys {PageDown}\n" * PAGES + "command 57665\n"
+        script = editor_open(folder) + "keys {PageDown}\n" * PAGES + "command 57665\n"
         lines, _, peak = run_program(self.args, self.work, "Delvane", folder, script)
         keys = [stamp for stamp, line in lines if re.search(r"\[ui\] (keys|command 57665)", line)]
         return {"open": between(lines, r"\[ui\] dialog 9", r"\[ui\] keys"),
@@ -558,12 +564,7 @@ class EditorSort(Case):
 
     def program(self):
         folder = fresh_folder(self.work, self.db())
-        script = f"""file {os.path.join(folder, "Tavolen3Data.mdb")}
-dialog 9
-  click 1008
-  select 1011 Fittest
-  click 1013
-click-main 23422/2 30 8
+        script = editor_open(folder) + f"""click-main 23422/2 30 8
 click-main 23422/2 30 8
 keys "{{PageDown}}"
 command 57665
