@@ -9,12 +9,38 @@
 
 namespace tav::ui {
 namespace {
-// A button's letter clicks it at once, not after the toolkit's animated press: the keys typed next
-// go to what the click brought about.
+// A button that names the letter and can take it: shown and enabled.
+bool Names(QWidget* widget, const QKeySequence& letter)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    return button && button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == letter;
+}
+
+// Of the window's buttons that name the letter, the first after the focus in tab order, wrapping.
+QWidget* NextNaming(QWidget* window, const QKeySequence& letter)
+{
+    QWidget* from = window->focusWidget() ? window->focusWidget() : window;
+    for (QWidget* widget = from->nextInFocusChain(); widget != from; widget = widget->nextInFocusChain())
+        if (widget->window() == window && Names(widget, letter))
+            return widget;
+    return Names(from, letter) ? from : nullptr;
+}
+
+// A letter that one button names clicks it at once, not after the toolkit's animated press: the keys
+// typed next go to what the click brought about. A letter that several name moves the focus to the
+// next of them and clicks nothing.
 bool ClickNamedButton(QObject* watched, QEvent* event)
 {
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled())
+    const auto* shortcut = static_cast<QShortcutEvent*>(event);
+    if (!button)
+        return false;
+    if (shortcut->isAmbiguous()) {
+        if (QWidget* next = NextNaming(button->window(), shortcut->key()))
+            next->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    if (!button->isEnabled())
         return false;
     button->setFocus(Qt::ShortcutFocusReason);
     button->click();

@@ -8,7 +8,8 @@
 // print dialog. After every step the list's selection, the file the window reports on, the kept printer
 // ([PrinterConfig] of the main INI), the selection the window saved ([ReportGenerator]), the printouts
 // of both printers and the report definitions must equal the model; each opening shows what the window
-// saved.
+// saved. Select Printer and Exit share their letter: the report list clicked, Alt+E moves the focus
+// to Select Printer and again to Exit, clicking neither, and Space or Enter presses the one focused.
 //
 // Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <algorithm>
@@ -62,14 +63,24 @@ enum { kPrintDialog = 1538, kPrintSetupDialog = 1539, kPrinterBox = 1139, kCrite
 
 struct Step {
     // By keys: an Alt+letter that names nothing here (the main frame's menus wait behind the window);
-    // Select Database's letter, its file chooser left by Escape and a letter typed on, in one burst.
-    enum Kind { Choose, View, Print, SelectPrinter, SelectDatabase, Modify, Exit, Restart, AltNothing, ChooserLeft } kind;
+    // Select Database's letter, its file chooser left by Escape and a letter typed on, in one burst;
+    // the letter Select Printer and Exit share, then Space or Enter (SharedLetter).
+    enum Kind { Choose, View, Print, SelectPrinter, SelectDatabase, Modify, Exit, Restart, AltNothing, ChooserLeft, SharedLetter } kind;
     int choice = 0;      // the report, the printer, the file
     bool answer = true;  // OK or Cancel of the printer's dialog; Next through Modify's steps or Cancel
 };
 
 const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+F}", "{Alt+H}", "{Alt+1}"};
 const char kChooserLeft[] = "{Alt+S}{Escape}x";
+// Typed from the report list: the keys, and whether they press Exit (else Select Printer, left by Cancel).
+const struct {
+    const char* keys;
+    bool exit;
+} kSharedLetter[] = {{"{Alt+E} ", false}, {"{Alt+E}{Enter}", false}, {"{Alt+E}{Alt+E} ", true}, {"{Alt+E}{Alt+E}{Enter}", true},
+                     {"{Alt+E}{Alt+E}{Alt+E} ", false}};
+const char* SharedKeys(const Step& s) { return kSharedLetter[s.choice % std::size(kSharedLetter)].keys; }
+// The click the shared letter's keys give.
+Step Pressed(const Step& s) { return kSharedLetter[s.choice % std::size(kSharedLetter)].exit ? Step{Step::Exit} : Step{Step::SelectPrinter, 0, false}; }
 
 std::string Describe(const Step& s)
 {
@@ -85,6 +96,7 @@ std::string Describe(const Step& s)
     case Step::Restart: return "Exit, the program ended and started again, Report > Select Report";
     case Step::AltNothing: return kNothingNamed[s.choice % std::size(kNothingNamed)];
     case Step::ChooserLeft: return kChooserLeft;
+    case Step::SharedLetter: return std::string("click the report list, ") + SharedKeys(s);
     }
     return "?";
 }
@@ -106,8 +118,9 @@ struct Model {
         int records = 0;
     } definitions[4];
 
-    void Apply(const Step& s)
+    void Apply(const Step& given)
     {
+        const Step s = given.kind == Step::SharedLetter ? Pressed(given) : given;
         askPrinter = false;
         switch (s.kind) {
         case Step::Choose: selected = s.choice; break;
@@ -145,7 +158,8 @@ struct Model {
             if (s.answer) definitions[selected] = {file, kRecords[file][selected]};
             break;
         case Step::AltNothing:
-        case Step::ChooserLeft: break;
+        case Step::ChooserLeft:
+        case Step::SharedLetter: break;
         case Step::Exit:
         case Step::Restart:
             Close();
@@ -215,8 +229,10 @@ public:
             s.kind = tav::test::KindOfRoll<Step::Kind>(roll, {{22, Step::Choose}, {34, Step::View}, {52, Step::Print},
                                                              {64, Step::SelectPrinter}, {75, Step::SelectDatabase},
                                                              {83, Step::Modify}, {90, Step::Exit}, {94, Step::Restart},
-                                                             {97, Step::AltNothing}, {100, Step::ChooserLeft}});
-            s.choice = static_cast<int>(random() % (s.kind == Step::Choose ? std::size(kReports) : std::size(kPrinters)));
+                                                             {96, Step::AltNothing}, {98, Step::ChooserLeft}, {100, Step::SharedLetter}});
+            s.choice = static_cast<int>(random() % (s.kind == Step::Choose         ? std::size(kReports)
+                                                    : s.kind == Step::SharedLetter ? std::size(kSharedLetter)
+                                                                                   : std::size(kPrinters)));
             s.answer = random() % 4 != 0;
             return s;
         });
@@ -284,9 +300,10 @@ private:
         }
     }
 
-    void Act(CReportDlg& dialog, const Step& step)
+    void Act(CReportDlg& dialog, const Step& given)
     {
-        m_model.Apply(step);
+        m_model.Apply(given);
+        const Step step = given.kind == Step::SharedLetter ? Pressed(given) : given;
         if (m_model.reopens) ExpectReportWindow();
         if (m_model.askPrinter) m_driver->OnDialog(kPrintDialog).Expect(kPrinterBox, kPrinters[0].name).Click(IDOK);
         if (step.kind == Step::SelectPrinter) {
@@ -303,7 +320,7 @@ private:
             m_driver->OnDialog(kSortDialog).Click(kNext);
         }
         if (step.kind == Step::Modify && !step.answer) m_driver->OnDialog(kCriteriaDialog).Click(kExitStep);
-        const std::string refused = Give(dialog, step);
+        const std::string refused = Give(dialog, given);
         if (m_failure) return;
         if (!refused.empty()) return Fail("could not be given: " + refused);
         if (m_model.open) {
@@ -315,10 +332,12 @@ private:
     std::string Give(CReportDlg& dialog, const Step& step)
     {
         auto control = [&dialog](UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->m_hWnd; };
+        auto* list = static_cast<CListBox*>(dialog.GetDlgItem(CReportDlg::IDC_REPORT_LIST));
         switch (step.kind) {
-        case Step::Choose: {
-            const int line = static_cast<CListBox*>(dialog.GetDlgItem(CReportDlg::IDC_REPORT_LIST))->FindStringExact(-1, kReports[step.choice].name);
-            return tav::testing::ClickEntry(control(CReportDlg::IDC_REPORT_LIST), line);
+        case Step::Choose: return tav::testing::ClickEntry(control(CReportDlg::IDC_REPORT_LIST), list->FindStringExact(-1, kReports[step.choice].name));
+        case Step::SharedLetter: {
+            const std::string why = tav::testing::ClickEntry(control(CReportDlg::IDC_REPORT_LIST), list->GetCurSel());
+            return why.empty() ? tav::test::TypedKeys(SharedKeys(step)) : why;
         }
         case Step::View: return tav::testing::ClickControl(control(CReportDlg::IDC_VIEW));
         case Step::Print: return tav::testing::ClickControl(control(CReportDlg::IDC_PRINT));

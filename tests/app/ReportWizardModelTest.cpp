@@ -12,6 +12,12 @@
 // value, its statement and the number of rows it selects; the criteria step of a modified report must
 // show the value saved; the language file chosen is the first of the main INI's list.
 //
+// Some steps go by keys, in one burst or at a hand's pace: a people report created with the letters
+// of the wizard's buttons, and in its title an Alt+letter that names nothing (it beeps and types
+// nothing); the criteria step of the Fit Test Report given the letter of its hidden Back, which names
+// nothing either; and a title that another report has, its box answered by Enter and a click on Exit
+// typed ahead behind it, which leaves the reports as they were.
+//
 // Seeds, shrinking and TAVOLEN_MODEL_RUNS as in tests/support/ModelRuns.h.
 #include <cstdio>
 #include <fstream>
@@ -38,6 +44,12 @@ namespace {
 
 enum { kTitleDialog = 1031, kTitle = 1040, kNext = 1122, kExit = 1123 };
 
+// Alt+letters that no button of the title step names.
+const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+1}", "{Alt+Q}", "{Alt+X}"};
+// Reports always in the list, whose titles a new report cannot take.
+const char* const kBuiltInTitles[] = {"People Report [1 Record/Line]", "Daily Checks Report[1 Record/Line]"};
+const char kDuplicateTitle[] = "Duplicate report titles are not permitted";
+
 struct Date {
     int year, month, day;
 };
@@ -62,11 +74,12 @@ std::string Shown(const Date& d, int format)
 }
 
 struct Step {
-    enum Kind { Create, Modify, Delete, DateFormat, Language, CreateOfPeople } kind;
-    int choice = 0;      // the date, the report, the format, the language file, the location
+    enum Kind { Create, Modify, Delete, DateFormat, Language, CreateOfPeople, CreateByKeys, DuplicateTitle } kind;
+    int choice = 0;      // the date, the report, the format, the language file, the location, the title taken
     int comparison = 0;  // Create, Modify
     int date = -1;       // Modify: the criterion's new date or location, -1 to leave the criterion as it stands
-    int title = 0;       // Create, CreateOfPeople: the form of the title
+    int title = 0;       // Create, CreateOfPeople, CreateByKeys: the form of the title
+    int nothing = 0;     // CreateByKeys: the Alt+letter that names nothing
 };
 
 std::string Location(int i) { return tav::test::TextsThroughIni()[static_cast<size_t>(i)]; }
@@ -96,9 +109,17 @@ std::string Describe(const Step& s)
             out << ", the criterion TESTDATE " << kComparisons[s.comparison] << " " << Shown(kDates[s.date % 2], 0)
                 << " (month first), or LOCATION EQUAL TO [" << Location(s.date) << "]";
         break;
+    case Step::CreateByKeys:
+        out << "Create a people report by keys titled in the form [" << kTitleForms[s.title] << "] then "
+            << kNothingNamed[s.nothing] << ", {Alt+N}; People, {Alt+N}; LASTNAME, {Alt+A}{Alt+N}; LOCATION EQUAL TO ["
+            << Location(s.choice) << "], {Alt+N}; {Alt+N}; {Alt+O}";
+        break;
+    case Step::DuplicateTitle:
+        out << "Create a report titled \"" << kBuiltInTitles[s.choice] << "\", {Alt+N}{Enter} and a click on Exit at once";
+        break;
     case Step::Delete: out << "Delete user report " << s.choice << ", Yes"; break;
     case Step::DateFormat: out << "Global Fit Test Options: date format " << s.choice << ", Save, Exit"; break;
-    case Step::Language: out << "Modify the Fit Test Report: language " << kLanguageFiles[s.choice]; break;
+    case Step::Language: out << "Modify the Fit Test Report: {Alt+B} (its Back hidden), Next; language " << kLanguageFiles[s.choice]; break;
     }
     return out.str();
 }
@@ -167,13 +188,16 @@ public:
         std::vector<Step> steps;
         for (int i = 0; i < count; ++i) {
             const int roll = static_cast<int>(random() % 100);
-            Step s{tav::test::KindOfRoll<Step::Kind>(roll, {{20, Step::Create}, {35, Step::CreateOfPeople}, {60, Step::Modify},
-                                                            {70, Step::Delete}, {85, Step::DateFormat}, {100, Step::Language}})};
+            Step s{tav::test::KindOfRoll<Step::Kind>(roll, {{18, Step::Create}, {30, Step::CreateOfPeople}, {52, Step::Modify},
+                                                            {62, Step::Delete}, {75, Step::DateFormat}, {86, Step::Language},
+                                                            {94, Step::CreateByKeys}, {100, Step::DuplicateTitle}})};
             const size_t locations = tav::test::TextsThroughIni().size();
-            const size_t choices[] = {std::size(kDates), 8, 8, std::size(kDateRadios), std::size(kLanguageFiles), locations};
+            const size_t choices[] = {std::size(kDates), 8, 8, std::size(kDateRadios), std::size(kLanguageFiles), locations, locations,
+                                      std::size(kBuiltInTitles)};
             s.choice = static_cast<int>(random() % choices[s.kind]);
             s.comparison = static_cast<int>(random() % 2);
             s.title = static_cast<int>(random() % std::size(kTitleForms));
+            s.nothing = static_cast<int>(random() % std::size(kNothingNamed));
             // A criterion left as it stands one time in three.
             if (s.kind == Step::Modify) s.date = random() % 3 == 0 ? -1 : static_cast<int>(random() % locations);
             steps.push_back(s);
@@ -208,6 +232,28 @@ private:
         Command(ID_REPORT_SELECT);
         tav::ui::PumpPendingEvents();
         if (!driver.Unused().empty()) Fail("did not come: " + driver.Unused().front());
+    }
+    // A driver's step that types the keys into the dialog shown.
+    std::function<bool()> Keys(const std::string& keys)
+    {
+        return [this, keys] {
+            if (const std::string why = tav::test::TypedKeys(keys); !why.empty()) Fail("keys " + keys + ": " + why);
+            return true;
+        };
+    }
+    // The same with a click on the shown dialog's button `id` typed ahead behind the keys.
+    std::function<bool()> KeysThenClick(const std::string& keys, UINT id)
+    {
+        return [this, keys, id] {
+            CWnd* focus = CWnd::GetFocus();
+            CWnd* button = focus && focus->GetParent() ? focus->GetParent()->GetDlgItem(static_cast<int>(id)) : nullptr;
+            CRect rect;
+            if (button) button->GetClientRect(&rect);
+            const std::string why = button ? tav::testing::TypeKeysThenClick(keys.c_str(), button->m_hWnd, rect.CenterPoint())
+                                           : "no button " + std::to_string(id) + " beside the focus";
+            if (!why.empty()) Fail("keys " + keys + " and a click: " + why);
+            return true;
+        };
     }
     void Click(CDialog& dialog, UINT id)
     {
@@ -260,6 +306,35 @@ private:
             m_reports.push_back(report);
             break;
         }
+        case Step::CreateByKeys: {
+            const UserReport report{Title(step, ++m_created), step.choice, 0, true};
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                const int limit = tav::test::kStateLimitMs;
+                driver.OnDialog(kTitleDialog).Set(kTitle, report.name.c_str()).WaitUntil(limit, Keys(kNothingNamed[step.nothing] + std::string("{Alt+N}")));
+                driver.OnDialog(49).Select(684, "People").WaitUntil(limit, Keys("{Alt+N}"));
+                driver.OnDialog(50).Select(671, "LASTNAME").WaitUntil(limit, Keys("{Alt+A}{Alt+N}"));
+                driver.OnDialog(51)
+                    .Check(674, 1)
+                    .Select(686, "LOCATION")
+                    .Select(675, "EQUAL TO")
+                    .Select(676, Location(report.date).c_str())
+                    .WaitUntil(limit, Keys("{Alt+N}"));
+                driver.OnDialog(52).WaitUntil(limit, Keys("{Alt+N}"));
+                driver.OnDialog(5).WaitUntil(limit, Keys("{Alt+O}"));
+                Click(dialog, CReportDlg::IDC_CREATE);
+            });
+            m_reports.push_back(report);
+            break;
+        }
+        case Step::DuplicateTitle:
+            InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
+                driver.OnDialog(kTitleDialog)
+                    .Set(kTitle, kBuiltInTitles[step.choice])
+                    .WaitUntil(tav::test::kStateLimitMs, KeysThenClick("{Alt+N}{Enter}", kExit));
+                driver.OnMessageAnsweredByKeys(kDuplicateTitle);
+                Click(dialog, CReportDlg::IDC_CREATE);
+            });
+            break;
         case Step::Modify:
             if (m_reports.empty()) return;
             InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
@@ -307,7 +382,7 @@ private:
         case Step::Language:
             InReportWindow([&](CReportDlg& dialog, tav::testing::UiDriver& driver) {
                 if (!ChooseReport(dialog, "Fit Test Report[1 Record/Page]")) return Fail("the list has no Fit Test Report");
-                driver.OnDialog(51).Click(kNext);
+                driver.OnDialog(51).WaitUntil(tav::test::kStateLimitMs, Keys("{Alt+B}")).Click(kNext);
                 driver.OnDialog(52).Click(kNext);
                 driver.OnDialog(979).Set(980, (m_dir / kLanguageFiles[step.choice]).c_str()).Click(IDOK);
                 Click(dialog, CReportDlg::IDC_MODIFY);
@@ -396,4 +471,14 @@ TEST_F(ReportWizardModel, SequencesOnceFound)
     };
     for (const std::vector<Step>& steps : cases)
         if (const std::optional<ModelFailure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
+}
+
+// The steps by keys, each of the letters that name nothing once, between the others.
+TEST_F(ReportWizardModel, StepsByKeys)
+{
+    const auto byKeys = [](int location, int title, int nothing) { return Step{Step::CreateByKeys, location, 0, -1, title, nothing}; };
+    const std::vector<Step> steps = {byKeys(0, 0, 0),          Step{Step::DuplicateTitle, 0}, byKeys(3, 2, 1), Step{Step::Modify, 0, 0, 4},
+                                     Step{Step::DuplicateTitle, 1}, byKeys(5, 5, 2),       Step{Step::Language, 1}, byKeys(1, 1, 3),
+                                     Step{Step::Delete, 1},     Step{Step::Modify, 1}};
+    if (const std::optional<ModelFailure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
 }

@@ -5,7 +5,9 @@
 // minute; they differ in the mask size) and are listed with the same text: a correction saved on
 // either goes into its own row. The texts typed hold quotes and outer blanks. Exit closes the dialog
 // and the next step opens it again on the test it showed, and a second program holds the database file
-// open while some of the steps are given.
+// open while some of the steps are given. Search and Save share their letter, and Protocol and Print
+// Report theirs: typed in the Company field, the letter moves the focus to the next of the two,
+// clicking neither, and Space or Enter presses the one focused; with Save disabled Alt+S clicks Search.
 //
 // A failure prints its seed and the shortest list of steps that still fails. The environment
 // variable TAVOLEN_MODEL_RUNS=<seeds>x<steps> runs more and longer sequences (for long local runs).
@@ -48,10 +50,21 @@ int PlaceGroup(const StoredTest& t) { return t.lastName == "ADAMS" ? 2 : 0; }
 
 const char kDiscard[] = "Discard Changes?";
 const char* const kNothingNamed[] = {"{Alt+Z}", "{Alt+1}", "{Alt+Q}"};
+// Letters two buttons share, typed in the Company field, and the button they press while Save is
+// enabled: Save (V), Search (S) or none. While it is disabled, Alt+S clicks Search.
+const struct {
+    const char* keys;
+    char pressed;
+} kShared[] = {{"{Alt+S}{Alt+S} ", 'V'}, {"{Alt+S}{Alt+S}{Enter}", 'V'}, {"{Alt+S}{Alt+S}{Alt+S}{Alt+S} ", 'V'},
+               {"{Alt+S} ", 'S'},          {"{Alt+S}{Enter}", 'S'},        {"{Alt+P}{Alt+P}", 0},
+               // From Print Report, between Search and Save:
+               {"{Alt+P}{Alt+P}{Alt+S} ", 'V'}, {"{Alt+P}{Alt+P}{Alt+S}{Alt+S}{Enter}", 'S'}};
+const char kSearchAtOnce[] = "{Alt+S}";
 
 struct Step {
-    // By keys: an Alt+letter that names nothing; Exit's letter, its box answered by keys in the same burst.
-    enum Kind { Choose, Type, Save, Exit, Hold, AltNothing, ExitByKeys } kind;
+    // By keys: an Alt+letter that names nothing; Exit's letter, its box answered by keys in the same
+    // burst; a letter two buttons share (Shared).
+    enum Kind { Choose, Type, Save, Exit, Hold, AltNothing, ExitByKeys, Shared } kind;
     int place = 0;
     int field = 0;
     int value = 0;
@@ -69,6 +82,7 @@ std::string Describe(const Step& s)
     case Step::Hold: out << "another program opens or lets go of the file"; break;
     case Step::AltNothing: out << kNothingNamed[s.value % std::size(kNothingNamed)]; break;
     case Step::ExitByKeys: out << "{Alt+E}"; break;
+    case Step::Shared: out << "click Company, " << kShared[s.value % std::size(kShared)].keys << " (Alt+S alone while Save is disabled)"; break;
     }
     out << " (" << (s.answer ? "Yes" : "No") << ")";
     return out.str();
@@ -97,6 +111,8 @@ public:
     std::array<std::string, kFields> field;
     bool changed = false;
     std::vector<Box> boxes;
+    std::string sharedKeys;  // Shared: the keys typed
+    bool picker = false;     // the step opened Search's record picker (left by Cancel)
 
     void Open()
     {
@@ -137,6 +153,15 @@ public:
             break;
         case Step::AltNothing: break;
         case Step::Hold: held = !held; break;
+        case Step::Shared: {
+            const auto& shared = kShared[s.value % std::size(kShared)];
+            const bool alike = changed || !shared.pressed;
+            sharedKeys = alike ? shared.keys : kSearchAtOnce;
+            const char pressed = alike ? shared.pressed : 'S';
+            if (pressed == 'V') SaveFields();
+            picker = pressed == 'S';
+            break;
+        }
         }
         return true;
     }
@@ -178,8 +203,8 @@ public:
             s.answer = random() % 2 == 0;
             const int roll = static_cast<int>(random() % 100);
             s.kind = tav::test::KindOfRoll<Step::Kind>(
-                roll, {{20, Step::Choose}, {56, Step::Type}, {74, Step::Save}, {86, Step::Exit}, {91, Step::Hold}, {96, Step::AltNothing},
-                       {100, Step::ExitByKeys}});
+                roll, {{20, Step::Choose}, {54, Step::Type}, {70, Step::Save}, {82, Step::Exit}, {87, Step::Hold}, {92, Step::AltNothing},
+                       {96, Step::ExitByKeys}, {100, Step::Shared}});
             return s;
         });
     }
@@ -228,6 +253,7 @@ private:
     void Act(CDialog& dialog, tav::testing::UiDriver& driver, const Step& step)
     {
         m_model.boxes.clear();
+        m_model.picker = false;
         bool choosing = false;
         const bool possible = m_model.Apply(step, choosing);
         m_boxKeys.clear();
@@ -235,6 +261,7 @@ private:
             m_boxKeys = AnswerByKeys(driver, m_model.boxes);
         else
             Answer(driver, m_model.boxes);
+        if (m_model.picker) driver.OnDialog(person_step::kSearchDialog).Click(person_step::kSearchCancel);
         const size_t before = driver.Messages().size();
         if (!Gave(possible, [&] { return Give(dialog, step); }) || !ShowedBoxes(driver, before, m_model.boxes)) return;
         if (choosing) LearnShown(dialog);
@@ -264,6 +291,10 @@ private:
         case Step::Hold: return ToggleHeld();
         case Step::AltNothing: return tav::test::TypedKeys(kNothingNamed[step.value % std::size(kNothingNamed)]);
         case Step::ExitByKeys: return tav::test::TypedKeys("{Alt+E}" + m_boxKeys);
+        case Step::Shared: {
+            const std::string why = tav::testing::ClickControl(control(kFieldIds[Company]));
+            return why.empty() ? tav::test::TypedKeys(m_model.sharedKeys) : why;
+        }
         }
         return "?";
     }
@@ -305,4 +336,14 @@ private:
 TEST_F(FitTestDataModelTest, TestsOfOneKey)
 {
     tav::test::RunModelSeeds(*this, 100, 8, 120);
+}
+
+// Each of the shared letters' keys, with changes typed before it and then again without.
+TEST_F(FitTestDataModelTest, LettersTwoButtonsShare)
+{
+    std::vector<Step> steps;
+    for (int keys = 0; keys < static_cast<int>(std::size(kShared)); ++keys)
+        for (const Step::Kind kind : {Step::Type, Step::Shared, Step::Shared})
+            steps.push_back(Step{kind, 0, keys % kFields, kind == Step::Type ? 4 - keys % 2 : keys});
+    if (const std::optional<Failure> failure = RunSteps(steps)) ADD_FAILURE() << failure->what << failure->steps;
 }

@@ -17,7 +17,9 @@
 #include "instrument/StandAloneSettingsDlg.h"
 #include "platform/base/Tick.h"
 #include "tests/instrument/FrameSimFixture.h"
+#include "platform/testing/Keys.h"
 #include "tests/support/Files.h"
+#include "tests/support/WaitFor.h"
 
 namespace fs = std::filesystem;
 
@@ -471,6 +473,31 @@ TEST_F(InstrumentDialogsTest, DailyChecksCommandShowsTheDialogAndReleasesTheInst
     ExpectDone(driver);
     EXPECT_FALSE(simulator.Remote());
     EXPECT_EQ(m_frame->m_nMode, 1);
+}
+
+// Start and Settings share their letter: from Start, where the first prompt puts the focus, Alt+S
+// moves it to Settings and clicks nothing; Space then opens the settings.
+TEST_F(InstrumentDialogsTest, DailyChecksStartAndSettingsShareTheirLetter)
+{
+    Connect(6410);
+    tav::testing::UiDriver driver;
+    std::string typed = "not typed";
+    const auto startFocused = [] {
+        CWnd* focus = CWnd::GetFocus();
+        return focus && focus->GetDlgCtrlID() == kStart && focus->GetParent()->GetDlgItem(kSettings)->IsWindowEnabled();
+    };
+    driver.OnDialog(CDailyChecksDlg::IDD)
+        .WaitUntil(tav::test::kStateLimitMs, startFocused)
+        .WaitUntil(tav::test::kStateLimitMs, [&typed] {
+            typed.clear();
+            tav::testing::TypeKeys("{Alt+S} ", typed);
+            return true;
+        })
+        .Click(1122);
+    driver.OnDialog(kLimitsDialog).Click(kLimitsExit);
+    Command(ID_AMBRIX_DAILYCHECKS);
+    EXPECT_EQ(typed, "");
+    ExpectDone(driver);
 }
 
 // ---- Real-time fit-factor display ----

@@ -29,6 +29,7 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/TypeAhead.h"
+#include "platform/ui/UiHooks.h"
 
 using namespace uitest;
 using tav::testing::UiDriver;
@@ -1107,4 +1108,46 @@ TEST(TypeAhead, KeysHeldForAnAnsweredBoxGoOutFirstWithoutAFurtherEvent)
     tav::ui::PumpEventsFor(10000, [&name] { return name() == "abcdef"; });
     EXPECT_EQ(name(), "abcdef");
     form.DestroyWindow();
+}
+
+// A letter that two enabled buttons name moves the focus to the next of them after the one that has
+// it, in tab order and wrapping, and clicks nothing; Space or Enter then presses the focused one. A
+// disabled or hidden button does not share the letter: the one left that names it is clicked at once.
+TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
+{
+    const struct {
+        const char* keys;
+        bool saveEnabled;
+        const char* clicked;
+        int focus;
+    } cases[] = {
+        {"{Alt+S}", true, "", IDC_SEARCH},
+        {"{Alt+S}{Alt+S}", true, "", IDC_SAVE},
+        {"{Alt+S}{Alt+S}{Alt+S}", true, "", IDC_SEARCH},
+        {"{Alt+P}{Alt+S}", true, "P", IDC_SAVE},
+        {"{Alt+P}{Alt+S}{Alt+S}", true, "P", IDC_SEARCH},
+        {"{Alt+S}{Alt+S} ", true, "V", IDC_SAVE},
+        {"{Alt+S}{Alt+S}{Enter}", true, "V", IDC_SAVE},
+        {"{Alt+S}{Enter}x", true, "S", IDC_SEARCH},
+        {"{Alt+S}", false, "S", IDC_SEARCH},
+        {"{Alt+P}{Alt+S}x", false, "PS", IDC_SEARCH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.saveEnabled ? "" : ", Save disabled"));
+        CLettersDlg dialog;
+        ASSERT_TRUE(dialog.Create(kLettersTemplate));
+        dialog.ShowWindow(SW_SHOW);
+        dialog.GetDlgItem(IDC_SAVE)->EnableWindow(c.saveEnabled);
+        ASSERT_EQ(tav::testing::ClickControl(dialog.GetDlgItem(IDC_NAME)->m_hWnd), "");
+        std::string error;
+        ASSERT_TRUE(tav::testing::TypeKeys(c.keys, error)) << error;
+        tav::ui::PumpPendingEvents();
+        EXPECT_EQ(dialog.m_clicked, c.clicked);
+        CWnd* focus = CWnd::GetFocus();
+        EXPECT_EQ(focus ? focus->GetDlgCtrlID() : 0, c.focus);
+        CString name;
+        dialog.GetDlgItemText(IDC_NAME, name);
+        EXPECT_EQ(name, "") << "a letter typed with Alt, or after it, went into the edit";
+        dialog.DestroyWindow();
+    }
 }

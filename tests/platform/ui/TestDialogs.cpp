@@ -41,6 +41,19 @@ BEGIN_MESSAGE_MAP(CStubbornDlg, CDialog)
     ON_BN_CLICKED(IDC_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()
 
+BEGIN_MESSAGE_MAP(CLettersDlg, CDialog)
+    ON_BN_CLICKED(IDC_SEARCH, OnSearch)
+    ON_BN_CLICKED(IDC_PRINT, OnPrint)
+    ON_BN_CLICKED(IDC_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_START, OnStart)
+END_MESSAGE_MAP()
+
+BOOL CLettersDlg::OnInitDialog()
+{
+    GetDlgItem(IDC_START)->ShowWindow(SW_HIDE);
+    return CDialog::OnInitDialog();
+}
+
 bool RegisterTestTemplates()
 {
     AfxRegisterDialogTemplate({kFormTemplate, "Fit Test Form", 220, 150, {},
@@ -66,6 +79,14 @@ bool RegisterTestTemplates()
         {
             {DlgCtl::CText, IDC_STATIC, "Testing...", {7, 7, 146, 8}},
             {DlgCtl::PushButton, IDC_CLOSE, "&Close", {55, 39, 50, 14}, WS_TABSTOP},
+        }});
+    AfxRegisterDialogTemplate({kLettersTemplate, "Letters", 240, 50, {},
+        {
+            {DlgCtl::EditText, IDC_NAME, "", {7, 7, 100, 12}, ES_AUTOHSCROLL | WS_TABSTOP},
+            {DlgCtl::PushButton, IDC_SEARCH, "&Search", {7, 29, 50, 14}, WS_TABSTOP},
+            {DlgCtl::PushButton, IDC_PRINT, "&Print", {63, 29, 50, 14}, WS_TABSTOP},
+            {DlgCtl::PushButton, IDC_SAVE, "&Save", {119, 29, 50, 14}, WS_TABSTOP},
+            {DlgCtl::PushButton, IDC_START, "&Start", {175, 29, 50, 14}, WS_TABSTOP},
         }});
     return true;
 }

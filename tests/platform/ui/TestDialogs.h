@@ -1,5 +1,7 @@
 #pragma once
 // Small dialogs and windows that the window-layer tests drive.
+#include <string>
+
 #include "platform/ui/Afxwin.h"
 
 namespace uitest {
@@ -7,6 +9,7 @@ namespace uitest {
 constexpr UINT kFormTemplate = 9001;
 constexpr UINT kNestedTemplate = 9002;
 constexpr UINT kStubbornTemplate = 9003;
+constexpr UINT kLettersTemplate = 9004;
 constexpr int IDC_NAME = 1001;
 constexpr int IDC_COUNT = 1002;
 constexpr int IDC_UPPER = 1003;
@@ -18,6 +21,10 @@ constexpr int IDC_LINK1 = 1013;
 constexpr int IDC_LINK2 = 1014;
 constexpr int IDC_NESTED = 1020;
 constexpr int IDC_CLOSE = 1021;
+constexpr int IDC_SEARCH = 1030;
+constexpr int IDC_PRINT = 1031;
+constexpr int IDC_SAVE = 1032;
+constexpr int IDC_START = 1033;
 
 // A form with the common controls and data exchange.
 class CFormDlg : public CDialog {
@@ -53,6 +60,20 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
     void OnCloseButton() { EndDialog(IDC_CLOSE); }
+    DECLARE_MESSAGE_MAP()
+};
+
+// Buttons that share a letter: Search and Save, with Print between them and a hidden Start after
+// them; each click is noted by its button's first letter (Save as V).
+class CLettersDlg : public CDialog {
+public:
+    CLettersDlg() : CDialog(kLettersTemplate) {}
+    std::string m_clicked;
+    BOOL OnInitDialog() override;
+    void OnSearch() { m_clicked += 'S'; }
+    void OnPrint() { m_clicked += 'P'; }
+    void OnSave() { m_clicked += 'V'; }
+    void OnStart() { m_clicked += 'T'; }
     DECLARE_MESSAGE_MAP()
 };
 
