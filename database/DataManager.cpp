@@ -1,5 +1,76 @@
 #include "database/DataManager.h"
 
+#include <set>
+
+namespace {
+bool IsAsciiText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+}  // namespace
+
+bool IsInListOrder(const CString& a, const CString& b)
+{
+    const int noCase = a.CompareNoCase(b);
+    return noCase != 0 ? noCase < 0 : a < b;
+}
+
+void PutInListOrder(std::vector<CString>& values)
+{
+    if (!std::is_sorted(values.begin(), values.end(), IsInListOrder)) std::sort(values.begin(), values.end(), IsInListOrder);
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+// The engine orders the column by its case-blind collation, which folds ASCII letters only: ASCII texts,
+// in capitals, come in the list's order, each once but where a value cut to the column's width equals
+// the one before. A text with other letters stands in the list after the ASCII texts that begin as it
+// does, as the engine puts it, but in another order among texts like it (a letter in either case is one
+// value): it waits until a text read stands after it in the list. A letter whose capital is ASCII puts
+// its text among those before it: from there on the values are put in order at the end, with the rest.
+void ReadDistinctTexts(CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field,
+                       CListFill::Reader& reader)
+{
+    CString& member = *static_cast<CString*>(field.member);
+    std::set<CString, decltype(&IsInListOrder)> waiting(&IsInListOrder);
+    std::vector<CString> rest;
+    bool inOrder = true;
+    CString last;
+    bool any = false;
+    auto give = [&](const CString& value) {
+        if (!inOrder || (any && !IsInListOrder(last, value) && value != last)) {
+            inOrder = false;
+            rest.push_back(value);
+        } else if (!any || value != last) {
+            reader.Append(value);
+            last = value;
+            any = true;
+        }
+    };
+    auto giveWaitingBefore = [&](const CString* value) {
+        while (!waiting.empty() && (!value || !IsInListOrder(*value, *waiting.begin()))) {
+            give(*waiting.begin());
+            waiting.erase(waiting.begin());
+        }
+    };
+    connection.ReadKept(sql, {}, [&](const CEngineRow& row) {
+        const std::string_view stored = row.IsNull(0) ? std::string_view() : row.View(0);
+        CFieldExchange::Assign(field, row.IsNull(0), stored);
+        member.MakeUpper();
+        if (inOrder && !IsAsciiText(stored)) {
+            waiting.insert(member);
+            return;
+        }
+        giveWaitingBefore(&member);
+        give(member);
+    });
+    giveWaitingBefore(nullptr);
+    if (inOrder) return;
+    std::vector<CString> whole = reader.Appended();
+    whole.insert(whole.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    PutInListOrder(whole);
+    reader.Replace(std::move(whole));
+}
+
 std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set)
 {
     CFieldExchange fx(CFieldExchange::Name, &set);

@@ -20,6 +20,7 @@
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"
 #include "platform/ui/Afxwin.h"
+#include "platform/ui/ListFill.h"
 
 // The bound fields of a record set, in column order (names without brackets).
 std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set);
@@ -37,6 +38,16 @@ BOOL DeleteKeepingOneCopy(CRecordset& set, CRecordset& saved, bool* pReadding = 
 // The write-back of DeleteKeepingOneCopy: adds to the set's table the row that `fill` puts into the
 // set's members after AddNew.
 void WriteBack(CRecordset& set, const std::function<void()>& fill, bool* pReadding = nullptr);
+// The order of the criteria's value lists, a sorted list box's: without regard to case, equal ones in
+// the order of their bytes.
+bool IsInListOrder(const CString& a, const CString& b);
+// Sorts the values in that order, each once.
+void PutInListOrder(std::vector<CString>& values);
+// Reads the values of a text column (`field`, of a set the caller keeps) by `sql` (its distinct values,
+// ordered by the column) as GetDistinctDataForColumn lists them, giving them to the reader in the
+// list's order: ASCII texts as they come, the rest at the end with the whole list.
+void ReadDistinctTexts(CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field,
+                       CListFill::Reader& reader);
 // Requeries the set on none of its rows, before AddNew: a new row needs none of them, while a write
 // keeps every row an open set has still to read as it was at open, which for a whole table's set
 // means reading the whole table first.
@@ -72,29 +83,48 @@ public:
     // in): asked again while nothing was written to the file, by any program, a list is not read again.
     std::shared_ptr<const std::vector<CString>> GetDistinctDataForColumn(const CString& column)
     {
-        std::optional<CDbChangeStamp> stamp;
-        CString dateShown;
-        // The stamp is taken before the read, so that a write made during it shows at the next ask.
-        RunOnSharedConnection([&] {
-            stamp = m_pDatabase->GetChangeStamp();
-            dateShown = Host().FormatStoredDate("2001-02-03 00:00:00");
-        }, m_texts.columnError);
-        if (!stamp) return std::make_shared<const std::vector<CString>>();
-        for (const KeptValues& kept : m_keptValues)
-            if (kept.column == column && kept.stamp == *stamp && kept.dateShown == dateShown) return kept.values;
+        const std::optional<TY_LIST_STATE> state = ListState();
+        if (!state) return std::make_shared<const std::vector<CString>>();
+        if (auto kept = KeptList(column, *state)) return kept;
         std::vector<CString> read = DistinctValues(column, m_texts.columnError);
-        auto listOrder = [](const CString& a, const CString& b) {
-            const int noCase = a.CompareNoCase(b);
-            return noCase != 0 ? noCase < 0 : a < b;
-        };
-        if (!std::is_sorted(read.begin(), read.end(), listOrder)) std::sort(read.begin(), read.end(), listOrder);
-        read.erase(std::unique(read.begin(), read.end()), read.end());
+        PutInListOrder(read);
         auto values = std::make_shared<const std::vector<CString>>(std::move(read));
-        if (!values->empty()) {
-            if (m_keptValues.size() == kKeptLists) m_keptValues.erase(m_keptValues.begin());
-            m_keptValues.push_back({column, *stamp, dateShown, values});
-        }
+        KeepList(column, *state, values);
         return values;
+    }
+
+    // The list of GetDistinctDataForColumn for a box that shows it while it is read: a text column's
+    // values are read in the list's order on a read-only connection of their own, in a thread of their
+    // own (CListFill), and the list is kept at the read's end as GetDistinctDataForColumn keeps it, or
+    // its error shown in the same box. A kept list, and another column's, come whole.
+    std::shared_ptr<CListFill> FillDistinctDataForColumn(const CString& column)
+    {
+        const std::optional<TY_LIST_STATE> state = ListState();
+        if (!state) return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>());
+        if (auto kept = KeptList(column, *state)) return std::make_shared<CListFill>(kept);
+        auto probe = std::make_shared<TSet>(nullptr);
+        std::optional<CFieldExchange::Field> field;
+        for (const CFieldExchange::Field& bound : GetBoundFields(*probe))
+            if (bound.name == column && bound.kind == CFieldExchange::Kind::Text) field = bound;
+        if (!field) return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
+        const std::string sql = "SELECT DISTINCT [" + column.str() + "] FROM [" + m_texts.table + "] ORDER BY [" +
+                                column.str() + "] ASC";
+        std::shared_ptr<CListFill> fill;
+        try {
+            // The probe's member takes each value on the read's thread; the read owns the probe.
+            fill = std::make_shared<CListFill>(state->path, [probe, field = *field, sql](CEngineDatabase& connection,
+                                                                                           CListFill::Reader& reader) {
+                ReadDistinctTexts(connection, sql, field, reader);
+            });
+        } catch (const CEngineError& e) {
+            ShowDbErrorBox(m_texts.columnError, new CDBException(AFX_SQL_ERROR, e.what(), e.State()));
+            return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>());
+        }
+        fill->SetEnded([this, column, state = *state](const CListFill& ended) {
+            if (!ended.Error().IsEmpty()) ShowDbErrorBox(m_texts.columnError, new CDBException(AFX_SQL_ERROR, ended.Error()));
+            else KeepList(column, state, ended.WholeList());
+        });
+        return fill;
     }
 
     // The rows that stand before the first row of the working set's order that `condition` (an engine
@@ -638,6 +668,37 @@ protected:
     void DeleteCurrentRow()
     {
         InTransaction([this] { DeleteKeepingOneCopy(); });
+    }
+
+    // The file a list of GetDistinctDataForColumn is read from, as it is before the read: its change
+    // stamp (taken before the read, so that a write made during it shows at the next ask), the date
+    // format the list shows dates in.
+    struct TY_LIST_STATE {
+        CString path;
+        CDbChangeStamp stamp;
+        CString dateShown;
+    };
+    // None after a database error (its box shown).
+    std::optional<TY_LIST_STATE> ListState()
+    {
+        std::optional<TY_LIST_STATE> state;
+        RunOnSharedConnection([&] {
+            state = TY_LIST_STATE{m_pDatabase->GetEngine().GetPath(), m_pDatabase->GetChangeStamp(),
+                                  Host().FormatStoredDate("2001-02-03 00:00:00")};
+        }, m_texts.columnError);
+        return state;
+    }
+    std::shared_ptr<const std::vector<CString>> KeptList(const CString& column, const TY_LIST_STATE& state) const
+    {
+        for (const KeptValues& kept : m_keptValues)
+            if (kept.column == column && kept.stamp == state.stamp && kept.dateShown == state.dateShown) return kept.values;
+        return nullptr;
+    }
+    void KeepList(const CString& column, const TY_LIST_STATE& state, std::shared_ptr<const std::vector<CString>> values)
+    {
+        if (values->empty()) return;
+        if (m_keptValues.size() == kKeptLists) m_keptValues.erase(m_keptValues.begin());
+        m_keptValues.push_back({column, state.stamp, state.dateShown, std::move(values)});
     }
 
     TY_TABLE_TEXTS m_texts;

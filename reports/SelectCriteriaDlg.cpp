@@ -72,6 +72,7 @@ BEGIN_MESSAGE_MAP(CSelectCriteriaDlg, CReportWizardDlg)
     ON_BN_CLICKED(CSelectCriteriaDlg::IDC_BACK, OnBack)
     ON_BN_CLICKED(CSelectCriteriaDlg::IDC_NEXT, OnNext)
     ON_BN_CLICKED(CSelectCriteriaDlg::IDC_EXIT, OnExit)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSelectCriteriaDlg::CSelectCriteriaDlg(CWnd* pParent) : CReportWizardDlg(IDD, pParent) { (void)g_registered; }
@@ -131,49 +132,75 @@ void CSelectCriteriaDlg::EnableUnion(BOOL bEnable)
         GetDlgItem(static_cast<int>(id))->EnableWindow(bEnable);
 }
 
-CSelectCriteriaDlg::Values CSelectCriteriaDlg::GetDataForColumn(const CString& column) const
+std::shared_ptr<CListFill> CSelectCriteriaDlg::GetDataForColumn(const CString& column) const
 {
     CReportHost& host = CReportHost::Get();
     const CString table = Query().GetSelTable();
     // The box lists each value once: the managers read each once rather than one per row.
-    if (table == "People") return host.GetPeopleManager()->GetDistinctDataForColumn(column);
-    if (table == "Protocol") return host.GetProtocolManager()->GetDistinctDataForColumn(column);
-    if (table == "Respirat") return host.GetRespManager()->GetDistinctDataForColumn(column);
-    if (table == "Fittest") return host.GetFitTestManager()->GetDistinctDataForColumn(column);
+    if (table == "People") return host.GetPeopleManager()->FillDistinctDataForColumn(column);
+    if (table == "Protocol") return host.GetProtocolManager()->FillDistinctDataForColumn(column);
+    if (table == "Respirat") return host.GetRespManager()->FillDistinctDataForColumn(column);
+    if (table == "Fittest") return host.GetFitTestManager()->FillDistinctDataForColumn(column);
+    std::vector<CString> values;
     if (table == "Daily") {
         const std::vector<CString> rows = CDailyCheckDb().GetDataForColumn(column);
         const std::set<CString> distinct(rows.begin(), rows.end());
-        std::vector<CString> values(distinct.begin(), distinct.end());
+        values.assign(distinct.begin(), distinct.end());
         std::stable_sort(values.begin(), values.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-        return std::make_shared<const std::vector<CString>>(std::move(values));
     }
-    return std::make_shared<const std::vector<CString>>();
+    return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>(std::move(values)));
 }
 
 BOOL CSelectCriteriaDlg::FetchValues(int i)
 {
     CWaitCursor wait;
-    const Values values = GetDataForColumn(SelectedEntry(kBoxes[i].name));
-    if (values->empty()) {
+    if (m_fills[i]) m_fills[i]->Stop();
+    m_fills[i].reset();
+    const std::shared_ptr<CListFill> fill = GetDataForColumn(SelectedEntry(kBoxes[i].name));
+    fill->WaitForFirstBatch();
+    if (fill->Count() == 0) {
         AfxMessageBox("No reports can be generated for an EMPTY database.");
         OnExit();
         return FALSE;
     }
-    // The values are in the box's order already; the box keeps them and asks for the entries it shows.
-    auto entries = [values](int nFirst, int nCount) {
-        const auto first = values->begin() + std::clamp(nFirst, 0, static_cast<int>(values->size()));
-        return std::vector<CString>(first, first + std::clamp(nCount, 0, static_cast<int>(values->end() - first)));
-    };
-    auto find = [values](const CString& text) {
-        const auto at = std::lower_bound(values->begin(), values->end(), text,
-                                         [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-        return at != values->end() && at->CompareNoCase(text) == 0 ? static_cast<int>(at - values->begin())
-                                                                    : CComboBox::kNoSuchEntry;
-    };
-    CComboBox* box = Combo(kBoxes[i].value);
-    box->SetOwnerData(static_cast<int>(values->size()), entries, find);
-    box->SetCurSel(0);
+    m_fills[i] = fill;
+    ShowValues(i);
+    fill->SetChanged([this, i](int count, bool whole, bool anew) {
+        CComboBox* box = Combo(kBoxes[i].value);
+        // Where the read put values before those shown, the box shows the list anew, the same value chosen.
+        const CString chosen = SelectedEntry(kBoxes[i].value);
+        box->GrowOwnerData(count, whole, anew);
+        if (anew) box->SetCurSel(box->FindStringExact(-1, chosen));
+    });
+    Combo(kBoxes[i].value)->SetCurSel(0);
     return TRUE;
+}
+
+void CSelectCriteriaDlg::ShowValues(int i)
+{
+    const std::shared_ptr<CListFill> fill = m_fills[i];
+    // The values are in the box's order; the box keeps their number and asks for the entries it shows.
+    // A text not among the values read so far is looked for once every value is read.
+    auto entries = [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); };
+    auto find = [fill](const CString& text) {
+        return fill->Look([&](const std::vector<CString>& values, size_t count) {
+            const auto end = values.begin() + static_cast<std::ptrdiff_t>(count);
+            const auto at = std::lower_bound(values.begin(), end, text,
+                                             [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+            if (at != end && at->CompareNoCase(text) == 0) return static_cast<int>(at - values.begin());
+            return fill->IsWhole() ? CComboBox::kNoSuchEntry : -1;
+        });
+    };
+    CComboBox::OwnerDataWhole whole;
+    if (!fill->IsWhole()) whole = [fill] { fill->Wait(); };
+    Combo(kBoxes[i].value)->SetOwnerData(fill->Count(), entries, find, whole);
+}
+
+void CSelectCriteriaDlg::OnDestroy()
+{
+    for (const std::shared_ptr<CListFill>& fill : m_fills)
+        if (fill) fill->Stop();
+    CReportWizardDlg::OnDestroy();
 }
 
 BOOL CSelectCriteriaDlg::RestoreCriterion(int i)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/ListFill.h"
 #include "reports/ReportWizardDlg.h"
 
 class CSelectCriteriaDlg : public CReportWizardDlg {
@@ -45,12 +46,18 @@ private:
 
     void EnableCriterion(int i, BOOL bEnable);
     void EnableUnion(BOOL bEnable);
-    // The stored values of the criterion's column into its value box; FALSE, after the message and
-    // leaving the step as by Exit, when the column has none.
+    // The stored values of the criterion's column into its value box, shown from their first page on
+    // while the rest is read; FALSE, after the message and leaving the step as by Exit, when the column
+    // has none.
     BOOL FetchValues(int i);
-    // The column's values each once, in the order the value box lists them.
-    using Values = std::shared_ptr<const std::vector<CString>>;
-    Values GetDataForColumn(const CString& column) const;
+    // The column's values each once, in the order the value box lists them, as they are read.
+    std::shared_ptr<CListFill> GetDataForColumn(const CString& column) const;
+    // The box of criterion i shows its read's values as they are now.
+    void ShowValues(int i);
+    void OnDestroy();
+
+    // The reads of the two value boxes' lists: ended when the box is filled anew, or the step closes.
+    std::shared_ptr<CListFill> m_fills[2];
     // The stored criterion shown again; FALSE when its column is not in the table.
     BOOL RestoreCriterion(int i);
     // Stores criterion i from its boxes; FALSE after the message of the first box without a choice.

@@ -42,7 +42,8 @@ struct KeptRun {
 
 const char kExternal[] = "tav_external";
 
-// The open connections of this process, per file. Connections of one file are used from one thread.
+// The open connections of this process, per file. Connections of one file are used from one thread, but
+// for a read-only connection that reads through kept statements only, in a thread of its own (CListFill).
 std::mutex g_openMutex;
 std::map<std::string, std::set<CEngineDatabase*>>& OpenFiles()
 {
@@ -463,6 +464,8 @@ void CEngineDatabase::DrainOwnSnapshots()
 {
     for (CEngineSnapshot* snapshot : std::set<CEngineSnapshot*>(m_snapshots)) snapshot->Drain();
 }
+
+void CEngineDatabase::Interrupt() { sqlite3_interrupt(m_db); }
 
 bool CEngineDatabase::IsReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }
 

@@ -132,6 +132,9 @@ public:
     std::vector<long long> QueryIntegers(const std::string& sql);
     // The identity of the row this connection inserted last.
     long long LastInsertRowId() const;
+    // Ends the statement that runs on this connection with an error, as soon as it can; safe from
+    // another thread while the connection is open.
+    void Interrupt();
 
     void BeginTrans();
     void CommitTrans();

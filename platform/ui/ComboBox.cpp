@@ -183,10 +183,26 @@ int CComboBox::GetLBTextLen(int nIndex) const
     return nIndex >= 0 && nIndex < GetCount() ? text.GetLength() : CB_ERR;
 }
 
+namespace {
+// Entries still being read: a search that found nothing after its start among the entries so far
+// waits for every entry, and is made again (TRUE).
+bool MadeWhole(const QComboBox* combo, int found, int nStartAfter)
+{
+    const auto* owned = dynamic_cast<const OwnerDataModel*>(combo->model());
+    if (!owned || !owned->Growing() || (found != CB_ERR && (nStartAfter < 0 || found > nStartAfter)))
+        return false;
+    owned->MakeWhole();
+    return true;
+}
+}  // namespace
+
 int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
 {
     QComboBox* combo = Combo(m_hWnd);
-    return combo ? FindEntry(combo->count(), EntriesOf(combo), nStartAfter, ToQ(lpszString), false) : CB_ERR;
+    if (!combo)
+        return CB_ERR;
+    const int found = FindEntry(combo->count(), EntriesOf(combo), nStartAfter, ToQ(lpszString), false);
+    return MadeWhole(combo, found, nStartAfter) ? FindString(nStartAfter, lpszString) : found;
 }
 
 int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
@@ -194,6 +210,13 @@ int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
     QComboBox* combo = Combo(m_hWnd);
     if (!combo)
         return CB_ERR;
+    const int found = FindExactEntry(nIndexStart, lpszFind);
+    return MadeWhole(combo, found, nIndexStart) ? FindExactEntry(nIndexStart, lpszFind) : found;
+}
+
+int CComboBox::FindExactEntry(int nIndexStart, LPCTSTR lpszFind) const
+{
+    QComboBox* combo = Combo(m_hWnd);
     if (const auto* owned = dynamic_cast<const OwnerDataModel*>(combo->model())) {
         const int found = owned->FindExact(ToQ(lpszFind), nIndexStart < combo->count() ? nIndexStart : -1);
         if (found == OwnerDataModel::kNoSuchRow)
@@ -227,7 +250,7 @@ int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
 
 static_assert(CComboBox::kNoSuchEntry == OwnerDataModel::kNoSuchRow);
 
-void CComboBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder)
+void CComboBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder, OwnerDataWhole whole)
 {
     QComboBox* combo = Combo(m_hWnd);
     if (!combo)
@@ -243,9 +266,21 @@ void CComboBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder
         combo->setView(new UniformListView);
     ReplaceModel(combo, new OwnerDataModel(nCount, ToOwnerDataSource(std::move(source)),
         finder ? OwnerDataModel::Finder([finder = std::move(finder)](const QString& text) { return finder(FromQ(text)); })
-               : OwnerDataModel::Finder(), combo));
+               : OwnerDataModel::Finder(), combo, std::move(whole)));
     if (combo->isEditable())
         combo->setEditText(QString());
+}
+
+void CComboBox::GrowOwnerData(int nCount, BOOL bWhole, BOOL bAnew)
+{
+    QComboBox* combo = Combo(m_hWnd);
+    auto* owned = combo ? dynamic_cast<OwnerDataModel*>(combo->model()) : nullptr;
+    if (!owned)
+        return;
+    const QSignalBlocker block(combo);
+    owned->Grow(nCount, bWhole, bAnew);
+    if (bAnew)
+        combo->setCurrentIndex(-1);
 }
 
 BOOL CComboBox::LimitText(int nMaxChars)

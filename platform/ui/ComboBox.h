@@ -40,10 +40,21 @@ public:
     // ResetContent ends owner data. No entry is selected afterwards. The owner may find an entry by
     // its text (OwnerDataFinder: its place; -1 when it cannot tell, and the rows are searched;
     // kNoSuchEntry when it holds none), which FindStringExact asks first.
+    // Entries still being read (OwnerDataWhole given): they grow at their end (GrowOwnerData), and a
+    // search that the entries so far cannot answer (the Find functions, a typed letter) first calls
+    // OwnerDataWhole, which waits for the rest and grows the box to every entry.
     static constexpr int kNoSuchEntry = -2;
     using OwnerDataSource = std::function<std::vector<CString>(int nFirst, int nCount)>;
     using OwnerDataFinder = std::function<int(const CString& text)>;
-    void SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder = nullptr);
+    using OwnerDataWhole = std::function<void()>;
+    void SetOwnerData(int nCount, OwnerDataSource source, OwnerDataFinder finder = nullptr, OwnerDataWhole whole = nullptr);
+    // The owner's entries grew to nCount (every entry, with bWhole); the selection and the entries
+    // shown stay. With bAnew they changed: the box shows them anew, with no entry selected.
+    void GrowOwnerData(int nCount, BOOL bWhole, BOOL bAnew = FALSE);
     void ShowDropDown(BOOL bShowIt = TRUE);
     BOOL GetDroppedState() const;
+
+private:
+    // FindStringExact among the entries the box has now.
+    int FindExactEntry(int nIndexStart, LPCTSTR lpszFind) const;
 };

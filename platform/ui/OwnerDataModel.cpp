@@ -1,10 +1,33 @@
 #include "platform/ui/OwnerDataModel.h"
 
+#include <utility>
+
 namespace tav::ui {
 
-OwnerDataModel::OwnerDataModel(int count, Source source, Finder finder, QObject* parent)
-    : QAbstractListModel(parent), m_runs(count, std::move(source)), m_finder(std::move(finder))
+OwnerDataModel::OwnerDataModel(int count, Source source, Finder finder, QObject* parent, Whole whole)
+    : QAbstractListModel(parent), m_runs(count, std::move(source)), m_finder(std::move(finder)), m_whole(std::move(whole))
 {
+}
+
+void OwnerDataModel::Grow(int count, bool whole, bool anew)
+{
+    if (whole) m_whole = Whole();
+    if (anew) {
+        beginResetModel();
+        m_runs.Renew(count);
+        endResetModel();
+        return;
+    }
+    if (count <= m_runs.Count()) return;
+    beginInsertRows(QModelIndex(), m_runs.Count(), count - 1);
+    m_runs.Renew(count);
+    endInsertRows();
+}
+
+void OwnerDataModel::MakeWhole() const
+{
+    const Whole whole = std::exchange(m_whole, Whole());
+    if (whole) whole();
 }
 
 int OwnerDataModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_runs.Count(); }
@@ -30,6 +53,19 @@ int OwnerDataModel::FindExact(const QString& text, int startAfter) const
 }
 
 QModelIndexList OwnerDataModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const
+{
+    if (Growing()) {
+        // Rows found before the last row so far are the rows found among every row; the rest, or a
+        // search that would go round to the first row, needs every row.
+        const QModelIndexList found = Match(start, role, value, hits, flags & ~Qt::MatchWrap);
+        if (hits != -1 && found.size() >= hits) return found;
+        MakeWhole();
+    }
+    return Match(start, role, value, hits, flags);
+}
+
+QModelIndexList OwnerDataModel::Match(const QModelIndex& start, int role, const QVariant& value, int hits,
                                       Qt::MatchFlags flags) const
 {
     const Qt::MatchFlags type = flags & Qt::MatchTypeMask;

@@ -27,6 +27,14 @@ public:
 
     int Count() const { return m_count; }
 
+    // The owner's rows are this many now (grown at their end, or changed): the runs read are asked
+    // again when needed (the last may have ended at the old end).
+    void Renew(int count)
+    {
+        m_count = std::max(count, 0);
+        m_runs.clear();
+    }
+
     // The row as the owner gave it; null when it gave none for it.
     const typename Rows::value_type* RowAt(int row)
     {

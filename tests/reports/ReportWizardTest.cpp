@@ -1,8 +1,13 @@
 #include "tests/reports/ReportFixture.h"
 #include "reports/SelectCriteriaDlg.h"
 #include "tests/support/IniTexts.h"
+#include "platform/data/EngineDatabase.h"
+#include "platform/testing/Keys.h"
+#include "platform/ui/ListFill.h"
 
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <set>
 
 namespace {
@@ -514,4 +519,200 @@ TEST_F(ReportWizard, TwoOldDateCriteriaOnOneColumnShowTheirOwnDates)
     EXPECT_NE(Section("REPORT7").find("VALUE0=2009-03-05\r\n"), std::string::npos) << Section("REPORT7");
     EXPECT_NE(Section("REPORT7").find("VALUE1=2009-05-03\r\n"), std::string::npos) << Section("REPORT7");
     EXPECT_NE(Section("REPORT7").find("NUM_RECORDS=2\r\n"), std::string::npos) << Section("REPORT7");
+}
+
+// The criteria's value box filled while its values are read: tables with more values than the first
+// batch, the read held after each batch (as a slow read stands) until the whole list is wanted or the
+// step is closed.
+class ReportWizardFill : public ReportWizard {
+protected:
+    void SetUp() override
+    {
+        ReportWizard::SetUp();
+        CListFill::HoldAfterEachBatch(true);
+    }
+    void TearDown() override
+    {
+        CListFill::HoldAfterEachBatch(false);
+        ReportWizard::TearDown();
+    }
+    // People of random last names from the letters given (a letter in both cases, so that values differ
+    // only in case), each stored as given, in one transaction of another connection; the fixture's
+    // three stay.
+    std::vector<CString> AddRandomPeople(unsigned seed, const std::vector<std::string>& letters, int count,
+                                         const std::vector<std::string>& others = {})
+    {
+        std::mt19937 random(seed);
+        std::vector<CString> names;
+        CEngineDatabase db(m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+        db.BeginTrans();
+        for (int i = 0; i < count; ++i) {
+            std::string name;
+            for (size_t n = 1 + random() % 6; n > 0; --n) name += letters[random() % letters.size()];
+            db.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'X', ?)", {name, std::to_string(100 + i)});
+            names.emplace_back(name.c_str());
+        }
+        for (const std::string& name : others) {
+            db.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'Y', '0')", {name});
+            names.emplace_back(name.c_str());
+        }
+        db.CommitTrans();
+        return names;
+    }
+    // The box's list of the stored names: each in capitals, once, in the order of a text compared
+    // without regard to case (equal ones by their bytes).
+    static std::vector<CString> Listed(std::vector<CString> names)
+    {
+        for (CString& name : names) name.MakeUpper();
+        std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) {
+            const int noCase = a.CompareNoCase(b);
+            return noCase != 0 ? noCase < 0 : a < b;
+        });
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    }
+    // A state awaited that is the hands' acts done once (the driver asks for the state more than once).
+    static std::function<bool()> Once(std::function<void()> act)
+    {
+        return [act = std::move(act), done = false]() mutable {
+            if (!done) act();
+            done = true;
+            return true;
+        };
+    }
+    static CComboBox* ValueBox()
+    {
+        return static_cast<CComboBox*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Criteria to Select Records"),
+                                                                    CSelectCriteriaDlg::IDC_VALUE1));
+    }
+    static std::vector<CString> Entries(CComboBox* box)
+    {
+        std::vector<CString> entries(static_cast<size_t>(box->GetCount()));
+        for (int i = 0; i < box->GetCount(); ++i) box->GetLBText(i, entries[static_cast<size_t>(i)]);
+        return entries;
+    }
+    // The wizard up to the criteria step of a People report, Selected Records, LASTNAME chosen in the
+    // first criterion; `criteria` works the step and leaves it.
+    void OnCriteria(const std::function<void(tav::testing::DialogExpectation&)>& criteria)
+    {
+        tav::testing::UiDriver driver;
+        driver.OnDialog(1031).Set(1040, "Values").Click(kNext);
+        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+        criteria(driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME"));
+        Click(CReportDlg::IDC_CREATE);
+        driver.CheckAllUsed();
+    }
+};
+
+// The values shown first are the first of the whole list, and stay where they are; a letter typed that
+// no value read so far begins with waits for the rest and selects the first value that begins with it;
+// then the box holds the list read whole. Values differ in case, hold signs that order between the
+// capitals and the small letters, and letters outside ASCII (é, ü: ordered after ASCII as the engine
+// orders them; ı: its capital is ASCII, so its values belong among those shown, and the box shows the
+// list anew, keeping its choice).
+TEST_F(ReportWizardFill, TheValuesShownWhileReadAreTheValuesReadWhole)
+{
+    const struct {
+        unsigned seed;
+        std::vector<std::string> letters;
+        std::vector<std::string> others;  // names besides the random ones
+        bool stays;                       // the values shown first stay where they are
+    } cases[] = {
+        {1, {"a", "A", "m", "M", "z", "Z", "_", "'", "["}, {}, true},
+        {2, {"b", "B", "q", "Q", "z", "Z", " ", "\xC3\xA9", "\xC3\x89", "\xC3\xBC"}, {"\xC3\x89T\xC3\xA9"}, true},
+        {3, {"a", "A", "i", "I", "z", "Z"}, {"\xC4\xB1" "AAAAAA"}, false},
+    };
+    Open();
+    for (const auto& c : cases) {
+        Execute("DELETE FROM People");
+        const std::vector<CString> whole = Listed(AddRandomPeople(c.seed, c.letters, 1500, c.others));
+        const auto firstZ = std::find_if(whole.begin(), whole.end(), [](const CString& v) { return v.Left(1) == "Z"; });
+        ASSERT_NE(firstZ, whole.end());
+        std::vector<CString> first, last;
+        CString chosen;
+        OnCriteria([&](tav::testing::DialogExpectation& step) {
+            step.WaitUntil(1000, Once([&] {
+                    first = Entries(ValueBox());
+                    std::string error;
+                    EXPECT_EQ(tav::testing::ClickControl(ValueBox()->m_hWnd), "");
+                    EXPECT_TRUE(tav::testing::TypeKeys("Z{Enter}", error)) << error;
+                    ValueBox()->GetLBText(ValueBox()->GetCurSel(), chosen);
+                    last = Entries(ValueBox());
+                }))
+                .Click(kExit);
+        });
+        ASSERT_LT(first.size(), static_cast<size_t>(firstZ - whole.begin())) << "seed " << c.seed;
+        ASSERT_FALSE(first.empty());
+        if (c.stays) {
+            EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin())) << "seed " << c.seed;
+        }
+        EXPECT_EQ(chosen, *firstZ) << "seed " << c.seed;
+        EXPECT_EQ(last, whole) << "seed " << c.seed;
+    }
+}
+
+// Modify of a report whose criterion holds a value past those read first shows that value, once the
+// rest is read.
+TEST_F(ReportWizardFill, ModifyShowsAStoredValuePastThoseReadFirst)
+{
+    const CString stored = Listed(AddRandomPeople(4, {"c", "C", "k", "K", "y", "Y"}, 1500)).back();
+    Open();
+    for (UINT button : {CReportDlg::IDC_CREATE, CReportDlg::IDC_MODIFY}) {
+        tav::testing::UiDriver driver;
+        if (button == CReportDlg::IDC_CREATE) {
+            driver.OnDialog(1031).Set(1040, "Past").Click(kNext);
+            driver.OnDialog(49).Select(684, "People").Click(kNext);
+            driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+            driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME").Select(675, "EQUAL TO").Select(676, stored).Click(kNext);
+        } else {
+            driver.OnDialog(1031).Click(kNext);
+            driver.OnDialog(49).Click(kNext);
+            driver.OnDialog(50).Click(kNext);
+            driver.OnDialog(51).Expect(686, "LASTNAME").Expect(676, stored).Click(kNext);
+        }
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(button);
+        driver.CheckAllUsed();
+    }
+    EXPECT_NE(Section("REPORT7").find("VALUE0=" + stored.str() + "\r\n"), std::string::npos) << Section("REPORT7");
+}
+
+// The step closed while its values are read ends the read: no connection of it holds the file after
+// the step, the part read is not kept as the column's list (the next choice reads it again, from its
+// first batch), and a write another program made meanwhile shows there.
+TEST_F(ReportWizardFill, ClosingTheStepMidReadEndsTheReadAndAWriteMeanwhileShowsNext)
+{
+    std::vector<CString> all = AddRandomPeople(5, {"d", "D", "n", "N", "w", "W"}, 1500);
+    for (const char* name : {"SMITH", "O'NEIL", "JONES"}) all.emplace_back(name);
+    Open();
+    std::optional<CEngineDatabase> other;
+    other.emplace(m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+    size_t shown = 0;
+    OnCriteria([&](tav::testing::DialogExpectation& step) {
+        step.WaitUntil(1000, Once([&] {
+                shown = static_cast<size_t>(ValueBox()->GetCount());
+                // Another program's write, begun while the value box is read and ended after it.
+                other->BeginTrans();
+                other->ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('aaa', 'NEW', '99')");
+            }))
+            .Click(kExit);
+    });
+    EXPECT_GT(shown, 0u);
+    EXPECT_LT(shown, Listed(all).size());
+    other->CommitTrans();
+    other.reset();
+    EXPECT_FALSE(CEngineDatabase::IsFileOpen(m_dbPath.c_str())) << "the read's connection is still open";
+    all.emplace_back("aaa");
+    std::vector<CString> listed;
+    OnCriteria([&](tav::testing::DialogExpectation& step) {
+        step.WaitUntil(1000, Once([&] {
+                EXPECT_EQ(static_cast<size_t>(ValueBox()->GetCount()), shown);
+                ValueBox()->FindStringExact(-1, "no such name");
+                listed = Entries(ValueBox());
+            }))
+            .Click(kExit);
+    });
+    EXPECT_EQ(listed, Listed(all));
 }

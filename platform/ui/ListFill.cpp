@@ -1,0 +1,167 @@
+#include "platform/ui/ListFill.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include <QObject>
+
+#include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineError.h"
+
+namespace {
+// The first batch is short: it is the first page shown. Later ones double, so that a long list is
+// posted a few dozen times.
+constexpr size_t kFirstBatch = 256;
+constexpr size_t kLongestBatch = 65536;
+
+std::atomic<bool> g_hold = false;
+
+// Ends the read from within, once it was stopped.
+struct Stopped {};
+}  // namespace
+
+// Lives on the window's thread: what the read posts runs there, and is dropped with it.
+struct CListFill::Receiver : QObject {};
+
+void CListFill::HoldAfterEachBatch(bool hold) { g_hold = hold; }
+
+CListFill::CListFill(const CString& path, Read read)
+    : m_connection(std::make_unique<CEngineDatabase>(path, CEngineDatabase::Mode::OpenReadOnly)),
+      m_receiver(std::make_unique<Receiver>())
+{
+    m_building = std::make_shared<std::vector<CString>>();
+    m_entries = m_building;
+    m_read = std::move(read);
+    m_thread = std::thread([this] { Run(); });
+}
+
+CListFill::CListFill(std::shared_ptr<const std::vector<CString>> whole)
+    : m_entries(std::move(whole)), m_published(m_entries->size()), m_ended(true), m_shown(m_entries->size()), m_whole(true)
+{
+}
+
+CListFill::~CListFill()
+{
+    Stop();
+    m_receiver.reset();
+}
+
+void CListFill::Run()
+{
+    Reader reader(*this);
+    try {
+        if (!m_stop) m_read(*m_connection, reader);
+    } catch (const Stopped&) {
+    } catch (const CEngineError& e) {
+        if (!m_stop) m_readError = e.what();  // taken under the lock of the end's publication
+    }
+    reader.Publish(true);
+}
+
+void CListFill::Reader::Append(CString entry)
+{
+    if (m_fill.m_stop) throw Stopped();
+    m_batch.push_back(std::move(entry));
+    const size_t batch = m_given == 0 ? kFirstBatch : std::min(m_given, kLongestBatch);
+    if (m_batch.size() >= batch) Publish(false);
+}
+
+std::vector<CString> CListFill::Reader::Appended() const
+{
+    std::vector<CString> appended;
+    {
+        const std::lock_guard lock(m_fill.m_mutex);
+        appended = *m_fill.m_building;
+    }
+    appended.insert(appended.end(), m_batch.begin(), m_batch.end());
+    return appended;
+}
+
+void CListFill::Reader::Replace(std::vector<CString> whole)
+{
+    m_batch.clear();
+    const std::lock_guard lock(m_fill.m_mutex);
+    std::vector<CString>& entries = *m_fill.m_building;
+    const size_t shown = m_fill.m_published;
+    m_fill.m_anew = whole.size() < shown || !std::equal(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(shown), whole.begin());
+    entries = std::move(whole);
+    m_given = entries.size();
+}
+
+void CListFill::Reader::Publish(bool ended)
+{
+    {
+        const std::lock_guard lock(m_fill.m_mutex);
+        std::vector<CString>& entries = *m_fill.m_building;
+        entries.insert(entries.end(), std::make_move_iterator(m_batch.begin()), std::make_move_iterator(m_batch.end()));
+        m_fill.m_published = entries.size();
+        m_fill.m_ended = ended;
+    }
+    m_given += m_batch.size();
+    m_batch.clear();
+    m_fill.m_cv.notify_all();
+    QMetaObject::invokeMethod(m_fill.m_receiver.get(), [fill = &m_fill] { fill->Take(); }, Qt::QueuedConnection);
+    if (ended || !g_hold) return;
+    std::unique_lock lock(m_fill.m_mutex);
+    m_fill.m_cv.wait(lock, [this] { return m_fill.m_stop || m_fill.m_wanted; });
+}
+
+void CListFill::Take()
+{
+    bool anew = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_published == m_shown && m_ended == m_whole && !m_anew) return;
+        m_shown = m_published;
+        m_whole = m_ended;
+        anew = std::exchange(m_anew, false);
+        if (m_whole) m_error = m_readError;
+    }
+    if (m_whole && m_onEnded) std::exchange(m_onEnded, nullptr)(*this);
+    if (m_changed) m_changed(Count(), m_whole, anew);
+}
+
+void CListFill::WaitForFirstBatch()
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_published > 0 || m_ended; });
+    }
+    Take();
+}
+
+void CListFill::Wait()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_wanted = true;
+    }
+    m_cv.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+    Take();
+}
+
+void CListFill::Stop()
+{
+    m_changed = nullptr;
+    m_onEnded = nullptr;
+    if (!m_thread.joinable()) return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_connection->Interrupt();
+    m_thread.join();
+    m_connection.reset();
+}
+
+std::vector<CString> CListFill::Entries(int first, int count) const
+{
+    return Look([&](const std::vector<CString>& entries, size_t shown) {
+        const size_t from = std::min(static_cast<size_t>(std::max(first, 0)), shown);
+        const size_t to = std::min(shown, from + static_cast<size_t>(std::max(count, 0)));
+        return std::vector<CString>(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.begin() + static_cast<std::ptrdiff_t>(to));
+    });
+}

@@ -1,0 +1,119 @@
+#pragma once
+// CListFill: a list read from a database file while a window shows it. The read runs in a thread of
+// its own, on a read-only connection of its own to the file, and gives the list's entries in the
+// list's order; they reach the window's thread a batch at a time (the first batch short, so that the
+// first page shows at once), where the list only ever grows: an entry once shown stays the entry it
+// was. Whatever needs the whole list waits for the read's end (Wait). One owner: Stop, or the
+// destructor, interrupts the read where it stands and joins the thread; nothing the read posted to the
+// window's thread runs afterwards.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CEngineDatabase;
+
+class CListFill {
+public:
+    // What the read gives its entries to; used on the read's thread only.
+    class Reader {
+    public:
+        // The next entry of the list.
+        void Append(CString entry);
+        // The entries given so far.
+        std::vector<CString> Appended() const;
+        // At the end, when the entries appended are not the list's order: the whole list, which the
+        // window shows anew where it does not begin with the entries shown.
+        void Replace(std::vector<CString> whole);
+
+    private:
+        friend class CListFill;
+        explicit Reader(CListFill& fill) : m_fill(fill) {}
+        void Publish(bool ended);
+        CListFill& m_fill;
+        std::vector<CString> m_batch;
+        size_t m_given = 0;
+    };
+    // The read, on the read's thread: the connection's queries, the entries given to the reader.
+    // A CEngineError ends it; the error is reported at its end.
+    using Read = std::function<void(CEngineDatabase& connection, Reader& reader)>;
+    // On the window's thread, after entries came: the number of entries now, whether that is every
+    // entry, and whether the list must be shown anew (the read replaced it).
+    using Changed = std::function<void(int count, bool whole, bool anew)>;
+
+    // Opens the file read-only and starts the read. Throws CEngineError when the file cannot be opened.
+    CListFill(const CString& path, Read read);
+    // A list that is whole already.
+    explicit CListFill(std::shared_ptr<const std::vector<CString>> whole);
+    ~CListFill();
+    CListFill(const CListFill&) = delete;
+    CListFill& operator=(const CListFill&) = delete;
+
+    // Called on the window's thread each time entries came; not for those that came before.
+    void SetChanged(Changed changed) { m_changed = std::move(changed); }
+    // Called on the window's thread once the read ended (whole, or with its error), before Changed.
+    void SetEnded(std::function<void(const CListFill&)> ended) { m_onEnded = std::move(ended); }
+    // Waits until the first batch is read, or the read ended (a list shorter than a batch is then
+    // whole).
+    void WaitForFirstBatch();
+    // Waits for the read's end; the entries that came are told first.
+    void Wait();
+    // Interrupts the read, joins its thread and closes its connection; the list keeps the entries that
+    // the window was told of, and the window is told nothing more.
+    void Stop();
+
+    // The entries the window has, as told: first .. first + count - 1, fewer at the end.
+    std::vector<CString> Entries(int first, int count) const;
+    int Count() const { return static_cast<int>(m_shown); }
+    bool IsWhole() const { return m_whole; }
+    // The whole list (after the read ended).
+    std::shared_ptr<const std::vector<CString>> WholeList() const { return m_entries; }
+    // The read's error; empty when there was none, or when it was stopped.
+    const CString& Error() const { return m_error; }
+    // Runs `look` on the entries the window has.
+    template <class F>
+    auto Look(F look) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return look(*m_entries, m_shown);
+    }
+
+    // For tests: a read holds after each batch until it is stopped or waited for, so that a test acts
+    // while the read stands in the middle.
+    static void HoldAfterEachBatch(bool hold);
+
+private:
+    struct Receiver;
+    void Run();
+    void Take();
+
+    std::unique_ptr<CEngineDatabase> m_connection;
+    Read m_read;  // run on the read's thread, released with the fill
+    std::unique_ptr<Receiver> m_receiver;  // the window's thread's end of the posts
+    std::thread m_thread;
+    Changed m_changed;
+    std::function<void(const CListFill&)> m_onEnded;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    // Guarded by m_mutex: written by the read (through m_building, none for a list whole at once),
+    // read on the window's thread.
+    std::shared_ptr<const std::vector<CString>> m_entries;
+    std::shared_ptr<std::vector<CString>> m_building;
+    size_t m_published = 0;
+    bool m_ended = false;
+    bool m_anew = false;
+    CString m_readError;
+    bool m_wanted = false;  // someone waits for the end: a held read goes on
+    std::atomic<bool> m_stop = false;
+
+    // The window's thread's view.
+    size_t m_shown = 0;
+    bool m_whole = false;
+    CString m_error;
+};
