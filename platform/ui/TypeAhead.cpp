@@ -1,5 +1,6 @@
 #include "platform/ui/TypeAhead.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
@@ -17,6 +18,7 @@
 // place where a key can wait for the window that will read it.
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
+#include <xcb/xcb.h>
 
 namespace tav::ui {
 namespace {
@@ -152,7 +154,52 @@ private:
     std::map<int, QPointer<QWindow>> m_pressedIn;  // the window each key's last press went to
     bool m_releasePosted = false;
 };
+
+// Whether the display's window is one the program still has.
+bool StillHas(xcb_window_t id)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [id](QWindow* window) { return window->handle() && static_cast<xcb_window_t>(window->winId()) == id; });
+}
+
+// The window that reads a key now: the one that has the focus, else the modal one, else any shown.
+QWindow* ReaderNow()
+{
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    if (QWindow* modal = QGuiApplication::modalWindow())
+        return modal;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto shown = std::find_if(windows.begin(), windows.end(), [](QWindow* window) { return window->handle() && window->isVisible(); });
+    return shown == windows.end() ? nullptr : *shown;
+}
+
+// The display gives a key to the window that had the focus when it took the key; the program may read
+// it only once that window is gone (a box or chooser ended and deleted, a popup menu deleted), and the
+// toolkit drops a key for a window it no longer has. The key is the program's all the same, as on
+// Windows: it goes to the window that reads keys now, and from there where the held keys go.
+class KeysOfGoneWindows : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const int kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        auto* key = static_cast<xcb_key_press_event_t*>(message);  // a release has the same layout
+        QWindow* reader = StillHas(key->event) ? nullptr : ReaderNow();
+        if (reader)
+            key->event = static_cast<xcb_window_t>(reader->winId());
+        return false;
+    }
+};
+
+void ReadKeysOfGoneWindows() { QCoreApplication::instance()->installNativeEventFilter(new KeysOfGoneWindows); }
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(ReadKeysOfGoneWindows)
 
 TypeAheadModal::TypeAheadModal() : m_nDepth(KeyQueue::Get().runs.size())
 {

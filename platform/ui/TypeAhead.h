@@ -5,7 +5,8 @@
 // those that follow the key that answered or ended it wait until it is gone and its caller reads
 // input again, and then go to the window that has the focus. Nothing is swallowed by a window that no
 // longer takes keys. A click keeps its place among them: behind the keys held and the answer of a box,
-// it goes to its window once that takes input again.
+// it goes to its window once that takes input again. A key the display gave to a window that is gone
+// when the program reads it (a box's, once the box is deleted) goes where the focus is then.
 #include <cstddef>
 
 class QDialog;

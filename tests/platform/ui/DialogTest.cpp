@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <random>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -28,6 +31,8 @@
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/FolderBrowser.h"
 #include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
 
@@ -1149,5 +1154,89 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
         dialog.GetDlgItemText(IDC_NAME, name);
         EXPECT_EQ(name, "") << "a letter typed with Alt, or after it, went into the edit";
         dialog.DestroyWindow();
+    }
+}
+
+namespace {
+// A form whose OK (Enter in its name) opens a modal run over it.
+class COpeningOnOkDlg : public CFormDlg {
+public:
+    explicit COpeningOnOkDlg(std::function<void(CWnd*)> open) : m_open(std::move(open)) {}
+    void OnOK() override { m_open(this); }
+
+private:
+    std::function<void(CWnd*)> m_open;
+};
+
+// The program is busy for a moment as it reads the Escape that leaves a modal run, as on a loaded
+// machine: the display meanwhile gives the keys typed next to the run's window, still shown there.
+class BusyAtTheEscape : public QObject {
+public:
+    explicit BusyAtTheEscape(QWidget* below) : m_below(below) { qApp->installEventFilter(this); }
+    ~BusyAtTheEscape() override { qApp->removeEventFilter(this); }
+    BusyAtTheEscape(const BusyAtTheEscape&) = delete;
+    BusyAtTheEscape& operator=(const BusyAtTheEscape&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!m_busy && widget && widget->window() != m_below && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_busy = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_below;
+    bool m_busy = false;
+};
+
+struct ModalRun {
+    const char* name;
+    std::function<void(UiDriver&)> leaveToKeys;
+    std::function<void(CWnd*)> open;
+};
+}  // namespace
+
+// Keys typed right after the Escape that leaves a modal run reach the window below it in the order
+// typed, also those the display gave to the run's window before the program read them (it is gone by
+// then): for every kind of modal run.
+TEST(TypeAhead, KeysTypedAsAModalRunEndsReachTheWindowBelow)
+{
+    if (!tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the keys come through the display server";
+    const ModalRun runs[] = {
+        {"message box", [](UiDriver& driver) { driver.OnMessageAnsweredByKeys("Go on?"); },
+         [](CWnd* owner) { AfxMessageBox("Go on?", MB_OKCANCEL); }},
+        {"file chooser", [](UiDriver& driver) { driver.OnFileDialogAnsweredByKeys(); },
+         [](CWnd* owner) { CFileDialog(TRUE, nullptr, nullptr, 0, "All Files (*.*)|*.*||", owner).DoModal(); }},
+        {"folder chooser", [](UiDriver& driver) { driver.OnFolderDialogAnsweredByKeys(); },
+         [](CWnd* owner) {
+             BROWSEINFO info;
+             info.hwndOwner = owner;
+             info.lpszTitle = "Folder";
+             CoTaskMemFree(SHBrowseForFolder(&info));
+         }},
+        {"dialog", [](UiDriver& driver) { driver.OnDialogAnsweredByKeys(kFormTemplate); },
+         [](CWnd* owner) { CFormDlg(owner).DoModal(); }},
+    };
+    for (const ModalRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        UiDriver driver;
+        run.leaveToKeys(driver);
+        COpeningOnOkDlg form(run.open);
+        ASSERT_TRUE(form.Create(kFormTemplate));
+        form.ShowWindow(SW_SHOW);
+        ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+        const BusyAtTheEscape busy(form.m_hWnd);
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys("{Enter}{Escape}abc", error)) << error;
+        CString name;
+        form.GetDlgItemText(IDC_NAME, name);
+        EXPECT_EQ(name.MakeLower().str(), "abc");
+        form.DestroyWindow();
     }
 }
