@@ -56,6 +56,19 @@ protected:
         Click(CReportDlg::IDC_CREATE);
         driver.CheckAllUsed();
     }
+
+    // Modify with every step passed as it stands: the first criterion shows `column` and `shown`.
+    void ModifyUntouched(tav::testing::UiDriver& driver, const char* column, const CString& shown)
+    {
+        driver.OnDialog(1031).Click(kNext);
+        driver.OnDialog(49).Click(kNext);
+        driver.OnDialog(50).Click(kNext);
+        driver.OnDialog(51).Expect(686, column).Expect(676, shown).Click(kNext);
+        driver.OnDialog(52).Click(kNext);
+        driver.OnDialog(5).Click(kNext);
+        Click(CReportDlg::IDC_MODIFY);
+        driver.CheckAllUsed();
+    }
 };
 
 // Create New through the six steps, with every check of the steps on the way.
@@ -357,14 +370,7 @@ TEST_F(ReportWizard, ADateCriterionKeepsItsDayWhenTheDateFormatChanges)
     EXPECT_NE(Section("REPORT7").find("VALUE0=2009-03-05\r\n"), std::string::npos) << "kept year first";
     auto modifyUntouched = [&](const char* shown) {
         tav::testing::UiDriver driver;
-        driver.OnDialog(1031).Click(kNext);
-        driver.OnDialog(49).Click(kNext);
-        driver.OnDialog(50).Click(kNext);
-        driver.OnDialog(51).Expect(686, "TESTDATE").Expect(676, shown).Click(kNext);
-        driver.OnDialog(52).Click(kNext);
-        driver.OnDialog(5).Click(kNext);
-        Click(CReportDlg::IDC_MODIFY);
-        driver.CheckAllUsed();
+        ModifyUntouched(driver, "TESTDATE", shown);
         EXPECT_TRUE(driver.Messages().empty()) << Texts(driver).front();
         EXPECT_NE(Section("REPORT7").find(where), std::string::npos) << shown << "\n" << Section("REPORT7");
         EXPECT_NE(Section("REPORT7").find("NUM_RECORDS=1\r\n"), std::string::npos) << shown;
@@ -658,24 +664,19 @@ TEST_F(ReportWizardFill, ModifyShowsAStoredValuePastThoseReadFirst)
 {
     const CString stored = Listed(AddRandomPeople(4, {"c", "C", "k", "K", "y", "Y"}, 1500)).back();
     Open();
-    for (UINT button : {CReportDlg::IDC_CREATE, CReportDlg::IDC_MODIFY}) {
+    {
         tav::testing::UiDriver driver;
-        if (button == CReportDlg::IDC_CREATE) {
-            driver.OnDialog(1031).Set(1040, "Past").Click(kNext);
-            driver.OnDialog(49).Select(684, "People").Click(kNext);
-            driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
-            driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME").Select(675, "EQUAL TO").Select(676, stored).Click(kNext);
-        } else {
-            driver.OnDialog(1031).Click(kNext);
-            driver.OnDialog(49).Click(kNext);
-            driver.OnDialog(50).Click(kNext);
-            driver.OnDialog(51).Expect(686, "LASTNAME").Expect(676, stored).Click(kNext);
-        }
+        driver.OnDialog(1031).Set(1040, "Past").Click(kNext);
+        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
+        driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME").Select(675, "EQUAL TO").Select(676, stored).Click(kNext);
         driver.OnDialog(52).Click(kNext);
         driver.OnDialog(5).Click(kNext);
-        Click(button);
+        Click(CReportDlg::IDC_CREATE);
         driver.CheckAllUsed();
     }
+    tav::testing::UiDriver driver;
+    ModifyUntouched(driver, "LASTNAME", stored);
     EXPECT_NE(Section("REPORT7").find("VALUE0=" + stored.str() + "\r\n"), std::string::npos) << Section("REPORT7");
 }
 
