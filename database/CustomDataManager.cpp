@@ -60,7 +60,8 @@ BOOL CCustomDataManager::UpdateCurrentEntry(const CString* pLabels)
             return FALSE;
         }
         // A table without its row gets one; there is nothing to edit.
-        if (m_pDbSet->IsEOF())
+        const bool adding = m_pDbSet->IsEOF();
+        if (adding)
             m_pDbSet->AddNew();
         else
             m_pDbSet->Edit();
@@ -68,7 +69,8 @@ BOOL CCustomDataManager::UpdateCurrentEntry(const CString* pLabels)
         m_pDbSet->m_CUSTOM2LABEL = pLabels[1];
         m_pDbSet->m_CUSTOM3LABEL = pLabels[2];
         m_pDbSet->m_CUSTOM4LABEL = pLabels[3];
-        BOOL written = m_pDbSet->Update();
+        // An edit that changes nothing finds the labels saved already.
+        const BOOL written = m_pDbSet->Update() || !adding;
         closeBoth();
         return written;
     } catch (CDBException* e) {

@@ -50,6 +50,8 @@ TEST_F(CustomDataManagerTest, ATableWithoutItsRowGivesTheDefaultsAndGetsTheRowOn
     EXPECT_TRUE(CCustomDataManager().UpdateCurrentEntry(changed));
     CCustomDataManager().OpenDatabase();
     EXPECT_EQ(IniLabels(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    // Labels the table holds already are saved, not refused.
+    EXPECT_TRUE(CCustomDataManager().UpdateCurrentEntry(changed));
     EXPECT_FALSE(CCustomDataManager().UpdateCurrentEntry(nullptr));
     EXPECT_TRUE(host->messages.empty());
     EXPECT_FALSE(host->m_db.IsOpen());
