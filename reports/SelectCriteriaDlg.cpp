@@ -1,7 +1,6 @@
 #include "reports/SelectCriteriaDlg.h"
 
 #include <algorithm>
-#include <set>
 
 #include "database/DailyCheckDb.h"
 #include "database/FitTestDataManager.h"
@@ -143,10 +142,8 @@ std::shared_ptr<CListFill> CSelectCriteriaDlg::GetDataForColumn(const CString& c
     if (table == "Fittest") return host.GetFitTestManager()->FillDistinctDataForColumn(column);
     std::vector<CString> values;
     if (table == "Daily") {
-        const std::vector<CString> rows = CDailyCheckDb().GetDataForColumn(column);
-        const std::set<CString> distinct(rows.begin(), rows.end());
-        values.assign(distinct.begin(), distinct.end());
-        std::stable_sort(values.begin(), values.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        values = CDailyCheckDb().GetDataForColumn(column);
+        PutInListOrder(values);
     }
     return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>(std::move(values)));
 }

@@ -32,6 +32,18 @@ protected:
         AddPerson("JONES", "TOM", "3", "ZETA");
     }
     CListBox* ReportList() { return static_cast<CListBox*>(m_report->GetDlgItem(CReportDlg::IDC_REPORT_LIST)); }
+    // The first criterion's value box, and what it lists.
+    static CComboBox* ValueBox()
+    {
+        return static_cast<CComboBox*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Criteria to Select Records"),
+                                                                    CSelectCriteriaDlg::IDC_VALUE1));
+    }
+    static std::vector<CString> Entries(CComboBox* box)
+    {
+        std::vector<CString> entries(static_cast<size_t>(box->GetCount()));
+        for (int i = 0; i < box->GetCount(); ++i) box->GetLBText(i, entries[static_cast<size_t>(i)]);
+        return entries;
+    }
 
     // Create New: a People report of LASTNAME titled `title` that selects COMPANY = ACME and, joined by
     // the union's radio button, LASTNAME = `lastName`.
@@ -223,10 +235,7 @@ TEST_F(ReportWizard, CriteriaValuesAreTheColumnsValuesEachOnce)
         driver.OnDialog(49).Select(684, c.table).Click(kNext);
         driver.OnDialog(50).Select(671, c.column).Click(505).Click(kNext);
         driver.OnDialog(51).Check(674, 1).Select(686, c.column).WaitUntil(1000, [&] {
-            listed.clear();
-            auto* box = static_cast<CComboBox*>(tav::testing::FindWindowById(
-                tav::testing::FindTopWindow("Criteria to Select Records"), CSelectCriteriaDlg::IDC_VALUE1));
-            for (int i = 0; box && i < box->GetCount(); ++i) box->GetLBText(i, listed.emplace_back());
+            listed = Entries(ValueBox());
             return true;
         }).Click(kExit);
         Click(CReportDlg::IDC_CREATE);
@@ -252,10 +261,7 @@ TEST_F(ReportWizard, CriteriaValuesFollowWritesOfAnotherConnection)
         driver.OnDialog(49).Select(684, "People").Click(kNext);
         driver.OnDialog(50).Select(671, "COMPANY").Click(505).Click(kNext);
         driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME").Select(686, "COMPANY").WaitUntil(1000, [&] {
-            values.clear();
-            auto* box = static_cast<CComboBox*>(tav::testing::FindWindowById(
-                tav::testing::FindTopWindow("Criteria to Select Records"), CSelectCriteriaDlg::IDC_VALUE1));
-            for (int i = 0; box && i < box->GetCount(); ++i) box->GetLBText(i, values.emplace_back());
+            values = Entries(ValueBox());
             return true;
         }).Click(kExit);
         Click(CReportDlg::IDC_CREATE);
@@ -585,17 +591,6 @@ protected:
             done = true;
             return true;
         };
-    }
-    static CComboBox* ValueBox()
-    {
-        return static_cast<CComboBox*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Criteria to Select Records"),
-                                                                    CSelectCriteriaDlg::IDC_VALUE1));
-    }
-    static std::vector<CString> Entries(CComboBox* box)
-    {
-        std::vector<CString> entries(static_cast<size_t>(box->GetCount()));
-        for (int i = 0; i < box->GetCount(); ++i) box->GetLBText(i, entries[static_cast<size_t>(i)]);
-        return entries;
     }
     // The wizard up to the criteria step of a People report, Selected Records, LASTNAME chosen in the
     // first criterion; `criteria` works the step and leaves it.
