@@ -7,7 +7,7 @@ import sys
 
 LINES_PER_TEST = 8
 END = "<end of output>"
-FAILURE = re.compile(r": Failure$|Segmentation fault|Aborted|terminate called|\*\*\*Exception|has not finished")
+FAILURE = re.compile(r": Failure$|failed after step|Segmentation fault|Aborted|terminate called|\*\*\*Exception|has not finished")
 
 
 def sections(log):
