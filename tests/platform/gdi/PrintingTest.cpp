@@ -103,8 +103,13 @@ TEST(TestMachine, TheMachinesCupsPrintersDoNotReachTheTests)
     TempFolder out;
     ASSERT_TRUE(cups.AddQueue("OfficeLaser", out.Path() / "laser.ps")) << cups.Reason();
     ASSERT_NE(cups.Run("lpstat -p").find("OfficeLaser"), std::string::npos) << "the machine's printer";
+    // ctest run in a folder of its own, which takes this folder's tests: its logs must not replace those
+    // of the ctest run that runs this test.
+    TempFolder runFolder;
+    std::ofstream(runFolder.Path() / "CTestTestfile.cmake")
+        << "include(\"" << (std::filesystem::path(TAVOLEN_BINARY_DIR) / "tests/platform/gdi/CTestTestfile.cmake").string() << "\")\n";
     const std::string run = Shell("CUPS_SERVER=" + tav::test::ShellWord(cups.Socket()) + " ctest --test-dir "
-                                  + tav::test::ShellWord(TAVOLEN_BINARY_DIR)
+                                  + tav::test::ShellWord(runFolder.Path().string())
                                   + " -R '^PdfPrinters\\.ListsThePdfPrintersOfTheIniFile$' --output-on-failure 2>&1");
     EXPECT_NE(run.find("100% tests passed, 0 tests failed out of 1"), std::string::npos) << run;
 }
