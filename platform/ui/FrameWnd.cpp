@@ -23,6 +23,7 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
+    ON_WM_SETFOCUS()
     ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
@@ -136,6 +137,14 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 }
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) { return TRUE; }
+
+// The frame given the focus (its window active again after a dialog, its child activated) hands it to
+// the view it shows.
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    if (m_pActiveView && m_pActiveView->m_hWnd)
+        m_pActiveView->SetFocus();
+}
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
 {

@@ -52,6 +52,7 @@ public:
     CMenu* GetFrameMenu() const { return m_pMenu.get(); }
 
     void OnClose();
+    void OnSetFocus(CWnd* pOldWnd);
     // The CAP, NUM and SCRL panes of the status bar show while their lock key is on.
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 

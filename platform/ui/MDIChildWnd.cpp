@@ -1,6 +1,7 @@
 #include "platform/ui/MDIChildWnd.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -29,6 +30,14 @@ protected:
         event->ignore();
         if (CWnd* wnd = CWnd::FromHandle(this))
             wnd->SendMessage(WM_CLOSE);
+    }
+    // Given the focus itself (its window active again after a dialog, the control that had the focus
+    // gone meanwhile), the child frame hands it to its view.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QMdiSubWindow::focusInEvent(event);
+        if (CWnd* wnd = CWnd::FromHandle(this); wnd && hasFocus())
+            wnd->SendMessage(WM_SETFOCUS, 0, 0);
     }
     // Restored, the child shows its document at a size that holds it (it may have been made before
     // its frame had a size); the frame's title keeps naming the active document.

@@ -2354,6 +2354,8 @@ TEST(EditorModel, SequencesOnceFound)
         {300, 1000, {step(Step::Sort, 0, TAG), step(Step::Sort, 0, TAG), step(Step::Key, Qt::Key_Home), step(Step::OutsideChange, 0, NAME, 0),
                      step(Step::Insert, 0, 0, 1), step(Step::Type, Qt::Key_Tab, NAME, 0), step(Step::Type, Qt::Key_Up, NAME, 0),
                      step(Step::Key, Qt::Key_Home), step(Step::Type, Qt::Key_Down, NAME, 0)}},
+        // Help > About over an open edit: after its OK the keys went to the window's frame, not the sheet.
+        {300, 7064, {step(Step::DoubleClick, 0, LEVEL), step(Step::Look, 0, 0, 2), step(Step::Type, Qt::Key_Down, BIG, 543)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
