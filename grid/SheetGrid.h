@@ -241,8 +241,10 @@ public:
     int GetBottomRow() const { return m_pState->m_nBottomBound; }
     int ClearSelection();
     int SelectRange(int startCol, int startRow, int endCol, int endRow);
-    // The notification pass after a change of the pending cell, the left column or the top row.
-    void ApplyCurrentCell();
+    // The notification pass after a change of the pending cell, the left column or the top row. Only a
+    // move of the pending cell is a selecting action: a scroll or a change of the row count leaves the
+    // selection and the current cell of a multiple selection where they are.
+    void ApplyCurrentCell(bool bPendingMoved = true);
 
     // --- Layout and geometry -----------------------------------------------------------------
     void UpdateLayout();

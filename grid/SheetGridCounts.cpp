@@ -25,7 +25,7 @@ int CSheetGrid::SetRowCount(int count, BOOL bRedraw)
     const int top = s.m_nTopRow;
     RecalcLastTopRow();
     if (s.m_nTopRow != top)
-        ApplyCurrentCell();
+        ApplyCurrentCell(false);
     if (s.m_nCurrentRow >= count)
         s.m_nCurrentRow = s.m_nPrevCurrentRow = s.m_nPendingRow = count - 1;
     if (s.m_nPendingRow >= count)

@@ -179,13 +179,13 @@ void CSheetGrid::ScrollPendingIntoView()
     }
 }
 
-void CSheetGrid::ApplyCurrentCell()
+void CSheetGrid::ApplyCurrentCell(bool bPendingMoved)
 {
     CSheetGridState& s = *m_pState;
     if (!s.m_nMultiSelectMode || m_bEditing) {
         s.m_nCurrentCol = s.m_nPendingCol;
         s.m_nCurrentRow = s.m_nPendingRow;
-    } else if (s.m_nPendingCol >= 0 && s.m_nPendingRow >= 0) {
+    } else if (bPendingMoved && s.m_nPendingCol >= 0 && s.m_nPendingRow >= 0) {
         FollowWithSelection();
     }
     NotifyCurrentCellMoves();
@@ -367,7 +367,7 @@ int CSheetGrid::SetLeftCol(int col)
     if (!OnViewScrolling(s.m_nLeftCol, s.m_nTopRow, col, s.m_nTopRow))
         return 2;
     s.m_nLeftCol = col;
-    ApplyCurrentCell();
+    ApplyCurrentCell(false);
     return 0;
 }
 
@@ -383,7 +383,7 @@ int CSheetGrid::SetTopRow(int row)
     if (!OnViewScrolling(s.m_nLeftCol, s.m_nTopRow, s.m_nLeftCol, row))
         return 2;
     s.m_nTopRow = row;
-    ApplyCurrentCell();
+    ApplyCurrentCell(false);
     return 0;
 }
 

@@ -2354,6 +2354,10 @@ TEST(EditorModel, SequencesOnceFound)
         {300, 1000, {step(Step::Sort, 0, TAG), step(Step::Sort, 0, TAG), step(Step::Key, Qt::Key_Home), step(Step::OutsideChange, 0, NAME, 0),
                      step(Step::Insert, 0, 0, 1), step(Step::Type, Qt::Key_Tab, NAME, 0), step(Step::Type, Qt::Key_Up, NAME, 0),
                      step(Step::Key, Qt::Key_Home), step(Step::Type, Qt::Key_Down, NAME, 0)}},
+        // Shift+PageDown to the last rows, then Delete: the sheet's shorter end scrolled it, and the scroll
+        // repeated the Shift move, so the row after the next became the current one.
+        {3000, 7107, {step(Step::Insert, 0, 0, 2), step(Step::Type, Qt::Key_Up, CODE, 14), answered(step(Step::TypeBadDate, 0, 0, 6), true),
+                      shifted(Qt::Key_PageDown), answered(step(Step::Delete, 0, 0, 2), true)}},
         // Help > About over an open edit: after its OK the keys went to the window's frame, not the sheet.
         {300, 7064, {step(Step::DoubleClick, 0, LEVEL), step(Step::Look, 0, 0, 2), step(Step::Type, Qt::Key_Down, BIG, 543)}},
     };
