@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -28,12 +29,6 @@ bool WindowManagerRuns(Display* display)
     if (data)
         XFree(data);
     return items == 1;
-}
-
-QWidget* ActiveWindowOr(QWidget* owner)
-{
-    QWidget* active = QApplication::activeWindow();
-    return active && active->isVisible() ? active : owner;
 }
 
 namespace {
@@ -74,10 +69,70 @@ bool Activate(QWidget* window)
     return true;
 }
 
-void ActivateAgain(QWidget* window)
+namespace {
+QWidget* ActiveWindowOr(QWidget* owner)
 {
-    if (Activate(window))
-        WaitUntilActive(window);
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : owner;
+}
+
+// Whether the X window is one of the program's.
+bool OfTheProgram(Window id)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [id](QWindow* window) { return window->handle() && static_cast<Window>(window->winId()) == id; });
+}
+
+// The window takes the keyboard focus from another window of the program that has it. The server
+// gives it at once, before the modal window that had it is hidden: hidden with the focus, the
+// focus would fall back to the screen, and keys to the window under the pointer (with a window
+// manager, its frame of the hidden window) until the manager gives it on.
+void TakeTheFocusOfTheProgram(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || !window->isVisible())
+        return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const auto id = static_cast<Window>(window->winId());
+    if (focus == id || !OfTheProgram(focus))
+        return;
+    XSetInputFocus(display, id, RevertToParent, CurrentTime);
+    XFlush(display);
+}
+
+// Gives the window the focus when the modal window that blocked it lets it go.
+class FocusWhenUnblocked : public QObject {
+public:
+    explicit FocusWhenUnblocked(QWindow* window) : m_window(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowUnblocked && m_window)
+            TakeTheFocusOfTheProgram(m_window);
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+};
+}  // namespace
+
+ActiveAgainAfterModal::ActiveAgainAfterModal(QWidget* owner) : m_window(ActiveWindowOr(owner))
+{
+    if (m_window && m_window->windowHandle())
+        m_focusWhenUnblocked = std::make_unique<FocusWhenUnblocked>(m_window->windowHandle());
+}
+
+ActiveAgainAfterModal::~ActiveAgainAfterModal() = default;
+
+void ActiveAgainAfterModal::Activate() const
+{
+    if (tav::ui::Activate(m_window))
+        WaitUntilActive(m_window);
 }
 
 void FollowTheServersFocus()

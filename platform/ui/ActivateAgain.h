@@ -1,4 +1,7 @@
 #pragma once
+#include <QPointer>
+#include <memory>
+
 class QWidget;
 struct _XDisplay;
 
@@ -8,14 +11,27 @@ namespace tav::ui {
 // focus at once). True when the X server tells the program later that it is.
 bool Activate(QWidget* window);
 
-// The window that was active before a modal box or dialog is made active again once it has closed,
-// as Windows gives the focus back to the owner (nothing happens when it is gone or hidden).
-void ActivateAgain(QWidget* window);
+// The window active before a modal box or dialog, active again once it ends, as Windows gives the
+// activation back to the owner: the one active when the run starts, or the run's owner while none is
+// shown active (a box that just closed has not had its owner's activation back from the display yet).
+// The moment the modal window stops blocking it, still shown, the window takes the keyboard focus
+// from it: the keys typed as the modal window goes never reach a window outside the program (the
+// window manager's frame left empty, the screen) while the display hands the focus on.
+class ActiveAgainAfterModal {
+public:
+    explicit ActiveAgainAfterModal(QWidget* owner);
+    ~ActiveAgainAfterModal();
+    ActiveAgainAfterModal(const ActiveAgainAfterModal&) = delete;
+    ActiveAgainAfterModal& operator=(const ActiveAgainAfterModal&) = delete;
 
-// The window to make active again after a modal box or dialog: the one active now, or the modal
-// window's owner while none is shown active (a box that just closed has not had its owner's
-// activation back from the display yet).
-QWidget* ActiveWindowOr(QWidget* owner);
+    // The modal window has gone: the window is made active, and the call returns once the display
+    // has told the program so (nothing happens when the window is gone or hidden).
+    void Activate() const;
+
+private:
+    QPointer<QWidget> m_window;
+    std::unique_ptr<QObject> m_focusWhenUnblocked;
+};
 
 // The program's active window follows the X server's keyboard focus: when the toolkit has let its
 // last window go while the server gives the keys to a window of the program (focus changes of a

@@ -123,7 +123,7 @@ INT_PTR CDialog::DoModal()
     m_pModalState = &state;
     m_nModalResult = -1;
     // As a dialog owned by the active window, the window active before it is active again after it.
-    const QPointer<QWidget> previous = ActiveWindowOr(OwnerWidget(m_pParentWnd));
+    const ActiveAgainAfterModal activeAgain(OwnerWidget(m_pParentWnd));
     // The run is modal from its start: OnInitDialog sees it running until it ends the dialog.
     m_bModalRunning = TRUE;
     if (!CreateFromTemplate(m_pParentWnd)) {
@@ -154,7 +154,7 @@ INT_PTR CDialog::DoModal()
     m_bModalRunning = FALSE;
     if (m_hWnd)
         DestroyWindow();
-    ActivateAgain(previous);
+    activeAgain.Activate();
     m_pModalState = nullptr;
     return m_nModalResult;
 }

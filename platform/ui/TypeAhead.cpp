@@ -222,11 +222,11 @@ void TypeAheadModal::Answered() { KeyQueue::Get().runs[m_nDepth] = true; }
 int RunHeldModal(QDialog& dialog, QWidget* owner)
 {
     TypeAheadModal typeAhead;
-    const QPointer<QWidget> previous = ActiveWindowOr(owner);
+    const ActiveAgainAfterModal activeAgain(owner);
     QObject::connect(&dialog, &QDialog::finished, [&typeAhead] { typeAhead.Answered(); });
     const int result = dialog.exec();
     typeAhead.Answered();
-    ActivateAgain(previous);
+    activeAgain.Activate();
     return result;
 }
 

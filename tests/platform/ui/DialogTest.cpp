@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -1168,30 +1169,44 @@ private:
     std::function<void(CWnd*)> m_open;
 };
 
-// The program is busy for a moment as it reads the Escape that leaves a modal run, as on a loaded
-// machine: the display meanwhile gives the keys typed next to the run's window, still shown there.
-class BusyAtTheEscape : public QObject {
+// Something of a loaded machine is slow the moment the program reads the Escape that leaves a modal
+// run (once).
+class SlowAtTheEscape : public QObject {
 public:
-    explicit BusyAtTheEscape(QWidget* below) : m_below(below) { qApp->installEventFilter(this); }
-    ~BusyAtTheEscape() override { qApp->removeEventFilter(this); }
-    BusyAtTheEscape(const BusyAtTheEscape&) = delete;
-    BusyAtTheEscape& operator=(const BusyAtTheEscape&) = delete;
+    SlowAtTheEscape(QWidget* below, std::function<void()> slow) : m_below(below), m_slow(std::move(slow))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SlowAtTheEscape() override { qApp->removeEventFilter(this); }
+    SlowAtTheEscape(const SlowAtTheEscape&) = delete;
+    SlowAtTheEscape& operator=(const SlowAtTheEscape&) = delete;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!m_busy && widget && widget->window() != m_below && event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            m_busy = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        }
+        if (m_slow && widget && widget->window() != m_below && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            std::exchange(m_slow, nullptr)();
         return false;
     }
 
 private:
     QWidget* m_below;
-    bool m_busy = false;
+    std::function<void()> m_slow;
+};
+
+struct Slowness {
+    const char* name;
+    std::function<void()> atTheEscape;
+};
+
+// The program busy: the display meanwhile gives the keys typed next to the run's window, still
+// shown there. The window manager held (where one runs): the run's window goes before the manager
+// can give the focus on, and the keys typed next reach the display while it does not.
+const Slowness kSlownesses[] = {
+    {"the program busy", [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }},
+    {"the window manager held", [] { tav::testing::HoldTheWindowManager(1500); }},
 };
 
 struct ModalRun {
@@ -1203,7 +1218,7 @@ struct ModalRun {
 
 // Keys typed right after the Escape that leaves a modal run reach the window below it in the order
 // typed, also those the display gave to the run's window before the program read them (it is gone by
-// then): for every kind of modal run.
+// then) and those it took as the run's window went: for every kind of modal run.
 TEST(TypeAhead, KeysTypedAsAModalRunEndsReachTheWindowBelow)
 {
     if (!tav::testing::DisplayHandsOn())
@@ -1223,20 +1238,21 @@ TEST(TypeAhead, KeysTypedAsAModalRunEndsReachTheWindowBelow)
         {"dialog", [](UiDriver& driver) { driver.OnDialogAnsweredByKeys(kFormTemplate); },
          [](CWnd* owner) { CFormDlg(owner).DoModal(); }},
     };
-    for (const ModalRun& run : runs) {
-        SCOPED_TRACE(run.name);
-        UiDriver driver;
-        run.leaveToKeys(driver);
-        COpeningOnOkDlg form(run.open);
-        ASSERT_TRUE(form.Create(kFormTemplate));
-        form.ShowWindow(SW_SHOW);
-        ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
-        const BusyAtTheEscape busy(form.m_hWnd);
-        std::string error;
-        EXPECT_TRUE(tav::testing::TypeKeys("{Enter}{Escape}abc", error)) << error;
-        CString name;
-        form.GetDlgItemText(IDC_NAME, name);
-        EXPECT_EQ(name.MakeLower().str(), "abc");
-        form.DestroyWindow();
-    }
+    for (const Slowness& slowness : kSlownesses)
+        for (const ModalRun& run : runs) {
+            SCOPED_TRACE(std::string(run.name) + ", " + slowness.name);
+            UiDriver driver;
+            run.leaveToKeys(driver);
+            COpeningOnOkDlg form(run.open);
+            ASSERT_TRUE(form.Create(kFormTemplate));
+            form.ShowWindow(SW_SHOW);
+            ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+            const SlowAtTheEscape slow(form.m_hWnd, slowness.atTheEscape);
+            std::string error;
+            EXPECT_TRUE(tav::testing::TypeKeys("{Enter}{Escape}abcdef", error)) << error;
+            CString name;
+            form.GetDlgItemText(IDC_NAME, name);
+            EXPECT_EQ(name.MakeLower().str(), "abcdef");
+            form.DestroyWindow();
+        }
 }
