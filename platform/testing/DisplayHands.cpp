@@ -865,6 +865,23 @@ std::string DisplayTypeThenClick(const std::vector<Stroke>& strokes, QWidget* wi
     return {};
 }
 
+std::string DisplayClickThenType(QWidget* widget, const QPoint& point, Qt::MouseButton button, const std::vector<Stroke>& strokes)
+{
+    const InputScope scope(widget->window());
+    LetGo();
+    const std::optional<QPoint> root = HandOver(widget, point);
+    if (!root)
+        return NotShown(widget);
+    Button(ButtonNumber(button), true);
+    Button(ButtonNumber(button), false);
+    for (const Stroke& s : strokes)
+        if (std::string why = Type(s); !why.empty())
+            return why;
+    AtRest();
+    Pressed(*root);
+    return {};
+}
+
 // Another program's window shows and takes the keyboard until the program has seen that none of its
 // windows is active, then goes: the window manager gives the focus back to the window, or the hands do.
 std::string TakeTheFocusAwayAndBack(QWidget* window)

@@ -32,6 +32,9 @@ std::string DisplayType(const std::vector<Stroke>& strokes);
 // before the first key.
 std::string DisplayTypeThenClick(const std::vector<Stroke>& strokes, QWidget* widget, const QPoint& point);
 
+// A click at the point of the widget, then the keys, sent as one burst.
+std::string DisplayClickThenType(QWidget* widget, const QPoint& point, Qt::MouseButton button, const std::vector<Stroke>& strokes);
+
 // The keys a script names (Keys.h); nothing, with the error, when one is not known.
 std::optional<std::vector<Stroke>> ParseKeys(const CString& keys, std::string& error);
 

@@ -34,7 +34,7 @@ const NamedKey kNamedKeys[] = {
     {"Backspace", Qt::Key_Backspace, "\b"}, {"Delete", Qt::Key_Delete, ""}, {"Insert", Qt::Key_Insert, ""},
     {"Home", Qt::Key_Home, ""},       {"End", Qt::Key_End, ""},           {"PageUp", Qt::Key_PageUp, ""},
     {"PageDown", Qt::Key_PageDown, ""}, {"Up", Qt::Key_Up, ""},           {"Down", Qt::Key_Down, ""},
-    {"Left", Qt::Key_Left, ""},       {"Right", Qt::Key_Right, ""},
+    {"Left", Qt::Key_Left, ""},       {"Right", Qt::Key_Right, ""},       {"Space", Qt::Key_Space, " "},
 };
 constexpr int kFunctionKeys = 12;
 
@@ -167,34 +167,48 @@ std::string GiveOne(const Stroke& s)
     return {};
 }
 
-// Gives the strokes waiting, one by one, within the box or dialog given (null: the program's own
-// loop) while it shows and is not answered. A stroke whose handling opens a box or dialog left to the
-// keys does not hold the strokes after it back: they go on from its loop once it shows active, until
-// it is answered.
+// The popup menu, box or dialog left to the keys that takes them now: a menu once it is open, a box
+// once it is the active window.
+QWidget* OpenForKeys()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->property(kAnsweredByKeys).toBool() ? popup : nullptr;
+    QWidget* shown = QApplication::activeModalWidget();
+    return shown && shown->property(kAnsweredByKeys).toBool() && QApplication::activeWindow() == shown ? shown : nullptr;
+}
+
+std::string GiveWaiting(QWidget* box);
+
+// Gives an input; the strokes waiting do not wait for it to return when it opens a menu, box or
+// dialog left to the keys: they go on from its loop once it takes them, until it is answered.
+std::string GiveOpening(QWidget* box, const std::function<std::string()>& give)
+{
+    std::string inBox;
+    bool giving = false;
+    QTimer look;  // whether the input opened such a window
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* shown = OpenForKeys();
+        if (giving || g_waiting.empty() || !shown || shown == box)
+            return;
+        giving = true;
+        inBox = GiveWaiting(shown);
+        giving = false;
+    });
+    look.start(10);
+    const std::string why = give();
+    look.stop();
+    return why.empty() ? inBox : why;
+}
+
+// Gives the strokes waiting, one by one, within the menu, box or dialog given (null: the program's own
+// loop) while it shows and is not answered.
 std::string GiveWaiting(QWidget* box)
 {
     const QPointer<QWidget> runsIn = box;
     while (!g_waiting.empty() && (!box || (runsIn && runsIn->isVisible() && !ui::ModalRunAnswered()))) {
         const Stroke s = g_waiting.front();
         g_waiting.pop_front();
-        std::string inBox;
-        bool giving = false;
-        QTimer look;  // whether the stroke opened such a box
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            QWidget* shown = QApplication::activeModalWidget();
-            if (giving || g_waiting.empty() || !shown || shown == box || !shown->property(kAnsweredByKeys).toBool() ||
-                QApplication::activeWindow() != shown)
-                return;
-            giving = true;
-            inBox = GiveWaiting(shown);
-            giving = false;
-        });
-        look.start(10);
-        std::string why = GiveOne(s);
-        look.stop();
-        if (why.empty())
-            why = inBox;
-        if (!why.empty()) {
+        if (std::string why = GiveOpening(box, [&s] { return GiveOne(s); }); !why.empty()) {
             g_waiting.clear();
             return why;
         }
@@ -225,6 +239,19 @@ std::string KeysError(const CString& keys)
 {
     std::string error;
     return ParseKeys(keys, error) ? std::string() : error;
+}
+
+bool GiveThenTypeKeys(const std::function<std::string()>& give, const CString& keys, std::string& error)
+{
+    const std::optional<std::vector<Stroke>> strokes = ParseKeys(keys, error);
+    if (!strokes)
+        return false;
+    g_waiting.insert(g_waiting.end(), strokes->begin(), strokes->end());
+    error = GiveOpening(nullptr, give);
+    if (error.empty())
+        error = GiveWaiting(nullptr);
+    g_waiting.clear();
+    return error.empty();
 }
 
 bool TypeKeys(const CString& keys, std::string& error)

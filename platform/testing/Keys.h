@@ -1,9 +1,10 @@
 #pragma once
 // The keys a script types: characters as they stand, and keys by name in braces: {Enter}, {Escape},
 // {Tab}, {Backspace}, {Delete}, {Insert}, {Home}, {End}, {PageUp}, {PageDown}, {Up}, {Down},
-// {Left}, {Right}, {F1} to {F12}, and {{} for a "{". Ctrl+, Shift+ and Alt+ before a name or a
+// {Left}, {Right}, {Space}, {F1} to {F12}, and {{} for a "{". Ctrl+, Shift+ and Alt+ before a name or a
 // character hold those keys down while it is typed: {Ctrl+Home}, {Shift+Tab}, {Ctrl+Shift+End},
 // {Ctrl+C}.
+#include <functional>
 #include <string>
 
 #include "platform/base/String.h"
@@ -21,6 +22,11 @@ std::string KeysError(const CString& keys);
 // they go on into the box once it shows active, and those after the key that answers it once it has
 // gone.
 bool TypeKeys(const CString& keys, std::string& error);
+// Gives an input (a click), then types the keys as TypeKeys types them: those after an input that
+// opens a popup menu, box or dialog left to the keys go on into it once it shows, those after the key
+// that answers it once it has gone. (Through the display hands in bursts, UserHands.h gives both in
+// one burst.)
+bool GiveThenTypeKeys(const std::function<std::string()>& give, const CString& keys, std::string& error);
 // Types the text's characters as they stand (braces too); a line break is Enter.
 bool TypeText(const CString& text, std::string& error);
 

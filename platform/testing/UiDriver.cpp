@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -345,25 +346,68 @@ void UiDriver::CloseChildWindowWhenRunning() { m_commands.push_back({0, false, f
 
 void UiDriver::OnPopupMenu(UINT commandId, bool optional) { m_menuChoices.push_back({commandId, optional}); }
 
-UINT UiDriver::AnswerPopupMenu(CMenu& menu)
+void UiDriver::OnPopupMenuAnsweredByKeys(bool optional)
+{
+    m_menuChoices.push_back({0, optional, false, CommandExpectation::Keys});
+}
+
+std::optional<UINT> UiDriver::AnswerPopupMenu(CMenu& menu)
 {
     Progress();
     for (CommandExpectation& choice : m_menuChoices) {
         if (choice.used)
             continue;
         choice.used = true;
-        Trace("menu " + std::to_string(choice.id));
-        if (choice.id == 0)
-            return 0;
-        const UINT state = menu.GetMenuState(choice.id, MF_BYCOMMAND);
-        if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED))) {
-            Fail("popup menu: command " + std::to_string(choice.id) + (state == static_cast<UINT>(-1) ? " is not in it" : " is disabled"));
-            return 0;
+        if (choice.kind == CommandExpectation::Keys) {
+            Trace("menu answered by the keys");
+            // Marked until it hides: the same menu may open again for another choice.
+            auto* shown = menu.m_hMenu;
+            QObject::connect(qobject_cast<QMenu*>(shown), &QMenu::aboutToHide, shown, [shown] { shown->setProperty(kAnsweredByKeys, QVariant()); },
+                             Qt::SingleShotConnection);
+            LeaveToKeys(shown, "the popup menu", [shown] { shown->close(); });
+            return std::nullopt;
         }
-        return choice.id;
+        Trace("menu " + std::to_string(choice.id));
+        if (choice.id != 0) {
+            const UINT state = menu.GetMenuState(choice.id, MF_BYCOMMAND);
+            if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED))) {
+                Fail("popup menu: command " + std::to_string(choice.id) + (state == static_cast<UINT>(-1) ? " is not in it" : " is disabled"));
+                return 0;
+            }
+        }
+        if (!DisplayHandsOn())
+            return choice.id;
+        // Through the display server the menu shows, and the hand chooses in it once it does.
+        QTimer::singleShot(0, [this, shown = QPointer<QWidget>(menu.m_hMenu), id = choice.id] { ChooseInMenu(shown, id); });
+        return std::nullopt;
     }
     Fail("unexpected popup menu");
     return 0;
+}
+
+// A click on the command's item once the menu shows open; Escape for none.
+void UiDriver::ChooseInMenu(QWidget* menu, UINT id)
+{
+    const QPointer<QWidget> alive(menu);
+    const auto open = [&alive] { return alive && alive->isVisible() && QApplication::activePopupWidget() == alive; };
+    ui::PumpEventsFor(kBoxLimitMs, open);
+    if (!open()) {
+        Fail("the popup menu does not show");
+        return;
+    }
+    std::string why;
+    if (id == 0) {
+        TypeKeys("{Escape}", why);
+    } else {
+        const QList<QAction*> actions = menu->actions();
+        const auto item = std::find_if(actions.begin(), actions.end(), [id](QAction* a) { return !a->isSeparator() && a->data().toUInt() == id; });
+        const QRect place = item == actions.end() ? QRect() : qobject_cast<QMenu*>(menu)->actionGeometry(*item);
+        why = place.isEmpty() ? "it has no such item" : testing::ClickAt(menu, {place.center().x(), place.center().y()});
+    }
+    if (!why.empty())
+        Fail("popup menu: command " + std::to_string(id) + " cannot be chosen: " + why);
+    if (open())
+        menu->close();
 }
 
 std::vector<std::string> UiDriver::Unused() const { return Pending(false); }

@@ -131,7 +131,10 @@ public:
     // The next folder chooser shows, and the keys typed ahead work it and end it (Keys.h).
     void OnFolderDialogAnsweredByKeys(bool optional = false);
     // The next popup menu chooses the command (which must be there and enabled); 0 dismisses it.
+    // Through the display server the menu shows and the command is clicked in it (0: Escape).
     void OnPopupMenu(UINT commandId, bool optional = false);
+    // The next popup menu shows, and the keys or clicks given ahead choose in it or leave it (Keys.h).
+    void OnPopupMenuAnsweredByKeys(bool optional = false);
     // Gives a command to the main window once the main loop runs, as a menu choice does (in the
     // order given): each once the one before has returned, what it posted has run and no dialog is
     // open. A command that nothing handles or that its update handler disables is a failure.
@@ -221,7 +224,8 @@ private:
     // The answer for the next chooser of the kind; nothing for Cancel (and for an unexpected one).
     // `show` shows the chooser itself, for one left to the keys.
     std::optional<CString> AnswerChooser(ChooserExpectation::Kind kind, const std::function<std::optional<CString>()>& show);
-    UINT AnswerPopupMenu(CMenu& menu);
+    std::optional<UINT> AnswerPopupMenu(CMenu& menu);
+    void ChooseInMenu(QWidget* menu, UINT id);
     void Fail(const std::string& message);
     void Trace(const std::string& line) const;
 

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -73,7 +74,9 @@ std::string Unreachable(QWidget* widget, const QPoint& point)
     if (!window->windowHandle())
         return "its window is not shown";
     if (QWidget* popup = QApplication::activePopupWidget()) {
-        if (popup != window)
+        // A click beside an open menu closes it and goes on to the window under it.
+        const bool besideMenu = qobject_cast<QMenu*>(popup) && !popup->geometry().contains(widget->mapToGlobal(point));
+        if (popup != window && !besideMenu)
             return "is covered by an open list or menu";
     } else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
         return "is covered by the window " + Title(modal);
@@ -387,6 +390,24 @@ std::string TypeKeysThenClick(const CString& keys, HWND window, POINT point)
     if (!TypeKeys(keys, error))
         return error;
     return Click(window, at, MouseButton::Left, 1);
+}
+
+std::string ClickThenTypeKeys(HWND window, POINT point, MouseButton button, const CString& keys)
+{
+    if (!window)
+        return "no such window";
+    const QPoint at(point.x, point.y);
+    std::string error;
+    if (DisplayHandsTypeAhead() && !DisplayHandsMode().windowManager) {
+        const std::optional<std::vector<Stroke>> strokes = ParseKeys(keys, error);
+        if (!strokes)
+            return error;
+        if (std::string why = Unreachable(window, at); !why.empty())
+            return why;
+        return DisplayClickThenType(window, at, button == MouseButton::Right ? Qt::RightButton : Qt::LeftButton, *strokes);
+    }
+    GiveThenTypeKeys([&] { return Click(window, at, button, 1); }, keys, error);
+    return error;
 }
 
 std::string TypeInto(HWND control, const CString& text)

@@ -45,6 +45,13 @@ void SetEntryMovesEcho(std::function<void(const std::string& move)> echo);
 // click's place is seen before); else the keys are typed as TypeKeys types them, then the click.
 std::string TypeKeysThenClick(const CString& keys, HWND window, POINT point);
 
+// A click at a point of the window (client coordinates), then the keys, as a fast hand gives them:
+// through the display hands in bursts both are sent before the program reads the click; else, and
+// where a window manager runs (it holds a click a moment, and keys sent meanwhile overtake it), the
+// keys go on into a popup menu or box that the click opened and that is left to the keys (UiDriver)
+// once it shows, and the rest once it has gone.
+std::string ClickThenTypeKeys(HWND window, POINT point, MouseButton button, const CString& keys);
+
 // A click into an edit (or a combo box's edit field), its whole text selected by the keyboard and
 // the text typed over it (a line break as Enter).
 std::string TypeInto(HWND control, const CString& text);

@@ -1,10 +1,13 @@
 #include "platform/ui/Menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/Wnd.h"
 
@@ -34,6 +37,66 @@ QAction* FindItem(QWidget* menu, UINT nID, UINT nFlags)
         return nID < static_cast<UINT>(actions.size()) ? actions[static_cast<qsizetype>(nID)] : nullptr;
     }
     return FindCommand(menu, nID);
+}
+
+// A press beside an open menu closes it and, as on Windows, goes on to the window under it once the
+// menu has gone (the toolkit drops it here).
+class PressBeside : public QObject {
+public:
+    explicit PressBeside(QMenu& menu) : m_menu(menu) { menu.installEventFilter(this); }
+    ~PressBeside() override { m_menu.removeEventFilter(this); }
+    PressBeside(const PressBeside&) = delete;
+    PressBeside& operator=(const PressBeside&) = delete;
+
+    void GoOn() const
+    {
+        QWidget* under = m_pressed ? QApplication::widgetAt(m_at.toPoint()) : nullptr;
+        if (!under)
+            return;
+        QMouseEvent press(QEvent::MouseButtonPress, under->mapFromGlobal(m_at), m_at, m_button, m_button, m_modifiers);
+        QApplication::sendEvent(under, &press);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() != QEvent::MouseButtonPress || m_menu.rect().contains(mouse->position().toPoint()))
+            return false;
+        m_pressed = true;
+        m_at = mouse->globalPosition();
+        m_button = mouse->button();
+        m_modifiers = mouse->modifiers();
+        return false;
+    }
+
+private:
+    QMenu& m_menu;
+    bool m_pressed = false;
+    QPointF m_at;
+    Qt::MouseButton m_button = Qt::NoButton;
+    Qt::KeyboardModifiers m_modifiers;
+};
+
+// Shows the menu aligned at the point as the flags say until a choice or a dismissal; the command
+// chosen, 0 for none. The menu gone, the keys after it wait.
+UINT ShowTracked(QMenu& menu, UINT nFlags, QPoint at, TypeAheadModal& typeAhead)
+{
+    const QSize size = menu.sizeHint();
+    if (nFlags & TPM_RIGHTALIGN)
+        at.rx() -= size.width();
+    else if (nFlags & TPM_CENTERALIGN)
+        at.rx() -= size.width() / 2;
+    if (nFlags & TPM_BOTTOMALIGN)
+        at.ry() -= size.height();
+    else if (nFlags & TPM_VCENTERALIGN)
+        at.ry() -= size.height() / 2;
+    const QMetaObject::Connection gone = QObject::connect(&menu, &QMenu::aboutToHide, [&typeAhead] { typeAhead.Answered(); });
+    const PressBeside beside(menu);
+    const QAction* chosen = menu.exec(at);
+    QObject::disconnect(gone);
+    beside.GoOn();
+    return chosen && !chosen->menu() ? chosen->data().toUInt() : 0;
 }
 
 UINT StateOf(const QAction* action)
@@ -107,23 +170,14 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect
     auto* menu = qobject_cast<QMenu*>(m_hMenu);
     if (!menu)
         return FALSE;
-    UINT id = 0;
-    if (const PopupMenuHook& hook = GetPopupMenuHook()) {
-        id = hook(*this, CPoint(x, y));
-    } else {
-        QPoint at(x, y);
-        const QSize size = menu->sizeHint();
-        if (nFlags & TPM_RIGHTALIGN)
-            at.rx() -= size.width();
-        else if (nFlags & TPM_CENTERALIGN)
-            at.rx() -= size.width() / 2;
-        if (nFlags & TPM_BOTTOMALIGN)
-            at.ry() -= size.height();
-        else if (nFlags & TPM_VCENTERALIGN)
-            at.ry() -= size.height() / 2;
-        const QAction* chosen = menu->exec(at);
-        id = chosen && !chosen->menu() ? chosen->data().toUInt() : 0;
-    }
+    // The keys and clicks read once the menu has gone wait until the command it posts has run (or,
+    // with TPM_RETURNCMD, until its caller reads input again), as Windows reads its posted command
+    // ahead of the input queued behind it.
+    TypeAheadModal typeAhead;
+    std::optional<UINT> answered;
+    if (const PopupMenuHook& hook = GetPopupMenuHook())
+        answered = hook(*this, CPoint(x, y));
+    const UINT id = answered ? *answered : ShowTracked(*menu, nFlags, QPoint(x, y), typeAhead);
     if (nFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(id);
     if (id != 0 && pWnd && !(nFlags & TPM_NONOTIFY))

@@ -32,8 +32,8 @@ using FileDialogHook = std::function<std::optional<CString>(const CFileDialog&)>
 // Chooses a folder instead of the folder chooser (given its title): the path, or nothing for Cancel.
 using FolderDialogHook = std::function<std::optional<CString>(const CString& title)>;
 // Chooses from a popup menu instead of showing it (the menu, the screen point): the command id, 0
-// for a dismissal.
-using PopupMenuHook = std::function<UINT(CMenu&, POINT)>;
+// for a dismissal, or nothing to show the menu (a hook that chooses on the screen).
+using PopupMenuHook = std::function<std::optional<UINT>(CMenu&, POINT)>;
 // Runs once when the application's main loop starts.
 using MainLoopHook = std::function<void(CWinApp&)>;
 // Runs once the toolkit application exists, before the program makes a window (InitToolkit runs it).

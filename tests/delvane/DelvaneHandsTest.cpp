@@ -3,6 +3,7 @@
 // ID n, NAME "NAME00<n>" and DUE 2026-03-0<n+1> in row n (rowid n + 1).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "grid/SheetCellArea.h"
 #include "grid/SheetTopHeading.h"
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
@@ -172,3 +174,70 @@ TEST_F(DelvaneHandsTest, ATextTypedOverTheSameLettersIsWrittenAndAPassedOverOneI
     Exit();
     EXPECT_EQ(m_folder.Query("SELECT NAME FROM Dated WHERE rowid <= 2 ORDER BY rowid"), "ANN\nann\n");
 }
+
+// The sheet's right-click menu through the display server: opened at a cell, an item chosen by a
+// click, by its letter (one that two items share moves to the first, Enter takes it), by the arrows
+// and Enter; left by Escape and by a click on another cell, which lands there. The keys typed right
+// after it reach the sheet in order, none lost and none taken by the menu once it has gone: typed
+// ahead in one burst with the click that opens it, or at a hand's pace.
+struct MenuCase {
+    const char* name;
+    UINT clicked;           // the item clicked, or 0 for the keys alone
+    const char* menuKeys;   // the keys that choose in the menu or leave it
+    int clickedRow;         // a click on this row's cell that leaves the menu, or -1
+    const char* rows;       // rowid|ID of every row after "777{Enter}" is typed on
+};
+const char* const kInserted = "1|0\n2|1\n3|2\n4|3\n5|4\n6|5\n7|777\n";
+const char* const kTypedOver = "1|0\n2|777\n3|2\n4|3\n5|4\n6|5\n";
+const MenuCase kMenuCases[] = {
+    {"InsertClicked", IDM_GRID_APPEND, "", -1, kInserted},
+    {"InsertByArrows", 0, "{Down}{Enter}", -1, kInserted},
+    {"InsertByItsSharedLetter", 0, "i{Enter}", -1, kInserted},
+    {"ReloadByItsLetter", 0, "r", -1, kTypedOver},
+    {"DeleteByItsLetter", 0, "d{Enter}", -1, "1|0\n3|777\n4|3\n5|4\n6|5\n"},
+    {"LeftByEscape", 0, "{Escape}", -1, kTypedOver},
+    {"LeftByAClickOnAnotherCell", 0, "", 0, "1|777\n2|1\n3|2\n4|3\n5|4\n6|5\n"},
+};
+
+class DelvaneMenuTest : public DelvaneHandsTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(DelvaneMenuTest, WorkedByTheMouseAndTheKeysTheKeysAfterItReachTheSheet)
+{
+    if (!tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the menu shows through the display server";
+    const MenuCase& c = GetParam();
+    tav::testing::UiDriver driver;
+    if (c.clicked)
+        driver.OnPopupMenu(c.clicked);
+    else
+        driver.OnPopupMenuAnsweredByKeys();
+    driver.OnMessageAnsweredByKeys("Delete the current record?", true);
+    QWidget* cells = Grid().GetCellArea()->m_hWnd;
+    CRect rect;
+    // Once the menu shows, the hand clicks another cell.
+    QTimer elsewhere;
+    QObject::connect(&elsewhere, &QTimer::timeout, [&] {
+        if (!QApplication::activePopupWidget())
+            return;
+        elsewhere.stop();
+        Grid().GetCellRect(ID, c.clickedRow, &rect);
+        EXPECT_EQ(tav::testing::ClickAt(cells, rect.CenterPoint()), "");
+    });
+    if (c.clickedRow >= 0)
+        elsewhere.start(10);
+    // An item is clicked, and another cell, once the eye sees the menu: the keys follow the click.
+    const bool byKeys = !c.clicked && c.clickedRow < 0;
+    const std::string typedOn = "777{Enter}";
+    Grid().GetCellRect(ID, 1, &rect);
+    EXPECT_EQ(tav::testing::ClickThenTypeKeys(cells, rect.CenterPoint(), tav::testing::MouseButton::Right,
+                                              (c.menuKeys + (byKeys ? typedOn : "")).c_str()),
+              "");
+    tav::ui::PumpPendingEvents();
+    if (!byKeys)
+        Keys(typedOn);
+    Exit();
+    EXPECT_EQ(m_folder.Query("SELECT rowid, ID FROM Dated ORDER BY rowid"), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheet, DelvaneMenuTest, ::testing::ValuesIn(kMenuCases),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });

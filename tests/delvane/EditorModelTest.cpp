@@ -52,6 +52,7 @@
 #include "grid/SheetTopHeading.h"
 #include "grid/SheetVScroll.h"
 #include "platform/base/Profile.h"
+#include "platform/testing/DisplayHands.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
@@ -372,7 +373,8 @@ std::string Describe(const Step& s)
     case Step::Caret: out << (kCaretKeys[s.choice % 4] == Qt::Key_Home ? "Home" : kCaretKeys[s.choice % 4] == Qt::Key_End ? "End" : KeyName(kCaretKeys[s.choice % 4])); break;
     case Step::Menu:
         out << "right click, " << kMenuNames[s.choice % std::size(kMenuNames)] << (s.choice % std::size(kMenuNames) == 1 ? (s.answer ? ", Yes" : ", No") : "")
-            << (s.choice / 4 % 2 ? " (Save Row over a refused write)" : "");
+            << (s.choice / 4 % 2 ? " (Save Row over a refused write)" : "")
+            << (s.choice / 8 % 3 == 1 ? " (by its letter through the display)" : s.choice / 8 % 3 == 2 ? " (by the arrows through the display)" : "");
         break;
     case Step::ScrollClick: out << "scroll bar " << (s.choice ? "below" : "above") << " the thumb"; break;
     case Step::Wheel: out << "a wheel notch " << (s.choice ? "down" : "up"); break;
@@ -1355,8 +1357,19 @@ private:
         const QPoint at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         if (rect.IsRectEmpty() || !cells->rect().contains(at)) return;  // scrolled out of sight
         const auto rightClick = [&] {
-            driver.OnPopupMenu(id);
-            Click(cells, at, tav::testing::MouseButton::Right);
+            // Through the display server the menu shows: its item clicked, or chosen by its letter or
+            // by the arrows and Enter, typed ahead with the click in bursts.
+            if (!tav::testing::DisplayHandsOn() || step.choice / 8 % 3 == 0) {
+                driver.OnPopupMenu(id);
+                Click(cells, at, tav::testing::MouseButton::Right);
+                return;
+            }
+            driver.OnPopupMenuAnsweredByKeys();
+            const std::string keys = MenuKeys(id, step.choice / 8 % 3 == 1);
+            if (const std::string why = tav::testing::ClickThenTypeKeys(cells, {at.x(), at.y()}, tav::testing::MouseButton::Right, keys.c_str());
+                !why.empty())
+                Fail("a right click and " + keys + ": " + why);
+            Pump();
         };
         switch (id) {
         case IDM_GRID_APPEND: Insert(driver, step, rightClick); break;
@@ -1365,6 +1378,18 @@ private:
         case IDM_GRID_DISCARD: DiscardRow(rightClick); break;
         default: rightClick(); break;
         }
+    }
+    // The keys that choose the command in the grid's menu: its letter ("i" goes to Insert Record
+    // first, again to Discard Row Changes, and Enter takes it), or Down to its place and Enter.
+    static std::string MenuKeys(UINT id, bool byLetter)
+    {
+        const UINT items[] = {IDM_GRID_APPEND, IDM_GRID_DELETE, IDM_GRID_SAVE, IDM_GRID_DISCARD, IDM_GRID_RELOAD};
+        const char* letters[] = {"i{Enter}", "d", "s", "ii{Enter}", "r"};
+        const auto place = static_cast<size_t>(std::find(std::begin(items), std::end(items), id) - std::begin(items));
+        if (byLetter) return letters[place];
+        std::string keys;
+        for (size_t n = 0; n <= place; ++n) keys += "{Down}";
+        return keys + "{Enter}";
     }
     // Save Row writes the row's values and stays on it; a refused write is told and keeps them.
     void SaveRow(tav::testing::UiDriver& driver, const std::function<void()>& give)
