@@ -69,19 +69,18 @@ bool Activate(QWidget* window)
     return true;
 }
 
+bool ProgramHasWindow(unsigned long id)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [id](QWindow* window) { return window->handle() && static_cast<unsigned long>(window->winId()) == id; });
+}
+
 namespace {
 QWidget* ActiveWindowOr(QWidget* owner)
 {
     QWidget* active = QApplication::activeWindow();
     return active && active->isVisible() ? active : owner;
-}
-
-// Whether the X window is one of the program's.
-bool OfTheProgram(Window id)
-{
-    const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [id](QWindow* window) { return window->handle() && static_cast<Window>(window->winId()) == id; });
 }
 
 // The window takes the keyboard focus from another window of the program that has it. The server
@@ -98,7 +97,7 @@ void TakeTheFocusOfTheProgram(QWindow* window)
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     const auto id = static_cast<Window>(window->winId());
-    if (focus == id || !OfTheProgram(focus))
+    if (focus == id || !ProgramHasWindow(focus))
         return;
     XSetInputFocus(display, id, RevertToParent, CurrentTime);
     XFlush(display);

@@ -11,6 +11,9 @@ namespace tav::ui {
 // focus at once). True when the X server tells the program later that it is.
 bool Activate(QWidget* window);
 
+// Whether the display's window is one the program still has (not one it has ended and deleted).
+bool ProgramHasWindow(unsigned long id);
+
 // The window active before a modal box or dialog, active again once it ends, as Windows gives the
 // activation back to the owner: the one active when the run starts, or the run's owner while none is
 // shown active (a box that just closed has not had its owner's activation back from the display yet).

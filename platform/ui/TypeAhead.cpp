@@ -155,14 +155,6 @@ private:
     bool m_releasePosted = false;
 };
 
-// Whether the display's window is one the program still has.
-bool StillHas(xcb_window_t id)
-{
-    const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [id](QWindow* window) { return window->handle() && static_cast<xcb_window_t>(window->winId()) == id; });
-}
-
 // The window that reads a key now: the one that has the focus, else the modal one, else any shown.
 QWindow* ReaderNow()
 {
@@ -189,7 +181,7 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto* key = static_cast<xcb_key_press_event_t*>(message);  // a release has the same layout
-        QWindow* reader = StillHas(key->event) ? nullptr : ReaderNow();
+        QWindow* reader = ProgramHasWindow(key->event) ? nullptr : ReaderNow();
         if (reader)
             key->event = static_cast<xcb_window_t>(reader->winId());
         return false;
