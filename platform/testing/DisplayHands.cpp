@@ -168,10 +168,31 @@ bool WindowManagerShowsWindows(Display* display)
     return attributes.map_state == IsViewable;
 }
 
+// The window manager's settings as the system gives them, but for the binding of Alt+Space to its own
+// menu of the window: as on Windows, that key opens the window menu of the program's active window.
+// The settings' file, "" where the system has none.
+std::string SettingsWithoutItsWindowMenuKey()
+{
+    std::ifstream system("/etc/xdg/openbox/rc.xml");
+    std::string text((std::istreambuf_iterator<char>(system)), std::istreambuf_iterator<char>());
+    if (text.empty())
+        return {};
+    const std::string binding = "<keybind key=\"A-space\">", end = "</keybind>";
+    if (const size_t at = text.find(binding); at != std::string::npos)
+        text.erase(at, text.find(end, at) + end.size() - at);
+    const std::string path = "/tmp/tav-openbox-" + std::to_string(getpid()) + ".xml";
+    std::ofstream(path) << text;
+    return path;
+}
+
 std::string StartWindowManager()
 {
     const std::string log = "/tmp/tav-openbox-" + std::to_string(getpid()) + ".log";
-    g_windowManager = Spawn({"openbox", "--sm-disable"}, -1, log);
+    const std::string settings = SettingsWithoutItsWindowMenuKey();
+    std::vector<std::string> command = {"openbox", "--sm-disable"};
+    if (!settings.empty())
+        command.insert(command.end(), {"--config-file", settings});
+    g_windowManager = Spawn(command, -1, log);
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return "cannot connect to Xvfb";
@@ -188,6 +209,8 @@ std::string StartWindowManager()
         why = "openbox shows no window: " + ReadLog(log);
     XCloseDisplay(display);
     unlink(log.c_str());
+    if (!settings.empty())
+        unlink(settings.c_str());
     return why;
 }
 

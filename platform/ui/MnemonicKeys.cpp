@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QShortcutEvent>
 
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+
 namespace tav::ui {
 namespace {
 // A button that names the letter and can take it: shown and enabled.
@@ -57,6 +60,32 @@ bool NamesNothing(QObject* watched, const QKeyEvent* key)
     return !text.isEmpty() && text[0].isPrint() && !qobject_cast<QMenu*>(watched) && !qobject_cast<QMenuBar*>(watched);
 }
 
+// The window whose window menu the key opens: Alt+Space the active window's, Alt+- the active MDI
+// child window's; null for any other key, while a menu reads the keys, or where there is no such window.
+CWnd* WindowMenuOf(const QKeyEvent* key)
+{
+    if (key->modifiers() != Qt::AltModifier || QApplication::activePopupWidget())
+        return nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    CWnd* window = CWnd::FromHandle(focus ? focus->window() : QApplication::activeWindow());
+    if (key->key() == Qt::Key_Space)
+        return window;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(window);
+    return key->key() == Qt::Key_Minus && frame ? frame->MDIGetActive() : nullptr;
+}
+
+// The menu runs before the key press returns, as Windows' menu loop does: the keys typed after it
+// are the menu's until it has gone, and none of them (nor the Space) is typed into the window.
+bool OpenWindowMenu(const QKeyEvent* key)
+{
+    CWnd* window = WindowMenuOf(key);
+    if (!window)
+        return false;
+    window->GetSystemMenu(FALSE);
+    window->TrackSystemMenu(static_cast<LPARAM>(0xFFFFFFFF));
+    return true;
+}
+
 class MnemonicKeys : public QObject {
 public:
     using QObject::QObject;
@@ -66,7 +95,12 @@ protected:
     {
         if (event->type() == QEvent::Shortcut)
             return ClickNamedButton(watched, event);
-        if (event->type() != QEvent::KeyPress || !NamesNothing(watched, static_cast<QKeyEvent*>(event)))
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (OpenWindowMenu(key))
+            return true;
+        if (!NamesNothing(watched, key))
             return false;
         QApplication::beep();
         return true;

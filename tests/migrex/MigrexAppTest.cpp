@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <filesystem>
 
 #include "platform/base/Files.h"
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
+#include "platform/ui/UiHooks.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UsersGuide.h"
 #include "tools/migrex/MigrexApp.h"
@@ -99,6 +104,53 @@ TEST_F(MigrexApp, ARightClickOnTheDialogOffersTheAboutBox)
     EXPECT_EQ(about, "&About Migrex1...");
     EXPECT_NE(icon, nullptr);
     EXPECT_EQ(icon, AfxGetApp()->LoadIcon(IDR_MIGREX_MAINFRAME));
+}
+
+// Alt+Space opens the dialog's window menu, as the keyboard's window-menu key does: its About item
+// chosen by its letter (the box ended by Enter), or the menu left by Escape. The Space is typed
+// nowhere, and the text typed on in the same burst reaches the path field whole.
+TEST_F(MigrexApp, AltSpaceOpensTheWindowMenuAndTheKeysAfterItReachThePathField)
+{
+    constexpr UINT kCentralPath = 1005;
+    const struct {
+        const char* menuKeys;
+        bool about;
+    } cases[] = {{"{Escape}", false}, {"a{Enter}", true}, {"{Down}{Escape}", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menuKeys);
+        std::filesystem::remove(m_folder.File("Tavolen.ini"));  // the path typed is kept there at the exit
+        CMigrexApp app;
+        app.SetCommandLine("-p SYNC");
+        tav::testing::UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys();
+        if (c.about)
+            driver.OnDialogAnsweredByKeys(IDD_MIGREX_ABOUT);
+        CString path;
+        bool typed = false;
+        const auto typeOn = [&] {
+            CWnd* dialog = tav::testing::FindTopWindow("Synchronize Database");
+            if (typed || !dialog)
+                return typed;
+            typed = true;
+            EXPECT_EQ(tav::testing::ClickControl(dialog->GetDlgItem(kCentralPath)->m_hWnd), "");
+            std::string error;
+            EXPECT_TRUE(tav::testing::TypeKeys(CString("{Home}{Shift+End}{Alt+Space}") + c.menuKeys + "typed on", error)) << error;
+            tav::ui::PumpEventsFor(10000, [&] {
+                dialog->GetDlgItemText(kCentralPath, path);
+                return path == "typed on";
+            });
+            return true;
+        };
+        driver.OnDialog(102).WaitUntil(10000, typeOn).Click(1040);
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(path, "typed on");
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        EXPECT_TRUE(driver.Unused().empty()) << driver.Unused().front();
+        // The quit posted as the dialog, the main window, closed ends a main loop of its own, not
+        // the next case's menu.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
 }
 
 // The user guide's chapter on the tool tells every item of the dialog's window menu in bold, and no

@@ -18,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/testing/UserHands.h"
 #include "platform/ui/Afxwin.h"
 
 namespace {
@@ -214,6 +216,36 @@ TEST_F(FrameFixture, ExitAsksAndANoLeavesTheFrameOpen)
     driver.OnMessage("Exit Tavolen Application?", IDYES);
     frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
     EXPECT_EQ(app.m_pMainWnd, nullptr) << "the main window is gone";
+}
+
+// Alt+Space opens the window menu of the main frame, Alt+- that of its active document window, as
+// the keyboard's window-menu keys do: Close there closes that window (the frame asks first), Escape
+// leaves the menu; neither key reaches the view.
+struct WindowMenuKeys : FrameFixture {};
+
+TEST_F(WindowMenuKeys, AltSpaceOpensTheFramesMenuAndAltMinusTheDocumentWindows)
+{
+    const struct {
+        const char* keys;
+        bool frameAsked;
+        int views;
+    } cases[] = {{"{Alt+Space}c", true, 1}, {"{Alt+-}c", false, 0}, {"{Alt+Space}{Escape}", false, 1}, {"{Alt+-}{Escape}", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        frame->m_bClosing = false;
+        frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        tav::testing::UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys();
+        driver.OnMessage("Exit Tavolen Application?", IDNO, true);
+        ASSERT_EQ(tav::testing::ClickControl(frame->GetActiveView()->m_hWnd), "");
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(c.keys, error)) << error;
+        tav::ui::PumpPendingEvents();
+        EXPECT_EQ(frame->m_bClosing, c.frameAsked);
+        EXPECT_EQ(g_liveViews, c.views);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        app.CloseAllDocuments(FALSE);
+    }
 }
 
 TEST_F(FrameFixture, RenderMainFrame)
