@@ -57,8 +57,12 @@ void DialogWidget::closeEvent(QCloseEvent* event)
         wnd->SendMessage(WM_CLOSE);
 }
 
+// The window menu shows for a click, where the title bar's menu would; the keyboard's request (menu
+// key, Shift+F10) that no control took finds no title bar there and shows nothing.
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        return;
     if (CWnd* wnd = CWnd::FromHandle(this))
         wnd->TrackSystemMenu(MAKELPARAM(event->globalPos().x(), event->globalPos().y()));
 }

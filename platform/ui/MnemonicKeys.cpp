@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -86,6 +87,19 @@ bool OpenWindowMenu(const QKeyEvent* key)
     return true;
 }
 
+// Shift+F10 asks the window that has the focus for its context menu, as the menu key does: at the
+// middle of the window (Windows' edits show theirs there), before the keys typed after it are read.
+bool AskForContextMenu(const QKeyEvent* key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier || !focus || QApplication::activePopupWidget())
+        return false;
+    const QPoint middle = focus->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, focus->mapToGlobal(middle), Qt::NoModifier);
+    QApplication::sendEvent(focus, &request);
+    return true;
+}
+
 class MnemonicKeys : public QObject {
 public:
     using QObject::QObject;
@@ -98,7 +112,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (OpenWindowMenu(key))
+        if (OpenWindowMenu(key) || AskForContextMenu(key))
             return true;
         if (!NamesNothing(watched, key))
             return false;

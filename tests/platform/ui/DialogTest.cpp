@@ -1158,6 +1158,43 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
     }
 }
 
+// Shift+F10 asks the control that has the focus for its context menu, as the menu key does: an edit
+// opens its own menu, and the keys typed after it work the menu, in order, before the next ones reach
+// the edit. On a check box nothing takes the request: no menu opens (the dialog's window menu belongs
+// to its title bar), and the keys go on to the dialog.
+TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
+{
+    const struct {
+        const char* keys;
+        const char* name;
+    } cases[] = {
+        {"{Shift+F10}{Escape}xyz", "abcxyz"},
+        {"{Home}{Shift+F10}{Escape}xyz", "xyzabc"},
+        {"{Home}{Shift+End}{Shift+F10}t{Shift+F10}p{Shift+F10}pxyz", "abcabcxyz"},
+        {"{Tab}{Tab}{Shift+F10}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        UiDriver driver;
+        CFormDlg form;
+        ASSERT_TRUE(form.Create(kFormTemplate));
+        form.GetSystemMenu(FALSE);
+        form.ShowWindow(SW_SHOW);
+        ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(CString("abc") + c.keys, error)) << error;
+        CString name;
+        tav::ui::PumpEventsFor(10000, [&] {
+            form.GetDlgItemText(IDC_NAME, name);
+            return name == c.name;
+        });
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        form.DestroyWindow();
+    }
+}
+
 namespace {
 // A form whose OK (Enter in its name) opens a modal run over it.
 class COpeningOnOkDlg : public CFormDlg {
