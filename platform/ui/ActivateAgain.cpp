@@ -120,6 +120,41 @@ private:
 };
 }  // namespace
 
+namespace {
+// A shown window of the program that takes input, other than the one going.
+bool TakesTheFocus(const QWidget* window, const QWidget* going)
+{
+    return window && window != going && window->isWindow() && window->isVisible() && window->isEnabled() &&
+           !window->testAttribute(Qt::WA_ShowWithoutActivating) && window->windowType() != Qt::Popup &&
+           window->windowType() != Qt::ToolTip && window->windowHandle() &&
+           !QGuiApplicationPrivate::instance()->isWindowBlocked(window->windowHandle());
+}
+
+// The window Windows activates when the active one goes: its owner, else another shown window.
+QWidget* NextActive(QWidget* going)
+{
+    QWidget* owner = going->parentWidget() ? going->parentWidget()->window() : nullptr;
+    if (TakesTheFocus(owner, going))
+        return owner;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto other = std::find_if(windows.begin(), windows.end(), [going](QWidget* w) { return TakesTheFocus(w, going); });
+    return other == windows.end() ? nullptr : *other;
+}
+}  // namespace
+
+void HideHandingTheFocusOn(QWidget* window)
+{
+    if (window->isWindow() && window->isVisible() && QApplication::activeWindow() == window)
+        if (QWidget* next = NextActive(window)) {
+            // The display is told, and the program knows it at once: the keys read already, meant for
+            // the window going, go to the new one.
+            TakeTheFocusOfTheProgram(next->windowHandle());
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(next->windowHandle(),
+                                                                                                      Qt::ActiveWindowFocusReason);
+        }
+    window->hide();
+}
+
 ActiveAgainAfterModal::ActiveAgainAfterModal(QWidget* owner) : m_window(ActiveWindowOr(owner))
 {
     if (m_window && m_window->windowHandle())

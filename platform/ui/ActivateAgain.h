@@ -36,6 +36,12 @@ private:
     std::unique_ptr<QObject> m_focusWhenUnblocked;
 };
 
+// Hides a window of the program. Where it is the active one, the window that Windows activates next
+// (its owner, else another shown window of the program) first takes the keyboard focus from it, as
+// the window below a modal run does: the keys typed as the window goes reach that one, none the
+// hidden window nor the screen.
+void HideHandingTheFocusOn(QWidget* window);
+
 // The program's active window follows the X server's keyboard focus: when the toolkit has let its
 // last window go while the server gives the keys to a window of the program (focus changes of a
 // window manager around a box, told in an order the toolkit misreads), that window is active again.

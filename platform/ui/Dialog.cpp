@@ -179,7 +179,7 @@ void CDialog::EndDialog(int nResult)
         if (m_pModalState->loop)
             m_pModalState->loop->exit(0);
     } else if (m_hWnd) {
-        m_hWnd->hide();
+        tav::ui::HideHandingTheFocusOn(m_hWnd);
     }
 }
 

@@ -38,9 +38,21 @@ struct HeldKey {
     ushort count;
 };
 
+// The window that reads a key now: the one that has the focus, else the modal one, else any shown.
+QWindow* ReaderNow()
+{
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
+        return focus;
+    if (QWindow* modal = QGuiApplication::modalWindow())
+        return modal;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto shown = std::find_if(windows.begin(), windows.end(), [](QWindow* window) { return window->handle() && window->isVisible(); });
+    return shown == windows.end() ? nullptr : *shown;
+}
+
 class KeyQueue : public QWindowSystemEventHandler {
 public:
-    // Installed with the first box, for the application's life.
+    // Installed as the application starts, for its life.
     static KeyQueue& Get()
     {
         static KeyQueue* queue = [] {
@@ -63,6 +75,10 @@ public:
     {
         if (event->type == QWindowSystemInterfacePrivate::Key) {
             auto* key = static_cast<KeyEvent*>(event);
+            // Read for a window hidden or ended since (a modeless one gone with the focus): the key is
+            // the window's that reads keys now.
+            if (!key->window || !key->window->isVisible())
+                key->window = ReaderNow();
             if (Waits(key->window)) {
                 Hold(*key);
                 return true;
@@ -155,18 +171,6 @@ private:
     bool m_releasePosted = false;
 };
 
-// The window that reads a key now: the one that has the focus, else the modal one, else any shown.
-QWindow* ReaderNow()
-{
-    if (QWindow* focus = QGuiApplication::focusWindow())
-        return focus;
-    if (QWindow* modal = QGuiApplication::modalWindow())
-        return modal;
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    const auto shown = std::find_if(windows.begin(), windows.end(), [](QWindow* window) { return window->handle() && window->isVisible(); });
-    return shown == windows.end() ? nullptr : *shown;
-}
-
 // The display gives a key to the window that had the focus when it took the key; the program may read
 // it only once that window is gone (a box or chooser ended and deleted, a popup menu deleted), and the
 // toolkit drops a key for a window it no longer has. The key is the program's all the same, as on
@@ -188,7 +192,12 @@ public:
     }
 };
 
-void ReadKeysOfGoneWindows() { QCoreApplication::instance()->installNativeEventFilter(new KeysOfGoneWindows); }
+// The keys of windows hidden or gone find their window from the start, before any box is held.
+void ReadKeysOfGoneWindows()
+{
+    QCoreApplication::instance()->installNativeEventFilter(new KeysOfGoneWindows);
+    KeyQueue::Get();
+}
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(ReadKeysOfGoneWindows)

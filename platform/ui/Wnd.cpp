@@ -312,7 +312,7 @@ void CWnd::DestroyHandle()
     Detach();
     if (owned && widget) {
         DetachDescendants(widget);
-        widget->hide();
+        tav::ui::HideHandingTheFocusOn(widget);
         widget->deleteLater();
         widget->setParent(nullptr);
     }
@@ -563,7 +563,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         return wasVisible;
     switch (nCmdShow) {
     case SW_HIDE:
-        m_hWnd->hide();
+        tav::ui::HideHandingTheFocusOn(m_hWnd);
         break;
     case SW_SHOWMAXIMIZED:
         // Without a window manager nobody carries out the maximised state: the window takes the

@@ -33,6 +33,7 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FindReplaceDialog.h"
 #include "platform/ui/FolderBrowser.h"
 #include "platform/ui/TypeAhead.h"
 #include "platform/ui/UiHooks.h"
@@ -1290,6 +1291,62 @@ TEST(TypeAhead, KeysTypedAsAModalRunEndsReachTheWindowBelow)
             CString name;
             form.GetDlgItemText(IDC_NAME, name);
             EXPECT_EQ(name.MakeLower().str(), "abcdef");
+            form.DestroyWindow();
+        }
+}
+
+namespace {
+// A modeless window over a form, owned by it, and the edit in it that the hand clicks; Escape ends it.
+struct ModelessWindow {
+    const char* name;
+    std::function<CWnd*(CWnd* owner)> open;
+    UINT edit;
+};
+}  // namespace
+
+// Keys typed right after the Escape that closes or hides a modeless window that has the focus reach
+// the window that takes the focus next, its owner, in the order typed: also those the display gave to
+// the modeless window before the program read them, and those it took as that window went.
+TEST(TypeAhead, KeysTypedAsAModelessWindowGoesReachItsOwner)
+{
+    if (!tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the keys come through the display server";
+    std::unique_ptr<CFindReplaceDialog> find;
+    std::unique_ptr<CFormDlg> form2;
+    const ModelessWindow windows[] = {
+        {"find dialog, closed", [&find](CWnd* owner) -> CWnd* {
+             find = std::make_unique<CFindReplaceDialog>();
+             find->Create(TRUE, "", nullptr, FR_DOWN, owner);
+             return find.get();
+         }, IDC_FIND_WHAT},
+        {"dialog, hidden", [&form2](CWnd* owner) -> CWnd* {
+             form2 = std::make_unique<CFormDlg>(owner);
+             form2->Create(kFormTemplate, owner);
+             form2->ShowWindow(SW_SHOW);
+             return form2.get();
+         }, IDC_NAME},
+    };
+    for (const Slowness& slowness : kSlownesses)
+        for (const ModelessWindow& window : windows) {
+            SCOPED_TRACE(std::string(window.name) + ", " + slowness.name);
+            UiDriver driver;
+            CFormDlg form;
+            ASSERT_TRUE(form.Create(kFormTemplate));
+            form.ShowWindow(SW_SHOW);
+            ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+            CWnd* modeless = window.open(&form);
+            ASSERT_EQ(tav::testing::ClickControl(modeless->GetDlgItem(window.edit)->m_hWnd), "");
+            const SlowAtTheEscape slow(form.m_hWnd, slowness.atTheEscape);
+            std::string error;
+            EXPECT_TRUE(tav::testing::TypeKeys("{Escape}abcdef", error)) << error;
+            CString name;
+            tav::ui::PumpEventsFor(10000, [&] {
+                form.GetDlgItemText(IDC_NAME, name);
+                return name.MakeLower() == "abcdef";
+            });
+            EXPECT_EQ(name.str(), "abcdef");
+            if (modeless->GetSafeHwnd())
+                modeless->DestroyWindow();
             form.DestroyWindow();
         }
 }
