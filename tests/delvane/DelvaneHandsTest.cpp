@@ -175,6 +175,19 @@ TEST_F(DelvaneHandsTest, ATextTypedOverTheSameLettersIsWrittenAndAPassedOverOneI
     EXPECT_EQ(m_folder.Query("SELECT NAME FROM Dated WHERE rowid <= 2 ORDER BY rowid"), "ANN\nann\n");
 }
 
+// Shift+F10 asks the control that has the focus for its context menu. The sheet's menu comes with the
+// right button only: on a cell nothing opens and the keys go on into the cell. A cell's open edit
+// shows its own menu, which Escape leaves, the edit still open for the keys after it.
+TEST_F(DelvaneHandsTest, ShiftF10OpensTheCellEditsMenuAndOnACellNothing)
+{
+    tav::testing::UiDriver driver;
+    ClickCell(ID, 1);
+    Keys("{Shift+F10}777{Shift+F10}{Escape}8{Enter}");
+    EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+    Exit();
+    EXPECT_EQ(Changed(), "2|7778|NAME001|2026-03-02 00:00:00\n");
+}
+
 // The sheet's right-click menu through the display server: opened at a cell, an item chosen by a
 // click, by its letter (one that two items share moves to the first, Enter takes it), by the arrows
 // and Enter; left by Escape and by a click on another cell, which lands there. The keys typed right
