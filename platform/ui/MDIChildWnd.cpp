@@ -83,6 +83,7 @@ BOOL CMDIChildWnd::LoadFrameInMDI(UINT nIDResource, CMDIFrameWnd* pParentWnd, CC
 {
     if (!CreateFrameWidget(nIDResource, WS_CHILD | WS_OVERLAPPEDWINDOW, pParentWnd))
         return FALSE;
+    m_dwStyle = WS_CHILD | WS_OVERLAPPEDWINDOW;
     m_strTitle = FromQ(ToQ(AfxLoadString(nIDResource)).section(QLatin1Char('\n'), 0, 0));
     CREATESTRUCT cs{m_strTitle, WS_CHILD, 0, 0, 0, 0};
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !OnCreateClient(&cs, pContext)) {

@@ -62,17 +62,21 @@ bool NamesNothing(QObject* watched, const QKeyEvent* key)
 }
 
 // The window whose window menu the key opens: Alt+Space the active window's, Alt+- the active MDI
-// child window's; null for any other key, while a menu reads the keys, or where there is no such window.
+// child window's; null for any other key, while a menu reads the keys, or where there is no such window
+// or it has no window menu (a dialog made without one).
 CWnd* WindowMenuOf(const QKeyEvent* key)
 {
     if (key->modifiers() != Qt::AltModifier || QApplication::activePopupWidget())
         return nullptr;
     QWidget* focus = QApplication::focusWidget();
     CWnd* window = CWnd::FromHandle(focus ? focus->window() : QApplication::activeWindow());
-    if (key->key() == Qt::Key_Space)
-        return window;
-    auto* frame = dynamic_cast<CMDIFrameWnd*>(window);
-    return key->key() == Qt::Key_Minus && frame ? frame->MDIGetActive() : nullptr;
+    if (key->key() == Qt::Key_Minus) {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(window);
+        window = frame ? frame->MDIGetActive() : nullptr;
+    } else if (key->key() != Qt::Key_Space) {
+        return nullptr;
+    }
+    return window && (window->GetStyle() & WS_SYSMENU) ? window : nullptr;
 }
 
 // The menu runs before the key press returns, as Windows' menu loop does: the keys typed after it

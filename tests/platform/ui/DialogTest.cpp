@@ -1120,6 +1120,7 @@ TEST(TypeAhead, KeysHeldForAnAnsweredBoxGoOutFirstWithoutAFurtherEvent)
 // A letter that two enabled buttons name moves the focus to the next of them after the one that has
 // it, in tab order and wrapping, and clicks nothing; Space or Enter then presses the focused one. A
 // disabled or hidden button does not share the letter: the one left that names it is clicked at once.
+// Alt+Space on a dialog made without a window menu opens nothing and types nothing.
 TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
 {
     const struct {
@@ -1138,9 +1139,11 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
         {"{Alt+S}{Enter}x", true, "S", IDC_SEARCH},
         {"{Alt+S}", false, "S", IDC_SEARCH},
         {"{Alt+P}{Alt+S}x", false, "PS", IDC_SEARCH},
+        {"{Alt+Space}", true, "", IDC_NAME},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + (c.saveEnabled ? "" : ", Save disabled"));
+        UiDriver driver;
         CLettersDlg dialog;
         ASSERT_TRUE(dialog.Create(kLettersTemplate));
         dialog.ShowWindow(SW_SHOW);
@@ -1155,6 +1158,7 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
         CString name;
         dialog.GetDlgItemText(IDC_NAME, name);
         EXPECT_EQ(name, "") << "a letter typed with Alt, or after it, went into the edit";
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
         dialog.DestroyWindow();
     }
 }

@@ -87,7 +87,8 @@ bool RegisterTestTemplates()
             {DlgCtl::PushButton, IDC_PRINT, "&Print", {63, 29, 50, 14}, WS_TABSTOP},
             {DlgCtl::PushButton, IDC_SAVE, "&Save", {119, 29, 50, 14}, WS_TABSTOP},
             {DlgCtl::PushButton, IDC_START, "&Start", {175, 29, 50, 14}, WS_TABSTOP},
-        }});
+        },
+        WS_CAPTION | DS_MODALFRAME});  // made without a window menu
     return true;
 }
 

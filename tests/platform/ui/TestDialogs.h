@@ -64,7 +64,7 @@ public:
 };
 
 // Buttons that share a letter: Search and Save, with Print between them and a hidden Start after
-// them; each click is noted by its button's first letter (Save as V).
+// them; each click is noted by its button's first letter (Save as V). The dialog has no window menu.
 class CLettersDlg : public CDialog {
 public:
     CLettersDlg() : CDialog(kLettersTemplate) {}
