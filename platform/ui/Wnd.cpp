@@ -723,7 +723,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     if (nFlags & SWP_SHOWWINDOW)
         ShowWindow(nFlags & SWP_NOACTIVATE ? SW_SHOWNOACTIVATE : SW_SHOW);
     if (nFlags & SWP_HIDEWINDOW)
-        m_hWnd->hide();
+        tav::ui::HideHandingTheFocusOn(m_hWnd);
     return TRUE;
 }
 
