@@ -223,6 +223,56 @@ TEST(SheetGridWindow, AMoveAfterAShiftSelectionGoesFromTheCurrentRow)
     }
 }
 
+namespace {
+// The rows of the latest block of the selection, "none" without one.
+std::string LatestBlockRows(CSheetGrid& grid)
+{
+    int lowCol = 0, lowRow = 0, highCol = 0, highRow = 0;
+    if (grid.GetState()->m_multiSelect.GetCurrentBlock(&lowCol, &lowRow, &highCol, &highRow) != 0)
+        return "none";
+    return std::to_string(lowRow) + ".." + std::to_string(highRow);
+}
+
+// A grid that selects, shown at its end, with a click into the row given.
+void ClickIntoRowAtTheEnd(CSheetGrid& grid, int row)
+{
+    grid.EnableMultiSelect(TRUE);
+    std::string error;
+    ASSERT_TRUE(tav::testing::TypeKeys("{Ctrl+End}", error)) << error;
+    CRect cell;
+    grid.GetCellRect(1, row, &cell);
+    ASSERT_EQ(tav::testing::ClickAt(grid.GetCellArea()->m_hWnd, cell.CenterPoint()), "");
+    ASSERT_EQ(grid.GetCurrentRow(), row);
+}
+}  // namespace
+
+// A key that takes the selection back to the cell clicked last moves there as to any other cell: the
+// current row follows and the latest block ends there.
+TEST(SheetGridWindow, AKeyBackToTheCellClickedLastMovesAndSelectsThere)
+{
+    const struct {
+        int clicked;
+        const char* keys;
+        int row;
+        const char* block;
+    } cases[] = {
+        {49, "{Ctrl+Home}{Ctrl+End}", 49, "49..49"},
+        {40, "{Shift+Down}{Shift+Up}", 40, "40..40"},
+        {40, "{Shift+Up}{Shift+Up}{Shift+Down}{Shift+Down}", 40, "40..40"},
+        {40, "{Shift+Down}{Shift+Up}{Shift+Up}", 40, "39..40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Shown shown(10, 50);
+        CSheetGrid& grid = shown.grid;
+        ClickIntoRowAtTheEnd(grid, c.clicked);
+        std::string error;
+        ASSERT_TRUE(tav::testing::TypeKeys(c.keys, error)) << error;
+        EXPECT_EQ(grid.GetCurrentRow(), c.row);
+        EXPECT_EQ(LatestBlockRows(grid), c.block);
+    }
+}
+
 TEST(SheetGridWindow, KeyAccelerationStaysBoundedAfterLongAutoRepeat)
 {
     Shown shown(3, 100000);
