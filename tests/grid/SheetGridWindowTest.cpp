@@ -273,6 +273,24 @@ TEST(SheetGridWindow, AKeyBackToTheCellClickedLastMovesAndSelectsThere)
     }
 }
 
+// Rows deleted under the end of a Shift selection end the selection; the next move goes from the
+// current row, not from where the selection reached.
+TEST(SheetGridWindow, RowsDeletedUnderAShiftSelectionLeaveTheNextMoveAtTheCurrentRow)
+{
+    Shown shown(10, 50);
+    CSheetGrid& grid = shown.grid;
+    ClickIntoRowAtTheEnd(grid, 45);
+    std::string error;
+    ASSERT_TRUE(tav::testing::TypeKeys("{Shift+Down}{Shift+Down}", error)) << error;
+    grid.SetRowCount(47);
+    EXPECT_EQ(LatestBlockRows(grid), "none");
+    ASSERT_TRUE(tav::testing::TypeKeys("{Right}", error)) << error;
+    EXPECT_EQ(grid.GetCurrentRow(), 45);
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    ASSERT_TRUE(tav::testing::TypeKeys("{Down}", error)) << error;
+    EXPECT_EQ(grid.GetCurrentRow(), 46);
+}
+
 TEST(SheetGridWindow, KeyAccelerationStaysBoundedAfterLongAutoRepeat)
 {
     Shown shown(3, 100000);
