@@ -30,10 +30,11 @@ int CSheetGrid::SetRowCount(int count, BOOL bRedraw)
         s.m_nCurrentRow = s.m_nPrevCurrentRow = s.m_nPendingRow = count - 1;
     if (s.m_nPendingRow >= count)
         s.m_nPendingRow = count - 1;
-    // A selection of rows that are gone would take the next key's move back to them.
+    // A selection of rows that are gone would take the next key's move back to them; with it goes
+    // the cell it reached, and the next move goes from the current cell.
     int lowCol = 0, lowRow = 0, highCol = 0, highRow = 0;
     if (s.m_multiSelect.GetBounds(&lowCol, &lowRow, &highCol, &highRow) == 0 && highRow >= count)
-        s.m_multiSelect.Clear();
+        ClearSelection();
     s.RecalcLockedHeight();
     if (s.m_nCurrentRow < 0 && count > 0)
         SetCurrentRow(0);

@@ -74,6 +74,9 @@ int CSheetMultiSelect::ExtendBlock(int col, int row)
     return 0;
 }
 
+// The selection leaves the cell clicked last: a key or a drag back to it moves it there again.
+void CSheetMultiSelect::ForgetLastClick() { m_nLastCol = m_nLastRow = -1; }
+
 void CSheetMultiSelect::HintBounds()
 {
     int lc, lr, hc, hr;
@@ -109,6 +112,7 @@ int CSheetMultiSelect::SelectByKey(int col, int row)
 {
     if (col == m_nLastCol && row == m_nLastRow)
         return 0;
+    ForgetLastClick();
     if (KeyDown(VK_SHIFT))
         return ExtendBlock(col, row);
     if (!KeyDown(VK_CONTROL)) {
@@ -122,6 +126,7 @@ int CSheetMultiSelect::ExtendByDrag(int col, int row)
 {
     if (col == m_nLastCol && row == m_nLastRow)
         return 0;
+    ForgetLastClick();
     return ExtendBlock(col, row);
 }
 

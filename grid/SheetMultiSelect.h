@@ -50,6 +50,7 @@ private:
         int selected;
     };
     void SetSpan(Block& block) const;
+    void ForgetLastClick();
     void Announce(const Block& block);
     // The last (or first) block that contains the cell with its index, -1 when none.
     int BlockOf(int col, int row, bool (*contains)(const Block&, int, int)) const;
@@ -58,6 +59,7 @@ private:
     CSheetGridState* m_pState;
     std::vector<Block> m_blocks;
     int m_nAnchorCol = -1, m_nAnchorRow = -1;
+    // The cell of the last click, until a key or a drag moves the selection on.
     int m_nLastCol = -1, m_nLastRow = -1;
     int m_bNewBlock = 0;
     int m_nMode = SMS_CELLS;

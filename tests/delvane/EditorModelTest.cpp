@@ -2385,6 +2385,14 @@ TEST(EditorModel, SequencesOnceFound)
                       shifted(Qt::Key_PageDown), answered(step(Step::Delete, 0, 0, 2), true)}},
         // Help > About over an open edit: after its OK the keys went to the window's frame, not the sheet.
         {300, 7064, {step(Step::DoubleClick, 0, LEVEL), step(Step::Look, 0, 0, 2), step(Step::Type, Qt::Key_Down, BIG, 543)}},
+        // The click into the last row after Show SQL String, then Ctrl+Home: Ctrl+End back to the row clicked
+        // did not move.
+        {300, 7110, {step(Step::Insert), answered(step(Step::Delete), true), answered(step(Step::TypeBadDate, 0, 0, 212), false),
+                     step(Step::ShowSql, 0, 0, 156), step(Step::Key, Qt::Key_Home), step(Step::Key, Qt::Key_End)}},
+        // Shift+PageDown to the row inserted last, then Delete of the current row: the selection went with the
+        // row deleted, but Home on the way to RAW moved from the row the selection had reached.
+        {3000, 7107, {step(Step::Insert), step(Step::Type, Qt::Key_Up, CODE), step(Step::Type, Qt::Key_Up, RATIO, 2), shifted(Qt::Key_PageDown),
+                      answered(step(Step::Delete), true), step(Step::Type, Qt::Key_Return, RAW)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

@@ -223,6 +223,134 @@ TEST(SheetGridWindow, AMoveAfterAShiftSelectionGoesFromTheCurrentRow)
     }
 }
 
+namespace {
+// The rows of the latest block of the selection, "none" without one.
+std::string LatestBlockRows(CSheetGrid& grid)
+{
+    int lowCol = 0, lowRow = 0, highCol = 0, highRow = 0;
+    if (grid.GetState()->m_multiSelect.GetCurrentBlock(&lowCol, &lowRow, &highCol, &highRow) != 0)
+        return "none";
+    return std::to_string(lowRow) + ".." + std::to_string(highRow);
+}
+
+// A click into the grid's column 1 at the row given.
+void ClickIntoRow(CSheetGrid& grid, int row)
+{
+    CRect cell;
+    grid.GetCellRect(1, row, &cell);
+    ASSERT_EQ(tav::testing::ClickAt(grid.GetCellArea()->m_hWnd, cell.CenterPoint()), "");
+    ASSERT_EQ(grid.GetCurrentRow(), row);
+}
+
+// A grid that selects, shown at its end (a click, then Ctrl+End), with a click into the row given.
+void ClickIntoRowAtTheEnd(CSheetGrid& grid, int row)
+{
+    grid.EnableMultiSelect(TRUE);
+    ClickIntoRow(grid, 0);
+    std::string error;
+    ASSERT_TRUE(tav::testing::TypeKeys("{Ctrl+End}", error)) << error;
+    ClickIntoRow(grid, row);
+}
+}  // namespace
+
+// Scrolling is no selecting move: after Shift+Down the view may move by the wheel, either scroll bar,
+// the owner or a shorter sheet, and the current row and the rows selected stay; the next key moves
+// from the current row.
+TEST(SheetGridWindow, AScrollOrFewerRowsKeepAShiftSelectionAndTheCurrentRow)
+{
+    const struct {
+        const char* name;
+        std::function<std::string(CSheetGrid&)> scroll;
+    } scrolls[] = {
+        {"a wheel notch up", [](CSheetGrid& grid) {
+             QWidget* cells = grid.GetCellArea()->m_hWnd;
+             return tav::testing::TurnWheel(cells, {cells->width() / 2, cells->height() / 2}, true);
+         }},
+        {"the vertical bar's track above its thumb", [](CSheetGrid& grid) {
+             QWidget* bar = grid.GetVScroll()->m_hWnd;
+             return tav::testing::ClickAt(bar, {bar->width() / 2, bar->width() + 3});
+         }},
+        {"the horizontal bar's track right of its thumb", [](CSheetGrid& grid) {
+             QWidget* bar = grid.GetHScroll()->m_hWnd;
+             return tav::testing::ClickAt(bar, {bar->width() - bar->height() - 3, bar->height() / 2});
+         }},
+        // The owner's scrolls (a row brought into sight, rows deleted at the end).
+        {"the owner's SetTopRow", [](CSheetGrid& grid) {
+             grid.SetTopRow(grid.GetTopRow() - 5);
+             return std::string();
+         }},
+        {"the owner's SetLeftCol", [](CSheetGrid& grid) {
+             grid.SetLeftCol(grid.GetLeftCol() + 2);
+             return std::string();
+         }},
+        {"fewer rows, the last ones shown", [](CSheetGrid& grid) {
+             grid.SetRowCount(45);
+             return std::string();
+         }},
+    };
+    for (const auto& c : scrolls) {
+        SCOPED_TRACE(c.name);
+        Shown shown(10, 50);
+        CSheetGrid& grid = shown.grid;
+        ClickIntoRowAtTheEnd(grid, 40);
+        std::string error;
+        ASSERT_TRUE(tav::testing::TypeKeys("{Shift+Down}", error)) << error;
+        const int top = grid.GetTopRow(), left = grid.GetLeftCol();
+        ASSERT_EQ(c.scroll(grid), "");
+        tav::ui::PumpPendingEvents();
+        EXPECT_TRUE(grid.GetTopRow() != top || grid.GetLeftCol() != left) << "the view did not move";
+        EXPECT_EQ(grid.GetCurrentRow(), 40);
+        EXPECT_EQ(LatestBlockRows(grid), "40..41");
+        ASSERT_TRUE(tav::testing::TypeKeys("{Down}", error)) << error;
+        EXPECT_EQ(grid.GetCurrentRow(), 41);
+    }
+}
+
+// A key that takes the selection back to the cell clicked last moves there as to any other cell: the
+// current row follows and the latest block ends there.
+TEST(SheetGridWindow, AKeyBackToTheCellClickedLastMovesAndSelectsThere)
+{
+    const struct {
+        int clicked;
+        const char* keys;
+        int row;
+        const char* block;
+    } cases[] = {
+        {49, "{Ctrl+Home}{Ctrl+End}", 49, "49..49"},
+        {40, "{Shift+Down}{Shift+Up}", 40, "40..40"},
+        {40, "{Shift+Up}{Shift+Up}{Shift+Down}{Shift+Down}", 40, "40..40"},
+        {40, "{Shift+Down}{Shift+Up}{Shift+Up}", 40, "39..40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Shown shown(10, 50);
+        CSheetGrid& grid = shown.grid;
+        ClickIntoRowAtTheEnd(grid, c.clicked);
+        std::string error;
+        ASSERT_TRUE(tav::testing::TypeKeys(c.keys, error)) << error;
+        EXPECT_EQ(grid.GetCurrentRow(), c.row);
+        EXPECT_EQ(LatestBlockRows(grid), c.block);
+    }
+}
+
+// Rows deleted under the end of a Shift selection end the selection; the next move goes from the
+// current row, not from where the selection reached.
+TEST(SheetGridWindow, RowsDeletedUnderAShiftSelectionLeaveTheNextMoveAtTheCurrentRow)
+{
+    Shown shown(10, 50);
+    CSheetGrid& grid = shown.grid;
+    ClickIntoRowAtTheEnd(grid, 45);
+    std::string error;
+    ASSERT_TRUE(tav::testing::TypeKeys("{Shift+Down}{Shift+Down}", error)) << error;
+    grid.SetRowCount(47);
+    EXPECT_EQ(LatestBlockRows(grid), "none");
+    ASSERT_TRUE(tav::testing::TypeKeys("{Right}", error)) << error;
+    EXPECT_EQ(grid.GetCurrentRow(), 45);
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    ASSERT_TRUE(tav::testing::TypeKeys("{Down}", error)) << error;
+    EXPECT_EQ(grid.GetCurrentRow(), 46);
+}
+
 TEST(SheetGridWindow, KeyAccelerationStaysBoundedAfterLongAutoRepeat)
 {
     Shown shown(3, 100000);

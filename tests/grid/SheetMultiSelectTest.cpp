@@ -67,3 +67,18 @@ TEST(SheetMultiSelect, ToggleWholeRowsAndEnumeration)
     EXPECT_EQ(n, 2);
     EXPECT_EQ(select.NextCell(&col, &row), 1);
 }
+
+// A drag that comes back to the cell pressed ends the block there, as it ends anywhere else.
+TEST(SheetMultiSelect, ADragBackToTheCellPressedEndsTheBlockThere)
+{
+    CSheetGrid grid;
+    grid.SetColCount(10);
+    grid.SetRowCount(10);
+    CSheetMultiSelect& select = grid.GetState()->m_multiSelect;
+    select.SelectByClick(2, 3, 0);
+    select.ExtendByDrag(4, 5);
+    select.ExtendByDrag(2, 3);
+    Box box;
+    select.GetCurrentBlock(&box.lc, &box.lr, &box.hc, &box.hr);
+    EXPECT_EQ(box, (Box{2, 3, 2, 3}));
+}

@@ -57,6 +57,34 @@ BEGIN_MESSAGE_MAP(CTestView, CView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 END_MESSAGE_MAP()
 
+// An edit on a view that goes once it loses the focus, as the sheet's cell edit ends then.
+class CGoingEdit : public CEdit {
+public:
+    void OnKillFocus(CWnd*) { ShowWindow(SW_HIDE); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CGoingEdit, CEdit)
+    ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+// A view with such an edit that notes the characters typed to it; Ctrl+P asks a box over it.
+class CTypedView : public CView {
+    DECLARE_DYNCREATE(CTypedView)
+public:
+    void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override { m_edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 34), this, 1); }
+    void OnChar(UINT nChar, UINT, UINT) { m_typed += static_cast<char>(nChar); }
+    void OnFilePrint() { AfxMessageBox("Print the page?", MB_OKCANCEL); }
+    CGoingEdit m_edit;
+    std::string m_typed;
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTypedView, CView)
+BEGIN_MESSAGE_MAP(CTypedView, CView)
+    ON_WM_CHAR()
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+END_MESSAGE_MAP()
+
 class CTestChild : public CMDIChildWnd {
     DECLARE_DYNCREATE(CTestChild)
 };
@@ -149,6 +177,28 @@ struct FrameFixture : ::testing::Test {
     QAction* ToolbarAction(UINT id) { return frame->m_wndToolBar.m_hWnd->findChild<QAction*>(QString::number(id)); }
 };
 }  // namespace
+
+// The frame's focus, also through the display server.
+using FrameFocus = FrameFixture;
+
+// A child frame given the focus hands it to its view: once a box asked over an edit that went as the
+// box took the focus is answered, the keys typed after it reach the view.
+TEST_F(FrameFocus, AChildFrameGivenTheFocusHandsItToItsView)
+{
+    auto* typed = new CMultiDocTemplate(1, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTypedView));
+    app.AddDocTemplate(typed);
+    typed->OpenDocumentFile(nullptr);
+    auto* view = dynamic_cast<CTypedView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(tav::testing::ClickControl(view->m_edit.m_hWnd), "");
+    tav::testing::UiDriver driver;
+    driver.OnMessageAnsweredByKeys("Print the page?");
+    std::string error;
+    ASSERT_TRUE(tav::testing::TypeKeys("{Ctrl+P}{Escape}abc", error)) << error;
+    tav::ui::PumpEventsFor(10000, [view] { return view->m_typed == "abc"; });
+    EXPECT_EQ(view->m_typed, "abc");
+    EXPECT_FALSE(view->m_edit.IsWindowVisible());
+}
 
 TEST_F(FrameFixture, CommandsRouteToFrameAndApplicationAndObeyUpdateHandlers)
 {
