@@ -1,7 +1,5 @@
 #include "database/DataManager.h"
 
-#include <set>
-
 namespace {
 bool IsAsciiText(std::string_view text)
 {
@@ -31,44 +29,16 @@ void ReadDistinctTexts(CEngineDatabase& connection, const std::string& sql, cons
                        CListFill::Reader& reader)
 {
     CString& member = *static_cast<CString*>(field.member);
-    std::set<CString, decltype(&IsInListOrder)> waiting(&IsInListOrder);
-    std::vector<CString> rest;
-    bool inOrder = true;
-    CString last;
-    bool any = false;
-    auto give = [&](const CString& value) {
-        if (!inOrder || (any && !IsInListOrder(last, value) && value != last)) {
-            inOrder = false;
-            rest.push_back(value);
-        } else if (!any || value != last) {
-            reader.Append(value);
-            last = value;
-            any = true;
-        }
-    };
-    auto giveWaitingBefore = [&](const CString* value) {
-        while (!waiting.empty() && (!value || !IsInListOrder(*value, *waiting.begin()))) {
-            give(*waiting.begin());
-            waiting.erase(waiting.begin());
-        }
-    };
+    CListOrder order(reader, &IsInListOrder, &PutInListOrder, true);
     connection.ReadKept(sql, {}, [&](const CEngineRow& row) {
         const std::string_view stored = row.IsNull(0) ? std::string_view() : row.View(0);
         CFieldExchange::Assign(field, row.IsNull(0), stored);
         member.MakeUpper();
-        if (inOrder && !IsAsciiText(stored)) {
-            waiting.insert(member);
-            return;
-        }
-        giveWaitingBefore(&member);
-        give(member);
+        const bool ascii = IsAsciiText(stored);
+        order.Add(member);
+        if (ascii) order.GiveUpTo(member);
     });
-    giveWaitingBefore(nullptr);
-    if (inOrder) return;
-    std::vector<CString> whole = reader.Appended();
-    whole.insert(whole.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-    PutInListOrder(whole);
-    reader.Replace(std::move(whole));
+    order.End();
 }
 
 std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set)

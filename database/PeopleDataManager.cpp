@@ -16,6 +16,42 @@ const CString kDuplicatePerson = CString("The First Name, Last Name, and ID Numb
                                  "Change one or more of these data items to create a unique person";
 constexpr char kWriteProtected[] = "People Table is write protected.";
 constexpr char kNotFound[] = "CPeopleDataManagerGetSQLData failed";
+constexpr char kBuildFailed[] = "BOOL CPeopleDataManager::BuildNameList() failed\r\n%s";
+
+bool IsBeforeInTheBox(const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; }
+
+void PutInTheBoxsOrder(std::vector<CString>& entries) { std::stable_sort(entries.begin(), entries.end(), IsBeforeInTheBox); }
+
+// Where a name read in the index's order (by last name, first name, ID, ASCII letters in either case
+// alike) leaves every entry still to come in the box: at or after its last name up to its first letter
+// outside ASCII. (The entry goes on after the last name with ", ", which a later last name that begins
+// with this one and goes on with a blank, an apostrophe or another sign before the comma precedes.)
+CString BoundOfEntriesToCome(std::string_view storedLast)
+{
+    const auto outside = std::find_if(storedLast.begin(), storedLast.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    CString bound(std::string_view(storedLast.begin(), outside));
+    return bound.MakeUpper();
+}
+
+// Reads the people's keys in the name index's order, gives their entries to the reader in the box's
+// order and puts their keys in `list`.
+void ReadNames(CEngineDatabase& connection, CPeopleNameSet& names, CPeopleNameList& list, CListFill::Reader& reader)
+{
+    const std::vector<CFieldExchange::Field> fields = GetBoundFields(names);
+    const std::string sql = "SELECT [LASTNAME], [FIRSTNAME], [IDNUMBER] FROM [People] ORDER BY [LASTNAME], [FIRSTNAME], [IDNUMBER]";
+    CListOrder order(reader, &IsBeforeInTheBox, &PutInTheBoxsOrder, false);
+    connection.ReadKept(sql, {}, [&](const CEngineRow& row) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            CFieldExchange::Assign(fields[i], row.IsNull(static_cast<int>(i)), row.IsNull(static_cast<int>(i)) ? std::string_view() : row.View(static_cast<int>(i)));
+            static_cast<CString*>(fields[i].member)->MakeUpper();
+        }
+        order.GiveBefore(BoundOfEntriesToCome(row.IsNull(0) ? std::string_view() : row.View(0)));
+        order.Add(CPeopleDataManager::MakeNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER));
+        list.Append({names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER});
+    });
+    order.End();
+    list.Sort();
+}
 
 // Drops the blank the entry puts after a comma; a name's own leading blanks stay part of its key.
 void DropSeparatorBlank(CString& rest)
@@ -50,16 +86,60 @@ void CPeopleDataManager::Initialize()
     });
 }
 
+BOOL CPeopleDataManager::KeptNameListIsCurrent()
+{
+    // A file put in its place has another identity.
+    if (!m_nameListStamp || *m_nameListStamp != m_pDatabase->GetChangeStamp()) return FALSE;
+    m_nRecordCount = m_NameList.GetCount();
+    return TRUE;
+}
+
+std::shared_ptr<CListFill> CPeopleDataManager::ReadNameList()
+{
+    if (m_bNameListChecked) return nullptr;
+    m_bNameListChecked = TRUE;  // but while a read runs: the list is checked at its end
+    std::shared_ptr<CListFill> fill;
+    RunOnTable([&] {
+        if (KeptNameListIsCurrent()) return;
+        const CDbChangeStamp stamp = m_pDatabase->GetChangeStamp();  // taken first, so that a later write shows
+        // The read's set takes each row's key in its members, on the read's thread; the read owns the set.
+        auto names = std::make_shared<CPeopleNameSet>(nullptr);
+        auto list = std::make_shared<CPeopleNameList>();
+        try {
+            fill = std::make_shared<CListFill>(m_pDatabase->GetEngine().GetPath(), [names, list](CEngineDatabase& connection,
+                                                                                                   CListFill::Reader& reader) {
+                ReadNames(connection, *names, *list, reader);
+            });
+        } catch (const CEngineError& e) {
+            ShowDbErrorBox(kBuildFailed, new CDBException(AFX_SQL_ERROR, e.what(), e.State()));
+            return;
+        }
+        m_bNameListChecked = FALSE;
+        fill->SetEnded([this, list, stamp](const CListFill& ended) { KeepReadNameList(ended, std::move(*list), stamp); });
+    });
+    return fill;
+}
+
+void CPeopleDataManager::KeepReadNameList(const CListFill& ended, CPeopleNameList&& list, const CDbChangeStamp& stamp)
+{
+    if (!ended.Error().IsEmpty()) {
+        ShowDbErrorBox(kBuildFailed, new CDBException(AFX_SQL_ERROR, ended.Error()));
+        return;
+    }
+    if (m_bNameListChecked) return;  // the list was read again, or followed a write, meanwhile
+    m_bNameListChecked = TRUE;
+    m_NameList = std::move(list);
+    m_nRecordCount = m_NameList.GetCount();
+    if (m_nRecordCount) m_nameListStamp = stamp;
+    else m_nameListStamp.reset();
+}
+
 const CPeopleNameList& CPeopleDataManager::CheckedNameList()
 {
     if (m_bNameListChecked) return m_NameList;
     m_bNameListChecked = TRUE;
-    // A file put in its place has another identity.
     RunOnTable([this] {
-        if (m_nameListStamp && *m_nameListStamp == m_pDatabase->GetChangeStamp())
-            m_nRecordCount = m_NameList.GetCount();
-        else
-            ReloadNameList();
+        if (!KeptNameListIsCurrent()) ReloadNameList();
     });
     return m_NameList;
 }
@@ -90,7 +170,7 @@ BOOL CPeopleDataManager::BuildNameList(CPeopleNameSet& names, const CDbChangeSta
         m_nameListStamp = stamp;
         return TRUE;
     } catch (CDBException* e) {
-        ShowDbErrorBox("BOOL CPeopleDataManager::BuildNameList() failed\r\n%s", e);
+        ShowDbErrorBox(kBuildFailed, e);
         return FALSE;
     }
 }

@@ -4,6 +4,7 @@
 // and the renaming of the custom labels. Every successful look-up makes the found row the main
 // frame's current person.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
     int GetNameListSize() { return CheckedNameList().GetCount(); }
     std::vector<CString> GetNameListEntries(int first, int count) { return CheckedNameList().GetEntries(first, count); }
     int FindNameListEntry(const CString& entry) { return CheckedNameList().Find(entry); }
+    // The name list for a box that shows it while it is read: none when the list kept is the file's
+    // (the box reads that one, as GetNameListEntries gives it). Otherwise the list is read in the box's
+    // order on a read-only connection of its own, in a thread of its own, and kept, with the file's
+    // change stamp taken before the read, at the read's end.
+    std::shared_ptr<CListFill> ReadNameList();
     static CString MakeNameListEntry(const CString& a, const CString& b, const CString& c);
     static void ParseNameListEntry(CString entry, TY_PERSON* p);
     BOOL GetSQLData(CString lastName, CString firstName, CString idNumber);
@@ -52,6 +58,10 @@ private:
     BOOL BuildNameList(CPeopleNameSet& names, const CDbChangeStamp& stamp);
     // Rebuilds the name list from the three columns it shows.
     BOOL ReloadNameList();
+    // Whether the name list kept is the file's as it stands (with the table open).
+    BOOL KeptNameListIsCurrent();
+    // The list read by ReadNameList taken as the name list, unless the list was checked meanwhile.
+    void KeepReadNameList(const CListFill& ended, CPeopleNameList&& list, const CDbChangeStamp& stamp);
     // The name list, read again first when the file was written since it was read or followed (once
     // after each Initialize).
     const CPeopleNameList& CheckedNameList();

@@ -10,6 +10,7 @@
 #include "database/PeopleDataManager.h"
 #include "database/ProtocolRecord.h"
 #include "platform/base/Profile.h"
+#include "platform/ui/ListFill.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ BEGIN_MESSAGE_MAP(CSelectPersonDlg, CFitTestDialog)
     ON_EN_KILLFOCUS(IDC_LAST_NAME, OnKillFocusLastName)
     ON_EN_KILLFOCUS(IDC_FIRST_NAME, OnKillFocusFirstName)
     ON_EN_KILLFOCUS(IDC_ID_NUMBER, OnKillFocusIdNumber)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSelectPersonDlg::CSelectPersonDlg(CWnd* pParent) : CFitTestDialog(IDD, pParent) { (void)g_registered; }
@@ -216,6 +218,12 @@ void CSelectPersonDlg::SetOptionLabels()
 
 void CSelectPersonDlg::FillList()
 {
+    if (m_fill) m_fill->Stop();
+    m_fill = m_pPeopleMgr->ReadNameList();
+    if (m_fill) {
+        ShowListFill(*Combo(IDC_PEOPLE_LIST), m_fill);
+        return;
+    }
     // The box reads the entries it shows or searches from the manager's name list, in its order; it
     // holds no copy of them.
     CPeopleDataManager* manager = m_pPeopleMgr;
@@ -225,6 +233,17 @@ void CSelectPersonDlg::FillList()
             const int place = manager->FindNameListEntry(entry);
             return place < 0 ? CComboBox::kNoSuchEntry : place;
         });
+}
+
+void CSelectPersonDlg::WaitForWholeList()
+{
+    if (m_fill) m_fill->Wait();
+}
+
+void CSelectPersonDlg::OnDestroy()
+{
+    if (m_fill) m_fill->Stop();
+    CFitTestDialog::OnDestroy();
 }
 
 BOOL CSelectPersonDlg::ListEmpty() const { return Combo(IDC_PEOPLE_LIST)->GetCount() == 0; }
@@ -475,6 +494,7 @@ void CSelectPersonDlg::OnDelete()
     if (!ConfirmDelete())
         return;
     const int index = Combo(IDC_PEOPLE_LIST)->GetCurSel();
+    WaitForWholeList();
     m_pPeopleMgr->Delete(m_pPerson.get());
     m_pPeopleMgr->Initialize();
     FillList();
@@ -514,6 +534,7 @@ void CSelectPersonDlg::OnSearch()
 
 BOOL CSelectPersonDlg::SavePerson(BOOL bNew, BOOL bChanged)
 {
+    WaitForWholeList();
     if (bNew)
         return m_pPeopleMgr->AddNewEntry(m_pPerson.get());
     if (bChanged)

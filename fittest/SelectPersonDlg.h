@@ -7,6 +7,7 @@
 #include "fittest/FitTestDialog.h"
 
 class CFitTestDataManager;
+class CListFill;
 class CFitTestOptions;
 class CPeopleDataManager;
 struct TY_FITTEST;
@@ -37,6 +38,7 @@ protected:
     void OnKillFocusLastName();
     void OnKillFocusFirstName() { CheckNotBlank(m_strFirstName, "First Name cannot be blank"); }
     void OnKillFocusIdNumber() { CheckNotBlank(m_strIdNumber, "ID Number cannot be blank"); }
+    void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -52,8 +54,11 @@ private:
     void ShowPerson();
     void ReadFields();
     void StorePerson();
-    // The list shows what the manager's name list holds now; nothing is selected.
+    // The list shows what the manager's name list holds now, from its first page on while the rest is
+    // read; nothing is selected.
     void FillList();
+    // Waits for the end of the list's read, before a write that the manager's list follows.
+    void WaitForWholeList();
     BOOL ListEmpty() const;
     void ResetButtons();
     // Exit during New or Duplicate: the last loaded person comes back.
@@ -79,7 +84,8 @@ private:
     BOOL m_bChanged = FALSE;
     BOOL m_bNewRecord = FALSE;
     CString m_strSelected;
-    // The list shows the people manager's name list as it stood at this stamp (none before the first fill).
+    // The read of the list shown, while the box shows it: ended when the list is filled anew, or the step closes.
+    std::shared_ptr<CListFill> m_fill;
 
     CString m_strLastName;
     CString m_strFirstName;

@@ -161,36 +161,9 @@ BOOL CSelectCriteriaDlg::FetchValues(int i)
         return FALSE;
     }
     m_fills[i] = fill;
-    ShowValues(i);
-    fill->SetChanged([this, i](int count, bool whole, bool anew) {
-        CComboBox* box = Combo(kBoxes[i].value);
-        // Where the read put values before those shown, the box shows the list anew, the same value chosen.
-        const CString chosen = SelectedEntry(kBoxes[i].value);
-        box->GrowOwnerData(count, whole, anew);
-        if (anew) box->SetCurSel(box->FindStringExact(-1, chosen));
-    });
+    ShowListFill(*Combo(kBoxes[i].value), fill);
     Combo(kBoxes[i].value)->SetCurSel(0);
     return TRUE;
-}
-
-void CSelectCriteriaDlg::ShowValues(int i)
-{
-    const std::shared_ptr<CListFill> fill = m_fills[i];
-    // The values are in the box's order; the box keeps their number and asks for the entries it shows.
-    // A text not among the values read so far is looked for once every value is read.
-    auto entries = [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); };
-    auto find = [fill](const CString& text) {
-        return fill->Look([&](const std::vector<CString>& values, size_t count) {
-            const auto end = values.begin() + static_cast<std::ptrdiff_t>(count);
-            const auto at = std::lower_bound(values.begin(), end, text,
-                                             [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-            if (at != end && at->CompareNoCase(text) == 0) return static_cast<int>(at - values.begin());
-            return fill->IsWhole() ? CComboBox::kNoSuchEntry : -1;
-        });
-    };
-    CComboBox::OwnerDataWhole whole;
-    if (!fill->IsWhole()) whole = [fill] { fill->Wait(); };
-    Combo(kBoxes[i].value)->SetOwnerData(fill->Count(), entries, find, whole);
 }
 
 void CSelectCriteriaDlg::OnDestroy()

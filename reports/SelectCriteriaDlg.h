@@ -52,8 +52,6 @@ private:
     BOOL FetchValues(int i);
     // The column's values each once, in the order the value box lists them, as they are read.
     std::shared_ptr<CListFill> GetDataForColumn(const CString& column) const;
-    // The box of criterion i shows its read's values as they are now.
-    void ShowValues(int i);
     void OnDestroy();
 
     // The reads of the two value boxes' lists: ended when the box is filled anew, or the step closes.

@@ -8,6 +8,7 @@
 
 #include "platform/data/EngineDatabase.h"
 #include "platform/data/EngineError.h"
+#include "platform/ui/ComboBox.h"
 
 namespace {
 // The first batch is short: it is the first page shown. Later ones double, so that a long list is
@@ -163,5 +164,85 @@ std::vector<CString> CListFill::Entries(int first, int count) const
         const size_t from = std::min(static_cast<size_t>(std::max(first, 0)), shown);
         const size_t to = std::min(shown, from + static_cast<size_t>(std::max(count, 0)));
         return std::vector<CString>(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.begin() + static_cast<std::ptrdiff_t>(to));
+    });
+}
+
+CListOrder::CListOrder(CListFill::Reader& reader, Before before, std::function<void(std::vector<CString>&)> putInOrder,
+                       bool unique)
+    : m_reader(reader), m_before(before), m_putInOrder(std::move(putInOrder)), m_unique(unique), m_waiting(before)
+{
+}
+
+void CListOrder::Add(CString entry)
+{
+    if (m_inOrder) m_waiting.insert(std::move(entry));
+    else m_rest.push_back(std::move(entry));
+}
+
+template <class Past>
+void CListOrder::GiveWhile(Past past)
+{
+    while (!m_waiting.empty() && past(*m_waiting.begin())) {
+        Give(*m_waiting.begin());
+        m_waiting.erase(m_waiting.begin());
+    }
+}
+
+void CListOrder::GiveBefore(const CString& bound)
+{
+    GiveWhile([&](const CString& entry) { return m_before(entry, bound); });
+}
+
+void CListOrder::GiveUpTo(const CString& bound)
+{
+    GiveWhile([&](const CString& entry) { return !m_before(bound, entry); });
+}
+
+void CListOrder::Give(const CString& entry)
+{
+    if (!m_inOrder || (m_any && m_before(entry, m_last))) {
+        m_inOrder = false;
+        m_rest.push_back(entry);
+    } else if (!m_unique || !m_any || entry != m_last) {
+        m_reader.Append(entry);
+        m_last = entry;
+        m_any = true;
+    }
+}
+
+void CListOrder::End()
+{
+    GiveWhile([](const CString&) { return true; });
+    if (m_inOrder) return;
+    std::vector<CString> whole = m_reader.Appended();
+    whole.insert(whole.end(), std::make_move_iterator(m_rest.begin()), std::make_move_iterator(m_rest.end()));
+    m_rest.clear();
+    m_putInOrder(whole);
+    m_reader.Replace(std::move(whole));
+}
+
+void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill)
+{
+    fill->WaitForFirstBatch();
+    // The entries are in the box's order; the box keeps their number and asks for the entries it shows.
+    auto entries = [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); };
+    auto find = [fill](const CString& text) {
+        return fill->Look([&](const std::vector<CString>& values, size_t count) {
+            const auto end = values.begin() + static_cast<std::ptrdiff_t>(count);
+            const auto at = std::lower_bound(values.begin(), end, text,
+                                             [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+            if (at != end && at->CompareNoCase(text) == 0) return static_cast<int>(at - values.begin());
+            return fill->IsWhole() ? CComboBox::kNoSuchEntry : -1;
+        });
+    };
+    CComboBox::OwnerDataWhole whole;
+    if (!fill->IsWhole()) whole = [fill] { fill->Wait(); };
+    box.SetOwnerData(fill->Count(), entries, find, whole);
+    fill->SetChanged([&box](int count, bool bWhole, bool anew) {
+        CString chosen;
+        const int selected = box.GetCurSel();
+        if (anew && selected >= 0) box.GetLBText(selected, chosen);
+        box.GrowOwnerData(count, bWhole, anew);
+        if (anew && selected >= 0) box.SetCurSel(box.FindStringExact(-1, chosen));
     });
 }

@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/base/String.h"
 
+class CComboBox;
 class CEngineDatabase;
 
 class CListFill {
@@ -117,3 +119,43 @@ private:
     bool m_whole = false;
     CString m_error;
 };
+
+// Entries read in an order near the list's, given to a reader in the list's order: each waits until the
+// read tells that no entry still to come stands before it (GiveBefore, GiveUpTo). An entry that comes
+// after one given and belongs before it, as the read did not foresee, puts it and every later entry at
+// the end, where the whole list is put in order and given anew (CListFill::Reader::Replace).
+class CListOrder {
+public:
+    using Before = bool (*)(const CString& a, const CString& b);
+    // `before` is the list's order; `putInOrder` sorts a whole list in it. With `unique`, an entry equal
+    // to the one given before it is given once.
+    CListOrder(CListFill::Reader& reader, Before before, std::function<void(std::vector<CString>&)> putInOrder, bool unique);
+
+    // The next entry read; it waits.
+    void Add(CString entry);
+    // Gives the entries waiting that stand before `bound` (with GiveUpTo, also those equal to it).
+    void GiveBefore(const CString& bound);
+    void GiveUpTo(const CString& bound);
+    // At the read's end: gives every entry still waiting, and the list anew where it was out of order.
+    void End();
+
+private:
+    void Give(const CString& entry);
+    template <class Past>
+    void GiveWhile(Past past);
+
+    CListFill::Reader& m_reader;
+    Before m_before;
+    std::function<void(std::vector<CString>&)> m_putInOrder;
+    bool m_unique;
+    std::multiset<CString, Before> m_waiting;  // equal entries in the order read
+    std::vector<CString> m_rest;               // read after the order failed
+    bool m_inOrder = true;
+    bool m_any = false;
+    CString m_last;
+};
+
+// The box shows the fill's entries from its first batch on (waited for), and grows as the rest comes; a
+// text not among the entries read so far is looked for once every entry is read. Where the read put
+// entries before those shown, the box shows the list anew with the same text chosen.
+void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill);

@@ -1,5 +1,8 @@
 // The person step as the People table editor (mode 1) and as wizard step 1 (mode 0).
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "platform/data/EngineDatabase.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UserHands.h"
+#include "platform/ui/ListFill.h"
 #include "tests/fittest/FitTestFixture.h"
 #include "tests/support/IniTexts.h"
 #include "tests/support/WaitFor.h"
@@ -608,4 +612,214 @@ TEST_F(PersonStepTest, AButtonsAltLetterActsBeforeTheKeysTypedAfterIt)
         given(tav::testing::ClickControl(Control(dialog, kExit)));
     });
     EXPECT_EQ(Keys(), (std::vector<std::string>{"[ANN|A|1|]", "[SMITH|JOHN|7|]"}));
+}
+
+namespace {
+// The people list filled while it is read: tables with more people than the first batch, the read held
+// after each batch (as a slow read stands) until the whole list is wanted or the step is closed.
+class PersonStepFill : public PersonStepTest {
+protected:
+    void SetUp() override
+    {
+        PersonStepTest::SetUp();
+        CListFill::HoldAfterEachBatch(true);
+    }
+    void TearDown() override
+    {
+        CListFill::HoldAfterEachBatch(false);
+        PersonStepTest::TearDown();
+    }
+    std::string DbPath() const { return m_folder.File("Tavolen3Data.mdb"); }
+    // People of random names from the pieces given, stored as given by another connection in one
+    // transaction (a last or first name NULL or empty now and then; every ID its own), the people there
+    // before taken out; their entries as the box lists them: in capitals, in the order of their texts
+    // without regard to case.
+    std::vector<CString> StoreRandomPeople(unsigned seed, const std::vector<std::string>& pieces, int count,
+                                           const std::vector<std::string>& others = {})
+    {
+        std::mt19937 random(seed);
+        auto name = [&]() -> std::optional<std::string> {
+            switch (random() % 20) {
+            case 0: return std::nullopt;
+            case 1: return std::string();
+            default: break;
+            }
+            std::string text(1, static_cast<char>('A' + random() % 3));
+            for (size_t n = random() % 5; n > 0; --n) text += pieces[random() % pieces.size()];
+            return text;
+        };
+        std::vector<CString> entries;
+        CEngineDatabase db(DbPath().c_str(), CEngineDatabase::Mode::Open);
+        db.BeginTrans();
+        db.ExecuteNative("DELETE FROM People");
+        auto store = [&](const std::optional<std::string>& last, const std::optional<std::string>& first, const std::string& id) {
+            db.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, ?, ?)", {last, first, id});
+            CString entry = CPeopleDataManager::MakeNameListEntry(last.value_or("").c_str(), first.value_or("").c_str(), id.c_str());
+            entries.push_back(entry.MakeUpper());
+        };
+        for (int i = 0; i < count; ++i) store(name(), name(), std::to_string(100 + i));
+        for (size_t i = 0; i < others.size(); ++i) store(others[i], std::string("X"), std::to_string(10 + i));
+        db.CommitTrans();
+        std::sort(entries.begin(), entries.end(), [](const CString& a, const CString& b) {
+            const int noCase = a.CompareNoCase(b);
+            return noCase != 0 ? noCase < 0 : a < b;
+        });
+        return entries;
+    }
+    // An entry of a random person past `from` that the hands can type (ASCII letters, digits, commas,
+    // blanks); not one of the others, whose names may be stored in letters that do not read back as typed.
+    static CString TypableEntryPast(const std::vector<CString>& listed, size_t from)
+    {
+        for (size_t i = listed.size(); i-- > from;)
+            if (listed[i].str().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789, ") == std::string::npos &&
+                listed[i].Left(1) != "," && listed[i].Find(", X, ") < 0)
+                return listed[i];
+        return CString();
+    }
+    // Where two lists part, for a failure's message.
+    static std::string Parting(const std::vector<CString>& a, const std::vector<CString>& b)
+    {
+        const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return "at " + std::to_string(x - a.begin()) + ": [" + (x == a.end() ? "end" : x->str()) + "] [" +
+               (y == b.end() ? "end" : y->str()) + "]";
+    }
+    static CString Selected(CDialog& dialog)
+    {
+        CString text;
+        auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(kList));
+        if (list->GetCurSel() >= 0) list->GetLBText(list->GetCurSel(), text);
+        return text;
+    }
+    static CString FieldText(CDialog& dialog, UINT id)
+    {
+        CString text;
+        dialog.GetDlgItemText(static_cast<int>(id), text);
+        return text;
+    }
+};
+}  // namespace
+
+// The entries shown first are the first of the whole list and stay where they are; a person's entry
+// typed into the list that no entry read so far holds waits for the rest and chooses that person; then
+// the box holds the list read whole. Names differ in case and hold blanks, apostrophes, signs that
+// order between the capitals and the small letters, letters outside ASCII (ordered after ASCII by the
+// engine), NULL and empty names (NULL ones first in the table's order, the same as empty ones in the
+// box); a letter whose capital is ASCII (ı) puts its entry among those shown, and the box shows the list
+// anew at the read's end, keeping its choice.
+TEST_F(PersonStepFill, TheListShownWhileReadIsTheListReadWhole)
+{
+    const struct {
+        unsigned seed;
+        std::vector<std::string> pieces;
+        std::vector<std::string> others;  // last names besides the random ones
+        bool stays;                       // the entries shown first stay where they are
+    } cases[] = {
+        {1, {"a", "A", "m", "M", " ", "'", "_", "["}, {"VAN", "VAN DYKE", "O'NEIL", "O"}, true},
+        {2, {"b", "B", "q", "Q", "-", "\xC3\x89", "\xC3\x9C", "!"}, {"\xC3\x89T\xC3\x89", "A\xC3\x9C"}, true},
+        {3, {"a", "A", "i", "I", "z", " "}, {"\xC4\xB1" "AAAAAA", "B\xC4\xB1"}, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<CString> whole = StoreRandomPeople(c.seed, c.pieces, 1500, c.others);
+        const CString target = TypableEntryPast(whole, 1000);
+        ASSERT_FALSE(target.IsEmpty()) << "seed " << c.seed;
+        std::vector<CString> first, last;
+        CString chosen, shownLast;
+        RunByHand([&](CDialog& dialog, const auto& given) {
+            first = ListEntries(dialog);
+            given(tav::testing::ClickControl(Control(dialog, kList)));
+            given(Typed(("{F4}" + target + "{Enter}").c_str()));
+            chosen = Selected(dialog);
+            shownLast = FieldText(dialog, kLastName);
+            last = ListEntries(dialog);
+            given(tav::testing::ClickControl(Control(dialog, kExit)));
+        });
+        ASSERT_FALSE(first.empty()) << "seed " << c.seed;
+        EXPECT_LT(first.size(), whole.size()) << "seed " << c.seed;
+        if (c.stays) {
+            EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin())) << "seed " << c.seed;
+        }
+        EXPECT_EQ(chosen, target) << "seed " << c.seed;
+        EXPECT_EQ(shownLast + ",", target.Left(shownLast.GetLength() + 1)) << "seed " << c.seed;
+        EXPECT_TRUE(last == whole) << "seed " << c.seed << " " << Parting(last, whole);
+    }
+}
+
+// The remembered person, past the first batch, is the person chosen and shown when the step opens.
+TEST_F(PersonStepFill, TheRememberedPersonPastTheFirstBatchIsChosen)
+{
+    const std::vector<CString> whole = StoreRandomPeople(6, {"c", "K", " ", "'"}, 1500);
+    const CString remembered = TypableEntryPast(whole, 1000);
+    TY_PERSON person;
+    CPeopleDataManager::ParseNameListEntry(remembered, &person);
+    WritePrivateProfileString("FitTestPerson", "LastName", person.LASTNAME, m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "FirstName", person.FIRSTNAME, m_host.m_iniPath);
+    WritePrivateProfileString("FitTestPerson", "IDNumber", person.IDNUMBER, m_host.m_iniPath);
+    CString chosen, shownId;
+    RunByHand([&](CDialog& dialog, const auto& given) {
+        chosen = Selected(dialog);
+        shownId = FieldText(dialog, kId);
+        given(tav::testing::ClickControl(Control(dialog, kExit)));
+    });
+    EXPECT_EQ(chosen, remembered);
+    EXPECT_EQ(shownId, person.IDNUMBER);
+}
+
+// A person saved while the list is read: the save waits for the rest of the list, which then follows
+// the write: the whole table, the new person chosen.
+TEST_F(PersonStepFill, APersonSavedWhileTheListIsReadJoinsTheWholeList)
+{
+    std::vector<CString> whole = StoreRandomPeople(7, {"d", "N", "w", " "}, 1500);
+    size_t shown = 0;
+    std::vector<CString> listed;
+    CString chosen;
+    RunByHand([&](CDialog& dialog, const auto& given) {
+        shown = ListEntries(dialog).size();
+        given(tav::testing::ClickControl(Control(dialog, kNew)));
+        given(tav::testing::TypeInto(Control(dialog, kLastName), "ZZTOP"));
+        given(tav::testing::TypeInto(Control(dialog, kFirstName), "ANN"));
+        given(tav::testing::TypeInto(Control(dialog, kId), "77"));
+        given(tav::testing::ClickControl(Control(dialog, kNext)));
+        listed = ListEntries(dialog);
+        chosen = Selected(dialog);
+        given(tav::testing::ClickControl(Control(dialog, kExit)));
+    });
+    EXPECT_LT(shown, whole.size());
+    whole.push_back("ZZTOP, ANN, 77");
+    EXPECT_EQ(listed, whole);
+    EXPECT_EQ(chosen, "ZZTOP, ANN, 77");
+}
+
+// The step closed while its list is read ends the read: no connection of it holds the file after the
+// step, the part read is not kept as the list, and a write another program made meanwhile shows when
+// the step opens next.
+TEST_F(PersonStepFill, ClosingTheStepMidReadEndsTheReadAndAWriteMeanwhileShowsNext)
+{
+    std::vector<CString> whole = StoreRandomPeople(8, {"e", "R", "'", " "}, 1500);
+    std::optional<CEngineDatabase> other;
+    other.emplace(DbPath().c_str(), CEngineDatabase::Mode::Open);
+    size_t shown = 0;
+    RunByHand([&](CDialog& dialog, const auto& given) {
+        shown = ListEntries(dialog).size();
+        // Another program's write, begun while the list is read and ended after the step.
+        other->BeginTrans();
+        other->ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('aaa', 'new', '99')");
+        given(tav::testing::ClickControl(Control(dialog, kExit)));
+    });
+    EXPECT_GT(shown, 0u);
+    EXPECT_LT(shown, whole.size());
+    other->CommitTrans();
+    other.reset();
+    m_host.CloseDatabase();
+    EXPECT_FALSE(CEngineDatabase::IsFileOpen(DbPath().c_str())) << "the read's connection is still open";
+    whole.insert(whole.begin(), "AAA, NEW, 99");
+    std::sort(whole.begin(), whole.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    std::vector<CString> listed;
+    RunByHand([&](CDialog& dialog, const auto& given) {
+        EXPECT_EQ(ListEntries(dialog).size(), shown);
+        given(tav::testing::ClickControl(Control(dialog, kList)));
+        given(Typed("{F4}NOBODY{Enter}"));
+        listed = ListEntries(dialog);
+        given(tav::testing::ClickControl(Control(dialog, kExit)));
+    });
+    EXPECT_TRUE(listed == whole) << Parting(listed, whole);
 }
