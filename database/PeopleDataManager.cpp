@@ -28,8 +28,9 @@ void PutInTheBoxsOrder(std::vector<CString>& entries) { std::stable_sort(entries
 // with this one and goes on with a blank, an apostrophe or another sign before the comma precedes.)
 CString BoundOfEntriesToCome(std::string_view storedLast)
 {
-    const auto outside = std::find_if(storedLast.begin(), storedLast.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    CString bound(std::string_view(storedLast.begin(), outside));
+    const size_t ascii = std::find_if(storedLast.begin(), storedLast.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+                         storedLast.begin();
+    CString bound(storedLast.substr(0, ascii));
     return bound.MakeUpper();
 }
 
@@ -41,11 +42,12 @@ void ReadNames(CEngineDatabase& connection, CPeopleNameSet& names, CPeopleNameLi
     const std::string sql = "SELECT [LASTNAME], [FIRSTNAME], [IDNUMBER] FROM [People] ORDER BY [LASTNAME], [FIRSTNAME], [IDNUMBER]";
     CListOrder order(reader, &IsBeforeInTheBox, &PutInTheBoxsOrder, false);
     connection.ReadKept(sql, {}, [&](const CEngineRow& row) {
+        auto stored = [&row](size_t i) { return row.IsNull(i) ? std::string_view() : row.View(i); };
         for (size_t i = 0; i < fields.size(); ++i) {
-            CFieldExchange::Assign(fields[i], row.IsNull(static_cast<int>(i)), row.IsNull(static_cast<int>(i)) ? std::string_view() : row.View(static_cast<int>(i)));
+            CFieldExchange::Assign(fields[i], row.IsNull(i), stored(i));
             static_cast<CString*>(fields[i].member)->MakeUpper();
         }
-        order.GiveBefore(BoundOfEntriesToCome(row.IsNull(0) ? std::string_view() : row.View(0)));
+        order.GiveBefore(BoundOfEntriesToCome(stored(0)));
         order.Add(CPeopleDataManager::MakeNameListEntry(names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER));
         list.Append({names.m_LASTNAME, names.m_FIRSTNAME, names.m_IDNUMBER});
     });
