@@ -917,8 +917,9 @@ public:
         m_first = m_head;
         m_firstKept = !m_heads.empty();
     }
-    // Whether this walk's first row belongs to the last group of the walk before it.
-    bool GoesOn(CHeadWalk& before)
+    bool Empty() const { return m_rows == 0; }
+    // Whether this walk's first row belongs to the last group of a walk before it.
+    bool GoesOn(const CHeadWalk& before)
     {
         if (!m_rows || !before.m_rows) return false;
         return Same(FirstKey(), before.HeadKey());
@@ -993,7 +994,11 @@ CFitTestDataManager::TY_KEPT_HEADS CFitTestDataManager::ReadGroupHeads(const CDb
                 for (size_t i = 0; i < ranges.size(); ++i) walks.push_back(std::make_unique<CHeadWalk>(Host(), low, high));
                 if (!CEngineRangeRead::Read(engine, ranges, [&](size_t i, const CEngineRow& row) { walks[i]->Step(row); }))
                     continue;
-                for (size_t i = 0; i < walks.size(); ++i) walks[i]->AppendTo(kept, i && walks[i]->GoesOn(*walks[i - 1]));
+                const CHeadWalk* before = nullptr;  // the last range that had rows
+                for (const std::unique_ptr<CHeadWalk>& walk : walks) {
+                    walk->AppendTo(kept, before && walk->GoesOn(*before));
+                    if (!walk->Empty()) before = walk.get();
+                }
                 return kept;
             }
     } catch (const CEngineError& e) {

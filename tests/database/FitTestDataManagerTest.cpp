@@ -494,11 +494,12 @@ TEST_F(FitTestTest, PastDueWalkedInRangesIsTheListOfOneWalk)
     CEngineDatabase file(m_host.m_dbPath.c_str(), CEngineDatabase::Mode::Open);
     IndexNameList(file);
     // People and respirators: last name, first name, ID and description. Some read alike with others once
-    // joined (a comma, letters outside ASCII), so that their groups lie across two last names.
+    // joined (a comma, letters outside ASCII, no last name and an empty one), so that their groups lie
+    // across two last names.
     const std::vector<std::string> keys{
         "'A', 'B, C', '1', 'HALF'", "'a', 'b, c', '1', 'half'", "'A, B', 'C', '1', 'HALF'", "'a, b', 'c', '1', 'HALF'",
         "'M\xC3\x9CLLER', 'ANN', '7', 'HALF'", "'m\xC3\xBCller', 'ann', '7', 'half'", "'AB', 'ANN', '7', NULL",
-        "'ab', 'ann', '7', NULL", "'Ab', NULL, NULL, NULL", "NULL, 'ANN', '7', 'HALF'", "NULL, NULL, NULL, NULL",
+        "'ab', 'ann', '7', NULL", "'Ab', NULL, NULL, NULL", "NULL, 'ANN', '7', 'HALF'", "'', 'ANN', '7', 'HALF'", "NULL, NULL, NULL, NULL",
         "'Z', 'ANN', '01', 'HALF'", "'z', 'ANN', '1', 'HALF'", "'N', 'ANN', '7', 'HALF'"};
     const std::vector<std::string> tested{"'2010-03-01 00:00:00'", "'2010-03-05 00:00:00'", "'2010-02-01 00:00:00'"};
     const std::vector<std::string> due{"'2011-03-01 00:00:00'", "'2011-03-05 00:00:00'", "'2011-05-01 00:00:00'",
