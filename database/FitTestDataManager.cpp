@@ -7,6 +7,7 @@
 #include "database/SqlText.h"
 #include "database/TableDefs.h"
 #include "platform/data/DbDate.h"
+#include "platform/data/EngineRangeRead.h"
 
 #include <algorithm>
 #include <array>
@@ -840,6 +841,7 @@ int CFitTestDataManager::AnalyzePastDue(const CTime& fromTime, const CTime& toTi
     try {
         OpenDatabase();
         if (RowsPresent()) {
+            m_pSet->Close();  // it told that there are rows; it would hold the file while the walk reads beside
             // A due date more than two days (any shift of the clocks) outside the range is outside it,
             // one more than two days inside it is inside; those between are compared as times.
             const CTimeSpan twoDays(2, 0, 0, 0);
@@ -891,53 +893,120 @@ int CFitTestDataManager::AnalyzePastDue(const CTime& fromTime, const CTime& toTi
     }
 }
 
-// Of each group (last name, first name, ID and description, joined, in capitals as the record sets
-// give them) only its first row in the order counts: the newest test, the latest due date first. The
-// rows are stepped as the engine reads them; only a group's first row is copied.
-CFitTestDataManager::TY_KEPT_HEADS CFitTestDataManager::ReadGroupHeads(const CDbChangeStamp& stamp, long long low,
-                                                                       long long high)
-{
-    // The key's texts as the record set's members hold them.
-    CFitTestDbSet probe(nullptr);
-    std::vector<CFieldExchange::Field> fields;
-    for (const char* name : {"LASTNAME", "FIRSTNAME", "IDNUMBER", "DESCRIPT"})
-        for (const CFieldExchange::Field& field : GetBoundFields(probe))
-            if (field.name == name) fields.push_back(field);
-    CDatabaseHost& host = Host();
-    const auto joined = [&](const GroupKey& texts) {
-        CString key;
-        for (size_t i = 0; i < 4; ++i) key += (i ? ", " : "") + ValueOf(fields[i], CString(texts[i]), host);
-        return key;
-    };
-    TY_KEPT_HEADS kept{stamp, low, high, {}, {}};
-    const auto take = [&](long id, std::string_view due) {
+// A walk of rows in the name-list order, or of a range of it: the first row of each group (last name,
+// first name, ID and description, joined, in capitals as the record sets give them) is its head, the
+// newest test, the latest due date first. The rows are stepped as the engine reads them; only a
+// group's first row is copied.
+class CFitTestDataManager::CHeadWalk {
+public:
+    CHeadWalk(CDatabaseHost& host, long long low, long long high) : m_host(host), m_low(low), m_high(high)
+    {
+        // The key's texts as the record set's members hold them.
+        for (const char* name : {"LASTNAME", "FIRSTNAME", "IDNUMBER", "DESCRIPT"})
+            for (const CFieldExchange::Field& field : GetBoundFields(m_probe))
+                if (field.name == name) m_fields.push_back(field);
+    }
+    // A row of rowid, the key's four texts and the due date.
+    void Step(const CEngineRow& row)
+    {
+        const GroupKey key{row.View(1), row.View(2), row.View(3), row.View(4)};
+        if (m_rows++ && Same(key, HeadKey())) return;
+        for (size_t i = 0; i < 4; ++i) m_head[i].assign(key[i]);
+        Take(RowId(row.View(0)), row.View(5));
+        if (m_rows > 1) return;
+        m_first = m_head;
+        m_firstKept = !m_heads.empty();
+    }
+    bool Empty() const { return m_rows == 0; }
+    // Whether this walk's first row belongs to the last group of a walk before it.
+    bool GoesOn(const CHeadWalk& before)
+    {
+        if (!m_rows || !before.m_rows) return false;
+        return Same(FirstKey(), before.HeadKey());
+    }
+    // Appends the heads; the first row's is left out when the walk goes on the group of the one before.
+    void AppendTo(TY_KEPT_HEADS& kept, bool goesOn)
+    {
+        const size_t skip = goesOn && m_firstKept ? 1 : 0;
+        if (skip) m_parsedDue.erase(m_heads.front().id);
+        kept.heads.insert(kept.heads.end(), m_heads.begin() + static_cast<std::ptrdiff_t>(skip), m_heads.end());
+        kept.parsedDue.merge(m_parsedDue);
+    }
+
+private:
+    GroupKey HeadKey() const { return {m_head[0], m_head[1], m_head[2], m_head[3]}; }
+    GroupKey FirstKey() const { return {m_first[0], m_first[1], m_first[2], m_first[3]}; }
+    bool Same(const GroupKey& a, const GroupKey& b)
+    {
+        return SameGroup(a, b, [&](const GroupKey& texts) {
+            CString key;
+            for (size_t i = 0; i < 4; ++i) key += (i ? ", " : "") + ValueOf(m_fields[i], CString(texts[i]), m_host);
+            return key;
+        });
+    }
+    void Take(long id, std::string_view due)
+    {
         const std::optional<TIMESTAMP_STRUCT> d = ReadDbDate(due);
         if (d && d->year > 1970 && d->year < 3000) {
             const long long packed = Packed(*d);
-            if (low <= packed && packed <= high) kept.heads.push_back({id, packed});
+            if (m_low <= packed && packed <= m_high) m_heads.push_back({id, packed});
             return;
         }
         const long long time = AfxParseDbDate(CString(due)).GetTime();
         // A due date that is no date (another tool wrote it) is shown as it stands, never left out.
         if (time == 0 && !due.empty()) {
-            kept.heads.push_back({id, kDueNoDate});
+            m_heads.push_back({id, kDueNoDate});
             return;
         }
-        kept.heads.push_back({id, kDueAsParsed});
-        kept.parsedDue[id] = time;
-    };
-    std::array<std::string, 4> head;
-    GroupKey headKey;
-    bool first = true;
-    m_pDatabase->ReadRows(std::string("SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM ") +
-                              m_texts.table + " ORDER BY " + kPastDueOrder,
-                          {}, [&](const CEngineRow& row) {
-                              const GroupKey key{row.View(1), row.View(2), row.View(3), row.View(4)};
-                              if (!first && SameGroup(key, headKey, joined)) return;
-                              first = false;
-                              for (size_t i = 0; i < 4; ++i) headKey[i] = head[i].assign(key[i]);
-                              take(RowId(row.View(0)), row.View(5));
-                          });
+        m_heads.push_back({id, kDueAsParsed});
+        m_parsedDue[id] = time;
+    }
+
+    CDatabaseHost& m_host;
+    long long m_low, m_high;
+    CFitTestDbSet m_probe{nullptr};
+    std::vector<CFieldExchange::Field> m_fields;
+    std::array<std::string, 4> m_head, m_first;
+    long long m_rows = 0;
+    bool m_firstKept = false;
+    std::vector<TY_GROUP_HEAD> m_heads;
+    std::unordered_map<long, long long> m_parsedDue;
+};
+
+// Where an index gives the name-list order, its ranges of last names are walked at once on
+// connections of their own, and joined in order; the same walk again, or a single one, when another
+// program wrote meanwhile.
+CFitTestDataManager::TY_KEPT_HEADS CFitTestDataManager::ReadGroupHeads(const CDbChangeStamp& stamp, long long low,
+                                                                       long long high)
+{
+    const std::string select = std::string("SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM ") +
+                               std::string(m_texts.table);
+    const std::string order = std::string(" ORDER BY ") + kPastDueOrder;
+    TY_KEPT_HEADS kept{stamp, low, high, {}, {}};
+    try {
+        CEngineDatabase& engine = m_pDatabase->GetEngine();
+        const auto ranged = [&](const std::string& where) { return select + " WHERE " + where + order; };
+        const std::vector<CEngineRangeRead::Range> ranges = CEngineRangeRead::Split(
+            "LASTNAME", CEngineRangeRead::Borders(engine, std::string(m_texts.table), "LASTNAME"), ranged);
+        if (ranges.size() > 2 && engine.OrderServedByIndex(ranges[2].sql))
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                std::vector<std::unique_ptr<CHeadWalk>> walks;
+                for (size_t i = 0; i < ranges.size(); ++i) walks.push_back(std::make_unique<CHeadWalk>(Host(), low, high));
+                if (!CEngineRangeRead::Read(engine, ranges, [&](size_t i, const CEngineRow& row) { walks[i]->Step(row); }))
+                    continue;
+                const CHeadWalk* before = nullptr;  // the last range that had rows
+                for (const std::unique_ptr<CHeadWalk>& walk : walks) {
+                    walk->AppendTo(kept, before && walk->GoesOn(*before));
+                    if (!walk->Empty()) before = walk.get();
+                }
+                return kept;
+            }
+    } catch (const CEngineError& e) {
+        throw new CDBException(AFX_SQL_ERROR, e.what(), e.State());
+    }
+    CHeadWalk walk(Host(), low, high);
+    m_pDatabase->ReadRows(select + order, {}, [&](const CEngineRow& row) { walk.Step(row); });
+    walk.AppendTo(kept, false);
     return kept;
 }
 

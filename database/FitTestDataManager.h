@@ -138,6 +138,7 @@ private:
     // Lists the rows of the heads whose due date lies in the range into m_PastDueRows, and with
     // entries, their entries into m_PastDueList. Returns the number listed, -1 after a database error.
     int AnalyzePastDue(const CTime& from, const CTime& to, bool entries);
+    class CHeadWalk;
     // The head of each group, in list order.
     TY_KEPT_HEADS ReadGroupHeads(const CDbChangeStamp& stamp, long long low, long long high);
     // Reads the entries of the rows on the held connection, each at its row's place. A database error

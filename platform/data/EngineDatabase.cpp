@@ -467,6 +467,14 @@ void CEngineDatabase::DrainOwnSnapshots()
 
 void CEngineDatabase::Interrupt() { sqlite3_interrupt(m_db); }
 
+bool CEngineDatabase::OrderServedByIndex(const std::string& sql)
+{
+    // A step "USE TEMP B-TREE FOR ORDER BY" (or for a part of it) sorts.
+    for (const CEngineRow& step : QueryNative("EXPLAIN QUERY PLAN " + sql).rows)
+        if (step.size() > 3 && !step.IsNull(3) && step.View(3).find("ORDER BY") != std::string_view::npos) return false;
+    return true;
+}
+
 bool CEngineDatabase::IsReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }
 
 CEngineError CEngineDatabase::LastError() const { return MakeError(sqlite3_errmsg(m_db)); }
@@ -1030,6 +1038,14 @@ std::vector<CString> CEngineDatabase::TableNames()
     for (const CString& name : AllTableNames())
         if (!IsSystemTable(name)) names.push_back(name);
     return names;
+}
+
+bool CEngineDatabase::HoldsFile() const
+{
+    if (!sqlite3_get_autocommit(m_db)) return true;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt))
+        if (sqlite3_stmt_busy(stmt)) return true;
+    return false;
 }
 
 bool CEngineDatabase::IsSystemTable(const CString& name) { return name.Left(4).CompareNoCase("MSys") == 0; }

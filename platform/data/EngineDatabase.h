@@ -135,11 +135,15 @@ public:
     // Ends the statement that runs on this connection with an error, as soon as it can; safe from
     // another thread while the connection is open.
     void Interrupt();
+    // Whether the engine gives a native query's order from an index, without sorting every row first.
+    bool OrderServedByIndex(const std::string& sql);
 
     void BeginTrans();
     void CommitTrans();
     void Rollback();
     bool InTransaction() const;
+    // Whether the connection holds a lock of the file now: a transaction, or a statement not ended.
+    bool HoldsFile() const;
 
     // Catalogue: user tables in name order (the engine's own MSys tables left out); columns in
     // table order.

@@ -46,15 +46,6 @@ void SortKeys(std::vector<long long>& keys)
             keys[out++] = static_cast<long long>(least + word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
 }
 
-// Whether the engine gives the statement's order from an index, without sorting every row first.
-bool ServedByIndex(CEngineDatabase& db, const std::string& sql)
-{
-    // A step "USE TEMP B-TREE FOR ORDER BY" (or for a part of it) sorts.
-    for (const CEngineRow& step : db.QueryNative("EXPLAIN QUERY PLAN " + sql).rows)
-        if (step.size() > 3 && !step.IsNull(3) && step.View(3).find("ORDER BY") != std::string_view::npos) return false;
-    return true;
-}
-
 }  // namespace
 
 std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CString& jetSelect)
@@ -74,7 +65,7 @@ std::unique_ptr<CEngineKeyset> CEngineKeyset::Open(CEngineDatabase& db, const CS
     const std::string key = CJetSql::Identifier(single->key);
     keyset->m_key = key;
     // Also Jet's errors for an unknown table or name.
-    if (single->top || (single->ordered && !ServedByIndex(db, single->keySql))) {
+    if (single->top || (single->ordered && !db.OrderServedByIndex(single->keySql))) {
         keyset->m_keys = db.QueryIntegers(single->keySql);
     } else if (single->ordered) {
         // An order an index gives: the first rows' keys at open, the rest when a row past them is reached.

@@ -4,17 +4,22 @@
 #include "tests/support/ListedTests.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/FitTestOptions.h"
 #include "database/DailyCheckDb.h"
 #include "platform/data/DbDate.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineRangeRead.h"
 
 namespace {
 
@@ -437,6 +442,139 @@ TEST_F(FitTestTest, PastDueTakesKeysThatReadAlikeAsOneGroup)
         listed.push_back((entry.LASTNAME + "|" + entry.FIRSTNAME + " " + entry.DUEDATE).str());
     EXPECT_EQ(listed, (std::vector<std::string>{"A|B, C 03/01/2011", "M\xC3\x9CLLER|ANN 03/02/2011", "PLAIN|ANN 03/08/2011"}));
     ExpectCountedAlike(CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+namespace {
+
+// The analysis's list, its count and its rows as one line each.
+std::vector<std::string> PastDueListed(CFitTestDataManager& manager, const CTime& from, const CTime& to)
+{
+    std::vector<std::string> lines{std::to_string(manager.AnalyzePastDueStatus(from, to))};
+    for (const TY_PASTDUE_ENTRY& e : manager.m_PastDueList)
+        lines.push_back((e.LASTNAME + "|" + e.FIRSTNAME + "|" + e.IDNUMBER + "|" + e.DESCRIPT + "|" + e.DUEDATE + "|" +
+                         e.TESTTIME + "|" + e.COMPANY).str());
+    lines.push_back(std::to_string(manager.CountPastDueStatus(from, to)));
+    for (const long row : manager.GetPastDueRows()) lines.push_back(std::to_string(row));
+    return lines;
+}
+
+// The name list's index, as a site's file has it.
+void IndexNameList(CEngineDatabase& file)
+{
+    file.ExecuteNative("CREATE INDEX FittestByNameList ON Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, "
+                       "TESTDATE DESC, DUEDATE DESC)");
+}
+
+// Counts the walks of a range of last names while it lives; the ranges are made small.
+struct RangedWalks {
+    RangedWalks()
+    {
+        CEngineRangeRead::SetLeastRowsPerRange(40);
+        CEngineDatabase::ObserveStatements([this](const CEngineStatementRun& run) {
+            if (run.sql.find("WHERE \"LASTNAME\" >= ") != std::string::npos) ++runs;
+        });
+    }
+    ~RangedWalks()
+    {
+        CEngineDatabase::ObserveStatements(nullptr);
+        CEngineRangeRead::SetLeastRowsPerRange(20000);
+    }
+    std::atomic<int> runs{0};
+};
+
+}  // namespace
+
+// A table walked in ranges of last names at once gives the list, the count and the rows of one walk:
+// random tables whose groups lie across the ranges' borders, keys that differ in case or read alike
+// once joined (a comma, letters outside ASCII), NULLs, ties of test and due dates, due dates that are
+// no dates.
+TEST_F(FitTestTest, PastDueWalkedInRangesIsTheListOfOneWalk)
+{
+    CEngineDatabase file(m_host.m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+    IndexNameList(file);
+    // People and respirators: last name, first name, ID and description. Some read alike with others once
+    // joined (a comma, letters outside ASCII, no last name and an empty one), so that their groups lie
+    // across two last names.
+    const std::vector<std::string> keys{
+        "'A', 'B, C', '1', 'HALF'", "'a', 'b, c', '1', 'half'", "'A, B', 'C', '1', 'HALF'", "'a, b', 'c', '1', 'HALF'",
+        "'M\xC3\x9CLLER', 'ANN', '7', 'HALF'", "'m\xC3\xBCller', 'ann', '7', 'half'", "'AB', 'ANN', '7', NULL",
+        "'ab', 'ann', '7', NULL", "'Ab', NULL, NULL, NULL", "NULL, 'ANN', '7', 'HALF'", "'', 'ANN', '7', 'HALF'", "NULL, NULL, NULL, NULL",
+        "'Z', 'ANN', '01', 'HALF'", "'z', 'ANN', '1', 'HALF'", "'N', 'ANN', '7', 'HALF'"};
+    const std::vector<std::string> tested{"'2010-03-01 00:00:00'", "'2010-03-05 00:00:00'", "'2010-02-01 00:00:00'"};
+    const std::vector<std::string> due{"'2011-03-01 00:00:00'", "'2011-03-05 00:00:00'", "'2011-05-01 00:00:00'",
+                                       "'2011-03-01'", "'3/3/2011'", "'junk'", "NULL"};
+    RangedWalks ranged;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](const std::vector<std::string>& values) { return values[random() % values.size()]; };
+        // Written by the sqlite3 tool, as another tool would, so that due dates that are no dates are kept.
+        std::string rows = "DELETE FROM Fittest; BEGIN;";
+        for (int i = 0; i < 3000; ++i) {
+            std::string key = pick(keys);
+            if (key[1] == 'N') key.insert(2, std::to_string(random() % 30));
+            rows += "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE, TESTTIME, COMPANY) "
+                    "VALUES (" + key + ", " + pick(tested) + ", " + pick(due) + ", '" + std::to_string(random() % 3) +
+                    "', '" + std::to_string(i) + "');";
+        }
+        const std::string script = m_folder.File("rows.sql");
+        std::FILE* out = std::fopen(script.c_str(), "w");
+        ASSERT_TRUE(out);
+        std::fputs((rows + "COMMIT;").c_str(), out);
+        std::fclose(out);
+        tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_host.m_dbPath) + " " + tav::test::ShellWord(".read " + script));
+        for (const auto& [from, to] : {std::pair{CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0)},
+                                       std::pair{CTime(2011, 3, 2, 0, 0, 0), CTime(2011, 6, 1, 0, 0, 0)}}) {
+            CEngineRangeRead::SetLeastRowsPerRange(1LL << 40);
+            CFitTestDataManager whole;
+            const std::vector<std::string> expected = PastDueListed(whole, from, to);
+            CEngineRangeRead::SetLeastRowsPerRange(40);
+            CFitTestDataManager inRanges;
+            EXPECT_EQ(PastDueListed(inRanges, from, to), expected) << seed;
+            EXPECT_GT(expected.size(), 10u);
+        }
+    }
+    EXPECT_GT(ranged.runs, 0);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// Another program moves a due date into the range from one group to another, their last names far
+// apart, one commit each time, while the list is walked in ranges: every list holds one of the two.
+TEST_F(FitTestTest, PastDueWalkedInRangesWhileAnotherProgramWritesShowsOneStateOfTheFile)
+{
+    CEngineDatabase file(m_host.m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+    IndexNameList(file);
+    file.ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                       "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) "
+                       "SELECT printf('N%05d', i), 'ANN', '7', 'HALF', '2010-03-01 00:00:00', '2011-09-01 00:00:00' FROM n");
+    file.ExecuteNative("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) VALUES "
+                       "('AAA', 'ANN', '7', 'HALF', '2010-03-01 00:00:00', '2011-03-01 00:00:00'), "
+                       "('ZZZ', 'ANN', '7', 'HALF', '2010-03-01 00:00:00', '2011-09-01 00:00:00')");
+    RangedWalks ranged;
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        CEngineDatabase other(m_host.m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+        for (int i = 1; i <= 100; ++i)
+            other.ExecuteNative("UPDATE Fittest SET DUEDATE = CASE WHEN (LASTNAME = 'AAA') = (? = '0') "
+                                "THEN '2011-03-01 00:00:00' ELSE '2011-09-01 00:00:00' END WHERE LASTNAME IN ('AAA', 'ZZZ')",
+                                {std::to_string(i % 2)});
+        _exit(0);
+    }
+    int status = 0;
+    const auto writing = [&] { return waitpid(writer, &status, WNOHANG) == 0; };
+    const CTime from(2011, 3, 1, 0, 0, 0), to(2011, 3, 31, 0, 0, 0);
+    const auto listed = [&] {
+        const int count = m_mgr.AnalyzePastDueStatus(from, to);
+        return count == 1 ? m_mgr.m_PastDueList.front().LASTNAME : CString(std::to_string(count));
+    };
+    for (int round = 0; writing(); ++round) {
+        const CString name = listed();
+        EXPECT_TRUE(name == "AAA" || name == "ZZZ") << name << " " << round;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(listed(), "AAA");
+    EXPECT_GT(ranged.runs, 0);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
