@@ -2393,6 +2393,8 @@ TEST(EditorModel, SequencesOnceFound)
         // row deleted, but Home on the way to RAW moved from the row the selection had reached.
         {3000, 7107, {step(Step::Insert), step(Step::Type, Qt::Key_Up, CODE), step(Step::Type, Qt::Key_Up, RATIO, 2), shifted(Qt::Key_PageDown),
                       answered(step(Step::Delete), true), step(Step::Type, Qt::Key_Return, RAW)}},
+        // Down, Shift+Up: Ctrl+Home to the row the selection reached did not move.
+        {300, 7128, {step(Step::Key, Qt::Key_Down), shifted(Qt::Key_Up), step(Step::Key, Qt::Key_Home)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))
