@@ -327,9 +327,9 @@ int CSheetCellArea::KeyStep()
 void CSheetCellArea::MoveByKey(UINT key, int step)
 {
     CSheetGridState& s = State();
-    // A move without Shift goes from the current cell, also when Shift moved the pending cell away.
-    m_pGrid->AnchorCurrentCell();
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    // A move without Shift goes from the current cell, also when Shift moved the pending cell away.
+    m_pGrid->AnchorCurrentCell(ctrl && (key == VK_HOME || key == VK_END));
     int originCol = 0, originRow = 0, farCol = 0, farRow = 0;
     const auto mergedTarget = [&](int col, int row) {
         originCol = col;

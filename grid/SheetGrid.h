@@ -227,8 +227,9 @@ public:
     int MoveCurrentCol(int action);
     int MoveCurrentRow(int action);
     // Before a keyboard move without Shift or Ctrl: the pending cell goes back to where the
-    // selection began, which the current cell shows.
-    void AnchorCurrentCell();
+    // selection began, which the current cell shows. `bCtrlOfTheKey`: the Ctrl held belongs to the
+    // key (Ctrl+Home, Ctrl+End), which is a move as it is without Shift.
+    void AnchorCurrentCell(bool bCtrlOfTheKey = false);
     int ScrollColumns(int action);
     int ScrollRows(int action);
     int SetLeftCol(int col);
@@ -394,7 +395,7 @@ private:
     void ScrollPendingIntoView();
     int PageRows(int start, bool forward) const;
     int PageCols(int start, bool forward) const;
-    bool KeyboardMoveWithoutModifiers() const;
+    bool KeyboardMoveWithoutModifiers(bool bCtrlOfTheKey) const;
     int AskCellChange(int col, int row, bool askSource);
     CCellType* TypeOfCell(const CSheetCell& cell) const;
     CSheetCell* ScratchCell() { return &m_scratch[0]; }

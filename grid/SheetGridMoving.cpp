@@ -11,16 +11,17 @@
 
 // --- Current cell ---------------------------------------------------------------------------------
 
-bool CSheetGrid::KeyboardMoveWithoutModifiers() const
+bool CSheetGrid::KeyboardMoveWithoutModifiers(bool bCtrlOfTheKey) const
 {
     return m_pState->m_selectAction == SelectAction::Keyboard && GetKeyState(VK_SHIFT) >= 0 &&
-           GetKeyState(VK_CONTROL) >= 0;
+           (bCtrlOfTheKey || GetKeyState(VK_CONTROL) >= 0);
 }
 
-void CSheetGrid::AnchorCurrentCell()
+void CSheetGrid::AnchorCurrentCell(bool bCtrlOfTheKey)
 {
     int col = 0, row = 0;
-    if (m_pState->m_nMultiSelectMode && KeyboardMoveWithoutModifiers() && m_pState->m_multiSelect.GetAnchor(&col, &row) == 0) {
+    if (m_pState->m_nMultiSelectMode && KeyboardMoveWithoutModifiers(bCtrlOfTheKey) &&
+        m_pState->m_multiSelect.GetAnchor(&col, &row) == 0) {
         m_pState->m_nPendingCol = col;
         m_pState->m_nPendingRow = row;
     }

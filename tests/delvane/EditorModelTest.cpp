@@ -940,7 +940,10 @@ private:
                           step.kind == Step::Key || step.kind == Step::Inert || step.kind == Step::Caret || step.kind == Step::Menu || step.kind == Step::Wheel ||
                           step.kind == Step::OutsideChange;  // another program's write leaves an open edit open
         Reached()[ActionName(step, Grid().IsEditing())]++;
-        if (!Grid().IsEditing()) m_editShows.reset();
+        if (!Grid().IsEditing()) {
+            m_editShows.reset();
+            m_caretMoved = false;
+        }
         if (!keys) EndOpenEditByCommand();
         switch (step.kind) {
         case Step::Type: TypeInto(driver, step); break;
@@ -980,10 +983,12 @@ private:
     {
         CDelvaneGrid& grid = Grid();
         if (grid.IsEditing()) {
-            if (grid.GetEditCol() == col) return true;
+            // Text typed into an edit whose caret a key moved goes in at the caret: the edit is left first.
+            if (grid.GetEditCol() == col && !m_caretMoved) return true;
             if (OnNewRow() && !m_pending) return false;  // Escape would take the new row away
             SendKey(Qt::Key_Escape);
             m_editShows.reset();
+            m_caretMoved = false;
         }
         SendKey(Qt::Key_Home);
         for (int c = 0; c < col; ++c) SendKey(Qt::Key_Right);
@@ -1339,6 +1344,7 @@ private:
     {
         const int key = kCaretKeys[step.choice % 4];
         const bool editing = Grid().IsEditing();
+        m_caretMoved = m_caretMoved || editing;
         SendKey(key);
         if (Grid().GetCurrentRow() != m_cur) Fail(std::string(KeyName(key)) + " moved the current row");
         else if (Grid().IsEditing() != editing) Fail(std::string(KeyName(key)) + (editing ? " ended the edit" : " opened an edit"));
@@ -2125,6 +2131,7 @@ private:
     std::map<long long, std::string> m_gone;  // rows shown that another program deleted, with their TAG
     long long m_largestShown = 0;  // the largest row identity the sheet showed since it was opened
     std::optional<EditShows> m_editShows;
+    bool m_caretMoved = false;  // a caret key went to the edit open now
     long long m_nextOutside = 1;
     bool m_readOnly = false;  // the program was started on the file made read-only
     int m_advancedSessions = 0;
@@ -2393,6 +2400,11 @@ TEST(EditorModel, SequencesOnceFound)
         // row deleted, but Home on the way to RAW moved from the row the selection had reached.
         {3000, 7107, {step(Step::Insert), step(Step::Type, Qt::Key_Up, CODE), step(Step::Type, Qt::Key_Up, RATIO, 2), shifted(Qt::Key_PageDown),
                       answered(step(Step::Delete), true), step(Step::Type, Qt::Key_Return, RAW)}},
+        // Down, Shift+Up: Ctrl+Home to the row the selection reached did not move.
+        {300, 7128, {step(Step::Key, Qt::Key_Down), shifted(Qt::Key_Up), step(Step::Key, Qt::Key_Home)}},
+        // A name typed into an edit whose caret Left had moved to its start: the model took the name typed
+        // for the whole text, where the edit had put it before the text it showed.
+        {3000, 7169, {step(Step::DoubleClick, 0, NAME), step(Step::Caret), step(Step::Type, Qt::Key_Tab, NAME, 22)}},
     };
     for (const auto& c : cases)
         if (const std::optional<Failure> failure = RunSteps(c.rows, c.seed, c.steps))

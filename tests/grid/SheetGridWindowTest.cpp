@@ -208,6 +208,9 @@ TEST(SheetGridWindow, AMoveAfterAShiftSelectionGoesFromTheCurrentRow)
         {"{Shift+PageDown}", 5},
         {"{Shift+PageDown}{Down}", 6},
         {"{Shift+PageUp}{Up}", 4},
+        // Ctrl+Home and Ctrl+End are moves too, also to the row the selection reached.
+        {"{Shift+PageUp}{Ctrl+Home}", 0},
+        {"{Shift+PageDown}{Shift+PageDown}{Shift+PageDown}{Shift+PageDown}{Ctrl+End}", 49},
     };
     for (const auto& c : cases) {
         Shown shown(5, 50);
