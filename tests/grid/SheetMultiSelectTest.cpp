@@ -7,19 +7,31 @@ struct Box {
     int lc = 0, lr = 0, hc = 0, hr = 0;
     bool operator==(const Box&) const = default;
 };
+
+// A grid of ten columns and ten rows and its selection.
+class SheetMultiSelect : public ::testing::Test {
+protected:
+    SheetMultiSelect()
+    {
+        grid.SetColCount(10);
+        grid.SetRowCount(10);
+    }
+    Box CurrentBlock()
+    {
+        Box box;
+        select.GetCurrentBlock(&box.lc, &box.lr, &box.hc, &box.hr);
+        return box;
+    }
+    CSheetGrid grid;
+    CSheetMultiSelect& select = grid.GetState()->m_multiSelect;
+};
 }  // namespace
 
-TEST(SheetMultiSelect, ClicksShiftAndCtrlBuildBlocks)
+TEST_F(SheetMultiSelect, ClicksShiftAndCtrlBuildBlocks)
 {
-    CSheetGrid grid;
-    grid.SetColCount(10);
-    grid.SetRowCount(10);
-    CSheetMultiSelect& select = grid.GetState()->m_multiSelect;
     select.SelectByClick(2, 3, 0);
     select.SelectByClick(4, 5, MK_SHIFT);
-    Box box;
-    select.GetCurrentBlock(&box.lc, &box.lr, &box.hc, &box.hr);
-    EXPECT_EQ(box, (Box{2, 3, 4, 5}));
+    EXPECT_EQ(CurrentBlock(), (Box{2, 3, 4, 5}));
     EXPECT_EQ(select.GetBlockCount(), 1);
     int col = 0, row = 0;
     select.GetAnchor(&col, &row);
@@ -29,6 +41,7 @@ TEST(SheetMultiSelect, ClicksShiftAndCtrlBuildBlocks)
     select.SelectByClick(2, 3, 0);
     select.SelectByClick(6, 6, MK_CONTROL);
     EXPECT_EQ(select.GetBlockCount(), 2);
+    Box box;
     select.GetBounds(&box.lc, &box.lr, &box.hc, &box.hr);
     EXPECT_EQ(box, (Box{2, 3, 6, 6}));
     EXPECT_NE(select.SelectByRightClick(6, 6, 0), 0) << "a right click inside keeps the selection";
@@ -37,12 +50,8 @@ TEST(SheetMultiSelect, ClicksShiftAndCtrlBuildBlocks)
     EXPECT_EQ(select.GetBlockCount(), 1);
 }
 
-TEST(SheetMultiSelect, ToggleWholeRowsAndEnumeration)
+TEST_F(SheetMultiSelect, ToggleWholeRowsAndEnumeration)
 {
-    CSheetGrid grid;
-    grid.SetColCount(10);
-    grid.SetRowCount(10);
-    CSheetMultiSelect& select = grid.GetState()->m_multiSelect;
     select.StartBlock(1, 1);
     select.ExtendBlock(3, 3);
     select.ToggleCell(2, 2);
@@ -53,9 +62,7 @@ TEST(SheetMultiSelect, ToggleWholeRowsAndEnumeration)
 
     select.SetSelectMode(SMS_ROWS);
     select.StartBlock(3, 7);
-    Box box;
-    select.GetCurrentBlock(&box.lc, &box.lr, &box.hc, &box.hr);
-    EXPECT_EQ(box, (Box{0, 7, 10, 7}));
+    EXPECT_EQ(CurrentBlock(), (Box{0, 7, 10, 7}));
 
     select.SetSelectMode(SMS_CELLS);
     grid.SetCurrentCell(1, 1);
@@ -69,16 +76,10 @@ TEST(SheetMultiSelect, ToggleWholeRowsAndEnumeration)
 }
 
 // A drag that comes back to the cell pressed ends the block there, as it ends anywhere else.
-TEST(SheetMultiSelect, ADragBackToTheCellPressedEndsTheBlockThere)
+TEST_F(SheetMultiSelect, ADragBackToTheCellPressedEndsTheBlockThere)
 {
-    CSheetGrid grid;
-    grid.SetColCount(10);
-    grid.SetRowCount(10);
-    CSheetMultiSelect& select = grid.GetState()->m_multiSelect;
     select.SelectByClick(2, 3, 0);
     select.ExtendByDrag(4, 5);
     select.ExtendByDrag(2, 3);
-    Box box;
-    select.GetCurrentBlock(&box.lc, &box.lr, &box.hc, &box.hr);
-    EXPECT_EQ(box, (Box{2, 3, 2, 3}));
+    EXPECT_EQ(CurrentBlock(), (Box{2, 3, 2, 3}));
 }
