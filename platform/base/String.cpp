@@ -18,6 +18,16 @@ bool IsAscii(std::string_view s)
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// A letter beyond ASCII whose other case is an ASCII letter ("ı", "ſ", "İ", the Kelvin sign) keeps its
+// case: a text beyond ASCII never turns into an ASCII text, which the engine's NOCASE compares apart
+// from it, so that a name put in capitals still finds its own row and no other.
+template <typename Map>
+uint MappedLetter(uint cp, Map map)
+{
+    const uint mapped = static_cast<uint>(map(static_cast<char32_t>(cp)));
+    return cp >= 0x80 && mapped < 0x80 ? cp : mapped;
+}
+
 // Maps each letter on its own, so that a letter never turns into two (Windows keeps "ß" as it is).
 // Text that is not UTF-8 (Windows-1252 bytes, say) has only its ASCII letters mapped; every other
 // byte stays as it is.
@@ -39,7 +49,7 @@ std::string MapLetters(const std::string& s, Map map)
     QList<uint> mapped;
     mapped.reserve(points.size());
     for (uint cp : points)
-        mapped.push_back(map(static_cast<char32_t>(cp)));
+        mapped.push_back(MappedLetter(cp, map));
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(mapped.constData()), mapped.size()).toStdString();
 }
 }  // namespace
@@ -133,30 +143,9 @@ int CString::Compare(const char* text) const
     return (r > 0) - (r < 0);
 }
 
-int CString::CompareNoCase(const char* a, const char* b)
-{
-    const char* self = a ? a : "";
-    const char* other = b ? b : "";
-    if (IsAscii(self) && IsAscii(other)) {
-        int r = strcasecmp(self, other);
-        return (r > 0) - (r < 0);
-    }
-    const QString wide = QString::fromUtf8(self), otherWide = QString::fromUtf8(other);
-    if (wide.toUtf8() != self || otherWide.toUtf8() != other) {
-        // Not UTF-8 (Windows-1252 bytes, say): bytes other than ASCII letters compare as they are.
-        auto fold = [](unsigned char c) { return c < 0x80 ? std::tolower(c) : static_cast<int>(c); };
-        auto x = reinterpret_cast<const unsigned char*>(self);
-        auto y = reinterpret_cast<const unsigned char*>(other);
-        while (*x && fold(*x) == fold(*y)) {
-            ++x;
-            ++y;
-        }
-        const int r = fold(*x) - fold(*y);
-        return (r > 0) - (r < 0);
-    }
-    int r = wide.compare(otherWide, Qt::CaseInsensitive);
-    return (r > 0) - (r < 0);
-}
+// As the engine's comparison with a text beyond ASCII compares, so that an entry the program put in
+// capitals is the same person, respirator or row for both.
+int CString::CompareNoCase(const char* a, const char* b) { return CompareTextNoCase(a ? a : "", b ? b : ""); }
 
 namespace {
 unsigned AsciiLower(unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
@@ -183,9 +172,7 @@ bool CodePoints(std::string_view s, QList<uint>& points)
 
 uint FoldedLetter(uint cp)
 {
-    if (cp < 0x80) return AsciiLower(cp);
-    const uint upper = static_cast<uint>(QChar::toUpper(static_cast<char32_t>(cp)));
-    return upper < 0x80 ? cp : upper;
+    return cp < 0x80 ? AsciiLower(cp) : MappedLetter(cp, [](char32_t c) { return QChar::toUpper(c); });
 }
 }  // namespace
 

@@ -167,7 +167,7 @@ TEST_F(ListsAsReadTest, ThePickerValueListShowsEachValueOnceAsTheWholeListShowed
     std::vector<CString> expected;
     for (const CString& value : CDatabaseUtilities::DistinctNoCase(m_host.m_pPeopleMgr->DistinctColumnValues("LASTNAME")))
         if (!value.IsEmpty()) expected.push_back(value);
-    ASSERT_EQ(expected.size(), 2604u);
+    ASSERT_EQ(expected.size(), 2605u);
     tav::testing::UiDriver driver;
     driver.OnDialog(kSearch).Click(kOk);
     ValuedSearch search;

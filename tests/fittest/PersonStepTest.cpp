@@ -543,6 +543,37 @@ TEST_F(PersonStepTest, InTheWizardAPersonStoredWithABlankIsTestedAndRememberedUn
     }
 }
 
+// People that another tool stored with small letters beyond ASCII are listed in capitals, and in the
+// wizard each entry chosen is that person, loaded from its own row: no two people share an entry, also
+// where a letter's capital is an ASCII letter ("ı", "ſ") beside the ASCII name it would read as.
+TEST_F(PersonStepTest, InTheWizardEachPersonWithLettersBeyondAsciiIsChosenFromItsEntry)
+{
+    struct Case {
+        const char* last;
+        const char* first;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"élodie", "Ann", "ÉLODIE, ANN, 1"},   {"Émile", "jo", "ÉMILE, JO, 1"},
+        {"müller", "Ünal", "MÜLLER, ÜNAL, 1"}, {"yılmaz", "ann", "YıLMAZ, ANN, 1"},
+        {"yilmaz", "ann", "YILMAZ, ANN, 1"},   {"İnce", "ıpek", "İNCE, ıPEK, 1"},
+        {"Ince", "ipek", "INCE, IPEK, 1"},     {"strauß", "ſam", "STRAUß, ſAM, 1"},
+        {"STRAUß", "sam", "STRAUß, SAM, 1"},
+    };
+    const auto company = [&](const Case& c) { return "CO" + std::to_string(&c - cases); };
+    for (const Case& c : cases) StoreAsAnotherTool(c.last, c.first, "1", company(c).c_str());
+    m_host.m_nMode = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        tav::testing::UiDriver driver;
+        driver.OnDialog(kDialog).Select(kList, c.entry).Expect(kCompany, company(c).c_str()).Click(kNext);
+        EXPECT_EQ(Run(), EWizardStep::Respirator);
+        ExpectDone(driver);
+        EXPECT_TRUE(driver.Messages().empty()) << driver.Messages().front().text.str();
+        EXPECT_EQ(m_host.m_fitTest.Person.COMPANY.str(), company(c));
+    }
+}
+
 // The person chosen in the wizard is remembered in the INI file exactly as stored (quotes at both
 // ends, blanks around a part, the INI's own marks, letters outside ASCII), and the next opening shows
 // that person, not one whose key reads the same without them.

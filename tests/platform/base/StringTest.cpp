@@ -25,6 +25,10 @@ TEST(CString, CaseMappingHandlesNonAsciiLetters)
     EXPECT_EQ(s, "müller-ßé straße");
     EXPECT_EQ(CString("ŉ ǰ ﬁ ǆ").MakeUpper(), "ŉ ǰ ﬁ Ǆ") << "no letter becomes two";
     EXPECT_EQ(CString("stra\xDF" "e").MakeUpper(), "STRA\xDF" "E") << "bytes that are not UTF-8 stay";
+    EXPECT_EQ(CString("yılmaz ſam").MakeUpper(), "YıLMAZ ſAM") << "no letter beyond ASCII becomes ASCII";
+    EXPECT_EQ(CString("İNCE").MakeLower(), "İnce");
+    EXPECT_NE(CString("ſAM").CompareNoCase("SAM"), 0);
+    EXPECT_NE(CString("YıLMAZ").CompareNoCase("yilmaz"), 0);
     EXPECT_EQ(CString("ÉCOLE").CompareNoCase("école"), 0);
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
 }
