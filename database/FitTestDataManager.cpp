@@ -13,7 +13,9 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -803,20 +805,35 @@ long RowId(std::string_view text)
 
 using GroupKey = std::array<std::string_view, 4>;
 
-// Two rows' keys as stored are one group's: equal joined and in capitals. Short texts of ASCII
-// characters without a comma are compared as they are, ignoring the case of their letters, which gives
-// the same; others are joined as the members hold them.
-template <class Join>
-bool SameGroup(const GroupKey& a, const GroupKey& b, const Join& joined)
+// Whether a key's text is compared as it is, ignoring the case of its letters: a short text of ASCII
+// characters without a comma.
+bool PlainText(std::string_view text)
 {
     constexpr size_t kMemberLength = 255;
-    const auto plain = [](std::string_view text) {
-        return text.size() <= kMemberLength && std::none_of(text.begin(), text.end(), [](char c) {
-                   return static_cast<unsigned char>(c) >= 0x80 || c == ',';
-               });
+    if (text.size() > kMemberLength) return false;
+    // Eight characters at a time: a high bit set, or a byte that is a comma.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL, kCommas = kOnes * ',';
+    const auto odd = [](std::uint64_t eight) {
+        const std::uint64_t commas = eight ^ kCommas;
+        return ((eight | ((commas - kOnes) & ~commas)) & kHigh) != 0;
     };
-    for (size_t i = 0; i < 4; ++i)
-        if (!plain(a[i]) || !plain(b[i])) return joined(a) == joined(b);
+    size_t at = 0;
+    for (std::uint64_t eight; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&eight, text.data() + at, 8);
+        if (odd(eight)) return false;
+    }
+    std::uint64_t rest = 0;  // the bytes past the text are zero: no comma, no high bit
+    if (at < text.size()) std::memcpy(&rest, text.data() + at, text.size() - at);
+    return !odd(rest);
+}
+
+bool PlainKey(const GroupKey& key)
+{
+    return PlainText(key[0]) && PlainText(key[1]) && PlainText(key[2]) && PlainText(key[3]);
+}
+
+bool SameIgnoringCase(const GroupKey& a, const GroupKey& b)
+{
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     for (size_t i = 0; i < 4; ++i)
         if (!std::equal(a[i].begin(), a[i].end(), b[i].begin(), b[i].end(),
@@ -864,8 +881,12 @@ int CFitTestDataManager::AnalyzePastDue(const CTime& fromTime, const CTime& toTi
                 const CTime due = Unpacked(head.due);
                 return !(due < from || to < due);
             };
-            for (const TY_GROUP_HEAD& head : m_keptHeads->heads)
-                if (listed(head)) m_PastDueRows.push_back(head.id);
+            size_t kept = 0;
+            for (const std::vector<TY_GROUP_HEAD>& heads : m_keptHeads->heads) kept += heads.size();
+            m_PastDueRows.reserve(kept);
+            for (const std::vector<TY_GROUP_HEAD>& heads : m_keptHeads->heads)
+                for (const TY_GROUP_HEAD& head : heads)
+                    if (listed(head)) m_PastDueRows.push_back(head.id);
             if (entries) {
                 // The entries read before an error stay listed.
                 std::vector<std::optional<TY_PASTDUE_ENTRY>> read;
@@ -907,11 +928,14 @@ public:
                 if (field.name == name) m_fields.push_back(field);
     }
     // A row of rowid, the key's four texts and the due date.
-    void Step(const CEngineRow& row)
+    template <class Row>
+    void Step(const Row& row)
     {
         const GroupKey key{row.View(1), row.View(2), row.View(3), row.View(4)};
-        if (m_rows++ && Same(key, HeadKey())) return;
+        const bool plain = PlainKey(key);
+        if (m_rows++ && Same(key, plain, HeadKey(), m_headPlain)) return;
         for (size_t i = 0; i < 4; ++i) m_head[i].assign(key[i]);
+        m_headPlain = plain;
         Take(RowId(row.View(0)), row.View(5));
         if (m_rows > 1) return;
         m_first = m_head;
@@ -919,30 +943,36 @@ public:
     }
     bool Empty() const { return m_rows == 0; }
     // Whether this walk's first row belongs to the last group of a walk before it.
-    bool GoesOn(const CHeadWalk& before)
+    bool GoesOn(const CHeadWalk& before) const
     {
         if (!m_rows || !before.m_rows) return false;
-        return Same(FirstKey(), before.HeadKey());
+        return Same(FirstKey(), PlainKey(FirstKey()), before.HeadKey(), before.m_headPlain);
     }
-    // Appends the heads; the first row's is left out when the walk goes on the group of the one before.
+    // Hands the heads on; the first row's is left out when the walk goes on the group of the one before.
     void AppendTo(TY_KEPT_HEADS& kept, bool goesOn)
     {
-        const size_t skip = goesOn && m_firstKept ? 1 : 0;
-        if (skip) m_parsedDue.erase(m_heads.front().id);
-        kept.heads.insert(kept.heads.end(), m_heads.begin() + static_cast<std::ptrdiff_t>(skip), m_heads.end());
+        if (goesOn && m_firstKept) {
+            m_parsedDue.erase(m_heads.front().id);
+            m_heads.erase(m_heads.begin());
+        }
+        kept.heads.push_back(std::move(m_heads));
         kept.parsedDue.merge(m_parsedDue);
     }
 
 private:
     GroupKey HeadKey() const { return {m_head[0], m_head[1], m_head[2], m_head[3]}; }
     GroupKey FirstKey() const { return {m_first[0], m_first[1], m_first[2], m_first[3]}; }
-    bool Same(const GroupKey& a, const GroupKey& b)
+    // Two rows' keys are one group's when equal joined and in capitals. Keys of plain texts compared as
+    // they are, ignoring case, give the same; others are joined as the members hold them.
+    bool Same(const GroupKey& a, bool aPlain, const GroupKey& b, bool bPlain) const
     {
-        return SameGroup(a, b, [&](const GroupKey& texts) {
-            CString key;
-            for (size_t i = 0; i < 4; ++i) key += (i ? ", " : "") + ValueOf(m_fields[i], CString(texts[i]), m_host);
-            return key;
-        });
+        return aPlain && bPlain ? SameIgnoringCase(a, b) : Joined(a) == Joined(b);
+    }
+    CString Joined(const GroupKey& texts) const
+    {
+        CString key;
+        for (size_t i = 0; i < 4; ++i) key += (i ? ", " : "") + ValueOf(m_fields[i], CString(texts[i]), m_host);
+        return key;
     }
     void Take(long id, std::string_view due)
     {
@@ -967,6 +997,7 @@ private:
     CFitTestDbSet m_probe{nullptr};
     std::vector<CFieldExchange::Field> m_fields;
     std::array<std::string, 4> m_head, m_first;
+    bool m_headPlain = false;
     long long m_rows = 0;
     bool m_firstKept = false;
     std::vector<TY_GROUP_HEAD> m_heads;
@@ -992,7 +1023,7 @@ CFitTestDataManager::TY_KEPT_HEADS CFitTestDataManager::ReadGroupHeads(const CDb
             for (int attempt = 0; attempt < 2; ++attempt) {
                 std::vector<std::unique_ptr<CHeadWalk>> walks;
                 for (size_t i = 0; i < ranges.size(); ++i) walks.push_back(std::make_unique<CHeadWalk>(Host(), low, high));
-                if (!CEngineRangeRead::Read(engine, ranges, [&](size_t i, const CEngineRow& row) { walks[i]->Step(row); }))
+                if (!CEngineRangeRead::Read(engine, ranges, [&](size_t i, const CEngineFields& row) { walks[i]->Step(row); }))
                     continue;
                 const CHeadWalk* before = nullptr;  // the last range that had rows
                 for (const std::unique_ptr<CHeadWalk>& walk : walks) {

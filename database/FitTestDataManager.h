@@ -129,7 +129,7 @@ private:
     struct TY_KEPT_HEADS {
         CDbChangeStamp stamp;
         long long low, high;  // the due dates kept (packed), and every due date that is not packed
-        std::vector<TY_GROUP_HEAD> heads;
+        std::vector<std::vector<TY_GROUP_HEAD>> heads;  // in list order, as the walks of ranges gave them
         // The due dates of the heads of kDueAsParsed by their row id, as the record set reads them (0: none).
         std::unordered_map<long, long long> parsedDue;
     };

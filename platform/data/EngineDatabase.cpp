@@ -806,24 +806,36 @@ void CEngineDatabase::QueryKept(const std::string& sql, const std::vector<CEngin
 void CEngineDatabase::ReadKept(const std::string& sql, const std::vector<CEngineValue>& params,
                                const std::function<void(const CEngineRow&)>& row)
 {
+    CEngineRow values;
+    ReadFields(sql, params, [&](const CEngineFields& fields) {
+        values.Clear();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields.IsNull(i))
+                values.AppendNull();
+            else
+                values.Append(fields.View(i).data(), fields.View(i).size());
+        }
+        row(values);
+    });
+}
+
+void CEngineDatabase::ReadFields(const std::string& sql, const std::vector<CEngineValue>& params,
+                                 const std::function<void(const CEngineFields&)>& row)
+{
     sqlite3_stmt* stmt = PreparedFor(sql);
     const KeptRun run{stmt};
     Bind(stmt, params, true);
-    CEngineRow values;
-    std::string exact;
     const int columns = sqlite3_column_count(stmt);
+    CEngineFields fields;
+    fields.m_fields.resize(static_cast<size_t>(columns));
+    // Room for every field's shortest real number, so that the views into it stay valid.
+    std::string exact;
+    exact.reserve(static_cast<size_t>(columns) * 32);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        values.Clear();
-        for (int i = 0; i < columns; ++i) {
-            exact.clear();
-            const std::string_view text = FieldText(stmt, i, exact);
-            if (text.data())
-                values.Append(text.data(), text.size());
-            else
-                values.AppendNull();
-        }
-        row(values);
+        exact.clear();
+        for (int i = 0; i < columns; ++i) fields.m_fields[static_cast<size_t>(i)] = FieldText(stmt, i, exact);
+        row(fields);
     }
     if (rc != SQLITE_DONE) Fail();
 }

@@ -59,6 +59,19 @@ private:
     std::vector<std::uint32_t> m_ends;  // end of each field in m_data; the high bit marks NULL
 };
 
+// A row's fields as the engine holds them while the row is handed on: no copy is made, and the views
+// end with the call that hands them.
+class CEngineFields {
+public:
+    size_t size() const { return m_fields.size(); }
+    bool IsNull(size_t i) const { return m_fields[i].data() == nullptr; }
+    std::string_view View(size_t i) const { return m_fields[i]; }
+
+private:
+    friend class CEngineDatabase;
+    std::vector<std::string_view> m_fields;  // a NULL has no data
+};
+
 struct CEngineResult {
     std::vector<CString> columns;    // result column names
     std::vector<CString> declTypes;  // declared types of the source columns ("" for expressions)
@@ -128,6 +141,9 @@ public:
     // The same for a statement that only reads: the file's open snapshots are left as they are.
     void ReadKept(const std::string& sql, const std::vector<CEngineValue>& params,
                   const std::function<void(const CEngineRow&)>& row);
+    // The same, each row's fields handed on as the engine holds them, without a copy.
+    void ReadFields(const std::string& sql, const std::vector<CEngineValue>& params,
+                    const std::function<void(const CEngineFields&)>& row);
     // The first column of every row of a native query, as whole numbers.
     std::vector<long long> QueryIntegers(const std::string& sql);
     // The identity of the row this connection inserted last.

@@ -13,6 +13,7 @@ std::atomic<long long> g_leastRowsPerRange{20000};
 // Enough ranges for every thread to take several, whatever the number of processors.
 constexpr long long kMostRanges = 32;
 constexpr long long kSamplesPerRange = 8;
+constexpr char kSmallPageCache[] = "PRAGMA cache_size = -256";
 
 unsigned Threads()
 {
@@ -83,8 +84,10 @@ bool CEngineRangeRead::Read(CEngineDatabase& file, const std::vector<Range>& ran
     const auto work = [&] {
         try {
             CEngineDatabase connection(file.GetPath(), CEngineDatabase::Mode::OpenReadOnly);
+            // A range reads most pages once: a small cache, its memory taken again, costs less than fresh memory.
+            connection.QueryNative(kSmallPageCache);
             for (size_t i = next++; i < ranges.size() && !failed; i = next++)
-                connection.ReadKept(ranges[i].sql, ranges[i].params, [&](const CEngineRow& row) { take(i, row); });
+                connection.ReadFields(ranges[i].sql, ranges[i].params, [&](const CEngineFields& row) { take(i, row); });
         } catch (...) {
             std::lock_guard lock(errorMutex);
             if (!error) error = std::current_exception();

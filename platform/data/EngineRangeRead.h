@@ -13,8 +13,9 @@ public:
         std::string sql;  // a native query that only reads
         std::vector<CEngineValue> params;
     };
-    // Range i's rows, in its query's order, on the thread that reads the range.
-    using Take = std::function<void(size_t range, const CEngineRow& row)>;
+    // Range i's rows, in its query's order, on the thread that reads the range; the fields as the
+    // engine holds them, while the call lasts.
+    using Take = std::function<void(size_t range, const CEngineFields& row)>;
 
     // Values of a column at rows spread evenly over the table, in the column's order, each once as
     // the column compares them: borders of ranges of about equal size, the same on every machine. None

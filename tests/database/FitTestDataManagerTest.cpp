@@ -445,6 +445,38 @@ TEST_F(FitTestTest, PastDueTakesKeysThatReadAlikeAsOneGroup)
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// Wherever a comma or a letter outside ASCII stands in a key, short or long, keys that read alike once
+// joined and in capitals are one group: only the first row of each is listed.
+TEST_F(FitTestTest, PastDueTakesKeysThatReadAlikeAsOneGroupWhereverTheirSignsStand)
+{
+    std::string rows;
+    int groups = 0;
+    const auto add = [&](const std::string& last, const std::string& first, const char* tested, const char* due) {
+        rows += std::string(rows.empty() ? "" : ", ") + "('" + last + "', '" + first + "', '1', 'HALF', '" + tested +
+                "', '" + due + "')";
+    };
+    // The names hold at most 25 characters.
+    for (size_t at = 1; at <= 11; ++at, ++groups) {
+        const std::string p(at, 'P'), q(at, 'Q');
+        add(p + ", " + q, "R", "2010-03-01 00:00:00", "2011-03-01 00:00:00");  // a comma at `at` of the last name
+        add(p, q + ", R", "2010-03-05 00:00:00", "2011-03-05 00:00:00");  // and of the first name
+    }
+    for (size_t at = 0; at <= 23; ++at, ++groups) {
+        add(std::string(at, 'X') + "\xC3\x9C", "ANN", "2010-03-01 00:00:00", "2011-03-01 00:00:00");
+        add(std::string(at, 'x') + "\xC3\xBC", "ann", "2010-03-05 00:00:00", "2011-03-05 00:00:00");
+    }
+    CEngineDatabase(m_host.m_dbPath.c_str(), CEngineDatabase::Mode::Open)
+        .ExecuteNative("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, TESTDATE, DUEDATE) VALUES " + rows);
+    EXPECT_EQ(m_mgr.AnalyzePastDueStatus(CTime(2011, 3, 1, 0, 0, 0), CTime(2011, 3, 31, 0, 0, 0)), groups);
+    for (const TY_PASTDUE_ENTRY& entry : m_mgr.m_PastDueList) {
+        // The first row of each group in the list's order: the shorter last name, the capital letter.
+        const bool comma = entry.LASTNAME.str()[0] == 'P';
+        EXPECT_EQ(entry.LASTNAME.Find(','), -1) << entry.LASTNAME;
+        EXPECT_EQ(entry.DUEDATE.str(), comma ? "03/05/2011" : "03/01/2011") << entry.LASTNAME;
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 namespace {
 
 // The analysis's list, its count and its rows as one line each.

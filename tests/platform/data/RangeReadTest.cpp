@@ -42,17 +42,27 @@ protected:
     static std::vector<std::string> Joined(CEngineDatabase& db, const std::vector<CEngineRangeRead::Range>& ranges)
     {
         std::vector<std::vector<std::string>> read(ranges.size());
-        EXPECT_TRUE(CEngineRangeRead::Read(db, ranges, [&](size_t i, const CEngineRow& row) {
+        EXPECT_TRUE(CEngineRangeRead::Read(db, ranges, [&](size_t i, const CEngineFields& row) {
             read[i].push_back(Shown(row));
         }));
         std::vector<std::string> joined;
         for (const auto& range : read) joined.insert(joined.end(), range.begin(), range.end());
         return joined;
     }
-    static std::string Shown(const CEngineRow& row)
+    template <class Row>
+    static std::string Shown(const Row& row)
     {
         return std::string(row.View(0)) + "|" + (row.IsNull(1) ? "NULL" : std::string(row.View(1))) + "|" +
                std::string(row.View(2));
+    }
+
+    template <class Row>
+    static std::string Fields(const Row& row)
+    {
+        std::string shown;
+        for (size_t i = 0; i < row.size(); ++i)
+            shown += (i ? "|" : "") + (row.IsNull(i) ? std::string("NULL") : std::string(row.View(i)));
+        return shown;
     }
 
     TempFolder folder;
@@ -83,13 +93,31 @@ TEST_F(RangeReadTest, ARangesErrorIsThrownAfterTheOthersEnded)
     std::vector<CEngineRangeRead::Range> ranges = CEngineRangeRead::Split("A", {"b", "n3"}, Select);
     ranges[2].sql = "SELECT rowid, A, nothere FROM T";
     try {
-        CEngineRangeRead::Read(db, ranges, [](size_t, const CEngineRow&) {});
+        CEngineRangeRead::Read(db, ranges, [](size_t, const CEngineFields&) {});
         ADD_FAILURE() << "no error";
     } catch (const CEngineError& e) {
         EXPECT_NE(std::string(e.what()).find("nothere"), std::string::npos) << e.what();
     }
     // The file is no longer read: a write goes through at once.
     db.ExecuteNative("DELETE FROM T");
+}
+
+// The fields handed on as the engine holds them read as the row kept: several real numbers of one row,
+// each in its shortest exact form, NULLs apart from empty texts.
+TEST_F(RangeReadTest, FieldsHandedOnReadAsTheRowKept)
+{
+    CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+    db.ExecuteNative("CREATE TABLE R (A TEXT NULL, X DOUBLE NULL, Y DOUBLE NULL, Z DOUBLE NULL, W DOUBLE NULL)");
+    db.ExecuteNative("INSERT INTO R VALUES (NULL, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e100 / 3), ('', NULL, 0.5, -2.5e-300, 7), "
+                     "('text', 123456789.123456789, 0.7 + 0.1, 4.35 * 100, NULL)");
+    const std::string select = "SELECT A, X, Y, Z, W FROM R ORDER BY rowid";
+    std::vector<std::string> kept, handed;
+    db.ReadKept(select, {}, [&](const CEngineRow& row) { kept.push_back(Fields(row)); });
+    db.ReadFields(select, {}, [&](const CEngineFields& row) { handed.push_back(Fields(row)); });
+    EXPECT_EQ(handed, kept);
+    EXPECT_EQ(handed, (std::vector<std::string>{
+                          "NULL|0.30000000000000004|0.3333333333333333|0.6666666666666666|3.333333333333333e+99",
+                          "|NULL|0.5|-2.5e-300|7.0", "text|123456789.12345679|0.7999999999999999|434.99999999999994|NULL"}));
 }
 
 // Another program moves a row from the first range to the last one and back, one commit each time,
@@ -111,7 +139,7 @@ TEST_F(RangeReadTest, AReadToldWholeHoldsOneStateOfTheFile)
     int status = 0;
     const auto read = [&](int round) {
         std::vector<int> moved(ranges.size());
-        const bool one = CEngineRangeRead::Read(db, ranges, [&](size_t i, const CEngineRow& row) {
+        const bool one = CEngineRangeRead::Read(db, ranges, [&](size_t i, const CEngineFields& row) {
             if (row.View(2) == "100") ++moved[i];
         });
         if (one) {
