@@ -14,6 +14,8 @@
 // the analysis's order, the first row of each person and respirator (keys compared case-blind) listed
 // when its due date lies between LOW and HIGH, then the first 40 listed rows read by their row ids and
 // shown in a plain toolkit table, to the table painted; the number listed follows the seconds.
+// "pastdue-ranges" does the same walk as the program does it: in the same ranges of last names, by as
+// many threads, each on a connection of its own, the ranges' heads joined in order.
 // With "dbase FOLDER DATABASE [SCHEMA [FINALIZE]]", the anchor of a conversion: the statements of the
 // file SCHEMA run (the tables the rows go into), then every .DBF file of the folder read once and its
 // rows inserted, as texts, into the table named like the file (its columns by name; a table of texts of
@@ -27,6 +29,7 @@
 #include <QEvent>
 #include <QTableWidget>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +39,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -137,33 +141,162 @@ void ShowFirstPage(const char* path, const std::string& sql)
     ShowTable(Rows(path, sql + " LIMIT 40"));
     WriteElapsed();
 }
-// The past-due list raw, and its first page shown.
-void ShowPastDue(const char* path, const std::string& low, const std::string& high)
+
+void Fail(sqlite3* db)
 {
-    std::vector<long long> listed;
-    std::string head[4];
-    bool first = true;
-    Step(path,
-         "SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM Fittest ORDER BY LASTNAME ASC, "
-         "FIRSTNAME ASC, IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC, rowid",
-         [&](sqlite3_stmt* stmt) {
-             bool same = !first;
-             for (int i = 0; same && i < 4; ++i) {
-                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i + 1));
-                 same = sqlite3_stricmp(text ? text : "", head[i].c_str()) == 0;
-             }
-             if (same) return;
-             first = false;
-             for (int i = 0; i < 4; ++i) head[i] = Text(stmt, i + 1);
-             const char* due = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
-             if (due && low <= due && due <= high) listed.push_back(sqlite3_column_int64(stmt, 0));
-         });
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    _exit(1);
+}
+
+// The heads of a walk of the name-list index in the analysis's order: the first row of each person and
+// respirator (keys compared case-blind), listed when its due date lies between low and high.
+class HeadWalk {
+public:
+    HeadWalk(const std::string& low, const std::string& high) : m_low(low), m_high(high) {}
+    void Step(sqlite3_stmt* stmt)
+    {
+        if (m_rows++ && SameAsHead(stmt)) return;
+        for (int i = 0; i < 4; ++i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i + 1));
+            m_head[i].assign(text ? text : "");
+        }
+        const char* due = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
+        const bool listed = due && m_low <= due && due <= m_high;
+        if (listed) m_listed.push_back(sqlite3_column_int64(stmt, 0));
+        if (m_rows > 1) return;
+        std::copy(std::begin(m_head), std::end(m_head), std::begin(m_first));
+        m_firstListed = listed;
+    }
+    bool Empty() const { return m_rows == 0; }
+    // Whether this walk's first row goes on the last group of the walk before it.
+    bool GoesOn(const HeadWalk& before) const
+    {
+        if (!m_rows || !before.m_rows) return false;
+        for (int i = 0; i < 4; ++i)
+            if (sqlite3_stricmp(m_first[i].c_str(), before.m_head[i].c_str()) != 0) return false;
+        return true;
+    }
+    void AppendTo(std::vector<long long>& listed, bool goesOn) const
+    {
+        const auto skip = static_cast<std::ptrdiff_t>(goesOn && m_firstListed);
+        listed.insert(listed.end(), m_listed.begin() + skip, m_listed.end());
+    }
+
+private:
+    bool SameAsHead(sqlite3_stmt* stmt) const
+    {
+        for (int i = 0; i < 4; ++i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i + 1));
+            if (sqlite3_stricmp(text ? text : "", m_head[i].c_str()) != 0) return false;
+        }
+        return true;
+    }
+
+    std::string m_low, m_high;
+    long long m_rows = 0;
+    std::string m_head[4], m_first[4];
+    bool m_firstListed = false;
+    std::vector<long long> m_listed;
+};
+
+const std::string kPastDueSelect = "SELECT rowid, LASTNAME, FIRSTNAME, IDNUMBER, DESCRIPT, DUEDATE FROM Fittest";
+const std::string kPastDueOrder =
+    " ORDER BY LASTNAME ASC, FIRSTNAME ASC, IDNUMBER ASC, DESCRIPT ASC, TESTDATE DESC, DUEDATE DESC, rowid";
+
+// The first page of the listed rows read by their ids and shown; the number listed follows the seconds.
+void ShowListed(const char* path, const std::vector<long long>& listed)
+{
     std::string ids;
     for (size_t i = 0; i < std::min<size_t>(40, listed.size()); ++i) ids += (i ? "," : "") + std::to_string(listed[i]);
     ShowTable(Rows(path, "SELECT LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, DESCRIPT, DUEDATE FROM Fittest WHERE rowid IN (" +
                              ids + ")"));
     WriteElapsed();
     std::printf("%zu\n", listed.size());
+}
+
+// The past-due list raw, walked in one thread, and its first page shown.
+void ShowPastDue(const char* path, const std::string& low, const std::string& high)
+{
+    HeadWalk walk(low, high);
+    Step(path, kPastDueSelect + kPastDueOrder, [&](sqlite3_stmt* stmt) { walk.Step(stmt); });
+    std::vector<long long> listed;
+    walk.AppendTo(listed, false);
+    ShowListed(path, listed);
+}
+
+// Borders of ranges of last names as the program takes them: the last names of rows at evenly spaced
+// row ids, up to 32 ranges of at least 20,000 rows.
+std::vector<std::string> LastNameBorders(const char* path)
+{
+    const std::vector<std::vector<std::string>> ends = Rows(path, "SELECT (SELECT min(rowid) FROM Fittest), (SELECT max(rowid) FROM Fittest)");
+    const long long least = std::stoll("0" + ends[0][0]), most = std::stoll("0" + ends[0][1]);
+    const long long ranges = std::min(32LL, (most - least + 1) / 20000);
+    if (ranges < 2) return {};
+    const long long step = std::max(1LL, (most - least) / (ranges * 8));
+    const std::vector<std::vector<std::string>> values = Rows(
+        path, "WITH RECURSIVE s(r) AS (SELECT " + std::to_string(least) + " UNION ALL SELECT r + " + std::to_string(step) +
+                  " FROM s WHERE r < " + std::to_string(most - step) +
+                  ") SELECT DISTINCT LASTNAME FROM Fittest WHERE LASTNAME IS NOT NULL AND rowid IN (SELECT (SELECT rowid "
+                  "FROM Fittest WHERE rowid >= r ORDER BY rowid LIMIT 1) FROM s) ORDER BY LASTNAME");
+    std::vector<std::string> borders;
+    for (long long i = 1; i < ranges; ++i) {
+        const size_t at = static_cast<size_t>(i) * values.size() / static_cast<size_t>(ranges);
+        if (at > 0 && at < values.size() && (borders.empty() || borders.back() != values[at][0]))
+            borders.push_back(values[at][0]);
+    }
+    return borders;
+}
+
+// The past-due list raw, its ranges of last names walked at once by as many threads as the program
+// takes, each on a connection of its own, the heads joined in order; then its first page shown.
+void ShowPastDueInRanges(const char* path, const std::string& low, const std::string& high)
+{
+    // As the program has it: threads that allocate do not wait for one another to count the memory, and
+    // each range's connection keeps a small page cache.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    const std::vector<std::string> borders = LastNameBorders(path);
+    struct Range {
+        std::string where;
+        std::vector<std::string> values;
+    };
+    std::vector<Range> ranges{{"LASTNAME IS NULL", {}}};
+    if (borders.empty()) ranges.push_back({"LASTNAME IS NOT NULL", {}});
+    else ranges.push_back({"LASTNAME < ?1", {borders.front()}});
+    for (size_t i = 1; i < borders.size(); ++i)
+        ranges.push_back({"LASTNAME >= ?1 AND LASTNAME < ?2", {borders[i - 1], borders[i]}});
+    if (!borders.empty()) ranges.push_back({"LASTNAME >= ?1", {borders.back()}});
+    std::vector<HeadWalk> walks(ranges.size(), HeadWalk(low, high));
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr) != SQLITE_OK)
+            Fail(db);
+        for (size_t i = next++; i < ranges.size(); i = next++) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, (kPastDueSelect + " WHERE " + ranges[i].where + kPastDueOrder).c_str(), -1,
+                                   &stmt, nullptr) != SQLITE_OK)
+                Fail(db);
+            for (size_t v = 0; v < ranges[i].values.size(); ++v)
+                sqlite3_bind_text(stmt, static_cast<int>(v + 1), ranges[i].values[v].c_str(), -1, SQLITE_STATIC);
+            while (sqlite3_step(stmt) == SQLITE_ROW) walks[i].Step(stmt);
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u),
+                                              static_cast<unsigned>(ranges.size()));
+    for (unsigned i = 1; i < count; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    std::vector<long long> listed;
+    const HeadWalk* before = nullptr;  // the last range that had rows
+    for (const HeadWalk& walk : walks) {
+        walk.AppendTo(listed, before && walk.GoesOn(*before));
+        if (!walk.Empty()) before = &walk;
+    }
+    ShowListed(path, listed);
 }
 
 // Every column of every row read, nothing kept.
@@ -177,12 +310,6 @@ void Read(const char* path, const char* sql)
         }
     });
     if (bytes == 0) std::fprintf(stderr, "no rows\n");
-}
-
-void Fail(sqlite3* db)
-{
-    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-    _exit(1);
 }
 
 bool HasTable(sqlite3* db, const std::string& name)
@@ -274,24 +401,27 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc >= 4 ? argv[1] : "";
     if ((mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase" &&
-         mode != "pastdue") ||
-        (mode == "page" || mode == "pastdue" ? argc != 5 : mode == "dbase" ? argc < 4 || argc > 6 : argc != 4)) {
+         mode != "pastdue" && mode != "pastdue-ranges") ||
+        (mode == "page" || mode == "pastdue" || mode == "pastdue-ranges" ? argc != 5 : mode == "dbase" ? argc < 4 || argc > 6 : argc != 4)) {
         std::fprintf(stderr, "usage: %s walk|list|read|report DATABASE SQL\n       %s page DATABASE SQL COUNT-SQL\n"
-                     "       %s pastdue DATABASE LOW HIGH\n       %s dbase FOLDER DATABASE [SCHEMA [FINALIZE]]\n",
+                     "       %s pastdue|pastdue-ranges DATABASE LOW HIGH\n       %s dbase FOLDER DATABASE [SCHEMA [FINALIZE]]\n",
                      argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
-    const bool windowed = mode == "list" || mode == "page" || mode == "report" || mode == "pastdue";
+    const bool windowed = mode == "list" || mode == "page" || mode == "report" || mode == "pastdue" ||
+                          mode == "pastdue-ranges";
     int qtArgc = 1;
     std::unique_ptr<QApplication> app = windowed ? std::make_unique<QApplication>(qtArgc, argv) : nullptr;
-    if (mode == "report" || mode == "pastdue") {
+    if (mode == "report" || mode == "pastdue" || mode == "pastdue-ranges") {
         // The program has shown windows before: a first table, not timed, loads the fonts and style.
         ShowTable({{"WARM", "UP"}});
         g_started = std::chrono::steady_clock::now();
         if (mode == "report")
             ShowFirstPage(argv[2], argv[3]);
-        else
+        else if (mode == "pastdue")
             ShowPastDue(argv[2], argv[3], argv[4]);
+        else
+            ShowPastDueInRanges(argv[2], argv[3], argv[4]);
         return 0;
     }
     g_started = std::chrono::steady_clock::now();

@@ -611,8 +611,10 @@ class PastDue(Case):
     Report dialog's analysis, then the window's). The anchor does the same whole-table work raw: the
     name-list index walked once in the analysis's order, the first row of each person and respirator
     listed when its due date lies in the range, then the first page of those read and shown in a plain
-    toolkit table (`bench_outside_anchor pastdue`)."""
+    toolkit table: walked as the program walks it, in ranges of last names by as many threads
+    (`bench_outside_anchor pastdue-ranges`), and in one thread (`bench_outside_anchor pastdue`)."""
     name = "pastdue"
+    FIGURE, ONE_THREAD = "months OK to window", "months OK to window (one-thread anchor)"
 
     def program(self):
         script = TO_MAIN_LOOP + f"""command 1131
@@ -627,16 +629,20 @@ dialog 8
   click 1123
 """ + EXIT
         lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
-        return {"months OK to window": between(lines, r"\[ui-step\] click 1$", r"\[ui\] close-child")}, peak
+        elapsed = between(lines, r"\[ui-step\] click 1$", r"\[ui\] close-child")
+        return {self.FIGURE: elapsed, self.ONE_THREAD: elapsed}, peak
 
     def anchor(self):
         now = time.localtime()
         low = time.strftime("%Y-%m-%d %H:%M:%S", (now.tm_year - PAST_DUE_MONTHS // 12, *now[1:]))
         high = time.strftime("%Y-%m-%d %H:%M:%S", now)
-        elapsed, peak = run_anchor(self.work, [self.args.anchor, "pastdue", self.db(), low, high], inner=True)
-        with open(os.path.join(self.work, "anchor.out")) as out:
-            log(f"    {self.name}: {out.read().split()[1]} entries listed")
-        return {"months OK to window": elapsed}, peak
+        figures, peak = {}, 0
+        for figure, mode in ((self.FIGURE, "pastdue-ranges"), (self.ONE_THREAD, "pastdue")):
+            figures[figure], run_peak = run_anchor(self.work, [self.args.anchor, mode, self.db(), low, high], inner=True)
+            peak = max(peak, run_peak)
+            with open(os.path.join(self.work, "anchor.out")) as out:
+                log(f"    {self.name} ({mode}): {out.read().split()[1]} entries listed")
+        return figures, peak
 
 
 class Criteria(Case):
