@@ -803,24 +803,8 @@ void CEngineDatabase::QueryKept(const std::string& sql, const std::vector<CEngin
     ReadKept(sql, params, row);
 }
 
-void CEngineDatabase::ReadKept(const std::string& sql, const std::vector<CEngineValue>& params,
-                               const std::function<void(const CEngineRow&)>& row)
-{
-    CEngineRow values;
-    ReadFields(sql, params, [&](const CEngineFields& fields) {
-        values.Clear();
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields.IsNull(i))
-                values.AppendNull();
-            else
-                values.Append(fields.View(i).data(), fields.View(i).size());
-        }
-        row(values);
-    });
-}
-
-void CEngineDatabase::ReadFields(const std::string& sql, const std::vector<CEngineValue>& params,
-                                 const std::function<void(const CEngineFields&)>& row)
+template <class Take>
+void CEngineDatabase::StepFields(const std::string& sql, const std::vector<CEngineValue>& params, const Take& take)
 {
     sqlite3_stmt* stmt = PreparedFor(sql);
     const KeptRun run{stmt};
@@ -835,9 +819,31 @@ void CEngineDatabase::ReadFields(const std::string& sql, const std::vector<CEngi
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         exact.clear();
         for (int i = 0; i < columns; ++i) fields.m_fields[static_cast<size_t>(i)] = FieldText(stmt, i, exact);
-        row(fields);
+        take(fields);
     }
     if (rc != SQLITE_DONE) Fail();
+}
+
+void CEngineDatabase::ReadKept(const std::string& sql, const std::vector<CEngineValue>& params,
+                               const std::function<void(const CEngineRow&)>& row)
+{
+    CEngineRow values;
+    StepFields(sql, params, [&](const CEngineFields& fields) {
+        values.Clear();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields.IsNull(i))
+                values.AppendNull();
+            else
+                values.Append(fields.View(i).data(), fields.View(i).size());
+        }
+        row(values);
+    });
+}
+
+void CEngineDatabase::ReadFields(const std::string& sql, const std::vector<CEngineValue>& params,
+                                 const std::function<void(const CEngineFields&)>& row)
+{
+    StepFields(sql, params, row);
 }
 
 std::vector<CString> CEngineDatabase::ColumnNamesOf(const std::string& schema, const CString& table)

@@ -223,6 +223,9 @@ private:
     // shortest form that reads back as the same number, put at the end of `exact` (which has room for
     // it, so that views into it stay valid) where SQLite's own text would round it.
     static std::string_view FieldText(sqlite3_stmt* stmt, int i, std::string& exact);
+    // Steps a query that only reads through a statement kept prepared, giving `take` each row's fields.
+    template <class Take>
+    void StepFields(const std::string& sql, const std::vector<CEngineValue>& params, const Take& take);
     // Throws the damage the integrity check (or the quick check) finds, naming the file and its first fault.
     void RequireIntact(bool quick = false);
     void Release();
