@@ -642,10 +642,15 @@ dialog 8
 class Criteria(Case):
     """The report wizard's criteria step on the Fittest table with the columns COMPANY and LASTNAME: "Selected
     Records" clicked to the value list of the first column (COMPANY, no index) filled, then LASTNAME chosen
-    (an index leads with it) to its value list filled; each from its click to the next step begun. The
-    anchor: each column's distinct values by sqlite3 into a file."""
+    (an index leads with it) to its value list filled, then DUEDATE (a date no index leads with); each from
+    its click to the next step begun. The anchors: each column's distinct values by sqlite3 into a file;
+    for the columns without an index also the same ranges of row ids the program reads, read raw by as
+    many threads and given to a plain box (`bench_outside_anchor ranges`)."""
     name = "criteria"
-    FIGURES = {"Selected Records (COMPANY)": "COMPANY", "LASTNAME chosen": "LASTNAME"}
+    FIGURES = {"Selected Records (COMPANY)": "COMPANY", "LASTNAME chosen": "LASTNAME", "DUEDATE chosen": "DUEDATE"}
+    # Figures shown again beside the anchor of the ranges read raw: (the program's figure, the column).
+    RANGES = {"COMPANY, ranges raw": ("Selected Records (COMPANY)", "COMPANY"),
+              "DUEDATE, ranges raw": ("DUEDATE chosen", "DUEDATE")}
 
     def program(self):
         script = TO_MAIN_LOOP + """command 1131
@@ -667,17 +672,23 @@ dialog 50
 dialog 51
   check 674 1
   select 686 LASTNAME
+  select 686 DUEDATE
   click 1123
 """ + EXIT
         lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
-        return {"Selected Records (COMPANY)": between(lines, r"\[ui-step\] check 674", r"\[ui-step\] select 686"),
-                "LASTNAME chosen": between(lines, r"\[ui-step\] select 686", r"\[ui-step\] click 1123")}, peak
+        figures = {"Selected Records (COMPANY)": between(lines, r"\[ui-step\] check 674", r"\[ui-step\] select 686 LASTNAME"),
+                   "LASTNAME chosen": between(lines, r"\[ui-step\] select 686 LASTNAME", r"\[ui-step\] select 686 DUEDATE"),
+                   "DUEDATE chosen": between(lines, r"\[ui-step\] select 686 DUEDATE", r"\[ui-step\] click 1123")}
+        return figures | {figure: figures[shown] for figure, (shown, _) in self.RANGES.items()}, peak
 
     def anchor(self):
         figures, peak = {}, NAN
         for figure, column in self.FIGURES.items():
             figures[figure], peak = run_anchor(self.work, ["sqlite3", self.db(),
                                                            f"SELECT DISTINCT {column} FROM Fittest ORDER BY {column}"])
+        for figure, (_, column) in self.RANGES.items():
+            figures[figure], _ = run_anchor(self.work, [self.args.anchor, "ranges", self.db(), "Fittest", column],
+                                            inner=True)
         return figures, peak
 
 

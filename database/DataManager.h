@@ -19,6 +19,7 @@
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineRangeRead.h"
 #include "platform/ui/Afxwin.h"
 #include "platform/ui/ListFill.h"
 
@@ -86,7 +87,8 @@ public:
         const std::optional<TY_LIST_STATE> state = ListState();
         if (!state) return std::make_shared<const std::vector<CString>>();
         if (auto kept = KeptList(column, *state)) return kept;
-        std::vector<CString> read = DistinctValues(column, m_texts.columnError);
+        std::vector<CString> read = ValuesInIndexOrder(column) ? DistinctValues(column, m_texts.columnError)
+                                                               : DistinctValuesInRanges(column, m_texts.columnError);
         PutInListOrder(read);
         auto values = std::make_shared<const std::vector<CString>>(std::move(read));
         KeepList(column, *state, values);
@@ -106,9 +108,8 @@ public:
         std::optional<CFieldExchange::Field> field;
         for (const CFieldExchange::Field& bound : GetBoundFields(*probe))
             if (bound.name == column && bound.kind == CFieldExchange::Kind::Text) field = bound;
-        if (!field) return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
-        const std::string sql = "SELECT DISTINCT [" + column.str() + "] FROM [" + m_texts.table + "] ORDER BY [" +
-                                column.str() + "] ASC";
+        if (!field || !ValuesInIndexOrder(column)) return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
+        const std::string sql = DistinctInOrder(column);
         std::shared_ptr<CListFill> fill;
         try {
             // The probe's member takes each value on the read's thread; the read owns the probe.
@@ -358,6 +359,50 @@ protected:
                 },
                 error))
             values.clear();
+        return values;
+    }
+
+    std::string DistinctInOrder(const CString& column) const
+    {
+        return "SELECT DISTINCT [" + column.str() + "] FROM [" + m_texts.table + "] ORDER BY [" + column.str() + "] ASC";
+    }
+
+    // Whether an index gives the column's values in order, so that the engine reads them as it walks it
+    // rather than reading and sorting every row before the first. An error gives true: the read in that
+    // order then tells it.
+    bool ValuesInIndexOrder(const CString& column)
+    {
+        bool ordered = true;
+        RunOnSharedConnection([&] {
+            try {
+                ordered = m_pDatabase->GetEngine().OrderServedByIndex(DistinctInOrder(column));
+            } catch (const CEngineError&) {
+                ordered = true;
+            }
+        }, m_texts.columnError);
+        return ordered;
+    }
+
+    // The values of DistinctValues, in no order (a value may come more than once), the table's ranges of
+    // row ids read at once, each on a read-only connection of its own (CEngineRangeRead): for a column
+    // no index gives in order, which the engine would read and sort whole before its first value.
+    std::vector<CString> DistinctValuesInRanges(const CString& column, const char* error)
+    {
+        std::vector<CString> values;
+        const bool read = ReadColumn(column, error, [&](size_t index) {
+            std::vector<std::string> stored;
+            try {
+                stored = CEngineRangeRead::DistinctValues(m_pDatabase->GetEngine(), m_texts.table, column.str());
+            } catch (const CEngineError& e) {
+                throw new CDBException(AFX_SQL_ERROR, e.what(), e.State());
+            }
+            TSet member(nullptr);
+            const CFieldExchange::Field field = GetBoundFields(member)[index];
+            CDatabaseHost& host = Host();
+            values.reserve(stored.size());
+            for (const std::string& value : stored) values.push_back(ValueOf(field, CString(value), host));
+        });
+        if (!read) values.clear();
         return values;
     }
 

@@ -5,8 +5,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 std::atomic<long long> g_leastRowsPerRange{20000};
@@ -18,6 +20,30 @@ unsigned Threads()
 {
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
+
+// The table's row ids from `least` to `most`, cut into `ranges`.
+struct RowIdSpan {
+    long long least = 0;
+    long long most = 0;
+    long long ranges = 0;
+};
+
+// None for a table too small to be worth a split, or while the connection holds the file: readers beside
+// it could wait for a writer that waits for it.
+std::optional<RowIdSpan> SpanOf(CEngineDatabase& file, const std::string& from)
+{
+    if (file.HoldsFile()) return std::nullopt;
+    // Each of its own, so that each is one look-up.
+    const CEngineResult ends = file.QueryNative("SELECT (SELECT min(rowid)" + from + "), (SELECT max(rowid)" + from + ")");
+    if (ends.rows.empty() || ends.rows[0].IsNull(0)) return std::nullopt;
+    RowIdSpan span;
+    span.least = std::stoll(std::string(ends.rows[0].View(0)));
+    span.most = std::stoll(std::string(ends.rows[0].View(1)));
+    // Row ids stand for the rows: a table whose rows were deleted holds fewer than they span.
+    span.ranges = std::min(kMostRanges, (span.most - span.least + 1) / g_leastRowsPerRange);
+    if (span.ranges < 2) return std::nullopt;
+    return span;
+}
 }  // namespace
 
 void CEngineRangeRead::SetLeastRowsPerRange(long long rows) { g_leastRowsPerRange = std::max(rows, 1LL); }
@@ -25,17 +51,10 @@ void CEngineRangeRead::SetLeastRowsPerRange(long long rows) { g_leastRowsPerRang
 std::vector<std::string> CEngineRangeRead::Borders(CEngineDatabase& file, const std::string& table,
                                                    const std::string& column)
 {
-    // Readers beside a connection that holds the file could wait for a writer that waits for it.
-    if (file.HoldsFile()) return {};
     const std::string from = " FROM " + CJetSql::Identifier(table);
-    // Each of its own, so that each is one look-up.
-    const CEngineResult ends = file.QueryNative("SELECT (SELECT min(rowid)" + from + "), (SELECT max(rowid)" + from + ")");
-    if (ends.rows.empty() || ends.rows[0].IsNull(0)) return {};
-    const long long least = std::stoll(std::string(ends.rows[0].View(0)));
-    const long long most = std::stoll(std::string(ends.rows[0].View(1)));
-    // Row ids stand for the rows: a table whose rows were deleted holds fewer than they span.
-    const long long ranges = std::min(kMostRanges, (most - least + 1) / g_leastRowsPerRange);
-    if (ranges < 2) return {};
+    const std::optional<RowIdSpan> span = SpanOf(file, from);
+    if (!span) return {};
+    const long long least = span->least, most = span->most, ranges = span->ranges;
     const long long samples = ranges * kSamplesPerRange;
     const long long step = std::max(1LL, (most - least) / samples);
     const std::string name = CJetSql::Identifier(column);
@@ -71,6 +90,39 @@ std::vector<CEngineRangeRead::Range> CEngineRangeRead::Split(
         ranges.push_back({select(name + " >= ?1 AND " + name + " < ?2"), {borders[i - 1], borders[i]}});
     ranges.push_back({select(name + " >= ?1"), {borders.back()}});
     return ranges;
+}
+
+std::vector<CEngineRangeRead::Range> CEngineRangeRead::RowIdRanges(
+    CEngineDatabase& file, const std::string& table, const std::function<std::string(const std::string& where)>& select)
+{
+    const std::optional<RowIdSpan> span = SpanOf(file, " FROM " + CJetSql::Identifier(table));
+    if (!span) return {};
+    const long long step = (span->most - span->least + 1) / span->ranges;
+    std::vector<Range> ranges{{select("rowid < ?1"), {std::to_string(span->least + step)}}};
+    for (long long i = 1; i + 1 < span->ranges; ++i)
+        ranges.push_back({select("rowid >= ?1 AND rowid < ?2"),
+                          {std::to_string(span->least + i * step), std::to_string(span->least + (i + 1) * step)}});
+    ranges.push_back({select("rowid >= ?1"), {std::to_string(span->least + (span->ranges - 1) * step)}});
+    return ranges;
+}
+
+std::vector<std::string> CEngineRangeRead::DistinctValues(CEngineDatabase& file, const std::string& table,
+                                                          const std::string& column)
+{
+    const std::string select = "SELECT " + CJetSql::Identifier(column) + " FROM " + CJetSql::Identifier(table);
+    const std::vector<Range> ranges = RowIdRanges(file, table, [&](const std::string& where) { return select + " WHERE " + where; });
+    // Each range's values are kept by the one thread that reads it.
+    std::vector<std::unordered_set<std::string>> read(std::max<size_t>(ranges.size(), 1));
+    const auto keep = [&](size_t range, const CEngineRow& row) {
+        read[range].emplace(row.IsNull(0) ? std::string_view() : row.View(0));
+    };
+    if (ranges.empty() || !Read(file, ranges, keep)) {
+        read.assign(1, {});
+        file.ReadKept(select, {}, [&](const CEngineRow& row) { keep(0, row); });
+    }
+    std::unordered_set<std::string> all = std::move(read.front());
+    for (size_t i = 1; i < read.size(); ++i) all.merge(read[i]);
+    return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
 }
 
 bool CEngineRangeRead::Read(CEngineDatabase& file, const std::vector<Range>& ranges, const Take& take)
