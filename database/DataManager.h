@@ -87,8 +87,9 @@ public:
         const std::optional<TY_LIST_STATE> state = ListState();
         if (!state) return std::make_shared<const std::vector<CString>>();
         if (auto kept = KeptList(column, *state)) return kept;
-        std::vector<CString> read = ValuesInIndexOrder(column) ? DistinctValues(column, m_texts.columnError)
-                                                               : DistinctValuesInRanges(column, m_texts.columnError);
+        std::vector<CString> read = HowValuesAreRead(column) == ValuesRead::SortedFromTable
+                                        ? DistinctValuesInRanges(column, m_texts.columnError)
+                                        : DistinctValues(column, m_texts.columnError);
         PutInListOrder(read);
         auto values = std::make_shared<const std::vector<CString>>(std::move(read));
         KeepList(column, *state, values);
@@ -108,7 +109,8 @@ public:
         std::optional<CFieldExchange::Field> field;
         for (const CFieldExchange::Field& bound : GetBoundFields(*probe))
             if (bound.name == column && bound.kind == CFieldExchange::Kind::Text) field = bound;
-        if (!field || !ValuesInIndexOrder(column)) return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
+        if (!field || HowValuesAreRead(column) != ValuesRead::InIndexOrder)
+            return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
         const std::string sql = DistinctInOrder(column);
         std::shared_ptr<CListFill> fill;
         try {
@@ -367,25 +369,30 @@ protected:
         return "SELECT DISTINCT [" + column.str() + "] FROM [" + m_texts.table + "] ORDER BY [" + column.str() + "] ASC";
     }
 
-    // Whether an index gives the column's values in order, so that the engine reads them as it walks it
-    // rather than reading and sorting every row before the first. An error gives true: the read in that
-    // order then tells it.
-    bool ValuesInIndexOrder(const CString& column)
+    // How the engine reads the column's values in order: as it walks an index that gives that order; from
+    // an index that holds the column, sorting them before the first; or from every row of the table,
+    // sorting them (the whole table is then better read in ranges at once). An error gives the first:
+    // the read in that order then tells it.
+    enum class ValuesRead { InIndexOrder, SortedFromIndex, SortedFromTable };
+    ValuesRead HowValuesAreRead(const CString& column)
     {
-        bool ordered = true;
+        ValuesRead read = ValuesRead::InIndexOrder;
         RunOnSharedConnection([&] {
             try {
-                ordered = m_pDatabase->GetEngine().OrderServedByIndex(DistinctInOrder(column));
+                CEngineDatabase& engine = m_pDatabase->GetEngine();
+                const std::string sql = DistinctInOrder(column);
+                if (engine.OrderServedByIndex(sql)) read = ValuesRead::InIndexOrder;
+                else read = engine.ScansTable(sql) ? ValuesRead::SortedFromTable : ValuesRead::SortedFromIndex;
             } catch (const CEngineError&) {
-                ordered = true;
+                read = ValuesRead::InIndexOrder;
             }
         }, m_texts.columnError);
-        return ordered;
+        return read;
     }
 
     // The values of DistinctValues, in no order (a value may come more than once), the table's ranges of
     // row ids read at once, each on a read-only connection of its own (CEngineRangeRead): for a column
-    // no index gives in order, which the engine would read and sort whole before its first value.
+    // the engine would read from every row and sort before its first value.
     std::vector<CString> DistinctValuesInRanges(const CString& column, const char* error)
     {
         std::vector<CString> values;

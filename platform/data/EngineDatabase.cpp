@@ -479,6 +479,16 @@ bool CEngineDatabase::OrderServedByIndex(const std::string& sql)
     return true;
 }
 
+bool CEngineDatabase::ScansTable(const std::string& sql)
+{
+    // "SCAN Fittest", where an index read is "SCAN Fittest USING COVERING INDEX ...".
+    for (const CEngineRow& step : QueryNative("EXPLAIN QUERY PLAN " + sql).rows) {
+        const std::string_view detail = step.size() > 3 && !step.IsNull(3) ? step.View(3) : std::string_view();
+        if (detail.substr(0, 5) == "SCAN " && detail.find(" USING ") == std::string_view::npos) return true;
+    }
+    return false;
+}
+
 bool CEngineDatabase::IsReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }
 
 CEngineError CEngineDatabase::LastError() const { return MakeError(sqlite3_errmsg(m_db)); }

@@ -21,6 +21,12 @@ unsigned Threads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+using Texts = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
 // The table's row ids from `least` to `most`, cut into `ranges`.
 struct RowIdSpan {
     long long least = 0;
@@ -111,21 +117,30 @@ std::vector<std::string> CEngineRangeRead::DistinctValues(CEngineDatabase& file,
 {
     const std::string select = "SELECT " + CJetSql::Identifier(column) + " FROM " + CJetSql::Identifier(table);
     const std::vector<Range> ranges = RowIdRanges(file, table, [&](const std::string& where) { return select + " WHERE " + where; });
-    // Each range's values are kept by the one thread that reads it.
-    std::vector<std::unordered_set<std::string>> read(std::max<size_t>(ranges.size(), 1));
+    // Each range's values are kept by the one thread that reads it (a value met again is looked up
+    // without a copy), and joined to the others' once the range is read.
+    std::vector<Texts> read(std::max<size_t>(ranges.size(), 1));
     const auto keep = [&](size_t range, const CEngineRow& row) {
-        read[range].emplace(row.IsNull(0) ? std::string_view() : row.View(0));
+        const std::string_view value = row.IsNull(0) ? std::string_view() : row.View(0);
+        if (read[range].find(value) == read[range].end()) read[range].emplace(value);
     };
-    if (ranges.empty() || !Read(file, ranges, keep)) {
-        read.assign(1, {});
+    Texts all;
+    std::mutex joining;
+    const auto join = [&](size_t range) {
+        const std::lock_guard lock(joining);
+        all.merge(read[range]);
+        Texts().swap(read[range]);
+    };
+    if (ranges.empty() || !Read(file, ranges, keep, join)) {
+        all.clear();
         file.ReadKept(select, {}, [&](const CEngineRow& row) { keep(0, row); });
+        join(0);
     }
-    std::unordered_set<std::string> all = std::move(read.front());
-    for (size_t i = 1; i < read.size(); ++i) all.merge(read[i]);
-    return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
+    return {all.begin(), all.end()};
 }
 
-bool CEngineRangeRead::Read(CEngineDatabase& file, const std::vector<Range>& ranges, const Take& take)
+bool CEngineRangeRead::Read(CEngineDatabase& file, const std::vector<Range>& ranges, const Take& take,
+                            const std::function<void(size_t range)>& ended)
 {
     const CDbChangeStamp before = file.ChangeStamp();
     std::atomic<size_t> next{0};
@@ -135,8 +150,10 @@ bool CEngineRangeRead::Read(CEngineDatabase& file, const std::vector<Range>& ran
     const auto work = [&] {
         try {
             CEngineDatabase connection(file.GetPath(), CEngineDatabase::Mode::OpenReadOnly);
-            for (size_t i = next++; i < ranges.size() && !failed; i = next++)
+            for (size_t i = next++; i < ranges.size() && !failed; i = next++) {
                 connection.ReadKept(ranges[i].sql, ranges[i].params, [&](const CEngineRow& row) { take(i, row); });
+                if (ended) ended(i);
+            }
         } catch (...) {
             std::lock_guard lock(errorMutex);
             if (!error) error = std::current_exception();

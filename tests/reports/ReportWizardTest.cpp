@@ -546,7 +546,7 @@ protected:
         CListFill::HoldAfterEachBatch(true);
         // Small tables are read in ranges too.
         CEngineRangeRead::SetLeastRowsPerRange(37);
-        // The indexes of the file the program makes, which order LASTNAME and TESTDATE.
+        // Two indexes of the file the program makes: they order LASTNAME and TESTDATE.
         CEngineDatabase db(m_dbPath.c_str(), CEngineDatabase::Mode::Open);
         db.ExecuteNative("CREATE INDEX PeopleByName ON People (LASTNAME, FIRSTNAME, IDNUMBER)");
         db.ExecuteNative("CREATE INDEX FittestByDate ON Fittest (TESTDATE, LASTNAME, FIRSTNAME, IDNUMBER)");
