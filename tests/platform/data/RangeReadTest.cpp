@@ -102,6 +102,31 @@ TEST_F(RangeReadTest, TheRangesJoinedAreTheWholeReadInItsOrder)
     }
 }
 
+// The engine's plan tells whether a column's distinct values come in order from an index, and whether
+// they are read from every row of the table (then worth reading in ranges) or from an index.
+TEST_F(RangeReadTest, ThePlanTellsWhetherTheValuesAreSortedAndFromWhere)
+{
+    CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
+    db.Execute("CREATE TABLE U (C TEXT(20) NULL, D TEXT(20) NULL, E TEXT(20) NULL, F TEXT(200) NULL)");
+    db.ExecuteNative("CREATE INDEX UByD ON U (D, C)");
+    const struct {
+        const char* sql;
+        bool inOrder;
+        bool wholeTable;
+    } cases[] = {
+        {"SELECT DISTINCT A FROM T ORDER BY A", true, false},
+        {"SELECT A, B FROM T ORDER BY A, B DESC", true, false},
+        {"SELECT DISTINCT C FROM U ORDER BY C", false, false},  // the index that holds it, sorted
+        {"SELECT DISTINCT E FROM U ORDER BY E", false, true},
+        {"SELECT E FROM U ORDER BY E", false, true},
+        {"SELECT E FROM U WHERE rowid >= 5", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(db.OrderServedByIndex(c.sql), c.inOrder) << c.sql;
+        EXPECT_EQ(db.ScansTable(c.sql), c.wholeTable) << c.sql;
+    }
+}
+
 TEST_F(RangeReadTest, ARangesErrorIsThrownAfterTheOthersEnded)
 {
     CEngineDatabase db(path.c_str(), CEngineDatabase::Mode::Open);
