@@ -16,6 +16,11 @@
 // shown in a plain toolkit table, to the table painted; the number listed follows the seconds.
 // "pastdue-ranges" does the same walk as the program does it: in the same ranges of last names, by as
 // many threads, each on a connection of its own, the ranges' heads joined in order.
+// With "ranges DATABASE TABLE COLUMN", the anchor of a value list of a column that no index orders: the
+// table's row ids cut into the ranges the programs read (at most 32, of at least 20,000 rows), read at
+// once by as many threads as the programs use (one per processor, at most 8), each on a read-only
+// connection of its own; each range's values kept once in a hash set, joined, sorted without regard to
+// case and given to a plain combo box as with "list".
 // With "dbase FOLDER DATABASE [SCHEMA [FINALIZE]]", the anchor of a conversion: the statements of the
 // file SCHEMA run (the tables the rows go into), then every .DBF file of the folder read once and its
 // rows inserted, as texts, into the table named like the file (its columns by name; a table of texts of
@@ -40,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -299,6 +305,39 @@ void ShowPastDueInRanges(const char* path, const std::string& low, const std::st
     ShowListed(path, listed);
 }
 
+// The distinct values of the column, read in ranges of row ids at once, sorted as the value box lists them.
+std::vector<std::string> WalkRanges(const char* path, const std::string& table, const std::string& column)
+{
+    const std::vector<std::vector<std::string>> ends =
+        Rows(path, "SELECT (SELECT min(rowid) FROM " + table + "), (SELECT max(rowid) FROM " + table + ")");
+    const long long least = std::stoll(ends[0][0]), most = std::stoll(ends[0][1]);
+    const long long ranges = std::max(1LL, std::min(32LL, (most - least + 1) / 20000));
+    const long long step = (most - least + 1) / ranges;
+    std::vector<std::unordered_set<std::string>> read(static_cast<size_t>(ranges));
+    std::atomic<long long> next{0};
+    const auto work = [&] {
+        for (long long i = next++; i < ranges; i = next++) {
+            const std::string low = i == 0 ? "" : "rowid >= " + std::to_string(least + i * step);
+            const std::string high = i + 1 == ranges ? "" : "rowid < " + std::to_string(least + (i + 1) * step);
+            const std::string where = low.empty() && high.empty() ? "" : " WHERE " + low + (low.empty() || high.empty() ? "" : " AND ") + high;
+            Step(path, "SELECT " + column + " FROM " + table + where,
+                 [&](sqlite3_stmt* stmt) { read[static_cast<size_t>(i)].insert(Text(stmt, 0)); });
+        }
+    };
+    std::vector<std::thread> threads;
+    const long long count = std::min<long long>(ranges, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    for (long long i = 1; i < count; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 1; i < read.size(); ++i) read.front().merge(read[i]);
+    std::vector<std::string> values(read.front().begin(), read.front().end());
+    std::sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
+        const int noCase = sqlite3_stricmp(a.c_str(), b.c_str());
+        return noCase != 0 ? noCase < 0 : a < b;
+    });
+    return values;
+}
+
 // Every column of every row read, nothing kept.
 void Read(const char* path, const char* sql)
 {
@@ -401,15 +440,18 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc >= 4 ? argv[1] : "";
     if ((mode != "walk" && mode != "list" && mode != "page" && mode != "read" && mode != "report" && mode != "dbase" &&
-         mode != "pastdue" && mode != "pastdue-ranges") ||
-        (mode == "page" || mode == "pastdue" || mode == "pastdue-ranges" ? argc != 5 : mode == "dbase" ? argc < 4 || argc > 6 : argc != 4)) {
+         mode != "pastdue" && mode != "pastdue-ranges" && mode != "ranges") ||
+        (mode == "page" || mode == "pastdue" || mode == "pastdue-ranges" || mode == "ranges" ? argc != 5
+         : mode == "dbase"                                                                  ? argc < 4 || argc > 6
+                                                                                            : argc != 4)) {
         std::fprintf(stderr, "usage: %s walk|list|read|report DATABASE SQL\n       %s page DATABASE SQL COUNT-SQL\n"
-                     "       %s pastdue|pastdue-ranges DATABASE LOW HIGH\n       %s dbase FOLDER DATABASE [SCHEMA [FINALIZE]]\n",
-                     argv[0], argv[0], argv[0], argv[0]);
+                     "       %s pastdue|pastdue-ranges DATABASE LOW HIGH\n       %s ranges DATABASE TABLE COLUMN\n"
+                     "       %s dbase FOLDER DATABASE [SCHEMA [FINALIZE]]\n",
+                     argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const bool windowed = mode == "list" || mode == "page" || mode == "report" || mode == "pastdue" ||
-                          mode == "pastdue-ranges";
+                          mode == "pastdue-ranges" || mode == "ranges";
     int qtArgc = 1;
     std::unique_ptr<QApplication> app = windowed ? std::make_unique<QApplication>(qtArgc, argv) : nullptr;
     if (mode == "report" || mode == "pastdue" || mode == "pastdue-ranges") {
@@ -436,7 +478,8 @@ int main(int argc, char** argv)
     }
     if (mode == "page") Walk(argv[2], argv[4]);
     const std::vector<std::string> entries =
-        Walk(argv[2], mode == "page" ? (std::string(argv[3]) + " LIMIT 40").c_str() : argv[3]);
+        mode == "ranges" ? WalkRanges(argv[2], argv[3], argv[4])
+                         : Walk(argv[2], mode == "page" ? (std::string(argv[3]) + " LIMIT 40").c_str() : argv[3]);
     if (mode == "walk") {
         WriteElapsed();
         return 0;

@@ -647,11 +647,18 @@ dialog 8
 
 class Criteria(Case):
     """The report wizard's criteria step on the Fittest table with the columns COMPANY and LASTNAME: "Selected
-    Records" clicked to the value list of the first column (COMPANY, no index) filled, then LASTNAME chosen
-    (an index leads with it) to its value list filled; each from its click to the next step begun. The
-    anchor: each column's distinct values by sqlite3 into a file."""
+    Records" clicked to the value list of the first column (COMPANY, no index holds it) filled, then
+    LASTNAME chosen (an index leads with it) to its value list filled, then OVERALLFF (numbers, no index
+    holds it), then DUEDATE (a date an index holds, not first); each from its click to the next step begun.
+    The anchors: each column's distinct values by sqlite3 into a file; for the columns no index holds also
+    the same ranges of row ids the program reads, read raw by as many threads and given to a plain box
+    (`bench_outside_anchor ranges`)."""
     name = "criteria"
-    FIGURES = {"Selected Records (COMPANY)": "COMPANY", "LASTNAME chosen": "LASTNAME"}
+    FIGURES = {"Selected Records (COMPANY)": "COMPANY", "LASTNAME chosen": "LASTNAME", "OVERALLFF chosen": "OVERALLFF",
+               "DUEDATE chosen": "DUEDATE"}
+    # Figures shown again beside the anchor of the ranges read raw: (the program's figure, the column).
+    RANGES = {"COMPANY, ranges raw": ("Selected Records (COMPANY)", "COMPANY"),
+              "OVERALLFF, ranges raw": ("OVERALLFF chosen", "OVERALLFF")}
 
     def program(self):
         script = TO_MAIN_LOOP + """command 1131
@@ -673,17 +680,26 @@ dialog 50
 dialog 51
   check 674 1
   select 686 LASTNAME
+  select 686 OVERALLFF
+  select 686 DUEDATE
   click 1123
 """ + EXIT
         lines, _, peak = run_program(self.args, self.work, "Tavolen3", fresh_folder(self.work, self.db()), script)
-        return {"Selected Records (COMPANY)": between(lines, r"\[ui-step\] check 674", r"\[ui-step\] select 686"),
-                "LASTNAME chosen": between(lines, r"\[ui-step\] select 686", r"\[ui-step\] click 1123")}, peak
+        # Each step's line is written as it begins: "check 674", "select 686" three times, "click 1123".
+        steps = [(stamp, line) for stamp, line in lines if line.startswith("[ui-step]")]
+        begun = next(i for i, (_, line) in enumerate(steps) if line.startswith("[ui-step] check 674"))
+        stamps = [stamp for stamp, _ in steps[begun:begun + 5]]
+        figures = {figure: stamps[i + 1] - stamps[i] for i, figure in enumerate(self.FIGURES)}
+        return figures | {figure: figures[shown] for figure, (shown, _) in self.RANGES.items()}, peak
 
     def anchor(self):
         figures, peak = {}, NAN
         for figure, column in self.FIGURES.items():
             figures[figure], peak = run_anchor(self.work, ["sqlite3", self.db(),
                                                            f"SELECT DISTINCT {column} FROM Fittest ORDER BY {column}"])
+        for figure, (_, column) in self.RANGES.items():
+            figures[figure], _ = run_anchor(self.work, [self.args.anchor, "ranges", self.db(), "Fittest", column],
+                                            inner=True)
         return figures, peak
 
 

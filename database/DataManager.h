@@ -19,6 +19,7 @@
 #include "database/ManagerText.h"
 #include "platform/data/Afxdb.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineRangeRead.h"
 #include "platform/ui/Afxwin.h"
 #include "platform/ui/ListFill.h"
 
@@ -86,7 +87,9 @@ public:
         const std::optional<TY_LIST_STATE> state = ListState();
         if (!state) return std::make_shared<const std::vector<CString>>();
         if (auto kept = KeptList(column, *state)) return kept;
-        std::vector<CString> read = DistinctValues(column, m_texts.columnError);
+        std::vector<CString> read = HowValuesAreRead(column) == ValuesRead::SortedFromTable
+                                        ? DistinctValuesInRanges(column, m_texts.columnError)
+                                        : DistinctValues(column, m_texts.columnError);
         PutInListOrder(read);
         auto values = std::make_shared<const std::vector<CString>>(std::move(read));
         KeepList(column, *state, values);
@@ -106,9 +109,9 @@ public:
         std::optional<CFieldExchange::Field> field;
         for (const CFieldExchange::Field& bound : GetBoundFields(*probe))
             if (bound.name == column && bound.kind == CFieldExchange::Kind::Text) field = bound;
-        if (!field) return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
-        const std::string sql = "SELECT DISTINCT [" + column.str() + "] FROM [" + m_texts.table + "] ORDER BY [" +
-                                column.str() + "] ASC";
+        if (!field || HowValuesAreRead(column) != ValuesRead::InIndexOrder)
+            return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
+        const std::string sql = DistinctInOrder(column);
         std::shared_ptr<CListFill> fill;
         try {
             // The probe's member takes each value on the read's thread; the read owns the probe.
@@ -358,6 +361,55 @@ protected:
                 },
                 error))
             values.clear();
+        return values;
+    }
+
+    std::string DistinctInOrder(const CString& column) const
+    {
+        return "SELECT DISTINCT [" + column.str() + "] FROM [" + m_texts.table + "] ORDER BY [" + column.str() + "] ASC";
+    }
+
+    // How the engine reads the column's values in order: as it walks an index that gives that order; from
+    // an index that holds the column, sorting them before the first; or from every row of the table,
+    // sorting them (the whole table is then better read in ranges at once). An error gives the first:
+    // the read in that order then tells it.
+    enum class ValuesRead { InIndexOrder, SortedFromIndex, SortedFromTable };
+    ValuesRead HowValuesAreRead(const CString& column)
+    {
+        ValuesRead read = ValuesRead::InIndexOrder;
+        RunOnSharedConnection([&] {
+            try {
+                CEngineDatabase& engine = m_pDatabase->GetEngine();
+                const std::string sql = DistinctInOrder(column);
+                if (engine.OrderServedByIndex(sql)) read = ValuesRead::InIndexOrder;
+                else read = engine.ScansTable(sql) ? ValuesRead::SortedFromTable : ValuesRead::SortedFromIndex;
+            } catch (const CEngineError&) {
+                read = ValuesRead::InIndexOrder;
+            }
+        }, m_texts.columnError);
+        return read;
+    }
+
+    // The values of DistinctValues, in no order (a value may come more than once), the table's ranges of
+    // row ids read at once, each on a read-only connection of its own (CEngineRangeRead): for a column
+    // the engine would read from every row and sort before its first value.
+    std::vector<CString> DistinctValuesInRanges(const CString& column, const char* error)
+    {
+        std::vector<CString> values;
+        const bool read = ReadColumn(column, error, [&](size_t index) {
+            std::vector<std::string> stored;
+            try {
+                stored = CEngineRangeRead::DistinctValues(m_pDatabase->GetEngine(), m_texts.table, column.str());
+            } catch (const CEngineError& e) {
+                throw new CDBException(AFX_SQL_ERROR, e.what(), e.State());
+            }
+            TSet member(nullptr);
+            const CFieldExchange::Field field = GetBoundFields(member)[index];
+            CDatabaseHost& host = Host();
+            values.reserve(stored.size());
+            for (const std::string& value : stored) values.push_back(ValueOf(field, CString(value), host));
+        });
+        if (!read) values.clear();
         return values;
     }
 

@@ -469,10 +469,24 @@ void CEngineDatabase::Interrupt() { sqlite3_interrupt(m_db); }
 
 bool CEngineDatabase::OrderServedByIndex(const std::string& sql)
 {
-    // A step "USE TEMP B-TREE FOR ORDER BY" (or for a part of it) sorts.
-    for (const CEngineRow& step : QueryNative("EXPLAIN QUERY PLAN " + sql).rows)
-        if (step.size() > 3 && !step.IsNull(3) && step.View(3).find("ORDER BY") != std::string_view::npos) return false;
+    // A step "USE TEMP B-TREE FOR ORDER BY" (or for a part of it) sorts; so does one "FOR DISTINCT" of a
+    // statement whose order its distinct values give.
+    for (const CEngineRow& step : QueryNative("EXPLAIN QUERY PLAN " + sql).rows) {
+        const std::string_view detail = step.size() > 3 && !step.IsNull(3) ? step.View(3) : std::string_view();
+        if (detail.find("ORDER BY") != std::string_view::npos || detail.find("FOR DISTINCT") != std::string_view::npos)
+            return false;
+    }
     return true;
+}
+
+bool CEngineDatabase::ScansTable(const std::string& sql)
+{
+    // "SCAN Fittest", where an index read is "SCAN Fittest USING COVERING INDEX ...".
+    for (const CEngineRow& step : QueryNative("EXPLAIN QUERY PLAN " + sql).rows) {
+        const std::string_view detail = step.size() > 3 && !step.IsNull(3) ? step.View(3) : std::string_view();
+        if (detail.substr(0, 5) == "SCAN " && detail.find(" USING ") == std::string_view::npos) return true;
+    }
+    return false;
 }
 
 bool CEngineDatabase::IsReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }

@@ -153,6 +153,9 @@ public:
     void Interrupt();
     // Whether the engine gives a native query's order from an index, without sorting every row first.
     bool OrderServedByIndex(const std::string& sql);
+    // Whether the engine reads a native query's rows from a table itself, every row, rather than from an
+    // index alone or by look-ups.
+    bool ScansTable(const std::string& sql);
 
     void BeginTrans();
     void CommitTrans();

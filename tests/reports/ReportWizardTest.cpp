@@ -2,10 +2,12 @@
 #include "reports/SelectCriteriaDlg.h"
 #include "tests/support/IniTexts.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/data/EngineRangeRead.h"
 #include "platform/testing/Keys.h"
 #include "platform/ui/ListFill.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <set>
@@ -542,31 +544,41 @@ protected:
     {
         ReportWizard::SetUp();
         CListFill::HoldAfterEachBatch(true);
+        // Small tables are read in ranges too.
+        CEngineRangeRead::SetLeastRowsPerRange(37);
+        // Two indexes of the file the program makes: they order LASTNAME and TESTDATE.
+        CEngineDatabase db(m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+        db.ExecuteNative("CREATE INDEX PeopleByName ON People (LASTNAME, FIRSTNAME, IDNUMBER)");
+        db.ExecuteNative("CREATE INDEX FittestByDate ON Fittest (TESTDATE, LASTNAME, FIRSTNAME, IDNUMBER)");
     }
     void TearDown() override
     {
+        CEngineRangeRead::SetLeastRowsPerRange(20000);
         CListFill::HoldAfterEachBatch(false);
         ReportWizard::TearDown();
     }
-    // People of random last names from the letters given (a letter in both cases, so that values differ
-    // only in case), each stored as given, in one transaction of another connection; the fixture's
-    // three stay.
+    // People of random values of the column (LASTNAME by default) from the letters given (a letter in both
+    // cases, so that values differ only in case), each stored as given, in one transaction of another
+    // connection; `others` besides them (none: NULL); the fixture's three stay. Gives the values stored,
+    // NULL as an empty text.
     std::vector<CString> AddRandomPeople(unsigned seed, const std::vector<std::string>& letters, int count,
-                                         const std::vector<std::string>& others = {})
+                                         const std::vector<std::optional<std::string>>& others = {},
+                                         const std::string& column = "LASTNAME")
     {
         std::mt19937 random(seed);
         std::vector<CString> names;
         CEngineDatabase db(m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+        const std::string insert = "INSERT INTO People (" + column + ", FIRSTNAME, IDNUMBER) VALUES (?, ?, ?)";
         db.BeginTrans();
         for (int i = 0; i < count; ++i) {
             std::string name;
             for (size_t n = 1 + random() % 6; n > 0; --n) name += letters[random() % letters.size()];
-            db.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'X', ?)", {name, std::to_string(100 + i)});
+            db.ExecuteNative(insert, {name, "X", std::to_string(100 + i)});
             names.emplace_back(name.c_str());
         }
-        for (const std::string& name : others) {
-            db.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, 'Y', '0')", {name});
-            names.emplace_back(name.c_str());
+        for (const std::optional<std::string>& name : others) {
+            db.ExecuteNative(insert, {name ? CEngineValue(*name) : CEngineValue(), "Y", "0"});
+            names.emplace_back(name.value_or("").c_str());
         }
         db.CommitTrans();
         return names;
@@ -592,15 +604,17 @@ protected:
             return true;
         };
     }
-    // The wizard up to the criteria step of a People report, Selected Records, LASTNAME chosen in the
-    // first criterion; `criteria` works the step and leaves it.
-    void OnCriteria(const std::function<void(tav::testing::DialogExpectation&)>& criteria)
+    // The wizard up to the criteria step of a report of the table (People by default), Selected Records,
+    // the column (LASTNAME by default) chosen in the first criterion; `criteria` works the step and
+    // leaves it.
+    void OnCriteria(const std::function<void(tav::testing::DialogExpectation&)>& criteria, const char* column = "LASTNAME",
+                    const char* table = "People")
     {
         tav::testing::UiDriver driver;
         driver.OnDialog(1031).Set(1040, "Values").Click(kNext);
-        driver.OnDialog(49).Select(684, "People").Click(kNext);
+        driver.OnDialog(49).Select(684, table).Click(kNext);
         driver.OnDialog(50).Select(671, "LASTNAME").Click(505).Click(kNext);
-        criteria(driver.OnDialog(51).Check(674, 1).Select(686, "LASTNAME"));
+        criteria(driver.OnDialog(51).Check(674, 1).Select(686, column));
         Click(CReportDlg::IDC_CREATE);
         driver.CheckAllUsed();
     }
@@ -611,23 +625,28 @@ protected:
 // then the box holds the list read whole. Values differ in case, hold signs that order between the
 // capitals and the small letters, and letters outside ASCII (é, ü: ordered after ASCII as the engine
 // orders them; ı: its capital is ASCII, so its values belong among those shown, and the box shows the
-// list anew, keeping its choice).
+// list anew, keeping its choice). A column no index orders (COMPANY; also NULL and empty) is read in
+// ranges of its rows and shown whole at once.
 TEST_F(ReportWizardFill, TheValuesShownWhileReadAreTheValuesReadWhole)
 {
     const struct {
         unsigned seed;
         std::vector<std::string> letters;
-        std::vector<std::string> others;  // names besides the random ones
-        bool stays;                       // the values shown first stay where they are
+        std::vector<std::optional<std::string>> others;  // values besides the random ones
+        bool stays;                                      // the values shown first stay where they are
+        const char* column;
     } cases[] = {
-        {1, {"a", "A", "m", "M", "z", "Z", "_", "'", "["}, {}, true},
-        {2, {"b", "B", "q", "Q", "z", "Z", " ", "\xC3\xA9", "\xC3\x89", "\xC3\xBC"}, {"\xC3\x89T\xC3\xA9"}, true},
-        {3, {"a", "A", "i", "I", "z", "Z"}, {"\xC4\xB1" "AAAAAA"}, false},
+        {1, {"a", "A", "m", "M", "z", "Z", "_", "'", "["}, {}, true, "LASTNAME"},
+        {2, {"b", "B", "q", "Q", "z", "Z", " ", "\xC3\xA9", "\xC3\x89", "\xC3\xBC"}, {"\xC3\x89T\xC3\xA9"}, true, "LASTNAME"},
+        {3, {"a", "A", "i", "I", "z", "Z"}, {"\xC4\xB1" "AAAAAA"}, false, "LASTNAME"},
+        {6, {"b", "B", "q", "Q", "z", "Z", " ", "'", "\xC3\xA9", "\xC3\x89", "\xC3\xBC", "\xC4\xB1"},
+         {std::nullopt, "", "\xC3\x89T\xC3\xA9", std::nullopt}, true, "COMPANY"},
     };
     Open();
     for (const auto& c : cases) {
         Execute("DELETE FROM People");
-        const std::vector<CString> whole = Listed(AddRandomPeople(c.seed, c.letters, 1500, c.others));
+        const std::vector<CString> whole = Listed(AddRandomPeople(c.seed, c.letters, 1500, c.others, c.column));
+        const bool readAhead = std::string(c.column) == "LASTNAME";
         const auto firstZ = std::find_if(whole.begin(), whole.end(), [](const CString& v) { return v.Left(1) == "Z"; });
         ASSERT_NE(firstZ, whole.end());
         std::vector<CString> first, last;
@@ -642,14 +661,61 @@ TEST_F(ReportWizardFill, TheValuesShownWhileReadAreTheValuesReadWhole)
                     last = Entries(ValueBox());
                 }))
                 .Click(kExit);
-        });
-        ASSERT_LT(first.size(), static_cast<size_t>(firstZ - whole.begin())) << "seed " << c.seed;
+        }, c.column);
+        if (readAhead) {
+            ASSERT_LT(first.size(), static_cast<size_t>(firstZ - whole.begin())) << "seed " << c.seed;
+        } else {
+            EXPECT_EQ(first.size(), whole.size()) << "seed " << c.seed;
+        }
         ASSERT_FALSE(first.empty());
         if (c.stays) {
             EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin())) << "seed " << c.seed;
         }
         EXPECT_EQ(chosen, *firstZ) << "seed " << c.seed;
         EXPECT_EQ(last, whole) << "seed " << c.seed;
+    }
+}
+
+// Columns of the fit tests that no index orders (a date, numbers, texts differing in case or with letters
+// outside ASCII; NULL and empty among them) are read in ranges of their rows: the
+// box lists what one statement's distinct values give, in the box's order. So does TESTDATE, which an
+// index orders.
+TEST_F(ReportWizardFill, AColumnNoIndexOrdersListsTheValuesOfOneStatement)
+{
+    {
+        std::mt19937 random(8);
+        const auto pick = [&](unsigned n) { return random() % n; };
+        const auto date = [&]() -> CEngineValue {
+            if (pick(14) == 0) return CEngineValue();
+            char text[32];
+            std::snprintf(text, sizeof text, "%04lu-%02lu-%02lu 00:00:00", 1995 + pick(40), 1 + pick(12), 1 + pick(28));
+            return std::string(text);
+        };
+        const char* companies[] = {"acme", "ACME", "Acme", "b\xC3\xA9ta", "B\xC3\x89TA", "", "zeta", "\xC4\xB1z"};
+        CEngineDatabase db(m_dbPath.c_str(), CEngineDatabase::Mode::Open);
+        db.BeginTrans();
+        for (int i = 0; i < 1200; ++i) {
+            const unsigned number = pick(400);
+            const CEngineValue overall = number < 20    ? CEngineValue()
+                                           : number < 200 ? CEngineValue(std::to_string(number))
+                                                          : CEngineValue(std::to_string(number / 10) + "." + std::to_string(number % 10));
+            const CEngineValue company = pick(9) == 0 ? CEngineValue() : CEngineValue(companies[pick(std::size(companies))] + std::to_string(pick(40)));
+            db.ExecuteNative("INSERT INTO Fittest (TESTDATE, DUEDATE, LASTNAME, FIRSTNAME, IDNUMBER, COMPANY, OVERALLFF) "
+                             "VALUES (?, ?, 'L', 'F', ?, ?, ?)",
+                             {date(), date(), std::to_string(i), company, overall});
+        }
+        db.CommitTrans();
+    }
+    Open();
+    for (const char* column : {"DUEDATE", "OVERALLFF", "COMPANY", "TESTDATE"}) {
+        std::vector<CString> whole = m_pFitTestMgr->DistinctColumnValues(column);
+        PutInListOrder(whole);
+        std::vector<CString> shown;
+        OnCriteria([&](tav::testing::DialogExpectation& step) {
+            step.WaitUntil(1000, Once([&] { shown = Entries(ValueBox()); })).Click(kExit);
+        }, column, "Fittest");
+        EXPECT_GT(whole.size(), 100u) << column;
+        EXPECT_EQ(shown, whole) << column;
     }
 }
 
