@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <optional>
 
 #include "core/AppHost.h"
@@ -106,12 +107,13 @@ struct TY_NO_CASE_LESS {
 
 // The value list last read, kept against the file's change stamp.
 struct TY_KEPT_VALUES {
+    CString path;  // a file of another folder may have the same stamp
     std::optional<CDbChangeStamp> stamp;
     CString table;
     CString column;
     CString dateForm;  // a date as the values show dates
-    std::vector<CString> values;
-    bool ascii = false;
+    std::shared_ptr<const std::vector<CString>> values;
+    bool wide = false;
 };
 
 CString DateForm() { return CDatabaseHost::Get().FormatStoredDate("2001-02-03 00:00:00"); }
@@ -134,6 +136,20 @@ std::optional<CDbChangeStamp> FileStamp()
     }
     host.CloseDatabase();
     return stamp;
+}
+
+// The file the shared connection opens.
+CString FilePath()
+{
+    CDatabaseHost& host = CDatabaseHost::Get();
+    CString path;
+    try {
+        path = host.GetDatabase()->GetDatabaseName();
+    } catch (CDBException* e) {
+        e->Delete();
+    }
+    host.CloseDatabase();
+    return path;
 }
 
 // The set binds the column as that kind (the name compared exactly).
@@ -164,6 +180,7 @@ BEGIN_MESSAGE_MAP(CDbSearch, CDialog)
     ON_CBN_SELCHANGE(IDC_COLUMN, OnSelchangeColumn)
     ON_LBN_SELCHANGE(IDC_VALUES, OnSelchangeValue)
     ON_EN_CHANGE(IDC_SEARCH_TEXT, OnChangeSearchText)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDbSearch::CDbSearch(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_registered; }
@@ -228,7 +245,7 @@ BOOL CDbSearch::OnInitDialog()
     }
     ChooseColumn();
     static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->SetCurSel(-1);
-    ValueStep();
+    Search([this] { ValueStep(); });
     GetDlgItem(IDC_NO_DATA)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(FALSE);
     ShowMembers();
@@ -330,13 +347,110 @@ void CDbSearch::ChooseColumn()
     const int selected = columns->GetCurSel();
     m_strColumn.Empty();
     if (selected != CB_ERR) columns->GetLBText(selected, m_strColumn);
-    IndexValues();
+    StartValues();
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
-    values->SetOwnerData(static_cast<int>(m_values.size()), [this](int nFirst, int nCount) { return ValueEntries(nFirst, nCount); });
+    const std::shared_ptr<CListFill> fill = m_values;
+    CListBox::OwnerDataWhole whole;
+    if (!fill->IsWhole()) whole = [this] { WaitForValues(); };
+    values->SetOwnerData(fill->Count(), [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); }, whole);
+    fill->SetChanged([this](int count, bool bWhole, bool) { ValuesGrew(count, bWhole); });
     values->SetCurSel(0);
-    ValueStep();
-    m_strSearchText.Empty();
-    ShowMembers();
+    Search([this] {
+        ValueStep();
+        m_strSearchText.Empty();
+        ShowMembers();
+    });
+}
+
+void CDbSearch::StartValues()
+{
+    if (m_values) m_values->Stop();
+    m_searchesWhileRead.clear();
+    m_bAsciiAhead = false;
+    m_bSortedValues = true;
+    m_nSortedChecked = 0;
+    m_valuesRead = std::make_shared<TY_VALUES_READ>();
+    const std::optional<CDbChangeStamp> stamp = FileStamp();
+    TY_KEPT_VALUES& kept = KeptValues();
+    if (stamp && kept.path == FilePath() && kept.stamp == stamp && kept.table == m_strTable &&
+        kept.column == m_strColumn && kept.dateForm == DateForm()) {
+        m_values = std::make_shared<CListFill>(kept.values);
+        m_valuesRead->wide = kept.wide;
+        return;
+    }
+    m_values = FillValues([this, stamp](const CListFill& fill) { ValuesRead(fill, stamp); });
+    if (m_values) {
+        m_values->WaitForFirstBatch();
+        return;
+    }
+    m_values = std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>(ReadValuesWhole(*m_valuesRead)));
+    ValuesRead(*m_values, stamp);
+}
+
+std::shared_ptr<CListFill> CDbSearch::FillValues(std::function<void(const CListFill&)> ended) const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    return nullptr;
+}
+
+// Kept only when no write came in meanwhile.
+void CDbSearch::ValuesRead(const CListFill& fill, const std::optional<CDbChangeStamp>& stamp)
+{
+    TY_KEPT_VALUES& kept = KeptValues();
+    kept = {};
+    if (stamp && fill.Error().IsEmpty() && FileStamp() == stamp)
+        kept = {FilePath(), stamp, m_strTable, m_strColumn, DateForm(), fill.WholeList(),
+                m_valuesRead->wide};
+}
+
+void CDbSearch::ValuesGrew(int nCount, bool bWhole)
+{
+    static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->GrowOwnerData(nCount, bWhole);
+    SettleRows();
+}
+
+void CDbSearch::WaitForValues()
+{
+    m_values->Wait();
+    SettleRows();
+}
+
+void CDbSearch::SettleRows()
+{
+    if (m_bSearching || !m_values->IsWhole()) return;
+    const std::vector<TY_ROW_SEARCH> searches = std::exchange(m_searchesWhileRead, {});
+    if (!std::exchange(m_bAsciiAhead, false) || !m_valuesRead->asciiLike) return;
+    for (const TY_ROW_SEARCH& search : searches) {
+        if (search.bValue) FindRowsOfValue(search.text);
+        else FindRowsOfText(search.text);
+    }
+}
+
+void CDbSearch::Search(const std::function<void()>& step)
+{
+    m_bSearching = true;
+    step();
+    m_bSearching = false;
+    SettleRows();
+}
+
+bool CDbSearch::ValuesAscii() const
+{
+    if (m_valuesRead->wide) return false;
+    if (!m_values->IsWhole()) m_bAsciiAhead = true;
+    return true;
+}
+
+bool CDbSearch::ValuesSorted()
+{
+    m_values->Look([&](const std::vector<CString>& values, size_t count) {
+        for (; m_bSortedValues && m_nSortedChecked + 1 < count; ++m_nSortedChecked)
+            m_bSortedValues = !TY_NO_CASE_LESS()(values[m_nSortedChecked + 1], values[m_nSortedChecked]);
+    });
+    return m_bSortedValues;
 }
 
 void CDbSearch::ReadValues(long nFirst,
@@ -361,62 +475,65 @@ bool CDbSearch::HoldsEmptyValue() const
 // ASCII letters only: equal values stand next to each other, except where a value was stored with
 // other characters. Those are known after one pass; with any of them, a second pass finds the values
 // that equal one further up.
-void CDbSearch::IndexValues()
+std::vector<CString> CDbSearch::ReadValuesWhole(TY_VALUES_READ& read) const
 {
-    const std::optional<CDbChangeStamp> stamp = FileStamp();
-    TY_KEPT_VALUES& kept = KeptValues();
-    if (stamp && kept.stamp == stamp && kept.table == m_strTable && kept.column == m_strColumn &&
-        kept.dateForm == DateForm()) {
-        m_values = kept.values;
-        m_bAsciiValues = kept.ascii;
-    } else {
-        std::map<CString, long, TY_NO_CASE_LESS> wide;  // such a value, and the first row it stands on (-1: not yet)
-        std::set<long> repeated;                         // rows whose value equals one further up, not that of the row before
-        for (int pass = 0; pass < 2 && (pass == 0 || !wide.empty()); ++pass) {
-            m_values.clear();
-            repeated.clear();
-            for (auto& value : wide) value.second = -1;
-            CString before;
-            ReadValues(0, [&](long row, const CString& stored, const CString& value) {
-                if (!IsAscii(stored)) wide.emplace(value, -1);
-                const auto found = value.IsEmpty() || value.CompareNoCase(before) == 0 ? wide.end() : wide.find(value);
-                if (found != wide.end() && found->second != -1) repeated.insert(row);
-                else if (found != wide.end()) found->second = row;
-                if (!value.IsEmpty() && value.CompareNoCase(before) != 0 && repeated.count(row) == 0) m_values.push_back(value);
-                before = value;
-                return true;
-            });
-        }
-        m_bAsciiValues = wide.empty();
-        // Kept only when no write came in meanwhile.
-        kept = {};
-        if (stamp && FileStamp() == stamp) kept = {stamp, m_strTable, m_strColumn, DateForm(), m_values, m_bAsciiValues};
+    std::vector<CString> values;
+    std::map<CString, long, TY_NO_CASE_LESS> wide;  // such a value, and the first row it stands on (-1: not yet)
+    std::set<long> repeated;                         // rows whose value equals one further up, not that of the row before
+    for (int pass = 0; pass < 2 && (pass == 0 || !wide.empty()); ++pass) {
+        values.clear();
+        repeated.clear();
+        for (auto& value : wide) value.second = -1;
+        CString before;
+        ReadValues(0, [&](long row, const CString& stored, const CString& value) {
+            if (!IsAscii(stored)) wide.emplace(value, -1);
+            const auto found = value.IsEmpty() || value.CompareNoCase(before) == 0 ? wide.end() : wide.find(value);
+            if (found != wide.end() && found->second != -1) repeated.insert(row);
+            else if (found != wide.end()) found->second = row;
+            if (!value.IsEmpty() && value.CompareNoCase(before) != 0 && repeated.count(row) == 0) values.push_back(value);
+            before = value;
+            return true;
+        });
     }
-    m_bSortedValues = std::is_sorted(m_values.begin(), m_values.end(), TY_NO_CASE_LESS());
-}
-
-std::vector<CString> CDbSearch::ValueEntries(int nFirst, int nCount) const
-{
-    const size_t first = static_cast<size_t>(std::clamp(nFirst, 0, static_cast<int>(m_values.size())));
-    const size_t last = std::min(m_values.size(), first + static_cast<size_t>(std::max(nCount, 0)));
-    return {m_values.begin() + static_cast<std::ptrdiff_t>(first), m_values.begin() + static_cast<std::ptrdiff_t>(last)};
+    read.wide = !wide.empty();
+    return values;
 }
 
 void CDbSearch::SelectValueStartingWith(const CString& text)
 {
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
     // Entries in order and ASCII texts: the first entry that begins with the text is the first one not
-    // before it.
-    if (!m_bSortedValues || !m_bAsciiValues || !IsAscii(text)) {
+    // before it; where the entries read so far hold none, the rest is waited for.
+    if (!ValuesSorted() || m_valuesRead->wide || !IsAscii(text)) {
         values->SelectString(-1, text);
         return;
     }
-    const auto found = std::lower_bound(m_values.begin(), m_values.end(), text, TY_NO_CASE_LESS());
-    if (found != m_values.end() && found->Left(text.GetLength()).CompareNoCase(text) == 0)
-        values->SetCurSel(static_cast<int>(found - m_values.begin()));
+    auto firstNotBefore = [&](const std::vector<CString>& entries, size_t count) {
+        const auto end = entries.begin() + static_cast<std::ptrdiff_t>(count);
+        return std::lower_bound(entries.begin(), end, text, TY_NO_CASE_LESS()) - entries.begin();
+    };
+    const int found = m_values->Look([&](const std::vector<CString>& entries, size_t count) {
+        const auto at = static_cast<size_t>(firstNotBefore(entries, count));
+        return at < count && entries[at].Left(text.GetLength()).CompareNoCase(text) == 0 ? static_cast<int>(at) : -1;
+    });
+    if (found != -1) {
+        values->SetCurSel(found);
+        return;
+    }
+    if (m_values->IsWhole()) return;
+    // The entries up to the text's place are read first; where none of them begins with it, the rest.
+    const int count = m_values->Count();
+    m_values->WaitUntil([&](const std::vector<CString>& entries, size_t read) {
+        return static_cast<size_t>(firstNotBefore(entries, read)) < read;
+    });
+    if (m_values->Count() == count) WaitForValues();
+    SelectValueStartingWith(text);
 }
 
-void CDbSearch::OnSelchangeValue() { ValueStep(); }
+void CDbSearch::OnSelchangeValue()
+{
+    Search([this] { ValueStep(); });
+}
 
 void CDbSearch::ValueStep()
 {
@@ -426,39 +543,55 @@ void CDbSearch::ValueStep()
     if (values->GetCurSel() != LB_ERR) values->GetText(values->GetCurSel(), m_strValue);
     m_strSearchText = m_strValue;
     FollowFile();
-    const int first = FindText(0, 0, m_strValue, true);
-    if (first != -1) SelectRow(first);
-    const int column = FindChosenColumn();
-    if (column != -1) {
-        // Nothing chosen: rows that leave the column empty are sought only where there are any.
-        const bool absent = m_strValue.IsEmpty() && !HoldsEmptyValue();
-        m_nIndex = absent ? -1 : FindText(column, 0, m_strValue, false);
-        if (m_nIndex != -1) SelectRow(m_nIndex);
-    }
+    FindRowsOfValue(m_strValue);
     GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     ShowMembers();
+}
+
+void CDbSearch::FindRowsOfValue(const CString& value)
+{
+    const int first = FindText(0, 0, value, true);
+    if (first != -1) SelectRow(first);
+    const int column = FindChosenColumn();
+    if (column == -1) return;
+    if (!m_values->IsWhole()) m_searchesWhileRead.push_back({true, value});
+    // Nothing chosen: rows that leave the column empty are sought only where there are any.
+    const bool absent = value.IsEmpty() && !HoldsEmptyValue();
+    m_nIndex = absent ? -1 : FindText(column, 0, value, false);
+    if (m_nIndex != -1) SelectRow(m_nIndex);
 }
 
 void CDbSearch::OnChangeSearchText()
 {
     if (m_bShowing) return;
+    Search([this] { TextStep(); });
+}
+
+void CDbSearch::TextStep()
+{
     GetDlgItemText(IDC_SEARCH_TEXT, m_strSearchText);
     m_strSearchText = m_strSearchText.LeftChars(kMaxText);
     FollowFile();
-    const int column = FindChosenColumn();
-    m_nIndex = -1;
-    if (column != -1) {
-        m_nIndex = FindPrefix(column, 0);
-        if (m_nIndex != -1) SelectRow(m_nIndex);
-    }
+    FindRowsOfText(m_strSearchText);
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
     if (!m_strSearchText.IsEmpty()) SelectValueStartingWith(m_strSearchText);
     if (values->GetCurSel() != LB_ERR) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     ShowMembers();
 }
 
+void CDbSearch::FindRowsOfText(const CString& text)
+{
+    const int column = FindChosenColumn();
+    m_nIndex = -1;
+    if (column == -1) return;
+    if (!m_values->IsWhole()) m_searchesWhileRead.push_back({false, text});
+    m_nIndex = FindText(column, 0, text, true);
+    if (m_nIndex != -1) SelectRow(m_nIndex);
+}
+
 void CDbSearch::OnFindAgain()
 {
+    WaitForValues();
     const int column = FindChosenColumn();
     m_nIndex = SelectedRow();
     if (column == -1) return;
@@ -582,7 +715,7 @@ int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefi
     };
     const CString name = ListColumnName(m_columnNames, nColumn);
     // An empty text is found in the first row, or needs the rows read.
-    const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || m_bAsciiValues);
+    const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || ValuesAscii());
     const long before = seek ? RowsBeforeText(name, text, bPrefix) : nColumn >= 0 && !text.IsEmpty() ? RowsBeforeDate(name, match) : -2;
     if (before == -1 || before >= m_list.GetItemCount()) return -1;
     // The rows before it hold none; the first such row stands among those of its sort key, and is the
@@ -652,6 +785,7 @@ CString CDbSearch::ResultOf(int nRow) const
 void CDbSearch::OnOK()
 {
     CWaitCursor wait;
+    WaitForValues();
     if (SelectedRow() != -1) m_nIndex = SelectedRow();
     if (m_nIndex != -1) {
         const CString key = ResultOf(m_nIndex);
@@ -665,3 +799,9 @@ void CDbSearch::OnOK()
 }
 
 void CDbSearch::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDbSearch::OnDestroy()
+{
+    if (m_values) m_values->Stop();
+    CDialog::OnDestroy();
+}

@@ -14,6 +14,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/FieldExchange.h"
 #include "platform/ui/Afxwin.h"
+#include "platform/ui/ListFill.h"
 
 class CFitTestDataManager;
 class CODBCtableManager;
@@ -21,6 +22,7 @@ class CPeopleDataManager;
 class CProtocolDataManager;
 class CRecordset;
 class CRespDataManager;
+struct TY_VALUES_READ;
 
 class CDbSearch : public CDialog {
 public:
@@ -71,19 +73,43 @@ private:
     static CString FieldText(CRecordset& set, const CFieldExchange::Field& field);
     void ChooseColumn();
     void ValueStep();
+    void TextStep();
+    // A step that searches the rows (a value chosen, a text typed): the value list's read, where it goes
+    // on, may then make its row searches again (SettleRows).
+    void Search(const std::function<void()>& step);
+    // The rows of a value chosen (its prefix in the list's first column, the value in the chosen one),
+    // of a typed text (its prefix in the chosen column).
+    void FindRowsOfValue(const CString& value);
+    void FindRowsOfText(const CString& text);
     // The value list: the chosen column's values from the table's manager, ascending, each non-empty
-    // value once (a value equal to an earlier one without regard to case is skipped), read once when the
+    // value once (a value equal to an earlier one without regard to case is skipped), read when the
     // column is chosen and kept while the file is unchanged (a later opening on the same file takes it).
+    // A text column's list shows its first values once they are read, and grows as the rest is read.
     // The list box asks for the entries it shows.
+    void StartValues();
     // The manager's values of the chosen column from its row nFirst on (DistinctColumnValues).
     void ReadValues(long nFirst, const std::function<bool(long row, const CString& stored, const CString& value)>& take) const;
-    void IndexValues();
+    // The whole list read at once (a column that is no text), and what kind of values it holds.
+    std::vector<CString> ReadValuesWhole(TY_VALUES_READ& read) const;
+    std::shared_ptr<CListFill> FillValues(std::function<void(const CListFill&)> ended) const;
+    void ValuesRead(const CListFill& fill, const std::optional<CDbChangeStamp>& stamp);
+    void ValuesGrew(int nCount, bool bWhole);
+    // Once the value list is whole: the row searches made while it was read, which took its values for
+    // ASCII, are made again in their order where a value read later compares otherwise.
+    void SettleRows();
+    // Waits for the value list's end, and its row searches settled.
+    void WaitForValues();
+    // Every stored value of the chosen column is ASCII text: as far as it is read (a row search then
+    // counts as made ahead of the read's end).
+    bool ValuesAscii() const;
+    // The entries read so far stand in the order of a comparison without regard to case.
+    bool ValuesSorted();
     // Whether a row of the table leaves the chosen column empty (the manager's one look-up).
     bool HoldsEmptyValue() const;
-    std::vector<CString> ValueEntries(int nFirst, int nCount) const;
     // Selects the first entry of the value list that begins with the text (case ignored), as the list
-    // box's own search does; the selection stays when none does.
+    // box's own search does; the selection stays when none does. An entry not read yet is waited for.
     void SelectValueStartingWith(const CString& text);
+    void OnDestroy();
     // The list column of the chosen column; -1 after "the column name could not be found in database.".
     int FindChosenColumn();
     // The values of the column as the list shows them, rows nFirst, nFirst + 1 ... (the manager's
@@ -126,9 +152,19 @@ private:
     int m_nIndex = -1;
     std::vector<CString> m_columnNames;
     std::optional<CDbChangeStamp> m_listStamp;  // the file as the record list shows it
-    std::vector<CString> m_values;
-    bool m_bAsciiValues = false;   // every stored value of the chosen column is ASCII text
-    bool m_bSortedValues = false;  // the entries stand in the order of a comparison without regard to case
+    std::shared_ptr<CListFill> m_values;            // whole, or still being read
+    std::shared_ptr<TY_VALUES_READ> m_valuesRead;   // the kind of values read so far
+    bool m_bSortedValues = true;  // the entries checked stand in the order of a comparison without regard to case
+    size_t m_nSortedChecked = 0;
+    // The row searches made since the value list's read began, and whether one of them took the values
+    // read so far for ASCII.
+    struct TY_ROW_SEARCH {
+        bool bValue;
+        CString text;
+    };
+    std::vector<TY_ROW_SEARCH> m_searchesWhileRead;
+    mutable bool m_bAsciiAhead = false;
+    bool m_bSearching = false;
     std::vector<CString> m_tableNames;
     CPeopleDataManager* m_pPeopleMgr = nullptr;
     CFitTestDataManager* m_pFitTestMgr = nullptr;

@@ -79,6 +79,15 @@ std::vector<CString> CListFill::Reader::Appended() const
     return appended;
 }
 
+// The read's thread alone writes the entries being built: it reads them without the lock.
+size_t CListFill::Reader::AppendedCount() const { return m_fill.m_building->size() + m_batch.size(); }
+
+const CString& CListFill::Reader::AppendedAt(size_t index) const
+{
+    const std::vector<CString>& published = *m_fill.m_building;
+    return index < published.size() ? published[index] : m_batch[index - published.size()];
+}
+
 void CListFill::Reader::Replace(std::vector<CString> whole)
 {
     m_batch.clear();
@@ -140,6 +149,18 @@ void CListFill::Wait()
     }
     m_cv.notify_all();
     if (m_thread.joinable()) m_thread.join();
+    Take();
+}
+
+void CListFill::WaitUntil(const std::function<bool(const std::vector<CString>&, size_t)>& enough)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        const bool wanted = std::exchange(m_wanted, true);
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return m_ended || enough(*m_entries, m_published); });
+        m_wanted = wanted;
+    }
     Take();
 }
 

@@ -27,8 +27,10 @@ public:
     public:
         // The next entry of the list.
         void Append(CString entry);
-        // The entries given so far.
+        // The entries given so far: a copy, their number, one of them.
         std::vector<CString> Appended() const;
+        size_t AppendedCount() const;
+        const CString& AppendedAt(size_t index) const;
         // At the end, when the entries appended are not the list's order: the whole list, which the
         // window shows anew where it does not begin with the entries shown.
         void Replace(std::vector<CString> whole);
@@ -65,6 +67,9 @@ public:
     void WaitForFirstBatch();
     // Waits for the read's end; the entries that came are told first.
     void Wait();
+    // Waits until the entries read so far (all of them, their number) are `enough`, or the read ended;
+    // the entries that came are told. A held read goes on meanwhile.
+    void WaitUntil(const std::function<bool(const std::vector<CString>& entries, size_t count)>& enough);
     // Interrupts the read, joins its thread and closes its connection; the list keeps the entries that
     // the window was told of, and the window is told nothing more.
     void Stop();
