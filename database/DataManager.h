@@ -227,16 +227,23 @@ public:
         return false;
     }
 
+    // The column is the working set's first sort key; ascending with bAscending.
+    bool LeadsOrder(const CString& column, bool bAscending = false) const
+    {
+        const std::string_view sort = m_texts.sort;
+        const std::string name = column.str();
+        if (sort.substr(0, name.size()) != name) return false;
+        const std::string_view rest = sort.substr(name.size(), sort.find(',') - name.size());
+        return rest.empty() || rest == " ASC" || (!bAscending && rest == " DESC");
+    }
+
     // The values of the column that leads the working set's order (and its index), each stored value
     // once, ascending, by one look-up in the index per value: at most `most` of them, none when there
     // are more, when the column does not lead the order, or after a database error.
     std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most)
     {
-        const std::string sort = m_texts.sort;
         const std::string name = column.str();
-        if (sort.compare(0, name.size(), name) != 0 || (sort.size() > name.size() && sort[name.size()] != ' ' &&
-                                                        sort[name.size()] != ','))
-            return std::nullopt;
+        if (!LeadsOrder(column)) return std::nullopt;
         std::optional<std::vector<CString>> values;
         RunOnSharedConnection([&] {
             const std::string col = "[" + name + "]", table = std::string("[") + m_texts.table + "]";

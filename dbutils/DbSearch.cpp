@@ -179,6 +179,7 @@ BEGIN_MESSAGE_MAP(CDbSearch, CDialog)
     ON_BN_CLICKED(IDC_FIND_AGAIN, OnFindAgain)
     ON_CBN_SELCHANGE(IDC_COLUMN, OnSelchangeColumn)
     ON_LBN_SELCHANGE(IDC_VALUES, OnSelchangeValue)
+    ON_LBN_SETFOCUS(IDC_VALUES, OnSetfocusValues)
     ON_EN_CHANGE(IDC_SEARCH_TEXT, OnChangeSearchText)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -366,7 +367,9 @@ void CDbSearch::StartValues()
 {
     if (m_values) m_values->Stop();
     m_searchesWhileRead.clear();
+    m_waitingValues.clear();
     m_bAsciiAhead = false;
+    m_bEntriesAhead = false;
     m_bSortedValues = true;
     m_nSortedChecked = 0;
     m_valuesRead = std::make_shared<TY_VALUES_READ>();
@@ -409,6 +412,7 @@ void CDbSearch::ValuesRead(const CListFill& fill, const std::optional<CDbChangeS
 void CDbSearch::ValuesGrew(int nCount, bool bWhole)
 {
     static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->GrowOwnerData(nCount, bWhole);
+    SelectWaitingValues();
     SettleRows();
 }
 
@@ -422,10 +426,17 @@ void CDbSearch::SettleRows()
 {
     if (m_bSearching || !m_values->IsWhole()) return;
     const std::vector<TY_ROW_SEARCH> searches = std::exchange(m_searchesWhileRead, {});
-    if (!std::exchange(m_bAsciiAhead, false) || !m_valuesRead->asciiLike) return;
+    const bool rows = std::exchange(m_bAsciiAhead, false) && m_valuesRead->asciiLike;
+    // Entries selected by the part read, where the whole list turned out otherwise: the selections
+    // made again in their order, as the list box's own search makes them.
+    const bool entries = std::exchange(m_bEntriesAhead, false) && (m_valuesRead->wide || !ValuesSorted());
+    auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
     for (const TY_ROW_SEARCH& search : searches) {
-        if (search.bValue) FindRowsOfValue(search.text);
-        else FindRowsOfText(search.text);
+        if (entries && search.bValue) values->SetCurSel(search.nEntry);
+        else if (entries && !search.text.IsEmpty() && values->SelectString(-1, search.text) != LB_ERR)
+            GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
+        if (rows && search.bValue) FindRowsOfValue(search.text);
+        else if (rows) FindRowsOfText(search.text);
     }
 }
 
@@ -499,39 +510,77 @@ std::vector<CString> CDbSearch::ReadValuesWhole(TY_VALUES_READ& read) const
     return values;
 }
 
+namespace {
+// The first of the entries read (in order, ASCII) that is not before the text.
+size_t FirstNotBefore(const std::vector<CString>& entries, size_t count, const CString& text)
+{
+    const auto end = entries.begin() + static_cast<std::ptrdiff_t>(count);
+    return static_cast<size_t>(std::lower_bound(entries.begin(), end, text, TY_NO_CASE_LESS()) - entries.begin());
+}
+}  // namespace
+
 void CDbSearch::SelectValueStartingWith(const CString& text)
+{
+    m_waitingValues.push_back(text);
+    if (SelectWaitingValues() != ValueAnswer::NeedsWholeList) return;
+    WaitForValues();
+    SelectWaitingValues();
+}
+
+CDbSearch::ValueAnswer CDbSearch::SelectValueIfRead(const CString& text)
 {
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
     // Entries in order and ASCII texts: the first entry that begins with the text is the first one not
-    // before it; where the entries read so far hold none, the rest is waited for.
+    // before it, once an entry not before it is read.
     if (!ValuesSorted() || m_valuesRead->wide || !IsAscii(text)) {
-        values->SelectString(-1, text);
-        return;
+        if (!m_values->IsWhole()) return ValueAnswer::NeedsWholeList;
+        if (values->SelectString(-1, text) != LB_ERR) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
+        return ValueAnswer::Told;
     }
-    auto firstNotBefore = [&](const std::vector<CString>& entries, size_t count) {
-        const auto end = entries.begin() + static_cast<std::ptrdiff_t>(count);
-        return std::lower_bound(entries.begin(), end, text, TY_NO_CASE_LESS()) - entries.begin();
-    };
     const int found = m_values->Look([&](const std::vector<CString>& entries, size_t count) {
-        const auto at = static_cast<size_t>(firstNotBefore(entries, count));
-        return at < count && entries[at].Left(text.GetLength()).CompareNoCase(text) == 0 ? static_cast<int>(at) : -1;
+        const size_t at = FirstNotBefore(entries, count, text);
+        if (at == count) return -2;
+        return entries[at].Left(text.GetLength()).CompareNoCase(text) == 0 ? static_cast<int>(at) : -1;
     });
-    if (found != -1) {
+    const bool whole = m_values->IsWhole();
+    if (found == -2 && !whole) return ValueAnswer::NotReadYet;
+    m_bEntriesAhead = m_bEntriesAhead || !whole;
+    if (found >= 0) {
         values->SetCurSel(found);
-        return;
+        GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     }
-    if (m_values->IsWhole()) return;
-    // The entries up to the text's place are read first; where none of them begins with it, the rest.
-    const int count = m_values->Count();
-    m_values->WaitUntil([&](const std::vector<CString>& entries, size_t read) {
-        return static_cast<size_t>(firstNotBefore(entries, read)) < read;
-    });
-    if (m_values->Count() == count) WaitForValues();
-    SelectValueStartingWith(text);
+    return ValueAnswer::Told;
 }
+
+CDbSearch::ValueAnswer CDbSearch::SelectWaitingValues()
+{
+    while (!m_waitingValues.empty()) {
+        const ValueAnswer answer = SelectValueIfRead(m_waitingValues.front());
+        if (answer != ValueAnswer::Told) return answer;
+        m_waitingValues.erase(m_waitingValues.begin());
+    }
+    return ValueAnswer::Told;
+}
+
+void CDbSearch::WaitForWaitingValues()
+{
+    while (!m_waitingValues.empty()) {
+        const CString text = m_waitingValues.front();
+        m_values->WaitUntil([&](const std::vector<CString>& entries, size_t read) {
+            return !IsAscii(text) || FirstNotBefore(entries, read, text) < read;
+        });
+        if (SelectWaitingValues() == ValueAnswer::Told) continue;
+        WaitForValues();
+        SelectWaitingValues();
+    }
+}
+
+// Keys and clicks in the value list act from the entry the text typed before them selects.
+void CDbSearch::OnSetfocusValues() { WaitForWaitingValues(); }
 
 void CDbSearch::OnSelchangeValue()
 {
+    m_waitingValues.clear();
     Search([this] { ValueStep(); });
 }
 
@@ -554,7 +603,8 @@ void CDbSearch::FindRowsOfValue(const CString& value)
     if (first != -1) SelectRow(first);
     const int column = FindChosenColumn();
     if (column == -1) return;
-    if (!m_values->IsWhole()) m_searchesWhileRead.push_back({true, value});
+    if (!m_values->IsWhole())
+        m_searchesWhileRead.push_back({true, value, static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->GetCurSel()});
     // Nothing chosen: rows that leave the column empty are sought only where there are any.
     const bool absent = value.IsEmpty() && !HoldsEmptyValue();
     m_nIndex = absent ? -1 : FindText(column, 0, value, false);
@@ -575,7 +625,9 @@ void CDbSearch::TextStep()
     FindRowsOfText(m_strSearchText);
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
     if (!m_strSearchText.IsEmpty()) SelectValueStartingWith(m_strSearchText);
-    if (values->GetCurSel() != LB_ERR) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
+    // A row found holds a value that the list has an entry for, selected when it is read.
+    const bool entryToCome = !m_waitingValues.empty() && m_nIndex != -1;
+    if (values->GetCurSel() != LB_ERR || entryToCome) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     ShowMembers();
 }
 
@@ -584,7 +636,7 @@ void CDbSearch::FindRowsOfText(const CString& text)
     const int column = FindChosenColumn();
     m_nIndex = -1;
     if (column == -1) return;
-    if (!m_values->IsWhole()) m_searchesWhileRead.push_back({false, text});
+    if (!m_values->IsWhole()) m_searchesWhileRead.push_back({false, text, LB_ERR});
     m_nIndex = FindText(column, 0, text, true);
     if (m_nIndex != -1) SelectRow(m_nIndex);
 }
@@ -639,6 +691,26 @@ long CDbSearch::RowsBefore(const std::string& condition, const std::vector<CEngi
     if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->RowsBeforeFirstWhere(condition, params);
     if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->RowsBeforeFirstWhere(condition, params);
     return -2;
+}
+
+// Rows found by the engine while the values are read, which took them for ASCII, are found again at the
+// read's end where a value compares otherwise. The last search's row stays where it took no value for
+// ASCII (an empty text), or found a row by the column that leads the order ascending: a value that
+// compares otherwise holds a letter outside ASCII where the text has an ASCII one, and stands after
+// every row that holds the text there.
+bool CDbSearch::RowFoundStays() const
+{
+    if (m_values->IsWhole() || !m_bAsciiAhead || m_searchesWhileRead.empty()) return true;
+    return m_searchesWhileRead.back().text.IsEmpty() || (m_nIndex != -1 && LeadsOrderAscending(m_strColumn));
+}
+
+bool CDbSearch::LeadsOrderAscending(const CString& column) const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->LeadsOrder(column, true);
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->LeadsOrder(column, true);
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->LeadsOrder(column, true);
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->LeadsOrder(column, true);
+    return false;
 }
 
 bool CDbSearch::IsSortColumn(const CString& column) const
@@ -785,7 +857,7 @@ CString CDbSearch::ResultOf(int nRow) const
 void CDbSearch::OnOK()
 {
     CWaitCursor wait;
-    WaitForValues();
+    if (!RowFoundStays()) WaitForValues();
     if (SelectedRow() != -1) m_nIndex = SelectedRow();
     if (m_nIndex != -1) {
         const CString key = ResultOf(m_nIndex);

@@ -107,8 +107,21 @@ private:
     // Whether a row of the table leaves the chosen column empty (the manager's one look-up).
     bool HoldsEmptyValue() const;
     // Selects the first entry of the value list that begins with the text (case ignored), as the list
-    // box's own search does; the selection stays when none does. An entry not read yet is waited for.
+    // box's own search does; the selection stays when none does. Where the entries up to the text's
+    // place are not read yet, the text waits, after those typed before it, and its entry is selected
+    // when it comes; the typing goes on meanwhile.
     void SelectValueStartingWith(const CString& text);
+    // What the entries read so far tell of a typed text's entry: selected (or known to be none), not
+    // read yet, or to be looked for in the whole list (texts or values other than ASCII, entries out of
+    // order).
+    enum class ValueAnswer { Told, NotReadYet, NeedsWholeList };
+    ValueAnswer SelectValueIfRead(const CString& text);
+    // The texts waiting for their entries, in their order, as far as the entries read tell them; the
+    // answer for the first one left (Told when none is left).
+    ValueAnswer SelectWaitingValues();
+    // Waits for the entries of the texts waiting, and selects them.
+    void WaitForWaitingValues();
+    void OnSetfocusValues();
     void OnDestroy();
     // The list column of the chosen column; -1 after "the column name could not be found in database.".
     int FindChosenColumn();
@@ -133,6 +146,9 @@ private:
     long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
     // The manager's RowsBeforeFirstWhere.
     long RowsBefore(const std::string& condition, const std::vector<std::optional<std::string>>& params) const;
+    // OK needs no wait for the value list's end: the row found stays the row found once it is read.
+    bool RowFoundStays() const;
+    bool LeadsOrderAscending(const CString& column) const;
     // The column is a sort key of the manager's order.
     bool IsSortColumn(const CString& column) const;
     // The table's set binds the column as a text, a date.
@@ -161,9 +177,13 @@ private:
     struct TY_ROW_SEARCH {
         bool bValue;
         CString text;
+        int nEntry;  // the entry chosen, for a value
     };
     std::vector<TY_ROW_SEARCH> m_searchesWhileRead;
     mutable bool m_bAsciiAhead = false;
+    // An entry was selected, or none, by the entries read so far, taken for ASCII and in order.
+    bool m_bEntriesAhead = false;
+    std::vector<CString> m_waitingValues;
     bool m_bSearching = false;
     std::vector<CString> m_tableNames;
     CPeopleDataManager* m_pPeopleMgr = nullptr;

@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include <QTimer>
+
 #include "database/FitTestDbSet.h"
 #include "database/PeopleDataManager.h"
 #include "database/PeopleDbSet.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/testing/Keys.h"
 #include "platform/ui/ListFill.h"
 
 #include "tests/fittest/FitTestFixture.h"
@@ -391,13 +394,13 @@ protected:
         return values;
     }
     // The person a walk down the list finds first for a text typed (its column, as the list shows it,
-    // begins with the text, case ignored).
-    std::string FirstPerson(const CString& text, CString CPeopleDbSet::*column)
+    // begins with the text, case ignored), or after `skipped` such people (Find Again).
+    std::string FirstPerson(const CString& text, CString CPeopleDbSet::*column, int skipped = 0)
     {
         std::string key;
         m_host.m_pPeopleMgr->ReadRows(0, 100000, [&](CPeopleDbSet& set) {
             CString shown = set.*column;
-            if (shown.MakeUpper().Left(text.GetLength()).CompareNoCase(text) != 0) return true;
+            if (shown.MakeUpper().Left(text.GetLength()).CompareNoCase(text) != 0 || skipped-- > 0) return true;
             key = CPeopleDataManager::MakeNameListEntry(set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER).str();
             return false;
         });
@@ -432,8 +435,8 @@ protected:
 };
 
 // The values shown first are the first of the whole list and stay where they are; a letter typed that
-// no value read so far begins with waits for the values up to it, selects the first value that begins
-// with it, and the person taken is the one a walk finds; the list, once read whole, is the list read
+// no value read so far begins with selects the first value that begins with it once the values up to
+// it are read, and the person taken is the one a walk finds; the list, once read whole, is the list read
 // whole at once. Values differ in case,
 // hold signs that order between the capitals and the small letters, and letters outside ASCII (é, ü:
 // ordered after ASCII; ı, ſ and the Kelvin sign, whose capitals compare as ASCII letters: such a value
@@ -463,8 +466,8 @@ TEST_F(DbSearchFill, TheValuesShownWhileReadAreTheValuesReadWhole)
                 .WaitUntil(1000, Once([&] { first = Entries(); }))
                 .Set(kText, "Z")
                 .WaitUntil(1000, Once([&] {
-                    chosen = Chosen();
                     ValueList()->FindStringExact(-1, "no such name");
+                    chosen = Chosen();
                     last = Entries();
                 }))
                 .Click(kOk);
@@ -479,22 +482,39 @@ TEST_F(DbSearchFill, TheValuesShownWhileReadAreTheValuesReadWhole)
 }
 
 // A text typed while the values are read finds its row at once by the engine, taking the values read so
-// far for ASCII; where a value read later holds a letter whose capital is an ASCII one (a first name
-// "ım" shows "IM"), the row a walk finds first is found again at the read's end, and taken.
+// far for ASCII; where a value read later holds a letter whose capital is an ASCII one ("ım" shows
+// "IM"), the row a walk finds first is taken: found again at the read's end in a column that does not
+// lead the order (a first name), or where no row holding ASCII letters begins with the text; in the
+// column that leads it (a last name), the first row that does stays the first.
 TEST_F(DbSearchFill, ARowFoundBeforeTheReadsEndIsFoundAgainWhereALaterValueComparesOtherwise)
 {
-    AddRandomPeople(6, {"i", "I", "m", "M", "z", "Z"}, 1500, {{"AAAA", "\xC4\xB1m"}});
-    const size_t whole = ValuesReadWhole("FIRSTNAME").size();
-    size_t shown = 0;
-    const std::string key = People([&](auto& d) {
-        d.Select(kColumn, "FIRSTNAME")
-            .Set(kText, "I")
-            .WaitUntil(1000, Once([&] { shown = static_cast<size_t>(ValueList()->GetCount()); }))
-            .Click(kOk);
-    });
-    EXPECT_LT(shown, whole) << "the read ended before the text was typed";
-    EXPECT_EQ(key, FirstPerson("I", &CPeopleDbSet::m_FIRSTNAME));
-    EXPECT_EQ(key.substr(0, 6), "AAAA, ");
+    const struct {
+        std::vector<std::string> letters;
+        std::pair<std::string, std::string> other;
+        const char* column;
+        CString CPeopleDbSet::*member;
+        const char* keyBegins;
+    } cases[] = {
+        {{"i", "I", "m", "M", "z", "Z"}, {"AAAA", "\xC4\xB1m"}, "FIRSTNAME", &CPeopleDbSet::m_FIRSTNAME, "AAAA, "},
+        {{"i", "I", "m", "M", "z", "Z"}, {"\xC4\xB1m", "AAAA"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "I"},
+        {{"a", "A", "m", "M", "z", "Z"}, {"\xC4\xB1m", "AAAA"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "IM, AAAA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column + std::string(" ") + c.keyBegins);
+        Execute("DELETE FROM People");
+        AddRandomPeople(6, c.letters, 1500, {c.other});
+        const size_t whole = ValuesReadWhole(c.column).size();
+        size_t shown = 0;
+        const std::string key = People([&](auto& d) {
+            d.Select(kColumn, c.column)
+                .Set(kText, "I")
+                .WaitUntil(1000, Once([&] { shown = static_cast<size_t>(ValueList()->GetCount()); }))
+                .Click(kOk);
+        });
+        EXPECT_LT(shown, whole) << "the read ended before the text was typed";
+        EXPECT_EQ(key, FirstPerson("I", c.member));
+        EXPECT_EQ(key.substr(0, std::string(c.keyBegins).size()), c.keyBegins);
+    }
 }
 
 // The picker closed while its values are read ends the read: no connection of it holds the file after
@@ -534,4 +554,73 @@ TEST_F(DbSearchFill, ClosingThePickerMidReadEndsTheReadAndAWriteMeanwhileShowsNe
     EXPECT_EQ(listed, whole);
     EXPECT_EQ(key, FirstPerson("AAA", &CPeopleDbSet::m_LASTNAME));
     EXPECT_NE(key.find("NEW"), std::string::npos) << key;
+}
+
+// A letter typed while the values are read answers without waiting for them: the person found by the
+// engine, Find Again enabled, the value list as far as it was read; the letter's value is selected
+// once its entries come (Find Again waits for them), and Find Again goes on from the person found.
+TEST_F(DbSearchFill, ALetterTypedWhileTheValuesAreReadAnswersAtOnce)
+{
+    AddRandomPeople(7, {"a", "A", "m", "M", "z", "Z"}, 1500);
+    const std::vector<CString> whole = ValuesReadWhole("LASTNAME");
+    const auto firstZ = std::find_if(whole.begin(), whole.end(), [](const CString& v) { return v.Left(1) == "Z"; });
+    ASSERT_NE(firstZ, whole.end());
+    int shownFirst = 0, shownAfter = 0;
+    CString chosenLater;
+    BOOL findAgain = FALSE;
+    const std::string key = People([&](auto& d) {
+        d.WaitUntil(1000, Once([&] { shownFirst = ValueList()->GetCount(); }))
+            .Set(kText, "Z")
+            .WaitUntil(1000, Once([&] {
+                shownAfter = ValueList()->GetCount();
+                findAgain = tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kFindAgain)->IsWindowEnabled();
+            }))
+            .Click(kFindAgain)
+            .WaitUntil(1000, Once([&] { chosenLater = Chosen(); }))
+            .Click(kOk);
+    });
+    ASSERT_LT(static_cast<size_t>(shownFirst), static_cast<size_t>(firstZ - whole.begin()));
+    EXPECT_EQ(shownAfter, shownFirst) << "the letter waited for the values";
+    EXPECT_TRUE(findAgain);
+    EXPECT_EQ(chosenLater, *firstZ);
+    EXPECT_EQ(key, FirstPerson("Z", &CPeopleDbSet::m_LASTNAME, 1));
+}
+
+// Keys typed in one burst at once after the opening, while the values are read, act in their order:
+// the letters' value is selected before the keys that move in the value list from it, a text no value
+// begins with leaves the selection on the value before it, and Enter takes the person of the value
+// chosen last.
+TEST_F(DbSearchFill, KeysTypedAtOnceAfterTheOpeningActInTheirOrder)
+{
+    AddRandomPeople(8, {"a", "A", "m", "M", "z", "Z"}, 1500);
+    const std::vector<CString> whole = ValuesReadWhole("LASTNAME");
+    const auto firstZ = std::find_if(whole.begin(), whole.end(), [](const CString& v) { return v.Left(1) == "Z"; });
+    ASSERT_NE(firstZ, whole.end());
+    ASSERT_NE(firstZ + 1, whole.end());
+    const CString afterZ = *(firstZ + 1);
+    const struct {
+        const char* keys;
+        std::string key;
+    } cases[] = {
+        {"Z{Enter}", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
+        {"ZM{Enter}", FirstPerson("ZM", &CPeopleDbSet::m_LASTNAME)},
+        {"ZQ{Enter}", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
+        {"Z{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
+        {"ZQ{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // The same people written again: the list kept for the file is read anew.
+        Execute("DELETE FROM People");
+        AddRandomPeople(8, {"a", "A", "m", "M", "z", "Z"}, 1500);
+        tav::testing::UiDriver driver;
+        driver.OnDialogAnsweredByKeys(kSearch);
+        std::string error;
+        QTimer::singleShot(0, [&] { tav::testing::TypeKeys(c.keys, error); });
+        CString key;
+        EXPECT_TRUE(CDbSearch::PickRecord(PEOPLE_TABLE, key));
+        ExpectDone(driver);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(key.str(), c.key);
+    }
 }
