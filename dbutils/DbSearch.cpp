@@ -788,11 +788,14 @@ int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefi
     const CString name = ListColumnName(m_columnNames, nColumn);
     // An empty text is found in the first row, or needs the rows read.
     const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || ValuesAscii());
-    const long before = seek ? RowsBeforeText(name, text, bPrefix) : nColumn >= 0 && !text.IsEmpty() ? RowsBeforeDate(name, match) : -2;
+    long before = seek ? RowsBeforeText(name, text, bPrefix) : -2;
+    // A column that is no text (a date) is looked up by its values as shown.
+    const bool shownValues = before == -2 && nColumn >= 0 && !text.IsEmpty();
+    if (shownValues) before = RowsBeforeDate(name, match);
     if (before == -1 || before >= m_list.GetItemCount()) return -1;
     // The rows before it hold none; the first such row stands among those of its sort key, and is the
     // first of them where the column is a sort key whose values the engine compares as the picker does.
-    if (before >= nFrom && seek && name == m_strColumn && IsSortColumn(name)) return static_cast<int>(before);
+    if (before >= nFrom && seek && !shownValues && name == m_strColumn && IsSortColumn(name)) return static_cast<int>(before);
     return FindRow(nColumn, before >= 0 ? std::max(nFrom, static_cast<int>(before)) : nFrom, match);
 }
 

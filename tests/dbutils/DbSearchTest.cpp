@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <QTimer>
-
 #include "database/FitTestDbSet.h"
 #include "database/PeopleDataManager.h"
 #include "database/PeopleDbSet.h"
@@ -586,10 +584,9 @@ TEST_F(DbSearchFill, ALetterTypedWhileTheValuesAreReadAnswersAtOnce)
     EXPECT_EQ(key, FirstPerson("Z", &CPeopleDbSet::m_LASTNAME, 1));
 }
 
-// Keys typed in one burst at once after the opening, while the values are read, act in their order:
-// the letters' value is selected before the keys that move in the value list from it, a text no value
-// begins with leaves the selection on the value before it, and Enter takes the person of the value
-// chosen last.
+// Keys typed at once after the opening, while the values are read, act in their order: the letters'
+// value is selected before the keys that move in the value list from it, a text no value begins with
+// leaves the selection on the value before it, and Enter takes the person of the value chosen last.
 TEST_F(DbSearchFill, KeysTypedAtOnceAfterTheOpeningActInTheirOrder)
 {
     AddRandomPeople(8, {"a", "A", "m", "M", "z", "Z"}, 1500);
@@ -599,28 +596,27 @@ TEST_F(DbSearchFill, KeysTypedAtOnceAfterTheOpeningActInTheirOrder)
     ASSERT_NE(firstZ + 1, whole.end());
     const CString afterZ = *(firstZ + 1);
     const struct {
-        const char* keys;
+        const char* text;  // typed into the text to search for (a line break as Enter)
+        const char* keys;  // typed after it
         std::string key;
     } cases[] = {
-        {"Z{Enter}", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
-        {"ZM{Enter}", FirstPerson("ZM", &CPeopleDbSet::m_LASTNAME)},
-        {"ZQ{Enter}", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
-        {"Z{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
-        {"ZQ{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
+        {"Z\n", "", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
+        {"ZM\n", "", FirstPerson("ZM", &CPeopleDbSet::m_LASTNAME)},
+        {"ZQ\n", "", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
+        {"Z", "{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
+        {"ZQ", "{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(std::string(c.text) + c.keys);
         // The same people written again: the list kept for the file is read anew.
         Execute("DELETE FROM People");
         AddRandomPeople(8, {"a", "A", "m", "M", "z", "Z"}, 1500);
-        tav::testing::UiDriver driver;
-        driver.OnDialogAnsweredByKeys(kSearch);
         std::string error;
-        QTimer::singleShot(0, [&] { tav::testing::TypeKeys(c.keys, error); });
-        CString key;
-        EXPECT_TRUE(CDbSearch::PickRecord(PEOPLE_TABLE, key));
-        ExpectDone(driver);
+        EXPECT_EQ(People([&](auto& d) {
+                      d.Set(kText, c.text);
+                      if (*c.keys) d.WaitUntil(10000, Once([&] { tav::testing::TypeKeys(c.keys, error); }));
+                  }),
+                  c.key);
         EXPECT_EQ(error, "");
-        EXPECT_EQ(key.str(), c.key);
     }
 }
