@@ -442,9 +442,13 @@ void CDbSearch::SettleRows()
 
 void CDbSearch::Search(const std::function<void()>& step)
 {
+    // The step's searches go first; the value list's read goes on after it.
+    const std::shared_ptr<CListFill> values = m_values;
+    values->Pause(true);
     m_bSearching = true;
     step();
     m_bSearching = false;
+    values->Pause(false);
     SettleRows();
 }
 

@@ -62,6 +62,10 @@ void CListFill::Run()
 
 void CListFill::Reader::Append(CString entry)
 {
+    if (m_fill.m_paused) {
+        std::unique_lock lock(m_fill.m_mutex);
+        m_fill.m_cv.wait(lock, [this] { return !m_fill.m_paused || m_fill.m_stop || m_fill.m_wanted; });
+    }
     if (m_fill.m_stop) throw Stopped();
     m_batch.push_back(std::move(entry));
     const size_t batch = m_given == 0 ? kFirstBatch : std::min(m_given, kLongestBatch);
@@ -162,6 +166,15 @@ void CListFill::WaitUntil(const std::function<bool(const std::vector<CString>&, 
         m_wanted = wanted;
     }
     Take();
+}
+
+void CListFill::Pause(bool pause)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_paused = pause;
+    }
+    m_cv.notify_all();
 }
 
 void CListFill::Stop()

@@ -70,6 +70,9 @@ public:
     // Waits until the entries read so far (all of them, their number) are `enough`, or the read ended;
     // the entries that came are told. A held read goes on meanwhile.
     void WaitUntil(const std::function<bool(const std::vector<CString>& entries, size_t count)>& enough);
+    // While paused, the read waits before its next entry, unless entries are waited for: the window's
+    // thread has the machine to itself for a step of its own.
+    void Pause(bool pause);
     // Interrupts the read, joins its thread and closes its connection; the list keeps the entries that
     // the window was told of, and the window is told nothing more.
     void Stop();
@@ -118,6 +121,7 @@ private:
     CString m_readError;
     bool m_wanted = false;  // someone waits for the end: a held read goes on
     std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_paused = false;  // written under m_mutex
 
     // The window's thread's view.
     size_t m_shown = 0;
