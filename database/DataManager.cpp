@@ -47,39 +47,27 @@ void ReadDistinctTexts(CEngineDatabase& connection, const std::string& sql, cons
 // The engine orders the column by its case-blind collation, which folds ASCII letters only: of the values
 // stored as ASCII texts, those equal without regard to case are one value, and the capitals of those
 // read stand in ascending order. A value stored with other letters may equal, without regard to case,
-// one read before it that is not the one just before: one stored with other letters, or (where its
-// capitals compare as ASCII letters, as those of `ı` do) one stored as ASCII, which the engine orders
-// before it.
+// one stored with other letters read before it that is not the one just before (a letter outside ASCII
+// never equals an ASCII one).
 void ReadEachValueOnce(CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field,
                        CListFill::Reader& reader, TY_VALUES_READ& read)
 {
     CString& member = *static_cast<CString*>(field.member);
     auto noCaseLess = [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; };
     std::set<CString, decltype(noCaseLess)> wideRead(noCaseLess);
-    std::vector<size_t> asciiGiven;  // the places of the values given that were stored as ASCII texts
-    auto givenAsAscii = [&](const CString& value) {
-        const auto at = std::lower_bound(asciiGiven.begin(), asciiGiven.end(), value, [&](size_t place, const CString& v) {
-            return reader.AppendedAt(place).CompareNoCase(v) < 0;
-        });
-        return at != asciiGiven.end() && reader.AppendedAt(*at).CompareNoCase(value) == 0;
-    };
     CString before;
     connection.ReadKept(sql, {}, [&](const CEngineRow& row) {
         const std::string_view stored = row.IsNull(0) ? std::string_view() : row.View(0);
         CFieldExchange::Assign(field, row.IsNull(0), stored);
         member.MakeUpper();
-        const bool ascii = IsAsciiText(stored);
         bool repeats = member.IsEmpty() || member.CompareNoCase(before) == 0;
-        if (!ascii) {
+        if (!IsAsciiText(stored)) {
             read.wide = true;
-            if (HoldsAsciiLikeLetter(stored)) read.asciiLike = true;
-            repeats = repeats || wideRead.count(member) > 0 || givenAsAscii(member);
+            repeats = repeats || wideRead.count(member) > 0;
             wideRead.insert(member);
         }
         before = member;
-        if (repeats) return;
-        if (ascii) asciiGiven.push_back(reader.AppendedCount());
-        reader.Append(member);
+        if (!repeats) reader.Append(member);
     });
 }
 

@@ -52,11 +52,9 @@ void ReadDistinctTexts(CEngineDatabase& connection, const std::string& sql, cons
 // Reads the values of a text column by `sql` (its distinct values, ordered by the column) as the record
 // picker lists them: each in capitals, in the order read, without the empty ones and those equal
 // without regard to case to a value before them. `wide` is set once a value stored with letters outside
-// ASCII is read, `asciiLike` once such a value holds a letter that a comparison without regard to case
-// takes for an ASCII one (`ı`, `ſ`: the engine's case-blind collation does not).
+// ASCII is read.
 struct TY_VALUES_READ {
     std::atomic<bool> wide = false;
-    std::atomic<bool> asciiLike = false;
 };
 void ReadEachValueOnce(CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field,
                        CListFill::Reader& reader, TY_VALUES_READ& read);
@@ -227,14 +225,14 @@ public:
         return false;
     }
 
-    // The column is the working set's first sort key; ascending with bAscending.
-    bool LeadsOrder(const CString& column, bool bAscending = false) const
+    // The column is the working set's first sort key.
+    bool LeadsOrder(const CString& column) const
     {
         const std::string_view sort = m_texts.sort;
         const std::string name = column.str();
         if (sort.substr(0, name.size()) != name) return false;
         const std::string_view rest = sort.substr(name.size(), sort.find(',') - name.size());
-        return rest.empty() || rest == " ASC" || (!bAscending && rest == " DESC");
+        return rest.empty() || rest == " ASC" || rest == " DESC";
     }
 
     // The values of the column that leads the working set's order (and its index), each stored value

@@ -368,7 +368,6 @@ void CDbSearch::StartValues()
     if (m_values) m_values->Stop();
     m_searchesWhileRead.clear();
     m_waitingValues.clear();
-    m_bAsciiAhead = false;
     m_bEntriesAhead = false;
     m_bSortedValues = true;
     m_nSortedChecked = 0;
@@ -413,51 +412,44 @@ void CDbSearch::ValuesGrew(int nCount, bool bWhole)
 {
     static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->GrowOwnerData(nCount, bWhole);
     SelectWaitingValues();
-    SettleRows();
+    SettleEntries();
 }
 
 void CDbSearch::WaitForValues()
 {
     m_values->Wait();
-    SettleRows();
+    SettleEntries();
 }
 
-void CDbSearch::SettleRows()
+void CDbSearch::SettleEntries()
 {
     if (m_bSearching || !m_values->IsWhole()) return;
-    const std::vector<TY_ROW_SEARCH> searches = std::exchange(m_searchesWhileRead, {});
-    const bool rows = std::exchange(m_bAsciiAhead, false) && m_valuesRead->asciiLike;
+    const std::vector<TY_ENTRY_SEARCH> searches = std::exchange(m_searchesWhileRead, {});
     // Entries selected by the part read, where the whole list turned out otherwise: the selections
-    // made again in their order, as the list box's own search makes them.
-    const bool entries = std::exchange(m_bEntriesAhead, false) && (m_valuesRead->wide || !ValuesSorted());
+    // made again in their order, as the list box's own search makes them. The rows found stay: the
+    // engine compares an ASCII text as the list does.
+    if (!std::exchange(m_bEntriesAhead, false) || !(m_valuesRead->wide || !ValuesSorted())) return;
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
-    for (const TY_ROW_SEARCH& search : searches) {
-        if (entries && search.bValue) values->SetCurSel(search.nEntry);
-        else if (entries && !search.text.IsEmpty() && values->SelectString(-1, search.text) != LB_ERR)
+    for (const TY_ENTRY_SEARCH& search : searches) {
+        if (search.bValue) values->SetCurSel(search.nEntry);
+        else if (!search.text.IsEmpty() && values->SelectString(-1, search.text) != LB_ERR)
             GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
-        if (rows && search.bValue) FindRowsOfValue(search.text);
-        else if (rows) FindRowsOfText(search.text);
     }
 }
 
 void CDbSearch::Search(const std::function<void()>& step)
 {
-    // The step's searches go first; the value list's read goes on after it.
+    // The step's searches and the rows it shows go first; the value list's read goes on after them.
     const std::shared_ptr<CListFill> values = m_values;
-    values->Pause(true);
+    values->Pause();
     m_bSearching = true;
     step();
     m_bSearching = false;
-    values->Pause(false);
-    SettleRows();
+    values->ResumeWhenIdle();
+    SettleEntries();
 }
 
-bool CDbSearch::ValuesAscii() const
-{
-    if (m_valuesRead->wide) return false;
-    if (!m_values->IsWhole()) m_bAsciiAhead = true;
-    return true;
-}
+bool CDbSearch::ValuesAscii() const { return !m_valuesRead->wide; }
 
 bool CDbSearch::ValuesSorted()
 {
@@ -697,26 +689,6 @@ long CDbSearch::RowsBefore(const std::string& condition, const std::vector<CEngi
     return -2;
 }
 
-// Rows found by the engine while the values are read, which took them for ASCII, are found again at the
-// read's end where a value compares otherwise. The last search's row stays where it took no value for
-// ASCII (an empty text), or found a row by the column that leads the order ascending: a value that
-// compares otherwise holds a letter outside ASCII where the text has an ASCII one, and stands after
-// every row that holds the text there.
-bool CDbSearch::RowFoundStays() const
-{
-    if (m_values->IsWhole() || !m_bAsciiAhead || m_searchesWhileRead.empty()) return true;
-    return m_searchesWhileRead.back().text.IsEmpty() || (m_nIndex != -1 && LeadsOrderAscending(m_strColumn));
-}
-
-bool CDbSearch::LeadsOrderAscending(const CString& column) const
-{
-    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->LeadsOrder(column, true);
-    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->LeadsOrder(column, true);
-    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->LeadsOrder(column, true);
-    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->LeadsOrder(column, true);
-    return false;
-}
-
 bool CDbSearch::IsSortColumn(const CString& column) const
 {
     if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->IsSortColumn(column);
@@ -864,7 +836,6 @@ CString CDbSearch::ResultOf(int nRow) const
 void CDbSearch::OnOK()
 {
     CWaitCursor wait;
-    if (!RowFoundStays()) WaitForValues();
     if (SelectedRow() != -1) m_nIndex = SelectedRow();
     if (m_nIndex != -1) {
         const CString key = ResultOf(m_nIndex);

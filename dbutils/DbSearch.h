@@ -75,7 +75,7 @@ private:
     void ValueStep();
     void TextStep();
     // A step that searches the rows (a value chosen, a text typed): the value list's read, where it goes
-    // on, may then make its row searches again (SettleRows).
+    // on, waits meanwhile, and may then select the step's entries again (SettleEntries).
     void Search(const std::function<void()>& step);
     // The rows of a value chosen (its prefix in the list's first column, the value in the chosen one),
     // of a typed text (its prefix in the chosen column).
@@ -94,13 +94,12 @@ private:
     std::shared_ptr<CListFill> FillValues(std::function<void(const CListFill&)> ended) const;
     void ValuesRead(const CListFill& fill, const std::optional<CDbChangeStamp>& stamp);
     void ValuesGrew(int nCount, bool bWhole);
-    // Once the value list is whole: the row searches made while it was read, which took its values for
-    // ASCII, are made again in their order where a value read later compares otherwise.
-    void SettleRows();
-    // Waits for the value list's end, and its row searches settled.
+    // Once the value list is whole: the entries selected while it was read, which took it for ASCII
+    // and in order, are selected again in their order where it turned out otherwise.
+    void SettleEntries();
+    // Waits for the value list's end, and its entries settled.
     void WaitForValues();
-    // Every stored value of the chosen column is ASCII text: as far as it is read (a row search then
-    // counts as made ahead of the read's end).
+    // Every stored value of the chosen column read so far is ASCII text.
     bool ValuesAscii() const;
     // The entries read so far stand in the order of a comparison without regard to case.
     bool ValuesSorted();
@@ -146,9 +145,6 @@ private:
     long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
     // The manager's RowsBeforeFirstWhere.
     long RowsBefore(const std::string& condition, const std::vector<std::optional<std::string>>& params) const;
-    // OK needs no wait for the value list's end: the row found stays the row found once it is read.
-    bool RowFoundStays() const;
-    bool LeadsOrderAscending(const CString& column) const;
     // The column is a sort key of the manager's order.
     bool IsSortColumn(const CString& column) const;
     // The table's set binds the column as a text, a date.
@@ -172,15 +168,13 @@ private:
     std::shared_ptr<TY_VALUES_READ> m_valuesRead;   // the kind of values read so far
     bool m_bSortedValues = true;  // the entries checked stand in the order of a comparison without regard to case
     size_t m_nSortedChecked = 0;
-    // The row searches made since the value list's read began, and whether one of them took the values
-    // read so far for ASCII.
-    struct TY_ROW_SEARCH {
+    // The searches made since the value list's read began, with the entries they selected.
+    struct TY_ENTRY_SEARCH {
         bool bValue;
         CString text;
         int nEntry;  // the entry chosen, for a value
     };
-    std::vector<TY_ROW_SEARCH> m_searchesWhileRead;
-    mutable bool m_bAsciiAhead = false;
+    std::vector<TY_ENTRY_SEARCH> m_searchesWhileRead;
     // An entry was selected, or none, by the entries read so far, taken for ASCII and in order.
     bool m_bEntriesAhead = false;
     std::vector<CString> m_waitingValues;

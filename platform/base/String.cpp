@@ -176,14 +176,6 @@ uint FoldedLetter(uint cp)
 }
 }  // namespace
 
-bool HoldsAsciiLikeLetter(std::string_view text)
-{
-    if (IsAscii(text)) return false;
-    for (const char32_t letter : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4())
-        if (letter >= 0x80 && QChar::toCaseFolded(QChar::toUpper(letter)) < 0x80) return true;
-    return false;
-}
-
 int CompareTextNoCase(std::string_view a, std::string_view b)
 {
     QList<uint> x, y;

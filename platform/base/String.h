@@ -118,9 +118,6 @@ private:
 // ASCII ("ı", "ſ") is kept apart from it, so that an ASCII text equals only ASCII texts. A text that
 // is not UTF-8 has only its ASCII letters folded. Negative, zero or positive.
 int CompareTextNoCase(std::string_view a, std::string_view b);
-// The text holds a letter outside ASCII that CString::CompareNoCase, after MakeUpper, takes for an ASCII
-// letter ("ı", "ſ", the Kelvin sign), where the engine's NOCASE collation does not.
-bool HoldsAsciiLikeLetter(std::string_view text);
 
 // A growable array of texts with the MFC operations.
 class CStringArray {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
 
 #include "platform/data/EngineDatabase.h"
@@ -168,11 +169,31 @@ void CListFill::WaitUntil(const std::function<bool(const std::vector<CString>&, 
     Take();
 }
 
-void CListFill::Pause(bool pause)
+void CListFill::Pause()
+{
+    const std::lock_guard lock(m_mutex);
+    m_paused = true;
+}
+
+void CListFill::ResumeWhenIdle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || !m_receiver) return Resume();
+    if (std::exchange(m_resuming, true)) return;
+    // Gone with the receiver: nothing runs for a fill stopped meanwhile.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_receiver.get(), [this, connection] {
+        QObject::disconnect(*connection);
+        m_resuming = false;
+        Resume();
+    });
+}
+
+void CListFill::Resume()
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_paused = pause;
+        m_paused = false;
     }
     m_cv.notify_all();
 }
@@ -260,12 +281,19 @@ void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill)
     fill->WaitForFirstBatch();
     // The entries are in the box's order; the box keeps their number and asks for the entries it shows.
     auto entries = [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); };
+    // A text past the entries read waits for the entries up to its place, no further.
     auto find = [fill](const CString& text) {
-        return fill->Look([&](const std::vector<CString>& values, size_t count) {
+        const auto notBefore = [&text](const std::vector<CString>& values, size_t count) {
             const auto end = values.begin() + static_cast<std::ptrdiff_t>(count);
-            const auto at = std::lower_bound(values.begin(), end, text,
-                                             [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-            if (at != end && at->CompareNoCase(text) == 0) return static_cast<int>(at - values.begin());
+            return std::lower_bound(values.begin(), end, text, [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        };
+        fill->WaitUntil([&](const std::vector<CString>& values, size_t count) {
+            return notBefore(values, count) != values.begin() + static_cast<std::ptrdiff_t>(count);
+        });
+        return fill->Look([&](const std::vector<CString>& values, size_t count) {
+            const auto at = notBefore(values, count);
+            if (at != values.begin() + static_cast<std::ptrdiff_t>(count) && at->CompareNoCase(text) == 0)
+                return static_cast<int>(at - values.begin());
             return fill->IsWhole() ? CComboBox::kNoSuchEntry : -1;
         });
     };

@@ -71,8 +71,10 @@ public:
     // the entries that came are told. A held read goes on meanwhile.
     void WaitUntil(const std::function<bool(const std::vector<CString>& entries, size_t count)>& enough);
     // While paused, the read waits before its next entry, unless entries are waited for: the window's
-    // thread has the machine to itself for a step of its own.
-    void Pause(bool pause);
+    // thread has the machine to itself for a step of its own. ResumeWhenIdle lets it go on once the
+    // window's thread has done what the step brought about (its repaint included) and waits for events.
+    void Pause();
+    void ResumeWhenIdle();
     // Interrupts the read, joins its thread and closes its connection; the list keeps the entries that
     // the window was told of, and the window is told nothing more.
     void Stop();
@@ -101,6 +103,7 @@ private:
     struct Receiver;
     void Run();
     void Take();
+    void Resume();
 
     std::unique_ptr<CEngineDatabase> m_connection;
     Read m_read;  // run on the read's thread, released with the fill
@@ -122,6 +125,7 @@ private:
     bool m_wanted = false;  // someone waits for the end: a held read goes on
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_paused = false;  // written under m_mutex
+    bool m_resuming = false;              // the window's thread resumes the read at its next wait
 
     // The window's thread's view.
     size_t m_shown = 0;

@@ -415,6 +415,21 @@ protected:
         for (int i = 0; i < list->GetCount(); ++i) list->GetText(i, entries[static_cast<size_t>(i)]);
         return entries;
     }
+    static int SelectedRecord()
+    {
+        auto* list = static_cast<CListCtrl*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kRecords));
+        return list->GetNextItem(-1, LVNI_SELECTED);
+    }
+    // The person of a row of the record list (the manager's order).
+    std::string PersonAt(int row)
+    {
+        std::string key;
+        m_host.m_pPeopleMgr->ReadRows(row, 1, [&](CPeopleDbSet& set) {
+            key = CPeopleDataManager::MakeNameListEntry(set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER).str();
+            return false;
+        });
+        return key;
+    }
     static CString Chosen()
     {
         CString chosen;
@@ -479,39 +494,83 @@ TEST_F(DbSearchFill, TheValuesShownWhileReadAreTheValuesReadWhole)
     }
 }
 
-// A text typed while the values are read finds its row at once by the engine, taking the values read so
-// far for ASCII; where a value read later holds a letter whose capital is an ASCII one ("ım" shows
-// "IM"), the row a walk finds first is taken: found again at the read's end in a column that does not
-// lead the order (a first name), or where no row holding ASCII letters begins with the text; in the
-// column that leads it (a last name), the first row that does stays the first.
-TEST_F(DbSearchFill, ARowFoundBeforeTheReadsEndIsFoundAgainWhereALaterValueComparesOtherwise)
+// A text typed while the values are read finds its row at once by the engine, and it is the row a walk
+// down the list finds, also where a value read later holds a letter beyond ASCII whose capital is an
+// ASCII letter ("ım" shows "ıM", "ſZ", the Kelvin sign): such a value compares apart from the ASCII
+// letters, as the engine compares it, in a column that leads the order (a last name) or not.
+TEST_F(DbSearchFill, ARowFoundWhileTheValuesAreReadIsTheRowAWalkFinds)
 {
     const struct {
         std::vector<std::string> letters;
         std::pair<std::string, std::string> other;
         const char* column;
         CString CPeopleDbSet::*member;
-        const char* keyBegins;
+        const char* typed;
     } cases[] = {
-        {{"i", "I", "m", "M", "z", "Z"}, {"AAAA", "\xC4\xB1m"}, "FIRSTNAME", &CPeopleDbSet::m_FIRSTNAME, "AAAA, "},
-        {{"i", "I", "m", "M", "z", "Z"}, {"\xC4\xB1m", "AAAA"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "I"},
-        {{"a", "A", "m", "M", "z", "Z"}, {"\xC4\xB1m", "AAAA"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "IM, AAAA"},
+        {{"i", "I", "m", "M", "z", "Z"}, {"QQQQ", "\xC4\xB1m"}, "FIRSTNAME", &CPeopleDbSet::m_FIRSTNAME, "I"},
+        {{"i", "I", "m", "M", "z", "Z"}, {"\xC4\xB1m", "QQQQ"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "I"},
+        {{"a", "A", "s", "S", "z", "Z"}, {"\xC5\xBFZ", "QQQQ"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "S"},
+        {{"k", "K", "m", "M", "z", "Z"}, {"QQQQ", "\xE2\x84\xAA" "m"}, "FIRSTNAME", &CPeopleDbSet::m_FIRSTNAME, "K"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.column + std::string(" ") + c.keyBegins);
+        SCOPED_TRACE(c.column + std::string(" ") + c.typed);
         Execute("DELETE FROM People");
         AddRandomPeople(6, c.letters, 1500, {c.other});
         const size_t whole = ValuesReadWhole(c.column).size();
         size_t shown = 0;
         const std::string key = People([&](auto& d) {
             d.Select(kColumn, c.column)
-                .Set(kText, "I")
+                .Set(kText, c.typed)
                 .WaitUntil(1000, Once([&] { shown = static_cast<size_t>(ValueList()->GetCount()); }))
                 .Click(kOk);
         });
         EXPECT_LT(shown, whole) << "the read ended before the text was typed";
-        EXPECT_EQ(key, FirstPerson("I", c.member));
-        EXPECT_EQ(key.substr(0, std::string(c.keyBegins).size()), c.keyBegins);
+        EXPECT_EQ(key, FirstPerson(c.typed, c.member));
+        EXPECT_EQ(key.find("QQQQ"), std::string::npos);
+    }
+}
+
+// A row the operator selects in the record list while the values are read, by a click or by a key,
+// is the row taken, also where a value read later holds a letter beyond ASCII whose capital is an ASCII
+// letter ("ım" in a first name, which does not lead the order): the read's end leaves it.
+TEST_F(DbSearchFill, ARowChosenWhileTheValuesAreReadStaysChosen)
+{
+    const auto addPeople = [&] {
+        // Written anew for each case: the list kept for the file is read again.
+        Execute("DELETE FROM People");
+        AddRandomPeople(6, {"i", "I", "m", "M", "z", "Z"}, 1500, {{"AAAA", "\xC4\xB1m"}, {"ZZZZZZZ", "CLICKED"}});
+    };
+    addPeople();
+    const std::string searchedAgain = FirstPerson("I", &CPeopleDbSet::m_FIRSTNAME);
+    const struct {
+        const char* what;
+        const char* keys;  // typed after the text, or none: the row clicked
+    } cases[] = {
+        {"a click", nullptr},
+        {"a key", "{Shift+Tab}{Shift+Tab}{Shift+Tab}{Down}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addPeople();
+        int found = -1, chosen = -1;
+        size_t shown = 0;
+        std::string error;
+        const std::string key = People([&](auto& d) {
+            d.Select(kColumn, "FIRSTNAME").Set(kText, "I").WaitUntil(1000, Once([&] { found = SelectedRecord(); }));
+            if (c.keys) d.WaitUntil(10000, Once([&] { tav::testing::TypeKeys(c.keys, error); }));
+            else d.Select(kRecords, "CLICKED");
+            d.WaitUntil(1000, Once([&] {
+                 chosen = SelectedRecord();
+                 shown = static_cast<size_t>(ValueList()->GetCount());
+             })).Click(kOk);
+        });
+        EXPECT_EQ(error, "");
+        EXPECT_LT(shown, ValuesReadWhole("FIRSTNAME").size()) << "the read ended before the row was chosen";
+        if (c.keys) {
+            EXPECT_EQ(chosen, found + 1);
+        }
+        EXPECT_EQ(key, PersonAt(chosen));
+        EXPECT_NE(key, searchedAgain);
     }
 }
 
