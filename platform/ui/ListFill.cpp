@@ -178,7 +178,10 @@ void CListFill::Pause()
 void CListFill::ResumeWhenIdle()
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher || !m_receiver) return Resume();
+    if (!dispatcher || !m_receiver) {
+        Resume();
+        return;
+    }
     if (std::exchange(m_resuming, true)) return;
     // Gone with the receiver: nothing runs for a fill stopped meanwhile.
     auto connection = std::make_shared<QMetaObject::Connection>();
