@@ -1,5 +1,8 @@
 #include "database/DataManager.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 bool IsAsciiText(std::string_view text)
 {
@@ -39,6 +42,33 @@ void ReadDistinctTexts(CEngineDatabase& connection, const std::string& sql, cons
         if (ascii) order.GiveUpTo(member);
     });
     order.End();
+}
+
+// The engine orders the column by its case-blind collation, which folds ASCII letters only: of the values
+// stored as ASCII texts, those equal without regard to case are one value, and the capitals of those
+// read stand in ascending order. A value stored with other letters may equal, without regard to case,
+// one stored with other letters read before it that is not the one just before (a letter outside ASCII
+// never equals an ASCII one).
+void ReadEachValueOnce(CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field,
+                       CListFill::Reader& reader, TY_VALUES_READ& read)
+{
+    CString& member = *static_cast<CString*>(field.member);
+    auto noCaseLess = [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; };
+    std::set<CString, decltype(noCaseLess)> wideRead(noCaseLess);
+    CString before;
+    connection.ReadKept(sql, {}, [&](const CEngineRow& row) {
+        const std::string_view stored = row.IsNull(0) ? std::string_view() : row.View(0);
+        CFieldExchange::Assign(field, row.IsNull(0), stored);
+        member.MakeUpper();
+        bool repeats = member.IsEmpty() || member.CompareNoCase(before) == 0;
+        if (!IsAsciiText(stored)) {
+            read.wide = true;
+            repeats = repeats || wideRead.count(member) > 0;
+            wideRead.insert(member);
+        }
+        before = member;
+        if (!repeats) reader.Append(member);
+    });
 }
 
 std::vector<CFieldExchange::Field> GetBoundFields(CRecordset& set)

@@ -5,6 +5,7 @@
 // column values, the renaming of the custom labels, and the deletion of a row that may have
 // identical copies.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -49,6 +50,15 @@ void PutInListOrder(std::vector<CString>& values);
 // list's order: ASCII texts as they come, the rest at the end with the whole list.
 void ReadDistinctTexts(CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field,
                        CListFill::Reader& reader);
+// Reads the values of a text column by `sql` (its distinct values, ordered by the column) as the record
+// picker lists them: each in capitals, in the order read, without the empty ones and those equal
+// without regard to case to a value before them. `wide` is set once a value stored with letters outside
+// ASCII is read.
+struct TY_VALUES_READ {
+    std::atomic<bool> wide = false;
+};
+void ReadEachValueOnce(CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field,
+                       CListFill::Reader& reader, TY_VALUES_READ& read);
 // Requeries the set on none of its rows, before AddNew: a new row needs none of them, while a write
 // keeps every row an open set has still to read as it was at open, which for a whole table's set
 // means reading the whole table first.
@@ -105,28 +115,40 @@ public:
         const std::optional<TY_LIST_STATE> state = ListState();
         if (!state) return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>());
         if (auto kept = KeptList(column, *state)) return std::make_shared<CListFill>(kept);
-        auto probe = std::make_shared<TSet>(nullptr);
-        std::optional<CFieldExchange::Field> field;
-        for (const CFieldExchange::Field& bound : GetBoundFields(*probe))
-            if (bound.name == column && bound.kind == CFieldExchange::Kind::Text) field = bound;
-        if (!field || HowValuesAreRead(column) != ValuesRead::InIndexOrder)
+        // A column read in its order only once its values are sorted is read whole (in ranges at once).
+        if (HowValuesAreRead(column) != ValuesRead::InIndexOrder)
             return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
-        const std::string sql = DistinctInOrder(column);
-        std::shared_ptr<CListFill> fill;
-        try {
-            // The probe's member takes each value on the read's thread; the read owns the probe.
-            fill = std::make_shared<CListFill>(state->path, [probe, field = *field, sql](CEngineDatabase& connection,
-                                                                                           CListFill::Reader& reader) {
-                ReadDistinctTexts(connection, sql, field, reader);
-            });
-        } catch (const CEngineError& e) {
-            ShowDbErrorBox(m_texts.columnError, new CDBException(AFX_SQL_ERROR, e.what(), e.State()));
-            return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>());
-        }
+        std::shared_ptr<CListFill> fill = FillColumnTexts(column, state->path, m_texts.columnError, ReadDistinctTexts);
+        if (!fill) return std::make_shared<CListFill>(GetDistinctDataForColumn(column));
         fill->SetEnded([this, column, state = *state](const CListFill& ended) {
             if (!ended.Error().IsEmpty()) ShowDbErrorBox(m_texts.columnError, new CDBException(AFX_SQL_ERROR, ended.Error()));
             else KeepList(column, state, ended.WholeList());
         });
+        return fill;
+    }
+
+    // The values of ReadDistinctValues of a text column, each non-empty value once (ReadEachValueOnce),
+    // read on a read-only connection of their own, in a thread of their own, for a list that shows them
+    // while they are read; `read` tells what kind of values were read. None
+    // for a column that is no text column; an empty list after a database error (its box shown, the
+    // box of OpenDatabase, also for an error at the read's end). `ended` is called at the read's end, after
+    // its error's box.
+    std::shared_ptr<CListFill> FillEachValueOnce(const CString& column, std::shared_ptr<TY_VALUES_READ> read,
+                                                 std::function<void(const CListFill&)> ended)
+    {
+        std::optional<CString> path;
+        RunOnSharedConnection([&] { path = m_pDatabase->GetEngine().GetPath(); });
+        if (!path) return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>());
+        std::shared_ptr<CListFill> fill = FillColumnTexts(column, *path, m_texts.openError,
+            [read](CEngineDatabase& connection, const std::string& sql, const CFieldExchange::Field& field, CListFill::Reader& reader) {
+                ReadEachValueOnce(connection, sql, field, reader, *read);
+            });
+        if (fill) {
+            fill->SetEnded([this, ended = std::move(ended)](const CListFill& whole) {
+                if (!whole.Error().IsEmpty()) ShowDbErrorBox(m_texts.openError, new CDBException(AFX_SQL_ERROR, whole.Error()));
+                ended(whole);
+            });
+        }
         return fill;
     }
 
@@ -209,16 +231,23 @@ public:
         return false;
     }
 
+    // The column is the working set's first sort key.
+    bool LeadsOrder(const CString& column) const
+    {
+        const std::string_view sort = m_texts.sort;
+        const std::string name = column.str();
+        if (sort.substr(0, name.size()) != name) return false;
+        const std::string_view rest = sort.substr(name.size(), sort.find(',') - name.size());
+        return rest.empty() || rest == " ASC" || rest == " DESC";
+    }
+
     // The values of the column that leads the working set's order (and its index), each stored value
     // once, ascending, by one look-up in the index per value: at most `most` of them, none when there
     // are more, when the column does not lead the order, or after a database error.
     std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most)
     {
-        const std::string sort = m_texts.sort;
         const std::string name = column.str();
-        if (sort.compare(0, name.size(), name) != 0 || (sort.size() > name.size() && sort[name.size()] != ' ' &&
-                                                        sort[name.size()] != ','))
-            return std::nullopt;
+        if (!LeadsOrder(column)) return std::nullopt;
         std::optional<std::vector<CString>> values;
         RunOnSharedConnection([&] {
             const std::string col = "[" + name + "]", table = std::string("[") + m_texts.table + "]";
@@ -349,6 +378,32 @@ public:
 
 protected:
     CDataManagerHost& Host() const { return CDataManagerHost::Get(); }
+
+    // A text column's distinct values (SELECT DISTINCT, ordered by the column) read on a read-only
+    // connection of their own to the file, in a thread of their own, by `read` (given the statement and
+    // the bound field that takes each value). None for a column the set binds as no text; an empty list
+    // after the file could not be opened (the box `error` shown).
+    using TextRead = std::function<void(CEngineDatabase& connection, const std::string& sql,
+                                        const CFieldExchange::Field& field, CListFill::Reader& reader)>;
+    std::shared_ptr<CListFill> FillColumnTexts(const CString& column, const CString& path, const char* error, TextRead read)
+    {
+        auto probe = std::make_shared<TSet>(nullptr);
+        std::optional<CFieldExchange::Field> field;
+        for (const CFieldExchange::Field& bound : GetBoundFields(*probe))
+            if (bound.name == column && bound.kind == CFieldExchange::Kind::Text) field = bound;
+        if (!field) return nullptr;
+        const std::string sql = DistinctInOrder(column);
+        try {
+            // The probe's member takes each value on the read's thread; the read owns the probe.
+            return std::make_shared<CListFill>(path, [probe, field = *field, sql, read = std::move(read)](
+                                                         CEngineDatabase& connection, CListFill::Reader& reader) {
+                read(connection, sql, field, reader);
+            });
+        } catch (const CEngineError& e) {
+            ShowDbErrorBox(error, new CDBException(AFX_SQL_ERROR, e.what(), e.State()));
+            return std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>());
+        }
+    }
 
     std::vector<CString> DistinctValues(const CString& column, const char* error)
     {

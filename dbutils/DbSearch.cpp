@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <optional>
 
 #include "core/AppHost.h"
@@ -106,12 +107,13 @@ struct TY_NO_CASE_LESS {
 
 // The value list last read, kept against the file's change stamp.
 struct TY_KEPT_VALUES {
+    CString path;  // a file of another folder may have the same stamp
     std::optional<CDbChangeStamp> stamp;
     CString table;
     CString column;
     CString dateForm;  // a date as the values show dates
-    std::vector<CString> values;
-    bool ascii = false;
+    std::shared_ptr<const std::vector<CString>> values;
+    bool wide = false;
 };
 
 CString DateForm() { return CDatabaseHost::Get().FormatStoredDate("2001-02-03 00:00:00"); }
@@ -134,6 +136,20 @@ std::optional<CDbChangeStamp> FileStamp()
     }
     host.CloseDatabase();
     return stamp;
+}
+
+// The file the shared connection opens.
+CString FilePath()
+{
+    CDatabaseHost& host = CDatabaseHost::Get();
+    CString path;
+    try {
+        path = host.GetDatabase()->GetDatabaseName();
+    } catch (CDBException* e) {
+        e->Delete();
+    }
+    host.CloseDatabase();
+    return path;
 }
 
 // The set binds the column as that kind (the name compared exactly).
@@ -163,7 +179,9 @@ BEGIN_MESSAGE_MAP(CDbSearch, CDialog)
     ON_BN_CLICKED(IDC_FIND_AGAIN, OnFindAgain)
     ON_CBN_SELCHANGE(IDC_COLUMN, OnSelchangeColumn)
     ON_LBN_SELCHANGE(IDC_VALUES, OnSelchangeValue)
+    ON_LBN_SETFOCUS(IDC_VALUES, OnSetfocusValues)
     ON_EN_CHANGE(IDC_SEARCH_TEXT, OnChangeSearchText)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDbSearch::CDbSearch(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_registered; }
@@ -228,7 +246,7 @@ BOOL CDbSearch::OnInitDialog()
     }
     ChooseColumn();
     static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->SetCurSel(-1);
-    ValueStep();
+    Search([this] { ValueStep(); });
     GetDlgItem(IDC_NO_DATA)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(FALSE);
     ShowMembers();
@@ -330,13 +348,116 @@ void CDbSearch::ChooseColumn()
     const int selected = columns->GetCurSel();
     m_strColumn.Empty();
     if (selected != CB_ERR) columns->GetLBText(selected, m_strColumn);
-    IndexValues();
+    StartValues();
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
-    values->SetOwnerData(static_cast<int>(m_values.size()), [this](int nFirst, int nCount) { return ValueEntries(nFirst, nCount); });
+    const std::shared_ptr<CListFill> fill = m_values;
+    CListBox::OwnerDataWhole whole;
+    if (!fill->IsWhole()) whole = [this] { WaitForValues(); };
+    values->SetOwnerData(fill->Count(), [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); }, whole);
+    fill->SetChanged([this](int count, bool bWhole, bool) { ValuesGrew(count, bWhole); });
     values->SetCurSel(0);
-    ValueStep();
-    m_strSearchText.Empty();
-    ShowMembers();
+    Search([this] {
+        ValueStep();
+        m_strSearchText.Empty();
+        ShowMembers();
+    });
+}
+
+void CDbSearch::StartValues()
+{
+    if (m_values) m_values->Stop();
+    m_searchesWhileRead.clear();
+    m_waitingValues.clear();
+    m_bEntriesAhead = false;
+    m_bSortedValues = true;
+    m_nSortedChecked = 0;
+    m_valuesRead = std::make_shared<TY_VALUES_READ>();
+    const std::optional<CDbChangeStamp> stamp = FileStamp();
+    TY_KEPT_VALUES& kept = KeptValues();
+    if (stamp && kept.path == FilePath() && kept.stamp == stamp && kept.table == m_strTable &&
+        kept.column == m_strColumn && kept.dateForm == DateForm()) {
+        m_values = std::make_shared<CListFill>(kept.values);
+        m_valuesRead->wide = kept.wide;
+        return;
+    }
+    m_values = FillValues([this, stamp](const CListFill& fill) { ValuesRead(fill, stamp); });
+    if (m_values) {
+        m_values->WaitForFirstBatch();
+        return;
+    }
+    m_values = std::make_shared<CListFill>(std::make_shared<const std::vector<CString>>(ReadValuesWhole(*m_valuesRead)));
+    ValuesRead(*m_values, stamp);
+}
+
+std::shared_ptr<CListFill> CDbSearch::FillValues(std::function<void(const CListFill&)> ended) const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->FillEachValueOnce(m_strColumn, m_valuesRead, std::move(ended));
+    return nullptr;
+}
+
+// Kept only when no write came in meanwhile.
+void CDbSearch::ValuesRead(const CListFill& fill, const std::optional<CDbChangeStamp>& stamp)
+{
+    TY_KEPT_VALUES& kept = KeptValues();
+    kept = {};
+    if (stamp && fill.Error().IsEmpty() && FileStamp() == stamp)
+        kept = {FilePath(), stamp, m_strTable, m_strColumn, DateForm(), fill.WholeList(),
+                m_valuesRead->wide};
+}
+
+void CDbSearch::ValuesGrew(int nCount, bool bWhole)
+{
+    static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->GrowOwnerData(nCount, bWhole);
+    SelectWaitingValues();
+    SettleEntries();
+}
+
+void CDbSearch::WaitForValues()
+{
+    m_values->Wait();
+    SettleEntries();
+}
+
+void CDbSearch::SettleEntries()
+{
+    if (m_bSearching || !m_values->IsWhole()) return;
+    const std::vector<TY_ENTRY_SEARCH> searches = std::exchange(m_searchesWhileRead, {});
+    // Entries selected by the part read, where the whole list turned out otherwise: the selections
+    // made again in their order, as the list box's own search makes them. The rows found stay: the
+    // engine compares an ASCII text as the list does.
+    if (!std::exchange(m_bEntriesAhead, false) || !(m_valuesRead->wide || !ValuesSorted())) return;
+    auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
+    for (const TY_ENTRY_SEARCH& search : searches) {
+        if (search.bValue) values->SetCurSel(search.nEntry);
+        else if (!search.text.IsEmpty() && values->SelectString(-1, search.text) != LB_ERR)
+            GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
+    }
+}
+
+void CDbSearch::Search(const std::function<void()>& step)
+{
+    // The step's searches and the rows it shows go first; the value list's read goes on after them.
+    const std::shared_ptr<CListFill> values = m_values;
+    values->Pause();
+    m_bSearching = true;
+    step();
+    m_bSearching = false;
+    values->ResumeWhenIdle();
+    SettleEntries();
+}
+
+bool CDbSearch::ValuesAscii() const { return !m_valuesRead->wide; }
+
+bool CDbSearch::ValuesSorted()
+{
+    m_values->Look([&](const std::vector<CString>& values, size_t count) {
+        for (; m_bSortedValues && m_nSortedChecked + 1 < count; ++m_nSortedChecked)
+            m_bSortedValues = !TY_NO_CASE_LESS()(values[m_nSortedChecked + 1], values[m_nSortedChecked]);
+    });
+    return m_bSortedValues;
 }
 
 void CDbSearch::ReadValues(long nFirst,
@@ -361,62 +482,103 @@ bool CDbSearch::HoldsEmptyValue() const
 // ASCII letters only: equal values stand next to each other, except where a value was stored with
 // other characters. Those are known after one pass; with any of them, a second pass finds the values
 // that equal one further up.
-void CDbSearch::IndexValues()
+std::vector<CString> CDbSearch::ReadValuesWhole(TY_VALUES_READ& read) const
 {
-    const std::optional<CDbChangeStamp> stamp = FileStamp();
-    TY_KEPT_VALUES& kept = KeptValues();
-    if (stamp && kept.stamp == stamp && kept.table == m_strTable && kept.column == m_strColumn &&
-        kept.dateForm == DateForm()) {
-        m_values = kept.values;
-        m_bAsciiValues = kept.ascii;
-    } else {
-        std::map<CString, long, TY_NO_CASE_LESS> wide;  // such a value, and the first row it stands on (-1: not yet)
-        std::set<long> repeated;                         // rows whose value equals one further up, not that of the row before
-        for (int pass = 0; pass < 2 && (pass == 0 || !wide.empty()); ++pass) {
-            m_values.clear();
-            repeated.clear();
-            for (auto& value : wide) value.second = -1;
-            CString before;
-            ReadValues(0, [&](long row, const CString& stored, const CString& value) {
-                if (!IsAscii(stored)) wide.emplace(value, -1);
-                const auto found = value.IsEmpty() || value.CompareNoCase(before) == 0 ? wide.end() : wide.find(value);
-                if (found != wide.end() && found->second != -1) repeated.insert(row);
-                else if (found != wide.end()) found->second = row;
-                if (!value.IsEmpty() && value.CompareNoCase(before) != 0 && repeated.count(row) == 0) m_values.push_back(value);
-                before = value;
-                return true;
-            });
-        }
-        m_bAsciiValues = wide.empty();
-        // Kept only when no write came in meanwhile.
-        kept = {};
-        if (stamp && FileStamp() == stamp) kept = {stamp, m_strTable, m_strColumn, DateForm(), m_values, m_bAsciiValues};
+    std::vector<CString> values;
+    std::map<CString, long, TY_NO_CASE_LESS> wide;  // such a value, and the first row it stands on (-1: not yet)
+    std::set<long> repeated;                         // rows whose value equals one further up, not that of the row before
+    for (int pass = 0; pass < 2 && (pass == 0 || !wide.empty()); ++pass) {
+        values.clear();
+        repeated.clear();
+        for (auto& value : wide) value.second = -1;
+        CString before;
+        ReadValues(0, [&](long row, const CString& stored, const CString& value) {
+            if (!IsAscii(stored)) wide.emplace(value, -1);
+            const auto found = value.IsEmpty() || value.CompareNoCase(before) == 0 ? wide.end() : wide.find(value);
+            if (found != wide.end() && found->second != -1) repeated.insert(row);
+            else if (found != wide.end()) found->second = row;
+            if (!value.IsEmpty() && value.CompareNoCase(before) != 0 && repeated.count(row) == 0) values.push_back(value);
+            before = value;
+            return true;
+        });
     }
-    m_bSortedValues = std::is_sorted(m_values.begin(), m_values.end(), TY_NO_CASE_LESS());
+    read.wide = !wide.empty();
+    return values;
 }
 
-std::vector<CString> CDbSearch::ValueEntries(int nFirst, int nCount) const
+namespace {
+// The first of the entries read (in order, ASCII) that is not before the text.
+size_t FirstNotBefore(const std::vector<CString>& entries, size_t count, const CString& text)
 {
-    const size_t first = static_cast<size_t>(std::clamp(nFirst, 0, static_cast<int>(m_values.size())));
-    const size_t last = std::min(m_values.size(), first + static_cast<size_t>(std::max(nCount, 0)));
-    return {m_values.begin() + static_cast<std::ptrdiff_t>(first), m_values.begin() + static_cast<std::ptrdiff_t>(last)};
+    const auto end = entries.begin() + static_cast<std::ptrdiff_t>(count);
+    return static_cast<size_t>(std::lower_bound(entries.begin(), end, text, TY_NO_CASE_LESS()) - entries.begin());
 }
+}  // namespace
 
 void CDbSearch::SelectValueStartingWith(const CString& text)
 {
-    auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
-    // Entries in order and ASCII texts: the first entry that begins with the text is the first one not
-    // before it.
-    if (!m_bSortedValues || !m_bAsciiValues || !IsAscii(text)) {
-        values->SelectString(-1, text);
-        return;
-    }
-    const auto found = std::lower_bound(m_values.begin(), m_values.end(), text, TY_NO_CASE_LESS());
-    if (found != m_values.end() && found->Left(text.GetLength()).CompareNoCase(text) == 0)
-        values->SetCurSel(static_cast<int>(found - m_values.begin()));
+    m_waitingValues.push_back(text);
+    if (SelectWaitingValues() != ValueAnswer::NeedsWholeList) return;
+    WaitForValues();
+    SelectWaitingValues();
 }
 
-void CDbSearch::OnSelchangeValue() { ValueStep(); }
+CDbSearch::ValueAnswer CDbSearch::SelectValueIfRead(const CString& text)
+{
+    auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
+    // Entries in order and ASCII texts: the first entry that begins with the text is the first one not
+    // before it, once an entry not before it is read.
+    if (!ValuesSorted() || m_valuesRead->wide || !IsAscii(text)) {
+        if (!m_values->IsWhole()) return ValueAnswer::NeedsWholeList;
+        if (values->SelectString(-1, text) != LB_ERR) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
+        return ValueAnswer::Told;
+    }
+    const int found = m_values->Look([&](const std::vector<CString>& entries, size_t count) {
+        const size_t at = FirstNotBefore(entries, count, text);
+        if (at == count) return -2;
+        return entries[at].Left(text.GetLength()).CompareNoCase(text) == 0 ? static_cast<int>(at) : -1;
+    });
+    const bool whole = m_values->IsWhole();
+    if (found == -2 && !whole) return ValueAnswer::NotReadYet;
+    m_bEntriesAhead = m_bEntriesAhead || !whole;
+    if (found >= 0) {
+        values->SetCurSel(found);
+        GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
+    }
+    return ValueAnswer::Told;
+}
+
+CDbSearch::ValueAnswer CDbSearch::SelectWaitingValues()
+{
+    while (!m_waitingValues.empty()) {
+        const ValueAnswer answer = SelectValueIfRead(m_waitingValues.front());
+        if (answer != ValueAnswer::Told) return answer;
+        m_waitingValues.erase(m_waitingValues.begin());
+    }
+    return ValueAnswer::Told;
+}
+
+void CDbSearch::WaitForWaitingValues()
+{
+    while (!m_waitingValues.empty()) {
+        const CString text = m_waitingValues.front();
+        m_values->WaitUntil([&](const std::vector<CString>& entries, size_t read) {
+            return !IsAscii(text) || FirstNotBefore(entries, read, text) < read;
+        });
+        if (SelectWaitingValues() == ValueAnswer::Told) continue;
+        WaitForValues();
+        SelectWaitingValues();
+    }
+}
+
+// Keys and clicks in the value list act from the entry the text typed before them selects.
+void CDbSearch::OnSetfocusValues() { WaitForWaitingValues(); }
+
+void CDbSearch::OnSelchangeValue()
+{
+    m_waitingValues.clear();
+    Search([this] { ValueStep(); });
+}
 
 void CDbSearch::ValueStep()
 {
@@ -426,39 +588,58 @@ void CDbSearch::ValueStep()
     if (values->GetCurSel() != LB_ERR) values->GetText(values->GetCurSel(), m_strValue);
     m_strSearchText = m_strValue;
     FollowFile();
-    const int first = FindText(0, 0, m_strValue, true);
-    if (first != -1) SelectRow(first);
-    const int column = FindChosenColumn();
-    if (column != -1) {
-        // Nothing chosen: rows that leave the column empty are sought only where there are any.
-        const bool absent = m_strValue.IsEmpty() && !HoldsEmptyValue();
-        m_nIndex = absent ? -1 : FindText(column, 0, m_strValue, false);
-        if (m_nIndex != -1) SelectRow(m_nIndex);
-    }
+    FindRowsOfValue(m_strValue);
     GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     ShowMembers();
+}
+
+void CDbSearch::FindRowsOfValue(const CString& value)
+{
+    const int first = FindText(0, 0, value, true);
+    if (first != -1) SelectRow(first);
+    const int column = FindChosenColumn();
+    if (column == -1) return;
+    if (!m_values->IsWhole())
+        m_searchesWhileRead.push_back({true, value, static_cast<CListBox*>(GetDlgItem(IDC_VALUES))->GetCurSel()});
+    // Nothing chosen: rows that leave the column empty are sought only where there are any.
+    const bool absent = value.IsEmpty() && !HoldsEmptyValue();
+    m_nIndex = absent ? -1 : FindText(column, 0, value, false);
+    if (m_nIndex != -1) SelectRow(m_nIndex);
 }
 
 void CDbSearch::OnChangeSearchText()
 {
     if (m_bShowing) return;
+    Search([this] { TextStep(); });
+}
+
+void CDbSearch::TextStep()
+{
     GetDlgItemText(IDC_SEARCH_TEXT, m_strSearchText);
     m_strSearchText = m_strSearchText.LeftChars(kMaxText);
     FollowFile();
-    const int column = FindChosenColumn();
-    m_nIndex = -1;
-    if (column != -1) {
-        m_nIndex = FindPrefix(column, 0);
-        if (m_nIndex != -1) SelectRow(m_nIndex);
-    }
+    FindRowsOfText(m_strSearchText);
     auto* values = static_cast<CListBox*>(GetDlgItem(IDC_VALUES));
     if (!m_strSearchText.IsEmpty()) SelectValueStartingWith(m_strSearchText);
-    if (values->GetCurSel() != LB_ERR) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
+    // A row found holds a value that the list has an entry for, selected when it is read.
+    const bool entryToCome = !m_waitingValues.empty() && m_nIndex != -1;
+    if (values->GetCurSel() != LB_ERR || entryToCome) GetDlgItem(IDC_FIND_AGAIN)->EnableWindow(TRUE);
     ShowMembers();
+}
+
+void CDbSearch::FindRowsOfText(const CString& text)
+{
+    const int column = FindChosenColumn();
+    m_nIndex = -1;
+    if (column == -1) return;
+    if (!m_values->IsWhole()) m_searchesWhileRead.push_back({false, text, LB_ERR});
+    m_nIndex = FindText(column, 0, text, true);
+    if (m_nIndex != -1) SelectRow(m_nIndex);
 }
 
 void CDbSearch::OnFindAgain()
 {
+    WaitForValues();
     const int column = FindChosenColumn();
     m_nIndex = SelectedRow();
     if (column == -1) return;
@@ -582,12 +763,15 @@ int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefi
     };
     const CString name = ListColumnName(m_columnNames, nColumn);
     // An empty text is found in the first row, or needs the rows read.
-    const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || m_bAsciiValues);
-    const long before = seek ? RowsBeforeText(name, text, bPrefix) : nColumn >= 0 && !text.IsEmpty() ? RowsBeforeDate(name, match) : -2;
+    const bool seek = nColumn >= 0 && !text.IsEmpty() && IsAscii(text) && (name != m_strColumn || ValuesAscii());
+    long before = seek ? RowsBeforeText(name, text, bPrefix) : -2;
+    // A column that is no text (a date) is looked up by its values as shown.
+    const bool shownValues = before == -2 && nColumn >= 0 && !text.IsEmpty();
+    if (shownValues) before = RowsBeforeDate(name, match);
     if (before == -1 || before >= m_list.GetItemCount()) return -1;
     // The rows before it hold none; the first such row stands among those of its sort key, and is the
     // first of them where the column is a sort key whose values the engine compares as the picker does.
-    if (before >= nFrom && seek && name == m_strColumn && IsSortColumn(name)) return static_cast<int>(before);
+    if (before >= nFrom && seek && !shownValues && name == m_strColumn && IsSortColumn(name)) return static_cast<int>(before);
     return FindRow(nColumn, before >= 0 ? std::max(nFrom, static_cast<int>(before)) : nFrom, match);
 }
 
@@ -665,3 +849,9 @@ void CDbSearch::OnOK()
 }
 
 void CDbSearch::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDbSearch::OnDestroy()
+{
+    if (m_values) m_values->Stop();
+    CDialog::OnDestroy();
+}

@@ -14,6 +14,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/FieldExchange.h"
 #include "platform/ui/Afxwin.h"
+#include "platform/ui/ListFill.h"
 
 class CFitTestDataManager;
 class CODBCtableManager;
@@ -21,6 +22,7 @@ class CPeopleDataManager;
 class CProtocolDataManager;
 class CRecordset;
 class CRespDataManager;
+struct TY_VALUES_READ;
 
 class CDbSearch : public CDialog {
 public:
@@ -71,19 +73,55 @@ private:
     static CString FieldText(CRecordset& set, const CFieldExchange::Field& field);
     void ChooseColumn();
     void ValueStep();
+    void TextStep();
+    // A step that searches the rows (a value chosen, a text typed): the value list's read, where it goes
+    // on, waits meanwhile, and may then select the step's entries again (SettleEntries).
+    void Search(const std::function<void()>& step);
+    // The rows of a value chosen (its prefix in the list's first column, the value in the chosen one),
+    // of a typed text (its prefix in the chosen column).
+    void FindRowsOfValue(const CString& value);
+    void FindRowsOfText(const CString& text);
     // The value list: the chosen column's values from the table's manager, ascending, each non-empty
-    // value once (a value equal to an earlier one without regard to case is skipped), read once when the
+    // value once (a value equal to an earlier one without regard to case is skipped), read when the
     // column is chosen and kept while the file is unchanged (a later opening on the same file takes it).
+    // A text column's list shows its first values once they are read, and grows as the rest is read.
     // The list box asks for the entries it shows.
+    void StartValues();
     // The manager's values of the chosen column from its row nFirst on (DistinctColumnValues).
     void ReadValues(long nFirst, const std::function<bool(long row, const CString& stored, const CString& value)>& take) const;
-    void IndexValues();
+    // The whole list read at once (a column that is no text), and what kind of values it holds.
+    std::vector<CString> ReadValuesWhole(TY_VALUES_READ& read) const;
+    std::shared_ptr<CListFill> FillValues(std::function<void(const CListFill&)> ended) const;
+    void ValuesRead(const CListFill& fill, const std::optional<CDbChangeStamp>& stamp);
+    void ValuesGrew(int nCount, bool bWhole);
+    // Once the value list is whole: the entries selected while it was read, which took it for ASCII
+    // and in order, are selected again in their order where it turned out otherwise.
+    void SettleEntries();
+    // Waits for the value list's end, and its entries settled.
+    void WaitForValues();
+    // Every stored value of the chosen column read so far is ASCII text.
+    bool ValuesAscii() const;
+    // The entries read so far stand in the order of a comparison without regard to case.
+    bool ValuesSorted();
     // Whether a row of the table leaves the chosen column empty (the manager's one look-up).
     bool HoldsEmptyValue() const;
-    std::vector<CString> ValueEntries(int nFirst, int nCount) const;
     // Selects the first entry of the value list that begins with the text (case ignored), as the list
-    // box's own search does; the selection stays when none does.
+    // box's own search does; the selection stays when none does. Where the entries up to the text's
+    // place are not read yet, the text waits, after those typed before it, and its entry is selected
+    // when it comes; the typing goes on meanwhile.
     void SelectValueStartingWith(const CString& text);
+    // What the entries read so far tell of a typed text's entry: selected (or known to be none), not
+    // read yet, or to be looked for in the whole list (texts or values other than ASCII, entries out of
+    // order).
+    enum class ValueAnswer { Told, NotReadYet, NeedsWholeList };
+    ValueAnswer SelectValueIfRead(const CString& text);
+    // The texts waiting for their entries, in their order, as far as the entries read tell them; the
+    // answer for the first one left (Told when none is left).
+    ValueAnswer SelectWaitingValues();
+    // Waits for the entries of the texts waiting, and selects them.
+    void WaitForWaitingValues();
+    void OnSetfocusValues();
+    void OnDestroy();
     // The list column of the chosen column; -1 after "the column name could not be found in database.".
     int FindChosenColumn();
     // The values of the column as the list shows them, rows nFirst, nFirst + 1 ... (the manager's
@@ -126,9 +164,21 @@ private:
     int m_nIndex = -1;
     std::vector<CString> m_columnNames;
     std::optional<CDbChangeStamp> m_listStamp;  // the file as the record list shows it
-    std::vector<CString> m_values;
-    bool m_bAsciiValues = false;   // every stored value of the chosen column is ASCII text
-    bool m_bSortedValues = false;  // the entries stand in the order of a comparison without regard to case
+    std::shared_ptr<CListFill> m_values;            // whole, or still being read
+    std::shared_ptr<TY_VALUES_READ> m_valuesRead;   // the kind of values read so far
+    bool m_bSortedValues = true;  // the entries checked stand in the order of a comparison without regard to case
+    size_t m_nSortedChecked = 0;
+    // The searches made since the value list's read began, with the entries they selected.
+    struct TY_ENTRY_SEARCH {
+        bool bValue;
+        CString text;
+        int nEntry;  // the entry chosen, for a value
+    };
+    std::vector<TY_ENTRY_SEARCH> m_searchesWhileRead;
+    // An entry was selected, or none, by the entries read so far, taken for ASCII and in order.
+    bool m_bEntriesAhead = false;
+    std::vector<CString> m_waitingValues;
+    bool m_bSearching = false;
     std::vector<CString> m_tableNames;
     CPeopleDataManager* m_pPeopleMgr = nullptr;
     CFitTestDataManager* m_pFitTestMgr = nullptr;

@@ -183,26 +183,13 @@ int CComboBox::GetLBTextLen(int nIndex) const
     return nIndex >= 0 && nIndex < GetCount() ? text.GetLength() : CB_ERR;
 }
 
-namespace {
-// Entries still being read: a search that found nothing after its start among the entries so far
-// waits for every entry, and is made again (TRUE).
-bool MadeWhole(const QComboBox* combo, int found, int nStartAfter)
-{
-    const auto* owned = dynamic_cast<const OwnerDataModel*>(combo->model());
-    if (!owned || !owned->Growing() || (found != CB_ERR && (nStartAfter < 0 || found > nStartAfter)))
-        return false;
-    owned->MakeWhole();
-    return true;
-}
-}  // namespace
-
 int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
 {
     QComboBox* combo = Combo(m_hWnd);
     if (!combo)
         return CB_ERR;
     const int found = FindEntry(combo->count(), EntriesOf(combo), nStartAfter, ToQ(lpszString), false);
-    return MadeWhole(combo, found, nStartAfter) ? FindString(nStartAfter, lpszString) : found;
+    return OwnerDataModel::MadeWholeAfterMiss(combo->model(), found, nStartAfter) ? FindString(nStartAfter, lpszString) : found;
 }
 
 int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
@@ -211,7 +198,7 @@ int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
     if (!combo)
         return CB_ERR;
     const int found = FindExactEntry(nIndexStart, lpszFind);
-    return MadeWhole(combo, found, nIndexStart) ? FindExactEntry(nIndexStart, lpszFind) : found;
+    return OwnerDataModel::MadeWholeAfterMiss(combo->model(), found, nIndexStart) ? FindExactEntry(nIndexStart, lpszFind) : found;
 }
 
 int CComboBox::FindExactEntry(int nIndexStart, LPCTSTR lpszFind) const

@@ -128,13 +128,19 @@ int CListBox::GetTextLen(int nIndex) const
 int CListBox::FindString(int nStartAfter, LPCTSTR lpszItem) const
 {
     ListBoxView* list = List(m_hWnd);
-    return list ? FindEntry(Count(list), EntriesOf(list), nStartAfter, ToQ(lpszItem), false) : LB_ERR;
+    if (!list)
+        return LB_ERR;
+    const int found = FindEntry(Count(list), EntriesOf(list), nStartAfter, ToQ(lpszItem), false);
+    return OwnerDataModel::MadeWholeAfterMiss(list->model(), found, nStartAfter) ? FindString(nStartAfter, lpszItem) : found;
 }
 
 int CListBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
 {
     ListBoxView* list = List(m_hWnd);
-    return list ? FindEntry(Count(list), EntriesOf(list), nIndexStart, ToQ(lpszFind), true) : LB_ERR;
+    if (!list)
+        return LB_ERR;
+    const int found = FindEntry(Count(list), EntriesOf(list), nIndexStart, ToQ(lpszFind), true);
+    return OwnerDataModel::MadeWholeAfterMiss(list->model(), found, nIndexStart) ? FindStringExact(nIndexStart, lpszFind) : found;
 }
 
 int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem)
@@ -195,11 +201,21 @@ int CListBox::SetTopIndex(int nIndex)
     return 0;
 }
 
-void CListBox::SetOwnerData(int nCount, OwnerDataSource source)
+void CListBox::SetOwnerData(int nCount, OwnerDataSource source, OwnerDataWhole whole)
 {
     if (ListBoxView* list = List(m_hWnd)) {
         const QSignalBlocker block(list);
         list->SetEntries(new OwnerDataModel(std::max(nCount, 0), ToOwnerDataSource(std::move(source)),
-                                            OwnerDataModel::Finder(), list));
+                                            OwnerDataModel::Finder(), list, std::move(whole)));
     }
+}
+
+void CListBox::GrowOwnerData(int nCount, BOOL bWhole)
+{
+    ListBoxView* list = List(m_hWnd);
+    auto* owned = list ? dynamic_cast<OwnerDataModel*>(list->model()) : nullptr;
+    if (!owned)
+        return;
+    const QSignalBlocker block(list);
+    owned->Grow(nCount, bWhole, false);
 }

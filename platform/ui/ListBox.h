@@ -31,6 +31,12 @@ public:
     // Owner data: nCount entries, none kept by the box, which asks the owner for the texts of the
     // entries it shows or reads (OwnerDataSource: entries nFirst .. nFirst + nCount - 1, fewer at the
     // end). The strings added or inserted are refused until ResetContent.
+    // Entries still being read (OwnerDataWhole given): they grow at their end (GrowOwnerData), and a
+    // search that finds no entry after its start among those so far first calls OwnerDataWhole, which
+    // waits for the rest and grows the box to every entry.
     using OwnerDataSource = std::function<std::vector<CString>(int nFirst, int nCount)>;
-    void SetOwnerData(int nCount, OwnerDataSource source);
+    using OwnerDataWhole = std::function<void()>;
+    void SetOwnerData(int nCount, OwnerDataSource source, OwnerDataWhole whole = nullptr);
+    // The owner's entries grew at their end to nCount (every entry, with bWhole); the selection stays.
+    void GrowOwnerData(int nCount, BOOL bWhole);
 };

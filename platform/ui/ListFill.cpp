@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
 
 #include "platform/data/EngineDatabase.h"
@@ -62,6 +63,10 @@ void CListFill::Run()
 
 void CListFill::Reader::Append(CString entry)
 {
+    if (m_fill.m_paused) {
+        std::unique_lock lock(m_fill.m_mutex);
+        m_fill.m_cv.wait(lock, [this] { return !m_fill.m_paused || m_fill.m_stop || m_fill.m_wanted; });
+    }
     if (m_fill.m_stop) throw Stopped();
     m_batch.push_back(std::move(entry));
     const size_t batch = m_given == 0 ? kFirstBatch : std::min(m_given, kLongestBatch);
@@ -77,6 +82,15 @@ std::vector<CString> CListFill::Reader::Appended() const
     }
     appended.insert(appended.end(), m_batch.begin(), m_batch.end());
     return appended;
+}
+
+// The read's thread alone writes the entries being built: it reads them without the lock.
+size_t CListFill::Reader::AppendedCount() const { return m_fill.m_building->size() + m_batch.size(); }
+
+const CString& CListFill::Reader::AppendedAt(size_t index) const
+{
+    const std::vector<CString>& published = *m_fill.m_building;
+    return index < published.size() ? published[index] : m_batch[index - published.size()];
 }
 
 void CListFill::Reader::Replace(std::vector<CString> whole)
@@ -141,6 +155,50 @@ void CListFill::Wait()
     m_cv.notify_all();
     if (m_thread.joinable()) m_thread.join();
     Take();
+}
+
+void CListFill::WaitUntil(const std::function<bool(const std::vector<CString>&, size_t)>& enough)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        const bool wanted = std::exchange(m_wanted, true);
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return m_ended || enough(*m_entries, m_published); });
+        m_wanted = wanted;
+    }
+    Take();
+}
+
+void CListFill::Pause()
+{
+    const std::lock_guard lock(m_mutex);
+    m_paused = true;
+}
+
+void CListFill::ResumeWhenIdle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || !m_receiver) {
+        Resume();
+        return;
+    }
+    if (std::exchange(m_resuming, true)) return;
+    // Gone with the receiver: nothing runs for a fill stopped meanwhile.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_receiver.get(), [this, connection] {
+        QObject::disconnect(*connection);
+        m_resuming = false;
+        Resume();
+    });
+}
+
+void CListFill::Resume()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_paused = false;
+    }
+    m_cv.notify_all();
 }
 
 void CListFill::Stop()
@@ -226,12 +284,19 @@ void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill)
     fill->WaitForFirstBatch();
     // The entries are in the box's order; the box keeps their number and asks for the entries it shows.
     auto entries = [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); };
+    // A text past the entries read waits for the entries up to its place, no further.
     auto find = [fill](const CString& text) {
-        return fill->Look([&](const std::vector<CString>& values, size_t count) {
+        const auto notBefore = [&text](const std::vector<CString>& values, size_t count) {
             const auto end = values.begin() + static_cast<std::ptrdiff_t>(count);
-            const auto at = std::lower_bound(values.begin(), end, text,
-                                             [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-            if (at != end && at->CompareNoCase(text) == 0) return static_cast<int>(at - values.begin());
+            return std::lower_bound(values.begin(), end, text, [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+        };
+        fill->WaitUntil([&](const std::vector<CString>& values, size_t count) {
+            return notBefore(values, count) != values.begin() + static_cast<std::ptrdiff_t>(count);
+        });
+        return fill->Look([&](const std::vector<CString>& values, size_t count) {
+            const auto at = notBefore(values, count);
+            if (at != values.begin() + static_cast<std::ptrdiff_t>(count) && at->CompareNoCase(text) == 0)
+                return static_cast<int>(at - values.begin());
             return fill->IsWhole() ? CComboBox::kNoSuchEntry : -1;
         });
     };

@@ -27,8 +27,10 @@ public:
     public:
         // The next entry of the list.
         void Append(CString entry);
-        // The entries given so far.
+        // The entries given so far: a copy, their number, one of them.
         std::vector<CString> Appended() const;
+        size_t AppendedCount() const;
+        const CString& AppendedAt(size_t index) const;
         // At the end, when the entries appended are not the list's order: the whole list, which the
         // window shows anew where it does not begin with the entries shown.
         void Replace(std::vector<CString> whole);
@@ -65,6 +67,14 @@ public:
     void WaitForFirstBatch();
     // Waits for the read's end; the entries that came are told first.
     void Wait();
+    // Waits until the entries read so far (all of them, their number) are `enough`, or the read ended;
+    // the entries that came are told. A held read goes on meanwhile.
+    void WaitUntil(const std::function<bool(const std::vector<CString>& entries, size_t count)>& enough);
+    // While paused, the read waits before its next entry, unless entries are waited for: the window's
+    // thread has the machine to itself for a step of its own. ResumeWhenIdle lets it go on once the
+    // window's thread has done what the step brought about (its repaint included) and waits for events.
+    void Pause();
+    void ResumeWhenIdle();
     // Interrupts the read, joins its thread and closes its connection; the list keeps the entries that
     // the window was told of, and the window is told nothing more.
     void Stop();
@@ -93,6 +103,7 @@ private:
     struct Receiver;
     void Run();
     void Take();
+    void Resume();
 
     std::unique_ptr<CEngineDatabase> m_connection;
     Read m_read;  // run on the read's thread, released with the fill
@@ -113,6 +124,8 @@ private:
     CString m_readError;
     bool m_wanted = false;  // someone waits for the end: a held read goes on
     std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_paused = false;  // written under m_mutex
+    bool m_resuming = false;              // the window's thread resumes the read at its next wait
 
     // The window's thread's view.
     size_t m_shown = 0;

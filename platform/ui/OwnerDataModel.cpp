@@ -30,6 +30,15 @@ void OwnerDataModel::MakeWhole() const
     if (whole) whole();
 }
 
+bool OwnerDataModel::MadeWholeAfterMiss(const QAbstractItemModel* model, int found, int startAfter)
+{
+    const auto* owned = dynamic_cast<const OwnerDataModel*>(model);
+    if (!owned || !owned->Growing() || (found != -1 && (startAfter < 0 || found > startAfter)))
+        return false;
+    owned->MakeWhole();
+    return true;
+}
+
 int OwnerDataModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_runs.Count(); }
 
 QVariant OwnerDataModel::data(const QModelIndex& index, int role) const

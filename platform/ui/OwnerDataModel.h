@@ -45,6 +45,9 @@ public:
     bool Growing() const { return static_cast<bool>(m_whole); }
     // Waits for every row (Grow is called); nothing when the rows are whole.
     void MakeWhole() const;
+    // A list's search among rows still being read that found no row after its start (-1 for none)
+    // makes the rows of its model whole: true when it did, and the search is to be made again.
+    static bool MadeWholeAfterMiss(const QAbstractItemModel* model, int found, int startAfter);
 
 private:
     QModelIndexList Match(const QModelIndex& start, int role, const QVariant& value, int hits, Qt::MatchFlags flags) const;

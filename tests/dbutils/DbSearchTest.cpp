@@ -2,14 +2,20 @@
 // clicked value, Find Again), the key it hands back, and the column it remembers per table.
 #include "dbutils/DbSearch.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/FitTestDbSet.h"
 #include "database/PeopleDataManager.h"
 #include "database/PeopleDbSet.h"
 #include "platform/data/EngineDatabase.h"
+#include "platform/testing/Keys.h"
+#include "platform/ui/ListFill.h"
 
 #include "tests/fittest/FitTestFixture.h"
 #include "tests/support/Files.h"
@@ -333,4 +339,343 @@ TEST_F(DbSearchTest, ARowAnotherProgramAddsWhileThePickerIsOpenIsFoundAndTaken)
                       .Click(kOk);
               }),
               "ZED, LAST, 10");
+}
+
+// The value list filled while its values are read: tables with more values than the first batch, the
+// read held after each batch (as a slow read stands) until the whole list is wanted or the picker is
+// closed.
+class DbSearchFill : public DbSearchTest {
+protected:
+    void SetUp() override
+    {
+        DbSearchTest::SetUp();
+        CListFill::HoldAfterEachBatch(true);
+    }
+    void TearDown() override
+    {
+        CListFill::HoldAfterEachBatch(false);
+        DbSearchTest::TearDown();
+    }
+    std::string Path() { return m_folder.File("Tavolen3Data.mdb"); }
+    // People whose last and first names are drawn from the letters given (a letter in both cases, so
+    // that values differ only in case), each stored as drawn, and the people given, by another connection.
+    void AddRandomPeople(unsigned seed, const std::vector<std::string>& letters, int count,
+                         const std::vector<std::pair<std::string, std::string>>& others = {})
+    {
+        std::mt19937 random(seed);
+        auto name = [&] {
+            std::string drawn;
+            for (size_t n = 1 + random() % 6; n > 0; --n) drawn += letters[random() % letters.size()];
+            return drawn;
+        };
+        CEngineDatabase db(Path().c_str(), CEngineDatabase::Mode::Open);
+        db.BeginTrans();
+        for (int i = 0; i < count; ++i)
+            db.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, ?, ?)",
+                             {name(), name(), std::to_string(100 + i)});
+        for (const auto& [last, first] : others)
+            db.ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES (?, ?, '0')", {last, first});
+        db.CommitTrans();
+    }
+    // The value list of a column as read whole: the stored values in the engine's order, in capitals,
+    // each non-empty one once (one equal to an earlier one without regard to case left out).
+    std::vector<CString> ValuesReadWhole(const std::string& column)
+    {
+        CEngineDatabase db(Path().c_str(), CEngineDatabase::Mode::OpenReadOnly);
+        std::vector<CString> values;
+        for (const CEngineRow& row : db.QueryNative("SELECT DISTINCT [" + column + "] FROM People ORDER BY [" + column + "]").rows) {
+            CString value(row.IsNull(0) ? std::string() : std::string(row.View(0)));
+            value.MakeUpper();
+            const auto equal = [&](const CString& v) { return v.CompareNoCase(value) == 0; };
+            if (!value.IsEmpty() && std::none_of(values.begin(), values.end(), equal)) values.push_back(value);
+        }
+        return values;
+    }
+    // The person a walk down the list finds first for a text typed (its column, as the list shows it,
+    // begins with the text, case ignored), or after `skipped` such people (Find Again).
+    std::string FirstPerson(const CString& text, CString CPeopleDbSet::*column, int skipped = 0)
+    {
+        std::string key;
+        m_host.m_pPeopleMgr->ReadRows(0, 100000, [&](CPeopleDbSet& set) {
+            CString shown = set.*column;
+            if (shown.MakeUpper().Left(text.GetLength()).CompareNoCase(text) != 0 || skipped-- > 0) return true;
+            key = CPeopleDataManager::MakeNameListEntry(set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER).str();
+            return false;
+        });
+        return key;
+    }
+    static CListBox* ValueList()
+    {
+        return static_cast<CListBox*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kValues));
+    }
+    static std::vector<CString> Entries()
+    {
+        CListBox* list = ValueList();
+        std::vector<CString> entries(static_cast<size_t>(list->GetCount()));
+        for (int i = 0; i < list->GetCount(); ++i) list->GetText(i, entries[static_cast<size_t>(i)]);
+        return entries;
+    }
+    static int SelectedRecord()
+    {
+        auto* list = static_cast<CListCtrl*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kRecords));
+        return list->GetNextItem(-1, LVNI_SELECTED);
+    }
+    // The person of a row of the record list (the manager's order).
+    std::string PersonAt(int row)
+    {
+        std::string key;
+        m_host.m_pPeopleMgr->ReadRows(row, 1, [&](CPeopleDbSet& set) {
+            key = CPeopleDataManager::MakeNameListEntry(set.m_LASTNAME, set.m_FIRSTNAME, set.m_IDNUMBER).str();
+            return false;
+        });
+        return key;
+    }
+    static CString Chosen()
+    {
+        CString chosen;
+        if (ValueList()->GetCurSel() != LB_ERR) ValueList()->GetText(ValueList()->GetCurSel(), chosen);
+        return chosen;
+    }
+    // A state awaited that is a look at the dialog, once (the driver asks for the state more than once).
+    static std::function<bool()> Once(std::function<void()> look)
+    {
+        return [look = std::move(look), done = false]() mutable {
+            if (!done) look();
+            done = true;
+            return true;
+        };
+    }
+};
+
+// The values shown first are the first of the whole list and stay where they are; a letter typed that
+// no value read so far begins with selects the first value that begins with it once the values up to
+// it are read, and the person taken is the one a walk finds; the list, once read whole, is the list read
+// whole at once. Values differ in case,
+// hold signs that order between the capitals and the small letters, and letters outside ASCII (é, ü:
+// ordered after ASCII; ı, ſ and the Kelvin sign, whose capitals compare as ASCII letters: such a value
+// equal to an ASCII one read before it is left out, as the list read whole leaves it out).
+TEST_F(DbSearchFill, TheValuesShownWhileReadAreTheValuesReadWhole)
+{
+    const struct {
+        unsigned seed;
+        std::vector<std::string> letters;
+        std::vector<std::pair<std::string, std::string>> others;
+    } cases[] = {
+        {1, {"a", "A", "m", "M", "z", "Z", "_", "'", "["}, {}},
+        {2, {"b", "B", "q", "Q", "z", "Z", " ", "\xC3\xA9", "\xC3\x89", "\xC3\xBC"}, {{"\xC3\x89T\xC3\xA9", "X"}}},
+        {3, {"a", "A", "i", "I", "s", "z", "Z"},
+         {{"IAAA", "X"}, {"\xC4\xB1" "aaa", "X"}, {"\xC5\xBF" "ZZZZZZZ", "X"}, {"\xE2\x84\xAA" "Z", "X"}, {"ZKZ", "X"}, {"z\xE2\x84\xAA" "z", "X"}}},
+    };
+    for (const auto& c : cases) {
+        Execute("DELETE FROM People");
+        AddRandomPeople(c.seed, c.letters, 1500, c.others);
+        const std::vector<CString> whole = ValuesReadWhole("LASTNAME");
+        const auto firstZ = std::find_if(whole.begin(), whole.end(), [](const CString& v) { return v.Left(1) == "Z"; });
+        ASSERT_NE(firstZ, whole.end());
+        std::vector<CString> first, last;
+        CString chosen;
+        const std::string key = People([&](auto& d) {
+            d.Expect(kColumn, "LASTNAME")
+                .WaitUntil(1000, Once([&] { first = Entries(); }))
+                .Set(kText, "Z")
+                .WaitUntil(1000, Once([&] {
+                    ValueList()->FindStringExact(-1, "no such name");
+                    chosen = Chosen();
+                    last = Entries();
+                }))
+                .Click(kOk);
+        });
+        ASSERT_FALSE(first.empty()) << "seed " << c.seed;
+        ASSERT_LT(first.size(), static_cast<size_t>(firstZ - whole.begin())) << "seed " << c.seed;
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin())) << "seed " << c.seed;
+        EXPECT_EQ(chosen, *firstZ) << "seed " << c.seed;
+        EXPECT_EQ(last, whole) << "seed " << c.seed;
+        EXPECT_EQ(key, FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)) << "seed " << c.seed;
+    }
+}
+
+// A text typed while the values are read finds its row at once by the engine, and it is the row a walk
+// down the list finds, also where a value read later holds a letter beyond ASCII whose capital is an
+// ASCII letter ("ım" shows "ıM", "ſZ", the Kelvin sign): such a value compares apart from the ASCII
+// letters, as the engine compares it, in a column that leads the order (a last name) or not.
+TEST_F(DbSearchFill, ARowFoundWhileTheValuesAreReadIsTheRowAWalkFinds)
+{
+    const struct {
+        std::vector<std::string> letters;
+        std::pair<std::string, std::string> other;
+        const char* column;
+        CString CPeopleDbSet::*member;
+        const char* typed;
+    } cases[] = {
+        {{"i", "I", "m", "M", "z", "Z"}, {"QQQQ", "\xC4\xB1m"}, "FIRSTNAME", &CPeopleDbSet::m_FIRSTNAME, "I"},
+        {{"i", "I", "m", "M", "z", "Z"}, {"\xC4\xB1m", "QQQQ"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "I"},
+        {{"a", "A", "s", "S", "z", "Z"}, {"\xC5\xBFZ", "QQQQ"}, "LASTNAME", &CPeopleDbSet::m_LASTNAME, "S"},
+        {{"k", "K", "m", "M", "z", "Z"}, {"QQQQ", "\xE2\x84\xAA" "m"}, "FIRSTNAME", &CPeopleDbSet::m_FIRSTNAME, "K"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column + std::string(" ") + c.typed);
+        Execute("DELETE FROM People");
+        AddRandomPeople(6, c.letters, 1500, {c.other});
+        const size_t whole = ValuesReadWhole(c.column).size();
+        size_t shown = 0;
+        const std::string key = People([&](auto& d) {
+            d.Select(kColumn, c.column)
+                .Set(kText, c.typed)
+                .WaitUntil(1000, Once([&] { shown = static_cast<size_t>(ValueList()->GetCount()); }))
+                .Click(kOk);
+        });
+        EXPECT_LT(shown, whole) << "the read ended before the text was typed";
+        EXPECT_EQ(key, FirstPerson(c.typed, c.member));
+        EXPECT_EQ(key.find("QQQQ"), std::string::npos);
+    }
+}
+
+// A row the operator selects in the record list while the values are read, by a click or by a key,
+// is the row taken, also where a value read later holds a letter beyond ASCII whose capital is an ASCII
+// letter ("ım" in a first name, which does not lead the order): the read's end leaves it.
+TEST_F(DbSearchFill, ARowChosenWhileTheValuesAreReadStaysChosen)
+{
+    const auto addPeople = [&] {
+        // Written anew for each case: the list kept for the file is read again.
+        Execute("DELETE FROM People");
+        AddRandomPeople(6, {"i", "I", "m", "M", "z", "Z"}, 1500, {{"AAAA", "\xC4\xB1m"}, {"ZZZZZZZ", "CLICKED"}});
+    };
+    addPeople();
+    const std::string searchedAgain = FirstPerson("I", &CPeopleDbSet::m_FIRSTNAME);
+    const struct {
+        const char* what;
+        const char* keys;  // typed after the text, or none: the row clicked
+    } cases[] = {
+        {"a click", nullptr},
+        {"a key", "{Shift+Tab}{Shift+Tab}{Shift+Tab}{Down}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addPeople();
+        int found = -1, chosen = -1;
+        size_t shown = 0;
+        std::string error;
+        const std::string key = People([&](auto& d) {
+            d.Select(kColumn, "FIRSTNAME").Set(kText, "I").WaitUntil(1000, Once([&] { found = SelectedRecord(); }));
+            if (c.keys) d.WaitUntil(10000, Once([&] { tav::testing::TypeKeys(c.keys, error); }));
+            else d.Select(kRecords, "CLICKED");
+            d.WaitUntil(1000, Once([&] {
+                 chosen = SelectedRecord();
+                 shown = static_cast<size_t>(ValueList()->GetCount());
+             })).Click(kOk);
+        });
+        EXPECT_EQ(error, "");
+        EXPECT_LT(shown, ValuesReadWhole("FIRSTNAME").size()) << "the read ended before the row was chosen";
+        if (c.keys) {
+            EXPECT_EQ(chosen, found + 1);
+        }
+        EXPECT_EQ(key, PersonAt(chosen));
+        EXPECT_NE(key, searchedAgain);
+    }
+}
+
+// The picker closed while its values are read ends the read: no connection of it holds the file after
+// the picker, the part read is not kept as the column's list (the next opening reads it again, from its
+// first batch), and a write another program made meanwhile shows there.
+TEST_F(DbSearchFill, ClosingThePickerMidReadEndsTheReadAndAWriteMeanwhileShowsNext)
+{
+    AddRandomPeople(5, {"d", "D", "n", "N", "w", "W"}, 1500);
+    std::optional<CEngineDatabase> other;
+    other.emplace(Path().c_str(), CEngineDatabase::Mode::Open);
+    size_t shown = 0;
+    EXPECT_EQ(People([&](auto& d) {
+                  d.WaitUntil(1000, Once([&] {
+                       shown = static_cast<size_t>(ValueList()->GetCount());
+                       // Another program's write, begun while the value list is read and ended after it.
+                       other->BeginTrans();
+                       other->ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('aaa', 'NEW', '99')");
+                   })).Click(kCancel);
+              }),
+              "<cancel>");
+    EXPECT_GT(shown, 0u);
+    other->CommitTrans();
+    other.reset();
+    EXPECT_FALSE(CEngineDatabase::IsFileOpen(Path().c_str())) << "the read's connection is still open";
+    const std::vector<CString> whole = ValuesReadWhole("LASTNAME");
+    EXPECT_LT(shown, whole.size());
+    std::vector<CString> listed;
+    const std::string key = People([&](auto& d) {
+        d.WaitUntil(1000, Once([&] {
+             EXPECT_EQ(static_cast<size_t>(ValueList()->GetCount()), shown);
+             ValueList()->FindStringExact(-1, "no such name");
+             listed = Entries();
+         }))
+            .Set(kText, "aaa")
+            .Click(kOk);
+    });
+    EXPECT_EQ(listed, whole);
+    EXPECT_EQ(key, FirstPerson("AAA", &CPeopleDbSet::m_LASTNAME));
+    EXPECT_NE(key.find("NEW"), std::string::npos) << key;
+}
+
+// A letter typed while the values are read answers without waiting for them: the person found by the
+// engine, Find Again enabled, the value list as far as it was read; the letter's value is selected
+// once its entries come (Find Again waits for them), and Find Again goes on from the person found.
+TEST_F(DbSearchFill, ALetterTypedWhileTheValuesAreReadAnswersAtOnce)
+{
+    AddRandomPeople(7, {"a", "A", "m", "M", "z", "Z"}, 1500);
+    const std::vector<CString> whole = ValuesReadWhole("LASTNAME");
+    const auto firstZ = std::find_if(whole.begin(), whole.end(), [](const CString& v) { return v.Left(1) == "Z"; });
+    ASSERT_NE(firstZ, whole.end());
+    int shownFirst = 0, shownAfter = 0;
+    CString chosenLater;
+    BOOL findAgain = FALSE;
+    const std::string key = People([&](auto& d) {
+        d.WaitUntil(1000, Once([&] { shownFirst = ValueList()->GetCount(); }))
+            .Set(kText, "Z")
+            .WaitUntil(1000, Once([&] {
+                shownAfter = ValueList()->GetCount();
+                findAgain = tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kFindAgain)->IsWindowEnabled();
+            }))
+            .Click(kFindAgain)
+            .WaitUntil(1000, Once([&] { chosenLater = Chosen(); }))
+            .Click(kOk);
+    });
+    ASSERT_LT(static_cast<size_t>(shownFirst), static_cast<size_t>(firstZ - whole.begin()));
+    EXPECT_EQ(shownAfter, shownFirst) << "the letter waited for the values";
+    EXPECT_TRUE(findAgain);
+    EXPECT_EQ(chosenLater, *firstZ);
+    EXPECT_EQ(key, FirstPerson("Z", &CPeopleDbSet::m_LASTNAME, 1));
+}
+
+// Keys typed at once after the opening, while the values are read, act in their order: the letters'
+// value is selected before the keys that move in the value list from it, a text no value begins with
+// leaves the selection on the value before it, and Enter takes the person of the value chosen last.
+TEST_F(DbSearchFill, KeysTypedAtOnceAfterTheOpeningActInTheirOrder)
+{
+    AddRandomPeople(8, {"a", "A", "m", "M", "z", "Z"}, 1500);
+    const std::vector<CString> whole = ValuesReadWhole("LASTNAME");
+    const auto firstZ = std::find_if(whole.begin(), whole.end(), [](const CString& v) { return v.Left(1) == "Z"; });
+    ASSERT_NE(firstZ, whole.end());
+    ASSERT_NE(firstZ + 1, whole.end());
+    const CString afterZ = *(firstZ + 1);
+    const struct {
+        const char* text;  // typed into the text to search for (a line break as Enter)
+        const char* keys;  // typed after it
+        std::string key;
+    } cases[] = {
+        {"Z\n", "", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
+        {"ZM\n", "", FirstPerson("ZM", &CPeopleDbSet::m_LASTNAME)},
+        {"ZQ\n", "", FirstPerson("Z", &CPeopleDbSet::m_LASTNAME)},
+        {"Z", "{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
+        {"ZQ", "{Tab}{Tab}{Tab}{Down}{Enter}", FirstPerson(afterZ, &CPeopleDbSet::m_LASTNAME)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + c.keys);
+        // The same people written again: the list kept for the file is read anew.
+        Execute("DELETE FROM People");
+        AddRandomPeople(8, {"a", "A", "m", "M", "z", "Z"}, 1500);
+        std::string error;
+        EXPECT_EQ(People([&](auto& d) {
+                      d.Set(kText, c.text);
+                      if (*c.keys) d.WaitUntil(10000, Once([&] { tav::testing::TypeKeys(c.keys, error); }));
+                  }),
+                  c.key);
+        EXPECT_EQ(error, "");
+    }
 }

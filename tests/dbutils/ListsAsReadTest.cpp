@@ -44,14 +44,15 @@ struct ListedSearch : CDbSearch {
     }
 };
 
-// Notes every entry of the value list once the picker is set up: read from the first on, and again
-// from the last back.
+// Notes every entry of the value list once the picker is set up and the list read whole (a search for
+// a value it does not hold waits for the rest): read from the first on, and again from the last back.
 struct ValuedSearch : CDbSearch {
     std::vector<CString> values, backwards;
     BOOL OnInitDialog() override
     {
         const BOOL result = CDbSearch::OnInitDialog();
         auto* list = static_cast<CListBox*>(GetDlgItem(kValues));
+        EXPECT_EQ(list->FindStringExact(-1, "no such value"), LB_ERR);
         for (int i = 0; i < list->GetCount(); ++i) list->GetText(i, values.emplace_back());
         for (int i = list->GetCount() - 1; i >= 0; --i) list->GetText(i, backwards.emplace_back());
         std::reverse(backwards.begin(), backwards.end());
