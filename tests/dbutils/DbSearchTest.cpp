@@ -19,6 +19,7 @@
 
 #include "tests/fittest/FitTestFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/ListFillHeld.h"
 
 namespace {
 enum {
@@ -346,16 +347,7 @@ TEST_F(DbSearchTest, ARowAnotherProgramAddsWhileThePickerIsOpenIsFoundAndTaken)
 // closed.
 class DbSearchFill : public DbSearchTest {
 protected:
-    void SetUp() override
-    {
-        DbSearchTest::SetUp();
-        CListFill::HoldAfterEachBatch(true);
-    }
-    void TearDown() override
-    {
-        CListFill::HoldAfterEachBatch(false);
-        DbSearchTest::TearDown();
-    }
+    ListFillHeld m_held;
     std::string Path() { return m_folder.File("Tavolen3Data.mdb"); }
     // People whose last and first names are drawn from the letters given (a letter in both cases, so
     // that values differ only in case), each stored as drawn, and the people given, by another connection.

@@ -15,6 +15,7 @@
 #include "tests/fittest/FitTestFixture.h"
 #include "tests/support/IniTexts.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/ListFillHeld.h"
 
 namespace {
 using namespace person_step;
@@ -650,16 +651,7 @@ namespace {
 // after each batch (as a slow read stands) until the whole list is wanted or the step is closed.
 class PersonStepFill : public PersonStepTest {
 protected:
-    void SetUp() override
-    {
-        PersonStepTest::SetUp();
-        CListFill::HoldAfterEachBatch(true);
-    }
-    void TearDown() override
-    {
-        CListFill::HoldAfterEachBatch(false);
-        PersonStepTest::TearDown();
-    }
+    ListFillHeld m_held;
     std::string DbPath() const { return m_folder.File("Tavolen3Data.mdb"); }
     // People of random names from the pieces given, stored as given by another connection in one
     // transaction (a last or first name NULL or empty now and then; every ID its own), the people there

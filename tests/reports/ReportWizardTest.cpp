@@ -5,6 +5,7 @@
 #include "platform/data/EngineRangeRead.h"
 #include "platform/testing/Keys.h"
 #include "platform/ui/ListFill.h"
+#include "tests/support/ListFillHeld.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -540,10 +541,10 @@ TEST_F(ReportWizard, TwoOldDateCriteriaOnOneColumnShowTheirOwnDates)
 // step is closed.
 class ReportWizardFill : public ReportWizard {
 protected:
+    ListFillHeld m_held;
     void SetUp() override
     {
         ReportWizard::SetUp();
-        CListFill::HoldAfterEachBatch(true);
         // Small tables are read in ranges too.
         CEngineRangeRead::SetLeastRowsPerRange(37);
         // Two indexes of the file the program makes: they order LASTNAME and TESTDATE.
@@ -554,7 +555,6 @@ protected:
     void TearDown() override
     {
         CEngineRangeRead::SetLeastRowsPerRange(20000);
-        CListFill::HoldAfterEachBatch(false);
         ReportWizard::TearDown();
     }
     // People of random values of the column (LASTNAME by default) from the letters given (a letter in both
