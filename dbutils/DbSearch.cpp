@@ -124,32 +124,31 @@ TY_KEPT_VALUES& KeptValues()
     return kept;
 }
 
-// The active file's change stamp now; none when it cannot be read.
-std::optional<CDbChangeStamp> FileStamp()
+// What `look` reads of the shared connection's file; nothing when the file cannot be opened.
+template <class T, class Look>
+T OfActiveFile(Look look)
 {
     CDatabaseHost& host = CDatabaseHost::Get();
-    std::optional<CDbChangeStamp> stamp;
+    T value{};
     try {
-        stamp = host.GetDatabase()->GetChangeStamp();
+        value = look(*host.GetDatabase());
     } catch (CDBException* e) {
         e->Delete();
     }
     host.CloseDatabase();
-    return stamp;
+    return value;
+}
+
+// The active file's change stamp now; none when it cannot be read.
+std::optional<CDbChangeStamp> FileStamp()
+{
+    return OfActiveFile<std::optional<CDbChangeStamp>>([](CDatabase& db) { return db.GetChangeStamp(); });
 }
 
 // The file the shared connection opens.
 CString FilePath()
 {
-    CDatabaseHost& host = CDatabaseHost::Get();
-    CString path;
-    try {
-        path = host.GetDatabase()->GetDatabaseName();
-    } catch (CDBException* e) {
-        e->Delete();
-    }
-    host.CloseDatabase();
-    return path;
+    return OfActiveFile<CString>([](CDatabase& db) { return db.GetDatabaseName(); });
 }
 
 // The set binds the column as that kind (the name compared exactly).

@@ -82,6 +82,16 @@ public:
     {
         return Add({DialogStep::WaitUntilDone, 0, {}, ms, std::move(done)});
     }
+    // Runs `act` once at this point of the dialog's run (a look at the dialog, or the hands' acts), then
+    // goes on.
+    DialogExpectation& Do(std::function<void()> act)
+    {
+        return WaitUntil(0, [act = std::move(act), done = false]() mutable {
+            if (!done) act();
+            done = true;
+            return true;
+        });
+    }
     // Saves a picture of the dialog as it is now (PNG) to the path.
     DialogExpectation& Snapshot(const CString& path) { return Add({DialogStep::Snapshot, 0, path}); }
     // A right click on the control (its popup menu), or with no id on the dialog where no control

@@ -428,15 +428,6 @@ protected:
         if (ValueList()->GetCurSel() != LB_ERR) ValueList()->GetText(ValueList()->GetCurSel(), chosen);
         return chosen;
     }
-    // A state awaited that is a look at the dialog, once (the driver asks for the state more than once).
-    static std::function<bool()> Once(std::function<void()> look)
-    {
-        return [look = std::move(look), done = false]() mutable {
-            if (!done) look();
-            done = true;
-            return true;
-        };
-    }
 };
 
 // The values shown first are the first of the whole list and stay where they are; a letter typed that
@@ -468,13 +459,13 @@ TEST_F(DbSearchFill, TheValuesShownWhileReadAreTheValuesReadWhole)
         CString chosen;
         const std::string key = People([&](auto& d) {
             d.Expect(kColumn, "LASTNAME")
-                .WaitUntil(1000, Once([&] { first = Entries(); }))
+                .Do([&] { first = Entries(); })
                 .Set(kText, "Z")
-                .WaitUntil(1000, Once([&] {
+                .Do([&] {
                     ValueList()->FindStringExact(-1, "no such name");
                     chosen = Chosen();
                     last = Entries();
-                }))
+                })
                 .Click(kOk);
         });
         ASSERT_FALSE(first.empty()) << "seed " << c.seed;
@@ -513,7 +504,7 @@ TEST_F(DbSearchFill, ARowFoundWhileTheValuesAreReadIsTheRowAWalkFinds)
         const std::string key = People([&](auto& d) {
             d.Select(kColumn, c.column)
                 .Set(kText, c.typed)
-                .WaitUntil(1000, Once([&] { shown = static_cast<size_t>(ValueList()->GetCount()); }))
+                .Do([&] { shown = static_cast<size_t>(ValueList()->GetCount()); })
                 .Click(kOk);
         });
         EXPECT_LT(shown, whole) << "the read ended before the text was typed";
@@ -548,13 +539,13 @@ TEST_F(DbSearchFill, ARowChosenWhileTheValuesAreReadStaysChosen)
         size_t shown = 0;
         std::string error;
         const std::string key = People([&](auto& d) {
-            d.Select(kColumn, "FIRSTNAME").Set(kText, "I").WaitUntil(1000, Once([&] { found = SelectedRecord(); }));
-            if (c.keys) d.WaitUntil(10000, Once([&] { tav::testing::TypeKeys(c.keys, error); }));
+            d.Select(kColumn, "FIRSTNAME").Set(kText, "I").Do([&] { found = SelectedRecord(); });
+            if (c.keys) d.Do([&] { tav::testing::TypeKeys(c.keys, error); });
             else d.Select(kRecords, "CLICKED");
-            d.WaitUntil(1000, Once([&] {
+            d.Do([&] {
                  chosen = SelectedRecord();
                  shown = static_cast<size_t>(ValueList()->GetCount());
-             })).Click(kOk);
+             }).Click(kOk);
         });
         EXPECT_EQ(error, "");
         EXPECT_LT(shown, ValuesReadWhole("FIRSTNAME").size()) << "the read ended before the row was chosen";
@@ -576,12 +567,12 @@ TEST_F(DbSearchFill, ClosingThePickerMidReadEndsTheReadAndAWriteMeanwhileShowsNe
     other.emplace(Path().c_str(), CEngineDatabase::Mode::Open);
     size_t shown = 0;
     EXPECT_EQ(People([&](auto& d) {
-                  d.WaitUntil(1000, Once([&] {
+                  d.Do([&] {
                        shown = static_cast<size_t>(ValueList()->GetCount());
                        // Another program's write, begun while the value list is read and ended after it.
                        other->BeginTrans();
                        other->ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('aaa', 'NEW', '99')");
-                   })).Click(kCancel);
+                   }).Click(kCancel);
               }),
               "<cancel>");
     EXPECT_GT(shown, 0u);
@@ -592,11 +583,11 @@ TEST_F(DbSearchFill, ClosingThePickerMidReadEndsTheReadAndAWriteMeanwhileShowsNe
     EXPECT_LT(shown, whole.size());
     std::vector<CString> listed;
     const std::string key = People([&](auto& d) {
-        d.WaitUntil(1000, Once([&] {
+        d.Do([&] {
              EXPECT_EQ(static_cast<size_t>(ValueList()->GetCount()), shown);
              ValueList()->FindStringExact(-1, "no such name");
              listed = Entries();
-         }))
+         })
             .Set(kText, "aaa")
             .Click(kOk);
     });
@@ -618,14 +609,14 @@ TEST_F(DbSearchFill, ALetterTypedWhileTheValuesAreReadAnswersAtOnce)
     CString chosenLater;
     BOOL findAgain = FALSE;
     const std::string key = People([&](auto& d) {
-        d.WaitUntil(1000, Once([&] { shownFirst = ValueList()->GetCount(); }))
+        d.Do([&] { shownFirst = ValueList()->GetCount(); })
             .Set(kText, "Z")
-            .WaitUntil(1000, Once([&] {
+            .Do([&] {
                 shownAfter = ValueList()->GetCount();
                 findAgain = tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kFindAgain)->IsWindowEnabled();
-            }))
+            })
             .Click(kFindAgain)
-            .WaitUntil(1000, Once([&] { chosenLater = Chosen(); }))
+            .Do([&] { chosenLater = Chosen(); })
             .Click(kOk);
     });
     ASSERT_LT(static_cast<size_t>(shownFirst), static_cast<size_t>(firstZ - whole.begin()));
@@ -665,7 +656,7 @@ TEST_F(DbSearchFill, KeysTypedAtOnceAfterTheOpeningActInTheirOrder)
         std::string error;
         EXPECT_EQ(People([&](auto& d) {
                       d.Set(kText, c.text);
-                      if (*c.keys) d.WaitUntil(10000, Once([&] { tav::testing::TypeKeys(c.keys, error); }));
+                      if (*c.keys) d.Do([&] { tav::testing::TypeKeys(c.keys, error); });
                   }),
                   c.key);
         EXPECT_EQ(error, "");

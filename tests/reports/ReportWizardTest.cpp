@@ -595,15 +595,6 @@ protected:
         names.erase(std::unique(names.begin(), names.end()), names.end());
         return names;
     }
-    // A state awaited that is the hands' acts done once (the driver asks for the state more than once).
-    static std::function<bool()> Once(std::function<void()> act)
-    {
-        return [act = std::move(act), done = false]() mutable {
-            if (!done) act();
-            done = true;
-            return true;
-        };
-    }
     // The wizard up to the criteria step of a report of the table (People by default), Selected Records,
     // the column (LASTNAME by default) chosen in the first criterion; `criteria` works the step and
     // leaves it.
@@ -652,14 +643,14 @@ TEST_F(ReportWizardFill, TheValuesShownWhileReadAreTheValuesReadWhole)
         std::vector<CString> first, last;
         CString chosen;
         OnCriteria([&](tav::testing::DialogExpectation& step) {
-            step.WaitUntil(1000, Once([&] {
+            step.Do([&] {
                     first = Entries(ValueBox());
                     std::string error;
                     EXPECT_EQ(tav::testing::ClickControl(ValueBox()->m_hWnd), "");
                     EXPECT_TRUE(tav::testing::TypeKeys("Z{Enter}", error)) << error;
                     ValueBox()->GetLBText(ValueBox()->GetCurSel(), chosen);
                     last = Entries(ValueBox());
-                }))
+                })
                 .Click(kExit);
         }, c.column);
         if (readAhead) {
@@ -712,7 +703,7 @@ TEST_F(ReportWizardFill, AColumnNoIndexOrdersListsTheValuesOfOneStatement)
         PutInListOrder(whole);
         std::vector<CString> shown;
         OnCriteria([&](tav::testing::DialogExpectation& step) {
-            step.WaitUntil(1000, Once([&] { shown = Entries(ValueBox()); })).Click(kExit);
+            step.Do([&] { shown = Entries(ValueBox()); }).Click(kExit);
         }, column, "Fittest");
         EXPECT_GT(whole.size(), 100u) << column;
         EXPECT_EQ(shown, whole) << column;
@@ -753,12 +744,12 @@ TEST_F(ReportWizardFill, ClosingTheStepMidReadEndsTheReadAndAWriteMeanwhileShows
     other.emplace(m_dbPath.c_str(), CEngineDatabase::Mode::Open);
     size_t shown = 0;
     OnCriteria([&](tav::testing::DialogExpectation& step) {
-        step.WaitUntil(1000, Once([&] {
+        step.Do([&] {
                 shown = static_cast<size_t>(ValueBox()->GetCount());
                 // Another program's write, begun while the value box is read and ended after it.
                 other->BeginTrans();
                 other->ExecuteNative("INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) VALUES ('aaa', 'NEW', '99')");
-            }))
+            })
             .Click(kExit);
     });
     EXPECT_GT(shown, 0u);
@@ -769,11 +760,11 @@ TEST_F(ReportWizardFill, ClosingTheStepMidReadEndsTheReadAndAWriteMeanwhileShows
     all.emplace_back("aaa");
     std::vector<CString> listed;
     OnCriteria([&](tav::testing::DialogExpectation& step) {
-        step.WaitUntil(1000, Once([&] {
+        step.Do([&] {
                 EXPECT_EQ(static_cast<size_t>(ValueBox()->GetCount()), shown);
                 ValueBox()->FindStringExact(-1, "no such name");
                 listed = Entries(ValueBox());
-            }))
+            })
             .Click(kExit);
     });
     EXPECT_EQ(listed, Listed(all));
