@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcutEvent>
+#include <algorithm>
+#include <utility>
 
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -87,21 +90,56 @@ bool OpenWindowMenu(const QKeyEvent* key)
     if (!window)
         return false;
     window->GetSystemMenu(FALSE);
+    const MenuOpenedByKeys byKeys;
     window->TrackSystemMenu(static_cast<LPARAM>(0xFFFFFFFF));
     return true;
 }
 
-// Shift+F10 asks the window that has the focus for its context menu, as the menu key does: at the
-// middle of the window (Windows' edits show theirs there), before the keys typed after it are read.
+// Shift+F10 and the menu key ask the window that has the focus for its context menu: at the middle of
+// the window (Windows' edits show theirs there), before the keys typed after it are read.
 bool AskForContextMenu(const QKeyEvent* key)
 {
     QWidget* focus = QApplication::focusWidget();
-    if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier || !focus || QApplication::activePopupWidget())
+    const bool asks = (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)
+                   || (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier);
+    if (!asks || !focus || QApplication::activePopupWidget())
         return false;
     const QPoint middle = focus->rect().center();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, focus->mapToGlobal(middle), Qt::NoModifier);
+    const MenuOpenedByKeys byKeys;
     QApplication::sendEvent(focus, &request);
     return true;
+}
+
+// F10 selects the menu bar of the active window, its first menu marked and none open, as Alt alone
+// does: Down or Enter then opens that menu, the arrows move along the bar, Escape leaves it.
+bool SelectMenuBar(const QKeyEvent* key)
+{
+    QWidget* window = QApplication::activeWindow();
+    auto* main = qobject_cast<QMainWindow*>(window);
+    QMenuBar* bar = main ? main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::NoModifier || !bar || !bar->isVisible()
+        || QApplication::activePopupWidget() || QApplication::focusWidget() == bar)
+        return false;
+    // The bar takes the selection from the Alt key let go alone.
+    QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(window, &altDown);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(window, &altUp);
+    return true;
+}
+
+// A menu opened by keys shows its first item marked, a grayed one too, as Windows' do: Enter chooses
+// it at once and Down moves to the next. One opened by a click marks nothing.
+void MarkTheFirstItem(QObject* watched, QEvent* event)
+{
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (event->type() != QEvent::Show || !menu || !MenuOpenedByKeys::Take())
+        return;
+    const QList<QAction*> actions = menu->actions();
+    const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* action) { return action->isVisible() && !action->isSeparator(); });
+    if (first != actions.end() && !menu->activeAction())
+        menu->setActiveAction(*first);
 }
 
 class MnemonicKeys : public QObject {
@@ -113,10 +151,11 @@ protected:
     {
         if (event->type() == QEvent::Shortcut)
             return ClickNamedButton(watched, event);
+        MarkTheFirstItem(watched, event);
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (OpenWindowMenu(key) || AskForContextMenu(key))
+        if (OpenWindowMenu(key) || AskForContextMenu(key) || SelectMenuBar(key))
             return true;
         if (!NamesNothing(watched, key))
             return false;
@@ -125,6 +164,14 @@ protected:
     }
 };
 }  // namespace
+
+bool MenuOpenedByKeys::s_bOpening = false;
+
+MenuOpenedByKeys::MenuOpenedByKeys() { s_bOpening = true; }
+
+MenuOpenedByKeys::~MenuOpenedByKeys() { s_bOpening = false; }
+
+bool MenuOpenedByKeys::Take() { return std::exchange(s_bOpening, false); }
 
 void WatchMnemonicKeys() { QCoreApplication::instance()->installEventFilter(new MnemonicKeys(QCoreApplication::instance())); }
 

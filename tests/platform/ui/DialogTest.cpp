@@ -1163,10 +1163,10 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
     }
 }
 
-// Shift+F10 asks the control that has the focus for its context menu, as the menu key does: an edit
-// opens its own menu, and the keys typed after it work the menu, in order, before the next ones reach
-// the edit. On a check box nothing takes the request: no menu opens (the dialog's window menu belongs
-// to its title bar), and the keys go on to the dialog.
+// Shift+F10 and the menu key ask the control that has the focus for its context menu: an edit opens
+// its own menu, its first item (Undo) marked, and the keys typed after it work the menu, in order,
+// before the next ones reach the edit. On a check box nothing takes the request: no menu opens (the
+// dialog's window menu belongs to its title bar), and the keys go on to the dialog.
 TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
 {
     const struct {
@@ -1177,6 +1177,11 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         {"{Home}{Shift+F10}{Escape}xyz", "xyzabc"},
         {"{Home}{Shift+End}{Shift+F10}t{Shift+F10}p{Shift+F10}pxyz", "abcabcxyz"},
         {"{Tab}{Tab}{Shift+F10}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
+        {"{Shift+F10}{Enter}xyz", "xyz"},
+        {"{Menu}{Escape}xyz", "abcxyz"},
+        {"{Home}{Shift+End}{Menu}t{Menu}p{Menu}pxyz", "abcabcxyz"},
+        {"{Tab}{Tab}{Menu}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
+        {"{Menu}{Enter}xyz", "xyz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
