@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -13,6 +14,7 @@
 
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/ToolkitWindowMenu.h"
 
 namespace tav::ui {
 namespace {
@@ -65,33 +67,38 @@ bool NamesNothing(QObject* watched, const QKeyEvent* key)
 }
 
 // The window whose window menu the key opens: Alt+Space the active window's, Alt+- the active MDI
-// child window's; null for any other key, while a menu reads the keys, or where there is no such window
-// or it has no window menu (a dialog made without one).
-CWnd* WindowMenuOf(const QKeyEvent* key)
+// child window's; null for any other key, while a menu reads the keys, or where there is no such window.
+QWidget* WindowMenuOf(const QKeyEvent* key)
 {
     if (key->modifiers() != Qt::AltModifier || QApplication::activePopupWidget())
         return nullptr;
     QWidget* focus = QApplication::focusWidget();
-    CWnd* window = CWnd::FromHandle(focus ? focus->window() : QApplication::activeWindow());
-    if (key->key() == Qt::Key_Minus) {
-        auto* frame = dynamic_cast<CMDIFrameWnd*>(window);
-        window = frame ? frame->MDIGetActive() : nullptr;
-    } else if (key->key() != Qt::Key_Space) {
-        return nullptr;
-    }
-    return window && (window->GetStyle() & WS_SYSMENU) ? window : nullptr;
+    QWidget* window = focus ? focus->window() : QApplication::activeWindow();
+    if (key->key() == Qt::Key_Space)
+        return window;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(window));
+    CMDIChildWnd* child = key->key() == Qt::Key_Minus && frame ? frame->MDIGetActive() : nullptr;
+    return child ? child->m_hWnd : nullptr;
 }
 
 // The menu runs before the key press returns, as Windows' menu loop does: the keys typed after it
-// are the menu's until it has gone, and none of them (nor the Space) is typed into the window.
+// are the menu's until it has gone, and none of them (nor the Space) is typed into the window. A
+// window of ours made without a window menu (a dialog) opens none; a box or chooser of the toolkit
+// has the one Windows gives its boxes.
 bool OpenWindowMenu(const QKeyEvent* key)
 {
-    CWnd* window = WindowMenuOf(key);
-    if (!window)
+    QWidget* window = WindowMenuOf(key);
+    CWnd* ours = CWnd::FromHandle(window);
+    auto* toolkitDialog = qobject_cast<QDialog*>(window);
+    if (!window || (ours ? !(ours->GetStyle() & WS_SYSMENU) : !toolkitDialog))
         return false;
-    window->GetSystemMenu(FALSE);
     const MenuOpenedByKeys byKeys;
-    window->TrackSystemMenu(static_cast<LPARAM>(0xFFFFFFFF));
+    if (ours) {
+        ours->GetSystemMenu(FALSE);
+        ours->TrackSystemMenu(static_cast<LPARAM>(0xFFFFFFFF));
+    } else {
+        TrackToolkitWindowMenu(*toolkitDialog);
+    }
     return true;
 }
 
