@@ -645,7 +645,7 @@ const std::map<int, KeySym> kNamedSymbols = {
     {Qt::Key_Delete, XK_Delete},   {Qt::Key_Insert, XK_Insert},  {Qt::Key_Home, XK_Home},
     {Qt::Key_End, XK_End},         {Qt::Key_PageUp, XK_Prior},   {Qt::Key_PageDown, XK_Next},
     {Qt::Key_Up, XK_Up},           {Qt::Key_Down, XK_Down},      {Qt::Key_Left, XK_Left},
-    {Qt::Key_Right, XK_Right},     {Qt::Key_Space, XK_space},
+    {Qt::Key_Right, XK_Right},     {Qt::Key_Space, XK_space},    {Qt::Key_Menu, XK_Menu},
 };
 
 KeySym SymbolOf(const Stroke& s)

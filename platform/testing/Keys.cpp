@@ -35,6 +35,7 @@ const NamedKey kNamedKeys[] = {
     {"Home", Qt::Key_Home, ""},       {"End", Qt::Key_End, ""},           {"PageUp", Qt::Key_PageUp, ""},
     {"PageDown", Qt::Key_PageDown, ""}, {"Up", Qt::Key_Up, ""},           {"Down", Qt::Key_Down, ""},
     {"Left", Qt::Key_Left, ""},       {"Right", Qt::Key_Right, ""},       {"Space", Qt::Key_Space, " "},
+    {"Menu", Qt::Key_Menu, ""},
 };
 constexpr int kFunctionKeys = 12;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The keys a script types: characters as they stand, and keys by name in braces: {Enter}, {Escape},
 // {Tab}, {Backspace}, {Delete}, {Insert}, {Home}, {End}, {PageUp}, {PageDown}, {Up}, {Down},
-// {Left}, {Right}, {Space}, {F1} to {F12}, and {{} for a "{". Ctrl+, Shift+ and Alt+ before a name or a
+// {Left}, {Right}, {Space}, {Menu} (the menu key), {F1} to {F12}, and {{} for a "{". Ctrl+, Shift+ and Alt+ before a name or a
 // character hold those keys down while it is typed: {Ctrl+Home}, {Shift+Tab}, {Ctrl+Shift+End},
 // {Ctrl+C}.
 #include <functional>

@@ -58,6 +58,7 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_SYSCOMMAND = 0x0112;  // wParam: SC_... or a command the window added to its window menu
+constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;

@@ -3,13 +3,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcutEvent>
+#include <algorithm>
+#include <utility>
 
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/ToolkitWindowMenu.h"
 
 namespace tav::ui {
 namespace {
@@ -62,46 +67,86 @@ bool NamesNothing(QObject* watched, const QKeyEvent* key)
 }
 
 // The window whose window menu the key opens: Alt+Space the active window's, Alt+- the active MDI
-// child window's; null for any other key, while a menu reads the keys, or where there is no such window
-// or it has no window menu (a dialog made without one).
-CWnd* WindowMenuOf(const QKeyEvent* key)
+// child window's; null for any other key, while a menu reads the keys, or where there is no such window.
+QWidget* WindowMenuOf(const QKeyEvent* key)
 {
     if (key->modifiers() != Qt::AltModifier || QApplication::activePopupWidget())
         return nullptr;
     QWidget* focus = QApplication::focusWidget();
-    CWnd* window = CWnd::FromHandle(focus ? focus->window() : QApplication::activeWindow());
-    if (key->key() == Qt::Key_Minus) {
-        auto* frame = dynamic_cast<CMDIFrameWnd*>(window);
-        window = frame ? frame->MDIGetActive() : nullptr;
-    } else if (key->key() != Qt::Key_Space) {
-        return nullptr;
-    }
-    return window && (window->GetStyle() & WS_SYSMENU) ? window : nullptr;
+    QWidget* window = focus ? focus->window() : QApplication::activeWindow();
+    if (key->key() == Qt::Key_Space)
+        return window;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(window));
+    CMDIChildWnd* child = key->key() == Qt::Key_Minus && frame ? frame->MDIGetActive() : nullptr;
+    return child ? child->m_hWnd : nullptr;
 }
 
 // The menu runs before the key press returns, as Windows' menu loop does: the keys typed after it
-// are the menu's until it has gone, and none of them (nor the Space) is typed into the window.
+// are the menu's until it has gone, and none of them (nor the Space) is typed into the window. A
+// window of ours made without a window menu (a dialog) opens none; a box or chooser of the toolkit
+// has the one Windows gives its boxes.
 bool OpenWindowMenu(const QKeyEvent* key)
 {
-    CWnd* window = WindowMenuOf(key);
-    if (!window)
+    QWidget* window = WindowMenuOf(key);
+    CWnd* ours = CWnd::FromHandle(window);
+    auto* toolkitDialog = qobject_cast<QDialog*>(window);
+    if (!window || (ours ? !(ours->GetStyle() & WS_SYSMENU) : !toolkitDialog))
         return false;
-    window->GetSystemMenu(FALSE);
-    window->TrackSystemMenu(static_cast<LPARAM>(0xFFFFFFFF));
+    const MenuOpenedByKeys byKeys;
+    if (ours) {
+        ours->GetSystemMenu(FALSE);
+        ours->TrackSystemMenu(static_cast<LPARAM>(0xFFFFFFFF));
+    } else {
+        TrackToolkitWindowMenu(*toolkitDialog);
+    }
     return true;
 }
 
-// Shift+F10 asks the window that has the focus for its context menu, as the menu key does: at the
-// middle of the window (Windows' edits show theirs there), before the keys typed after it are read.
+// Shift+F10 and the menu key ask the window that has the focus for its context menu: at the middle of
+// the window (Windows' edits show theirs there), before the keys typed after it are read.
 bool AskForContextMenu(const QKeyEvent* key)
 {
     QWidget* focus = QApplication::focusWidget();
-    if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier || !focus || QApplication::activePopupWidget())
+    const bool asks = (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)
+                   || (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier);
+    if (!asks || !focus || QApplication::activePopupWidget())
         return false;
     const QPoint middle = focus->rect().center();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, focus->mapToGlobal(middle), Qt::NoModifier);
+    const MenuOpenedByKeys byKeys;
     QApplication::sendEvent(focus, &request);
     return true;
+}
+
+// F10 selects the menu bar of the active window, its first menu marked and none open, as Alt alone
+// does: Down or Enter then opens that menu, the arrows move along the bar, Escape leaves it.
+bool SelectMenuBar(const QKeyEvent* key)
+{
+    QWidget* window = QApplication::activeWindow();
+    auto* main = qobject_cast<QMainWindow*>(window);
+    QMenuBar* bar = main ? main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::NoModifier || !bar || !bar->isVisible()
+        || QApplication::activePopupWidget() || QApplication::focusWidget() == bar)
+        return false;
+    // The bar takes the selection from the Alt key let go alone.
+    QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(window, &altDown);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(window, &altUp);
+    return true;
+}
+
+// A menu opened by keys shows its first item marked, a grayed one too, as Windows' do: Enter chooses
+// it at once and Down moves to the next. One opened by a click marks nothing.
+void MarkTheFirstItem(QObject* watched, QEvent* event)
+{
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (event->type() != QEvent::Show || !menu || !MenuOpenedByKeys::Take())
+        return;
+    const QList<QAction*> actions = menu->actions();
+    const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* action) { return action->isVisible() && !action->isSeparator(); });
+    if (first != actions.end() && !menu->activeAction())
+        menu->setActiveAction(*first);
 }
 
 class MnemonicKeys : public QObject {
@@ -113,10 +158,11 @@ protected:
     {
         if (event->type() == QEvent::Shortcut)
             return ClickNamedButton(watched, event);
+        MarkTheFirstItem(watched, event);
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (OpenWindowMenu(key) || AskForContextMenu(key))
+        if (OpenWindowMenu(key) || AskForContextMenu(key) || SelectMenuBar(key))
             return true;
         if (!NamesNothing(watched, key))
             return false;
@@ -125,6 +171,14 @@ protected:
     }
 };
 }  // namespace
+
+bool MenuOpenedByKeys::s_bOpening = false;
+
+MenuOpenedByKeys::MenuOpenedByKeys() { s_bOpening = true; }
+
+MenuOpenedByKeys::~MenuOpenedByKeys() { s_bOpening = false; }
+
+bool MenuOpenedByKeys::Take() { return std::exchange(s_bOpening, false); }
 
 void WatchMnemonicKeys() { QCoreApplication::instance()->installEventFilter(new MnemonicKeys(QCoreApplication::instance())); }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/ActivateAgain.h"
 #include "platform/ui/DataSourceDialog.h"
 #include "platform/ui/DeferredIconStyle.h"
+#include "platform/ui/KeyboardMenuStyle.h"
 #include "platform/ui/ListBoxView.h"
 #include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
@@ -130,7 +131,7 @@ void InitToolkit()
     // windows are small enough that one helper does: a thread per processor, made at the first
     // paint, cost a start-up more than they gain.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
-    QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
+    QApplication::setStyle(new KeyboardMenuStyle(new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name()))));
     // The faces the dialogs and fonts name are drawn with Liberation Sans (Arial's metrics).
     for (const char* face : {"Arial", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
                              "Tahoma", "Helvetica"})

@@ -25,6 +25,7 @@ namespace {
 using SystemEvent = QWindowSystemInterfacePrivate::WindowSystemEvent;
 using KeyEvent = QWindowSystemInterfacePrivate::KeyEvent;
 using MouseEvent = QWindowSystemInterfacePrivate::MouseEvent;
+using ContextMenuEvent = QWindowSystemInterfacePrivate::ContextMenuEvent;
 
 // A key as the display gave it, without the window it was meant for.
 struct HeldKey {
@@ -73,6 +74,10 @@ public:
 
     bool sendEvent(SystemEvent* event) override
     {
+        // The display's request for a context menu made of the menu key: the key itself asks, in its
+        // place among the keys (MnemonicKeys.h).
+        if (event->type == QWindowSystemInterfacePrivate::ContextMenu && !static_cast<ContextMenuEvent*>(event)->mouseTriggered)
+            return true;
         if (event->type == QWindowSystemInterfacePrivate::Key) {
             auto* key = static_cast<KeyEvent*>(event);
             // Read for a window hidden or ended since (a modeless one gone with the focus): the key is

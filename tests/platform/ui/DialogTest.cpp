@@ -16,10 +16,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <QWindow>
@@ -1163,10 +1165,10 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
     }
 }
 
-// Shift+F10 asks the control that has the focus for its context menu, as the menu key does: an edit
-// opens its own menu, and the keys typed after it work the menu, in order, before the next ones reach
-// the edit. On a check box nothing takes the request: no menu opens (the dialog's window menu belongs
-// to its title bar), and the keys go on to the dialog.
+// Shift+F10 and the menu key ask the control that has the focus for its context menu: an edit opens
+// its own menu, its first item (Undo) marked, and the keys typed after it work the menu, in order,
+// before the next ones reach the edit. On a check box nothing takes the request: no menu opens (the
+// dialog's window menu belongs to its title bar), and the keys go on to the dialog.
 TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
 {
     const struct {
@@ -1177,6 +1179,11 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         {"{Home}{Shift+F10}{Escape}xyz", "xyzabc"},
         {"{Home}{Shift+End}{Shift+F10}t{Shift+F10}p{Shift+F10}pxyz", "abcabcxyz"},
         {"{Tab}{Tab}{Shift+F10}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
+        {"{Shift+F10}{Enter}xyz", "xyz"},
+        {"{Menu}{Escape}xyz", "abcxyz"},
+        {"{Home}{Shift+End}{Menu}t{Menu}p{Menu}pxyz", "abcabcxyz"},
+        {"{Tab}{Tab}{Menu}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
+        {"{Menu}{Enter}xyz", "xyz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -1297,6 +1304,105 @@ TEST(TypeAhead, KeysTypedAsAModalRunEndsReachTheWindowBelow)
             EXPECT_EQ(name.MakeLower().str(), "abcdef");
             form.DestroyWindow();
         }
+}
+
+namespace {
+// Where a box or chooser of the toolkit stood as its window menu showed and as it went.
+class ToolkitWindowPlaces : public QObject {
+public:
+    ToolkitWindowPlaces() { qApp->installEventFilter(this); }
+    ~ToolkitWindowPlaces() override { qApp->removeEventFilter(this); }
+    ToolkitWindowPlaces(const ToolkitWindowPlaces&) = delete;
+    ToolkitWindowPlaces& operator=(const ToolkitWindowPlaces&) = delete;
+
+    QPoint shown, gone;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched) && modal)
+            shown = modal->pos();
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Hide && dialog && !CWnd::FromHandle(dialog))
+            gone = dialog->pos();
+        return false;
+    }
+};
+
+struct ToolkitRun {
+    const char* name;
+    std::function<void(UiDriver&)> leaveToKeys;
+    std::function<int(CWnd*)> open;  // its answer
+};
+
+int AskOkCancel(CWnd*) { return AfxMessageBox("Go on?", MB_OKCANCEL); }
+int AskOk(CWnd*) { return AfxMessageBox("Go on?", MB_OK); }
+int AskYesNo(CWnd*) { return AfxMessageBox("Go on?", MB_YESNO); }
+int ChooseFile(CWnd* owner) { return static_cast<int>(CFileDialog(TRUE, nullptr, nullptr, 0, "All Files (*.*)|*.*||", owner).DoModal()); }
+int ChooseFolder(CWnd* owner)
+{
+    BROWSEINFO info;
+    info.hwndOwner = owner;
+    info.lpszTitle = "Folder";
+    LPITEMIDLIST chosen = SHBrowseForFolder(&info);
+    CoTaskMemFree(chosen);
+    return chosen ? IDOK : IDCANCEL;
+}
+}  // namespace
+
+// Alt+Space opens the window menu of a message box and of a file or folder chooser, its first item,
+// Move, marked: Close answers as the box's Cancel or its only button (grayed in a Yes/No box) and as
+// the chooser's Cancel; Move moves the window by the arrows until Enter; Escape leaves the menu. The
+// keys typed after the menu work it, then reach the box, then the window below once the box is gone.
+TEST(ToolkitWindowMenu, AltSpaceOpensMoveAndCloseAndTheKeysAfterItReachTheBoxInOrder)
+{
+    if (!tav::testing::DisplayHandsOn())
+        GTEST_SKIP() << "the keys come through the display server";
+    const auto box = [](UiDriver& driver) { driver.OnMessageAnsweredByKeys("Go on?"); };
+    const auto file = [](UiDriver& driver) { driver.OnFileDialogAnsweredByKeys(); };
+    const auto folder = [](UiDriver& driver) { driver.OnFolderDialogAnsweredByKeys(); };
+    const struct {
+        ToolkitRun run;
+        const char* keys;  // typed after the Enter that opens the run, before "xyz"
+        int answer;
+        bool moved;
+    } cases[] = {
+        {{"OK/Cancel box", box, AskOkCancel}, "{Alt+Space}c", IDCANCEL, false},
+        {{"OK/Cancel box", box, AskOkCancel}, "{Alt+Space}{Down}{Enter}", IDCANCEL, false},
+        {{"OK/Cancel box", box, AskOkCancel}, "{Alt+Space}{Escape}{Enter}", IDOK, false},
+        {{"OK/Cancel box", box, AskOkCancel}, "{Alt+Space}{Enter}{Right}{Down}{Enter}{Enter}", IDOK, true},
+        {{"OK/Cancel box", box, AskOkCancel}, "{Alt+Space}m{Left}{Escape}{Escape}", IDCANCEL, false},
+        {{"OK box", box, AskOk}, "{Alt+Space}c", IDOK, false},
+        {{"Yes/No box", box, AskYesNo}, "{Alt+Space}{Down}{Enter}{Escape}y", IDYES, false},
+        {{"file chooser", file, ChooseFile}, "{Alt+Space}c", IDCANCEL, false},
+        {{"file chooser", file, ChooseFile}, "{Alt+Space}m{Up}{Enter}{Escape}", IDCANCEL, true},
+        {{"folder chooser", folder, ChooseFolder}, "{Alt+Space}{Down}{Enter}", IDCANCEL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.run.name) + ", " + c.keys);
+        UiDriver driver;
+        c.run.leaveToKeys(driver);
+        driver.OnPopupMenuAnsweredByKeys();
+        int answer = 0;
+        COpeningOnOkDlg form([&](CWnd* owner) { answer = c.run.open(owner); });
+        ASSERT_TRUE(form.Create(kFormTemplate));
+        form.ShowWindow(SW_SHOW);
+        ASSERT_EQ(tav::testing::ClickControl(form.GetDlgItem(IDC_NAME)->m_hWnd), "");
+        const ToolkitWindowPlaces places;
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(std::string("{Enter}") + c.keys + "xyz", error)) << error;
+        CString name;
+        tav::ui::PumpEventsFor(10000, [&] {
+            form.GetDlgItemText(IDC_NAME, name);
+            return name == "xyz";
+        });
+        EXPECT_EQ(name, "xyz");
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(places.gone != places.shown, c.moved) << places.shown.x() << "," << places.shown.y() << " to " << places.gone.x() << "," << places.gone.y();
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        form.DestroyWindow();
+    }
 }
 
 namespace {

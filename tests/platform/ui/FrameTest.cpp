@@ -21,6 +21,7 @@
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/Afxwin.h"
 
 namespace {
@@ -291,6 +292,64 @@ TEST_F(WindowMenuKeys, AltSpaceOpensTheFramesMenuAndAltMinusTheDocumentWindows)
         std::string error;
         EXPECT_TRUE(tav::testing::TypeKeys(c.keys, error)) << error;
         tav::ui::PumpPendingEvents();
+        EXPECT_EQ(frame->m_bClosing, c.frameAsked);
+        EXPECT_EQ(g_liveViews, c.views);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        app.CloseAllDocuments(FALSE);
+    }
+}
+
+// A menu opened by keys shows its first item marked, as on Windows: Enter chooses it at once and Down
+// moves to the second (past a separator), whether it was opened by its letter, by F10 and then Down
+// or Enter, or as a window menu. A menu opened by a click marks nothing: Down marks its first item.
+struct MenuByKeys : FrameFixture {};
+
+TEST_F(MenuByKeys, ShowsItsFirstItemMarkedAndOneOpenedByAClickNothing)
+{
+    const struct {
+        const char* keys;
+        bool fileClicked;  // the keys follow a click on the menu bar's File
+        int prints;
+        int fitTests;
+        bool frameAsked;
+        int views;
+    } cases[] = {
+        {"{Alt+F}{Enter}", false, 1, 0, false, 1},
+        {"{Alt+F}{Down}{Enter}", false, 0, 0, true, 1},
+        {"{Alt+A}{Enter}", false, 0, 1, false, 1},
+        {"{F10}{Enter}{Enter}", false, 1, 0, false, 1},
+        {"{F10}{Down}{Down}{Enter}", false, 0, 0, true, 1},
+        {"{F10}{Right}{Down}{Enter}", false, 0, 1, false, 1},
+        {"{F10}a{Enter}", false, 0, 1, false, 1},
+        {"{F10}{Escape}{Alt+A}{Enter}", false, 0, 1, false, 1},
+        {"{Alt+Space}{Down}{Enter}", false, 0, 0, true, 1},
+        {"{Alt+-}{Down}{Enter}", false, 0, 0, false, 0},
+        {"{Down}{Enter}", true, 1, 0, false, 1},
+        {"{Down}{Down}{Enter}", true, 0, 0, true, 1},
+    };
+    auto* bar = static_cast<QMainWindow*>(frame->m_hWnd)->menuBar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fileClicked ? "File clicked, " : "") + c.keys);
+        frame->m_bClosing = false;
+        const int fitTests = frame->m_nFitTests;
+        frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        auto* view = dynamic_cast<CTestView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        tav::testing::UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys(true);
+        driver.OnMessage("Exit Tavolen Application?", IDNO, true);
+        ASSERT_EQ(tav::testing::ClickControl(view->m_hWnd), "");
+        if (c.fileClicked) {
+            const QPoint file = bar->actionGeometry(bar->actions().front()).center();
+            EXPECT_EQ(tav::testing::ClickThenTypeKeys(bar, {file.x(), file.y()}, tav::testing::MouseButton::Left, c.keys), "");
+        } else {
+            std::string error;
+            EXPECT_TRUE(tav::testing::TypeKeys(c.keys, error)) << error;
+        }
+        tav::ui::PumpEventsFor(10000, [&] { return !QApplication::activePopupWidget() && !tav::ui::KeysWaiting(); });
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(g_liveViews == 1 ? view->m_nPrints : 0, c.prints);
+        EXPECT_EQ(frame->m_nFitTests - fitTests, c.fitTests);
         EXPECT_EQ(frame->m_bClosing, c.frameAsked);
         EXPECT_EQ(g_liveViews, c.views);
         EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
