@@ -140,8 +140,10 @@ bool SelectMenuBar(const QKeyEvent* key)
 // it at once and Down moves to the next. One opened by a click marks nothing.
 void MarkTheFirstItem(QObject* watched, QEvent* event)
 {
+    if (event->type() != QEvent::Show)
+        return;
     auto* menu = qobject_cast<QMenu*>(watched);
-    if (event->type() != QEvent::Show || !menu || !MenuOpenedByKeys::Take())
+    if (!menu || !MenuOpenedByKeys::Take())
         return;
     const QList<QAction*> actions = menu->actions();
     const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* action) { return action->isVisible() && !action->isSeparator(); });
