@@ -341,7 +341,8 @@ TEST_F(BackupRestoreTest, NamesTheBackupsAndRefusesACopyOntoItself)
 }
 
 // A backup that cannot be written names what it could not write: the default folder that is not there
-// (not a work file in it), and the previous backup's name that cannot be taken; the operation's own text follows.
+// (not a work file in it), the previous backup's name that cannot be taken, and the previous backup that cannot be
+// kept under that name (both files); the operation's own text follows.
 TEST_F(BackupRestoreTest, AFailedBackupNamesTheFolderOrTheFile)
 {
     const std::string missing = folder.File("missing");
@@ -361,8 +362,16 @@ TEST_F(BackupRestoreTest, AFailedBackupNamesTheFolderOrTheFile)
                       "obk fail").c_str(), IDOK);
     EXPECT_FALSE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
     EXPECT_TRUE(fs::is_directory(obk));
+
+    // A folder in the previous backup's place: the copy that keeps it names both files.
+    fs::remove(obk);
+    fs::remove(bak);
+    fs::create_directory(bak);
+    driver.OnMessage(("Could not copy '" + bak + "' to '" + obk + "': ").c_str(), IDOK);
+    EXPECT_FALSE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    EXPECT_FALSE(fs::exists(obk));
     EXPECT_TRUE(driver.Unused().empty());
-    EXPECT_EQ(driver.Messages().size(), 2u);
+    EXPECT_EQ(driver.Messages().size(), 3u);
 }
 
 // The chosen backup is restored, also an .obk; a missing database is made; the backup is never the
