@@ -381,34 +381,42 @@ TEST_F(AdvancedEditDeleteTest, ASessionEndCutAtAnyWriteIsFinishedAtTheNextStart)
 }
 
 // A start that finishes a restore says so once it is done; a restore that fails is told as failed, after
-// the failure's own box, and not tried again.
+// the failure's own box, and not tried again: the database's backup missing, or the backup of another
+// file the editor wrote.
 TEST_F(AdvancedEditDeleteTest, AFinishedRestoreIsToldAfterItAndAFailedOneAsFailed)
 {
-    const fs::path backup = m_dir / "Fit.bak";
+    const fs::path backup = m_dir / "Fit.bak", other = m_dir / "Other.mdb";
     const std::string said = "The program ended while it put back " + m_database.string() + " from its backup " +
                              backup.string() + " after an Advanced Edit/Delete session whose changes were not saved.\r\n";
-    const auto rows = [&] { return Sql("SELECT COUNT(*) FROM Protocol"); };
-    const std::string protocols = rows();
-    fs::copy_file(m_database, backup);
-    for (bool present : {false, true}) {
-        SCOPED_TRACE(present ? "backup present" : "backup missing");
-        if (!present) fs::rename(backup, m_dir / "Away.bak");
-        if (present) fs::rename(m_dir / "Away.bak", backup);
-        Sql("DELETE FROM Protocol");
+    const auto rows = [&](const fs::path& file) { return Sql("SELECT COUNT(*) FROM Protocol", file); };
+    const std::string protocols = rows(m_database);
+    for (const fs::path& copy : {backup, other, fs::path(other.string() + ".bak")}) fs::copy_file(m_database, copy);
+    const struct {
+        const char* name;
+        fs::path away;  // the backup missing, if any
+    } cases[] = {{"backup missing", backup}, {"other file's backup missing", other.string() + ".bak"}, {"backups present", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.away.empty()) fs::rename(c.away, m_dir / "Away.bak");
+        for (const fs::path& file : {m_database, other}) Sql("DELETE FROM Protocol", file);
         WritePrivateProfileString("DELETE_RECS", "RestoreFrom", backup.c_str(), m_ini.c_str());
         WritePrivateProfileString("DELETE_RECS", "RestoreInto", m_database.c_str(), m_ini.c_str());
         WritePrivateProfileString("DELETE_RECS", "Restoring", "1", m_ini.c_str());
+        WritePrivateProfileString("DELETE_RECS", "BackupCount", "1", m_ini.c_str());
+        WritePrivateProfileString("DELETE_RECS", "Backup1", other.c_str(), m_ini.c_str());
         tav::testing::UiDriver driver;
-        if (!present) driver.OnMessage("error in Restore operation: copy bak to mdb failed.", IDOK);
-        if (!present) driver.OnMessage("Could not Restore Database?", IDOK);
-        driver.OnMessage((said + (present ? "The restore is finished now." : "The restore could not be finished.")).c_str(),
-                         IDOK);
+        const bool failed = !c.away.empty();
+        if (failed) driver.OnMessage("error in Restore operation: copy bak to mdb failed.", IDOK);
+        if (failed) driver.OnMessage("Could not Restore Database?", IDOK);
+        driver.OnMessage((said + (failed ? "The restore could not be finished." : "The restore is finished now.")).c_str(), IDOK);
         m_frame->FinishEditSession();
         ExpectDone(driver);
         ASSERT_FALSE(driver.Messages().empty());
         EXPECT_TRUE(driver.Messages().back().text.Find("The program ended while it put back") == 0) << "told last";
-        EXPECT_EQ(rows(), present ? protocols : "0\n");
+        EXPECT_EQ(rows(m_database), c.away == backup ? "0\n" : protocols);
+        EXPECT_EQ(rows(other), c.away == backup || !failed ? protocols : "0\n");
         EXPECT_EQ(GetProfileText("DELETE_RECS", "RestoreInto", "", 4096, m_ini.c_str()), "");
+        if (failed) fs::rename(m_dir / "Away.bak", c.away);
     }
 }
 
