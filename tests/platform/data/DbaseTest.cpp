@@ -196,6 +196,8 @@ TEST(Dbase, OverflowedNumbersImpossibleDatesAndRowsAfterTheNamedOnesAreNoted)
     rows[16][0] = "20080431";  // days their months lack in a leap year
     rows[17][0] = "20080132";
     rows[18][0] = "20080229";
+    rows[19][0] = "20080100";  // a day or a month 0
+    rows[20][0] = "20080012";
     rows[1].insert(rows[1].begin(), "*");  // deleted rows count as rows
     auto fittest = rows;
     fittest[3].insert(fittest[3].begin(), "*");  // the first row after the named ones
@@ -230,6 +232,10 @@ TEST(Dbase, OverflowedNumbersImpossibleDatesAndRowsAfterTheNamedOnesAreNoted)
                           "which is no date; it was read as empty.").c_str(),
                          ("Row 18 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"20080132\", "
                           "which is no date; it was read as empty.").c_str(),
+                         ("Row 20 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"20080100\", "
+                          "which is no date; it was read as empty.").c_str(),
+                         ("Row 21 of '" + folder.File("DAILY.DBF") + "': the date field CHECKDATE holds \"20080012\", "
+                          "which is no date; it was read as empty.").c_str(),
                          ("'" + folder.File("FITTEST.DBF") + "' holds 50 rows, but its header names 3: the 47 rows after "
                           "row 3 were not read.").c_str()}));
     dbase.Close();
@@ -237,7 +243,7 @@ TEST(Dbase, OverflowedNumbersImpossibleDatesAndRowsAfterTheNamedOnesAreNoted)
     const auto text = [&](const char* sql) { return std::string(db.QueryNative(sql).rows.at(0).View(0)); };
     EXPECT_EQ(text("SELECT count(*) || ' ' || count(COUNT) || ' ' || sum(COUNT) FROM Daily"), "49 47 1256");
     EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE COUNT IS NULL"), "OP7,OP10");
-    EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE CHECKDATE IS NULL"), "OP13,OP14,OP15,OP16,OP17,OP18");
+    EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Daily WHERE CHECKDATE IS NULL"), "OP13,OP14,OP15,OP16,OP17,OP18,OP20,OP21");
     EXPECT_EQ(text("SELECT CHECKDATE FROM Daily WHERE OPERATOR = 'OP12'"), "2000-02-29 00:00:00");
     EXPECT_EQ(text("SELECT CHECKDATE FROM Daily WHERE OPERATOR = 'OP19'"), "2008-02-29 00:00:00");
     EXPECT_EQ(text("SELECT group_concat(OPERATOR) FROM Fittest"), "OP1,OP3");
@@ -371,18 +377,21 @@ TEST(Dbase, NumberFieldsWithoutDecimalsAreWholeNumbers)
     }
 }
 
-// Memo fields: a block of the memo file is read; a block number no memo file has (beyond the file,
-// or more digits than any number holds) is a damaged file, reported by name when its rows are read,
+// Memo fields: a block of the memo file is read; a block number no memo file has (beyond the file, at
+// its very end, or more digits than any number holds) is a damaged file, reported by name when its rows are read,
 // and nothing of the table is copied.
 TEST(Dbase, MemoBlocksOutsideTheMemoFileAreDamage)
 {
-    for (const std::string block : {"1", "9", "123456789012345678901234"}) {
+    for (const std::string block : {"1", "2", "9", "123456789012345678901234"}) {
         TempFolder folder;
         const int width = static_cast<int>(block.size());
         // A damaged row after a whole one: the table is copied whole or not at all.
         WriteDbf(folder.File("NOTES.DBF"), {{"NOTE", 'M', width}},
                  block == "1" ? std::vector<std::vector<std::string>>{{block}} : std::vector<std::vector<std::string>>{{"1"}, {block}});
-        std::ofstream(folder.File("NOTES.DBT"), std::ios::binary) << std::string(512, '\0') + "FIRST NOTE\x1A\x1A";
+        // Two whole blocks: block 2 would start where the file ends.
+        std::string memo = std::string(512, '\0') + "FIRST NOTE\x1A\x1A";
+        memo.resize(1024, '\0');
+        std::ofstream(folder.File("NOTES.DBT"), std::ios::binary) << memo;
         if (block == "1") {
             const CEngineResult result = CopyInto(folder, "Notes");
             ASSERT_EQ(result.rows.size(), 1u);
