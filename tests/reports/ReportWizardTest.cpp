@@ -469,7 +469,8 @@ TEST_F(ReportWizard, ACriterionAndATitleReadBackAsChosen)
 }
 
 // A saved report with two criteria shows the union it was saved with when it is modified, AND as AND
-// and OR as OR, and Next through every step without a change saves that same union.
+// and OR as OR, with the second criterion's boxes enabled, and Next through every step without a change
+// saves that same union.
 TEST_F(ReportWizard, ModifyShowsAndKeepsTheSavedUnion)
 {
     Open();
@@ -491,6 +492,8 @@ TEST_F(ReportWizard, ModifyShowsAndKeepsTheSavedUnion)
             driver.OnDialog(50).Click(kNext);
             auto& criteria = driver.OnDialog(51);
             for (UINT radio : {680u, 681u, 682u}) criteria.ExpectState(radio, radio == u.radio ? "checked" : "unchecked");
+            // The second criterion stays open to changes under either union.
+            for (UINT box : {677u, 678u, 679u}) criteria.ExpectState(box, "enabled");
             criteria.Expect(677, "LASTNAME").Expect(679, "JONES").Click(kNext);
             driver.OnDialog(52).Click(kNext);
             driver.OnDialog(5).Click(kNext);
