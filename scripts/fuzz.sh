@@ -11,11 +11,15 @@ bash scripts/setup.sh
 seconds="${1:-3}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_dbase fuzz_workbook fuzz_ini fuzz_report_ini fuzz_jet_sql fuzz_ui_script)
+# The whole run also builds the programs' own code, which no fuzz target links, so that a warning of
+# clang's anywhere fails it.
+built=()
+[ ${#targets[@]} -gt 0 ] || { targets=(fuzz_dbase fuzz_workbook fuzz_ini fuzz_report_ini fuzz_jet_sql fuzz_ui_script)
+                              built=(tav_app tav_delvane tav_migrex tav_sim tav_griddemo); }
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLEN_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz --target "${targets[@]}"
+cmake --build build-fuzz --target "${targets[@]}" "${built[@]}"
 
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 for target in "${targets[@]}"; do
