@@ -396,10 +396,15 @@ TEST_F(BackupRestoreTest, RestoresTheChosenBackup)
 // The Backup dialog proposes the .bak beside the source, ticks the default folder box (writing it at
 // once), and Backup over an existing backup asks, then keeps the old one as .obk.
 // A pipe where the backup writes its .omd, or where a restore reads its backup, is refused at once
-// in one box that names it and says what it is; the pipe stays, and the database is untouched.
+// in one box that names it and says what it is; the pipe stays, the database is untouched, and the
+// backup made before stays as it was (nothing is copied after the .omd that failed).
 TEST_F(BackupRestoreTest, APipeInPlaceOfABackupFileIsRefusedByName)
 {
     ASSERT_TRUE(CBackupDatabaseDlg().BackupDatabase(db.c_str(), db.c_str()));
+    // The backup made before, told apart from a new one.
+    const std::string previous = folder.File("data/Fit.bak");
+    AddPerson(previous, "JONES");
+    const std::string kept = Bytes(previous);
     const std::string before = Bytes(db), omd = folder.File("data/Fit.omd"), bak = folder.File("data/Pipe.bak");
     struct Case {
         std::string pipe;
@@ -420,6 +425,7 @@ TEST_F(BackupRestoreTest, APipeInPlaceOfABackupFileIsRefusedByName)
         EXPECT_EQ(driver.Messages().size(), shown + 1) << c.pipe;
         EXPECT_TRUE(fs::is_fifo(c.pipe)) << c.pipe;
         EXPECT_TRUE(Bytes(db) == before) << c.pipe;
+        EXPECT_TRUE(Bytes(previous) == kept) << c.pipe;
     }
     EXPECT_TRUE(driver.Unused().empty());
 }
