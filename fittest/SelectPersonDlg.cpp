@@ -254,16 +254,16 @@ void CSelectPersonDlg::SelectPersonEntry(const CString& entry)
     // Keys typed in the list meanwhile act from the entry.
     CWnd* focus = GetFocus();
     if (focus && (focus == Combo(IDC_PEOPLE_LIST) || focus->GetParent() == Combo(IDC_PEOPLE_LIST)))
-        WaitForEntryToCome();
+        SelectEntryToCome();
 }
 
 void CSelectPersonDlg::EntriesCame()
 {
     if (!m_strEntryToCome.IsEmpty() && (m_fill->IsWhole() || FindEntryRead(*m_fill, m_strEntryToCome) >= 0))
-        SelectEntryOrFirst(IDC_PEOPLE_LIST, std::exchange(m_strEntryToCome, CString()));
+        SelectEntryToCome();
 }
 
-void CSelectPersonDlg::WaitForEntryToCome()
+void CSelectPersonDlg::SelectEntryToCome()
 {
     if (!m_strEntryToCome.IsEmpty())
         SelectEntryOrFirst(IDC_PEOPLE_LIST, std::exchange(m_strEntryToCome, CString()));
@@ -527,7 +527,7 @@ void CSelectPersonDlg::OnDelete()
     CWaitCursor wait;
     if (!ConfirmDelete())
         return;
-    WaitForEntryToCome();
+    SelectEntryToCome();
     const int index = Combo(IDC_PEOPLE_LIST)->GetCurSel();
     WaitForWholeList();
     m_pPeopleMgr->Delete(m_pPerson.get());

@@ -38,7 +38,7 @@ protected:
     void OnKillFocusLastName();
     void OnKillFocusFirstName() { CheckNotBlank(m_strFirstName, "First Name cannot be blank"); }
     void OnKillFocusIdNumber() { CheckNotBlank(m_strIdNumber, "ID Number cannot be blank"); }
-    void OnSetFocusPeopleList() { WaitForEntryToCome(); }
+    void OnSetFocusPeopleList() { SelectEntryToCome(); }
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -57,8 +57,9 @@ private:
     void SelectPersonEntry(const CString& entry);
     // The entries came: the entry waited for is selected where it is among them.
     void EntriesCame();
-    // Keys and clicks in the list act from the entry waited for: it is selected first.
-    void WaitForEntryToCome();
+    // Selects the entry to come now, waiting for the read to bring it where it has not yet: keys and
+    // clicks in the list act from it.
+    void SelectEntryToCome();
     // New and Duplicate: the list has no selection, and waits for no entry.
     void SelectNoEntry();
     void ShowPerson();
