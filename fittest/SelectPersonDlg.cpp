@@ -1,6 +1,7 @@
 #include "fittest/SelectPersonDlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/AppHost.h"
 #include "core/Constants.h"
@@ -137,6 +138,7 @@ BEGIN_MESSAGE_MAP(CSelectPersonDlg, CFitTestDialog)
     ON_EN_KILLFOCUS(IDC_LAST_NAME, OnKillFocusLastName)
     ON_EN_KILLFOCUS(IDC_FIRST_NAME, OnKillFocusFirstName)
     ON_EN_KILLFOCUS(IDC_ID_NUMBER, OnKillFocusIdNumber)
+    ON_CBN_SETFOCUS(IDC_PEOPLE_LIST, OnSetFocusPeopleList)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -199,11 +201,11 @@ BOOL CSelectPersonDlg::OnInitDialog()
     } else if (m_pPeopleMgr->LoadPerson(m_pPerson.get())) {
         SelectEntryOrFirst(IDC_PEOPLE_LIST, EntryOf(*m_pPerson));
         m_pProtocol->bStepShown = FALSE;
-        SelectionChanged();
+        SelectionChanged(SelectedText(IDC_PEOPLE_LIST));
     } else {
         // The list filled above still holds every person: the first is chosen.
         Combo(IDC_PEOPLE_LIST)->SetCurSel(0);
-        SelectionChanged();
+        SelectionChanged(SelectedText(IDC_PEOPLE_LIST));
     }
     return TRUE;
 }
@@ -219,9 +221,10 @@ void CSelectPersonDlg::SetOptionLabels()
 void CSelectPersonDlg::FillList()
 {
     if (m_fill) m_fill->Stop();
+    m_strEntryToCome.Empty();
     m_fill = m_pPeopleMgr->ReadNameList();
     if (m_fill) {
-        ShowListFill(*Combo(IDC_PEOPLE_LIST), m_fill);
+        ShowListFill(*Combo(IDC_PEOPLE_LIST), m_fill, [this] { EntriesCame(); });
         return;
     }
     // The box reads the entries it shows or searches from the manager's name list, in its order; it
@@ -238,6 +241,32 @@ void CSelectPersonDlg::FillList()
 void CSelectPersonDlg::WaitForWholeList()
 {
     if (m_fill) m_fill->Wait();
+}
+
+void CSelectPersonDlg::SelectPersonEntry(const CString& entry)
+{
+    m_strEntryToCome.Empty();
+    if (entry.IsEmpty() || !m_fill || m_fill->IsWhole() || FindEntryRead(*m_fill, entry) >= 0) {
+        SelectEntryOrFirst(IDC_PEOPLE_LIST, entry);
+        return;
+    }
+    m_strEntryToCome = entry;
+    // Keys typed in the list meanwhile act from the entry.
+    CWnd* focus = GetFocus();
+    if (focus && (focus == Combo(IDC_PEOPLE_LIST) || focus->GetParent() == Combo(IDC_PEOPLE_LIST)))
+        SelectEntryToCome();
+}
+
+void CSelectPersonDlg::EntriesCame()
+{
+    if (!m_strEntryToCome.IsEmpty() && (m_fill->IsWhole() || FindEntryRead(*m_fill, m_strEntryToCome) >= 0))
+        SelectEntryToCome();
+}
+
+void CSelectPersonDlg::SelectEntryToCome()
+{
+    if (!m_strEntryToCome.IsEmpty())
+        SelectEntryOrFirst(IDC_PEOPLE_LIST, std::exchange(m_strEntryToCome, CString()));
 }
 
 void CSelectPersonDlg::OnDestroy()
@@ -289,7 +318,7 @@ void CSelectPersonDlg::ShowPerson()
     m_strLocation = p.LOCATION;
     m_strNote = p.PEOPNOTE;
     m_strLastName = p.LASTNAME;
-    SelectEntryOrFirst(IDC_PEOPLE_LIST, EntryOf(p));
+    SelectPersonEntry(EntryOf(p));
     UpdateFields(FALSE);
 }
 
@@ -308,12 +337,11 @@ void CSelectPersonDlg::WriteIniPerson(const TY_PERSON& person)
     WriteProfileText(kSection, "IDNumber", person.IDNUMBER, ini);
 }
 
-void CSelectPersonDlg::OnSelchangePeopleList() { SelectionChanged(); }
+void CSelectPersonDlg::OnSelchangePeopleList() { SelectionChanged(SelectedText(IDC_PEOPLE_LIST)); }
 
-BOOL CSelectPersonDlg::SelectionChanged()
+BOOL CSelectPersonDlg::SelectionChanged(CString chosen)
 {
     CWaitCursor wait;
-    CString chosen = SelectedText(IDC_PEOPLE_LIST);
     if (m_bChanged) {
         ReadFields();
         if (!AskDiscardChanges(kCaption)) {
@@ -322,7 +350,7 @@ BOOL CSelectPersonDlg::SelectionChanged()
             NextHandling(&saved);
             if (!saved) {
                 // The edits stay in the fields, with the person they belong to selected.
-                SelectEntryOrFirst(IDC_PEOPLE_LIST, m_strSelected);
+                SelectPersonEntry(m_strSelected);
                 return FALSE;
             }
             // The edited person chosen again is shown as saved: its old entry may be gone.
@@ -337,7 +365,7 @@ BOOL CSelectPersonDlg::SelectionChanged()
 void CSelectPersonDlg::LoadSelected(const CString& entry)
 {
     m_strSelected = entry;
-    SelectEntryOrFirst(IDC_PEOPLE_LIST, m_strSelected);
+    SelectPersonEntry(m_strSelected);
     CPeopleDataManager::ParseNameListEntry(m_strSelected, m_pPerson.get());
     if (!m_pPeopleMgr->LoadPerson(m_pPerson.get()))
         AfxMessageBox("person not found in database");
@@ -468,7 +496,7 @@ void CSelectPersonDlg::OnNew()
     Enable(IDC_NEW, FALSE);
     Enable(IDC_EXIT);
     SetNextButton(SAVE_CAPTION, FALSE);
-    Combo(IDC_PEOPLE_LIST)->SetCurSel(-1);
+    SelectNoEntry();
     GotoDlgCtrl(GetDlgItem(IDC_LAST_NAME));
 }
 
@@ -484,8 +512,14 @@ void CSelectPersonDlg::OnDuplicate()
     SetNextButton(SAVE_CAPTION, FALSE);
     Enable(IDC_EXIT);
     m_bNewRecord = TRUE;
-    Combo(IDC_PEOPLE_LIST)->SetCurSel(-1);
+    SelectNoEntry();
     GotoDlgCtrl(GetDlgItem(IDC_LAST_NAME));
+}
+
+void CSelectPersonDlg::SelectNoEntry()
+{
+    m_strEntryToCome.Empty();
+    Combo(IDC_PEOPLE_LIST)->SetCurSel(-1);
 }
 
 void CSelectPersonDlg::OnDelete()
@@ -493,6 +527,7 @@ void CSelectPersonDlg::OnDelete()
     CWaitCursor wait;
     if (!ConfirmDelete())
         return;
+    SelectEntryToCome();
     const int index = Combo(IDC_PEOPLE_LIST)->GetCurSel();
     WaitForWholeList();
     m_pPeopleMgr->Delete(m_pPerson.get());
@@ -522,13 +557,14 @@ void CSelectPersonDlg::OnSearch()
     CString key;
     if (!Host().SearchRecord(PEOPLE_TABLE, key))
         return;
-    const int index = Combo(IDC_PEOPLE_LIST)->FindStringExact(-1, key);
-    if (key.IsEmpty() || index == CB_ERR) {
+    // The person chosen is looked up by its key; the list's read need not have reached its entry.
+    TY_PERSON chosen;
+    CPeopleDataManager::ParseNameListEntry(key, &chosen);
+    if (key.IsEmpty() || !m_pPeopleMgr->LoadPerson(&chosen)) {
         AfxMessageBox("Could not get people data on search.");
         return;
     }
-    Combo(IDC_PEOPLE_LIST)->SetCurSel(index);
-    SelectionChanged();
+    SelectionChanged(key);
     UpdateFields(FALSE);
 }
 

@@ -38,6 +38,7 @@ protected:
     void OnKillFocusLastName();
     void OnKillFocusFirstName() { CheckNotBlank(m_strFirstName, "First Name cannot be blank"); }
     void OnKillFocusIdNumber() { CheckNotBlank(m_strIdNumber, "ID Number cannot be blank"); }
+    void OnSetFocusPeopleList() { SelectEntryToCome(); }
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -47,10 +48,20 @@ private:
     BOOL NextHandling(BOOL* pSaved = nullptr);
     // Writes a new or changed person; FALSE when the manager refused.
     BOOL SavePerson(BOOL bNew, BOOL bChanged);
-    // The list-selection handling for the selected entry (the previous person saved first when the
+    // The list-selection handling for the entry chosen (the previous person saved first when the
     // operator keeps the changes); FALSE when that save failed and the previous person stays.
-    BOOL SelectionChanged();
+    BOOL SelectionChanged(CString chosen);
     void LoadSelected(const CString& entry);
+    // Selects the person's entry in the list: at once where the entries read hold it, else when it
+    // comes, the list keeping its selection meanwhile (the first entry when the list holds none).
+    void SelectPersonEntry(const CString& entry);
+    // The entries came: the entry waited for is selected where it is among them.
+    void EntriesCame();
+    // Selects the entry to come now, waiting for the read to bring it where it has not yet: keys and
+    // clicks in the list act from it.
+    void SelectEntryToCome();
+    // New and Duplicate: the list has no selection, and waits for no entry.
+    void SelectNoEntry();
     void ShowPerson();
     void ReadFields();
     void StorePerson();
@@ -84,6 +95,7 @@ private:
     BOOL m_bChanged = FALSE;
     BOOL m_bNewRecord = FALSE;
     CString m_strSelected;
+    CString m_strEntryToCome;  // the entry to select once the list's read brings it
     // The read of the list shown, while the box shows it: ended when the list is filled anew, or the step closes.
     std::shared_ptr<CListFill> m_fill;
 

@@ -279,35 +279,47 @@ void CListOrder::End()
     m_reader.Replace(std::move(whole));
 }
 
-void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill)
+namespace {
+// The first of the entries read (in the box's order) that does not stand before the text.
+std::vector<CString>::const_iterator FirstNotBefore(const std::vector<CString>& entries, size_t count, const CString& text)
+{
+    const auto end = entries.begin() + static_cast<std::ptrdiff_t>(count);
+    return std::lower_bound(entries.begin(), end, text, [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+}
+}  // namespace
+
+int FindEntryRead(const CListFill& fill, const CString& text)
+{
+    return fill.Look([&](const std::vector<CString>& entries, size_t count) {
+        const auto at = FirstNotBefore(entries, count, text);
+        return at != entries.begin() + static_cast<std::ptrdiff_t>(count) && at->CompareNoCase(text) == 0
+                   ? static_cast<int>(at - entries.begin())
+                   : -1;
+    });
+}
+
+void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill, std::function<void()> grew)
 {
     fill->WaitForFirstBatch();
     // The entries are in the box's order; the box keeps their number and asks for the entries it shows.
     auto entries = [fill](int nFirst, int nCount) { return fill->Entries(nFirst, nCount); };
     // A text past the entries read waits for the entries up to its place, no further.
     auto find = [fill](const CString& text) {
-        const auto notBefore = [&text](const std::vector<CString>& values, size_t count) {
-            const auto end = values.begin() + static_cast<std::ptrdiff_t>(count);
-            return std::lower_bound(values.begin(), end, text, [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-        };
         fill->WaitUntil([&](const std::vector<CString>& values, size_t count) {
-            return notBefore(values, count) != values.begin() + static_cast<std::ptrdiff_t>(count);
+            return FirstNotBefore(values, count, text) != values.begin() + static_cast<std::ptrdiff_t>(count);
         });
-        return fill->Look([&](const std::vector<CString>& values, size_t count) {
-            const auto at = notBefore(values, count);
-            if (at != values.begin() + static_cast<std::ptrdiff_t>(count) && at->CompareNoCase(text) == 0)
-                return static_cast<int>(at - values.begin());
-            return fill->IsWhole() ? CComboBox::kNoSuchEntry : -1;
-        });
+        const int found = FindEntryRead(*fill, text);
+        return found >= 0 || !fill->IsWhole() ? found : CComboBox::kNoSuchEntry;
     };
     CComboBox::OwnerDataWhole whole;
     if (!fill->IsWhole()) whole = [fill] { fill->Wait(); };
     box.SetOwnerData(fill->Count(), entries, find, whole);
-    fill->SetChanged([&box](int count, bool bWhole, bool anew) {
+    fill->SetChanged([&box, grew = std::move(grew)](int count, bool bWhole, bool anew) {
         CString chosen;
         const int selected = box.GetCurSel();
         if (anew && selected >= 0) box.GetLBText(selected, chosen);
         box.GrowOwnerData(count, bWhole, anew);
         if (anew && selected >= 0) box.SetCurSel(box.FindStringExact(-1, chosen));
+        if (grew) grew();
     });
 }

@@ -170,5 +170,10 @@ private:
 
 // The box shows the fill's entries from its first batch on (waited for), and grows as the rest comes; a
 // text not among the entries read so far is looked for once every entry is read. Where the read put
-// entries before those shown, the box shows the list anew with the same text chosen.
-void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill);
+// entries before those shown, the box shows the list anew with the same text chosen. `grew`, when given,
+// is called each time the box grew.
+void ShowListFill(CComboBox& box, const std::shared_ptr<CListFill>& fill, std::function<void()> grew = nullptr);
+
+// The place of the entry equal to the text (case ignored) among the entries the window has of a list in
+// the order of texts compared without regard to case; -1 where they do not tell it (not read yet).
+int FindEntryRead(const CListFill& fill, const CString& text);

@@ -31,6 +31,11 @@ public:
     // Owner data from now on: count rows, none of them kept here. Clear ends it.
     void SetOwnerData(int count, OwnerRuns::Source source, int longestRun);
     bool IsOwnerData() const { return m_owner != nullptr; }
+    // Owner data: rows first .. last are about to be painted (asked at once where they are not kept).
+    void PrepareRows(int first, int last)
+    {
+        if (m_owner) m_owner->Prepare(first, last);
+    }
     void Clear();
     QString Text(int row, int column) const;
 

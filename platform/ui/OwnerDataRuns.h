@@ -44,6 +44,18 @@ public:
         return offset < static_cast<size_t>(run.rows.size()) ? &run.rows[offset] : nullptr;
     }
 
+    // Rows first .. last are about to be shown: where no run kept holds either end and the first does
+    // not go on from the last run, the runs of both ends are asked as one, so that a view across two
+    // runs asks the owner once.
+    void Prepare(int first, int last)
+    {
+        last = std::min(last, m_count - 1);
+        if (first < 0 || first > last || Kept(first) || Kept(last) || Onward(first)) return;
+        const int start = first - first % kShortestRun;
+        const int length = std::min(last - last % kShortestRun + kShortestRun, m_count) - start;
+        if (length <= m_longest) Read(start, length);
+    }
+
 private:
     struct Run {
         int first;
@@ -51,13 +63,26 @@ private:
         Rows rows;
     };
 
-    const Run& RunOf(int row)
+    const Run* Kept(int row) const
     {
         for (const Run& run : m_runs)
-            if (row >= run.first && row < run.first + run.length) return run;
-        const bool onward = !m_runs.empty() && row == m_runs.back().first + m_runs.back().length;
+            if (row >= run.first && row < run.first + run.length) return &run;
+        return nullptr;
+    }
+
+    // The row follows the last run read: a walk goes on.
+    bool Onward(int row) const { return !m_runs.empty() && row == m_runs.back().first + m_runs.back().length; }
+
+    const Run& RunOf(int row)
+    {
+        if (const Run* kept = Kept(row)) return *kept;
+        const bool onward = Onward(row);
         const int first = onward ? row : row - row % kShortestRun;
-        const int length = std::min(onward ? std::min(m_runs.back().length * 2, m_longest) : kShortestRun, m_count - first);
+        return Read(first, std::min(onward ? std::min(m_runs.back().length * 2, m_longest) : kShortestRun, m_count - first));
+    }
+
+    const Run& Read(int first, int length)
+    {
         m_runs.push_back({first, length, m_source(first, length)});
         if (m_runs.size() > kRunsKept) m_runs.pop_front();
         return m_runs.back();

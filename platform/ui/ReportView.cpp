@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "platform/ui/ListViewModel.h"
+
 namespace tav::ui {
 
 ReportView::ReportView(QWidget* parent) : QAbstractItemView(parent), m_header(new QHeaderView(Qt::Horizontal, this))
@@ -242,8 +244,11 @@ void ReportView::paintEvent(QPaintEvent* event)
     initViewItemOption(&base);
     base.showDecorationSelected = true;  // whole rows are selected
     const QRect area = event->rect();
+    const int first = RowAt(std::max(area.top(), 0));
     const int last = std::min(RowAt(area.bottom()), Rows() - 1);
-    for (int row = RowAt(std::max(area.top(), 0)); row <= last; ++row)
+    if (auto* rows = dynamic_cast<ListViewModel*>(model()))
+        rows->PrepareRows(first, last);
+    for (int row = first; row <= last; ++row)
         PaintRow(painter, base, row, (row - FirstRow()) * height, area);
 }
 

@@ -846,3 +846,79 @@ TEST_F(PersonStepFill, ClosingTheStepMidReadEndsTheReadAndAWriteMeanwhileShowsNe
     });
     EXPECT_TRUE(listed == whole) << Parting(listed, whole);
 }
+
+namespace {
+// What the operator does right after OK in the record picker.
+enum class EAfterPick { ListReadToItsEnd, UpInTheList, Delete };
+}  // namespace
+
+// OK in the record picker shows the person picked at once, while the list is still read short of the
+// person's entry; the entry is selected when it comes, and keys and clicks after OK act from it: Up in
+// the list chooses the entry before it, Delete deletes that person and shows the one after it.
+TEST_F(PersonStepFill, APersonPickedIsShownAtOnceAndItsEntryChosenWhenItComes)
+{
+    const struct {
+        EAfterPick act;
+        int chosen;  // the entry chosen then, counted from the person picked's
+    } cases[] = {{EAfterPick::ListReadToItsEnd, 0}, {EAfterPick::UpInTheList, -1}, {EAfterPick::Delete, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.act));
+        const std::vector<CString> whole = StoreRandomPeople(9, {"f", "T", "'"}, 1500);
+        // The step opens on the first person, whose entry the first batch holds.
+        WritePrivateProfileString("FitTestPerson", nullptr, nullptr, m_host.m_iniPath);
+        // A person past the first batches whose ID, of four digits, begins no other ID.
+        size_t picked = 1000;
+        TY_PERSON person;
+        for (; picked + 1 < whole.size(); ++picked) {
+            CPeopleDataManager::ParseNameListEntry(whole[picked], &person);
+            if (person.IDNUMBER.GetLength() == 4) break;
+        }
+        ASSERT_LT(picked + 1, whole.size());
+        const CString expected = whole[picked + static_cast<size_t>(c.chosen)];
+        TY_PERSON expectedPerson;
+        CPeopleDataManager::ParseNameListEntry(expected, &expectedPerson);
+
+        CSelectPersonDlg dialog;
+        tav::testing::UiDriver driver;
+        size_t shown = 0;
+        CString shownId, shownLast, chosen, chosenId;
+        std::string error;
+        tav::testing::DialogExpectation& steps = driver.OnDialog(kDialog);
+        steps.Click(kSearch).Do([&] {
+            shown = ListEntries(dialog).size();
+            shownId = FieldText(dialog, kId);
+            shownLast = FieldText(dialog, kLastName);
+        });
+        switch (c.act) {
+        case EAfterPick::ListReadToItsEnd:
+            steps.Do([&] { static_cast<CComboBox*>(dialog.GetDlgItem(kList))->FindStringExact(-1, "NO SUCH PERSON"); });
+            break;
+        case EAfterPick::UpInTheList:
+            steps.Do([&] {
+                error = tav::testing::ClickControl(Control(dialog, kList));
+                if (error.empty()) error = Typed("{Up}");
+            });
+            break;
+        case EAfterPick::Delete:
+            driver.OnMessage("Please Confirm to delete this record", IDYES);
+            steps.Click(kDelete);
+            break;
+        }
+        steps.Do([&] {
+                 chosen = Selected(dialog);
+                 chosenId = FieldText(dialog, kId);
+             })
+            .Click(kExit);
+        driver.OnDialog(kSearchDialog).Select(kSearchColumn, "IDNUMBER").Set(kSearchText, person.IDNUMBER).Click(kSearchOk);
+        dialog.DoModal();
+        ExpectDone(driver);
+        EXPECT_EQ(error, "");
+        EXPECT_LE(shown, picked) << "OK waited for the list up to the person's entry";
+        EXPECT_EQ(shownId, person.IDNUMBER);
+        EXPECT_EQ(shownLast.CompareNoCase(person.LASTNAME), 0) << shownLast.str();
+        EXPECT_EQ(chosen, expected);
+        EXPECT_EQ(chosenId, expectedPerson.IDNUMBER);
+        const bool deleted = c.act == EAfterPick::Delete;
+        EXPECT_EQ(Keys("WHERE IDNUMBER = '" + person.IDNUMBER.str() + "'").size(), deleted ? 0u : 1u);
+    }
+}

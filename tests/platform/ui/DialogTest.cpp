@@ -836,6 +836,47 @@ TEST(ListCtrl, AMillionOwnerDataRowsCostTheViewNoMemoryPerRow)
     parent.DestroyWindow();
 }
 
+// A far row selected and shown (a search's row) shows the rows above it too; where they stand in the
+// run of rows before the row's own, the owner is asked for both runs at once, and the rows are its own.
+TEST(ListCtrl, AViewAcrossTwoRunsOfOwnerDataAsksTheOwnerOnce)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 200, 100),
+                            &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    parent.ShowWindow(SW_SHOW);
+    constexpr int kCount = 200000;
+    auto name = [](int i) {
+        CString text;
+        text.Format("NAME %07d", i);
+        return text;
+    };
+    std::vector<std::pair<int, int>> asked;
+    list.SetOwnerData(kCount, [&](int first, int count) {
+        asked.emplace_back(first, count);
+        std::vector<std::vector<CString>> rows;
+        for (int i = first; i < first + count && i < kCount; ++i) rows.push_back({name(i)});
+        return rows;
+    });
+    tav::ui::PumpPendingEvents();
+    asked.clear();
+    const int row = 541 * 256 + 1;
+    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.EnsureVisible(row, FALSE);
+    tav::ui::PumpPendingEvents();
+    CRect above, shown;
+    ASSERT_TRUE(list.GetItemRect(row - 2, &above, LVIR_BOUNDS));
+    list.GetClientRect(&shown);
+    ASSERT_TRUE(CRect().IntersectRect(above, shown)) << "the view shows rows of the run before the row's";
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(list.GetItemText(row - 2, 0), name(row - 2));
+    EXPECT_EQ(list.GetItemText(row, 0), name(row));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), row);
+    parent.DestroyWindow();
+}
+
 // A double click on a column's divider in the heading makes the column as wide as its widest text.
 TEST(ListCtrl, ADoubleClickOnAColumnsDividerFitsItsTexts)
 {
