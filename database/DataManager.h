@@ -243,19 +243,26 @@ public:
 
     // The values of the column that leads the working set's order (and its index), each stored value
     // once, ascending, by one look-up in the index per value: at most `most` of them, none when there
-    // are more, when the column does not lead the order, or after a database error.
-    std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most)
+    // are more, when the column does not lead the order, or after a database error. With bNoDigitFirst,
+    // only the values that are no text beginning with a digit (every date as stored begins with one),
+    // read by two ranges of the index.
+    std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most, bool bNoDigitFirst = false)
     {
-        const std::string name = column.str();
         if (!LeadsOrder(column)) return std::nullopt;
+        const std::string col = "[" + column.str() + "]", table = std::string("[") + m_texts.table + "]";
+        const std::string limit = " LIMIT " + std::to_string(most + 1);
+        auto range = [&](const char* where) {
+            return "SELECT * FROM (SELECT DISTINCT " + col + " FROM " + table + " WHERE " + col + where + " ORDER BY " + col + limit + ")";
+        };
+        const std::string sql =
+            bNoDigitFirst ? range(" < '0'") + " UNION ALL " + range(" >= ':'")
+                          : "WITH RECURSIVE v(x) AS (SELECT MIN(" + col + ") FROM " + table + " UNION ALL SELECT (SELECT " +
+                                col + " FROM " + table + " WHERE " + col + " > v.x ORDER BY " + col + " LIMIT 1) FROM v WHERE v.x IS NOT NULL" +
+                                limit + ") SELECT x FROM v WHERE x IS NOT NULL";
         std::optional<std::vector<CString>> values;
         RunOnSharedConnection([&] {
-            const std::string col = "[" + name + "]", table = std::string("[") + m_texts.table + "]";
             try {
-                const CEngineResult found = m_pDatabase->GetEngine().QueryNative(
-                    "WITH RECURSIVE v(x) AS (SELECT MIN(" + col + ") FROM " + table + " UNION ALL SELECT (SELECT " +
-                    col + " FROM " + table + " WHERE " + col + " > v.x ORDER BY " + col + " LIMIT 1) FROM v WHERE v.x IS NOT NULL LIMIT " +
-                    std::to_string(most + 2) + ") SELECT x FROM v WHERE x IS NOT NULL");
+                const CEngineResult found = m_pDatabase->GetEngine().QueryNative(sql);
                 if (found.rows.size() > most) return;
                 values.emplace();
                 for (const CEngineRow& row : found.rows) values->push_back(CString(std::string(row.View(0))));

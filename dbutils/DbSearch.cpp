@@ -1,6 +1,7 @@
 #include "dbutils/DbSearch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <utility>
 #include <optional>
@@ -656,14 +657,20 @@ void CDbSearch::OnFindAgain()
     m_nIndex = found;
 }
 
-long CDbSearch::RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const
+long CDbSearch::RowsBeforeDate(const CString& column, const CString& text,
+                               const std::function<bool(const CString&)>& match) const
 {
     if (!IsDateColumn(column)) return -2;
+    // A date shows beginning with a digit (a space or a minus sign where the year is short), and a
+    // stored text that is no date shows as stored: a text that begins otherwise can only begin a
+    // stored value that begins with no digit, and those alone are read.
+    const char first = text.IsEmpty() ? '0' : text[0];
+    const bool noDate = !std::isdigit(static_cast<unsigned char>(first)) && first != ' ' && first != '-';
     std::optional<std::vector<CString>> stored;
-    if (m_strTable == PEOPLE_TABLE) stored = m_pPeopleMgr->LeadingValues(column, kMostDates);
-    else if (m_strTable == FITTEST_TABLE) stored = m_pFitTestMgr->LeadingValues(column, kMostDates);
-    else if (m_strTable == PROTOCOL_TABLE) stored = m_pProtocolMgr->LeadingValues(column, kMostDates);
-    else if (m_strTable == RESPIRATOR_TABLE) stored = m_pRespMgr->LeadingValues(column, kMostDates);
+    if (m_strTable == PEOPLE_TABLE) stored = m_pPeopleMgr->LeadingValues(column, kMostDates, noDate);
+    else if (m_strTable == FITTEST_TABLE) stored = m_pFitTestMgr->LeadingValues(column, kMostDates, noDate);
+    else if (m_strTable == PROTOCOL_TABLE) stored = m_pProtocolMgr->LeadingValues(column, kMostDates, noDate);
+    else if (m_strTable == RESPIRATOR_TABLE) stored = m_pRespMgr->LeadingValues(column, kMostDates, noDate);
     if (!stored) return -2;
     // Each stored date as the list shows it; a row without one shows empty, which no text begins with.
     CDatabaseHost& host = CDatabaseHost::Get();
@@ -766,7 +773,7 @@ int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefi
     long before = seek ? RowsBeforeText(name, text, bPrefix) : -2;
     // A column that is no text (a date) is looked up by its values as shown.
     const bool shownValues = before == -2 && nColumn >= 0 && !text.IsEmpty();
-    if (shownValues) before = RowsBeforeDate(name, match);
+    if (shownValues) before = RowsBeforeDate(name, text, match);
     if (before == -1 || before >= m_list.GetItemCount()) return -1;
     // The rows before it hold none; the first such row stands among those of its sort key, and is the
     // first of them where the column is a sort key whose values the engine compares as the picker does.

@@ -142,7 +142,7 @@ private:
     long RowsBeforeText(const CString& column, const CString& text, bool bPrefix) const;
     // The same for a date column that leads the manager's order, the text matched against each stored
     // date as the list shows it (`match`).
-    long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
+    long RowsBeforeDate(const CString& column, const CString& text, const std::function<bool(const CString&)>& match) const;
     // The manager's RowsBeforeFirstWhere.
     long RowsBefore(const std::string& condition, const std::vector<std::optional<std::string>>& params) const;
     // The column is a sort key of the manager's order.

@@ -164,19 +164,48 @@ TEST_F(DbSearchTest, FindsATestByItsDateAsTheListShowsIt)
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_folder.File("Tavolen3Data.mdb")) + " " +
                      tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME) "
                                           "VALUES ('RAW', 'B', '8', '3/3/2027', 'X', '09:00'), "
-                                          "('NEXT', 'C', '9', 'next year', 'Y', '08:00')"));
+                                          "('NEXT', 'C', '9', 'next year', 'Y', '08:00'), ('LATER', 'D', '1', 'Later', 'Z', '07:00')"));
     const struct {
         const char* typed;
         std::string key;
     } cases[] = {
         {"3/3", "RAW, B, 8, 3/3/2027, X, 09:00"},
         {"nex", "NEXT, C, 9, next year, Y, 08:00"},
+        {"NEXT Y", "NEXT, C, 9, next year, Y, 08:00"},
+        {"later", "LATER, D, 1, Later, Z, 07:00"},
         {"05/09", "BAKER, ANN, 7, 05/09/2026, M1 R2 HALF [100], 12:00"},
         {"05/06", "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Pick(FITTEST_TABLE, [&](auto& d) { d.Select(kColumn, "TESTDATE").Set(kText, c.typed).Click(kOk); }), c.key)
             << c.typed;
+}
+
+// A text that no date can begin with (a date shows beginning with a digit) is looked for among the
+// stored values that begin with no digit alone, not among every date the tests hold.
+TEST_F(DbSearchTest, ATextNoDateBeginsWithReadsOnlyTheValuesThatAreNoDates)
+{
+    // Written by another tool: the program's own connection stores no text in a date column.
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_folder.File("Tavolen3Data.mdb")) + " " +
+                     tav::test::ShellWord("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                                          "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE) "
+                                          "SELECT 'DATED', 'A', printf('%d', i), date('2020-01-01', printf('+%d days', i)) || ' 00:00:00' "
+                                          "FROM n UNION ALL SELECT 'UNDATED', 'B', '1', 'soon'"));
+    long long datesRead = 0;  // by the text's search: the stored values looked up
+    const std::string key = Pick(FITTEST_TABLE, [&](auto& d) {
+        d.Select(kColumn, "TESTDATE")
+            .Do([&] {
+                CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+                    if (run.sql.find("DISTINCT") != std::string::npos || run.sql.find("RECURSIVE") != std::string::npos)
+                        datesRead += run.rows;
+                });
+            })
+            .Set(kText, "SO")
+            .Do([] { CEngineDatabase::ObserveStatements(nullptr); })
+            .Click(kOk);
+    });
+    EXPECT_EQ(key.substr(0, 10), "UNDATED, B");
+    EXPECT_LT(datesRead, 10) << "the look-up read every date";
 }
 
 // OK writes the column used to [DbSearch]; the next search of that table starts with it. Cancel and
