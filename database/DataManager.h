@@ -316,20 +316,41 @@ public:
         return holds;
     }
 
-    // The number of rows of the table, counted by the engine. A database error shows the manager's box
-    // of OpenDatabase and gives 0.
-    long CountTableRows()
+    // The number of rows of the table, counted by the engine; with `most`, that many at most (the
+    // first entries of an index counted). A database error shows the manager's box of OpenDatabase and
+    // gives 0.
+    long CountTableRows(std::optional<long> most = std::nullopt)
     {
+        const CString table = CString("[") + m_texts.table + "]";
+        const CString from = most ? "(SELECT 1 FROM " + table + " LIMIT " + CString(std::to_string(*most)) + ")" : table;
         long count = 0;
         RunOnSharedConnection([&] {
             CRecordset set(m_pDatabase);
-            set.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM [") + m_texts.table + "]");
+            set.Open(CRecordset::snapshot, "SELECT COUNT(*) FROM " + from);
             CString text;
             set.GetFieldValue(static_cast<short>(0), text);
             count = std::atol(text.c_str());
             set.Close();
         });
         return count;
+    }
+
+    // The number of rows of the table counted by the engine on a read-only connection of its own, in a
+    // thread of its own, for a list shown before the count ends: a list of one entry, the number (its
+    // error, where the count failed). None when the file cannot be opened so.
+    std::shared_ptr<CListFill> CountTableRowsAside()
+    {
+        std::optional<CString> path;
+        RunOnSharedConnection([&] { path = m_pDatabase->GetEngine().GetPath(); });
+        if (!path) return nullptr;
+        const std::string sql = std::string("SELECT COUNT(*) FROM [") + m_texts.table + "]";
+        try {
+            return std::make_shared<CListFill>(*path, [sql](CEngineDatabase& connection, CListFill::Reader& reader) {
+                reader.Append(CString(std::string(connection.QueryNative(sql).rows.front().View(0))));
+            });
+        } catch (const CEngineError&) {
+            return nullptr;
+        }
     }
 
     // Rows first .. first + count - 1 of the table in the working set's order (fewer at its end), read
