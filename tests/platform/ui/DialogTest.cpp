@@ -837,7 +837,8 @@ TEST(ListCtrl, AMillionOwnerDataRowsCostTheViewNoMemoryPerRow)
 }
 
 // An owner-data list told a new count (rows counted after the list was shown): grown, it keeps its
-// selected row and the keys reach the new last row; shrunk, it keeps the rows before the cut.
+// selected row and the rows it read, and the keys reach the new last row; shrunk, it keeps the rows
+// before the cut.
 TEST(ListCtrl, AnOwnerDataListToldANewCountKeepsTheRowsBefore)
 {
     CFormDlg parent;
@@ -847,7 +848,9 @@ TEST(ListCtrl, AnOwnerDataListToldANewCountKeepsTheRowsBefore)
                             CRect(0, 0, 200, 100), &parent, 2000));
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
     parent.ShowWindow(SW_SHOW);
-    list.SetOwnerData(10, [](int first, int count) {
+    int asked = 0;
+    list.SetOwnerData(10, [&](int first, int count) {
+        ++asked;
         std::vector<std::vector<CString>> rows;
         for (int i = first; i < first + count; ++i) rows.push_back({CString(("NAME " + std::to_string(i)).c_str())});
         return rows;
@@ -857,11 +860,13 @@ TEST(ListCtrl, AnOwnerDataListToldANewCountKeepsTheRowsBefore)
     tav::ui::PumpPendingEvents();
     ASSERT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
 
+    const int askedBefore = asked;
     list.SetOwnerDataCount(5000);
     tav::ui::PumpPendingEvents();
     EXPECT_EQ(list.GetItemCount(), 5000);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
     EXPECT_EQ(list.GetItemText(9, 0), "NAME 9");
+    EXPECT_EQ(asked, askedBefore) << "the rows shown were asked for again";
     std::string error;
     EXPECT_TRUE(tav::testing::TypeKeys("{End}", error)) << error;
     tav::ui::PumpPendingEvents();
