@@ -243,19 +243,26 @@ public:
 
     // The values of the column that leads the working set's order (and its index), each stored value
     // once, ascending, by one look-up in the index per value: at most `most` of them, none when there
-    // are more, when the column does not lead the order, or after a database error.
-    std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most)
+    // are more, when the column does not lead the order, or after a database error. With bNoDigitFirst,
+    // only the values that are no text beginning with a digit (every date as stored begins with one),
+    // read by two ranges of the index.
+    std::optional<std::vector<CString>> LeadingValues(const CString& column, size_t most, bool bNoDigitFirst = false)
     {
-        const std::string name = column.str();
         if (!LeadsOrder(column)) return std::nullopt;
+        const std::string col = "[" + column.str() + "]", table = std::string("[") + m_texts.table + "]";
+        const std::string limit = " LIMIT " + std::to_string(most + 1);
+        auto range = [&](const char* where) {
+            return "SELECT * FROM (SELECT DISTINCT " + col + " FROM " + table + " WHERE " + col + where + " ORDER BY " + col + limit + ")";
+        };
+        const std::string sql =
+            bNoDigitFirst ? range(" < '0'") + " UNION ALL " + range(" >= ':'")
+                          : "WITH RECURSIVE v(x) AS (SELECT MIN(" + col + ") FROM " + table + " UNION ALL SELECT (SELECT " +
+                                col + " FROM " + table + " WHERE " + col + " > v.x ORDER BY " + col + " LIMIT 1) FROM v WHERE v.x IS NOT NULL" +
+                                limit + ") SELECT x FROM v WHERE x IS NOT NULL";
         std::optional<std::vector<CString>> values;
         RunOnSharedConnection([&] {
-            const std::string col = "[" + name + "]", table = std::string("[") + m_texts.table + "]";
             try {
-                const CEngineResult found = m_pDatabase->GetEngine().QueryNative(
-                    "WITH RECURSIVE v(x) AS (SELECT MIN(" + col + ") FROM " + table + " UNION ALL SELECT (SELECT " +
-                    col + " FROM " + table + " WHERE " + col + " > v.x ORDER BY " + col + " LIMIT 1) FROM v WHERE v.x IS NOT NULL LIMIT " +
-                    std::to_string(most + 2) + ") SELECT x FROM v WHERE x IS NOT NULL");
+                const CEngineResult found = m_pDatabase->GetEngine().QueryNative(sql);
                 if (found.rows.size() > most) return;
                 values.emplace();
                 for (const CEngineRow& row : found.rows) values->push_back(CString(std::string(row.View(0))));
@@ -309,20 +316,41 @@ public:
         return holds;
     }
 
-    // The number of rows of the table, counted by the engine. A database error shows the manager's box
-    // of OpenDatabase and gives 0.
-    long CountTableRows()
+    // The number of rows of the table, counted by the engine; with `most`, that many at most (the
+    // first entries of an index counted). A database error shows the manager's box of OpenDatabase and
+    // gives 0.
+    long CountTableRows(std::optional<long> most = std::nullopt)
     {
+        const CString table = CString("[") + m_texts.table + "]";
+        const CString from = most ? "(SELECT 1 FROM " + table + " LIMIT " + CString(std::to_string(*most)) + ")" : table;
         long count = 0;
         RunOnSharedConnection([&] {
             CRecordset set(m_pDatabase);
-            set.Open(CRecordset::snapshot, CString("SELECT COUNT(*) FROM [") + m_texts.table + "]");
+            set.Open(CRecordset::snapshot, "SELECT COUNT(*) FROM " + from);
             CString text;
             set.GetFieldValue(static_cast<short>(0), text);
             count = std::atol(text.c_str());
             set.Close();
         });
         return count;
+    }
+
+    // The number of rows of the table counted by the engine on a read-only connection of its own, in a
+    // thread of its own, for a list shown before the count ends: a list of one entry, the number (its
+    // error, where the count failed). None when the file cannot be opened so.
+    std::shared_ptr<CListFill> CountTableRowsAside()
+    {
+        std::optional<CString> path;
+        RunOnSharedConnection([&] { path = m_pDatabase->GetEngine().GetPath(); });
+        if (!path) return nullptr;
+        const std::string sql = std::string("SELECT COUNT(*) FROM [") + m_texts.table + "]";
+        try {
+            return std::make_shared<CListFill>(*path, [sql](CEngineDatabase& connection, CListFill::Reader& reader) {
+                reader.Append(CString(std::string(connection.QueryNative(sql).rows.front().View(0))));
+            });
+        } catch (const CEngineError&) {
+            return nullptr;
+        }
     }
 
     // Rows first .. first + count - 1 of the table in the working set's order (fewer at its end), read

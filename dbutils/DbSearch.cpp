@@ -1,6 +1,9 @@
 #include "dbutils/DbSearch.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <utility>
 #include <optional>
@@ -160,6 +163,9 @@ bool BindsAs(const CString& column, CFieldExchange::Kind kind)
     return field && field->kind == kind;
 }
 
+// The record list of a table of up to this many rows is shown once counted; a longer one while counted.
+constexpr long kRowsCountedAtOnce = 1000;
+
 // A date column searched by its dates as shown: read by one look-up each while there are this many.
 constexpr size_t kMostDates = 20000;
 
@@ -182,6 +188,16 @@ BEGIN_MESSAGE_MAP(CDbSearch, CDialog)
     ON_EN_CHANGE(IDC_SEARCH_TEXT, OnChangeSearchText)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CDbSearch::CRecordList, CListCtrlEx)
+    ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+void CDbSearch::CRecordList::OnSetFocus(CWnd* pOldWnd)
+{
+    CListCtrlEx::OnSetFocus(pOldWnd);
+    if (m_onFocus) m_onFocus();
+}
 
 CDbSearch::CDbSearch(CWnd* pParent) : CDialog(IDD, pParent) { (void)g_registered; }
 
@@ -220,6 +236,7 @@ BOOL CDbSearch::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     m_list.SubclassDlgItem(IDC_RECORDS, this);
+    m_list.m_onFocus = [this] { WaitForCount(); };
     m_list.SetFullRowSelection(TRUE);
     CDataManagerHost& host = CDataManagerHost::Get();
     m_pPeopleMgr = host.GetPeopleManager();
@@ -275,13 +292,22 @@ void CDbSearch::LoadTable()
     GetDlgItem(IDC_NO_DATA)->ShowWindow(m_list.GetItemCount() == 0 ? SW_SHOW : SW_HIDE);
 }
 
-int CDbSearch::CountRows() const
+int CDbSearch::CountRows(std::optional<long> most) const
 {
-    if (m_strTable == PEOPLE_TABLE) return static_cast<int>(m_pPeopleMgr->CountTableRows());
-    if (m_strTable == FITTEST_TABLE) return static_cast<int>(m_pFitTestMgr->CountTableRows());
-    if (m_strTable == PROTOCOL_TABLE) return static_cast<int>(m_pProtocolMgr->CountTableRows());
-    if (m_strTable == RESPIRATOR_TABLE) return static_cast<int>(m_pRespMgr->CountTableRows());
+    if (m_strTable == PEOPLE_TABLE) return static_cast<int>(m_pPeopleMgr->CountTableRows(most));
+    if (m_strTable == FITTEST_TABLE) return static_cast<int>(m_pFitTestMgr->CountTableRows(most));
+    if (m_strTable == PROTOCOL_TABLE) return static_cast<int>(m_pProtocolMgr->CountTableRows(most));
+    if (m_strTable == RESPIRATOR_TABLE) return static_cast<int>(m_pRespMgr->CountTableRows(most));
     return 0;
+}
+
+std::shared_ptr<CListFill> CDbSearch::CountRowsAside() const
+{
+    if (m_strTable == PEOPLE_TABLE) return m_pPeopleMgr->CountTableRowsAside();
+    if (m_strTable == FITTEST_TABLE) return m_pFitTestMgr->CountTableRowsAside();
+    if (m_strTable == PROTOCOL_TABLE) return m_pProtocolMgr->CountTableRowsAside();
+    if (m_strTable == RESPIRATOR_TABLE) return m_pRespMgr->CountTableRowsAside();
+    return nullptr;
 }
 
 void CDbSearch::ReadRows(int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
@@ -297,8 +323,32 @@ void CDbSearch::ReadRows(int nFirst, int nCount, const std::function<bool(CRecor
 void CDbSearch::ShowRecords()
 {
     m_listStamp = FileStamp();
-    m_list.SetOwnerData(CountRows(), [this](int nFirst, int nCount) { return ListRows(nFirst, nCount); });
+    if (m_rowCount) m_rowCount->Stop();
+    m_rowCount.reset();
+    int count = CountRows(kRowsCountedAtOnce + 1);
+    if (count > kRowsCountedAtOnce) {
+        m_rowCount = CountRowsAside();
+        if (m_rowCount) m_rowCount->SetEnded([this](const CListFill& counted) { RowsCounted(counted); });
+        else count = CountRows();
+    }
+    m_list.SetOwnerData(count, [this](int nFirst, int nCount) { return ListRows(nFirst, nCount); });
 }
+
+void CDbSearch::RowsCounted(const CListFill& count)
+{
+    const std::vector<CString> number = count.Entries(0, 1);
+    // A count that failed is taken again on the shared connection, which shows its error.
+    m_list.SetOwnerDataCount(count.Error().IsEmpty() && !number.empty() ? std::atoi(number.front().c_str()) : CountRows());
+}
+
+void CDbSearch::WaitForCount()
+{
+    if (m_rowCount) m_rowCount->Wait();
+}
+
+bool CDbSearch::Counted() const { return !m_rowCount || m_rowCount->IsWhole(); }
+
+int CDbSearch::RowsBound() const { return Counted() ? m_list.GetItemCount() : std::numeric_limits<int>::max(); }
 
 // The rows are found in the file as it is now: after a write (by another program, say) the list shows
 // the file anew, keeping the selected row's place, so that the row found is the row shown and taken.
@@ -307,6 +357,7 @@ void CDbSearch::FollowFile()
     if (FileStamp() == m_listStamp) return;
     const int selected = SelectedRow();
     ShowRecords();
+    WaitForCount();
     if (selected != -1 && selected < m_list.GetItemCount()) SelectRow(selected);
 }
 
@@ -639,6 +690,7 @@ void CDbSearch::FindRowsOfText(const CString& text)
 void CDbSearch::OnFindAgain()
 {
     WaitForValues();
+    WaitForCount();
     const int column = FindChosenColumn();
     m_nIndex = SelectedRow();
     if (column == -1) return;
@@ -656,14 +708,20 @@ void CDbSearch::OnFindAgain()
     m_nIndex = found;
 }
 
-long CDbSearch::RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const
+long CDbSearch::RowsBeforeDate(const CString& column, const CString& text,
+                               const std::function<bool(const CString&)>& match) const
 {
     if (!IsDateColumn(column)) return -2;
+    // A date shows beginning with a digit (a space or a minus sign where the year is short), and a
+    // stored text that is no date shows as stored: a text that begins otherwise can only begin a
+    // stored value that begins with no digit, and those alone are read.
+    const char first = text.IsEmpty() ? '0' : text[0];
+    const bool noDate = !std::isdigit(static_cast<unsigned char>(first)) && first != ' ' && first != '-';
     std::optional<std::vector<CString>> stored;
-    if (m_strTable == PEOPLE_TABLE) stored = m_pPeopleMgr->LeadingValues(column, kMostDates);
-    else if (m_strTable == FITTEST_TABLE) stored = m_pFitTestMgr->LeadingValues(column, kMostDates);
-    else if (m_strTable == PROTOCOL_TABLE) stored = m_pProtocolMgr->LeadingValues(column, kMostDates);
-    else if (m_strTable == RESPIRATOR_TABLE) stored = m_pRespMgr->LeadingValues(column, kMostDates);
+    if (m_strTable == PEOPLE_TABLE) stored = m_pPeopleMgr->LeadingValues(column, kMostDates, noDate);
+    else if (m_strTable == FITTEST_TABLE) stored = m_pFitTestMgr->LeadingValues(column, kMostDates, noDate);
+    else if (m_strTable == PROTOCOL_TABLE) stored = m_pProtocolMgr->LeadingValues(column, kMostDates, noDate);
+    else if (m_strTable == RESPIRATOR_TABLE) stored = m_pRespMgr->LeadingValues(column, kMostDates, noDate);
     if (!stored) return -2;
     // Each stored date as the list shows it; a row without one shows empty, which no text begins with.
     CDatabaseHost& host = CDatabaseHost::Get();
@@ -724,11 +782,12 @@ int CDbSearch::FindChosenColumn()
 
 int CDbSearch::FindRow(int nColumn, int nFrom, const std::function<bool(const CString& text)>& match) const
 {
-    if (nColumn < 0 || nFrom >= m_list.GetItemCount()) return -1;
+    const int bound = RowsBound();
+    if (nColumn < 0 || nFrom >= bound) return -1;
     const CString name = ListColumnName(m_columnNames, nColumn);
     int found = -1, row = nFrom;
     auto look = [&](const CString& text) {
-        if (row >= m_list.GetItemCount()) return false;
+        if (row >= bound) return false;
         if (match(text)) {
             found = row;
             return false;
@@ -739,7 +798,7 @@ int CDbSearch::FindRow(int nColumn, int nFrom, const std::function<bool(const CS
     // The column alone, as the list shows it; a column of the table that the set does not bind shows
     // empty in every row.
     if (ReadShownColumn(name, nFrom, look) == 0)
-        ReadRows(nFrom, m_list.GetItemCount() - nFrom, [&](CRecordset&) { return look(CString()); }, name);
+        ReadRows(nFrom, bound - nFrom, [&](CRecordset&) { return look(CString()); }, name);
     return found;
 }
 
@@ -766,8 +825,8 @@ int CDbSearch::FindText(int nColumn, int nFrom, const CString& text, bool bPrefi
     long before = seek ? RowsBeforeText(name, text, bPrefix) : -2;
     // A column that is no text (a date) is looked up by its values as shown.
     const bool shownValues = before == -2 && nColumn >= 0 && !text.IsEmpty();
-    if (shownValues) before = RowsBeforeDate(name, match);
-    if (before == -1 || before >= m_list.GetItemCount()) return -1;
+    if (shownValues) before = RowsBeforeDate(name, text, match);
+    if (before == -1 || before >= RowsBound()) return -1;
     // The rows before it hold none; the first such row stands among those of its sort key, and is the
     // first of them where the column is a sort key whose values the engine compares as the picker does.
     if (before >= nFrom && seek && !shownValues && name == m_strColumn && IsSortColumn(name)) return static_cast<int>(before);
@@ -793,6 +852,8 @@ long CDbSearch::RowsBeforeText(const CString& column, const CString& text, bool 
 // Selects, focuses and shows the row; the list holds one selected row at most.
 void CDbSearch::SelectRow(int nRow)
 {
+    // A row found while the table is counted: the list holds it at least.
+    if (nRow >= m_list.GetItemCount() && !Counted()) m_list.SetOwnerDataCount(nRow + 1);
     m_list.SetItemState(-1, 0, LVIS_SELECTED);
     m_list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_list.EnsureVisible(nRow, FALSE);
@@ -852,5 +913,6 @@ void CDbSearch::OnCancel() { EndDialog(IDCANCEL); }
 void CDbSearch::OnDestroy()
 {
     if (m_values) m_values->Stop();
+    if (m_rowCount) m_rowCount->Stop();
     CDialog::OnDestroy();
 }

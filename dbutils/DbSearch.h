@@ -61,10 +61,21 @@ private:
     // giving false. With onlyColumn, a row loads that column alone.
     void ReadRows(int nFirst, int nCount, const std::function<bool(CRecordset&)>& take,
                   const CString& onlyColumn = CString()) const;
-    int CountRows() const;
+    // The table's rows, counted by the engine (that many at most with `most`); counted aside (the
+    // manager's CountTableRowsAside).
+    int CountRows(std::optional<long> most = std::nullopt) const;
+    std::shared_ptr<CListFill> CountRowsAside() const;
     void LoadTable();
-    // The list asks for the rows it shows as it shows them; it holds no copy of the table.
+    // The list asks for the rows it shows as it shows them; it holds no copy of the table. A table of
+    // more rows than a page's is shown with its first rows while it is counted aside, and the list grows
+    // to the count once it comes (RowsCounted); a row found meanwhile is shown where it stands.
     void ShowRecords();
+    void RowsCounted(const CListFill& count);
+    // Waits for the count aside, where one is taken: the list holds every row of the table.
+    void WaitForCount();
+    bool Counted() const;
+    // The rows a search may find: the list's, or any while the table is counted.
+    int RowsBound() const;
     void FollowFile();
     // The texts of the list's columns for rows nFirst .. nFirst + nCount - 1.
     std::vector<std::vector<CString>> ListRows(int nFirst, int nCount) const;
@@ -142,7 +153,7 @@ private:
     long RowsBeforeText(const CString& column, const CString& text, bool bPrefix) const;
     // The same for a date column that leads the manager's order, the text matched against each stored
     // date as the list shows it (`match`).
-    long RowsBeforeDate(const CString& column, const std::function<bool(const CString&)>& match) const;
+    long RowsBeforeDate(const CString& column, const CString& text, const std::function<bool(const CString&)>& match) const;
     // The manager's RowsBeforeFirstWhere.
     long RowsBefore(const std::string& condition, const std::vector<std::optional<std::string>>& params) const;
     // The column is a sort key of the manager's order.
@@ -189,7 +200,17 @@ private:
     CString m_strRespKey;
     CString m_strProtocolKey;
     CString m_strFitTestKey;
-    CListCtrlEx m_list;
+    // The record list; keys in it act on every row: as it takes the focus, the count is waited for.
+    class CRecordList : public CListCtrlEx {
+    public:
+        std::function<void()> m_onFocus;
+
+    protected:
+        void OnSetFocus(CWnd* pOldWnd);
+        DECLARE_MESSAGE_MAP()
+    };
+    CRecordList m_list;
+    std::shared_ptr<CListFill> m_rowCount;  // the count aside; none where the list's count is the table's
     // While the dialog writes the search text itself, its change is not the operator's typing.
     BOOL m_bShowing = FALSE;
 };

@@ -142,6 +142,16 @@ void CListCtrl::SetOwnerData(int nCount, OwnerDataSource source)
     }, longest);
 }
 
+void CListCtrl::SetOwnerDataCount(int nCount)
+{
+    ReportView* view = View(m_hWnd);
+    ListViewModel* model = Model(view);
+    if (!model)
+        return;
+    const QuietRows quiet(view);
+    model->SetOwnerCount(nCount);
+}
+
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
 {
     ReportView* view = View(m_hWnd);

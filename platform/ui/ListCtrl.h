@@ -49,6 +49,9 @@ public:
     // DeleteItem fail; DeleteAllItems ends owner data.
     using OwnerDataSource = std::function<std::vector<std::vector<CString>>(int nFirst, int nCount)>;
     void SetOwnerData(int nCount, OwnerDataSource source);
+    // The owner's rows are nCount now (an owner-data list's item count set anew): rows are added or
+    // taken at the end; the rows before, their selection and the view's place stay.
+    void SetOwnerDataCount(int nCount);
     int InsertItem(int nItem, LPCTSTR lpszItem);
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
     CString GetItemText(int nItem, int nSubItem) const;

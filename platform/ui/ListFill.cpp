@@ -18,6 +18,7 @@ constexpr size_t kFirstBatch = 256;
 constexpr size_t kLongestBatch = 65536;
 
 std::atomic<bool> g_hold = false;
+std::atomic<bool> g_holdEnd = false;
 
 // Ends the read from within, once it was stopped.
 struct Stopped {};
@@ -26,7 +27,11 @@ struct Stopped {};
 // Lives on the window's thread: what the read posts runs there, and is dropped with it.
 struct CListFill::Receiver : QObject {};
 
-void CListFill::HoldAfterEachBatch(bool hold) { g_hold = hold; }
+void CListFill::HoldAfterEachBatch(bool hold, bool bAtTheEnd)
+{
+    g_hold = hold;
+    g_holdEnd = hold && bAtTheEnd;
+}
 
 CListFill::CListFill(const CString& path, Read read)
     : m_connection(std::make_unique<CEngineDatabase>(path, CEngineDatabase::Mode::OpenReadOnly)),
@@ -57,6 +62,10 @@ void CListFill::Run()
     } catch (const Stopped&) {
     } catch (const CEngineError& e) {
         if (!m_stop) m_readError = e.what();  // taken under the lock of the end's publication
+    }
+    if (g_holdEnd) {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_stop || m_wanted; });
     }
     reader.Publish(true);
 }

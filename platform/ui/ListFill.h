@@ -96,8 +96,9 @@ public:
     }
 
     // For tests: a read holds after each batch until it is stopped or waited for, so that a test acts
-    // while the read stands in the middle.
-    static void HoldAfterEachBatch(bool hold);
+    // while the read stands in the middle; with bAtTheEnd also before it tells its end, so that a read
+    // of a few entries (a count) stands unanswered.
+    static void HoldAfterEachBatch(bool hold, bool bAtTheEnd = false);
 
 private:
     struct Receiver;

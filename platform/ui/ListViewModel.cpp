@@ -79,6 +79,23 @@ void ListViewModel::SetOwnerData(int count, OwnerRuns::Source source, int longes
     endResetModel();
 }
 
+void ListViewModel::SetOwnerCount(int count)
+{
+    if (!m_owner) return;
+    const int before = m_owner->Count();
+    count = std::max(count, 0);
+    if (count > before) beginInsertRows(QModelIndex(), before, count - 1);
+    else if (count < before) beginRemoveRows(QModelIndex(), count, before - 1);
+    else return;
+    if (count > before) {
+        m_owner->Grow(count);
+        endInsertRows();
+    } else {
+        m_owner->Renew(count);
+        endRemoveRows();
+    }
+}
+
 void ListViewModel::Clear()
 {
     beginResetModel();

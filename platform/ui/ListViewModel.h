@@ -30,6 +30,9 @@ public:
     quint64 RowData(int row) const;
     // Owner data from now on: count rows, none of them kept here. Clear ends it.
     void SetOwnerData(int count, OwnerRuns::Source source, int longestRun);
+    // The owner's rows are this many now: rows added or taken at the end, the others (and their
+    // selection) kept.
+    void SetOwnerCount(int count);
     bool IsOwnerData() const { return m_owner != nullptr; }
     // Owner data: rows first .. last are about to be painted (asked at once where they are not kept).
     void PrepareRows(int first, int last)

@@ -35,6 +35,10 @@ public:
         m_runs.clear();
     }
 
+    // The owner's rows are more now, those before unchanged: the runs read stay (one cut at the old end
+    // holds the rows up to it; a row past it is asked for anew).
+    void Grow(int count) { m_count = std::max(count, m_count); }
+
     // The row as the owner gave it; null when it gave none for it.
     const typename Rows::value_type* RowAt(int row)
     {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -164,19 +165,48 @@ TEST_F(DbSearchTest, FindsATestByItsDateAsTheListShowsIt)
     tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_folder.File("Tavolen3Data.mdb")) + " " +
                      tav::test::ShellWord("INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE, DESCRIPT, TESTTIME) "
                                           "VALUES ('RAW', 'B', '8', '3/3/2027', 'X', '09:00'), "
-                                          "('NEXT', 'C', '9', 'next year', 'Y', '08:00')"));
+                                          "('NEXT', 'C', '9', 'next year', 'Y', '08:00'), ('LATER', 'D', '1', 'Later', 'Z', '07:00')"));
     const struct {
         const char* typed;
         std::string key;
     } cases[] = {
         {"3/3", "RAW, B, 8, 3/3/2027, X, 09:00"},
         {"nex", "NEXT, C, 9, next year, Y, 08:00"},
+        {"NEXT Y", "NEXT, C, 9, next year, Y, 08:00"},
+        {"later", "LATER, D, 1, Later, Z, 07:00"},
         {"05/09", "BAKER, ANN, 7, 05/09/2026, M1 R2 HALF [100], 12:00"},
         {"05/06", "MILLER, ANN, 7, 05/06/2026, M1 R2 HALF [100], 10:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Pick(FITTEST_TABLE, [&](auto& d) { d.Select(kColumn, "TESTDATE").Set(kText, c.typed).Click(kOk); }), c.key)
             << c.typed;
+}
+
+// A text that no date can begin with (a date shows beginning with a digit) is looked for among the
+// stored values that begin with no digit alone, not among every date the tests hold.
+TEST_F(DbSearchTest, ATextNoDateBeginsWithReadsOnlyTheValuesThatAreNoDates)
+{
+    // Written by another tool: the program's own connection stores no text in a date column.
+    tav::test::Shell("sqlite3 " + tav::test::ShellWord(m_folder.File("Tavolen3Data.mdb")) + " " +
+                     tav::test::ShellWord("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                                          "INSERT INTO Fittest (LASTNAME, FIRSTNAME, IDNUMBER, TESTDATE) "
+                                          "SELECT 'DATED', 'A', printf('%d', i), date('2020-01-01', printf('+%d days', i)) || ' 00:00:00' "
+                                          "FROM n UNION ALL SELECT 'UNDATED', 'B', '1', 'soon'"));
+    long long datesRead = 0;  // by the text's search: the stored values looked up
+    const std::string key = Pick(FITTEST_TABLE, [&](auto& d) {
+        d.Select(kColumn, "TESTDATE")
+            .Do([&] {
+                CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+                    if (run.sql.find("DISTINCT") != std::string::npos || run.sql.find("RECURSIVE") != std::string::npos)
+                        datesRead += run.rows;
+                });
+            })
+            .Set(kText, "SO")
+            .Do([] { CEngineDatabase::ObserveStatements(nullptr); })
+            .Click(kOk);
+    });
+    EXPECT_EQ(key.substr(0, 10), "UNDATED, B");
+    EXPECT_LT(datesRead, 10) << "the look-up read every date";
 }
 
 // OK writes the column used to [DbSearch]; the next search of that table starts with it. Cancel and
@@ -216,17 +246,21 @@ TEST_F(DbSearchTest, TheLookUpForAnEmptyValueIsOneIndexSeek)
                        "INSERT INTO People (LASTNAME, FIRSTNAME, IDNUMBER) SELECT printf('NAME%d', i % 7), "
                        "printf('F%d', i), printf('%d', i) FROM n");
     std::vector<CEngineStatementRun> runs;
+    std::mutex observed;  // the reads aside run on threads of their own
     CEngineDatabase::ObserveStatements([&](const CEngineStatementRun& run) {
+        const std::lock_guard lock(observed);
         if (run.sql.find("People") != std::string::npos) runs.push_back(run);
     });
     EXPECT_EQ(People([](auto& d) { d.Expect(kColumn, "LASTNAME").Expect(kText, "").Click(kCancel); }), "<cancel>");
     CEngineDatabase::ObserveStatements(nullptr);
 
-    ASSERT_FALSE(runs.empty());
-    const CEngineStatementRun& lookUp = runs.back();
-    EXPECT_NE(lookUp.sql.find("WHERE ((\"LASTNAME\" IS NULL)"), std::string::npos) << lookUp.sql;
-    EXPECT_EQ(lookUp.rows, 0) << lookUp.sql;
-    EXPECT_EQ(lookUp.fullScanSteps, 0) << lookUp.sql;
+    // The list's rows may be read, and counted, after it.
+    const auto lookUp = std::find_if(runs.rbegin(), runs.rend(), [](const CEngineStatementRun& run) {
+        return run.sql.find("WHERE ((\"LASTNAME\" IS NULL)") != std::string::npos;
+    });
+    ASSERT_NE(lookUp, runs.rend());
+    EXPECT_EQ(lookUp->rows, 0) << lookUp->sql;
+    EXPECT_EQ(lookUp->fullScanSteps, 0) << lookUp->sql;
 }
 
 // A typed text selects the first row, in the list's order, whose column begins with it (case ignored),
@@ -407,11 +441,11 @@ protected:
         for (int i = 0; i < list->GetCount(); ++i) list->GetText(i, entries[static_cast<size_t>(i)]);
         return entries;
     }
-    static int SelectedRecord()
+    static CListCtrl* RecordList()
     {
-        auto* list = static_cast<CListCtrl*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kRecords));
-        return list->GetNextItem(-1, LVNI_SELECTED);
+        return static_cast<CListCtrl*>(tav::testing::FindWindowById(tav::testing::FindTopWindow("Search"), kRecords));
     }
+    static int SelectedRecord() { return RecordList()->GetNextItem(-1, LVNI_SELECTED); }
     // The person of a row of the record list (the manager's order).
     std::string PersonAt(int row)
     {
@@ -660,5 +694,46 @@ TEST_F(DbSearchFill, KeysTypedAtOnceAfterTheOpeningActInTheirOrder)
                   }),
                   c.key);
         EXPECT_EQ(error, "");
+    }
+}
+
+// A table longer than a page is shown with its first rows while its rows are counted aside (the count
+// held here, as a slow one stands): keys typed at once after the opening that move in the record list
+// act on every row, a row found past the rows shown is shown and taken, and the list holds every row.
+TEST_F(DbSearchFill, TheRecordsShownWhileCountedAreEveryRowToTheKeys)
+{
+    const ListFillHeld countHeld(true);
+    AddRandomPeople(9, {"a", "A", "m", "M", "z", "Z"}, 1500);
+    const int rows = 1500 + 4;  // and the fixture's people
+    const struct {
+        const char* what;
+        const char* text;  // typed into the text to search for
+        const char* keys;  // typed after it
+        int row;           // the row chosen
+    } cases[] = {
+        {"End in the record list", "", "{Tab}{Tab}{Tab}{End}", rows - 1},
+        {"Up from the last row", "", "{Tab}{Tab}{Tab}{End}{Up}", rows - 2},
+        {"a text found past the rows shown", "ZZ", "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        int chosen = -1, listed = 0;
+        const std::string key = People([&](auto& d) {
+            if (*c.text) d.Set(kText, c.text);
+            d.Do([&] { tav::testing::TypeKeys(c.keys, error); })
+                .Do([&] {
+                    chosen = SelectedRecord();
+                    listed = RecordList()->GetItemCount();
+                })
+                .Click(kOk);
+        });
+        EXPECT_EQ(error, "");
+        EXPECT_GT(chosen, 1001) << "a row the list showed before it was counted";
+        if (c.row != -1) {
+            EXPECT_EQ(chosen, c.row);
+            EXPECT_EQ(listed, rows);
+        }
+        EXPECT_EQ(key, c.row != -1 ? PersonAt(c.row) : FirstPerson(c.text, &CPeopleDbSet::m_LASTNAME));
     }
 }

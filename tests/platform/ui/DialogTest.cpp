@@ -877,6 +877,54 @@ TEST(ListCtrl, AViewAcrossTwoRunsOfOwnerDataAsksTheOwnerOnce)
     parent.DestroyWindow();
 }
 
+// An owner-data list told a new count (rows counted after the list was shown): grown, it keeps its
+// selected row and the rows it read, and the keys reach the new last row; shrunk, it keeps the rows
+// before the cut.
+TEST(ListCtrl, AnOwnerDataListToldANewCountKeepsTheRowsBefore)
+{
+    CFormDlg parent;
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
+                            CRect(0, 0, 200, 100), &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    parent.ShowWindow(SW_SHOW);
+    int asked = 0;
+    list.SetOwnerData(10, [&](int first, int count) {
+        ++asked;
+        std::vector<std::vector<CString>> rows;
+        for (int i = first; i < first + count; ++i) rows.push_back({CString(("NAME " + std::to_string(i)).c_str())});
+        return rows;
+    });
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(tav::testing::ClickEntry(list.m_hWnd, 3), "");
+    tav::ui::PumpPendingEvents();
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+
+    const int askedBefore = asked;
+    list.SetOwnerDataCount(5000);
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(list.GetItemCount(), 5000);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    EXPECT_EQ(list.GetItemText(9, 0), "NAME 9");
+    EXPECT_EQ(asked, askedBefore) << "the rows shown were asked for again";
+    std::string error;
+    EXPECT_TRUE(tav::testing::TypeKeys("{End}", error)) << error;
+    tav::ui::PumpPendingEvents();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 4999);
+    EXPECT_EQ(list.GetItemText(4999, 0), "NAME 4999");
+
+    EXPECT_TRUE(tav::testing::TypeKeys("{Home}{Down}{Down}", error)) << error;
+    tav::ui::PumpPendingEvents();
+    list.SetOwnerDataCount(5);
+    EXPECT_EQ(list.GetItemCount(), 5);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    list.SetOwnerDataCount(2);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(1, 0), "NAME 1");
+    parent.DestroyWindow();
+}
+
 // A double click on a column's divider in the heading makes the column as wide as its widest text.
 TEST(ListCtrl, ADoubleClickOnAColumnsDividerFitsItsTexts)
 {
