@@ -28,6 +28,7 @@
 #include <QWidget>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "ShownMenus.h"
 #include "TestDialogs.h"
 #include "platform/base/SysError.h"
 #include "platform/testing/DisplayHands.h"
@@ -1402,6 +1403,57 @@ TEST(ToolkitWindowMenu, AltSpaceOpensMoveAndCloseAndTheKeysAfterItReachTheBoxInO
         EXPECT_EQ(places.gone != places.shown, c.moved) << places.shown.x() << "," << places.shown.y() << " to " << places.gone.x() << "," << places.gone.y();
         EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
         form.DestroyWindow();
+    }
+}
+
+// Alt+Space opens a dialog's window menu as Windows builds it from the dialog's style: a dialog frame
+// has Move and Close, one with a minimize box the whole menu with what it cannot do grayed. Its first
+// item marked, Enter begins a move on a dialog frame: the arrows move the window until Enter keeps the
+// place or Escape puts it back, and the keys typed on after that reach the dialog's edit.
+TEST(DialogWindowMenu, IsBuiltFromTheDialogsStyleAndMovesByTheArrows)
+{
+    const char* const kFrame = "&Move|&Close";
+    const char* const kMinimizable = "&Restore(g)|&Move|&Size(g)|Mi&nimize|Ma&ximize(g)|-|&Close";
+    const struct {
+        UINT dialog;
+        const char* keys;  // typed after Alt+Space
+        const char* items;
+        QPoint moved;
+        const char* name;
+        bool minimized;
+    } cases[] = {
+        {kFormTemplate, "{Enter}{Right}{Down}{Enter}xyz", kFrame, {8, 8}, "xyz", false},
+        {kFormTemplate, "{Enter}{Left}{Left}{Escape}xyz", kFrame, {0, 0}, "xyz", false},
+        {kFormTemplate, "m{Up}{Enter}xyz", kFrame, {0, -8}, "xyz", false},
+        {kFormTemplate, "{Escape}xyz", kFrame, {0, 0}, "xyz", false},
+        {kMinimizableTemplate, "{Down}{Enter}{Left}{Enter}xyz", kMinimizable, {-8, 0}, "xyz", false},
+        {kMinimizableTemplate, "n", kMinimizable, {0, 0}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog == kFormTemplate ? "dialog frame, " : "minimize box, ") + c.keys);
+        UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys();
+        CDialog dialog(c.dialog);
+        ASSERT_TRUE(dialog.Create(c.dialog));
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_EQ(tav::testing::ClickControl(dialog.GetDlgItem(IDC_NAME)->m_hWnd), "");
+        const QPoint from = dialog.m_hWnd->pos();
+        const ShownMenus shown;
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(std::string("{Alt+Space}") + c.keys, error)) << error;
+        CString name;
+        tav::ui::PumpEventsFor(10000, [&] {
+            dialog.GetDlgItemText(IDC_NAME, name);
+            // (a window manager tells the window's place some time after it is asked for)
+            return name == c.name && !QApplication::activePopupWidget() && !tav::ui::KeysWaiting()
+                && dialog.m_hWnd->isMinimized() == c.minimized && dialog.m_hWnd->pos() - from == c.moved;
+        });
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(shown.menus, std::vector<std::string>{c.items});
+        EXPECT_EQ(dialog.m_hWnd->pos() - from, c.moved);
+        EXPECT_EQ(dialog.m_hWnd->isMinimized(), c.minimized);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        dialog.DestroyWindow();
     }
 }
 

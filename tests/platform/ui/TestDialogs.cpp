@@ -89,6 +89,9 @@ bool RegisterTestTemplates()
             {DlgCtl::PushButton, IDC_START, "&Start", {175, 29, 50, 14}, WS_TABSTOP},
         },
         WS_CAPTION | DS_MODALFRAME});  // made without a window menu
+    AfxRegisterDialogTemplate({kMinimizableTemplate, "Minimizable", 160, 40, {},
+        {{DlgCtl::EditText, IDC_NAME, "", {7, 7, 100, 12}, ES_AUTOHSCROLL | WS_TABSTOP}},
+        WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX});
     return true;
 }
 

@@ -10,6 +10,7 @@ constexpr UINT kFormTemplate = 9001;
 constexpr UINT kNestedTemplate = 9002;
 constexpr UINT kStubbornTemplate = 9003;
 constexpr UINT kLettersTemplate = 9004;
+constexpr UINT kMinimizableTemplate = 9005;  // a name edit on a dialog frame with a minimize box
 constexpr int IDC_NAME = 1001;
 constexpr int IDC_COUNT = 1002;
 constexpr int IDC_UPPER = 1003;
