@@ -1185,6 +1185,7 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         {"{Home}{Shift+End}{Menu}t{Menu}p{Menu}pxyz", "abcabcxyz"},
         {"{Tab}{Tab}{Menu}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
         {"{Menu}{Enter}xyz", "xyz"},
+        {"{Home}{Shift+F10}{Down}{Enter}xyz", "xyzabc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -1353,9 +1354,10 @@ int ChooseFolder(CWnd* owner)
 }  // namespace
 
 // Alt+Space opens the window menu of a message box and of a file or folder chooser, its first item,
-// Move, marked: Close answers as the box's Cancel or its only button (grayed in a Yes/No box) and as
-// the chooser's Cancel; Move moves the window by the arrows until Enter; Escape leaves the menu. The
-// keys typed after the menu work it, then reach the box, then the window below once the box is gone.
+// Move, marked: Close answers as the box's Cancel or its only button (grayed in a Yes/No box, which
+// takes no Escape either) and as the chooser's Cancel; Move moves the window by the arrows until
+// Enter; Escape leaves the menu, and Enter on a grayed item ends it. The keys typed after the menu
+// work it, then reach the box, then the window below once the box is gone.
 TEST(ToolkitWindowMenu, AltSpaceOpensMoveAndCloseAndTheKeysAfterItReachTheBoxInOrder)
 {
     if (!tav::testing::DisplayHandsOn())
@@ -1376,6 +1378,7 @@ TEST(ToolkitWindowMenu, AltSpaceOpensMoveAndCloseAndTheKeysAfterItReachTheBoxInO
         {{"OK/Cancel box", box, AskOkCancel}, "{Alt+Space}m{Left}{Escape}{Escape}", IDCANCEL, false},
         {{"OK box", box, AskOk}, "{Alt+Space}c", IDOK, false},
         {{"Yes/No box", box, AskYesNo}, "{Alt+Space}{Down}{Enter}{Escape}y", IDYES, false},
+        {{"Yes/No box", box, AskYesNo}, "{Alt+Space}{Escape}{Escape}y", IDYES, false},
         {{"file chooser", file, ChooseFile}, "{Alt+Space}c", IDCANCEL, false},
         {{"file chooser", file, ChooseFile}, "{Alt+Space}m{Up}{Enter}{Escape}", IDCANCEL, true},
         {{"folder chooser", folder, ChooseFolder}, "{Alt+Space}{Down}{Enter}", IDCANCEL, false},

@@ -417,6 +417,46 @@ TEST_F(MenuByKeys, ShowsItsFirstItemMarkedAndOneOpenedByAClickNothing)
     }
 }
 
+// Enter on a grayed item ends the menu and runs nothing, as on Windows, in a menu of the menu bar
+// (opened by its letter or by F10) and in a window menu: no menu stays open, the menu bar is left, and
+// the keys typed on reach the view; the bar's letters work again at once.
+TEST_F(MenuByKeys, EnterOnAGrayedItemEndsTheMenuAndRunsNothing)
+{
+    const struct {
+        const char* keys;  // before "xyz"
+        int fitTests;
+    } cases[] = {
+        {"{Alt+A}{Down}{Enter}", 0},
+        {"{F10}{Right}{Down}{Down}{Enter}", 0},
+        {"{Alt+Space}{Down}{Enter}", 0},
+        {"{Alt+-}{Enter}", 0},
+        {"{Alt+A}{Down}{Enter}{Alt+A}{Enter}", 1},
+    };
+    auto* typed = new CMultiDocTemplate(1, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTypedView));
+    app.AddDocTemplate(typed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const int fitTests = frame->m_nFitTests;
+        typed->OpenDocumentFile(nullptr);
+        auto* view = dynamic_cast<CTypedView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        const QRect child = view->GetParent()->m_hWnd->geometry();
+        tav::testing::UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys(true);
+        ASSERT_EQ(tav::testing::ClickControl(view->m_hWnd), "");
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(std::string(c.keys) + "xyz", error)) << error;
+        tav::ui::PumpEventsFor(10000, [&] { return view->m_typed == "xyz" && !QApplication::activePopupWidget(); });
+        EXPECT_EQ(view->m_typed, "xyz");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(frame->m_nFitTests - fitTests, c.fitTests);
+        EXPECT_TRUE(frame->IsZoomed());
+        EXPECT_EQ(view->GetParent()->m_hWnd->geometry(), child);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        app.CloseAllDocuments(FALSE);
+    }
+}
+
 TEST_F(FrameFixture, RenderMainFrame)
 {
     frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
