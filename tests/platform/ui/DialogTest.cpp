@@ -15,6 +15,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -1206,6 +1207,66 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
         form.DestroyWindow();
+    }
+}
+
+// An edit field's context menu holds Windows' items, in Windows' order and with its letters, each
+// grayed when it can do nothing there: in an edit, a multi-line edit, a combo box's edit and a
+// read-only edit, asked for by Shift+F10, the menu key or a right click. The item chosen by its letter
+// acts before the keys typed on after the menu reach the field.
+TEST(ContextMenuKey, AnEditFieldsMenuHoldsWindowsItemsGrayedByWhatTheyCanDo)
+{
+    const std::string kNoSelection = "&Undo|-|Cu&t(g)|&Copy(g)|&Paste|&Delete(g)|-|Select &All";
+    const std::string kAllSelected = "&Undo|-|Cu&t|&Copy|&Paste|&Delete|-|Select &All(g)";
+    const std::string kEmpty = "&Undo|-|Cu&t(g)|&Copy(g)|&Paste|&Delete(g)|-|Select &All(g)";
+    const std::string kReadOnly = "&Undo(g)|-|Cu&t(g)|&Copy|&Paste(g)|&Delete(g)|-|Select &All(g)";
+    const struct {
+        int field;
+        const char* before;  // typed into the field first
+        const char* ask;     // opens the menu; "right click" clicks the field's middle
+        const char* menuKeys;
+        std::string items;
+        const char* text;
+    } cases[] = {
+        {IDC_NAME, "abc{Shift+Home}{Ctrl+C}{End}", "{Shift+F10}", "a", kNoSelection, "xyz"},
+        {IDC_NAME, "abc{Shift+Home}{Ctrl+C}", "{Menu}", "d", kAllSelected, "xyz"},
+        {IDC_NAME, "abc{Shift+Home}{Ctrl+X}", "{Shift+F10}", "p", kEmpty, "abcxyz"},
+        {IDC_NOTES, "abc{Shift+Home}{Ctrl+C}{End}", "{Shift+F10}", "a", kNoSelection, "xyz"},
+        {IDC_NOTES, "abc{Shift+Home}{Ctrl+C}{End}", "right click", "a", kNoSelection, "xyz"},
+        {IDC_SIZE, "abc{Shift+Home}{Ctrl+X}", "{Menu}", "p", kEmpty, "abcxyz"},
+        {IDC_READONLY, "{End}{Shift+Home}", "{Shift+F10}", "c", kReadOnly, "def"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + ", " + c.before + c.ask + c.menuKeys);
+        UiDriver driver;
+        CDialog fields(kFieldsTemplate);
+        ASSERT_TRUE(fields.Create(kFieldsTemplate));
+        fields.ShowWindow(SW_SHOW);
+        HWND field = fields.GetDlgItem(c.field)->m_hWnd;
+        ASSERT_EQ(tav::testing::ClickControl(field), "");
+        QApplication::clipboard()->clear();
+        const ShownMenus shown;
+        std::string error;
+        const std::string after = std::string(c.menuKeys) + "xyz";
+        if (std::string(c.ask) == "right click") {
+            EXPECT_TRUE(tav::testing::TypeKeys(c.before, error)) << error;
+            const QPoint middle = field->rect().center();
+            EXPECT_EQ(tav::testing::ClickThenTypeKeys(field, {middle.x(), middle.y()}, tav::testing::MouseButton::Right, after.c_str()), "");
+        } else {
+            EXPECT_TRUE(tav::testing::TypeKeys(std::string(c.before) + c.ask + after, error)) << error;
+        }
+        CString text;
+        tav::ui::PumpEventsFor(10000, [&] {
+            fields.GetDlgItemText(c.field, text);
+            return text == c.text && !QApplication::activePopupWidget() && !tav::ui::KeysWaiting();
+        });
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(shown.menus, std::vector<std::string>{c.items});
+        if (c.field == IDC_READONLY) {
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "def");
+        }
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        fields.DestroyWindow();
     }
 }
 
