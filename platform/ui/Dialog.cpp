@@ -76,7 +76,8 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd)
     widget->setProperty(kIdProperty, static_cast<int>(m_nIDTemplate));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (t->style & WS_CAPTION)
-        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+               | ((t->style & WS_MINIMIZEBOX) ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0));
     else
         flags |= Qt::FramelessWindowHint;
     widget->setWindowFlags(flags);

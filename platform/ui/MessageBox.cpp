@@ -59,7 +59,7 @@ QMessageBox::Icon IconOf(UINT type)
 }
 
 // A button's letter answers the box at once, typed with Alt (as every button's, MnemonicKeys.h) or
-// without it, as on Windows.
+// without it, as on Windows; Escape answers only a box that has an answer for it.
 class AnswerAtOnce : public QObject {
 public:
     explicit AnswerAtOnce(QMessageBox& box) : m_box(box) { box.installEventFilter(this); }
@@ -69,6 +69,9 @@ public:
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
                 return false;
+            // A box without Cancel (Yes/No) takes no Escape; the toolkit would answer it as No.
+            if (key->key() == Qt::Key_Escape && !m_box.escapeButton())
+                return true;
             for (QAbstractButton* button : m_box.buttons())
                 if (!button->shortcut().isEmpty() && button->shortcut()[0].key() == key->key())
                     return Click(button);

@@ -151,6 +151,27 @@ void MarkTheFirstItem(QObject* watched, QEvent* event)
         menu->setActiveAction(*first);
 }
 
+// Enter on a grayed item ends the menu as Windows' does: every menu open closes, the menu bar is left
+// as well, and nothing runs; the keys typed next reach the window. (A click there leaves it open.)
+bool EndMenuOnAGrayedItem(QObject* watched, const QKeyEvent* key)
+{
+    auto* menu = qobject_cast<QMenu*>(watched);
+    const QAction* marked = menu ? menu->activeAction() : nullptr;
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !marked || marked->isEnabled()
+        || marked->isSeparator() || marked->menu())
+        return false;
+    for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (popup == QApplication::activePopupWidget())
+            break;
+    }
+    if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+        QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &leave);
+    }
+    return true;
+}
+
 class MnemonicKeys : public QObject {
 public:
     using QObject::QObject;
@@ -164,7 +185,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (OpenWindowMenu(key) || AskForContextMenu(key) || SelectMenuBar(key))
+        if (OpenWindowMenu(key) || AskForContextMenu(key) || SelectMenuBar(key) || EndMenuOnAGrayedItem(watched, key))
             return true;
         if (!NamesNothing(watched, key))
             return false;

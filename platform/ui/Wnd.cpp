@@ -37,6 +37,7 @@
 #include "platform/ui/SystemValues.h"
 #include "platform/ui/UiHooks.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowMenu.h"
 #include "platform/ui/WindowWidget.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -578,7 +579,11 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         m_hWnd->showMinimized();
         break;
     case SW_RESTORE:
-        m_hWnd->showNormal();
+        // A minimised window comes back as it was before, maximised too.
+        if (m_hWnd->isMinimized())
+            m_hWnd->setWindowState(m_hWnd->windowState() & ~Qt::WindowMinimized);
+        else
+            m_hWnd->showNormal();
         break;
     case SW_SHOWNOACTIVATE:
     case SW_SHOWNA:
@@ -608,8 +613,7 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert)
     if (!m_pImpl->systemMenu) {
         auto menu = std::make_unique<CMenu>();
         menu->CreatePopupMenu();
-        menu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
-        menu->AppendMenu(MF_STRING, SC_CLOSE, "&Close");
+        tav::ui::AppendWindowMenuItems(*menu, m_dwStyle);
         m_pImpl->systemMenu = std::move(menu);
     }
     return m_pImpl->systemMenu.get();
@@ -623,6 +627,7 @@ void CWnd::TrackSystemMenu(LPARAM lParam)
     QPoint at = m_hWnd->mapToGlobal(QPoint(0, 0));
     if (static_cast<DWORD>(lParam) != 0xFFFFFFFF)
         at = QPoint(static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF));
+    tav::ui::ShowWindowMenuState(*menu, m_dwStyle, *m_hWnd);
     if (const UINT command = static_cast<UINT>(menu->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, at.x(), at.y(), this)))
         SendMessage(WM_SYSCOMMAND, command, MAKELPARAM(at.x(), at.y()));
 }
@@ -1157,10 +1162,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow();
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessage(WM_CLOSE);
-        else if ((wParam & 0xFFF0) == SC_MINIMIZE && m_hWnd)
-            m_hWnd->showMinimized();
+        RunSystemCommand(static_cast<UINT>(wParam & 0xFFF0));
         return 0;
     case WM_SETTEXT:
         if (m_hWnd)
@@ -1176,6 +1178,25 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                                                     message == WM_CTLCOLOREDIT ? CTLCOLOR_EDIT : CTLCOLOR_STATIC));
     default:
         return 0;
+    }
+}
+
+void CWnd::RunSystemCommand(UINT nCommand)
+{
+    switch (nCommand) {
+    case SC_CLOSE: SendMessage(WM_CLOSE); break;
+    case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(SW_SHOWMAXIMIZED); break;
+    case SC_RESTORE: ShowWindow(SW_RESTORE); break;
+    case SC_MOVE:
+        if (m_hWnd)
+            tav::ui::MoveByKeys(*m_hWnd);
+        break;
+    case SC_SIZE:
+        if (m_hWnd)
+            tav::ui::SizeByKeys(*m_hWnd);
+        break;
+    default: break;
     }
 }
 

@@ -172,10 +172,11 @@ public:
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     CMenu* GetMenu() const;
-    // The window menu: Minimize and Close, to which a window may add its own items (bRevert drops
-    // them and returns null). The window manager owns the menu of the title bar, so once a dialog
-    // has asked for its window menu, a right click on the dialog that no control takes (an edit
-    // has its own menu) shows it; the choice is sent as WM_SYSCOMMAND.
+    // The window menu, built from the window's style as Windows builds it (WindowMenu.h), to which a
+    // window may add its own items (bRevert drops them and returns null). The window manager owns the
+    // menu of the title bar, so once a dialog has asked for its window menu, a right click on the
+    // dialog that no control takes (an edit has its own menu) shows it; the choice is sent as
+    // WM_SYSCOMMAND.
     CMenu* GetSystemMenu(BOOL bRevert);
     // The window's icons (the big one for the task switcher, the small one for the title bar); the
     // window manager shows them for the minimised window too. Returns the icon it replaces.
@@ -220,7 +221,8 @@ public:
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) { return FALSE; }
     void OnCaptureChanged(CWnd* pWnd) {}
     void OnContextMenu(CWnd* pWnd, CPoint pos) {}
-    // SC_MINIMIZE minimises the window, SC_CLOSE sends WM_CLOSE (as the close box does).
+    // The window menu's commands: SC_CLOSE sends WM_CLOSE (as the close box does), SC_MINIMIZE,
+    // SC_MAXIMIZE and SC_RESTORE show the window so, SC_MOVE and SC_SIZE move or size it by the keys.
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnSysColorChange() {}
     void OnShowWindow(BOOL bShow, UINT nStatus) {}
@@ -247,6 +249,8 @@ protected:
     CFont* m_pFont = nullptr;
 
 private:
+    void RunSystemCommand(UINT nCommand);
+
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };

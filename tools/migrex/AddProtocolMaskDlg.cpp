@@ -49,6 +49,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
         {DlgCtl::PushButton, IDC_ADD_DATA, "&Add Data", {88, 180, 80, 16}, WS_TABSTOP},
         {DlgCtl::PushButton, IDC_EXIT, "E&xit", {186, 180, 80, 16}, WS_TABSTOP},
     },
+    CMigrexDlg::kFrameStyle,
 });
 
 }  // namespace

@@ -186,6 +186,7 @@ const bool g_registered = [] {
         add(DlgCtl::PushButton, step.id, step.text, {step.x, 252, 80, 16}, WS_TABSTOP);
         add(DlgCtl::CText, IDC_STATIC, step.label, {step.x, 272, 80, 10});
     }
+    t.style = CMigrexDlg::kFrameStyle;
     return AfxRegisterDialogTemplate(t);
 }();
 

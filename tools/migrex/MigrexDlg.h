@@ -15,6 +15,10 @@ class CMigrexDlg : public CDialog {
 public:
     CMigrexDlg(UINT nIDTemplate, CWnd* pParent);
 
+    // The dialogs' frame: a dialog frame with a window menu and a minimize box (minimized, the
+    // dialog shows the tool's icon).
+    static constexpr DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX;
+
     // "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=<path>".
     static CString JetConnection(const CString& path);
     // The dBase driver's connection over the folder that holds the dBase files.

@@ -51,6 +51,7 @@ const bool g_registered = AfxRegisterDialogTemplate(DialogTemplate{
          WS_TABSTOP | BS_MULTILINE},
         {DlgCtl::PushButton, IDC_EXIT, "E&xit", {210, 133, 80, 14}, WS_TABSTOP},
     },
+    CMigrexDlg::kFrameStyle,
 });
 
 }  // namespace

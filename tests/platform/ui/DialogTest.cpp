@@ -15,6 +15,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -28,6 +29,7 @@
 #include <QWidget>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "ShownMenus.h"
 #include "TestDialogs.h"
 #include "platform/base/SysError.h"
 #include "platform/testing/DisplayHands.h"
@@ -1273,6 +1275,7 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         {"{Home}{Shift+End}{Menu}t{Menu}p{Menu}pxyz", "abcabcxyz"},
         {"{Tab}{Tab}{Menu}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
         {"{Menu}{Enter}xyz", "xyz"},
+        {"{Home}{Shift+F10}{Down}{Enter}xyz", "xyzabc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -1293,6 +1296,66 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
         form.DestroyWindow();
+    }
+}
+
+// An edit field's context menu holds Windows' items, in Windows' order and with its letters, each
+// grayed when it can do nothing there: in an edit, a multi-line edit, a combo box's edit and a
+// read-only edit, asked for by Shift+F10, the menu key or a right click. The item chosen by its letter
+// acts before the keys typed on after the menu reach the field.
+TEST(ContextMenuKey, AnEditFieldsMenuHoldsWindowsItemsGrayedByWhatTheyCanDo)
+{
+    const std::string kNoSelection = "&Undo|-|Cu&t(g)|&Copy(g)|&Paste|&Delete(g)|-|Select &All";
+    const std::string kAllSelected = "&Undo|-|Cu&t|&Copy|&Paste|&Delete|-|Select &All(g)";
+    const std::string kEmpty = "&Undo|-|Cu&t(g)|&Copy(g)|&Paste|&Delete(g)|-|Select &All(g)";
+    const std::string kReadOnly = "&Undo(g)|-|Cu&t(g)|&Copy|&Paste(g)|&Delete(g)|-|Select &All(g)";
+    const struct {
+        int field;
+        const char* before;  // typed into the field first
+        const char* ask;     // opens the menu; "right click" clicks the field's middle
+        const char* menuKeys;
+        std::string items;
+        const char* text;
+    } cases[] = {
+        {IDC_NAME, "abc{Shift+Home}{Ctrl+C}{End}", "{Shift+F10}", "a", kNoSelection, "xyz"},
+        {IDC_NAME, "abc{Shift+Home}{Ctrl+C}", "{Menu}", "d", kAllSelected, "xyz"},
+        {IDC_NAME, "abc{Shift+Home}{Ctrl+X}", "{Shift+F10}", "p", kEmpty, "abcxyz"},
+        {IDC_NOTES, "abc{Shift+Home}{Ctrl+C}{End}", "{Shift+F10}", "a", kNoSelection, "xyz"},
+        {IDC_NOTES, "abc{Shift+Home}{Ctrl+C}{End}", "right click", "a", kNoSelection, "xyz"},
+        {IDC_SIZE, "abc{Shift+Home}{Ctrl+X}", "{Menu}", "p", kEmpty, "abcxyz"},
+        {IDC_READONLY, "{End}{Shift+Home}", "{Shift+F10}", "c", kReadOnly, "def"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + ", " + c.before + c.ask + c.menuKeys);
+        UiDriver driver;
+        CDialog fields(kFieldsTemplate);
+        ASSERT_TRUE(fields.Create(kFieldsTemplate));
+        fields.ShowWindow(SW_SHOW);
+        HWND field = fields.GetDlgItem(c.field)->m_hWnd;
+        ASSERT_EQ(tav::testing::ClickControl(field), "");
+        QApplication::clipboard()->clear();
+        const ShownMenus shown;
+        std::string error;
+        const std::string after = std::string(c.menuKeys) + "xyz";
+        if (std::string(c.ask) == "right click") {
+            EXPECT_TRUE(tav::testing::TypeKeys(c.before, error)) << error;
+            const QPoint middle = field->rect().center();
+            EXPECT_EQ(tav::testing::ClickThenTypeKeys(field, {middle.x(), middle.y()}, tav::testing::MouseButton::Right, after.c_str()), "");
+        } else {
+            EXPECT_TRUE(tav::testing::TypeKeys(std::string(c.before) + c.ask + after, error)) << error;
+        }
+        CString text;
+        tav::ui::PumpEventsFor(10000, [&] {
+            fields.GetDlgItemText(c.field, text);
+            return text == c.text && !QApplication::activePopupWidget() && !tav::ui::KeysWaiting();
+        });
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(shown.menus, std::vector<std::string>{c.items});
+        if (c.field == IDC_READONLY) {
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "def");
+        }
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        fields.DestroyWindow();
     }
 }
 
@@ -1441,9 +1504,10 @@ int ChooseFolder(CWnd* owner)
 }  // namespace
 
 // Alt+Space opens the window menu of a message box and of a file or folder chooser, its first item,
-// Move, marked: Close answers as the box's Cancel or its only button (grayed in a Yes/No box) and as
-// the chooser's Cancel; Move moves the window by the arrows until Enter; Escape leaves the menu. The
-// keys typed after the menu work it, then reach the box, then the window below once the box is gone.
+// Move, marked: Close answers as the box's Cancel or its only button (grayed in a Yes/No box, which
+// takes no Escape either) and as the chooser's Cancel; Move moves the window by the arrows until
+// Enter; Escape leaves the menu, and Enter on a grayed item ends it. The keys typed after the menu
+// work it, then reach the box, then the window below once the box is gone.
 TEST(ToolkitWindowMenu, AltSpaceOpensMoveAndCloseAndTheKeysAfterItReachTheBoxInOrder)
 {
     if (!tav::testing::DisplayHandsOn())
@@ -1464,6 +1528,7 @@ TEST(ToolkitWindowMenu, AltSpaceOpensMoveAndCloseAndTheKeysAfterItReachTheBoxInO
         {{"OK/Cancel box", box, AskOkCancel}, "{Alt+Space}m{Left}{Escape}{Escape}", IDCANCEL, false},
         {{"OK box", box, AskOk}, "{Alt+Space}c", IDOK, false},
         {{"Yes/No box", box, AskYesNo}, "{Alt+Space}{Down}{Enter}{Escape}y", IDYES, false},
+        {{"Yes/No box", box, AskYesNo}, "{Alt+Space}{Escape}{Escape}y", IDYES, false},
         {{"file chooser", file, ChooseFile}, "{Alt+Space}c", IDCANCEL, false},
         {{"file chooser", file, ChooseFile}, "{Alt+Space}m{Up}{Enter}{Escape}", IDCANCEL, true},
         {{"folder chooser", folder, ChooseFolder}, "{Alt+Space}{Down}{Enter}", IDCANCEL, false},
@@ -1491,6 +1556,57 @@ TEST(ToolkitWindowMenu, AltSpaceOpensMoveAndCloseAndTheKeysAfterItReachTheBoxInO
         EXPECT_EQ(places.gone != places.shown, c.moved) << places.shown.x() << "," << places.shown.y() << " to " << places.gone.x() << "," << places.gone.y();
         EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
         form.DestroyWindow();
+    }
+}
+
+// Alt+Space opens a dialog's window menu as Windows builds it from the dialog's style: a dialog frame
+// has Move and Close, one with a minimize box the whole menu with what it cannot do grayed. Its first
+// item marked, Enter begins a move on a dialog frame: the arrows move the window until Enter keeps the
+// place or Escape puts it back, and the keys typed on after that reach the dialog's edit.
+TEST(DialogWindowMenu, IsBuiltFromTheDialogsStyleAndMovesByTheArrows)
+{
+    const char* const kFrame = "&Move|&Close";
+    const char* const kMinimizable = "&Restore(g)|&Move|&Size(g)|Mi&nimize|Ma&ximize(g)|-|&Close";
+    const struct {
+        UINT dialog;
+        const char* keys;  // typed after Alt+Space
+        const char* items;
+        QPoint moved;
+        const char* name;
+        bool minimized;
+    } cases[] = {
+        {kFormTemplate, "{Enter}{Right}{Down}{Enter}xyz", kFrame, {8, 8}, "xyz", false},
+        {kFormTemplate, "{Enter}{Left}{Left}{Escape}xyz", kFrame, {0, 0}, "xyz", false},
+        {kFormTemplate, "m{Up}{Enter}xyz", kFrame, {0, -8}, "xyz", false},
+        {kFormTemplate, "{Escape}xyz", kFrame, {0, 0}, "xyz", false},
+        {kMinimizableTemplate, "{Down}{Enter}{Left}{Enter}xyz", kMinimizable, {-8, 0}, "xyz", false},
+        {kMinimizableTemplate, "n", kMinimizable, {0, 0}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog == kFormTemplate ? "dialog frame, " : "minimize box, ") + c.keys);
+        UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys();
+        CDialog dialog(c.dialog);
+        ASSERT_TRUE(dialog.Create(c.dialog));
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_EQ(tav::testing::ClickControl(dialog.GetDlgItem(IDC_NAME)->m_hWnd), "");
+        const QPoint from = dialog.m_hWnd->pos();
+        const ShownMenus shown;
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(std::string("{Alt+Space}") + c.keys, error)) << error;
+        CString name;
+        tav::ui::PumpEventsFor(10000, [&] {
+            dialog.GetDlgItemText(IDC_NAME, name);
+            // (a window manager tells the window's place some time after it is asked for)
+            return name == c.name && !QApplication::activePopupWidget() && !tav::ui::KeysWaiting()
+                && dialog.m_hWnd->isMinimized() == c.minimized && dialog.m_hWnd->pos() - from == c.moved;
+        });
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(shown.menus, std::vector<std::string>{c.items});
+        EXPECT_EQ(dialog.m_hWnd->pos() - from, c.moved);
+        EXPECT_EQ(dialog.m_hWnd->isMinimized(), c.minimized);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        dialog.DestroyWindow();
     }
 }
 

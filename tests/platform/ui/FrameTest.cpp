@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ShownMenus.h"
 #include "platform/testing/Keys.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
@@ -299,6 +300,65 @@ TEST_F(WindowMenuKeys, AltSpaceOpensTheFramesMenuAndAltMinusTheDocumentWindows)
     }
 }
 
+// The window menus are built from the windows' style and state, as Windows builds them: the frame's
+// (maximized) and the document window's (normal, then maximized or restored) offer Restore, Move,
+// Size, Minimize and Maximize as each can take them. Move and Size work by the arrows until Enter;
+// the keys typed on after the menus reach the view.
+TEST_F(WindowMenuKeys, AreBuiltFromTheWindowsStyleAndState)
+{
+    const char* const kMaximized = "&Restore|&Move(g)|&Size(g)|Mi&nimize|Ma&ximize(g)|-|&Close";
+    const char* const kNormal = "&Restore(g)|&Move|&Size|Mi&nimize|Ma&ximize|-|&Close";
+    const struct {
+        const char* keys;  // before "xyz"
+        std::vector<std::string> menus;
+        bool frameMaximized;
+        bool childMaximized;
+        QPoint childMoved;
+        QPoint childSized;  // width and height
+    } cases[] = {
+        {"{Alt+Space}{Escape}", {kMaximized}, true, false, {}, {}},
+        {"{Alt+Space}r{Alt+Space}{Escape}", {kMaximized, kNormal}, false, false, {}, {}},
+        {"{Alt+-}{Escape}", {kNormal}, true, false, {}, {}},
+        {"{Alt+-}m{Right}{Down}{Enter}", {kNormal}, true, false, {8, 8}, {}},
+        {"{Alt+-}m{Right}{Escape}", {kNormal}, true, false, {}, {}},
+        {"{Alt+-}s{Right}{Right}{Down}{Down}{Down}{Enter}", {kNormal}, true, false, {}, {8, 16}},
+        {"{Alt+-}s{Left}{Left}{Escape}", {kNormal}, true, false, {}, {}},
+        {"{Alt+-}x{Alt+-}{Escape}", {kNormal, kMaximized}, true, true, {}, {}},
+    };
+    auto* typed = new CMultiDocTemplate(1, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTypedView));
+    app.AddDocTemplate(typed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        typed->OpenDocumentFile(nullptr);
+        auto* view = dynamic_cast<CTypedView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        CWnd* child = view->GetParent();
+        tav::testing::UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys();
+        driver.OnPopupMenuAnsweredByKeys(true);
+        ASSERT_EQ(tav::testing::ClickControl(view->m_hWnd), "");
+        const QRect from = child->m_hWnd->geometry();
+        const uitest::ShownMenus shown;
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(std::string(c.keys) + "xyz", error)) << error;
+        tav::ui::PumpEventsFor(10000, [&] {
+            return view->m_typed == "xyz" && !QApplication::activePopupWidget() && bool(frame->IsZoomed()) == c.frameMaximized
+                && bool(child->IsZoomed()) == c.childMaximized;
+        });
+        EXPECT_EQ(view->m_typed, "xyz");
+        EXPECT_EQ(shown.menus, c.menus);
+        EXPECT_EQ(bool(frame->IsZoomed()), c.frameMaximized);
+        EXPECT_EQ(bool(child->IsZoomed()), c.childMaximized);
+        if (!c.childMaximized) {
+            EXPECT_EQ(child->m_hWnd->pos() - from.topLeft(), c.childMoved);
+            EXPECT_EQ(QPoint(child->m_hWnd->width() - from.width(), child->m_hWnd->height() - from.height()), c.childSized);
+        }
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        app.CloseAllDocuments(FALSE);
+    }
+}
+
 // A menu opened by keys shows its first item marked, as on Windows: Enter chooses it at once and Down
 // moves to the second (past a separator), whether it was opened by its letter, by F10 and then Down
 // or Enter, or as a window menu. A menu opened by a click marks nothing: Down marks its first item.
@@ -322,8 +382,8 @@ TEST_F(MenuByKeys, ShowsItsFirstItemMarkedAndOneOpenedByAClickNothing)
         {"{F10}{Right}{Down}{Enter}", false, 0, 1, false, 1},
         {"{F10}a{Enter}", false, 0, 1, false, 1},
         {"{F10}{Escape}{Alt+A}{Enter}", false, 0, 1, false, 1},
-        {"{Alt+Space}{Down}{Enter}", false, 0, 0, true, 1},
-        {"{Alt+-}{Down}{Enter}", false, 0, 0, false, 0},
+        {"{Alt+Space}{Down}{Down}{Down}{Down}{Down}{Enter}", false, 0, 0, true, 1},
+        {"{Alt+-}{Down}{Down}{Down}{Down}{Down}{Enter}", false, 0, 0, false, 0},
         {"{Down}{Enter}", true, 1, 0, false, 1},
         {"{Down}{Down}{Enter}", true, 0, 0, true, 1},
     };
@@ -352,6 +412,46 @@ TEST_F(MenuByKeys, ShowsItsFirstItemMarkedAndOneOpenedByAClickNothing)
         EXPECT_EQ(frame->m_nFitTests - fitTests, c.fitTests);
         EXPECT_EQ(frame->m_bClosing, c.frameAsked);
         EXPECT_EQ(g_liveViews, c.views);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        app.CloseAllDocuments(FALSE);
+    }
+}
+
+// Enter on a grayed item ends the menu and runs nothing, as on Windows, in a menu of the menu bar
+// (opened by its letter or by F10) and in a window menu: no menu stays open, the menu bar is left, and
+// the keys typed on reach the view; the bar's letters work again at once.
+TEST_F(MenuByKeys, EnterOnAGrayedItemEndsTheMenuAndRunsNothing)
+{
+    const struct {
+        const char* keys;  // before "xyz"
+        int fitTests;
+    } cases[] = {
+        {"{Alt+A}{Down}{Enter}", 0},
+        {"{F10}{Right}{Down}{Down}{Enter}", 0},
+        {"{Alt+Space}{Down}{Enter}", 0},
+        {"{Alt+-}{Enter}", 0},
+        {"{Alt+A}{Down}{Enter}{Alt+A}{Enter}", 1},
+    };
+    auto* typed = new CMultiDocTemplate(1, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTypedView));
+    app.AddDocTemplate(typed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const int fitTests = frame->m_nFitTests;
+        typed->OpenDocumentFile(nullptr);
+        auto* view = dynamic_cast<CTypedView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        const QRect child = view->GetParent()->m_hWnd->geometry();
+        tav::testing::UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys(true);
+        ASSERT_EQ(tav::testing::ClickControl(view->m_hWnd), "");
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(std::string(c.keys) + "xyz", error)) << error;
+        tav::ui::PumpEventsFor(10000, [&] { return view->m_typed == "xyz" && !QApplication::activePopupWidget(); });
+        EXPECT_EQ(view->m_typed, "xyz");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(frame->m_nFitTests - fitTests, c.fitTests);
+        EXPECT_TRUE(frame->IsZoomed());
+        EXPECT_EQ(view->GetParent()->m_hWnd->geometry(), child);
         EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
         app.CloseAllDocuments(FALSE);
     }

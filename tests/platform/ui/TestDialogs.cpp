@@ -89,6 +89,16 @@ bool RegisterTestTemplates()
             {DlgCtl::PushButton, IDC_START, "&Start", {175, 29, 50, 14}, WS_TABSTOP},
         },
         WS_CAPTION | DS_MODALFRAME});  // made without a window menu
+    AfxRegisterDialogTemplate({kMinimizableTemplate, "Minimizable", 160, 40, {},
+        {{DlgCtl::EditText, IDC_NAME, "", {7, 7, 100, 12}, ES_AUTOHSCROLL | WS_TABSTOP}},
+        WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX});
+    AfxRegisterDialogTemplate({kFieldsTemplate, "Fields", 220, 110, {},
+        {
+            {DlgCtl::EditText, IDC_NAME, "", {7, 7, 150, 12}, ES_AUTOHSCROLL | WS_TABSTOP},
+            {DlgCtl::EditText, IDC_NOTES, "", {7, 23, 150, 36}, ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP},
+            {DlgCtl::EditText, IDC_READONLY, "def", {7, 63, 150, 12}, ES_READONLY | WS_TABSTOP},
+            {DlgCtl::ComboBox, IDC_SIZE, "", {7, 79, 80, 60}, CBS_DROPDOWN | WS_TABSTOP},
+        }});
     return true;
 }
 

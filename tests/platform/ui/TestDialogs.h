@@ -10,6 +10,8 @@ constexpr UINT kFormTemplate = 9001;
 constexpr UINT kNestedTemplate = 9002;
 constexpr UINT kStubbornTemplate = 9003;
 constexpr UINT kLettersTemplate = 9004;
+constexpr UINT kMinimizableTemplate = 9005;  // a name edit on a dialog frame with a minimize box
+constexpr UINT kFieldsTemplate = 9006;       // an edit, a multi-line edit, a read-only edit and a combo's edit
 constexpr int IDC_NAME = 1001;
 constexpr int IDC_COUNT = 1002;
 constexpr int IDC_UPPER = 1003;
@@ -25,6 +27,8 @@ constexpr int IDC_SEARCH = 1030;
 constexpr int IDC_PRINT = 1031;
 constexpr int IDC_SAVE = 1032;
 constexpr int IDC_START = 1033;
+constexpr int IDC_NOTES = 1040;
+constexpr int IDC_READONLY = 1041;
 
 // A form with the common controls and data exchange.
 class CFormDlg : public CDialog {
