@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/MnemonicKeys.h"
 #include "platform/ui/QtBridge.h"
 
@@ -159,6 +160,7 @@ void WatchFocusAndKeys()
 {
     // The key state is told before a key that names nothing is dropped.
     WatchMnemonicKeys();
+    WatchEditMenus();
     WatchKeyState();
     QCoreApplication::instance()->installEventFilter(new UntoldLossTeller(QCoreApplication::instance()));
 }

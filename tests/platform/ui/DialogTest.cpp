@@ -1167,7 +1167,8 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
 
 // Shift+F10 and the menu key ask the control that has the focus for its context menu: an edit opens
 // its own menu, its first item (Undo) marked, and the keys typed after it work the menu, in order,
-// before the next ones reach the edit. On a check box nothing takes the request: no menu opens (the
+// before the next ones reach the edit. The menu is the one Windows gives an edit: Down goes from Undo
+// to Cut, and Delete and Select All are chosen by their letters. On a check box nothing takes the request: no menu opens (the
 // dialog's window menu belongs to its title bar), and the keys go on to the dialog.
 TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
 {
@@ -1184,6 +1185,10 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         {"{Home}{Shift+End}{Menu}t{Menu}p{Menu}pxyz", "abcabcxyz"},
         {"{Tab}{Tab}{Menu}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
         {"{Menu}{Enter}xyz", "xyz"},
+        {"{Home}{Shift+End}{Shift+F10}{Down}{Enter}{End}xyz", "xyz"},
+        {"{Home}{Shift+End}{Shift+F10}d{End}xyz", "xyz"},
+        {"{Shift+F10}a{Shift+F10}t{End}xyz", "xyz"},
+        {"{Home}{Menu}a{Menu}d{End}xyz", "xyz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
