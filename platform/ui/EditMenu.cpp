@@ -1,87 +1,105 @@
 #include "platform/ui/EditMenu.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
+#include <QTextCursor>
+#include <functional>
 
 namespace tav::ui {
 namespace {
-// What the menu asks of a field before it shows.
-struct FieldState {
-    bool canUndo;
-    bool selection;
-    bool allSelected;  // an empty field too
-    bool readOnly;
+// What the menu reads of an edit, and what its items do to it.
+struct EditActions {
+    bool readOnly = false;
+    bool canUndo = false;
+    bool selected = false;
+    bool hidden = false;  // a password's characters: neither cut nor copied
+    bool allSelected = false;
+    std::function<void()> undo, cut, copy, paste, clear, selectAll;
 };
 
-FieldState StateOf(const QLineEdit& field)
+EditActions ActionsOf(QLineEdit* edit)
 {
-    return {field.isUndoAvailable(), field.hasSelectedText(), field.selectedText().size() == field.text().size(), field.isReadOnly()};
+    return {edit->isReadOnly(),
+            edit->isUndoAvailable(),
+            edit->hasSelectedText(),
+            edit->echoMode() != QLineEdit::Normal,
+            edit->selectionLength() == edit->text().size(),
+            [edit] { edit->undo(); },
+            [edit] { edit->cut(); },
+            [edit] { edit->copy(); },
+            [edit] { edit->paste(); },
+            [edit] { edit->del(); },
+            [edit] { edit->selectAll(); }};
 }
 
-FieldState StateOf(const QPlainTextEdit& field)
+EditActions ActionsOf(QPlainTextEdit* edit)
 {
-    const QTextCursor cursor = field.textCursor();
-    return {field.document()->isUndoAvailable(), cursor.hasSelection(),
-            cursor.selectedText().size() == field.document()->characterCount() - 1, field.isReadOnly()};
+    const QTextCursor cursor = edit->textCursor();
+    const int length = edit->document()->characterCount() - 1;
+    return {edit->isReadOnly(),
+            edit->document()->isUndoAvailable(),
+            cursor.hasSelection(),
+            false,
+            cursor.selectionStart() == 0 && cursor.selectionEnd() == length,
+            [edit] { edit->undo(); },
+            [edit] { edit->cut(); },
+            [edit] { edit->copy(); },
+            [edit] { edit->paste(); },
+            [edit] { edit->textCursor().removeSelectedText(); },
+            [edit] { edit->selectAll(); }};
 }
 
-void DeleteSelection(QLineEdit& field) { field.del(); }
-
-void DeleteSelection(QPlainTextEdit& field)
+void AddItem(QMenu& menu, const char* text, bool enabled, const std::function<void()>& act)
 {
-    QTextCursor cursor = field.textCursor();
-    cursor.removeSelectedText();
-    field.setTextCursor(cursor);
+    QAction* item = menu.addAction(QString::fromLatin1(text));
+    item->setEnabled(enabled);
+    QObject::connect(item, &QAction::triggered, act);
 }
 
-// Windows' menu for the field, each item grayed when it can do nothing there.
-template <class Field>
-QMenu* WindowsMenuOf(Field& field)
+// Shown where the click or the keyboard asked; it goes once closed.
+void ShowEditMenu(QWidget* edit, const EditActions& a, const QPoint& at)
 {
-    const FieldState state = StateOf(field);
-    const bool somethingToPaste = !QApplication::clipboard()->text().isEmpty();
-    auto* menu = new QMenu(&field);
-    const QPointer<Field> alive(&field);
-    const auto add = [menu, alive](const char* text, bool enabled, void (*act)(Field&)) {
-        QAction* item = menu->addAction(QString::fromLatin1(text));
-        item->setEnabled(enabled);
-        QObject::connect(item, &QAction::triggered, menu, [alive, act] {
-            if (alive)
-                act(*alive);
-        });
-    };
-    add("&Undo", state.canUndo && !state.readOnly, [](Field& f) { f.undo(); });
+    const bool pastable = QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    auto* menu = new QMenu(edit);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AddItem(*menu, "&Undo", a.canUndo && !a.readOnly, a.undo);
     menu->addSeparator();
-    add("Cu&t", state.selection && !state.readOnly, [](Field& f) { f.cut(); });
-    add("&Copy", state.selection, [](Field& f) { f.copy(); });
-    add("&Paste", somethingToPaste && !state.readOnly, [](Field& f) { f.paste(); });
-    add("&Delete", state.selection && !state.readOnly, [](Field& f) { DeleteSelection(f); });
+    AddItem(*menu, "Cu&t", a.selected && !a.hidden && !a.readOnly, a.cut);
+    AddItem(*menu, "&Copy", a.selected && !a.hidden, a.copy);
+    AddItem(*menu, "&Paste", pastable && !a.readOnly, a.paste);
+    AddItem(*menu, "&Delete", a.selected && !a.readOnly, a.clear);
     menu->addSeparator();
-    add("Select &All", !state.allSelected, [](Field& f) { f.selectAll(); });
-    return menu;
+    AddItem(*menu, "Select &All", !a.allSelected, a.selectAll);
+    menu->popup(at);
 }
 
-// The menu of the edit field the request reaches (a combo box's edit through its box, a multi-line
-// edit's through its viewport when clicked); null for any other window.
-QMenu* WindowsMenuFor(QObject* watched)
+// The edit a context-menu request reached: the edit itself or a drop-down combo box's field.
+QLineEdit* LineEditOf(QObject* watched)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(watched))
-        watched = combo->lineEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(watched))
-        return WindowsMenuOf(*line);
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    return combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(watched);
+}
+
+// The same for a multi-line edit: the edit itself or its viewport.
+QPlainTextEdit* MultiLineEditOf(QObject* watched)
+{
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(watched))
+        return edit;
     auto* widget = qobject_cast<QWidget*>(watched);
-    auto* plain = qobject_cast<QPlainTextEdit*>(watched);
-    if (!plain && widget)
-        plain = qobject_cast<QPlainTextEdit*>(widget->parentWidget());
-    if (plain && (plain == watched || plain->viewport() == watched))
-        return WindowsMenuOf(*plain);
-    return nullptr;
+    auto* edit = widget ? qobject_cast<QPlainTextEdit*>(widget->parentWidget()) : nullptr;
+    return edit && edit->viewport() == widget ? edit : nullptr;
+}
+
+bool InDatePicker(QObject* watched)
+{
+    return qobject_cast<QAbstractSpinBox*>(watched) || (watched && qobject_cast<QAbstractSpinBox*>(watched->parent()));
 }
 
 class EditMenus : public QObject {
@@ -93,12 +111,15 @@ protected:
     {
         if (event->type() != QEvent::ContextMenu)
             return false;
-        QMenu* menu = WindowsMenuFor(watched);
-        if (!menu)
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        if (InDatePicker(watched))
+            return true;
+        if (QLineEdit* edit = LineEditOf(watched))
+            ShowEditMenu(edit, ActionsOf(edit), at);
+        else if (QPlainTextEdit* multiLine = MultiLineEditOf(watched))
+            ShowEditMenu(multiLine, ActionsOf(multiLine), at);
+        else
             return false;
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        event->accept();
         return true;
     }
 };

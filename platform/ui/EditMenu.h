@@ -1,7 +1,7 @@
 #pragma once
-// The context menu of an edit field (an edit, a combo box's edit, a multi-line edit) as Windows'
-// edits show it: Undo, a line, Cut, Copy, Paste, Delete, a line, Select All, each grayed when it can
-// do nothing there (nothing to undo, no selection, a read-only field, nothing to paste, all selected).
+// The context menu of an edit as Windows gives it, for a right click and for the keyboard's request
+// alike: Undo, Cut, Copy, Paste, Delete and Select All, each with its letter and grayed where it
+// cannot act. A date picker has none.
 
 namespace tav::ui {
 

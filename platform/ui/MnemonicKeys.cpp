@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcutEvent>
 #include <algorithm>
 #include <utility>
@@ -81,23 +82,65 @@ QWidget* WindowMenuOf(const QKeyEvent* key)
     return child ? child->m_hWnd : nullptr;
 }
 
-// The menu runs before the key press returns, as Windows' menu loop does: the keys typed after it
-// are the menu's until it has gone, and none of them (nor the Space) is typed into the window. A
-// window of ours made without a window menu (a dialog) opens none; a box or chooser of the toolkit
+// A window of ours made without a window menu (a dialog) has none; a box or chooser of the toolkit
 // has the one Windows gives its boxes.
-bool OpenWindowMenu(const QKeyEvent* key)
+bool HasWindowMenu(QWidget* window)
 {
-    QWidget* window = WindowMenuOf(key);
     CWnd* ours = CWnd::FromHandle(window);
-    auto* toolkitDialog = qobject_cast<QDialog*>(window);
-    if (!window || (ours ? !(ours->GetStyle() & WS_SYSMENU) : !toolkitDialog))
-        return false;
+    return window && (ours ? (ours->GetStyle() & WS_SYSMENU) != 0 : qobject_cast<QDialog*>(window) != nullptr);
+}
+
+// The menu runs before the key press returns, as Windows' menu loop does: the keys typed after it
+// are the menu's until it has gone, and none of them (nor the Space) is typed into the window.
+void TrackWindowMenu(QWidget* window)
+{
     const MenuOpenedByKeys byKeys;
-    if (ours) {
+    if (CWnd* ours = CWnd::FromHandle(window)) {
         ours->GetSystemMenu(FALSE);
         ours->TrackSystemMenu(static_cast<LPARAM>(0xFFFFFFFF));
     } else {
-        TrackToolkitWindowMenu(*toolkitDialog);
+        TrackToolkitWindowMenu(*qobject_cast<QDialog*>(window));
+    }
+}
+
+bool OpenWindowMenu(const QKeyEvent* key)
+{
+    QWidget* window = WindowMenuOf(key);
+    if (!HasWindowMenu(window))
+        return false;
+    TrackWindowMenu(window);
+    return true;
+}
+
+// F10 in a window with a window menu and no menu bar (a dialog, a box) selects the window menu, as
+// Windows' menu loop does: the keys read meanwhile are the menu's, not the window's. Down, Up or Enter
+// opens it, Escape or F10 leaves, a character names nothing there and beeps; the other keys do
+// nothing. A click or another window made active leaves it too.
+QPointer<QWidget> g_windowMenuSelected;
+
+bool ReadBySelectedWindowMenu(QEvent* event)
+{
+    if (!g_windowMenuSelected)
+        return false;
+    if (g_windowMenuSelected != QApplication::activeWindow() || event->type() == QEvent::MouseButtonPress) {
+        g_windowMenuSelected = nullptr;
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        TrackWindowMenu(std::exchange(g_windowMenuSelected, nullptr));
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_F10: g_windowMenuSelected = nullptr; break;
+    default:
+        if (!key->text().isEmpty() && key->text()[0].isPrint())
+            QApplication::beep();
     }
     return true;
 }
@@ -125,8 +168,13 @@ bool SelectMenuBar(const QKeyEvent* key)
     QWidget* window = QApplication::activeWindow();
     auto* main = qobject_cast<QMainWindow*>(window);
     QMenuBar* bar = main ? main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::NoModifier || !bar || !bar->isVisible()
-        || QApplication::activePopupWidget() || QApplication::focusWidget() == bar)
+    if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::NoModifier || QApplication::activePopupWidget())
+        return false;
+    if (!main && HasWindowMenu(window)) {
+        g_windowMenuSelected = window;
+        return true;
+    }
+    if (!bar || !bar->isVisible() || QApplication::focusWidget() == bar)
         return false;
     // The bar takes the selection from the Alt key let go alone.
     QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
@@ -179,6 +227,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (ReadBySelectedWindowMenu(event))
+            return true;
         if (event->type() == QEvent::Shortcut)
             return ClickNamedButton(watched, event);
         MarkTheFirstItem(watched, event);

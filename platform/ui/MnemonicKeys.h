@@ -4,8 +4,8 @@
 // buttons of a window name moves the focus to the next of them after the focus, in tab order and
 // wrapping, and clicks nothing; one that names nothing beeps and types nothing. The menu keys too:
 // Alt+Space and Alt+- open the window menus, Shift+F10 and the menu key the focused control's context
-// menu, F10 selects the menu bar; a menu opened by keys shows its first item marked. Enter on a grayed
-// item ends the menu and runs nothing.
+// menu, F10 selects the menu bar (in a dialog or box, its window menu); a menu opened by keys shows its
+// first item marked. Enter on a grayed item ends the menu and runs nothing.
 
 namespace tav::ui {
 

@@ -177,15 +177,27 @@ TEST_F(DelvaneHandsTest, ATextTypedOverTheSameLettersIsWrittenAndAPassedOverOneI
 
 // Shift+F10 asks the control that has the focus for its context menu. The sheet's menu comes with the
 // right button only: on a cell nothing opens and the keys go on into the cell. A cell's open edit
-// shows its own menu, which Escape leaves, the edit still open for the keys after it.
+// shows an edit's menu, which Escape leaves, the edit still open for the keys after it; its items
+// are chosen by the arrows (Down from Undo to Cut) and by their letters (Select All, Delete).
 TEST_F(DelvaneHandsTest, ShiftF10OpensTheCellEditsMenuAndOnACellNothing)
 {
+    const struct {
+        Col col;
+        int row;
+        const char* keys;
+    } steps[] = {
+        {ID, 1, "{Shift+F10}777{Shift+F10}{Escape}8{Enter}"},
+        {NAME, 2, "ab{Home}{Shift+End}{Shift+F10}{Down}{Enter}{End}xy{Enter}"},
+        {NAME, 3, "ab{Menu}a{Menu}d{End}cd{Enter}"},
+    };
     tav::testing::UiDriver driver;
-    ClickCell(ID, 1);
-    Keys("{Shift+F10}777{Shift+F10}{Escape}8{Enter}");
+    for (const auto& step : steps) {
+        ClickCell(step.col, step.row);
+        Keys(step.keys);
+    }
     EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
     Exit();
-    EXPECT_EQ(Changed(), "2|7778|NAME001|2026-03-02 00:00:00\n");
+    EXPECT_EQ(Changed(), "2|7778|NAME001|2026-03-02 00:00:00\n3|2|XY|2026-03-03 00:00:00\n4|3|CD|2026-03-04 00:00:00\n");
 }
 
 // The sheet's right-click menu through the display server: opened at a cell, an item chosen by a

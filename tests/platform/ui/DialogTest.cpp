@@ -1256,9 +1256,54 @@ TEST(Mnemonic, ALetterTwoButtonsShareMovesTheFocusBetweenThem)
     }
 }
 
+// F10 in a dialog selects its window menu, as Windows' menu loop does: the keys read meanwhile are
+// the menu's, so a word typed then goes nowhere, Tab moves nothing and Escape leaves the menu, not the
+// dialog; F10 again leaves it too, Down or Enter opens it (its letters then work it). A dialog made
+// without a window menu takes F10 as nothing, and the keys after it go on into the field.
+TEST(DialogMenuByKeys, F10SelectsTheWindowMenu)
+{
+    const struct {
+        bool windowMenu;
+        const char* keys;
+        const char* name;
+        bool open;
+    } cases[] = {
+        {true, "{F10}xyz{Escape}de", "abcde", true},
+        {true, "{F10}{Tab}{Home}{Escape}de", "abcde", true},
+        {true, "{F10}{F10}de", "abcde", true},
+        {true, "{F10}{Down}c", "abc", false},
+        {true, "{F10}{Enter}c", "abc", false},
+        {false, "{F10}de", "abcde", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.windowMenu ? "" : ", no window menu"));
+        UiDriver driver;
+        driver.OnPopupMenuAnsweredByKeys(true);
+        CFormDlg form;
+        CLettersDlg letters;
+        CDialog& dialog = c.windowMenu ? static_cast<CDialog&>(form) : letters;
+        ASSERT_TRUE(c.windowMenu ? form.Create(kFormTemplate) : letters.Create(kLettersTemplate));
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_EQ(tav::testing::ClickControl(dialog.GetDlgItem(IDC_NAME)->m_hWnd), "");
+        std::string error;
+        EXPECT_TRUE(tav::testing::TypeKeys(CString("abc") + c.keys, error)) << error;
+        CString name;
+        tav::ui::PumpEventsFor(10000, [&] {
+            dialog.GetDlgItemText(IDC_NAME, name);
+            return name == c.name && !QApplication::activePopupWidget() && !tav::ui::KeysWaiting() && dialog.IsWindowVisible() == c.open;
+        });
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(dialog.IsWindowVisible() != FALSE, c.open);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        dialog.DestroyWindow();
+    }
+}
+
 // Shift+F10 and the menu key ask the control that has the focus for its context menu: an edit opens
 // its own menu, its first item (Undo) marked, and the keys typed after it work the menu, in order,
-// before the next ones reach the edit. On a check box nothing takes the request: no menu opens (the
+// before the next ones reach the edit. The menu is the one Windows gives an edit: Down goes from Undo
+// to Cut, and Delete and Select All are chosen by their letters. On a check box nothing takes the request: no menu opens (the
 // dialog's window menu belongs to its title bar), and the keys go on to the dialog.
 TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
 {
@@ -1276,6 +1321,10 @@ TEST(ContextMenuKey, ShiftF10OpensTheFocusedEditsMenuAndTheKeysAfterItWorkIt)
         {"{Tab}{Tab}{Menu}x{Shift+Tab}{Shift+Tab}{End}yz", "abcyz"},
         {"{Menu}{Enter}xyz", "xyz"},
         {"{Home}{Shift+F10}{Down}{Enter}xyz", "xyzabc"},
+        {"{Home}{Shift+End}{Shift+F10}{Down}{Enter}{End}xyz", "xyz"},
+        {"{Home}{Shift+End}{Shift+F10}d{End}xyz", "xyz"},
+        {"{Shift+F10}a{Shift+F10}t{End}xyz", "xyz"},
+        {"{Home}{Menu}a{Menu}d{End}xyz", "xyz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QHeaderView>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/testing/UserHands.h"
 #include "platform/ui/Afxwin.h"
+#include "platform/ui/UiHooks.h"
 
 using namespace tav::testing;
 
@@ -334,4 +336,55 @@ TEST(NotificationOrder, DownFromTheLastRowShownScrollsTheListControlByOneRow)
     EXPECT_FALSE(wholeInView(0)) << "the first row went out of view";
     EXPECT_TRUE(wholeInView(1));
     dlg.DestroyWindow();
+}
+
+namespace {
+// A drop-down combo box's field by its text, any other control as its handler reads it.
+CString Read(CNotifyDlg& dlg, int id)
+{
+    CString text;
+    dlg.GetDlgItemText(id, text);
+    return id == IDC_TYPED ? text : dlg.Shown(id);
+}
+}  // namespace
+
+// Shift+F10 and the menu key on each kind of control, as Windows takes them: a list, a drop-down
+// list, a list control, a check box and a date picker open no menu, and the keys after the
+// request go on into the control; an edit and a drop-down combo box's field open the edit's menu
+// (Undo, Cut, Copy, Paste, Delete, Select All), which the keys after it work.
+TEST(ContextMenuKey, EachKindOfControlTakesTheRequestAndTheKeysAfterIt)
+{
+    const struct {
+        const char* name;
+        int control;
+        Action focus;
+        const char* keys;
+        const char* shown;  // nullptr: changed from how it was
+    } cases[] = {
+        {"list box", IDC_LIST, Entry(IDC_LIST, 1), "{Shift+F10}{Down}", "2"},
+        {"combo box", IDC_COMBO, Entry(IDC_COMBO, 1), "{Menu}{Down}", "2"},
+        {"list control", IDC_VIEW, Entry(IDC_VIEW, 1), "{Shift+F10}{Down}", "2"},
+        {"check box", IDC_CHECK, Mouse(IDC_CHECK), "{Menu} ", "0"},
+        {"edit", IDC_EDIT, Mouse(IDC_EDIT), "abc{Shift+F10}a{Shift+F10}d{End}x", "x"},
+        {"edit", IDC_EDIT, Mouse(IDC_EDIT), "abc{Shift+F10}{Escape}x", "abcx"},
+        {"drop-down combo box", IDC_TYPED, Mouse(IDC_TYPED), "abc{Menu}a{Menu}{Down}{Enter}{End}x", "x"},
+        {"date picker", IDC_DATE, Mouse(IDC_DATE), "{Shift+F10}{Up}", nullptr},
+        {"date picker", IDC_DATE, Mouse(IDC_DATE), "{Menu}{Down}", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.keys);
+        UiDriver driver;
+        CNotifyDlg dlg;
+        ASSERT_TRUE(dlg.Create(kTemplate));
+        dlg.ShowWindow(SW_SHOW);
+        ASSERT_EQ(c.focus(dlg), "");
+        const CString before = Read(dlg, c.control);
+        ASSERT_EQ(Keys(c.keys)(dlg), "");
+        const auto done = [&] { return c.shown ? Read(dlg, c.control) == c.shown : Read(dlg, c.control) != before; };
+        tav::ui::PumpEventsFor(10000, done);
+        EXPECT_TRUE(done()) << Read(dlg, c.control) << " (was " << before << ")";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(driver.Failures().empty()) << driver.Failures().front();
+        dlg.DestroyWindow();
+    }
 }
