@@ -791,6 +791,15 @@ long ResidentBytes()
     statm >> size >> resident;
     return resident * sysconf(_SC_PAGESIZE);
 }
+
+// A single-selection report list of one column, "Name", in a form not yet shown.
+void CreateNameList(CFormDlg& parent, CListCtrl& list, DWORD style = 0)
+{
+    ASSERT_TRUE(parent.Create(kFormTemplate));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL | style, CRect(0, 0, 200, 100),
+                            &parent, 2000));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+}
 }  // namespace
 
 // The view of a list control keeps nothing per row: a million owner-data rows shown, the last one
@@ -798,11 +807,8 @@ long ResidentBytes()
 TEST(ListCtrl, AMillionOwnerDataRowsCostTheViewNoMemoryPerRow)
 {
     CFormDlg parent;
-    ASSERT_TRUE(parent.Create(kFormTemplate));
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 200, 100),
-                            &parent, 2000));
-    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    ASSERT_NO_FATAL_FAILURE(CreateNameList(parent, list));
     list.InsertColumn(1, "Fit Factor", LVCFMT_RIGHT, 60);
     parent.ShowWindow(SW_SHOW);
     tav::ui::PumpPendingEvents();
@@ -843,11 +849,8 @@ TEST(ListCtrl, AMillionOwnerDataRowsCostTheViewNoMemoryPerRow)
 TEST(ListCtrl, AViewAcrossTwoRunsOfOwnerDataAsksTheOwnerOnce)
 {
     CFormDlg parent;
-    ASSERT_TRUE(parent.Create(kFormTemplate));
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 200, 100),
-                            &parent, 2000));
-    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    ASSERT_NO_FATAL_FAILURE(CreateNameList(parent, list));
     parent.ShowWindow(SW_SHOW);
     constexpr int kCount = 200000;
     auto name = [](int i) {
@@ -885,11 +888,8 @@ TEST(ListCtrl, AViewAcrossTwoRunsOfOwnerDataAsksTheOwnerOnce)
 TEST(ListCtrl, AnOwnerDataListToldANewCountKeepsTheRowsBefore)
 {
     CFormDlg parent;
-    ASSERT_TRUE(parent.Create(kFormTemplate));
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
-                            CRect(0, 0, 200, 100), &parent, 2000));
-    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    ASSERT_NO_FATAL_FAILURE(CreateNameList(parent, list, WS_TABSTOP));
     parent.ShowWindow(SW_SHOW);
     int asked = 0;
     list.SetOwnerData(10, [&](int first, int count) {
@@ -957,11 +957,8 @@ TEST(ListCtrl, ADoubleClickOnAColumnsDividerFitsItsTexts)
 TEST(ListCtrl, KeysMoveTheSelectionByRowsAndPages)
 {
     CFormDlg parent;
-    ASSERT_TRUE(parent.Create(kFormTemplate));
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 200, 100),
-                            &parent, 2000));
-    list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    ASSERT_NO_FATAL_FAILURE(CreateNameList(parent, list));
     constexpr int kCount = 1000;
     list.SetOwnerData(kCount, [](int first, int count) {
         std::vector<std::vector<CString>> rows;
