@@ -84,13 +84,12 @@ void ListViewModel::SetOwnerCount(int count)
     if (!m_owner) return;
     const int before = m_owner->Count();
     count = std::max(count, 0);
-    if (count > before) beginInsertRows(QModelIndex(), before, count - 1);
-    else if (count < before) beginRemoveRows(QModelIndex(), count, before - 1);
-    else return;
     if (count > before) {
+        beginInsertRows(QModelIndex(), before, count - 1);
         m_owner->Grow(count);
         endInsertRows();
-    } else {
+    } else if (count < before) {
+        beginRemoveRows(QModelIndex(), count, before - 1);
         m_owner->Renew(count);
         endRemoveRows();
     }

@@ -165,15 +165,15 @@ bool AskForContextMenu(const QKeyEvent* key)
 // does: Down or Enter then opens that menu, the arrows move along the bar, Escape leaves it.
 bool SelectMenuBar(const QKeyEvent* key)
 {
-    QWidget* window = QApplication::activeWindow();
-    auto* main = qobject_cast<QMainWindow*>(window);
-    QMenuBar* bar = main ? main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::NoModifier || QApplication::activePopupWidget())
         return false;
+    QWidget* window = QApplication::activeWindow();
+    auto* main = qobject_cast<QMainWindow*>(window);
     if (!main && HasWindowMenu(window)) {
         g_windowMenuSelected = window;
         return true;
     }
+    QMenuBar* bar = main ? main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!bar || !bar->isVisible() || QApplication::focusWidget() == bar)
         return false;
     // The bar takes the selection from the Alt key let go alone.
